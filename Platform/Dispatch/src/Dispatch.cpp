@@ -1,0 +1,1 @@
+#include "Dispatch/Dispatch.h"

@@ -1,0 +1,75 @@
+# vuriz_module(<name>
+#   [SHARED]                 build a shared library instead of a static one
+#   [DEPS <targets>...]      our own targets this module links (public)
+#   [PKG <pkg-config>...]    system libraries found through pkg-config (private)
+#   [PUBLIC_PKG <pkg>...]    system libraries whose headers appear in our public headers
+#   [TEST_DEPS <targets>...] extra targets the module's tests link)
+#
+# One module = one folder with include/<name>/ (public headers), src/ (sources, any depth) and
+# tests/ (one GoogleTest executable). Sources are globbed so a new file needs no CMake edit.
+set(VURIZ_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+
+function(vuriz_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(VURIZ_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(VURIZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(vuriz_pkg_target pkg out)
+  string(MAKE_C_IDENTIFIER "vurizpkg_${pkg}" var)
+  if(NOT TARGET PkgConfig::${var})
+    pkg_check_modules(${var} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+  endif()
+  set(${out} PkgConfig::${var} PARENT_SCOPE)
+endfunction()
+
+function(vuriz_module name)
+  cmake_parse_arguments(M "SHARED;INTERFACE" "" "DEPS;PKG;PUBLIC_PKG;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.c")
+  if(M_SHARED)
+    add_library(${name} SHARED ${sources})
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include"
+                                     PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${M_DEPS} Threads::Threads)
+  foreach(pkg IN LISTS M_PKG)
+    vuriz_pkg_target(${pkg} t)
+    target_link_libraries(${name} PRIVATE ${t})
+  endforeach()
+  foreach(pkg IN LISTS M_PUBLIC_PKG)
+    vuriz_pkg_target(${pkg} t)
+    target_link_libraries(${name} PUBLIC ${t})
+  endforeach()
+  vuriz_compile_options(${name})
+
+  if(VURIZ_BUILD_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+    if(test_sources)
+      string(REPLACE "/" "_" test_name "${name}_tests")
+      add_executable(${test_name} ${test_sources})
+      target_include_directories(${test_name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests"
+                                                     "${CMAKE_CURRENT_SOURCE_DIR}/src")
+      target_link_libraries(${test_name} PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      foreach(pkg IN LISTS M_PKG)
+        vuriz_pkg_target(${pkg} t)
+        target_link_libraries(${test_name} PRIVATE ${t})
+      endforeach()
+      vuriz_compile_options(${test_name})
+      gtest_discover_tests(${test_name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT
+          "LSAN_OPTIONS=suppressions=${VURIZ_ROOT}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1")
+    endif()
+  endif()
+endfunction()
