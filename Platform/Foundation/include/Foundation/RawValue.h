@@ -1,71 +1,57 @@
-// Raw values of payload-free enumerations: one generic pair of helpers for every enum.
+// Raw values of payload-free enumerations.
 //
-// An enum opts in by specialising `RawValueTable<E>` with a member `rawValues`, a `std::array` of
-// `std::string_view` holding the raw value of each case, indexed by the case's underlying value
-// (cases numbered 0..N-1 in declaration order). The table may be `static constexpr` in the header
-// or declared `static const` there and defined in a .cpp (long generated catalogues).
-// Matching is exact and case-sensitive: no trimming, no folding. Thread-safe (read-only data).
+// An enumeration with raw values declares, in its own namespace, one constexpr table of
+// (case, raw value) pairs and a lookup function found by argument-dependent lookup:
 //
-//   template <> struct Foundation::RawValueTable<Fruit> {
-//       static constexpr std::array<std::string_view, 2> rawValues{"apple", "pear"};
-//   };
-//   Foundation::rawValue(Fruit::pear);            // "pear"
-//   Foundation::fromRawValue<Fruit>("Pear");      // std::nullopt
+//   inline constexpr Foundation::RawValueEntry<Fruit> kFruitRawValues[] = {{Fruit::apple, "apple"}};
+//   constexpr std::span<const Foundation::RawValueEntry<Fruit>> rawValueTable(Fruit) { return kFruitRawValues; }
+//
+// Then `Foundation::rawValue(Fruit::apple)` gives "apple" and `Foundation::fromRawValue<Fruit>("apple")`
+// gives the case. Matching is exact and case-sensitive; the first entry in table order wins.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <concepts>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 
 namespace Foundation {
 
-// Specialise for each enum that has raw values (see the file comment).
-template <class E>
-struct RawValueTable;
-
-template <class E>
-concept RawRepresentableEnum = std::is_enum_v<E> && requires {
-    { RawValueTable<E>::rawValues.size() } -> std::convertible_to<std::size_t>;
-    { RawValueTable<E>::rawValues[0] } -> std::convertible_to<std::string_view>;
+// One case of an enumeration and its raw value.
+template <typename E>
+struct RawValueEntry {
+    E value;
+    std::string_view rawValue;
 };
 
-// Returns the number of cases of `E`.
-template <RawRepresentableEnum E>
-constexpr std::size_t caseCount() {
-    return std::tuple_size_v<std::remove_cvref_t<decltype(RawValueTable<E>::rawValues)>>;
+// Satisfied by enumerations that declare a `rawValueTable(E)` found by argument-dependent lookup.
+template <typename E>
+concept HasRawValues = requires(E e) {
+    { rawValueTable(e) } -> std::convertible_to<std::span<const RawValueEntry<E>>>;
+};
+
+// Returns the raw value of `e`; the empty view when the table has no entry for it.
+template <HasRawValues E>
+constexpr std::string_view rawValue(E e) {
+    for (const auto& entry : rawValueTable(e)) {
+        if (entry.value == e) return entry.rawValue;
+    }
+    return {};
 }
 
-// Returns the raw value of `value`; the empty text for a value outside the declared cases.
-template <RawRepresentableEnum E>
-std::string_view rawValue(E value) {
-    const auto index = static_cast<std::size_t>(static_cast<std::underlying_type_t<E>>(value));
-    const auto& table = RawValueTable<E>::rawValues;
-    return index < table.size() ? std::string_view(table[index]) : std::string_view();
-}
-
-// Returns the case whose raw value equals `text` exactly, or no value.
-template <RawRepresentableEnum E>
-std::optional<E> fromRawValue(std::string_view text) {
-    const auto& table = RawValueTable<E>::rawValues;
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        if (std::string_view(table[index]) == text) {
-            return static_cast<E>(static_cast<std::underlying_type_t<E>>(index));
-        }
+// Returns the first case (in table order) whose raw value equals `text` exactly, or nothing.
+template <HasRawValues E>
+constexpr std::optional<E> fromRawValue(std::string_view text) {
+    for (const auto& entry : rawValueTable(E{})) {
+        if (entry.rawValue == text) return entry.value;
     }
     return std::nullopt;
 }
 
-// Returns every case of `E` in declaration order.
-template <RawRepresentableEnum E>
-std::array<E, caseCount<E>()> allCases() {
-    std::array<E, caseCount<E>()> cases{};
-    for (std::size_t index = 0; index < cases.size(); ++index) {
-        cases[index] = static_cast<E>(static_cast<std::underlying_type_t<E>>(index));
-    }
-    return cases;
+// Returns every case of `E` in table order.
+template <HasRawValues E>
+constexpr std::span<const RawValueEntry<E>> allRawValueEntries() {
+    return rawValueTable(E{});
 }
 
 }  // namespace Foundation
