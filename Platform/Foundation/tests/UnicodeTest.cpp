@@ -1,0 +1,139 @@
+#include "Foundation/Unicode.h"
+
+#include <gtest/gtest.h>
+
+using namespace Foundation;
+using namespace Foundation::Unicode;
+
+namespace {
+
+struct GraphemeCase {
+    const char* name;
+    std::string text;
+    std::size_t graphemes;
+    std::size_t utf16;
+};
+
+const std::vector<GraphemeCase> kGraphemeCases = {
+    {"empty", "", 0, 0},
+    {"ascii", "abc", 3, 3},
+    {"combiningMark", "e\u0301", 1, 2},
+    {"twoCombiningMarks", "a\u0308\u0301b", 2, 4},
+    {"emojiOutsideBmp", "😀", 1, 2},
+    {"familyZwj", "👨‍👩‍👧‍👦", 1, 11},
+    {"flag", "🇯🇵🇫🇷", 2, 8},
+    {"skinTone", "👍🏽!", 2, 5},
+    {"hangulJamo", "\u1100\u1161\u11A8", 1, 3},
+    {"crlf", "a\r\nb", 3, 4},
+    {"cjk", "日本語", 3, 3},
+    {"illFormedBytes", "a\xff\xfe" "b", 4, 4},
+};
+
+}  // namespace
+
+TEST(Unicode, CountsGraphemesAndUtf16Units) {
+    for (const auto& c : kGraphemeCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(graphemeCount(c.text), c.graphemes);
+        EXPECT_EQ(utf16Length(c.text), c.utf16);
+        EXPECT_EQ(utf16(c.text).size(), c.utf16);
+        EXPECT_EQ(graphemes(c.text).size(), c.graphemes);
+    }
+}
+
+TEST(Unicode, SlicesByGrapheme) {
+    const std::string text = "a👨‍👩‍👧e\u0301z";
+    const auto clusters = graphemes(text);
+    ASSERT_EQ(clusters.size(), 4u);
+    EXPECT_EQ(clusters[1], "👨‍👩‍👧");
+    EXPECT_EQ(clusters[2], "e\u0301");
+    EXPECT_EQ(graphemePrefix(text, 2), "a👨‍👩‍👧");
+    EXPECT_EQ(graphemeSlice(text, 2, 10), "e\u0301z");
+    EXPECT_EQ(graphemeSlice(text, 4, 1), "");
+    EXPECT_EQ(graphemeSlice(text, 99, 1), "");
+    EXPECT_EQ(graphemeOffset(text, 4), text.size());
+    EXPECT_EQ(graphemeOffset(text, 5), std::nullopt);
+    EXPECT_EQ(graphemeBoundaries(""), std::vector<std::size_t>{0});
+}
+
+TEST(Unicode, ConvertsUtf16RangesToByteRangesAndBack) {
+    // "a" (1 unit, 1 byte), "😀" (2 units, 4 bytes), "é" (1 unit, 2 bytes), "b".
+    const std::string text = "a😀éb";
+    struct Case {
+        const char* name;
+        NSRange range;
+        std::optional<ByteRange> bytes;
+    };
+    const Case cases[] = {
+        {"empty_at_start", {0, 0}, ByteRange{0, 0}},
+        {"first", {0, 1}, ByteRange{0, 1}},
+        {"surrogate_pair", {1, 2}, ByteRange{1, 5}},
+        {"after_pair", {3, 2}, ByteRange{5, 8}},
+        {"whole", {0, 5}, ByteRange{0, 8}},
+        {"empty_at_end", {5, 0}, ByteRange{8, 8}},
+        {"splits_pair_start", {2, 1}, std::nullopt},
+        {"splits_pair_end", {1, 1}, std::nullopt},
+        {"past_end", {4, 2}, std::nullopt},
+        {"not_found", NSRange::notFound(), std::nullopt},
+        {"overflowing", {1, NSNotFound}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(byteRange(text, c.range), c.bytes);
+        if (c.bytes) {
+            EXPECT_EQ(nsRange(text, *c.bytes), c.range);
+        }
+    }
+    EXPECT_EQ(substring(text, {1, 2}), "😀");
+    EXPECT_EQ(nsRange(text, ByteRange{2, 5}), std::nullopt);  // inside the emoji's bytes
+    EXPECT_EQ(nsRange(text, ByteRange{0, 9}), std::nullopt);
+    EXPECT_EQ(fullRange(text), (NSRange{0, 5}));
+    EXPECT_EQ(utf8Offset(text, 3), 5u);
+    EXPECT_EQ(utf16Offset(text, 5), 3u);
+}
+
+TEST(Unicode, RoundTripsUtf16AndRepairsIllFormedInput) {
+    const std::string text = "Zoë 😀 日本";
+    EXPECT_EQ(utf8(utf16(text)), text);
+    EXPECT_EQ(utf8(std::u16string(u"a\xD800" u"b")), "a\uFFFD" "b");  // lone surrogate
+    EXPECT_TRUE(isValidUTF8(text));
+    EXPECT_FALSE(isValidUTF8("a\xC3"));
+    EXPECT_FALSE(isValidUTF8("\xED\xA0\x80"));  // encoded surrogate
+    EXPECT_FALSE(isValidUTF8("\xC0\xAF"));      // overlong
+    EXPECT_EQ(repairingUTF8("a\xC3"), "a\uFFFD");
+    EXPECT_EQ(scalars("a😀"), (std::vector<char32_t>{U'a', U'\U0001F600'}));
+    EXPECT_EQ(utf8(char32_t{0xD800}), "\uFFFD");
+}
+
+TEST(Unicode, NormalisesAndComparesCanonically) {
+    const std::string composed = "caf\u00E9";
+    const std::string decomposed = "cafe\u0301";
+    EXPECT_EQ(nfc(decomposed), composed);
+    EXPECT_EQ(nfd(composed), decomposed);
+    EXPECT_TRUE(canonicallyEquivalent(composed, decomposed));
+    EXPECT_FALSE(canonicallyEquivalent(composed, "cafe"));
+    EXPECT_TRUE(canonicallyEquivalent("\u212B", "\u00C5"));   // Angstrom sign == A with ring
+    EXPECT_FALSE(canonicallyEquivalent("\uFB01", "fi"));      // compatibility only, not canonical
+}
+
+TEST(Unicode, ScalarProperties) {
+    EXPECT_EQ(generalCategory(U'A'), GeneralCategory::uppercaseLetter);
+    EXPECT_EQ(generalCategory(U'\u3042'), GeneralCategory::otherLetter);
+    EXPECT_EQ(generalCategory(U'\u0301'), GeneralCategory::nonspacingMark);
+    EXPECT_EQ(generalCategory(U'\u201C'), GeneralCategory::initialPunctuation);
+    EXPECT_EQ(generalCategory(U'\u3002'), GeneralCategory::otherPunctuation);
+    EXPECT_EQ(generalCategory(U'\U0001F600'), GeneralCategory::otherSymbol);
+    EXPECT_EQ(generalCategory(U'\u200D'), GeneralCategory::format);
+    EXPECT_EQ(generalCategory(char32_t{0x0378}), GeneralCategory::unassigned);
+    EXPECT_TRUE(isPunctuation(generalCategory(U'\U00010100')));  // Aegean word separator
+    EXPECT_TRUE(isWhiteSpace(U'\u00A0'));
+    EXPECT_TRUE(isWhiteSpace(U'\u3000'));
+    EXPECT_FALSE(isWhiteSpace(U'\u200B'));
+    EXPECT_TRUE(isEmoji(U'\U0001F600'));
+    EXPECT_TRUE(isEmoji(U'#'));
+    EXPECT_FALSE(isEmojiPresentation(U'#'));
+    EXPECT_TRUE(isEmojiPresentation(U'\U0001F600'));
+    EXPECT_EQ(numericValue(U'\u00BD'), 0.5);
+    EXPECT_EQ(numericValue(U'\u0663'), 3.0);
+    EXPECT_EQ(numericValue(U'x'), std::nullopt);
+}
