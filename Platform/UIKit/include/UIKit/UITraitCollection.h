@@ -1,0 +1,79 @@
+// UITraitCollection: the environment a colour, font or image is resolved in (appearance, contrast,
+// elevation, display scale, text size).
+//
+// A plain value. Unset traits keep their "unspecified" case; an unspecified interface style resolves
+// like light. Each thread has a current trait collection (unspecified by default) that colours use
+// when asked for components without an explicit trait collection; `performAsCurrent` sets it for
+// the duration of a call.
+//   auto dark = UITraitCollection::withUserInterfaceStyle(UIUserInterfaceStyle::dark);
+//   UIColor resolved = color.resolvedColor(dark);
+#pragma once
+
+#include <functional>
+
+namespace UIKit {
+
+// The interface style (appearance). Raw values as the platform numbers them.
+enum class UIUserInterfaceStyle {
+    unspecified = 0,  // no preference: resolves like light
+    light = 1,        // light appearance
+    dark = 2,         // dark appearance
+};
+
+// The accessibility contrast setting.
+enum class UIAccessibilityContrast {
+    unspecified = -1,  // not known
+    normal = 0,        // the standard contrast
+    high = 1,          // the user asked for increased contrast
+};
+
+// The visual level of the content (base windows or elevated, such as popovers).
+enum class UIUserInterfaceLevel {
+    unspecified = -1,  // not known
+    base = 0,          // the window's main content
+    elevated = 1,      // content presented above the base level
+};
+
+// The user's preferred text size, smallest to largest; `large` is the default size.
+enum class UIContentSizeCategory {
+    unspecified,
+    extraSmall,
+    small,
+    medium,
+    large,
+    extraLarge,
+    extraExtraLarge,
+    extraExtraExtraLarge,
+    accessibilityMedium,
+    accessibilityLarge,
+    accessibilityExtraLarge,
+    accessibilityExtraExtraLarge,
+    accessibilityExtraExtraExtraLarge,
+};
+
+// Returns whether the category is one of the accessibility sizes.
+bool isAccessibilityCategory(UIContentSizeCategory category);
+
+struct UITraitCollection {
+    UIUserInterfaceStyle userInterfaceStyle = UIUserInterfaceStyle::unspecified;
+    UIAccessibilityContrast accessibilityContrast = UIAccessibilityContrast::unspecified;
+    UIUserInterfaceLevel userInterfaceLevel = UIUserInterfaceLevel::unspecified;
+    // Points to pixels; 0 when unspecified.
+    double displayScale = 0;
+    UIContentSizeCategory preferredContentSizeCategory = UIContentSizeCategory::unspecified;
+
+    // Returns a trait collection with only the interface style set.
+    static UITraitCollection withUserInterfaceStyle(UIUserInterfaceStyle style);
+    // Returns a trait collection with only the display scale set.
+    static UITraitCollection withDisplayScale(double scale);
+
+    // Returns the calling thread's current trait collection.
+    static UITraitCollection current();
+    // Makes this the calling thread's current trait collection while `body` runs, then restores
+    // the previous one (also when `body` throws).
+    void performAsCurrent(const std::function<void()>& body) const;
+
+    friend bool operator==(const UITraitCollection&, const UITraitCollection&) = default;
+};
+
+}  // namespace UIKit
