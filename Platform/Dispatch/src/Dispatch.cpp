@@ -1,1 +1,0 @@
-#include "Dispatch/Dispatch.h"
