@@ -1,9 +1,8 @@
 #include "VurizFoundation/CJKText.h"
 
-#include <unicode/uchar.h>
-
 #include <array>
 
+#include "Foundation/Unicode.h"
 #include "detail/Utf.h"
 
 namespace VurizFoundation::CJKText {
@@ -52,7 +51,15 @@ bool containsUnspacedScript(std::string_view text) { return detail::anyScalar(te
 
 bool isUnspacedScriptText(std::string_view text) {
     if (text.empty()) return false;
-    if (detail::anyScalar(text, [](UChar32 scalar) { return u_isUWhiteSpace(scalar) != 0; })) return false;
+    for (const std::string_view character : Foundation::Unicode::graphemes(text)) {
+        // A character is whitespace when its first scalar is (so "\r\n" is too).
+        bool whitespace = false;
+        detail::anyScalar(character, [&](UChar32 scalar) {
+            whitespace = Foundation::Unicode::isWhiteSpace(static_cast<char32_t>(scalar));
+            return true;
+        });
+        if (whitespace) return false;
+    }
     return containsUnspacedScript(text);
 }
 

@@ -1,5 +1,7 @@
 #include "VurizFoundation/WordJoiner.h"
 
+#include <vector>
+
 namespace VurizFoundation::StringExt {
 
 // UTF-8 is self-synchronising: the three bytes of U+2060 occur only where that scalar is encoded.
@@ -18,3 +20,24 @@ std::string removingWordJoiners(std::string_view text) {
 }
 
 }  // namespace VurizFoundation::StringExt
+
+namespace VurizFoundation::DictionaryExt {
+
+Foundation::AnyValue::Dictionary strippingWordJoiners(Foundation::AnyValue::Dictionary properties) {
+    std::vector<Foundation::AnyValue*> pending;
+    for (auto& [key, value] : properties) pending.push_back(&value);
+    while (!pending.empty()) {
+        Foundation::AnyValue* value = pending.back();
+        pending.pop_back();
+        if (const std::string* text = value->asString()) {
+            if (StringExt::containsWordJoiner(*text)) *value = StringExt::removingWordJoiners(*text);
+        } else if (auto* dictionary = value->asDictionary()) {
+            for (auto& [key, nested] : *dictionary) pending.push_back(&nested);
+        } else if (auto* array = value->asArray()) {
+            for (auto& element : *array) pending.push_back(&element);
+        }
+    }
+    return properties;
+}
+
+}  // namespace VurizFoundation::DictionaryExt

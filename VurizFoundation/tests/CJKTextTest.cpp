@@ -59,3 +59,40 @@ TEST(WordJoiner, RemovesOnlyTheJoiner) {
     EXPECT_TRUE(StringExt::containsWordJoiner("a\u2060"));
 }
 
+
+TEST(WordJoiner, StripsNestedPropertyValues) {
+    using Foundation::AnyValue;
+    AnyValue::Dictionary properties{
+        {"plain", "no joiner"},
+        {"word", "\u5B66\u2060\u6821"},
+        {"only", "\u2060\u2060"},
+        {"count", 3},
+        {"flag", true},
+        {"nothing", AnyValue::null},
+        {"key\u2060joined", "x\u2060y"},
+        {"list", AnyValue::Array{"a\u2060b", AnyValue::Dictionary{{"inner", "c\u2060d"}}, 1.5}},
+    };
+    const AnyValue::Dictionary expected{
+        {"plain", "no joiner"},
+        {"word", "\u5B66\u6821"},
+        {"only", ""},
+        {"count", 3},
+        {"flag", true},
+        {"nothing", AnyValue::null},
+        {"key\u2060joined", "xy"},
+        {"list", AnyValue::Array{"ab", AnyValue::Dictionary{{"inner", "cd"}}, 1.5}},
+    };
+    EXPECT_EQ(VurizFoundation::DictionaryExt::strippingWordJoiners(properties), expected);
+}
+
+TEST(WordJoiner, StripsDeepNestingWithoutRecursion) {
+    using Foundation::AnyValue;
+    // Deep enough to show the walk is iterative, shallow enough for AnyValue's own copy and destroy.
+    AnyValue value = "a\u2060b";
+    for (int depth = 0; depth < 2000; ++depth) value = AnyValue::Array{std::move(value)};
+    auto stripped = VurizFoundation::DictionaryExt::strippingWordJoiners({{"deep", std::move(value)}});
+    const AnyValue* cursor = &stripped["deep"];
+    while (const auto* array = cursor->asArray()) cursor = &array->front();
+    ASSERT_NE(cursor->asString(), nullptr);
+    EXPECT_EQ(*cursor->asString(), "ab");
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Foundation/AnyValue.h"
+
 namespace VurizFoundation::StringExt {
 
 // The one-character string made of U+2060 WORD JOINER, in UTF-8.
@@ -23,3 +25,13 @@ bool containsWordJoiner(std::string_view text);
 std::string removingWordJoiners(std::string_view text);
 
 }  // namespace VurizFoundation::StringExt
+
+namespace VurizFoundation::DictionaryExt {
+
+// Returns `properties` with every word joiner removed from its string values, at any depth of
+// nested dictionaries and arrays; keys, other values, shapes and order stay as they were. Walks
+// with an explicit stack, so deep nesting cannot exhaust the call stack. Pass by move to avoid
+// a copy: `strippingWordJoiners(std::move(properties))`.
+Foundation::AnyValue::Dictionary strippingWordJoiners(Foundation::AnyValue::Dictionary properties);
+
+}  // namespace VurizFoundation::DictionaryExt
