@@ -1,0 +1,115 @@
+// UIImage: a shared, immutable image — decoded pixels (PNG, JPEG, WebP) or a vector document (SVG) —
+// with its size in points, its scale and its rendering mode.
+//
+// `UIImage` is a cheap handle: copies share the image, `isIdentical` and `==` compare identity (as
+// the platform's images do), and `withRenderingMode` makes a new image that shares the pixels.
+// Decoding failures give no image (std::nullopt), never a crash. Bitmaps are kept upright (an
+// embedded orientation is applied when decoding). Pixels are premultiplied ARGB32 in native byte
+// order (the layout cairo draws from). Safe to copy and read on any thread.
+//   auto image = UIImage::named("streak", bundlePath);   // asset catalogue or loose file
+//   UIImagePixels px = image->rasterized(48, 48);          // draws SVG or scales a bitmap
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "UIKit/UITraitCollection.h"
+
+namespace UIKit {
+
+// How an image is drawn.
+enum class UIImageRenderingMode {
+    automatic,       // as the context decides (symbols and template assets tint, others draw as they are)
+    alwaysOriginal,  // always the image's own colours
+    alwaysTemplate,  // always a mask tinted with the current tint colour
+};
+
+// A bitmap: premultiplied ARGB32, native byte order, rows of `width` pixels without padding.
+struct UIImagePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+
+    // Straight (not premultiplied) 8-bit components of one pixel.
+    struct RGBA8 {
+        std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+        friend bool operator==(const RGBA8&, const RGBA8&) = default;
+    };
+
+    // Returns a transparent bitmap of the given size (a negative size counts as 0).
+    static UIImagePixels transparent(int width, int height);
+    // Returns the pixel at (x, y) un-premultiplied; transparent black outside the bitmap.
+    RGBA8 colorAt(int x, int y) const;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
+namespace detail {
+struct ImageObject;
+}
+
+class UIImage {
+public:
+    // Makes an empty image: size zero, no pixels.
+    UIImage();
+    // Makes an image from a bitmap at `scale` pixels per point (scale ≤ 0 counts as 1).
+    UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode = UIImageRenderingMode::automatic);
+
+    // Decodes PNG, JPEG or WebP data (or SVG when the data is an SVG document); nothing when the data
+    // cannot be decoded. `scale` sets pixels per point for bitmaps.
+    static std::optional<UIImage> fromData(std::span<const std::uint8_t> data, double scale = 1);
+    // Reads and decodes a file; a name ending in "@2x" or "@3x" before the extension sets the scale.
+    static std::optional<UIImage> contentsOfFile(const std::filesystem::path& path);
+    // Returns the image `name` of the resource bundle at `bundlePath`: the image set of that name in
+    // its `Assets` catalogue (a vector variant first, else the bitmap whose scale is closest to the
+    // trait collection's display scale, 1 when unspecified; the set's rendering intent becomes the
+    // rendering mode), else a loose file "<name>.png" (or "@2x"/"@3x", ".jpg", ".webp", ".svg") in the
+    // bundle folder. Nothing when neither exists or decodes.
+    static std::optional<UIImage> named(std::string_view name, const std::filesystem::path& bundlePath,
+                                        const UITraitCollection* traits = nullptr);
+
+    // Returns the size in points (pixels divided by the scale; a vector image's own size).
+    CoreGraphics::CGSize size() const;
+    // Returns pixels per point (1 for vector images).
+    double scale() const;
+    UIImageRenderingMode renderingMode() const;
+    // Returns whether the image is a vector document (drawn sharp at any size).
+    bool isVector() const;
+    // Returns whether the image has neither pixels nor a document (the empty image).
+    bool isEmpty() const;
+    // Returns the decoded bitmap; null for vector and empty images.
+    const UIImagePixels* pixels() const;
+    // Returns the image drawn into a bitmap of the given pixel size: a vector document rendered at
+    // that size, a bitmap scaled with smooth filtering. An empty image or size gives an empty bitmap.
+    UIImagePixels rasterized(int pixelWidth, int pixelHeight) const;
+    // Returns the image as PNG data (vector images rasterized at their size × scale); nothing for
+    // the empty image.
+    std::optional<std::vector<std::uint8_t>> pngData() const;
+
+    // Returns a new image with the same content and another rendering mode.
+    UIImage withRenderingMode(UIImageRenderingMode mode) const;
+
+    // Returns whether both handles hold the same image object.
+    bool isIdentical(const UIImage& other) const { return object_ == other.object_; }
+    const void* objectIdentifier() const { return object_.get(); }
+    friend bool operator==(const UIImage& l, const UIImage& r) { return l.isIdentical(r); }
+
+private:
+    explicit UIImage(std::shared_ptr<const detail::ImageObject> object) : object_(std::move(object)) {}
+    std::shared_ptr<const detail::ImageObject> object_;
+};
+
+}  // namespace UIKit
+
+template <>
+struct std::hash<UIKit::UIImage> {
+    std::size_t operator()(const UIKit::UIImage& image) const noexcept {
+        return std::hash<const void*>{}(image.objectIdentifier());
+    }
+};

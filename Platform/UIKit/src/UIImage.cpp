@@ -1,0 +1,173 @@
+#include "UIKit/UIImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "assets/AssetCatalog.h"
+#include "image/Codec.h"
+
+namespace UIKit {
+namespace detail {
+
+struct ImageObject {
+    std::shared_ptr<const UIImagePixels> bitmap;          // decoded pixels, or
+    std::shared_ptr<const std::vector<std::uint8_t>> svg;  // a vector document
+    CoreGraphics::CGSize size;                             // in points
+    double scale = 1;
+    UIImageRenderingMode mode = UIImageRenderingMode::automatic;
+};
+
+}  // namespace detail
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double scaleFromFileName(const std::filesystem::path& path) {
+    const std::string stem = path.stem().string();
+    if (stem.ends_with("@3x")) return 3;
+    if (stem.ends_with("@2x")) return 2;
+    return 1;
+}
+
+UIImageRenderingMode modeFromIntent(const std::string& intent) {
+    if (intent == "template") return UIImageRenderingMode::alwaysTemplate;
+    if (intent == "original") return UIImageRenderingMode::alwaysOriginal;
+    return UIImageRenderingMode::automatic;
+}
+
+int toPixels(double value) {
+    if (!std::isfinite(value) || value <= 0) return 0;
+    return static_cast<int>(std::lround(std::min(value, 1e6)));
+}
+
+}  // namespace
+
+UIImagePixels UIImagePixels::transparent(int width, int height) {
+    UIImagePixels p;
+    p.width = std::max(width, 0);
+    p.height = std::max(height, 0);
+    p.argb.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 0);
+    return p;
+}
+
+UIImagePixels::RGBA8 UIImagePixels::colorAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {};
+    const std::uint32_t v = argb[static_cast<std::size_t>(y) * width + x];
+    const std::uint32_t a = v >> 24;
+    if (a == 0) return {};
+    const auto straight = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
+    return {straight(v >> 16 & 0xFF), straight(v >> 8 & 0xFF), straight(v & 0xFF), static_cast<std::uint8_t>(a)};
+}
+
+UIImage::UIImage() : object_(std::make_shared<const detail::ImageObject>()) {}
+
+UIImage::UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    auto object = std::make_shared<detail::ImageObject>();
+    object->size = {pixels.width / scale, pixels.height / scale};
+    object->scale = scale;
+    object->mode = mode;
+    if (!pixels.isEmpty()) object->bitmap = std::make_shared<const UIImagePixels>(std::move(pixels));
+    object_ = std::move(object);
+}
+
+std::optional<UIImage> UIImage::fromData(std::span<const std::uint8_t> data, double scale) {
+    if (image::looksLikeSVG(data)) {
+        const auto size = image::svgSize(data);
+        if (!size) return std::nullopt;
+        auto object = std::make_shared<detail::ImageObject>();
+        object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+        object->size = *size;
+        object->scale = 1;
+        return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
+    }
+    auto pixels = image::decodeBitmap(data);
+    if (!pixels) return std::nullopt;
+    return UIImage(std::move(*pixels), scale);
+}
+
+std::optional<UIImage> UIImage::contentsOfFile(const std::filesystem::path& path) {
+    const auto data = readFile(path);
+    if (!data) return std::nullopt;
+    return fromData(*data, scaleFromFileName(path));
+}
+
+std::optional<UIImage> UIImage::named(std::string_view name, const std::filesystem::path& bundlePath,
+                                      const UITraitCollection* traits) {
+    if (name.empty()) return std::nullopt;
+    const double wanted = traits && traits->displayScale > 0 ? traits->displayScale : 1;
+    if (const auto asset = assets::AssetCatalog::forBundle(bundlePath).image(name)) {
+        const assets::ImageVariant* best = nullptr;
+        for (const auto& v : asset->variants) {
+            if (v.scale == 0) {
+                best = &v;  // a vector variant serves every scale
+                break;
+            }
+            if (!best || std::fabs(v.scale - wanted) < std::fabs(best->scale - wanted)) best = &v;
+        }
+        if (best) {
+            if (auto data = readFile(best->file)) {
+                if (auto image = fromData(*data, best->scale == 0 ? 1 : best->scale)) {
+                    const UIImageRenderingMode mode = modeFromIntent(asset->renderingIntent);
+                    return mode == UIImageRenderingMode::automatic ? *image : image->withRenderingMode(mode);
+                }
+            }
+        }
+    }
+    // Loose files in the bundle folder. A name that tries to leave the folder finds nothing.
+    const std::string base(name);
+    if (base.find("..") != std::string::npos || base.front() == '/') return std::nullopt;
+    const std::string preferred = wanted >= 3 ? "@3x" : wanted >= 2 ? "@2x" : "";
+    for (const std::string& suffix : {preferred, std::string(), std::string("@2x"), std::string("@3x")}) {
+        for (const char* extension : {".png", ".jpg", ".jpeg", ".webp", ".svg"}) {
+            const std::filesystem::path file = bundlePath / (base + suffix + extension);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            if (auto image = contentsOfFile(file)) return image;
+        }
+    }
+    return std::nullopt;
+}
+
+CoreGraphics::CGSize UIImage::size() const { return object_->size; }
+
+double UIImage::scale() const { return object_->scale; }
+
+UIImageRenderingMode UIImage::renderingMode() const { return object_->mode; }
+
+bool UIImage::isVector() const { return static_cast<bool>(object_->svg); }
+
+bool UIImage::isEmpty() const { return !object_->bitmap && !object_->svg; }
+
+const UIImagePixels* UIImage::pixels() const { return object_->bitmap.get(); }
+
+UIImagePixels UIImage::rasterized(int pixelWidth, int pixelHeight) const {
+    if (object_->svg) return image::renderSVG(*object_->svg, pixelWidth, pixelHeight);
+    if (object_->bitmap) return image::scaleBitmap(*object_->bitmap, pixelWidth, pixelHeight);
+    return {};
+}
+
+std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
+    if (object_->bitmap) return image::encodePNG(*object_->bitmap);
+    if (object_->svg) {
+        return image::encodePNG(rasterized(toPixels(object_->size.width * object_->scale),
+                                           toPixels(object_->size.height * object_->scale)));
+    }
+    return std::nullopt;
+}
+
+UIImage UIImage::withRenderingMode(UIImageRenderingMode mode) const {
+    auto object = std::make_shared<detail::ImageObject>(*object_);
+    object->mode = mode;
+    return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
+}
+
+}  // namespace UIKit

@@ -1,0 +1,29 @@
+// Image decoding, vector rendering, scaling and PNG encoding behind UIImage (gdk-pixbuf, librsvg
+// and cairo stay in this folder's .cpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "UIKit/UIImage.h"
+
+namespace UIKit::image {
+
+// Returns whether the data looks like an SVG document (an "<svg" element near the start).
+bool looksLikeSVG(std::span<const std::uint8_t> data);
+// Decodes PNG, JPEG, WebP (and the other formats gdk-pixbuf knows), upright; nothing on failure.
+std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data);
+// Returns the SVG document's own size in points (CSS pixels), from its width and height or its
+// view box; nothing when the document does not parse or has no size.
+std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data);
+// Renders the SVG document into a bitmap of the given size (empty on failure).
+UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height);
+// Returns the bitmap scaled to the given size with smooth filtering.
+UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height);
+// Returns the bitmap as PNG data; nothing for an empty bitmap.
+std::optional<std::vector<std::uint8_t>> encodePNG(const UIImagePixels& pixels);
+
+}  // namespace UIKit::image

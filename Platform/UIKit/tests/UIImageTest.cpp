@@ -1,0 +1,188 @@
+#include "UIKit/UIImage.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+using namespace UIKit;
+using RGBA8 = UIImagePixels::RGBA8;
+
+namespace {
+
+std::span<const std::uint8_t> bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A bitmap whose left half is opaque red and right half half-transparent blue.
+UIImagePixels sample(int width, int height) {
+    UIImagePixels p = UIImagePixels::transparent(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            p.argb[y * width + x] = x < width / 2 ? 0xFFFF0000u : 0x80000080u;
+        }
+    }
+    return p;
+}
+
+void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> data) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+// Encodes a solid 8×8 colour with gdk-pixbuf in `format` ("jpeg", "webp").
+std::vector<std::uint8_t> encodeSolid(const char* format, guint32 rgba) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 8);
+    gdk_pixbuf_fill(pixbuf, rgba);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const bool ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, format, &error, nullptr);
+    g_object_unref(pixbuf);
+    std::vector<std::uint8_t> out;
+    if (ok) out.assign(buffer, buffer + size);
+    g_free(buffer);
+    if (error) g_error_free(error);
+    return out;
+}
+
+bool near(const RGBA8& actual, const RGBA8& expected, int tolerance) {
+    return std::abs(actual.red - expected.red) <= tolerance && std::abs(actual.green - expected.green) <= tolerance &&
+           std::abs(actual.blue - expected.blue) <= tolerance && std::abs(actual.alpha - expected.alpha) <= tolerance;
+}
+
+const std::string kSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><rect width="10" height="10" fill="#00FF00"/></svg>)";
+
+}  // namespace
+
+TEST(UIImage, EmptyImage) {
+    const UIImage image;
+    EXPECT_TRUE(image.isEmpty());
+    EXPECT_EQ(image.size(), (CoreGraphics::CGSize{0, 0}));
+    EXPECT_EQ(image.pixels(), nullptr);
+    EXPECT_FALSE(image.pngData().has_value());
+    EXPECT_TRUE(image.rasterized(4, 4).isEmpty());
+}
+
+TEST(UIImage, PixelsRoundTripThroughPNG) {
+    const UIImage image(sample(4, 2), 2);
+    EXPECT_EQ(image.size(), (CoreGraphics::CGSize{2, 1}));
+    EXPECT_EQ(image.scale(), 2);
+    const auto png = image.pngData();
+    ASSERT_TRUE(png.has_value());
+    const auto decoded = UIImage::fromData(*png, 2);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_NE(decoded->pixels(), nullptr);
+    EXPECT_EQ(decoded->pixels()->argb, image.pixels()->argb);
+    EXPECT_EQ(decoded->pixels()->colorAt(0, 0), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(decoded->pixels()->colorAt(3, 1), (RGBA8{0, 0, 255, 128}));
+    EXPECT_EQ(decoded->pixels()->colorAt(4, 0), RGBA8{});
+}
+
+TEST(UIImage, DecodesJpegAndWebp) {
+    for (const char* format : {"jpeg", "webp"}) {
+        SCOPED_TRACE(format);
+        const auto data = encodeSolid(format, 0x2080E0FF);
+        ASSERT_FALSE(data.empty());
+        const auto image = UIImage::fromData(data);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), (CoreGraphics::CGSize{8, 8}));
+        EXPECT_TRUE(near(image->pixels()->colorAt(4, 4), RGBA8{0x20, 0x80, 0xE0, 255}, 6));
+    }
+}
+
+TEST(UIImage, UndecodableDataGivesNoImage) {
+    const std::string cases[] = {"", "not an image", "\x89PNG\r\n\x1a\n truncated",
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect", "<svg></svg>"};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(UIImage::fromData(bytes(text)).has_value());
+    }
+}
+
+TEST(UIImage, SvgStaysVectorAndRendersAtAnySize) {
+    const auto image = UIImage::fromData(bytes(kSvg));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(image->isVector());
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{20, 10}));
+    EXPECT_EQ(image->pixels(), nullptr);
+    const UIImagePixels px = image->rasterized(40, 20);
+    EXPECT_EQ(px.width, 40);
+    EXPECT_EQ(px.colorAt(5, 10), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(px.colorAt(35, 10), RGBA8{});
+    const auto viewBoxOnly =
+        UIImage::fromData(bytes(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 12"/>)"));
+    ASSERT_TRUE(viewBoxOnly.has_value());
+    EXPECT_EQ(viewBoxOnly->size(), (CoreGraphics::CGSize{24, 12}));
+    const auto png = image->pngData();
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(UIImage::fromData(*png)->size(), (CoreGraphics::CGSize{20, 10}));
+}
+
+TEST(UIImage, BitmapsScaleWhenRasterized) {
+    const UIImage image(sample(2, 2), 1);
+    const UIImagePixels px = image.rasterized(8, 8);
+    EXPECT_EQ(px.width, 8);
+    EXPECT_EQ(px.colorAt(0, 4), (RGBA8{255, 0, 0, 255}));
+    EXPECT_TRUE(near(px.colorAt(7, 4), RGBA8{0, 0, 255, 128}, 2));
+    EXPECT_TRUE(image.rasterized(0, 8).isEmpty());
+}
+
+TEST(UIImage, RenderingModeMakesANewImageSharingPixels) {
+    const UIImage image(sample(2, 2), 1);
+    EXPECT_EQ(image.renderingMode(), UIImageRenderingMode::automatic);
+    const UIImage tinted = image.withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    EXPECT_EQ(tinted.renderingMode(), UIImageRenderingMode::alwaysTemplate);
+    EXPECT_FALSE(tinted.isIdentical(image));
+    EXPECT_NE(tinted, image);
+    EXPECT_EQ(tinted.pixels(), image.pixels());
+    const UIImage copy = image;
+    EXPECT_EQ(copy, image);
+}
+
+TEST(UIImage, NamedImagesComeFromTheCatalogueThenLooseFiles) {
+    const UIKitTest::TempDir temp;
+    const auto bundle = temp.path() / "Kit.bundle";
+    const auto one = UIImage(sample(2, 2), 1).pngData().value();
+    const auto two = UIImage(sample(4, 4), 1).pngData().value();
+    writeFile(bundle / "Assets/Icons/flame.imageset/flame.png", one);
+    writeFile(bundle / "Assets/Icons/flame.imageset/flame@2x.png", two);
+    std::ofstream(bundle / "Assets/Icons/flame.imageset/Contents.json") << R"({"images":[
+        {"idiom":"universal","filename":"flame.png","scale":"1x"},
+        {"idiom":"universal","filename":"flame@2x.png","scale":"2x"},
+        {"idiom":"universal","filename":"../../escape.png","scale":"3x"}],
+        "properties":{"template-rendering-intent":"template"}})";
+    writeFile(bundle / "Assets/logo.imageset/logo.svg", bytes(kSvg));
+    std::ofstream(bundle / "Assets/logo.imageset/Contents.json")
+        << R"({"images":[{"idiom":"universal","filename":"logo.svg"}]})";
+    writeFile(bundle / "loose@2x.png", two);
+
+    const auto flame = UIImage::named("flame", bundle);
+    ASSERT_TRUE(flame.has_value());
+    EXPECT_EQ(flame->scale(), 1);
+    EXPECT_EQ(flame->renderingMode(), UIImageRenderingMode::alwaysTemplate);
+    const UITraitCollection retina = UITraitCollection::withDisplayScale(2);
+    const auto flame2x = UIImage::named("flame", bundle, &retina);
+    ASSERT_TRUE(flame2x.has_value());
+    EXPECT_EQ(flame2x->scale(), 2);
+    EXPECT_EQ(flame2x->size(), (CoreGraphics::CGSize{2, 2}));
+
+    const auto logo = UIImage::named("logo", bundle);
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_TRUE(logo->isVector());
+
+    const auto loose = UIImage::named("loose", bundle);
+    ASSERT_TRUE(loose.has_value());
+    EXPECT_EQ(loose->scale(), 2);
+    EXPECT_EQ(loose->size(), (CoreGraphics::CGSize{2, 2}));
+
+    EXPECT_FALSE(UIImage::named("missing", bundle).has_value());
+    EXPECT_FALSE(UIImage::named("", bundle).has_value());
+    EXPECT_FALSE(UIImage::named("../Kit.bundle/loose", bundle).has_value());
+    EXPECT_EQ(UIImage::contentsOfFile(bundle / "loose@2x.png")->scale(), 2);
+    EXPECT_FALSE(UIImage::contentsOfFile(bundle / "nothing.png").has_value());
+}
