@@ -1,0 +1,50 @@
+#include "VurizLocalization/VurizLocalizationKey.h"
+
+#include "text/CanonicalEquivalence.h"
+
+#include <atomic>
+
+namespace VurizLocalization {
+
+// Text owned by one or more KeyText copies; freed by the last of them.
+struct KeyText::Owned {
+    explicit Owned(std::string ownedText) : text(std::move(ownedText)) {}
+    std::atomic<long> references{1};
+    std::string text;
+};
+
+KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) { view_ = owned_->text; }
+
+void KeyText::retain(Owned* owned) noexcept { owned->references.fetch_add(1, std::memory_order_relaxed); }
+
+void KeyText::release(Owned* owned) noexcept {
+    if (owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
+}
+
+bool operator==(const KeyText& lhs, const KeyText& rhs) {
+    return detail::canonicallyEquivalent(lhs.view(), rhs.view());
+}
+
+VurizLocalizationKey VurizLocalizationKey::localizationKey(std::string rawKey) {
+    return VurizLocalizationKey(Storage(LocalizationKey{KeyText(std::move(rawKey))}));
+}
+
+VurizLocalizationKey VurizLocalizationKey::formattedLocalizationKey(
+    std::string rawKey, std::vector<VurizLocalizationFormatArgument> arguments) {
+    return VurizLocalizationKey(Storage(FormattedLocalizationKey{KeyText(std::move(rawKey)), std::move(arguments)}));
+}
+
+VurizLocalizationKey VurizLocalizationKey::unlocalizedPlaceholder(std::string text) {
+    return VurizLocalizationKey(Storage(UnlocalizedPlaceholder{KeyText(std::move(text))}));
+}
+
+VurizLocalizationKey VurizLocalizationKey::alreadyLocalized(std::string text) {
+    return VurizLocalizationKey(Storage(AlreadyLocalized{KeyText(std::move(text))}));
+}
+
+VurizLocalizationKey VurizLocalizationKey::fixedFormatted(std::string_view rawKey,
+                                                          std::vector<VurizLocalizationFormatArgument> arguments) {
+    return VurizLocalizationKey(Storage(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)}));
+}
+
+}  // namespace VurizLocalization
