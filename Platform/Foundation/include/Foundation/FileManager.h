@@ -1,0 +1,58 @@
+// FileManager: file-system helpers and the app-group containers under the system root.
+//
+// The system root is the environment variable VURIZ_SYSTEM_ROOT (read afresh on every call), else
+// "~/.local/share/vuriz". An app group's container is "<root>/AppGroups/<identifier>/"; identifiers
+// that could leave that folder (empty, ".", "..", holding "/" or NUL) are refused. Writes through
+// `writeAtomically` go to a temporary file in the same folder, are flushed to disk and renamed over
+// the target, so a reader sees either the old or the new contents, never a mix. Thread-safe.
+//
+//   auto container = FileManager::defaultManager().containerURL("group.com.example");
+#pragma once
+
+#include "Foundation/URL.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace Foundation {
+
+class FileManager {
+public:
+    // The environment variable that moves the system root (tests point it at a temporary folder).
+    static constexpr std::string_view systemRootVariable = "VURIZ_SYSTEM_ROOT";
+
+    // Returns the process-wide file manager.
+    static FileManager& defaultManager();
+
+    // Returns the system root folder (no trailing "/").
+    std::string systemRoot() const;
+
+    // Returns whether `identifier` names a folder directly inside "AppGroups" (non-empty, not "."
+    // or "..", no "/" and no NUL).
+    static bool isValidAppGroupIdentifier(std::string_view identifier);
+
+    // Returns the URL of the app group's container folder (with a trailing "/"), creating the folder
+    // when missing; none when the identifier is refused or the folder cannot be created.
+    std::optional<URL> containerURL(std::string_view forSecurityApplicationGroupIdentifier) const;
+
+    // Returns whether something exists at `path` (a symbolic link counts by its target).
+    bool fileExists(const std::string& path) const;
+    // Returns whether `path` is an existing folder.
+    bool isDirectory(const std::string& path) const;
+    // Creates the folder at `path` with every missing parent. Succeeds when it already exists.
+    [[nodiscard]] std::error_code createDirectory(const std::string& path) const;
+    // Returns the whole contents of the regular file at `path`, or none when it cannot be read.
+    std::optional<std::string> contents(const std::string& path) const;
+    // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
+    // the folder). The folder must exist. The new file has mode 0600.
+    [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
+    // Removes the file or folder tree at `path`. Succeeds when nothing is there.
+    [[nodiscard]] std::error_code removeItem(const std::string& path) const;
+
+private:
+    FileManager() = default;
+};
+
+}  // namespace Foundation

@@ -1,0 +1,151 @@
+// Property lists: the value tree of Info.plist files and user-defaults stores, and its file forms.
+//
+// `PlistValue` is one of boolean, integer, real, string, date, data, array or dictionary (string
+// keys, sorted). Its `…Value()` readers follow the platform's bridging of property-list objects: a
+// number or Boolean converts to another numeric type or to Boolean only when the value is exactly
+// representable there (1 → true, 1.5 → no integer, 2 → no Boolean); strings never convert.
+// `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) and
+// writes either form through libplist. Dates are stored to the second in XML and must lie in
+// 1933–2069 (libplist keeps 32-bit seconds); others are clamped. Malformed input throws
+// `PropertyListException`. Values are plain and thread-safe to share when not mutated.
+//
+//   auto info = PropertyListSerialization::propertyList(bytes);
+//   if (auto* id = info.dictionaryValue("CFBundleIdentifier")) ...
+#pragma once
+
+#include "Foundation/Date.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace Foundation {
+
+class PlistValue {
+public:
+    using Data = std::vector<std::uint8_t>;
+    using Array = std::vector<PlistValue>;
+    using Dictionary = std::map<std::string, PlistValue, std::less<>>;
+
+    // The case a value holds.
+    enum class Kind {
+        boolean,     // true or false
+        integer,     // a signed 64-bit integer
+        real,        // a double
+        string,      // UTF-8 text
+        date,        // an absolute `Date`
+        data,        // raw bytes
+        array,       // an ordered list of values
+        dictionary,  // string keys to values, sorted by key
+    };
+
+    // Makes the empty string value.
+    PlistValue() : value_(std::string()) {}
+
+    static PlistValue boolean(bool value) { return PlistValue(value); }
+    static PlistValue integer(std::int64_t value) { return PlistValue(value); }
+    static PlistValue real(double value) { return PlistValue(value); }
+    static PlistValue string(std::string value) { return PlistValue(std::move(value)); }
+    static PlistValue date(Date value) { return PlistValue(value); }
+    static PlistValue data(Data value) { return PlistValue(std::move(value)); }
+    static PlistValue array(Array value) { return PlistValue(std::move(value)); }
+    static PlistValue dictionary(Dictionary value) { return PlistValue(std::move(value)); }
+
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
+    bool isBoolean() const { return kind() == Kind::boolean; }
+    bool isInteger() const { return kind() == Kind::integer; }
+    bool isReal() const { return kind() == Kind::real; }
+    bool isString() const { return kind() == Kind::string; }
+    bool isDate() const { return kind() == Kind::date; }
+    bool isData() const { return kind() == Kind::data; }
+    bool isArray() const { return kind() == Kind::array; }
+    bool isDictionary() const { return kind() == Kind::dictionary; }
+
+    // Return the payload when the value holds that case, else null.
+    const bool* asBoolean() const { return std::get_if<bool>(&value_); }
+    const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&value_); }
+    const double* asReal() const { return std::get_if<double>(&value_); }
+    const std::string* asString() const { return std::get_if<std::string>(&value_); }
+    const Date* asDate() const { return std::get_if<Date>(&value_); }
+    const Data* asData() const { return std::get_if<Data>(&value_); }
+    const Array* asArray() const { return std::get_if<Array>(&value_); }
+    const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&value_); }
+
+    // Returns the Boolean a Boolean holds, or that a number exactly 0 or 1 stands for; else none.
+    std::optional<bool> boolValue() const;
+    // Returns the integer, a Boolean as 0/1, or a whole real within range; else none.
+    std::optional<std::int64_t> integerValue() const;
+    // Returns the real, an integer that a double represents exactly, or a Boolean as 0/1; else none.
+    std::optional<double> doubleValue() const;
+    // Returns the text of a string value; no other case converts.
+    std::optional<std::string> stringValue() const;
+
+    // Returns the value under `key` when this is a dictionary holding it, else null.
+    const PlistValue* dictionaryValue(std::string_view key) const;
+
+    template <typename Visitor>
+    decltype(auto) visit(Visitor&& visitor) const {
+        return std::visit(std::forward<Visitor>(visitor), value_);
+    }
+
+    friend bool operator==(const PlistValue&, const PlistValue&) = default;
+
+private:
+    using Storage = std::variant<bool, std::int64_t, double, std::string, Date, Data, Array, Dictionary>;
+    template <typename T>
+    explicit PlistValue(T value) : value_(std::move(value)) {}
+
+    Storage value_;
+};
+
+// The file forms of a property list.
+enum class PropertyListFormat {
+    xml,     // the XML text form (human-readable; Info.plist files)
+    binary,  // the compact binary form ("bplist00")
+};
+
+// Why a property list could not be read or written.
+struct PropertyListError {
+    enum class Kind {
+        unreadableFile,    // the file is missing or cannot be read
+        malformedData,     // the bytes are neither an XML nor a binary property list
+        unsupportedValue,  // the list holds a value with no `PlistValue` case (a UID)
+        writeFailed,       // the file could not be written
+    };
+    Kind kind;
+    std::string message;
+    friend bool operator==(const PropertyListError&, const PropertyListError&) = default;
+};
+
+class PropertyListException : public std::runtime_error {
+public:
+    explicit PropertyListException(PropertyListError error)
+        : std::runtime_error(error.message), error_(std::move(error)) {}
+    const PropertyListError& error() const { return error_; }
+
+private:
+    PropertyListError error_;
+};
+
+class PropertyListSerialization {
+public:
+    // Returns the value encoded in `bytes` (XML or binary). Throws `PropertyListException` of kind
+    // `malformedData` or `unsupportedValue`.
+    static PlistValue propertyList(std::string_view bytes);
+    // Returns the encoding of `value` in `format`.
+    static std::string data(const PlistValue& value, PropertyListFormat format);
+
+    // Returns the value stored in the file at `path`. Throws `PropertyListException` (kind
+    // `unreadableFile` when the file cannot be read).
+    static PlistValue read(const std::string& path);
+    // Writes `value` to `path` atomically (temporary file, fsync, rename). Throws
+    // `PropertyListException` of kind `writeFailed`.
+    static void write(const PlistValue& value, const std::string& path, PropertyListFormat format);
+};
+
+}  // namespace Foundation

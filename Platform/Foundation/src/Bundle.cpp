@@ -1,0 +1,359 @@
+#include "Foundation/Bundle.h"
+
+#include "Foundation/FileManager.h"
+#include "Foundation/ProcessInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+namespace Foundation {
+namespace {
+
+constexpr std::string_view kDefaultTable = "Localizable";
+
+// Identifies one version of a file, so caches notice rewrites (atomic renames change the inode).
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedSeconds = 0;
+    long long modifiedNanoseconds = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp stampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, static_cast<long long>(info.st_mtim.tv_sec),
+            static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+std::string normalizedPath(std::string_view path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (error) absolute = std::filesystem::path(path);
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    return text;
+}
+
+std::string executablePath() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Bundle>, std::less<>> bundles;
+    std::shared_ptr<Bundle> mainOverride;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+// Lower-cases and turns "-" into "_", so "zh-Hant" and "zh_hant" compare equal.
+std::string comparableCode(std::string_view code) {
+    std::string out(code);
+    for (char& c : out) {
+        if (c == '-') c = '_';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string languageOf(const std::string& comparable) { return comparable.substr(0, comparable.find('_')); }
+
+// Returns the user's languages from the POSIX locale variables, best first.
+std::vector<std::string> userLanguages() {
+    const ProcessInfo& info = ProcessInfo::processInfo();
+    std::vector<std::string> candidates;
+    if (auto list = info.environmentValue("LANGUAGE")) {
+        std::size_t start = 0;
+        while (start <= list->size()) {
+            const auto colon = list->find(':', start);
+            candidates.push_back(list->substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (auto value = info.environmentValue(name); value && !value->empty()) {
+            candidates.push_back(*value);
+            break;
+        }
+    }
+    std::vector<std::string> languages;
+    for (std::string candidate : candidates) {
+        candidate = candidate.substr(0, candidate.find_first_of(".@"));
+        if (candidate.empty() || candidate == "C" || candidate == "POSIX") continue;
+        languages.push_back(comparableCode(candidate));
+    }
+    return languages;
+}
+
+bool isSystemLibrary(std::string_view path) {
+    for (std::string_view prefix : {"/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/", "/usr/libexec/"}) {
+        if (path.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+struct Bundle::Cache {
+    std::mutex mutex;
+    FileStamp infoStamp;
+    bool infoLoaded = false;
+    PlistValue::Dictionary info;
+    struct TableSlot {
+        FileStamp stamp;
+        std::shared_ptr<const StringsTable> table;  // null: missing or malformed
+    };
+    std::map<std::string, TableSlot> tables;
+    std::set<std::string> reportedFiles;
+};
+
+Bundle::Bundle(std::string path) : path_(std::move(path)), cache_(std::make_unique<Cache>()) {}
+
+Bundle::~Bundle() = default;
+
+std::shared_ptr<Bundle> Bundle::main() {
+    {
+        Registry& shared = registry();
+        const std::lock_guard lock(shared.mutex);
+        if (shared.mainOverride) return shared.mainOverride;
+    }
+    return ofExecutable();
+}
+
+std::shared_ptr<Bundle> Bundle::ofExecutable() {
+    const std::string executable = executablePath();
+    if (executable.empty()) return atPath(".");
+    return atPath(std::filesystem::path(executable).parent_path().string());
+}
+
+std::shared_ptr<Bundle> Bundle::atPath(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) return nullptr;
+    const std::string normalized = normalizedPath(path);
+    if (!FileManager::defaultManager().isDirectory(normalized)) return nullptr;
+    Registry& shared = registry();
+    const std::lock_guard lock(shared.mutex);
+    auto& slot = shared.bundles[normalized];
+    if (!slot) slot = std::make_shared<Bundle>(normalized);
+    return slot;
+}
+
+std::shared_ptr<Bundle> Bundle::atURL(const URL& url) {
+    if (!url.isFileURL()) return nullptr;
+    return atPath(url.path());
+}
+
+std::shared_ptr<Bundle> Bundle::containingAddress(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname || info.dli_fname[0] == '\0') return main();
+    std::error_code error;
+    const auto library = std::filesystem::weakly_canonical(info.dli_fname, error);
+    const auto executable = std::filesystem::weakly_canonical(executablePath(), error);
+    if (library == executable) return main();
+    return atPath(library.parent_path().string());
+}
+
+std::vector<std::shared_ptr<Bundle>> Bundle::allBundles() { return {main()}; }
+
+std::vector<std::shared_ptr<Bundle>> Bundle::allFrameworks() {
+    std::vector<std::string> folders;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* list = static_cast<std::vector<std::string>*>(data);
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (!name.starts_with('/') || isSystemLibrary(name)) return 0;
+            std::string folder = std::filesystem::path(name).parent_path().string();
+            if (std::find(list->begin(), list->end(), folder) == list->end()) list->push_back(std::move(folder));
+            return 0;
+        },
+        &folders);
+    std::vector<std::shared_ptr<Bundle>> bundles;
+    for (const auto& folder : folders) {
+        if (auto bundle = atPath(folder)) bundles.push_back(std::move(bundle));
+    }
+    return bundles;
+}
+
+URL Bundle::bundleURL() const { return URL::fileURLWithPath(path_ == "/" ? path_ : path_ + "/"); }
+
+PlistValue::Dictionary Bundle::infoDictionary() const {
+    const std::string file = path_ + "/Info.plist";
+    const FileStamp stamp = stampOf(file);
+    const std::lock_guard lock(cache_->mutex);
+    if (!cache_->infoLoaded || cache_->infoStamp != stamp) {
+        cache_->info.clear();
+        if (stamp.exists) {
+            try {
+                PlistValue value = PropertyListSerialization::read(file);
+                if (const auto* entries = value.asDictionary()) cache_->info = *entries;
+            } catch (const PropertyListException& error) {
+                if (cache_->reportedFiles.insert(file).second) {
+                    std::fprintf(stderr, "Bundle: unreadable %s: %s\n", file.c_str(), error.what());
+                }
+            }
+        }
+        cache_->infoStamp = stamp;
+        cache_->infoLoaded = true;
+    }
+    return cache_->info;
+}
+
+std::optional<PlistValue> Bundle::objectForInfoDictionaryKey(std::string_view key) const {
+    const PlistValue::Dictionary info = infoDictionary();
+    const auto found = info.find(key);
+    if (found == info.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<std::string> Bundle::bundleIdentifier() const {
+    const auto value = objectForInfoDictionaryKey("CFBundleIdentifier");
+    return value ? value->stringValue() : std::nullopt;
+}
+
+std::optional<std::string> Bundle::pathForResource(std::string_view name, std::optional<std::string_view> type,
+                                                   std::optional<std::string_view> subdirectory) const {
+    std::string file(name);
+    if (type && !type->empty()) file += "." + std::string(*type);
+    if (file.empty()) return std::nullopt;
+    std::string folder = path_;
+    if (subdirectory && !subdirectory->empty()) folder += "/" + std::string(*subdirectory);
+    const FileManager& files = FileManager::defaultManager();
+    if (const std::string candidate = folder + "/" + file; files.fileExists(candidate)) return candidate;
+    for (const auto& localization : preferredLocalizations()) {
+        if (const std::string candidate = folder + "/" + localization + ".lproj/" + file; files.fileExists(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<URL> Bundle::urlForResource(std::string_view name, std::optional<std::string_view> withExtension,
+                                          std::optional<std::string_view> subdirectory) const {
+    auto path = pathForResource(name, withExtension, subdirectory);
+    if (!path) return std::nullopt;
+    return URL::fileURLWithPath(FileManager::defaultManager().isDirectory(*path) ? *path + "/" : *path);
+}
+
+std::vector<std::string> Bundle::localizations() const {
+    std::vector<std::string> codes;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+        const auto& entry = it->path();
+        if (entry.extension() == ".lproj" && it->is_directory(error)) codes.push_back(entry.stem().string());
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+std::string Bundle::developmentLocalization() const {
+    const auto region = objectForInfoDictionaryKey("CFBundleDevelopmentRegion");
+    const auto text = region ? region->stringValue() : std::nullopt;
+    return text && !text->empty() ? *text : "en";
+}
+
+std::vector<std::string> Bundle::preferredLocalizations() const {
+    const std::vector<std::string> available = localizations();
+    if (available.empty()) return {};
+    std::vector<std::string> preferred;
+    const auto add = [&](const std::string& code) {
+        if (std::find(preferred.begin(), preferred.end(), code) == preferred.end()) preferred.push_back(code);
+    };
+    for (const auto& language : userLanguages()) {
+        const auto exact = std::find_if(available.begin(), available.end(),
+                                        [&](const std::string& code) { return comparableCode(code) == language; });
+        if (exact != available.end()) {
+            add(*exact);
+            continue;
+        }
+        const auto sameLanguage = std::find_if(available.begin(), available.end(), [&](const std::string& code) {
+            return languageOf(comparableCode(code)) == languageOf(language);
+        });
+        if (sameLanguage != available.end()) add(*sameLanguage);
+    }
+    const std::string development = developmentLocalization();
+    if (std::find(available.begin(), available.end(), development) != available.end()) add(development);
+    if (preferred.empty()) add(available.front());
+    return preferred;
+}
+
+std::shared_ptr<const StringsTable> Bundle::stringsTable(std::optional<std::string_view> table,
+                                                         std::optional<std::string_view> localization) const {
+    std::string file = path_ + "/";
+    if (localization) file += std::string(*localization) + ".lproj/";
+    file += std::string(table && !table->empty() ? *table : kDefaultTable) + ".strings";
+    if (file.find('\0') != std::string::npos) return nullptr;
+
+    const FileStamp stamp = stampOf(file);
+    const std::lock_guard lock(cache_->mutex);
+    if (const auto cached = cache_->tables.find(file); cached != cache_->tables.end() && cached->second.stamp == stamp) {
+        return cached->second.table;  // also remembers a malformed version, so it is not parsed again
+    }
+    auto& slot = cache_->tables[file];
+    slot = {stamp, nullptr};
+    if (!stamp.exists) return nullptr;
+    const auto bytes = FileManager::defaultManager().contents(file);
+    if (!bytes) return nullptr;
+    try {
+        slot.table = std::make_shared<const StringsTable>(parseStringsTable(*bytes));
+    } catch (const StringsTableParseError& error) {
+        if (cache_->reportedFiles.insert(file).second) {
+            std::fprintf(stderr, "Bundle: malformed string table %s: %s\n", file.c_str(), error.what());
+        }
+    }
+    return slot.table;
+}
+
+std::string Bundle::localizedString(std::string_view key, std::optional<std::string_view> value,
+                                    std::optional<std::string_view> table) const {
+    std::shared_ptr<const StringsTable> found;
+    for (const auto& localization : preferredLocalizations()) {
+        if ((found = stringsTable(table, localization))) break;
+    }
+    if (!found) found = stringsTable(table, std::nullopt);
+    if (found) {
+        if (const auto entry = found->find(std::string(key)); entry != found->end()) return entry->second;
+    }
+    return value && !value->empty() ? std::string(*value) : std::string(key);
+}
+
+std::string Bundle::localizedString(std::string_view key, std::optional<std::string_view> value,
+                                    std::optional<std::string_view> table, std::string_view localization) const {
+    if (const auto found = stringsTable(table, localization)) {
+        if (const auto entry = found->find(std::string(key)); entry != found->end()) return entry->second;
+    }
+    return value && !value->empty() ? std::string(*value) : std::string(key);
+}
+
+ScopedMainBundleOverride::ScopedMainBundleOverride(std::shared_ptr<Bundle> bundle) {
+    Registry& shared = registry();
+    const std::lock_guard lock(shared.mutex);
+    previous_ = std::move(shared.mainOverride);
+    shared.mainOverride = std::move(bundle);
+}
+
+ScopedMainBundleOverride::~ScopedMainBundleOverride() {
+    Registry& shared = registry();
+    const std::lock_guard lock(shared.mutex);
+    shared.mainOverride = std::move(previous_);
+}
+
+}  // namespace Foundation
+
