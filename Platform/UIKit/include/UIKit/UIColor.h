@@ -85,6 +85,9 @@ public:
     // Returns a new colour with the alpha replaced. A dynamic colour stays dynamic: the result
     // resolves this colour, then replaces the alpha of what it resolved to.
     UIColor withAlphaComponent(double alpha) const;
+    // Makes this colour (resolved as `getRed` does) the fill colour of the current drawing context;
+    // nothing happens without one.
+    void setFill() const;
 
     // Returns whether both handles hold the same object.
     bool isIdentical(const UIColor& other) const { return object_ == other.object_; }
