@@ -1,0 +1,83 @@
+#include "VurizEnvironment/MarketDefaults.hpp"
+
+#include <gtest/gtest.h>
+
+#include "VurizEnvironment/StorefrontResolver.hpp"
+#include "support/FakeMarketDefaults.hpp"
+#include "support/ScopedMainAppValues.hpp"
+
+using namespace VurizEnvironment;
+using VurizEnvironment::testing::FakeMarketDefaults;
+using VurizEnvironment::testing::ScopedMainAppValues;
+
+TEST(MarketDefaults, MarketOverrideIsHonouredInEveryBuild) {
+    ScopedMainAppValues values({.isProduction = true});
+    FakeMarketDefaults defaults;
+    defaults.debugEnabled = false;
+    setMarketOverride(defaults, Market::china);
+    EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), "china");
+    EXPECT_EQ(marketOverride(defaults), Market::china);
+    setMarketOverride(defaults, std::nullopt);
+    EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), std::nullopt);
+    EXPECT_EQ(marketOverride(defaults), std::nullopt);
+}
+
+TEST(MarketDefaults, StoredTextOutsideRawValuesReadsAsNone) {
+    FakeMarketDefaults defaults;
+    defaults.values[{DefaultsScope::global, "marketOverrideKey"}] = "China";
+    defaults.values[{DefaultsScope::global, "storefrontCountryOverrideKey"}] = "US";
+    defaults.values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "CHINA";
+    EXPECT_EQ(marketOverride(defaults), std::nullopt);
+    EXPECT_EQ(selectedStorefrontCountryOverride(defaults), std::nullopt);
+    EXPECT_EQ(StorefrontResolver::lastResolvedMarket(defaults), std::nullopt);
+    EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), "China");
+}
+
+TEST(MarketDefaults, StorefrontOverrideNeedsDebugBuildAndDebugSwitch) {
+    struct Case {
+        const char* name;
+        VurizMainAppValues flags;
+        bool debugSwitch;
+        std::optional<StorefrontCountryCode> expected;
+        bool storeRead;
+    };
+    const Case cases[] = {
+        {"productionRelease", {.isProduction = true}, true, std::nullopt, false},
+        {"productionDebug", {.isProduction = true, .isDebug = true}, true, StorefrontCountryCode{"JP"}, true},
+        {"dev", {.isDev = true}, true, StorefrontCountryCode{"JP"}, true},
+        {"staging", {.isStaging = true}, true, StorefrontCountryCode{"JP"}, true},
+        {"stagingSwitchOff", {.isStaging = true}, false, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedMainAppValues values(c.flags);
+        FakeMarketDefaults defaults;
+        defaults.debugEnabled = c.debugSwitch;
+        setStorefrontCountryOverride(defaults, StorefrontCountryOverride::jp);
+        EXPECT_EQ(storefrontCountryOverride(defaults), c.expected);
+        EXPECT_EQ(defaults.reads > 0, c.storeRead);
+    }
+}
+
+TEST(MarketDefaults, SelectedStorefrontOverrideIsGatedOnlyByTheDebugSwitch) {
+    ScopedMainAppValues values({.isProduction = true});
+    FakeMarketDefaults defaults;
+    setStorefrontCountryOverride(defaults, StorefrontCountryOverride::kr);
+    EXPECT_EQ(selectedStorefrontCountryOverride(defaults), StorefrontCountryOverride::kr);
+    defaults.debugEnabled = false;
+    EXPECT_EQ(selectedStorefrontCountryOverride(defaults), std::nullopt);
+    setStorefrontCountryOverride(defaults, std::nullopt);
+    EXPECT_EQ(defaults.stored(DefaultsScope::global, "storefrontCountryOverrideKey"), std::nullopt);
+}
+
+TEST(StorefrontResolver, StoredMarketsAreReadFromTheAppGroup) {
+    FakeMarketDefaults defaults;
+    defaults.values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "china";
+    defaults.values[{DefaultsScope::appGroup, "lastResolvedStorefrontMarketKey"}] = "global";
+    defaults.values[{DefaultsScope::global, "lastResolvedMarketKey"}] = "global";
+    EXPECT_EQ(StorefrontResolver::lastResolvedMarket(defaults), Market::china);
+    EXPECT_EQ(StorefrontResolver::lastResolvedStorefrontMarket(defaults), Market::global);
+    defaults.hasAppGroupStore = false;
+    EXPECT_EQ(StorefrontResolver::lastResolvedMarket(defaults), std::nullopt);
+    EXPECT_EQ(StorefrontResolver::lastResolvedStorefrontMarket(defaults), std::nullopt);
+}

@@ -1,0 +1,27 @@
+// Makes the process read the given build flags for the guard's lifetime, then forgets them again.
+// The flags are process-wide: tests that use this must not run concurrently with each other.
+#pragma once
+
+#include "VurizEnvironment/BuildEnvironment.hpp"
+
+namespace VurizEnvironment::testing {
+
+class ScopedMainAppValues {
+public:
+    explicit ScopedMainAppValues(VurizMainAppValues values) {
+        current() = values;
+        detail::resetMainAppValuesForTesting();
+        registerMainAppValuesProvider([] { return current(); });
+    }
+    ~ScopedMainAppValues() { detail::resetMainAppValuesForTesting(); }
+    ScopedMainAppValues(const ScopedMainAppValues&) = delete;
+    ScopedMainAppValues& operator=(const ScopedMainAppValues&) = delete;
+
+private:
+    static VurizMainAppValues& current() {
+        static VurizMainAppValues values;
+        return values;
+    }
+};
+
+}  // namespace VurizEnvironment::testing
