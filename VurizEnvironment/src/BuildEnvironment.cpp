@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "Foundation/Bundle.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
 
@@ -46,23 +47,10 @@ FlagsState& flagsState() {
     return state;
 }
 
-struct BundleIdentifierOverride {
-    std::mutex mutex;
-    std::optional<std::optional<std::string>> identifier;
-};
-
-BundleIdentifierOverride& bundleIdentifierOverride() {
-    static BundleIdentifierOverride state;
-    return state;
-}
-
 std::optional<std::string> mainBundleIdentifier() {
-    auto& override = bundleIdentifierOverride();
-    {
-        std::lock_guard lock(override.mutex);
-        if (override.identifier) return *override.identifier;
-    }
-    return std::nullopt;
+    const auto bundle = Foundation::Bundle::main();
+    if (!bundle) return std::nullopt;
+    return bundle->bundleIdentifier();
 }
 
 }  // namespace
@@ -170,12 +158,6 @@ void resetMainAppValuesForTesting() {
     state.ready.store(false, std::memory_order_release);
     state.values = {};
     state.provider = nullptr;
-}
-
-void setMainBundleIdentifierForTesting(std::optional<std::optional<std::string>> identifier) {
-    auto& override = bundleIdentifierOverride();
-    std::lock_guard lock(override.mutex);
-    override.identifier = std::move(identifier);
 }
 
 }  // namespace detail

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/ProcessInfo.h"
+#include "Foundation/Bundle.h"
 #include "support/ScopedMainAppValues.hpp"
+#include "support/TemporaryFolder.hpp"
 
 using namespace VurizEnvironment;
 using VurizEnvironment::testing::ScopedMainAppValues;
+using VurizEnvironment::testing::TemporaryFolder;
 
 namespace {
 
@@ -125,9 +128,17 @@ TEST(BuildEnvironment, AppGroupIdentifierAddsQaAndEnvironmentSuffixes) {
 
 TEST(BuildEnvironment, ProgramAppGroupIdentifierUsesMainBundleAndEnvironment) {
     ScopedMainAppValues values({.isStaging = true});
-    detail::setMainBundleIdentifierForTesting(std::optional<std::string>("com.vuriz.qa.widgets"));
-    EXPECT_EQ(appGroupIdentifier(), std::string(appGroupBaseIdentifier) + ".qa.staging");
-    detail::setMainBundleIdentifierForTesting(std::optional<std::string>(std::nullopt));
-    EXPECT_EQ(appGroupIdentifier(), std::string(appGroupBaseIdentifier) + ".staging");
-    detail::setMainBundleIdentifierForTesting(std::nullopt);
+    TemporaryFolder folder;
+    folder.write("QA.app/Info.plist",
+                 R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                 R"(<key>CFBundleIdentifier</key><string>com.vuriz.qa.widgets</string></dict></plist>)");
+    folder.write("Plain.app/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict/></plist>)");
+    {
+        Foundation::ScopedMainBundleOverride bundle(Foundation::Bundle::atPath((folder.path() / "QA.app").string()));
+        EXPECT_EQ(appGroupIdentifier(), std::string(appGroupBaseIdentifier) + ".qa.staging");
+    }
+    {
+        Foundation::ScopedMainBundleOverride bundle(Foundation::Bundle::atPath((folder.path() / "Plain.app").string()));
+        EXPECT_EQ(appGroupIdentifier(), std::string(appGroupBaseIdentifier) + ".staging");
+    }
 }

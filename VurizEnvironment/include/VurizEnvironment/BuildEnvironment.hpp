@@ -70,7 +70,7 @@ inline constexpr std::string_view appGroupBaseIdentifier = "group.com.vuriz";
 std::string appGroupIdentifier(const std::optional<std::string>& bundleIdentifier, Environment environment);
 
 // Returns `appGroupIdentifier(main bundle identifier, currentEnvironment())`: the suite name of the
-// shared defaults of this program.
+// shared defaults of this program (computed on every call).
 std::string appGroupIdentifier();
 
 namespace detail {
@@ -91,10 +91,6 @@ bool isTestRun();
 
 // Forgets the flags read and the registered provider, so a test can read them again.
 void resetMainAppValuesForTesting();
-
-// Sets the main bundle identifier source used by `appGroupIdentifier()`; none restores the default
-// (the main bundle's Info.plist).
-void setMainBundleIdentifierForTesting(std::optional<std::optional<std::string>> identifier);
 
 }  // namespace detail
 

@@ -43,6 +43,11 @@ inline constexpr std::array<MarketDomain, 6> marketDomains{{
     {"staging.vuriz.com", Market::global},
 }};
 
+// Returns the market served by a back-end address: the first listed domain that the URL's
+// lower-cased host equals or ends with ("." + domain). None when the text does not parse as a URL,
+// has no host or matches no domain.
+std::optional<Market> marketFromURLString(std::string_view urlString);
+
 // A storefront country that a tester can force in debug builds.
 enum class StorefrontCountryOverride {
     us,  // "us"
