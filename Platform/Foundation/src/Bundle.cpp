@@ -2,6 +2,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "files/FileStamp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,31 +13,14 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
 
 namespace Foundation {
 namespace {
 
+using detail::FileStamp;
+using detail::stampOf;
+
 constexpr std::string_view kDefaultTable = "Localizable";
-
-// Identifies one version of a file, so caches notice rewrites (atomic renames change the inode).
-struct FileStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedSeconds = 0;
-    long long modifiedNanoseconds = 0;
-
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
-
-FileStamp stampOf(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return {true, info.st_dev, info.st_ino, info.st_size, static_cast<long long>(info.st_mtim.tv_sec),
-            static_cast<long long>(info.st_mtim.tv_nsec)};
-}
 
 std::string normalizedPath(std::string_view path) {
     std::error_code error;

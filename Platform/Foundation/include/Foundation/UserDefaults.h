@@ -1,0 +1,124 @@
+// UserDefaults: a persistent store of property-list values under string keys.
+//
+// The standard store of a program lives in "<root>/Library/Preferences/<bundle id>.plist" (the
+// main bundle's identifier, else the executable's name); a named suite, shared by every program of
+// an app group, in "<root>/AppGroups/<suite>/Library/Preferences/<suite>.plist", where <root> is
+// `FileManager::systemRoot()`. Every change is written at once, atomically, as a binary property
+// list. A file changed by another program is read again at the next access, and observers of the
+// keys it changed are told. Stores are shared objects (one per file) and thread-safe; observers run
+// on the thread that made the change, after it is stored, without the store's lock held.
+//
+//   auto suite = UserDefaults::suite("group.com.example");   // null when it cannot be opened
+//   suite->set("flag", PlistValue::boolean(true));
+//   bool flag = suite->boolForKey("flag");
+#pragma once
+
+#include "Foundation/ObservationToken.h"
+#include "Foundation/PropertyList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace Foundation {
+
+class UserDefaults {
+public:
+    // Called with the key whose value changed (set, replaced or removed).
+    using Observer = std::function<void(std::string_view key)>;
+
+    // Returns the running program's standard store under the current system root.
+    static std::shared_ptr<UserDefaults> standard();
+    // Returns the store of suite `suiteName`, or null when it cannot be opened: a name that is not
+    // a valid app-group identifier (see FileManager), "NSGlobalDomain", the main bundle's own
+    // identifier, or a suite folder that cannot be created.
+    static std::shared_ptr<UserDefaults> suite(std::string_view suiteName);
+
+    // Returns the stored value, unconverted, or none.
+    std::optional<PlistValue> objectForKey(std::string_view key) const;
+    // Returns the stored value when it converts exactly to T (bool, std::int64_t, int, double,
+    // std::string, Date, PlistValue::Data/Array/Dictionary), following the property-list bridging
+    // of `PlistValue`; else none.
+    template <typename T>
+    std::optional<T> value(std::string_view key) const;
+
+    // Returns the value read the platform's lenient way: Booleans and numbers as themselves
+    // (non-zero is true), strings "YES"/"true" and "NO"/"false" in any case, else a leading integer
+    // ("1" is true); false when absent or of another type.
+    bool boolForKey(std::string_view key) const;
+    // Returns an integer, a real truncated toward zero (clamped to range), a Boolean as 0/1, or the
+    // leading integer of a string ("12abc" is 12); 0 otherwise.
+    std::int64_t integerForKey(std::string_view key) const;
+    // Returns a real, an integer or Boolean as a double, or the leading number of a string; 0
+    // otherwise.
+    double doubleForKey(std::string_view key) const;
+    // Returns a string, or the text of a number ("42", "2.5", "2" for 2.0, "1" for true); none
+    // otherwise.
+    std::optional<std::string> stringForKey(std::string_view key) const;
+    std::optional<PlistValue::Data> dataForKey(std::string_view key) const;
+    std::optional<PlistValue::Array> arrayForKey(std::string_view key) const;
+    std::optional<PlistValue::Dictionary> dictionaryForKey(std::string_view key) const;
+    // Returns every stored key and value.
+    PlistValue::Dictionary dictionaryRepresentation() const;
+
+    // Stores `value` under `key` (none removes the key) and writes the file.
+    void set(std::string_view key, std::optional<PlistValue> value);
+    // Removes `key`; nothing happens (and nobody is told) when it is not stored.
+    void removeObject(std::string_view key);
+
+    // Registers `observer` for changes of `key`; it stays registered while the token lives.
+    ObservationToken observe(std::string_view key, Observer observer);
+
+    // Returns the path of the backing file.
+    const std::string& filePath() const;
+
+    struct State;
+    explicit UserDefaults(std::string filePath);  // use `standard` or `suite`
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+template <typename T>
+std::optional<T> UserDefaults::value(std::string_view key) const {
+    const auto object = objectForKey(key);
+    if (!object) return std::nullopt;
+    if constexpr (std::is_same_v<T, bool>) {
+        return object->boolValue();
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return object->integerValue();
+    } else if constexpr (std::is_same_v<T, int>) {
+        const auto number = object->integerValue();
+        if (!number || *number < INT32_MIN || *number > INT32_MAX) return std::nullopt;
+        return static_cast<int>(*number);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return object->doubleValue();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return object->stringValue();
+    } else if constexpr (std::is_same_v<T, Date>) {
+        if (const Date* date = object->asDate()) return *date;
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, PlistValue::Data>) {
+        if (const auto* data = object->asData()) return *data;
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, PlistValue::Array>) {
+        if (const auto* array = object->asArray()) return *array;
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, PlistValue::Dictionary>) {
+        if (const auto* dictionary = object->asDictionary()) return *dictionary;
+        return std::nullopt;
+    } else if constexpr (std::is_same_v<T, PlistValue>) {
+        return object;
+    } else {
+        static_assert(sizeof(T) == 0, "not a property-list type");
+    }
+}
+
+}  // namespace Foundation

@@ -1,0 +1,313 @@
+#include "Foundation/UserDefaults.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
+#include "files/FileStamp.h"
+#include "observation/ObserverList.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace Foundation {
+namespace {
+
+using detail::FileStamp;
+using detail::stampOf;
+
+std::string_view trimmedLeading(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
+    return text;
+}
+
+bool equalsIgnoringASCIICase(std::string_view lhs, std::string_view rhs) {
+    if (lhs.size() != rhs.size()) return false;
+    for (std::size_t i = 0; i < lhs.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(lhs[i]) != lower(rhs[i])) return false;
+    }
+    return true;
+}
+
+// The leading integer of `text` ("  -12abc" is -12), clamped to range; 0 when there is none.
+std::int64_t leadingInteger(std::string_view text) {
+    text = trimmedLeading(text);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        return text.starts_with('-') ? std::numeric_limits<std::int64_t>::min()
+                                     : std::numeric_limits<std::int64_t>::max();
+    }
+    return error == std::errc() ? value : 0;
+}
+
+// The leading number of `text` ("2.5kg" is 2.5), read without any locale; 0 when there is none.
+double leadingDouble(std::string_view text) {
+    text = trimmedLeading(text);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? value : 0;
+}
+
+std::int64_t truncatedInteger(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(value);
+}
+
+std::string numberText(double value) {
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<std::int64_t>(value));
+    }
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::string executableName() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("unknown") : path.filename().string();
+}
+
+struct StoreRegistry {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<UserDefaults>> stores;
+};
+
+StoreRegistry& storeRegistry() {
+    static StoreRegistry registry;
+    return registry;
+}
+
+std::shared_ptr<UserDefaults> storeAt(const std::string& path) {
+    StoreRegistry& registry = storeRegistry();
+    const std::lock_guard lock(registry.mutex);
+    auto& slot = registry.stores[path];
+    auto store = slot.lock();
+    if (!store) {
+        store = std::make_shared<UserDefaults>(path);
+        slot = store;
+    }
+    return store;
+}
+
+}  // namespace
+
+struct UserDefaults::State {
+    std::string path;
+    mutable std::mutex mutex;
+    mutable PlistValue::Dictionary values;
+    mutable FileStamp stamp;
+    mutable bool loaded = false;
+    mutable bool reportedReadFailure = false;
+    bool reportedWriteFailure = false;
+    std::shared_ptr<detail::ObserverList<Observer>> observers = std::make_shared<detail::ObserverList<Observer>>();
+
+    // Reads the file again when it changed since the last read; returns the keys whose values
+    // changed through that read. Call with `mutex` held.
+    std::vector<std::string> reloadIfChanged() const {
+        const FileStamp current = stampOf(path);
+        if (loaded && current == stamp) return {};
+        PlistValue::Dictionary fresh;
+        if (current.exists) {
+            try {
+                PlistValue value = PropertyListSerialization::read(path);
+                if (const auto* entries = value.asDictionary()) fresh = *entries;
+            } catch (const PropertyListException& error) {
+                if (!reportedReadFailure) {
+                    std::fprintf(stderr, "UserDefaults: unreadable %s: %s\n", path.c_str(), error.what());
+                    reportedReadFailure = true;
+                }
+            }
+        }
+        std::vector<std::string> changed;
+        if (loaded) {
+            std::set<std::string> keys;
+            for (const auto& [key, value] : values) keys.insert(key);
+            for (const auto& [key, value] : fresh) keys.insert(key);
+            for (const auto& key : keys) {
+                const auto before = values.find(key);
+                const auto after = fresh.find(key);
+                const bool same = before != values.end() && after != fresh.end() ? before->second == after->second
+                                                                                 : before == values.end() && after == fresh.end();
+                if (!same) changed.push_back(key);
+            }
+        }
+        values = std::move(fresh);
+        stamp = current;
+        loaded = true;
+        return changed;
+    }
+
+    // Writes `values` to the file. Call with `mutex` held. A failure keeps the values in memory
+    // (they are written with the next change) and is reported once.
+    void persist() {
+        const std::filesystem::path file(path);
+        std::error_code error = FileManager::defaultManager().createDirectory(file.parent_path().string());
+        if (!error) {
+            try {
+                PropertyListSerialization::write(PlistValue::dictionary(values), path, PropertyListFormat::binary);
+            } catch (const PropertyListException&) {
+                error = std::make_error_code(std::errc::io_error);
+            }
+        }
+        if (error) {
+            if (!reportedWriteFailure) {
+                std::fprintf(stderr, "UserDefaults: cannot write %s: %s\n", path.c_str(), error.message().c_str());
+                reportedWriteFailure = true;
+            }
+            return;
+        }
+        stamp = stampOf(path);
+    }
+
+    void notify(const std::vector<std::string>& keys) const {
+        for (const auto& key : keys) {
+            observers->forEach(key, false, [&](const Observer& observer) { observer(key); });
+        }
+    }
+};
+
+UserDefaults::UserDefaults(std::string filePath) : state_(std::make_unique<State>()) {
+    state_->path = std::move(filePath);
+}
+
+UserDefaults::~UserDefaults() = default;
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() {
+    std::string identifier = Bundle::main()->bundleIdentifier().value_or("");
+    if (!FileManager::isValidAppGroupIdentifier(identifier)) identifier = executableName();
+    return storeAt(FileManager::defaultManager().systemRoot() + "/Library/Preferences/" + identifier + ".plist");
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view suiteName) {
+    if (!FileManager::isValidAppGroupIdentifier(suiteName) || suiteName == "NSGlobalDomain") return nullptr;
+    if (Bundle::main()->bundleIdentifier() == suiteName) return nullptr;
+    const std::string name(suiteName);
+    const std::string folder = FileManager::defaultManager().systemRoot() + "/AppGroups/" + name + "/Library/Preferences";
+    if (FileManager::defaultManager().createDirectory(folder)) return nullptr;
+    return storeAt(folder + "/" + name + ".plist");
+}
+
+std::optional<PlistValue> UserDefaults::objectForKey(std::string_view key) const {
+    std::vector<std::string> changed;
+    std::optional<PlistValue> result;
+    {
+        const std::lock_guard lock(state_->mutex);
+        changed = state_->reloadIfChanged();
+        if (const auto found = state_->values.find(key); found != state_->values.end()) result = found->second;
+    }
+    state_->notify(changed);
+    return result;
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const {
+    const auto object = objectForKey(key);
+    if (!object) return false;
+    if (const bool* value = object->asBoolean()) return *value;
+    if (const auto* value = object->asInteger()) return *value != 0;
+    if (const double* value = object->asReal()) return *value != 0;
+    if (const std::string* text = object->asString()) {
+        const std::string_view trimmed = trimmedLeading(*text);
+        if (equalsIgnoringASCIICase(trimmed, "yes") || equalsIgnoringASCIICase(trimmed, "true")) return true;
+        if (equalsIgnoringASCIICase(trimmed, "no") || equalsIgnoringASCIICase(trimmed, "false")) return false;
+        return leadingInteger(trimmed) != 0;
+    }
+    return false;
+}
+
+std::int64_t UserDefaults::integerForKey(std::string_view key) const {
+    const auto object = objectForKey(key);
+    if (!object) return 0;
+    if (const auto* value = object->asInteger()) return *value;
+    if (const bool* value = object->asBoolean()) return *value ? 1 : 0;
+    if (const double* value = object->asReal()) return truncatedInteger(*value);
+    if (const std::string* text = object->asString()) return leadingInteger(*text);
+    return 0;
+}
+
+double UserDefaults::doubleForKey(std::string_view key) const {
+    const auto object = objectForKey(key);
+    if (!object) return 0;
+    if (const double* value = object->asReal()) return *value;
+    if (const auto* value = object->asInteger()) return static_cast<double>(*value);
+    if (const bool* value = object->asBoolean()) return *value ? 1 : 0;
+    if (const std::string* text = object->asString()) return leadingDouble(*text);
+    return 0;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(std::string_view key) const {
+    const auto object = objectForKey(key);
+    if (!object) return std::nullopt;
+    if (const std::string* text = object->asString()) return *text;
+    if (const auto* value = object->asInteger()) return std::to_string(*value);
+    if (const double* value = object->asReal()) return numberText(*value);
+    if (const bool* value = object->asBoolean()) return *value ? "1" : "0";
+    return std::nullopt;
+}
+
+std::optional<PlistValue::Data> UserDefaults::dataForKey(std::string_view key) const {
+    return value<PlistValue::Data>(key);
+}
+
+std::optional<PlistValue::Array> UserDefaults::arrayForKey(std::string_view key) const {
+    return value<PlistValue::Array>(key);
+}
+
+std::optional<PlistValue::Dictionary> UserDefaults::dictionaryForKey(std::string_view key) const {
+    return value<PlistValue::Dictionary>(key);
+}
+
+PlistValue::Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::vector<std::string> changed;
+    PlistValue::Dictionary result;
+    {
+        const std::lock_guard lock(state_->mutex);
+        changed = state_->reloadIfChanged();
+        result = state_->values;
+    }
+    state_->notify(changed);
+    return result;
+}
+
+void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
+    std::vector<std::string> changed;
+    {
+        const std::lock_guard lock(state_->mutex);
+        changed = state_->reloadIfChanged();
+        auto found = state_->values.find(key);
+        if (!value && found == state_->values.end()) {
+            // Nothing to remove; still report what the reload found.
+        } else {
+            if (value) {
+                state_->values.insert_or_assign(std::string(key), std::move(*value));
+            } else {
+                state_->values.erase(found);
+            }
+            state_->persist();
+            if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
+        }
+    }
+    state_->notify(changed);
+}
+
+void UserDefaults::removeObject(std::string_view key) { set(key, std::nullopt); }
+
+ObservationToken UserDefaults::observe(std::string_view key, Observer observer) {
+    return state_->observers->add(std::string(key), std::move(observer));
+}
+
+const std::string& UserDefaults::filePath() const { return state_->path; }
+
+}  // namespace Foundation
