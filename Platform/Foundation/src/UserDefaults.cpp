@@ -174,7 +174,7 @@ struct UserDefaults::State {
 
     void notify(const std::vector<std::string>& keys) const {
         for (const auto& key : keys) {
-            observers->forEach(key, false, [&](const Observer& observer) { observer(key); });
+            observers->forEach(key, [&](const Observer& observer) { observer(key); });
         }
     }
 };

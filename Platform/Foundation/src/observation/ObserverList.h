@@ -1,9 +1,10 @@
 // ObserverList: the registered observers of one subject, keyed by a name (private to Foundation).
 //
-// `add` returns an ObservationToken; `forEach` calls every live observer of a name outside the list
-// lock. Each observer has its own recursive mutex, held while it runs and taken by the token's
-// release, so after release returns the observer never runs again (except when it releases itself
-// from inside its own call, which the recursive mutex allows).
+// `add` returns an ObservationToken; `matching` lists the observers of a name and `invoke` runs
+// one of them. Each observer has its own recursive mutex, held while it runs and taken by the
+// token's release, so after release returns the observer never runs again (except when it releases
+// itself from inside its own call, which the recursive mutex allows). Nothing is called with the
+// list's own lock held.
 #pragma once
 
 #include "Foundation/ObservationToken.h"
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,14 +24,14 @@ template <typename Observer>
 class ObserverList : public std::enable_shared_from_this<ObserverList<Observer>> {
 public:
     struct Entry {
-        std::string name;  // empty: observes every name, when the owner allows it
+        std::optional<std::string> name;  // none: observes every name
         Observer observer;
         std::recursive_mutex running;
         bool alive = true;
     };
 
-    // Registers `observer` for `name`; the token removes it.
-    ObservationToken add(std::string name, Observer observer) {
+    // Registers `observer` for `name` (none: every name); the token removes it.
+    ObservationToken add(std::optional<std::string> name, Observer observer) {
         auto entry = std::make_shared<Entry>();
         entry->name = std::move(name);
         entry->observer = std::move(observer);
@@ -53,30 +55,27 @@ public:
         });
     }
 
-    // Calls `call(observer)` for every live observer whose name is `name` (or, with
-    // `includeWildcards`, empty), in registration order.
-    template <typename Call>
-    void forEach(std::string_view name, bool includeWildcards, Call&& call) {
-        std::vector<std::shared_ptr<Entry>> matching;
-        {
-            const std::lock_guard lock(mutex_);
-            for (const auto& [id, entry] : entries_) {
-                if (entry->name == name || (includeWildcards && entry->name.empty())) matching.push_back(entry);
-            }
-        }
-        for (const auto& entry : matching) {
-            const std::lock_guard running(entry->running);
-            if (entry->alive) call(entry->observer);
-        }
-    }
-
-    // Returns whether any observer is registered for `name`.
-    bool hasObservers(std::string_view name) const {
+    // Returns the observers registered for `name` or for every name, in registration order.
+    std::vector<std::shared_ptr<Entry>> matching(std::string_view name) const {
+        std::vector<std::shared_ptr<Entry>> result;
         const std::lock_guard lock(mutex_);
         for (const auto& [id, entry] : entries_) {
-            if (entry->name == name) return true;
+            if (!entry->name || *entry->name == name) result.push_back(entry);
         }
-        return false;
+        return result;
+    }
+
+    // Calls `call(observer)` unless the observer was released.
+    template <typename Call>
+    static void invoke(Entry& entry, Call&& call) {
+        const std::lock_guard running(entry.running);
+        if (entry.alive) call(entry.observer);
+    }
+
+    // Calls `call(observer)` for every live observer of `name`, in registration order.
+    template <typename Call>
+    void forEach(std::string_view name, Call&& call) const {
+        for (const auto& entry : matching(name)) invoke(*entry, call);
     }
 
 private:
