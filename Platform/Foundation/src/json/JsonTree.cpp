@@ -1,0 +1,202 @@
+#include "json/JsonTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Foundation/Description.h"
+
+namespace Foundation::detail {
+namespace {
+
+// Thrown from the parser callback to stop at the first level past the limit.
+struct TooDeep {};
+
+void writeString(std::string& out, const std::string& text) {
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void writeNumber(std::string& out, double value) {
+    std::string text = description(value);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+    out += text;
+}
+
+void newline(std::string& out, int indent) {
+    out += '\n';
+    out.append(static_cast<std::size_t>(indent) * 2, ' ');
+}
+
+void write(std::string& out, const OutNode& node, const WriteOptions& options, int indent) {
+    switch (node.type) {
+        case OutNode::Type::null: out += "null"; return;
+        case OutNode::Type::boolean: out += node.boolean ? "true" : "false"; return;
+        case OutNode::Type::integer: out += std::to_string(node.integer); return;
+        case OutNode::Type::unsignedInteger: out += std::to_string(node.unsignedInteger); return;
+        case OutNode::Type::real: writeNumber(out, node.real); return;
+        case OutNode::Type::string: writeString(out, node.string); return;
+        case OutNode::Type::array: {
+            if (node.elements.empty()) {
+                out += "[]";
+                return;
+            }
+            out += '[';
+            bool first = true;
+            for (const auto& element : node.elements) {
+                if (!first) out += ',';
+                first = false;
+                if (options.prettyPrinted) newline(out, indent + 1);
+                write(out, *element, options, indent + 1);
+            }
+            if (options.prettyPrinted) newline(out, indent);
+            out += ']';
+            return;
+        }
+        case OutNode::Type::object: {
+            if (node.members.empty()) {
+                out += "{}";
+                return;
+            }
+            std::vector<const std::pair<std::string, std::unique_ptr<OutNode>>*> entries;
+            entries.reserve(node.members.size());
+            for (const auto& entry : node.members) entries.push_back(&entry);
+            if (options.sortedKeys) {
+                std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+            }
+            out += '{';
+            bool first = true;
+            for (const auto* entry : entries) {
+                if (!first) out += ',';
+                first = false;
+                if (options.prettyPrinted) newline(out, indent + 1);
+                writeString(out, entry->first);
+                out += options.prettyPrinted ? " : " : ":";
+                write(out, *entry->second, options, indent + 1);
+            }
+            if (options.prettyPrinted) newline(out, indent);
+            out += '}';
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+CodingPath materializePath(const std::shared_ptr<const PathLink>& link) {
+    CodingPath path;
+    for (const PathLink* current = link.get(); current != nullptr; current = current->parent.get()) {
+        path.push_back(current->key);
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::shared_ptr<const PathLink> appendPath(std::shared_ptr<const PathLink> parent, CodingKey key) {
+    return std::make_shared<const PathLink>(PathLink{std::move(parent), std::move(key)});
+}
+
+std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, Json& out) {
+    const Json::parser_callback_t limitDepth = [maximumDepth](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= maximumDepth) {
+            throw TooDeep{};
+        }
+        return true;
+    };
+    try {
+        out = Json::parse(text.begin(), text.end(), limitDepth);
+        return std::nullopt;
+    } catch (const TooDeep&) {
+        return ParseFailure{ParseFailure::Reason::tooDeep,
+                            "The JSON nests arrays and objects deeper than " + std::to_string(maximumDepth) + " levels."};
+    } catch (const Json::exception& error) {
+        return ParseFailure{ParseFailure::Reason::invalidJSON, error.what()};
+    }
+}
+
+AnyValue toAnyValue(const Json& json) {
+    switch (json.type()) {
+        case Json::value_t::null:
+        case Json::value_t::discarded:
+        case Json::value_t::binary: return AnyValue(AnyValue::null);
+        case Json::value_t::boolean: return AnyValue(json.get<bool>());
+        case Json::value_t::number_integer: return AnyValue(json.get<std::int64_t>());
+        case Json::value_t::number_unsigned: return AnyValue(json.get<std::uint64_t>());
+        case Json::value_t::number_float: return AnyValue(json.get<double>());
+        case Json::value_t::string: return AnyValue(json.get<std::string>());
+        case Json::value_t::array: {
+            AnyValue::Array array;
+            array.reserve(json.size());
+            for (const auto& element : json) array.push_back(toAnyValue(element));
+            return AnyValue(std::move(array));
+        }
+        case Json::value_t::object: {
+            AnyValue::Dictionary dictionary;
+            for (const auto& [key, element] : json.items()) dictionary.emplace(key, toAnyValue(element));
+            return AnyValue(std::move(dictionary));
+        }
+    }
+    return AnyValue(AnyValue::null);
+}
+
+void OutNode::reset(Type newType) {
+    type = newType;
+    string.clear();
+    elements.clear();
+    members.clear();
+    memberIndex.clear();
+}
+
+OutNode& OutNode::member(std::string_view key) {
+    std::string name(key);
+    if (const auto found = memberIndex.find(name); found != memberIndex.end()) return *members[found->second].second;
+    memberIndex.emplace(name, members.size());
+    members.emplace_back(std::move(name), std::make_unique<OutNode>());
+    return *members.back().second;
+}
+
+OutNode& OutNode::append() {
+    elements.push_back(std::make_unique<OutNode>());
+    return *elements.back();
+}
+
+void assign(OutNode& node, const AnyValue& value) {
+    switch (value.kind()) {
+        case AnyValue::Kind::absent:
+        case AnyValue::Kind::null: node.reset(OutNode::Type::null); return;
+        case AnyValue::Kind::boolean:
+            node.reset(OutNode::Type::boolean);
+            node.boolean = *value.asBool();
+            return;
+        case AnyValue::Kind::integer:
+            node.reset(OutNode::Type::integer);
+            node.integer = *value.asInteger();
+            return;
+        case AnyValue::Kind::real:
+            node.reset(OutNode::Type::real);
+            node.real = *value.asDouble();
+            return;
+        case AnyValue::Kind::string:
+            node.reset(OutNode::Type::string);
+            node.string = *value.asString();
+            return;
+        case AnyValue::Kind::array:
+            node.reset(OutNode::Type::array);
+            for (const AnyValue& element : *value.asArray()) assign(node.append(), element);
+            return;
+        case AnyValue::Kind::dictionary:
+            node.reset(OutNode::Type::object);
+            for (const auto& [key, element] : *value.asDictionary()) {
+                if (!element.isAbsent()) assign(node.member(key), element);
+            }
+            return;
+    }
+}
+
+std::string writeJson(const OutNode& node, WriteOptions options) {
+    std::string out;
+    write(out, node, options, 0);
+    return out;
+}
+
+}  // namespace Foundation::detail
