@@ -271,3 +271,36 @@ TEST(DecodingError, BridgesToThePlatformErrorObject) {
     ASSERT_EQ(corrupted.underlyingErrors().size(), 1u);
     EXPECT_EQ(corrupted.underlyingErrors()[0].localizedDescription(), "cause");
 }
+
+TEST(JSONDecoder, DamagedInputFailsOnlyWithDecodingErrors) {
+    // Deterministic byte damage to a valid document: every outcome is a value or a DecodingError.
+    const std::string seed =
+        R"({"name": "Zoë", "lessons": [{"id": 1, "title": "é\u00e9", "isFree": true, "level": "advanced", "scores": [1e3, -2.5]}]})";
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1'103'515'245u + 12'345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 2'000; ++round) {
+        std::string text = seed;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0: text[at] = static_cast<char>(next() & 0xFF); break;
+                case 1: text.erase(at, 1 + next() % 8); break;
+                default: text.insert(at, 1, "{}[]\",:0-e."[next() % 11]); break;
+            }
+            if (text.empty()) text = "{";
+        }
+        SCOPED_TRACE(text);
+        try {
+            (void)JSONDecoder().decode<Course>(text);
+        } catch (const DecodingError&) {
+        }
+        try {
+            (void)JSONDecoder().decode<AnyValue>(text);
+        } catch (const DecodingError&) {
+        }
+    }
+}
