@@ -1,5 +1,6 @@
 #include "VurizFoundation/TextMarkup.h"
 
+#include "UIKit/UIFont.h"
 #include "detail/Regex.h"
 #include "detail/Utf.h"
 #include "detail/WordBreaks.h"
@@ -37,3 +38,35 @@ std::optional<BoldWordsData> parseBoldWords(const std::optional<std::string>& te
 }
 
 }  // namespace VurizFoundation::StringParser
+
+namespace VurizFoundation::StringExt {
+
+Foundation::NSMutableAttributedString boldTaggedAttributedString(std::string_view text,
+                                                                 const UIKit::UIFont& boldFont) {
+    static const detail::Regex tagPattern("<b>(.*?)</b>");
+    Foundation::NSMutableAttributedString result(text);
+    const icu::UnicodeString input = detail::toUnicode(text);
+    const auto matches = tagPattern.findAll(input);
+    if (!matches) return result;
+    // Last to first, so that the ranges of earlier matches stay valid.
+    for (auto match = matches->rbegin(); match != matches->rend(); ++match) {
+        if (match->groups.empty() || !match->groups[0]) continue;
+        const auto inner = *match->groups[0];
+        const std::string content = detail::toUtf8(icu::UnicodeString(input, inner.start, inner.length()));
+        result.replaceCharacters(
+            Foundation::NSRange{static_cast<std::size_t>(match->whole.start),
+                                static_cast<std::size_t>(match->whole.length())},
+            Foundation::NSAttributedString(content, {{std::string(Foundation::NSAttributedStringKey::font), boldFont}}));
+    }
+    return result;
+}
+
+}  // namespace VurizFoundation::StringExt
+
+namespace VurizFoundation::NSMutableAttributedStringExt {
+
+void addAttributeToWholeString(Foundation::NSMutableAttributedString& text, std::string name, std::any value) {
+    text.addAttribute(std::move(name), std::move(value), Foundation::NSRange{0, text.length()});
+}
+
+}  // namespace VurizFoundation::NSMutableAttributedStringExt
