@@ -16,7 +16,8 @@ struct CancellationState {
 };
 }  // namespace detail
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
+CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
+                                                   std::uint64_t id)
     : state_(std::move(state)), id_(id) {}
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
@@ -34,7 +35,9 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
     return *this;
 }
 
-CancellationRegistration::~CancellationRegistration() { reset(); }
+CancellationRegistration::~CancellationRegistration() {
+    reset();
+}
 
 void CancellationRegistration::reset() {
     if (auto state = state_.lock(); state && id_ != 0) {
@@ -49,7 +52,9 @@ void CancellationRegistration::reset() {
     id_ = 0;
 }
 
-bool CancellationToken::isCancelled() const noexcept { return state_ && state_->cancelled.load(); }
+bool CancellationToken::isCancelled() const noexcept {
+    return state_ && state_->cancelled.load();
+}
 
 CancellationRegistration CancellationToken::onCancel(std::function<void()> handler) const {
     if (!state_ || !handler) return {};
@@ -78,6 +83,8 @@ void CancellationSource::cancel() {
     for (auto& [id, handler] : handlers) handler();
 }
 
-bool CancellationSource::isCancelled() const noexcept { return state_->cancelled.load(); }
+bool CancellationSource::isCancelled() const noexcept {
+    return state_->cancelled.load();
+}
 
 }  // namespace Dispatch

@@ -26,7 +26,9 @@ Duration fromSeconds(double seconds) noexcept {
     return Duration(static_cast<Duration::rep>(std::llround(nanos)));
 }
 
-double toSeconds(Duration duration) noexcept { return std::chrono::duration<double>(duration).count(); }
+double toSeconds(Duration duration) noexcept {
+    return std::chrono::duration<double>(duration).count();
+}
 
 void ScheduledAction::cancel() noexcept {
     std::function<void()> released;
@@ -75,7 +77,7 @@ void runTaken(const std::shared_ptr<ScheduledAction>& action, std::size_t& ran) 
 
 // The real scheduler: one detached timer thread, started on first use, living until exit.
 class SystemScheduler final : public Scheduler {
-public:
+  public:
     Instant now() const override { return MonotonicClock::now(); }
 
     std::shared_ptr<ScheduledAction> schedule(Instant deadline, std::function<void()> action) override {
@@ -105,7 +107,7 @@ public:
         return ran;
     }
 
-private:
+  private:
     void loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -152,7 +154,9 @@ struct ManualScheduler::State {
     std::function<void()> afterEachAction;
 };
 
-ManualScheduler::ManualScheduler(Instant start) : state_(std::make_shared<State>()) { state_->now = start; }
+ManualScheduler::ManualScheduler(Instant start) : state_(std::make_shared<State>()) {
+    state_->now = start;
+}
 
 ManualScheduler::~ManualScheduler() = default;
 
@@ -191,7 +195,9 @@ std::size_t ManualScheduler::runUntil(Instant target) {
     }
 }
 
-std::size_t ManualScheduler::runDue() { return runUntil(now()); }
+std::size_t ManualScheduler::runDue() {
+    return runUntil(now());
+}
 
 void ManualScheduler::advance(Duration by) {
     if (by < Duration::zero()) abortWithMessage("ManualScheduler: advance(by:) with a negative duration");

@@ -51,7 +51,7 @@ double toSeconds(Duration duration) noexcept;
 // The handle of one scheduled action. `cancel()` stops it if it has not started and releases its closure
 // at once; cancelling after it started (or twice) does nothing.
 class ScheduledAction {
-public:
+  public:
     explicit ScheduledAction(std::function<void()> action) : action_(std::move(action)) {}
     ScheduledAction(const ScheduledAction&) = delete;
     ScheduledAction& operator=(const ScheduledAction&) = delete;
@@ -67,7 +67,7 @@ public:
     // Schedulers call this; nobody else should.
     std::function<void()> take() noexcept;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::function<void()> action_;
     std::atomic<bool> cancelled_{false};
@@ -76,7 +76,7 @@ private:
 // Scheduler
 // The clock-and-timer interface queues use for delayed work.
 class Scheduler {
-public:
+  public:
     virtual ~Scheduler() = default;
 
     // Returns the scheduler's current time.
@@ -99,7 +99,7 @@ public:
 // ManualScheduler
 // Virtual time for tests: starts at `start` (the zero instant by default) and moves only in `advance`.
 class ManualScheduler final : public Scheduler {
-public:
+  public:
     explicit ManualScheduler(Instant start = Instant{});
     ~ManualScheduler() override;
 
@@ -126,7 +126,7 @@ public:
     // uses it to run the work an action enqueued before time moves on). Empty removes it.
     void setAfterEachAction(std::function<void()> hook);
 
-private:
+  private:
     struct State;
     std::size_t runUntil(Instant target);
     std::shared_ptr<State> state_;
