@@ -89,7 +89,11 @@ TEST(WordJoiner, StripsDeepNestingWithoutRecursion) {
     using Foundation::AnyValue;
     // Deep enough to show the walk is iterative, shallow enough for AnyValue's own copy and destroy.
     AnyValue value = "a\u2060b";
-    for (int depth = 0; depth < 2000; ++depth) value = AnyValue::Array{std::move(value)};
+    for (int depth = 0; depth < 2000; ++depth) {
+        AnyValue::Array wrapper;
+        wrapper.push_back(std::move(value));
+        value = AnyValue(std::move(wrapper));
+    }
     auto stripped = VurizFoundation::DictionaryExt::strippingWordJoiners({{"deep", std::move(value)}});
     const AnyValue* cursor = &stripped["deep"];
     while (const auto* array = cursor->asArray()) cursor = &array->front();
