@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "VurizFoundation/StringUtilities.h"
+#include "detail/Regex.h"
+#include "detail/Utf.h"
 
 namespace VurizFoundation {
 namespace {
@@ -38,7 +40,7 @@ std::string describe(Foundation::NSError error) {
 DisplayableErrorText DisplayableError::onlineText() const { return defaultErrorText(); }
 
 DisplayableErrorAnalyticsDetails DisplayableError::analyticsDetails() const {
-    return {std::to_string(nsErrorCode(*this)), detailedDescription(*this)};
+    return {std::to_string(nsErrorCode(*this)), redactedForAnalytics(detailedDescription(*this))};
 }
 
 DisplayableErrorText DisplayableError::defaultErrorText() {
@@ -63,6 +65,32 @@ std::string detailedDescription(const Foundation::Error& error) {
 
 std::string detailedDescription(const std::exception& error) {
     return describe(Foundation::NSError::bridging(error));
+}
+
+std::string redactedForAnalytics(std::string_view text) {
+    struct Rule {
+        const detail::Regex& regex;
+        const char16_t* replacement;
+    };
+    static const detail::Regex query("([A-Za-z][A-Za-z0-9+.\\-]*://[^\\s?#\"'<>]*)\\?[^\\s#\"'<>,}]*");
+    static const detail::Regex bearer("(?i)\\b(bearer|basic)\\s+[A-Za-z0-9._~+/=\\-]+");
+    static const detail::Regex field(
+        "(?i)\\b([A-Za-z_\\-]*(?:token|password|passwd|secret|api[_\\-]?key|authorization|otp)[A-Za-z_\\-]*)"
+        "(\"?\\s*[:=]\\s*\"?)[^\\s\"',;}&]+");
+    static const detail::Regex email("[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}");
+    const Rule rules[] = {
+        {query, u"$1?<redacted>"},
+        {bearer, u"$1 <redacted>"},
+        {field, u"$1$2<redacted>"},
+        {email, u"<email>"},
+    };
+    icu::UnicodeString current = detail::toUnicode(text);
+    for (const auto& rule : rules) {
+        auto replaced = rule.regex.replaceAll(current, icu::UnicodeString(rule.replacement));
+        if (!replaced) return "<redacted>";
+        current = std::move(*replaced);
+    }
+    return detail::toUtf8(current);
 }
 
 std::int64_t nsErrorCode(const Foundation::Error& error) { return Foundation::NSError::bridging(error).code(); }

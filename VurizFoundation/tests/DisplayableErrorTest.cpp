@@ -125,3 +125,47 @@ TEST(ErrorDescription, ReducesTheFileToItsBareName) {
     EXPECT_EQ(VurizFoundation::nsErrorCode(here), 1);
     EXPECT_EQ(Foundation::NSError::bridging(here).domain(), "VurizFoundation.ErrorDescription");
 }
+
+TEST(RedactedForAnalytics, RemovesSecrets) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"QueryString", "failed https://api.example.com/v1/me?token=abc&x=1, code 5",
+         "failed https://api.example.com/v1/me?<redacted>, code 5"},
+        {"PathKept", "failed https://api.example.com/v1/me", "failed https://api.example.com/v1/me"},
+        {"Email", "user anna.b+1@example.co.uk not found", "user <email> not found"},
+        {"Bearer", "Authorization: Bearer eyJhbGciOi.x-y", "Authorization: <redacted> <redacted>"},
+        {"JsonField", R"(body {"password":"hunter2","name":"x"})", R"(body {"password":"<redacted>","name":"x"})"},
+        {"AccessTokenField", "access_token=s3cr3t; rest", "access_token=<redacted>; rest"},
+        {"NothingToRedact", "domain: X, code: 1", "domain: X, code: 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VurizFoundation::redactedForAnalytics(c.text), c.expected);
+    }
+}
+
+TEST(DisplayableError, DefaultAnalyticsMessageIsRedacted) {
+    struct UrlError : DisplayableError {
+        bool isOffline() const override { return false; }
+        bool isCancellation() const override { return false; }
+        std::string errorDomain() const override { return "NSURLErrorDomain"; }
+        std::int64_t errorCode() const override { return -1001; }
+        std::string description() const override { return "timed out: https://x.test/a?otp=123456"; }
+        std::string localizedDescription() const override { return "timed out: https://x.test/a?otp=123456"; }
+    };
+    const UrlError error;
+    EXPECT_EQ(error.analyticsDetails(),
+              (DisplayableErrorAnalyticsDetails{
+                  "-1001", "domain: NSURLErrorDomain, code: -1001, description: timed out: https://x.test/a?<redacted>"}));
+    EXPECT_NE(VurizFoundation::detailedDescription(error).find("otp=123456"), std::string::npos);
+}
+
+TEST(RedactedForAnalytics, LongTextAnswersPromptly) {
+    const std::string text = std::string(100000, 'a') + "@";
+    const std::string result = VurizFoundation::redactedForAnalytics(text);
+    EXPECT_TRUE(result == text || result == "<redacted>");
+}

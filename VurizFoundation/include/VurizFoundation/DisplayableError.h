@@ -17,6 +17,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "Foundation/NSError.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
@@ -52,7 +53,8 @@ public:
     // Returns the alert texts to use while online; `defaultErrorText()` by default.
     virtual DisplayableErrorText onlineText() const;
     // Returns what is reported with the error-displayed event; by default the decimal text of
-    // `nsErrorCode` and the `detailedDescription` of this error.
+    // `nsErrorCode` and the `detailedDescription` of this error with secrets redacted
+    // (`redactedForAnalytics`).
     virtual DisplayableErrorAnalyticsDetails analyticsDetails() const;
 
     // Returns the general error texts: title "network_error_title", message "general_error_message".
@@ -108,6 +110,12 @@ private:
 std::string detailedDescription(const Foundation::Error& error);
 // As above, for an exception (bridged as `Foundation::NSError::bridging` does).
 std::string detailedDescription(const std::exception& error);
+
+// Returns `text` with what must not leave the device replaced: URL query strings
+// ("?<redacted>"), e-mail addresses ("<email>"), bearer tokens and the values of token, password,
+// secret, key and authorization fields ("<redacted>"). Text too long to scan in time is replaced
+// as a whole ("<redacted>").
+std::string redactedForAnalytics(std::string_view text);
 
 // Returns the code of the error's platform error object.
 std::int64_t nsErrorCode(const Foundation::Error& error);

@@ -66,4 +66,15 @@ std::optional<std::vector<RegexMatch>> Regex::findAll(const icu::UnicodeString& 
     return matches;
 }
 
+std::optional<icu::UnicodeString> Regex::replaceAll(const icu::UnicodeString& text,
+                                                    const icu::UnicodeString& replacement) const {
+    if (!pattern_) return std::nullopt;
+    auto matcher = makeMatcher(*pattern_, text);
+    if (!matcher) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString result = matcher->replaceAll(replacement, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return result;
+}
+
 }  // namespace VurizFoundation::detail

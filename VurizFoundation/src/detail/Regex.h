@@ -34,7 +34,8 @@ struct RegexMatch {
 
 class Regex {
 public:
-    // Compiles `pattern` (ICU syntax, case-sensitive); `isValid()` tells whether it compiled.
+    // Compiles `pattern` (ICU syntax, case-sensitive unless it says "(?i)"); `isValid()` tells
+    // whether it compiled.
     explicit Regex(const char* pattern);
     ~Regex();
     Regex(const Regex&) = delete;
@@ -48,6 +49,11 @@ public:
     // Returns every non-overlapping match from left to right; none when the engine times out or
     // fails part way (so callers leave the text as it was).
     std::optional<std::vector<RegexMatch>> findAll(const icu::UnicodeString& text) const;
+
+    // Returns `text` with every match replaced by `replacement` ("$1" names group 1); none when the
+    // engine times out or fails.
+    std::optional<icu::UnicodeString> replaceAll(const icu::UnicodeString& text,
+                                                 const icu::UnicodeString& replacement) const;
 
 private:
     std::unique_ptr<icu::RegexPattern> pattern_;
