@@ -1,6 +1,6 @@
 #include "VurizLocalization/VurizLocalizationFormatArgument.h"
 
-#include "text/CanonicalEquivalence.h"
+#include "Foundation/Unicode.h"
 
 namespace VurizLocalization {
 
@@ -10,10 +10,10 @@ using Argument = VurizLocalizationFormatArgument;
 
 struct PayloadEqual {
     bool operator()(const Argument::String& a, const Argument::String& b) const {
-        return detail::canonicallyEquivalent(a.value, b.value);
+        return Foundation::Unicode::canonicallyEquivalent(a.value, b.value);
     }
     bool operator()(const Argument::Character& a, const Argument::Character& b) const {
-        return detail::canonicallyEquivalent(a.value, b.value);
+        return Foundation::Unicode::canonicallyEquivalent(a.value, b.value);
     }
     bool operator()(const Argument::Int& a, const Argument::Int& b) const { return a.value == b.value; }
     bool operator()(const Argument::Double& a, const Argument::Double& b) const { return a.value == b.value; }

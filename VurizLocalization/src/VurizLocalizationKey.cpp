@@ -1,6 +1,6 @@
 #include "VurizLocalization/VurizLocalizationKey.h"
 
-#include "text/CanonicalEquivalence.h"
+#include "Foundation/Unicode.h"
 
 #include <atomic>
 
@@ -22,7 +22,7 @@ void KeyText::release(Owned* owned) noexcept {
 }
 
 bool operator==(const KeyText& lhs, const KeyText& rhs) {
-    return detail::canonicallyEquivalent(lhs.view(), rhs.view());
+    return Foundation::Unicode::canonicallyEquivalent(lhs.view(), rhs.view());
 }
 
 VurizLocalizationKey VurizLocalizationKey::localizationKey(std::string rawKey) {

@@ -133,7 +133,8 @@ public:
     std::string localized() const;
     // Returns the key's text from `table` (none: the default table) of `bundle` (null: the
     // library's resource bundle).
-    std::string localized(const std::optional<std::string>& table, const Foundation::Bundle* bundle) const;
+    std::string localized(std::optional<std::string_view> table,
+                          const std::shared_ptr<Foundation::Bundle>& bundle) const;
 
     // Returns whether both keys are the same case with equal payloads.
     friend bool operator==(const VurizLocalizationKey&, const VurizLocalizationKey&) = default;

@@ -1,0 +1,62 @@
+// Resolution of keys and raw-key strings through the current Localizer.
+#include "VurizLocalization/BundleExt.h"
+#include "VurizLocalization/Localizer.h"
+#include "VurizLocalization/StringExt.h"
+#include "VurizLocalization/VurizLocalizationKey.h"
+#include "format/TypedFormat.h"
+
+#include "Foundation/Bundle.h"
+
+namespace VurizLocalization {
+
+namespace {
+
+struct Resolve {
+    const Localizer& localizer;
+    std::optional<std::string_view> table;
+    const std::shared_ptr<Foundation::Bundle>& bundle;
+
+    std::string operator()(const VurizLocalizationKey::LocalizationKey& key) const {
+        return localizer.localizedString(key.rawKey, table, bundle);
+    }
+    std::string operator()(const VurizLocalizationKey::FormattedLocalizationKey& key) const {
+        return detail::formatTyped(localizer.localizedString(key.rawKey, table, bundle), key.arguments);
+    }
+    std::string operator()(const VurizLocalizationKey::UnlocalizedPlaceholder& key) const {
+        return "<" + key.text.str() + ">";
+    }
+    std::string operator()(const VurizLocalizationKey::AlreadyLocalized& key) const { return key.text.str(); }
+};
+
+}  // namespace
+
+std::string VurizLocalizationKey::localized() const {
+    return localized(std::nullopt, BundleExt::vurizLocalization());
+}
+
+std::string VurizLocalizationKey::localized(std::optional<std::string_view> table,
+                                            const std::shared_ptr<Foundation::Bundle>& bundle) const {
+    const auto localizer = Localizer::current();
+    return visit(Resolve{*localizer, table, bundle});
+}
+
+namespace StringExt {
+
+std::string unsafe_localized(std::string_view rawKey) {
+    const auto bundle = BundleExt::vurizLocalization();
+    return Localizer::current()->localizedString(rawKey, std::nullopt, bundle);
+}
+
+std::string unsafe_localized(std::string_view rawKey, std::optional<std::string_view> table,
+                             const std::shared_ptr<Foundation::Bundle>& bundle) {
+    return Localizer::current()->localizedString(rawKey, table, bundle);
+}
+
+std::string unsafe_localizedFormat(std::string_view rawKey, std::span<const VurizLocalizationFormatArgument> arguments) {
+    const auto bundle = BundleExt::vurizLocalization();
+    return detail::formatTyped(Localizer::current()->localizedString(rawKey, std::nullopt, bundle), arguments);
+}
+
+}  // namespace StringExt
+
+}  // namespace VurizLocalization
