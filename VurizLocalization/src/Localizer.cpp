@@ -28,14 +28,16 @@ bool isAscii(std::string_view text) {
 // so most texts are told apart without normalising.
 bool isTheKey(std::string_view text, std::string_view key) {
     if (text == key) return true;
-    if (isAscii(key) && (text.size() < key.size() || text.size() > 3 * key.size() || isAscii(text))) return false;
+    if (isAscii(key) && (text.size() < key.size() || text.size() > 3 * key.size() || isAscii(text)))
+        return false;
     return Foundation::Unicode::canonicallyEquivalent(text, key);
 }
 
 // Returns the usable text of `key` in one language folder: none when the folder, the table or the
 // entry is missing, or the text is empty or the key itself.
-std::optional<std::string> textInFolder(const std::shared_ptr<Foundation::Bundle>& bundle, std::string_view code,
-                                        std::string_view key, std::optional<std::string_view> table) {
+std::optional<std::string> textInFolder(const std::shared_ptr<Foundation::Bundle>& bundle,
+                                        std::string_view code, std::string_view key,
+                                        std::optional<std::string_view> table) {
     const auto strings = detail::cachedStringsTable(bundle, code, table);
     if (!strings) return std::nullopt;
     const auto it = strings->find(std::string(key));
@@ -49,7 +51,9 @@ Localizer::Localizer() : language_(initialLanguage()) {}
 
 Localizer::~Localizer() = default;
 
-std::shared_ptr<Localizer> Localizer::current() { return sharedLocalizer().load(); }
+std::shared_ptr<Localizer> Localizer::current() {
+    return sharedLocalizer().load();
+}
 
 void Localizer::install(std::shared_ptr<Localizer> localizer) {
     if (localizer) sharedLocalizer().store(std::move(localizer));
@@ -62,9 +66,13 @@ VurizLanguage Localizer::initialLanguage() {
     return VurizLanguage::english;
 }
 
-VurizLanguage Localizer::language() const { return language_.load(std::memory_order_relaxed); }
+VurizLanguage Localizer::language() const {
+    return language_.load(std::memory_order_relaxed);
+}
 
-void Localizer::set(VurizLanguage language) { language_.store(language, std::memory_order_relaxed); }
+void Localizer::set(VurizLanguage language) {
+    language_.store(language, std::memory_order_relaxed);
+}
 
 std::string Localizer::localizedString(std::string_view key, std::optional<std::string_view> table,
                                        const std::shared_ptr<Foundation::Bundle>& bundle) const {

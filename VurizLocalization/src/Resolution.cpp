@@ -52,9 +52,11 @@ std::string unsafe_localized(std::string_view rawKey, std::optional<std::string_
     return Localizer::current()->localizedString(rawKey, table, bundle);
 }
 
-std::string unsafe_localizedFormat(std::string_view rawKey, std::span<const VurizLocalizationFormatArgument> arguments) {
+std::string unsafe_localizedFormat(std::string_view rawKey,
+                                   std::span<const VurizLocalizationFormatArgument> arguments) {
     const auto bundle = BundleExt::vurizLocalization();
-    return detail::formatTyped(Localizer::current()->localizedString(rawKey, std::nullopt, bundle), arguments);
+    return detail::formatTyped(Localizer::current()->localizedString(rawKey, std::nullopt, bundle),
+                               arguments);
 }
 
 }  // namespace StringExt

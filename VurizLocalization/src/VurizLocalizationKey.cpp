@@ -13,9 +13,13 @@ struct KeyText::Owned {
     std::string text;
 };
 
-KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) { view_ = owned_->text; }
+KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) {
+    view_ = owned_->text;
+}
 
-void KeyText::retain(Owned* owned) noexcept { owned->references.fetch_add(1, std::memory_order_relaxed); }
+void KeyText::retain(Owned* owned) noexcept {
+    owned->references.fetch_add(1, std::memory_order_relaxed);
+}
 
 void KeyText::release(Owned* owned) noexcept {
     if (owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
@@ -31,7 +35,8 @@ VurizLocalizationKey VurizLocalizationKey::localizationKey(std::string rawKey) {
 
 VurizLocalizationKey VurizLocalizationKey::formattedLocalizationKey(
     std::string rawKey, std::vector<VurizLocalizationFormatArgument> arguments) {
-    return VurizLocalizationKey(Storage(FormattedLocalizationKey{KeyText(std::move(rawKey)), std::move(arguments)}));
+    return VurizLocalizationKey(
+        Storage(FormattedLocalizationKey{KeyText(std::move(rawKey)), std::move(arguments)}));
 }
 
 VurizLocalizationKey VurizLocalizationKey::unlocalizedPlaceholder(std::string text) {
@@ -42,9 +47,10 @@ VurizLocalizationKey VurizLocalizationKey::alreadyLocalized(std::string text) {
     return VurizLocalizationKey(Storage(AlreadyLocalized{KeyText(std::move(text))}));
 }
 
-VurizLocalizationKey VurizLocalizationKey::fixedFormatted(std::string_view rawKey,
-                                                          std::vector<VurizLocalizationFormatArgument> arguments) {
-    return VurizLocalizationKey(Storage(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)}));
+VurizLocalizationKey VurizLocalizationKey::fixedFormatted(
+    std::string_view rawKey, std::vector<VurizLocalizationFormatArgument> arguments) {
+    return VurizLocalizationKey(
+        Storage(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)}));
 }
 
 }  // namespace VurizLocalization

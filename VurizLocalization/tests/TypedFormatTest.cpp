@@ -33,14 +33,25 @@ const std::vector<FormatCase> kCases = {
     {"characterActsAsString", "[%@]", {Argument::character("\u00e9")}, "[\u00e9]"},
     {"percentS", "%s", {Argument::string("x")}, "x"},
     {"int", "%d days", {Argument::int_(5)}, "5 days"},
-    {"longModifiersAccepted", "%ld/%lld/%li", {Argument::int_(1), Argument::int64(2), Argument::int_(3)}, "1/2/3"},
+    {"longModifiersAccepted",
+     "%ld/%lld/%li",
+     {Argument::int_(1), Argument::int64(2), Argument::int_(3)},
+     "1/2/3"},
     {"negativeInt", "%d", {Argument::int_(-42)}, "-42"},
-    {"largeInt64", "%lld", {Argument::int64(std::numeric_limits<std::int64_t>::max())}, "9223372036854775807"},
-    {"uInt64AsSignedShowsTrueValue", "%d", {Argument::uInt64(std::numeric_limits<std::uint64_t>::max())},
+    {"largeInt64",
+     "%lld",
+     {Argument::int64(std::numeric_limits<std::int64_t>::max())},
+     "9223372036854775807"},
+    {"uInt64AsSignedShowsTrueValue",
+     "%d",
+     {Argument::uInt64(std::numeric_limits<std::uint64_t>::max())},
      "18446744073709551615"},
     {"unsignedOfNegative", "%u", {Argument::int_(-1)}, "18446744073709551615"},
     {"hex", "%x %X %o", {Argument::int_(255), Argument::uInt(255), Argument::int_(8)}, "ff FF 10"},
-    {"widthAndZeroPad", "%03d|%-3d|%+d", {Argument::int_(7), Argument::int_(7), Argument::int_(7)}, "007|7  |+7"},
+    {"widthAndZeroPad",
+     "%03d|%-3d|%+d",
+     {Argument::int_(7), Argument::int_(7), Argument::int_(7)},
+     "007|7  |+7"},
     {"double", "%f", {Argument::double_(1.5)}, "1.500000"},
     {"doublePrecision", "%.1f", {Argument::double_(1.25)}, "1.2"},
     {"doubleGeneral", "%g", {Argument::double_(1.5)}, "1.5"},
@@ -48,7 +59,9 @@ const std::vector<FormatCase> kCases = {
     {"positional", "%2$@ %1$@", {Argument::string("a"), Argument::string("b")}, "b a"},
     {"positionalMixedKinds", "%2$d × %1$@", {Argument::string("x"), Argument::int_(3)}, "3 × x"},
     {"positionalRepeated", "%1$@%1$@", {Argument::string("ab")}, "abab"},
-    {"stringWidthCountsCharacters", "[%5@][%-4@]", {Argument::string("\u00e9t\u00e9"), Argument::string("a")},
+    {"stringWidthCountsCharacters",
+     "[%5@][%-4@]",
+     {Argument::string("\u00e9t\u00e9"), Argument::string("a")},
      "[  \u00e9t\u00e9][a   ]"},
     {"stringPrecisionCutsWholeCharacters", "%.2@", {Argument::string("\u00e9t\u00e9")}, "\u00e9t"},
     // Mismatches and surplus directives are shown unchanged and never read past the list.
@@ -72,7 +85,9 @@ const std::vector<FormatCase> kCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedFormatTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TypedFormat, DoublesIgnoreTheProcessLocale) {
     // A locale with a decimal comma, when the machine has one; the result must not change.

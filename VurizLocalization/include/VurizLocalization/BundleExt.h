@@ -17,7 +17,7 @@
 namespace Foundation {
 class Bundle;
 class URL;
-}
+}  // namespace Foundation
 
 namespace VurizLocalization::BundleExt {
 

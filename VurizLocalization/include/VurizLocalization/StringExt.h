@@ -24,14 +24,16 @@ namespace VurizLocalization::StringExt {
 VURIZ_LOCALIZATION_EXPORT std::string unsafe_localized(std::string_view rawKey);
 // Returns the text of `rawKey` from `table` (none: the default table) of `bundle` (null: the
 // library's resource bundle); never formatted.
-VURIZ_LOCALIZATION_EXPORT std::string unsafe_localized(std::string_view rawKey, std::optional<std::string_view> table,
+VURIZ_LOCALIZATION_EXPORT std::string unsafe_localized(std::string_view rawKey,
+                                                       std::optional<std::string_view> table,
                                                        const std::shared_ptr<Foundation::Bundle>& bundle);
 // Returns the text of `rawKey` from the default table, formatted with `arguments` in order, with no locale.
-VURIZ_LOCALIZATION_EXPORT std::string unsafe_localizedFormat(std::string_view rawKey,
-                                                             std::span<const VurizLocalizationFormatArgument> arguments);
+VURIZ_LOCALIZATION_EXPORT std::string unsafe_localizedFormat(
+    std::string_view rawKey, std::span<const VurizLocalizationFormatArgument> arguments);
 inline std::string unsafe_localizedFormat(std::string_view rawKey,
                                           std::initializer_list<VurizLocalizationFormatArgument> arguments) {
-    return unsafe_localizedFormat(rawKey, std::span<const VurizLocalizationFormatArgument>(arguments.begin(), arguments.size()));
+    return unsafe_localizedFormat(
+        rawKey, std::span<const VurizLocalizationFormatArgument>(arguments.begin(), arguments.size()));
 }
 
 }  // namespace VurizLocalization::StringExt

@@ -29,7 +29,7 @@
 namespace VurizLocalization {
 
 class VURIZ_LOCALIZATION_EXPORT VurizLanguage {
-public:
+  public:
     // The sixteen languages, in the order that decides every search and tie.
     enum class Case : std::uint8_t {
         english,       // en-US
@@ -76,7 +76,7 @@ public:
         hangul,  // Korean hangul
     };
 
-    constexpr VurizLanguage() = default;  // english
+    constexpr VurizLanguage() = default;                   // english
     constexpr VurizLanguage(Case value) : case_(value) {}  // NOLINT: a case is a language
     constexpr operator Case() const { return case_; }      // NOLINT: switch over languages
 
@@ -91,7 +91,8 @@ public:
     std::string_view localeIdentifier() const;
     // The two-letter language code ("zh" for both Chinese languages).
     std::string_view code() const;
-    // The name of the language's string-table folder (without ".lproj"): "en", "zh-Hans", "zh-Hant-TW", "pt-BR", ...
+    // The name of the language's string-table folder (without ".lproj"): "en", "zh-Hans", "zh-Hant-TW",
+    // "pt-BR", ...
     std::string_view localizationsCode() const;
     // The prefix a locale identifier must start with to match (Chinese languages use the script rule).
     std::string_view localePrefix() const;
@@ -131,20 +132,21 @@ public:
     // Returns the language whose locale identifier equals `localeIdentifier`, else the one equal to
     // its canonical form, else the first whose code is the identifier's language code, else none.
     // No script rule: "zh-HK" gives chineseCN.
-    static std::optional<VurizLanguage> withIdentifierOrMatchingLanguageCode(std::string_view localeIdentifier);
+    static std::optional<VurizLanguage> withIdentifierOrMatchingLanguageCode(
+        std::string_view localeIdentifier);
 
     // Returns the title key of the toggle that shows transliterated characters: kana and hangul
     // have their own; latin is pinyin for chineseCN and romanisation for every other language or none.
     static const VurizLocalizationKey& showTransliteratedCharactersToggleTitle(
         TransliterationScript script, std::optional<VurizLanguage> learningLanguage);
 
-private:
+  private:
     Case case_ = Case::english;
 };
 
 inline constexpr std::array<VurizLanguage, 16> VurizLanguage::allCases = {
-    english, korean,  japanese, spanishMX, chineseCN,  chineseTW,  french, german,
-    portugueseBR, polish, italian, vietnamese, indonesian, thai, hindi,  turkish,
+    english,      korean, japanese, spanishMX,  chineseCN,  chineseTW, french, german,
+    portugueseBR, polish, italian,  vietnamese, indonesian, thai,      hindi,  turkish,
 };
 
 // Raw values of the nested enumerations (Foundation::rawValue / Foundation::fromRawValue).
@@ -157,10 +159,11 @@ constexpr std::span<const Foundation::RawValueEntry<VurizLanguage::Transcription
     return kTranscriptionModeRawValues;
 }
 
-inline constexpr Foundation::RawValueEntry<VurizLanguage::TransliterationScript> kTransliterationScriptRawValues[] = {
-    {VurizLanguage::TransliterationScript::latin, "latin"},
-    {VurizLanguage::TransliterationScript::kana, "kana"},
-    {VurizLanguage::TransliterationScript::hangul, "hangul"},
+inline constexpr Foundation::RawValueEntry<VurizLanguage::TransliterationScript>
+    kTransliterationScriptRawValues[] = {
+        {VurizLanguage::TransliterationScript::latin, "latin"},
+        {VurizLanguage::TransliterationScript::kana, "kana"},
+        {VurizLanguage::TransliterationScript::hangul, "hangul"},
 };
 constexpr std::span<const Foundation::RawValueEntry<VurizLanguage::TransliterationScript>> rawValueTable(
     VurizLanguage::TransliterationScript) {

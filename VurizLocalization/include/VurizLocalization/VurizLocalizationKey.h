@@ -11,7 +11,8 @@
 // a plain key is a constant (fixed data in the library; naming it allocates nothing), a formatted
 // key a function taking its arguments plus a constant `unformatted_<name>` for the bare format.
 // Files that only pass keys around should include VurizLocalizationKeyFwd.h instead.
-//   Text(VurizLocalizationKey::durationMinutes(5));    std::string s = VurizLocalizationKey::homeTabTitle.localized();
+//   Text(VurizLocalizationKey::durationMinutes(5));    std::string s =
+//   VurizLocalizationKey::homeTabTitle.localized();
 #pragma once
 
 #include <VurizLocalization/Export.h>
@@ -36,7 +37,7 @@ namespace VurizLocalization {
 // library (the catalogue's raw keys; copying it allocates nothing), or a string the value owns
 // (shared between copies). Compares by canonical equivalence.
 class VURIZ_LOCALIZATION_EXPORT KeyText {
-public:
+  public:
     constexpr KeyText() = default;
     // Keeps a view of text with static storage duration.
     static constexpr KeyText fixed(std::string_view text) {
@@ -69,7 +70,7 @@ public:
     // Returns whether both texts are canonically equivalent (same NFC form), case-sensitive.
     friend VURIZ_LOCALIZATION_EXPORT bool operator==(const KeyText& lhs, const KeyText& rhs);
 
-private:
+  private:
     struct Owned;
     static void retain(Owned* owned) noexcept;
     static void release(Owned* owned) noexcept;
@@ -79,7 +80,7 @@ private:
 };
 
 class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
-public:
+  public:
     // A raw key of the string tables.
     struct LocalizationKey {
         KeyText rawKey;
@@ -101,16 +102,19 @@ public:
         KeyText text;
         friend bool operator==(const AlreadyLocalized&, const AlreadyLocalized&) = default;
     };
-    using Storage = std::variant<LocalizationKey, FormattedLocalizationKey, UnlocalizedPlaceholder, AlreadyLocalized>;
+    using Storage =
+        std::variant<LocalizationKey, FormattedLocalizationKey, UnlocalizedPlaceholder, AlreadyLocalized>;
 
     static VurizLocalizationKey localizationKey(std::string rawKey);
-    static VurizLocalizationKey formattedLocalizationKey(std::string rawKey,
-                                                         std::vector<VurizLocalizationFormatArgument> arguments);
+    static VurizLocalizationKey formattedLocalizationKey(
+        std::string rawKey, std::vector<VurizLocalizationFormatArgument> arguments);
     static VurizLocalizationKey unlocalizedPlaceholder(std::string text);
     static VurizLocalizationKey alreadyLocalized(std::string text);
 
     bool isLocalizationKey() const { return std::holds_alternative<LocalizationKey>(storage_); }
-    bool isFormattedLocalizationKey() const { return std::holds_alternative<FormattedLocalizationKey>(storage_); }
+    bool isFormattedLocalizationKey() const {
+        return std::holds_alternative<FormattedLocalizationKey>(storage_);
+    }
     bool isUnlocalizedPlaceholder() const { return std::holds_alternative<UnlocalizedPlaceholder>(storage_); }
     bool isAlreadyLocalized() const { return std::holds_alternative<AlreadyLocalized>(storage_); }
     const LocalizationKey* asLocalizationKey() const { return std::get_if<LocalizationKey>(&storage_); }
@@ -142,7 +146,7 @@ public:
     // The text-key catalogue.
 #include <VurizLocalization/VurizLocalizationKeyMembers.inc>
 
-private:
+  private:
     constexpr explicit VurizLocalizationKey(LocalizationKey key) : storage_(std::move(key)) {}
     explicit VurizLocalizationKey(Storage storage) : storage_(std::move(storage)) {}
     static constexpr VurizLocalizationKey fixedKey(std::string_view rawKey) {

@@ -17,7 +17,9 @@ namespace {
 // Marks this library's code: the bundle that holds it is the library's own.
 void bundleFinder() {}
 
-std::string bundleFileName(std::string_view name) { return std::string(name) + ".bundle"; }
+std::string bundleFileName(std::string_view name) {
+    return std::string(name) + ".bundle";
+}
 
 }  // namespace
 
@@ -43,14 +45,16 @@ std::shared_ptr<Foundation::Bundle> packageResourceBundle(const ResourceBundleSe
     if (search.mainBundle) candidates.push_back(search.mainBundle->bundleURL());
     const std::string fileName = bundleFileName(BundleExt::resourceBundleName);
     for (const auto& candidate : candidates) {
-        if (auto bundle = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName))) return bundle;
+        if (auto bundle = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName)))
+            return bundle;
     }
     Foundation::fatalError("unable to find bundle named VurizLocalization_VurizLocalization");
 }
 
 std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSearch& search) {
     if (search.mainBundle) {
-        if (auto bundle = BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, search.mainBundle->bundleURL())) {
+        if (auto bundle = BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName,
+                                                           search.mainBundle->bundleURL())) {
             return bundle;
         }
     }
@@ -70,14 +74,15 @@ std::shared_ptr<Foundation::Bundle> vurizLocalization() {
     return bundle;
 }
 
-std::shared_ptr<Foundation::Bundle> hostAppResourceBundle(std::string_view named, const Foundation::URL& mainBundleURL) {
+std::shared_ptr<Foundation::Bundle> hostAppResourceBundle(std::string_view named,
+                                                          const Foundation::URL& mainBundleURL) {
     if (!Foundation::Unicode::canonicallyEquivalent(mainBundleURL.pathExtension(), "appex")) return nullptr;
     const Foundation::URL host = mainBundleURL.deletingLastPathComponent().deletingLastPathComponent();
     return Foundation::Bundle::atURL(host.appendingPathComponent(bundleFileName(named)));
 }
 
-std::shared_ptr<Foundation::Bundle> loadedResourceBundle(std::string_view named,
-                                                         const std::vector<std::shared_ptr<Foundation::Bundle>>& bundles) {
+std::shared_ptr<Foundation::Bundle> loadedResourceBundle(
+    std::string_view named, const std::vector<std::shared_ptr<Foundation::Bundle>>& bundles) {
     const std::string fileName = bundleFileName(named);
     for (const auto& bundle : bundles) {
         if (!bundle) continue;
@@ -85,7 +90,8 @@ std::shared_ptr<Foundation::Bundle> loadedResourceBundle(std::string_view named,
         if (auto resources = bundle->resourceURL()) candidates.push_back(*resources);
         candidates.push_back(bundle->bundleURL().deletingLastPathComponent());
         for (const auto& candidate : candidates) {
-            if (auto found = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName))) return found;
+            if (auto found = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName)))
+                return found;
         }
     }
     return nullptr;

@@ -32,6 +32,7 @@ VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> packageResourceBun
 
 // Returns the first bundle found by the host-application stage, the loaded-bundle stage (loaded
 // bundles, then frameworks) and the package stage, in this order.
-VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSearch& search);
+VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> locateResourceBundle(
+    const ResourceBundleSearch& search);
 
 }  // namespace VurizLocalization::detail

@@ -26,8 +26,8 @@ struct CatalogueEntry {
     std::string_view rawKey;      // the key of the string tables
     std::string_view memberName;  // the static member of VurizLocalizationKey
     CatalogueKind kind;
-    std::string_view shape;                 // parameter kinds in order: 's' string, 'i' integer
-    const VurizLocalizationKey* constant;   // the plain member, or the `unformatted_` companion
+    std::string_view shape;                // parameter kinds in order: 's' string, 'i' integer
+    const VurizLocalizationKey* constant;  // the plain member, or the `unformatted_` companion
 };
 
 // Returns every catalogue entry in declared order.

@@ -1,9 +1,9 @@
 #include "format/TypedFormat.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <locale.h>
 #include <optional>
 
 namespace VurizLocalization::detail {
@@ -23,7 +23,9 @@ struct Directive {
     char conversion = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads a decimal number at `i`; none when it has no digits or exceeds kMaxWidth.
 std::optional<std::size_t> readNumber(std::string_view text, std::size_t& i, bool& tooLarge) {
@@ -94,7 +96,8 @@ void appendPrintf(std::string& out, const std::string& spec, Value value) {
     static const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const locale_t previous = uselocale(posix);
     char buffer[128];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);  // NOLINT: spec is built here
+    const int length =
+        std::snprintf(buffer, sizeof buffer, spec.c_str(), value);  // NOLINT: spec is built here
     if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
         out.append(buffer, static_cast<std::size_t>(length));
     } else if (length > 0) {
@@ -141,9 +144,15 @@ void appendString(std::string& out, const Directive& d, std::string_view text) {
     if (left) out.append(padding, ' ');
 }
 
-bool isIntegerConversion(char c) { return std::string_view("diuoxX").find(c) != std::string_view::npos; }
-bool isDoubleConversion(char c) { return std::string_view("fFeEgGaA").find(c) != std::string_view::npos; }
-bool isStringConversion(char c) { return c == '@' || c == 's'; }
+bool isIntegerConversion(char c) {
+    return std::string_view("diuoxX").find(c) != std::string_view::npos;
+}
+bool isDoubleConversion(char c) {
+    return std::string_view("fFeEgGaA").find(c) != std::string_view::npos;
+}
+bool isStringConversion(char c) {
+    return c == '@' || c == 's';
+}
 
 // Appends the argument as the directive asks; returns false on a kind mismatch.
 bool appendArgument(std::string& out, const Directive& d, const Argument& argument) {

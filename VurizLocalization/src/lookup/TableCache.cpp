@@ -47,7 +47,8 @@ Cache& cache() {
     return *instance;
 }
 
-std::shared_ptr<const Foundation::StringsTable> readTable(const Foundation::Bundle& bundle, std::string_view code,
+std::shared_ptr<const Foundation::StringsTable> readTable(const Foundation::Bundle& bundle,
+                                                          std::string_view code,
                                                           std::optional<std::string_view> table) {
     const auto folder = bundle.pathForResource(code, "lproj");
     if (!folder) return nullptr;
@@ -58,9 +59,9 @@ std::shared_ptr<const Foundation::StringsTable> readTable(const Foundation::Bund
 
 }  // namespace
 
-std::shared_ptr<const Foundation::StringsTable> cachedStringsTable(const std::shared_ptr<Foundation::Bundle>& bundle,
-                                                                   std::string_view code,
-                                                                   std::optional<std::string_view> table) {
+std::shared_ptr<const Foundation::StringsTable> cachedStringsTable(
+    const std::shared_ptr<Foundation::Bundle>& bundle, std::string_view code,
+    std::optional<std::string_view> table) {
     if (!bundle) return nullptr;
     const std::string_view tableName = table.value_or("");
     const CacheKey key{bundle.get(), code, tableName};
@@ -71,8 +72,8 @@ std::shared_ptr<const Foundation::StringsTable> cachedStringsTable(const std::sh
     }
     auto loaded = readTable(*bundle, code, table);
     const std::unique_lock lock(shared.mutex);
-    auto [it, inserted] = shared.tables.try_emplace(StoredKey{bundle, std::string(code), std::string(tableName)},
-                                                    std::move(loaded));
+    auto [it, inserted] = shared.tables.try_emplace(
+        StoredKey{bundle, std::string(code), std::string(tableName)}, std::move(loaded));
     return it->second;
 }
 

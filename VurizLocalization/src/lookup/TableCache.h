@@ -19,8 +19,8 @@ class Bundle;
 namespace VurizLocalization::detail {
 
 // Returns table `table` (none: "Localizable") of the "<code>.lproj" folder of `bundle`, or null.
-std::shared_ptr<const Foundation::StringsTable> cachedStringsTable(const std::shared_ptr<Foundation::Bundle>& bundle,
-                                                                   std::string_view code,
-                                                                   std::optional<std::string_view> table);
+std::shared_ptr<const Foundation::StringsTable> cachedStringsTable(
+    const std::shared_ptr<Foundation::Bundle>& bundle, std::string_view code,
+    std::optional<std::string_view> table);
 
 }  // namespace VurizLocalization::detail

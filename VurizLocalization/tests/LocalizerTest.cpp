@@ -1,0 +1,174 @@
+#include "VurizLocalization/Localizer.h"
+
+#include "VurizLocalization/VurizLocalizationKey.h"
+#include "support/TemporaryFolder.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/ProcessInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace VurizLocalization {
+namespace {
+
+using testing::TemporaryFolder;
+
+// Installs a fresh localizer for the test and puts the previous one back afterwards.
+class LocalizerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = Localizer::current();
+        localizer_ = std::make_shared<Localizer>();
+        localizer_->set(VurizLanguage::korean);
+        Localizer::install(localizer_);
+        const auto root = folder_.makeFolder("Strings.bundle");
+        TemporaryFolder::writeTable(root, "en",
+                                    {{"both", "Both (en)"},
+                                     {"english_only", "English only"},
+                                     {"empty_in_korean", "Empty (en)"},
+                                     {"key_in_korean", "Key (en)"},
+                                     {"plain_percent", "100%"},
+                                     {"percent_format", "%d%%"},
+                                     {"greeting", "Hi %@"},
+                                     {"ratio", "%.1f"}});
+        TemporaryFolder::writeTable(root, "ko",
+                                    {{"both", "둘 다"},
+                                     {"empty_in_korean", ""},
+                                     {"key_in_korean", "key_in_korean"},
+                                     {"greeting", "%@님 안녕하세요"}});
+        TemporaryFolder::writeTable(root, "ko", {{"both", "다른 표"}}, "Other");
+        bundle_ = Foundation::Bundle::atPath(root.string());
+        ASSERT_NE(bundle_, nullptr);
+    }
+    void TearDown() override { Localizer::install(previous_); }
+
+    std::string lookup(std::string_view key, std::optional<std::string_view> table = std::nullopt) const {
+        return Localizer::current()->localizedString(key, table, bundle_);
+    }
+
+    TemporaryFolder folder_;
+    std::shared_ptr<Localizer> previous_;
+    std::shared_ptr<Localizer> localizer_;
+    std::shared_ptr<Foundation::Bundle> bundle_;
+};
+
+TEST_F(LocalizerTest, FallsBackFromTheCurrentLanguageToEnglishToTheKey) {
+    struct Case {
+        const char* key;
+        const char* expected;
+    };
+    constexpr Case cases[] = {
+        {"both", "둘 다"},
+        {"english_only", "English only"},
+        {"empty_in_korean", "Empty (en)"},  // an empty text counts as absent
+        {"key_in_korean", "Key (en)"},      // so does a text equal to its key
+        {"missing_everywhere", "missing_everywhere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(lookup(c.key), c.expected);
+    }
+}
+
+TEST_F(LocalizerTest, ANamedTableIsReadInsteadOfTheDefaultOne) {
+    EXPECT_EQ(lookup("both", "Other"), "다른 표");
+    EXPECT_EQ(lookup("english_only", "Other"), "english_only");  // English has no such table
+}
+
+TEST_F(LocalizerTest, ALanguageWithoutAFolderReadsEnglish) {
+    localizer_->set(VurizLanguage::thai);
+    EXPECT_EQ(lookup("both"), "Both (en)");
+    EXPECT_EQ(lookup("nowhere"), "nowhere");
+}
+
+TEST_F(LocalizerTest, SetLanguageAndInstallTakeEffectAtTheNextLookup) {
+    EXPECT_EQ(lookup("both"), "둘 다");
+    localizer_->set(VurizLanguage::english);
+    EXPECT_EQ(localizer_->language(), VurizLanguage::english);
+    EXPECT_EQ(lookup("both"), "Both (en)");
+
+    auto other = std::make_shared<Localizer>();
+    other->set(VurizLanguage::korean);
+    Localizer::install(other);
+    EXPECT_EQ(Localizer::current(), other);
+    EXPECT_EQ(lookup("both"), "둘 다");
+}
+
+TEST_F(LocalizerTest, ResolvesEveryCaseOfKey) {
+    using Key = VurizLocalizationKey;
+    using Argument = VurizLocalizationFormatArgument;
+    struct Case {
+        const char* name;
+        Key key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain", Key::localizationKey("both"), "둘 다"},
+        {"plainKeepsPercent", Key::localizationKey("plain_percent"), "100%"},
+        {"formatted", Key::formattedLocalizationKey("greeting", {Argument::string("민수")}),
+         "민수님 안녕하세요"},
+        {"formattedEnglishFallback", Key::formattedLocalizationKey("percent_format", {Argument::int_(50)}),
+         "50%"},
+        {"percentPercentWithNoArguments", Key::formattedLocalizationKey("percent_format", {}), "%d%"},
+        {"doubleWithoutLocale", Key::formattedLocalizationKey("ratio", {Argument::double_(1.5)}), "1.5"},
+        {"characterAsString", Key::formattedLocalizationKey("greeting", {Argument::character("A")}),
+         "A님 안녕하세요"},
+        {"missingFormattedKey", Key::formattedLocalizationKey("nowhere %d", {Argument::int_(3)}),
+         "nowhere 3"},
+        {"placeholder", Key::unlocalizedPlaceholder("both"), "<both>"},
+        {"emptyPlaceholder", Key::unlocalizedPlaceholder(""), "<>"},
+        {"alreadyLocalized", Key::alreadyLocalized("both"), "both"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.key.localized(std::nullopt, bundle_), c.expected);
+    }
+}
+
+TEST(LocalizerInitialLanguage, ComesFromTheUsersLocale) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> lcAll;
+        std::optional<std::string> lcMessages;
+        std::optional<std::string> lang;
+        VurizLanguage expected;
+    };
+    const Case cases[] = {
+        {"spanishOfAnyRegion", std::nullopt, std::nullopt, "es_ES.UTF-8", VurizLanguage::spanishMX},
+        {"taiwan", std::nullopt, std::nullopt, "zh_TW.UTF-8", VurizLanguage::chineseTW},
+        {"hongKong", std::nullopt, std::nullopt, "zh_HK.UTF-8", VurizLanguage::chineseTW},
+        {"mainlandChina", std::nullopt, std::nullopt, "zh_CN.UTF-8", VurizLanguage::chineseCN},
+        {"russianFallsToEnglish", std::nullopt, std::nullopt, "ru_RU.UTF-8", VurizLanguage::english},
+        {"posixLocale", std::nullopt, std::nullopt, "C", VurizLanguage::english},
+        {"nothingSet", std::nullopt, std::nullopt, std::nullopt, VurizLanguage::english},
+        {"lcAllWins", "ko_KR.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8", VurizLanguage::korean},
+        {"lcMessagesBeforeLang", std::nullopt, "ja_JP.UTF-8", "de_DE.UTF-8", VurizLanguage::japanese},
+        {"emptyValuesAreSkipped", "", "", "pt_BR.UTF-8", VurizLanguage::portugueseBR},
+        {"modifierDropped", std::nullopt, std::nullopt, "de_DE.UTF-8@euro", VurizLanguage::german},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Foundation::ScopedEnvironmentVariable lcAll("LC_ALL", c.lcAll);
+        const Foundation::ScopedEnvironmentVariable lcMessages("LC_MESSAGES", c.lcMessages);
+        const Foundation::ScopedEnvironmentVariable lang("LANG", c.lang);
+        EXPECT_EQ(Localizer::initialLanguage(), c.expected);
+        EXPECT_EQ(Localizer().language(), c.expected);
+    }
+}
+
+TEST(LocalizerInitialLanguage, DoesNotFollowLaterLocaleChanges) {
+    const Foundation::ScopedEnvironmentVariable lcAll("LC_ALL", std::nullopt);
+    const Foundation::ScopedEnvironmentVariable lcMessages("LC_MESSAGES", std::nullopt);
+    std::optional<Localizer> localizer;
+    {
+        const Foundation::ScopedEnvironmentVariable lang("LANG", "fr_FR.UTF-8");
+        localizer.emplace();
+    }
+    const Foundation::ScopedEnvironmentVariable lang("LANG", "it_IT.UTF-8");
+    EXPECT_EQ(localizer->language(), VurizLanguage::french);
+}
+
+}  // namespace
+}  // namespace VurizLocalization
