@@ -1,0 +1,101 @@
+#include "VurizLogging/LogFileSystem.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace VurizLogging {
+namespace {
+
+class PosixLogFileSystem final : public LogFileSystem {
+public:
+    void createDirectory(const std::filesystem::path& directory) override {
+        std::filesystem::path partial;
+        for (const auto& component : directory) {
+            partial /= component;
+            if (partial == partial.root_path()) continue;
+            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return;
+        }
+    }
+
+    std::optional<std::vector<std::string>> entries(const std::filesystem::path& directory) const override {
+        std::error_code error;
+        std::filesystem::directory_iterator iterator(directory, error);
+        if (error) return std::nullopt;
+        std::vector<std::string> names;
+        for (const auto& entry : iterator) names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::optional<std::uint64_t> fileSize(const std::filesystem::path& path) const override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    bool fileExists(const std::filesystem::path& path) const override {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0;
+    }
+
+    void createEmptyFile(const std::filesystem::path& path) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+
+    AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0) return errno == ENOENT ? AppendResult::missing : AppendResult::openFailed;
+        if (::lseek(fd, 0, SEEK_END) < 0) {
+            ::close(fd);
+            return AppendResult::seekFailed;
+        }
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t result = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (result < 0 && errno == EINTR) continue;
+            if (result <= 0) break;
+            written += static_cast<std::size_t>(result);
+        }
+        ::close(fd);
+        return AppendResult::appended;
+    }
+
+    std::optional<std::string> contents(const std::filesystem::path& path) const override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        std::string text;
+        char chunk[65536];
+        while (true) {
+            const ssize_t count = ::read(fd, chunk, sizeof chunk);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (count == 0) break;
+            text.append(chunk, static_cast<std::size_t>(count));
+        }
+        ::close(fd);
+        return text;
+    }
+
+    void removeFile(const std::filesystem::path& path) override { ::unlink(path.c_str()); }
+
+    std::optional<std::int64_t> availableCapacity() const override {
+        const char* home = std::getenv("HOME");
+        struct statvfs info {};
+        if (home == nullptr || ::statvfs(home, &info) != 0) return std::nullopt;
+        return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<LogFileSystem> makePosixLogFileSystem() { return std::make_shared<PosixLogFileSystem>(); }
+
+}  // namespace VurizLogging
