@@ -207,6 +207,18 @@ std::optional<PlistValue> Bundle::objectForInfoDictionaryKey(std::string_view ke
     return found->second;
 }
 
+std::optional<PlistValue::Dictionary> Bundle::localizedInfoDictionary() const {
+    std::shared_ptr<const StringsTable> table;
+    for (const auto& localization : preferredLocalizations()) {
+        if ((table = stringsTable("InfoPlist", localization))) break;
+    }
+    if (!table) table = stringsTable("InfoPlist", std::nullopt);
+    if (!table) return std::nullopt;
+    PlistValue::Dictionary entries;
+    for (const auto& [key, text] : *table) entries.emplace(key, PlistValue::string(text));
+    return entries;
+}
+
 std::optional<std::string> Bundle::bundleIdentifier() const {
     const auto value = objectForInfoDictionaryKey("CFBundleIdentifier");
     return value ? value->stringValue() : std::nullopt;

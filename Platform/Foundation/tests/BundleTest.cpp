@@ -99,6 +99,17 @@ TEST_F(BundleTest, InfoDictionaryHasTypedValues) {
     EXPECT_TRUE(Bundle::atPath(appex + "/Assets")->infoDictionary().empty());
 }
 
+TEST_F(BundleTest, LocalizedInfoDictionaryComesFromInfoPlistStrings) {
+    const auto widget = Bundle::atPath(appex);
+    EXPECT_EQ(widget->localizedInfoDictionary(), std::nullopt);
+    tree.write("Vuriz.app/PlugIns/Widget.appex/en.lproj/InfoPlist.strings", R"("CFBundleDisplayName" = "Streak";)");
+    tree.write("Vuriz.app/PlugIns/Widget.appex/es-MX.lproj/InfoPlist.strings", R"("CFBundleDisplayName" = "Racha";)");
+    EXPECT_EQ(widget->localizedInfoDictionary(),
+              (PlistValue::Dictionary{{"CFBundleDisplayName", PlistValue::string("Streak")}}));
+    const ScopedEnvironmentVariable mexico("LANG", "es_MX.UTF-8");
+    EXPECT_EQ(widget->localizedInfoDictionary()->at("CFBundleDisplayName").stringValue(), "Racha");
+}
+
 TEST_F(BundleTest, InfoDictionaryFollowsRewrites) {
     const auto bundle = Bundle::atPath(app);
     EXPECT_EQ(bundle->bundleIdentifier(), "com.example.vuriz");

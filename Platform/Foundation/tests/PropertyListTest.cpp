@@ -57,6 +57,19 @@ TEST(PropertyListSerialization, MalformedDataIsReported) {
     }
 }
 
+TEST(PropertyListSerialization, RefusesHostileNesting) {
+    std::string xml = "<plist version=\"1.0\">";
+    for (int i = 0; i < 5000; ++i) xml += "<array>";
+    for (int i = 0; i < 5000; ++i) xml += "</array>";
+    xml += "</plist>";
+    try {
+        (void)PropertyListSerialization::propertyList(xml);
+        ADD_FAILURE() << "decoded";
+    } catch (const PropertyListException& error) {
+        EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData);
+    }
+}
+
 TEST(PropertyListSerialization, MissingFileIsUnreadable) {
     try {
         (void)PropertyListSerialization::read("/nonexistent/vuriz/x.plist");

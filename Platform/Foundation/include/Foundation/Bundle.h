@@ -58,6 +58,10 @@ public:
     PlistValue::Dictionary infoDictionary() const;
     // Returns the Info.plist value under `key`, or none.
     std::optional<PlistValue> objectForInfoDictionaryKey(std::string_view key) const;
+    // Returns the localized Info.plist values: the entries of the "InfoPlist" string table of the
+    // first preferred localization that has one (else of the bundle folder itself), as strings;
+    // none when there is no such table.
+    std::optional<PlistValue::Dictionary> localizedInfoDictionary() const;
     // Returns the "CFBundleIdentifier" string of Info.plist, or none.
     std::optional<std::string> bundleIdentifier() const;
 
