@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "Foundation/Bundle.h"
 #include "assets/AssetCatalog.h"
 
 namespace UIKit {
@@ -144,6 +145,13 @@ bool operator==(const UIColor& l, const UIColor& r) {
 }
 
 std::ostream& operator<<(std::ostream& os, const UIColor& color) { return os << color.debugDescription(); }
+
+std::optional<UIColor> UIColor::named(std::string_view name, const Foundation::Bundle& bundle,
+                                      const UITraitCollection* traits) {
+    const std::optional<std::string> folder = bundle.resourcePath();
+    if (!folder) return std::nullopt;
+    return named(name, std::filesystem::path(*folder), traits);
+}
 
 }  // namespace UIKit
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "Foundation/Bundle.h"
 #include "assets/AssetCatalog.h"
 #include "image/Codec.h"
 
@@ -168,6 +169,13 @@ UIImage UIImage::withRenderingMode(UIImageRenderingMode mode) const {
     auto object = std::make_shared<detail::ImageObject>(*object_);
     object->mode = mode;
     return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
+}
+
+std::optional<UIImage> UIImage::named(std::string_view name, const Foundation::Bundle& bundle,
+                                      const UITraitCollection* traits) {
+    const std::optional<std::string> folder = bundle.resourcePath();
+    if (!folder) return std::nullopt;
+    return named(name, std::filesystem::path(*folder), traits);
 }
 
 }  // namespace UIKit

@@ -1,5 +1,6 @@
 #include "UIKit/UIColor.h"
 
+#include "Foundation/Bundle.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +162,7 @@ TEST(UIColor, NamedColorsComeFromTheBundlesAssetCatalogue) {
     EXPECT_FALSE(UIColor::named("Broken", root).has_value());
     EXPECT_FALSE(UIColor::named("Missing", root).has_value());
     EXPECT_FALSE(UIColor::named("Plain", root / "nowhere").has_value());
+    const auto bundle = Foundation::Bundle::atPath(root.string());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(UIColor::named("Plain", *bundle)->rgba(), (UIColor::RGBA{0.25, 0.25, 0.25, 1}));
 }

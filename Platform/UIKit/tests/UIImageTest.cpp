@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "Foundation/Bundle.h"
 #include "support/TempDir.h"
 
 using namespace UIKit;
@@ -171,7 +172,7 @@ TEST(UIImage, NamedImagesComeFromTheCatalogueThenLooseFiles) {
     EXPECT_EQ(flame2x->scale(), 2);
     EXPECT_EQ(flame2x->size(), (CoreGraphics::CGSize{2, 2}));
 
-    const auto logo = UIImage::named("logo", bundle);
+    const auto logo = UIImage::named("logo", *Foundation::Bundle::atPath(bundle.string()));
     ASSERT_TRUE(logo.has_value());
     EXPECT_TRUE(logo->isVector());
 

@@ -22,6 +22,10 @@
 
 #include "UIKit/UITraitCollection.h"
 
+namespace Foundation {
+class Bundle;
+}
+
 namespace UIKit {
 
 namespace detail {
@@ -68,6 +72,9 @@ public:
     // with a dark variant gives a dynamic colour (dark for the dark style, the universal value
     // otherwise); one without gives a fixed colour. With `traits` the colour is returned resolved.
     static std::optional<UIColor> named(std::string_view name, const std::filesystem::path& bundlePath,
+                                        const UITraitCollection* traits = nullptr);
+    // As above, in `bundle`'s resource folder.
+    static std::optional<UIColor> named(std::string_view name, const Foundation::Bundle& bundle,
                                         const UITraitCollection* traits = nullptr);
 
     // Returns whether this is a dynamic colour.

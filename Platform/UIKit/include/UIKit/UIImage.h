@@ -22,6 +22,10 @@
 #include "CoreGraphics/CGGeometry.h"
 #include "UIKit/UITraitCollection.h"
 
+namespace Foundation {
+class Bundle;
+}
+
 namespace UIKit {
 
 // How an image is drawn.
@@ -72,6 +76,9 @@ public:
     // rendering mode), else a loose file "<name>.png" (or "@2x"/"@3x", ".jpg", ".webp", ".svg") in the
     // bundle folder. Nothing when neither exists or decodes.
     static std::optional<UIImage> named(std::string_view name, const std::filesystem::path& bundlePath,
+                                        const UITraitCollection* traits = nullptr);
+    // As above, in `bundle`'s resource folder.
+    static std::optional<UIImage> named(std::string_view name, const Foundation::Bundle& bundle,
                                         const UITraitCollection* traits = nullptr);
 
     // Returns the size in points (pixels divided by the scale; a vector image's own size).
