@@ -1,0 +1,77 @@
+#include "VurizDesignTokens/VurizIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace VurizDesignTokens;
+using Foundation::fromRawValue;
+using Foundation::rawValue;
+
+namespace {
+
+template <typename E>
+void expectRoundTrip(std::size_t count) {
+    const auto all = Foundation::allRawValueEntries<E>();
+    EXPECT_EQ(all.size(), count);
+    std::set<std::string_view> seen;
+    for (const auto& entry : all) {
+        SCOPED_TRACE(std::string(entry.rawValue));
+        EXPECT_EQ(fromRawValue<E>(rawValue(entry.value)), entry.value);
+        EXPECT_TRUE(seen.insert(entry.rawValue).second);
+    }
+}
+
+}  // namespace
+
+TEST(VurizIcon, EveryCaseRoundTrips) {
+    expectRoundTrip<VurizIcon>(308);
+    expectRoundTrip<VurizIconBrand>(14);
+    expectRoundTrip<VurizIconIllustrations>(3);
+    const auto all = Foundation::allRawValueEntries<VurizIcon>();
+    EXPECT_EQ(all.front().value, VurizIcon::fiveArrowClockwise1);
+    EXPECT_EQ(all.back().value, VurizIcon::youtubeFill);
+}
+
+TEST(VurizIcon, RawValuesFollowTheKebabRuleWithItsExceptions) {
+    struct Case {
+        const char* name;
+        VurizIcon icon;
+        const char* raw;
+    };
+    const Case cases[] = {
+        {"words", VurizIcon::aiMessage, "vad-ui-ai-message"},
+        {"digits_inside", VurizIcon::arrow45Clockwise, "vad-ui-arrow-45-clockwise"},
+        {"digits_at_end", VurizIcon::bubbleFill1, "vad-ui-bubble-fill-1"},
+        {"single_capital", VurizIcon::characterTonesAPinyin, "vad-ui-character-tones-a-pinyin"},
+        {"exception_five", VurizIcon::fiveArrowClockwise, "vad-ui-5-arrow-clockwise"},
+        {"exception_five_1", VurizIcon::fiveArrowClockwise1, "vad-ui-5-arrow-clockwise-1"},
+        {"exception_rotate", VurizIcon::rightHandRotate45LeftWave, "vad-ui-right-hand-rotate45-left-wave"},
+        {"exception_rotate_still", VurizIcon::rightHandRotate45LeftStill, "vad-ui-right-hand-rotate45-left-still"},
+        {"x_fill", VurizIcon::xFill, "vad-ui-x-fill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rawValue(c.icon), c.raw);
+        EXPECT_EQ(fromRawValue<VurizIcon>(c.raw), c.icon);
+    }
+    EXPECT_EQ(rawValue(VurizIconBrand::kakaoTalk), "vad-brand-kakao-talk");
+    EXPECT_EQ(rawValue(VurizIconIllustrations::streakFlameFrozen), "vad-illustrations-streak-flame-frozen");
+}
+
+TEST(VurizIcon, MatchingIsExact) {
+    const char* misses[] = {"VAD-UI-AI-MESSAGE", "vad-ui-ai-message ", "ai-message", "vad-ui-five-arrow-clockwise",
+                            "vad-ui-right-hand-rotate-45-left-wave", "vad-brand-x", ""};
+    for (const char* text : misses) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(fromRawValue<VurizIcon>(text).has_value());
+    }
+    EXPECT_EQ(fromRawValue<VurizIconBrand>("vad-brand-x"), VurizIconBrand::x);
+    EXPECT_FALSE(fromRawValue<VurizIconBrand>("vad-ui-x-fill").has_value());
+}
+
+TEST(VurizIcon, HashIsTheRawValuesHash) {
+    EXPECT_EQ(std::hash<VurizIcon>{}(VurizIcon::airplane), std::hash<std::string_view>{}("vad-ui-airplane"));
+    EXPECT_EQ(std::hash<VurizIconBrand>{}(VurizIconBrand::x), std::hash<std::string_view>{}("vad-brand-x"));
+}
