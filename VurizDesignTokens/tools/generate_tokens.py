@@ -124,7 +124,7 @@ def write_text_styles(tsv, inc, cpp):
             f.write(f"static const VurizTextStyle& {name}();\n")
     with open(cpp, "w", encoding="utf-8") as f:
         f.write(HEADER.format("text_styles.tsv"))
-        f.write('#include "catalogue/TokenTables.h"\n\n')
+        f.write('#include "catalogue/TextStyleTables.h"\n\n')
         f.write("namespace VurizDesignTokens::catalogue {\n\n")
         f.write(f"const TextStyleSpec kTextStyles[{len(styles)}] = {{\n")
         for name, size, weight, design in styles:
