@@ -1,0 +1,84 @@
+// Context: what a component's body sees while its host evaluates it.
+//
+// It gives the environment, and the component's state: `state(initial)` returns the n-th state
+// value of this component (created with `initial` at the first evaluation, kept afterwards), like
+// `stateObject(make)` for objects made once per identity. Call them in the same order every time.
+//   View body(Context& ctx) const {
+//       auto scheme = ctx.environment().colorScheme;
+//       auto expanded = ctx.state(false);
+//       ...
+//   }
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/State.h"
+
+namespace DeclarativeUI {
+
+namespace detail {
+struct ComponentSlots;
+class Evaluator;
+}
+
+class Context {
+public:
+    Context(detail::Evaluator& evaluator, detail::ComponentSlots& slots, const EnvironmentValues& environment,
+            const std::string& identity)
+        : evaluator_(&evaluator), slots_(&slots), environment_(&environment), identity_(&identity) {}
+
+    const EnvironmentValues& environment() const { return *environment_; }
+    // Returns the structural identity of the component being evaluated.
+    const std::string& identity() const { return *identity_; }
+
+    // Returns the next state value of this component.
+    template <class T>
+    State<T> state(T initial) {
+        auto box = slot(typeid(T), [&]() -> std::shared_ptr<detail::StateBoxBase> {
+            return std::make_shared<detail::StateBox<T>>(std::move(initial));
+        });
+        return State<T>(std::static_pointer_cast<detail::StateBox<T>>(box));
+    }
+
+    // Returns the object this component made with `make` at its first evaluation, and observes it.
+    template <class T, class Make>
+    std::shared_ptr<T> stateObject(Make make) {
+        auto box = slot(typeid(std::shared_ptr<T>), [&]() -> std::shared_ptr<detail::StateBoxBase> {
+            return std::make_shared<detail::StateBox<std::shared_ptr<T>>>(make());
+        });
+        auto object = std::static_pointer_cast<detail::StateBox<std::shared_ptr<T>>>(box)->value;
+        observe(object);
+        return object;
+    }
+
+    // Re-evaluates the host whenever `object` signals a change (while this component is alive).
+    void observe(const std::shared_ptr<ObservableObject>& object);
+
+    // Returns the environment object of type T; stops the program when none was provided.
+    template <class T>
+    std::shared_ptr<T> environmentObject() const {
+        auto object = environment_->object<T>();
+        if (!object) missingEnvironmentObject(typeid(T));
+        return object;
+    }
+
+private:
+    template <class F>
+    std::shared_ptr<detail::StateBoxBase> slot(const std::type_info& type, F&& make) {
+        return slotImpl(type, std::function<std::shared_ptr<detail::StateBoxBase>()>(std::forward<F>(make)));
+    }
+    std::shared_ptr<detail::StateBoxBase> slotImpl(const std::type_info& type,
+                                                   const std::function<std::shared_ptr<detail::StateBoxBase>()>& make);
+    [[noreturn]] static void missingEnvironmentObject(const std::type_info& type);
+
+    detail::Evaluator* evaluator_;
+    detail::ComponentSlots* slots_;
+    const EnvironmentValues* environment_;
+    const std::string* identity_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace DeclarativeUI

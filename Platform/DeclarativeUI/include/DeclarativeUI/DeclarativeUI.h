@@ -1,0 +1,22 @@
+// The whole view framework in one include: views, modifiers, environment, state, layout, hosting.
+#pragma once
+
+#include "DeclarativeUI/Color.h"
+#include "DeclarativeUI/Context.h"
+#include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/Element.h"
+#include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/Font.h"
+#include "DeclarativeUI/Geometry.h"
+#include "DeclarativeUI/Layout.h"
+#include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/Paint.h"
+#include "DeclarativeUI/Preference.h"
+#include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/State.h"
+#include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/View.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "DeclarativeUI/ViewRef.h"
+#include "DeclarativeUI/Views.h"

@@ -1,0 +1,63 @@
+// TextMeasurer: how text is measured for layout (wrapping, line limits, truncation, tracking).
+//
+// The default measurer (`makePangoTextMeasurer`) shapes text with pango using the system fonts
+// (Inter, Noto); `FixedMetricTextMeasurer` is deterministic for tests that assert numbers: every
+// code point advances `advanceRatio(weight) × size + tracking`, lines are `UIFont::lineHeight()`
+// high and the first baseline sits at `UIFont::ascender()`. Both wrap at spaces and break a word
+// only when it does not fit on a line by itself. Measurers are thread-safe.
+//   auto m = std::make_shared<FixedMetricTextMeasurer>();
+//   m->measure({.text = "Hello", .font = UIKit::UIFont::systemFont(10)}).size.width == 25
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "DeclarativeUI/Geometry.h"
+#include "UIKit/UIFont.h"
+
+namespace DeclarativeUI {
+
+struct TextMeasureRequest {
+    std::string_view text;
+    UIKit::UIFont font = UIKit::UIFont::systemFont(17);
+    bool italic = false;
+    bool monospacedDigit = false;
+    // Extra space after every character, in points.
+    CGFloat tracking = 0;
+    // The width to wrap at; nullopt or infinity: one line per paragraph, no wrapping.
+    std::optional<CGFloat> maxWidth;
+    // The most lines to show; text beyond them is truncated with an ellipsis.
+    std::optional<int> maxLines;
+};
+
+struct TextMeasurement {
+    // The size of the laid-out text (never wider than a finite maxWidth).
+    CGSize size;
+    int lineCount = 0;
+    // Whether some text did not fit (lines cut off, or a line ellipsized).
+    bool truncated = false;
+    // Distance from the top to the first and last baselines.
+    CGFloat firstBaseline = 0;
+    CGFloat lastBaseline = 0;
+};
+
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer();
+    // Returns the size of `request.text` laid out as requested.
+    virtual TextMeasurement measure(const TextMeasureRequest& request) const = 0;
+};
+
+class FixedMetricTextMeasurer final : public TextMeasurer {
+public:
+    // Returns the advance of one character as a fraction of the point size: 0.5 up to regular,
+    // medium 0.52, semibold 0.54, bold 0.56, heavy and black 0.58.
+    static CGFloat advanceRatio(UIKit::UIFont::Weight weight);
+    TextMeasurement measure(const TextMeasureRequest& request) const override;
+};
+
+// Returns the pango-backed measurer (one shared instance with a result cache).
+std::shared_ptr<const TextMeasurer> makePangoTextMeasurer();
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,304 @@
+// View: an immutable view value, and the members that wrap it in modifiers.
+//
+// A view is a cheap handle (shared, immutable node). Modifiers return a new view that holds the old
+// one; nothing is laid out or drawn until a `ViewHost` evaluates it. A component is any type with a
+// `body()` (or `body(Context&)`) returning a View; it converts to View implicitly:
+//   struct Badge { std::string title;
+//       View body(Context& ctx) const { return Text(title).padding(8).background(Color::blue()); } };
+//   View v = VStack({Badge{"A"}, Text("B").font(Font::caption())});
+#pragma once
+
+#include <any>
+#include <concepts>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "DeclarativeUI/Color.h"
+#include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/Font.h"
+#include "DeclarativeUI/Geometry.h"
+#include "DeclarativeUI/ViewID.h"
+
+namespace DeclarativeUI {
+
+class Context;
+class Modifier;
+class Shape;
+class View;
+struct Animation;
+struct Transition;
+}  // namespace DeclarativeUI
+
+namespace Dispatch {
+class CancellationToken;
+}
+
+namespace DeclarativeUI {
+
+namespace detail {
+class Evaluator;
+}
+
+// One node of a view value. Leaf, container and wrapper views derive from it; users write
+// components instead.
+class ViewNode {
+public:
+    virtual ~ViewNode();
+    // Returns the name tests find the node by ("Text", "HStack", or a component's type name).
+    virtual std::string_view typeName() const = 0;
+    // Returns the C++ type a component node stands for (typeid(void) for built-in nodes).
+    virtual const std::type_info& componentType() const { return typeid(void); }
+    // Expands the node into the evaluated tree.
+    virtual void evaluate(detail::Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const = 0;
+};
+
+template <class C>
+concept Component = requires(const C& c, Context& ctx) {
+    { c.body(ctx) } -> std::convertible_to<View>;
+} || requires(const C& c) {
+    { c.body() } -> std::convertible_to<View>;
+};
+
+// Whether `.fixedSize` fixes an axis.
+struct FixedAxes {
+    bool horizontal = true;
+    bool vertical = true;
+};
+
+// A flexible frame: every bound is optional.
+struct FlexibleFrame {
+    std::optional<CGFloat> minWidth;
+    std::optional<CGFloat> idealWidth;
+    std::optional<CGFloat> maxWidth;
+    std::optional<CGFloat> minHeight;
+    std::optional<CGFloat> idealHeight;
+    std::optional<CGFloat> maxHeight;
+    Alignment alignment;
+};
+
+enum class ContentMode {
+    fit,   // the whole content is visible
+    fill,  // the content covers the whole frame
+};
+
+// How an accessibility element treats its children.
+enum class AccessibilityChildBehavior {
+    ignore,   // the element stands alone; children are hidden from accessibility
+    combine,  // children's labels are merged into the element
+    contain,  // the element is a container of its children
+};
+
+// Where a container background goes.
+enum class ContainerBackgroundPlacement {
+    widget,     // the widget's background
+    navigation, // a navigation container's background
+};
+
+class View {
+public:
+    // An empty view.
+    View();
+    // Wraps a node.
+    explicit View(std::shared_ptr<const ViewNode> node) : node_(std::move(node)) {}
+    // Wraps a component value.
+    template <Component C>
+    View(C component);  // NOLINT(implicit): components are views
+    // A colour is a view that fills its frame.
+    View(const Color& color);  // NOLINT(implicit)
+
+    const ViewNode& node() const { return *node_; }
+    const std::shared_ptr<const ViewNode>& nodePointer() const { return node_; }
+
+    // Returns this view wrapped in `modifier`.
+    View modified(std::shared_ptr<const Modifier> modifier) const;
+
+    // Layout.
+    View frame(std::optional<CGFloat> width, std::optional<CGFloat> height,
+               Alignment alignment = Alignment::center()) const;
+    View frame(const FlexibleFrame& frame) const;
+    View padding(CGFloat length = 16) const;
+    View padding(EdgeSet edges, CGFloat length = 16) const;
+    View padding(const EdgeInsets& insets) const;
+    View offset(CGFloat x, CGFloat y) const;
+    View position(CGFloat x, CGFloat y) const;
+    View fixedSize(FixedAxes axes = {}) const;
+    View layoutPriority(double priority) const;
+    View aspectRatio(std::optional<CGFloat> ratio, ContentMode mode) const;
+    View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
+    View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
+    View overlay(View content, Alignment alignment = Alignment::center()) const;
+    View background(View content, Alignment alignment = Alignment::center()) const;
+    View hidden() const;
+    View coordinateSpace(std::string name) const;
+
+    // Drawing.
+    View clipped() const;
+    View clipShape(const Shape& shape) const;
+    View mask(View content, Alignment alignment = Alignment::center()) const;
+    View opacity(double value) const;
+    View scaleEffect(CGFloat x, CGFloat y, UnitPoint anchor = UnitPoint::center()) const;
+    View scaleEffect(CGFloat s, UnitPoint anchor = UnitPoint::center()) const { return scaleEffect(s, s, anchor); }
+    View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
+    View blur(CGFloat radius, bool opaque = false) const;
+    View shadow(Color color, CGFloat radius, CGFloat x = 0, CGFloat y = 0) const;
+
+    // Text and colour (flow down through the environment; inner settings win).
+    View font(std::optional<Font> font) const;
+    View fontWeight(Font::Weight weight) const;
+    View bold() const;
+    View foregroundColor(std::optional<Color> color) const;
+    View foregroundStyle(Color color) const { return foregroundColor(color); }
+    View tint(std::optional<Color> color) const;
+    View lineLimit(std::optional<int> lines) const;
+    View minimumScaleFactor(double factor) const;
+    View multilineTextAlignment(TextAlignment alignment) const;
+    View tracking(CGFloat tracking) const;
+    View monospacedDigit() const;
+
+    // Accessibility.
+    View accessibilityIdentifier(std::string identifier) const;
+    View accessibilityLabel(std::string label) const;
+    View accessibilityValue(std::string value) const;
+    View accessibilityHidden(bool hidden) const;
+    View accessibilityElement(AccessibilityChildBehavior children = AccessibilityChildBehavior::ignore) const;
+
+    // Interaction.
+    View allowsHitTesting(bool enabled) const;
+    View contentShape(const Shape& shape) const;
+    View disabled(bool disabled) const;
+    View onTapGesture(std::function<void()> action) const;
+
+    // Widgets.
+    View widgetURL(std::optional<std::string> url) const;
+    View widgetAccentable(bool accentable = true) const;
+    View containerBackground(View content, ContainerBackgroundPlacement placement,
+                             Alignment alignment = Alignment::center()) const;
+    View redacted(RedactionReasons reasons) const;
+    View unredacted() const;
+
+    // Identity and environment.
+    View id(ViewID id) const;
+    View transformEnvironment(std::function<void(EnvironmentValues&)> transform) const;
+    template <class Key, class V>
+    View environment(V value) const;
+    template <class T>
+    View environmentObject(std::shared_ptr<T> object) const;
+
+    // Lifecycle (actions run on the main queue).
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    template <class T>
+    View onChange(const T& value, std::function<void(const T& oldValue, const T& newValue)> action) const;
+    // Starts `action` when the view appears; its token is cancelled when the view disappears (or,
+    // with an id, when the id changes and the task restarts).
+    View task(std::function<void(const Dispatch::CancellationToken&)> action) const;
+    View task(ViewID id, std::function<void(const Dispatch::CancellationToken&)> action) const;
+
+    // Preferences and layout values (templates defined in Preference.h and Layout.h).
+    template <class Key>
+    View preference(typename Key::Value value) const;
+    template <class Key>
+    View onPreferenceChange(std::function<void(const typename Key::Value&)> action) const;
+    template <class Key>
+    View layoutValue(typename Key::Value value) const;
+
+    // Animation records (defined in Animation.h).
+    template <class T>
+    View animation(std::optional<Animation> animation, const T& value) const;
+    View transition(const Transition& transition) const;
+
+    // Applies a custom modifier type M with `View body(View content, Context&)` (or without Context).
+    template <class M>
+    View modifier(M customModifier) const;
+
+private:
+    std::shared_ptr<const ViewNode> node_;
+};
+
+namespace detail {
+
+using BodyFunction = View (*)(const ViewNode& node, Context& context);
+// Evaluates a component: an element for it, then its body as the only child.
+void evaluateComponent(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self, BodyFunction body);
+// Returns the unqualified, demangled name of a type ("StreakCard").
+std::string_view typeName(const std::type_info& type);
+
+template <class C>
+class ComponentNode final : public ViewNode {
+public:
+    explicit ComponentNode(C c) : component(std::move(c)) {}
+    std::string_view typeName() const override { return detail::typeName(typeid(C)); }
+    const std::type_info& componentType() const override { return typeid(C); }
+    void evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override {
+        evaluateComponent(evaluator, self, &ComponentNode::callBody);
+    }
+    static View callBody(const ViewNode& node, Context& context) {
+        const C& c = static_cast<const ComponentNode&>(node).component;
+        if constexpr (requires { c.body(context); }) {
+            return View(c.body(context));
+        } else {
+            return View(c.body());
+        }
+    }
+    C component;
+};
+
+// The content of a custom modifier (`view.modifier(M{})`), evaluated like a component.
+template <class M>
+struct ModifiedContent {
+    M modifier;
+    View content;
+    View body(Context& context) const {
+        if constexpr (requires { modifier.body(content, context); }) {
+            return View(modifier.body(content, context));
+        } else {
+            return View(modifier.body(content));
+        }
+    }
+};
+
+using AnyEqual = bool (*)(const std::any&, const std::any&);
+template <class T>
+bool anyEqual(const std::any& a, const std::any& b) {
+    return std::any_cast<const T&>(a) == std::any_cast<const T&>(b);
+}
+View onChangeErased(const View& view, std::any value, AnyEqual equal,
+                    std::function<void(const std::any&, const std::any&)> action);
+
+}  // namespace detail
+
+template <Component C>
+View::View(C component) : node_(std::make_shared<detail::ComponentNode<C>>(std::move(component))) {}
+
+template <class M>
+View View::modifier(M customModifier) const {
+    return View(detail::ModifiedContent<M>{std::move(customModifier), *this});
+}
+
+template <class Key, class V>
+View View::environment(V value) const {
+    return transformEnvironment([value = typename Key::Value(std::move(value))](EnvironmentValues& e) {
+        e.template set<Key>(value);
+    });
+}
+
+template <class T>
+View View::environmentObject(std::shared_ptr<T> object) const {
+    return transformEnvironment([object](EnvironmentValues& e) { e.template setObject<T>(object); });
+}
+
+template <class T>
+View View::onChange(const T& value, std::function<void(const T& oldValue, const T& newValue)> action) const {
+    return detail::onChangeErased(*this, std::any(value), &detail::anyEqual<T>,
+                                  [action](const std::any& o, const std::any& n) {
+                                      action(std::any_cast<const T&>(o), std::any_cast<const T&>(n));
+                                  });
+}
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,91 @@
+// ViewHost: evaluates a root view, keeps its state, lays it out and runs its lifecycle actions.
+//
+// The host expands components (with state kept by structural identity), lays the tree out for a
+// proposal and then diffs it with the previous evaluation: `onAppear`, `onDisappear`, `onChange`,
+// `task` and `onPreferenceChange` actions are submitted to the main queue. A state change or an
+// observed object's change schedules `update()` on the main queue. Main-thread only.
+//   ViewHost host(StreakCard{entry}, {.proposal = {158, 158}, .textMeasurer = measurer});
+//   Dispatch::MainQueue::shared()->runUntilIdle();
+//   host.root().findText("12")->frame();
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/View.h"
+#include "DeclarativeUI/ViewRef.h"
+
+namespace Dispatch {
+class Queue;
+}
+
+namespace DeclarativeUI {
+
+namespace detail {
+struct HostImpl;
+struct LayoutResult;
+}
+
+class ViewHost {
+public:
+    struct Options {
+        ProposedViewSize proposal;
+        EnvironmentValues environment;
+        // Null: the pango measurer.
+        std::shared_ptr<const TextMeasurer> textMeasurer;
+        // Where lifecycle actions and re-evaluations run. Null: the main queue.
+        std::shared_ptr<Dispatch::Queue> queue;
+    };
+
+    explicit ViewHost(View root, Options options = {});
+    ~ViewHost();
+    ViewHost(const ViewHost&) = delete;
+    ViewHost& operator=(const ViewHost&) = delete;
+
+    void setRootView(View root);
+    void setProposal(const ProposedViewSize& proposal);
+    void setEnvironment(const EnvironmentValues& environment);
+    const EnvironmentValues& environment() const;
+
+    // Evaluates, lays out and diffs now.
+    void update();
+    // Lays the current tree out again (no evaluation, no lifecycle).
+    void layout();
+    // Returns whether state changed since the last update.
+    bool needsUpdate() const;
+
+    ViewRef root() const;
+    // Returns the root view's size.
+    CGSize size() const;
+
+    enum class HitKind {
+        button,      // a Button
+        link,        // a Link
+        tapGesture,  // a view with onTapGesture
+    };
+    struct HitTarget {
+        ViewRef view;
+        HitKind kind;
+    };
+    // Returns the control a tap at `point` would trigger (honouring hidden views, allowsHitTesting
+    // and disabled controls), or nullopt.
+    std::optional<HitTarget> hitTest(CGPoint point) const;
+    // Taps at `point`: runs a button's or tap gesture's action, or records a link's destination.
+    // Returns whether something was triggered.
+    bool tap(CGPoint point);
+    // Returns the destinations of links tapped so far.
+    const std::vector<std::string>& openedURLs() const;
+
+    const TextMeasurer& textMeasurer() const;
+    // Returns the layout result (for the renderer).
+    const detail::LayoutResult& layoutResult() const;
+
+private:
+    std::shared_ptr<detail::HostImpl> impl_;
+};
+
+}  // namespace DeclarativeUI

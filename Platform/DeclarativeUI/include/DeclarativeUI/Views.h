@@ -1,0 +1,117 @@
+// Structural and container views: empty, type-erased, grouped, repeated and conditional content,
+// the stacks, spacers, geometry readers and ViewThatFits.
+//
+//   VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {
+//       Text("Streak"),
+//       ForEach(days, [](const Day& d) { return ViewID(d.id); }, [](const Day& d) { return DayDot{d}; }),
+//       ifElse(done, Image::systemName("checkmark.circle.fill"), Spacer()),
+//   })
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "DeclarativeUI/Geometry.h"
+#include "DeclarativeUI/View.h"
+
+namespace DeclarativeUI {
+
+// Returns a view that shows nothing and takes no space.
+View EmptyView();
+// Returns `view` behind a type-erasing wrapper (an "AnyView" element in the tree).
+View AnyView(View view);
+// Returns the children as siblings of the enclosing container.
+View Group(std::vector<View> children);
+// Returns `whenTrue` or `whenFalse`; the branch is part of the structural identity.
+View ifElse(bool condition, View whenTrue, View whenFalse);
+// Returns `view` when `condition` holds, else nothing.
+View ifThen(bool condition, View view);
+
+// Returns one child per item, identified by the id function (state follows the id, not the index).
+View ForEachErased(std::vector<std::pair<ViewID, View>> items);
+
+template <class Items, class IdFn, class ContentFn>
+View ForEach(const Items& items, IdFn id, ContentFn content) {
+    std::vector<std::pair<ViewID, View>> out;
+    for (const auto& item : items) out.emplace_back(ViewID(id(item)), View(content(item)));
+    return ForEachErased(std::move(out));
+}
+
+// Returns one child per integer in [begin, end), identified by the integer.
+template <class ContentFn>
+View ForEach(int begin, int end, ContentFn content) {
+    std::vector<std::pair<ViewID, View>> out;
+    for (int i = begin; i < end; ++i) out.emplace_back(ViewID(i), View(content(i)));
+    return ForEachErased(std::move(out));
+}
+
+struct HStackOptions {
+    VerticalAlignment alignment = VerticalAlignment::center;
+    std::optional<CGFloat> spacing;  // nullopt: the platform's default spacing
+};
+
+struct VStackOptions {
+    HorizontalAlignment alignment = HorizontalAlignment::center;
+    std::optional<CGFloat> spacing;  // nullopt: the platform's default spacing
+};
+
+View HStack(std::vector<View> children);
+View HStack(HStackOptions options, std::vector<View> children);
+View VStack(std::vector<View> children);
+View VStack(VStackOptions options, std::vector<View> children);
+View ZStack(std::vector<View> children);
+View ZStack(Alignment alignment, std::vector<View> children);
+
+// A flexible space along the enclosing stack's axis, at least `minLength` long (default: the
+// platform's spacing, 8).
+View Spacer(std::optional<CGFloat> minLength = std::nullopt);
+
+// Named coordinate spaces for `GeometryProxy::frame(in:)`.
+class CoordinateSpace {
+public:
+    static CoordinateSpace global() { return CoordinateSpace(Kind::global, {}); }
+    static CoordinateSpace local() { return CoordinateSpace(Kind::local, {}); }
+    static CoordinateSpace named(std::string name) { return CoordinateSpace(Kind::named, std::move(name)); }
+    enum class Kind { global, local, named };
+    Kind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+
+private:
+    CoordinateSpace(Kind k, std::string n) : kind_(k), name_(std::move(n)) {}
+    Kind kind_;
+    std::string name_;
+};
+
+// What a geometry reader's content sees: its size and its frame in other coordinate spaces.
+class GeometryProxy {
+public:
+    GeometryProxy(CGSize size, CGRect global, std::vector<std::pair<std::string, CGRect>> named)
+        : size_(size), global_(global), named_(std::move(named)) {}
+    CGSize size() const { return size_; }
+    // Returns the reader's frame in `space`; a name no ancestor declares gives the global frame.
+    CGRect frame(const CoordinateSpace& space) const;
+    EdgeInsets safeAreaInsets() const { return {}; }
+
+private:
+    CGSize size_;
+    CGRect global_;
+    std::vector<std::pair<std::string, CGRect>> named_;  // innermost first
+};
+
+// Returns a view that takes all offered space and builds its content from its geometry; the
+// content is placed at the top-leading corner.
+View GeometryReader(std::function<View(const GeometryProxy&)> content);
+
+// Which axes ViewThatFits checks.
+struct FitAxes {
+    bool horizontal = true;
+    bool vertical = true;
+};
+
+// Returns a view that shows the first child whose ideal size fits the offered size on the checked
+// axes, else the last child.
+View ViewThatFits(std::vector<View> children, FitAxes axes = {});
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,82 @@
+#include "DeclarativeUI/Controls.h"
+
+#include <algorithm>
+
+#include "DeclarativeUI/Environment.h"
+#include "core/Leaves.h"
+
+namespace DeclarativeUI {
+
+View Button(std::function<void()> action, View label, std::any intent) {
+    return View(std::make_shared<detail::ButtonNode>(std::move(action), std::move(label), std::move(intent)));
+}
+
+View Link(std::string destination, View label) {
+    return View(std::make_shared<detail::LinkNode>(std::move(destination), std::move(label)));
+}
+
+Image::Image(Data data) : View(std::make_shared<detail::ImageNode>(data)), data_(std::move(data)) {}
+
+Image Image::named(std::string name, std::string bundlePath) {
+    Data d;
+    d.source = Data::Source::asset;
+    d.name = std::move(name);
+    d.bundlePath = std::move(bundlePath);
+    return Image(std::move(d));
+}
+
+Image Image::systemName(std::string name) {
+    Data d;
+    d.source = Data::Source::systemSymbol;
+    d.name = std::move(name);
+    return Image(std::move(d));
+}
+
+Image Image::bitmap(CGSize pointSize, std::any data) {
+    Data d;
+    d.source = Data::Source::bitmap;
+    d.naturalSize = pointSize;
+    d.bitmap = std::move(data);
+    return Image(std::move(d));
+}
+
+Image Image::resizable(EdgeInsets capInsets, ResizingMode mode) const {
+    Data d = data_;
+    d.isResizable = true;
+    d.capInsets = capInsets;
+    d.resizingMode = mode;
+    return Image(std::move(d));
+}
+
+Image Image::renderingMode(TemplateRenderingMode mode) const {
+    Data d = data_;
+    d.renderingMode = mode;
+    return Image(std::move(d));
+}
+
+Image Image::naturalSize(CGSize size) const {
+    Data d = data_;
+    d.naturalSize = size;
+    return Image(std::move(d));
+}
+
+namespace detail {
+
+CGSize ImageNode::naturalSize(const LeafContext& context) const {
+    if (data.naturalSize) return *data.naturalSize;
+    if (data.source == Image::Data::Source::systemSymbol) {
+        // Symbols scale with the font: a square of 1.2 × the point size.
+        const Font font = context.environment.font.value_or(Font::body());
+        return {font.size() * 1.2, font.size() * 1.2};
+    }
+    return {0, 0};
+}
+
+CGSize ImageNode::sizeThatFits(const ProposedViewSize& p, const LeafContext& context) const {
+    const CGSize natural = naturalSize(context);
+    if (!data.isResizable) return natural;
+    return {p.width.value_or(natural.width), p.height.value_or(natural.height)};
+}
+
+}  // namespace detail
+}  // namespace DeclarativeUI

@@ -1,0 +1,85 @@
+#include "DeclarativeUI/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DeclarativeUI/Environment.h"
+#include "core/Evaluator.h"
+#include "core/Leaves.h"
+
+namespace DeclarativeUI {
+
+Text::Text(std::string verbatim) : View(std::make_shared<detail::TextNode>(std::move(verbatim), std::nullopt)) {}
+
+Text::Text(LocalizedStringKey key)
+    : View(std::make_shared<detail::TextNode>(key.key, std::optional<LocalizedStringKey>(key))) {}
+
+namespace detail {
+
+TextAttributes textAttributes(const EnvironmentValues& e) {
+    TextAttributes a{e.font.value_or(Font::body())};
+    if (e.fontWeight) a.font = a.font.weight(*e.fontWeight);
+    if (e.monospacedDigit) a.font = a.font.monospacedDigit();
+    a.tracking = e.tracking;
+    a.lineLimit = e.lineLimit;
+    a.minimumScaleFactor = std::clamp(e.minimumScaleFactor, 0.01, 1.0);
+    return a;
+}
+
+void TextNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const {
+    if (key) {
+        if (auto resolver = evaluator.environment().get<LocalizationResolverKey>()) {
+            evaluator.addElement(ElementKind::leaf, std::make_shared<TextNode>((*resolver)(*key), key));
+            return;
+        }
+    }
+    evaluator.addElement(ElementKind::leaf, self);
+}
+
+TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& context) const {
+    const TextAttributes a = textAttributes(context.environment);
+    const UIKit::UIFont base = a.font.uiFont();
+    std::optional<int> maxLines = a.lineLimit;
+    if (p.height && std::isfinite(*p.height)) {
+        const int fit = std::max(1, static_cast<int>(std::floor(*p.height / base.lineHeight() + 1e-9)));
+        maxLines = maxLines ? std::min(*maxLines, fit) : fit;
+    }
+    std::optional<CGFloat> width = p.width;
+    if (width && !std::isfinite(*width)) width.reset();
+    auto measureAt = [&](double scale) {
+        TextMeasureRequest r{text, base.withSize(base.pointSize() * scale), a.font.isItalic(),
+                             a.font.hasMonospacedDigits(), a.tracking * scale, width, maxLines};
+        return context.measurer.measure(r);
+    };
+    TextMeasurement full = measureAt(1);
+    if (!full.truncated || a.minimumScaleFactor >= 1) return {full, 1};
+    // The largest scale in [minimumScaleFactor, 1] at which the text fits.
+    TextMeasurement smallest = measureAt(a.minimumScaleFactor);
+    if (smallest.truncated) return {smallest, a.minimumScaleFactor};
+    double lo = a.minimumScaleFactor;
+    double hi = 1;
+    TextMeasurement best = smallest;
+    for (int i = 0; i < 20; ++i) {
+        const double mid = (lo + hi) / 2;
+        TextMeasurement m = measureAt(mid);
+        if (m.truncated) {
+            hi = mid;
+        } else {
+            lo = mid;
+            best = m;
+        }
+    }
+    return {best, lo};
+}
+
+CGSize TextNode::sizeThatFits(const ProposedViewSize& p, const LeafContext& context) const {
+    return fit(p, context).measurement.size;
+}
+
+std::optional<std::pair<CGFloat, CGFloat>> TextNode::baselines(CGSize size, const LeafContext& context) const {
+    const TextMeasurement m = fit(ProposedViewSize::from(size), context).measurement;
+    return std::make_pair(m.firstBaseline, m.lastBaseline);
+}
+
+}  // namespace detail
+}  // namespace DeclarativeUI

@@ -1,0 +1,195 @@
+#include "core/Evaluator.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
+#include "DeclarativeUI/Context.h"
+#include "DeclarativeUI/Modifiers.h"
+#include "core/Nodes.h"
+
+namespace DeclarativeUI::detail {
+
+namespace {
+
+// The node of holder elements: the root and each attached view.
+class HolderNode final : public ViewNode {
+public:
+    explicit HolderNode(std::string_view name) : name_(name) {}
+    std::string_view typeName() const override { return name_; }
+    void evaluate(Evaluator&, const std::shared_ptr<const ViewNode>&) const override {}
+
+private:
+    std::string_view name_;
+};
+
+const std::shared_ptr<const ViewNode>& rootNode() {
+    static const std::shared_ptr<const ViewNode> node = std::make_shared<HolderNode>("Root");
+    return node;
+}
+
+const std::shared_ptr<const ViewNode>& attachmentNode() {
+    static const std::shared_ptr<const ViewNode> node = std::make_shared<HolderNode>("Attachment");
+    return node;
+}
+
+}  // namespace
+
+Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
+                               std::string identity, std::shared_ptr<const EnvironmentValues> environment) {
+    auto element = std::make_unique<Element>();
+    element->kind_ = kind;
+    element->node_ = std::move(node);
+    element->parent_ = parent;
+    element->identity_ = std::move(identity);
+    element->environment_ = std::move(environment);
+    element->index_ = arena_.size();
+    Element* raw = element.get();
+    arena_.push_back(std::move(element));
+    return raw;
+}
+
+Element* Evaluator::evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment) {
+    Element* root = newElement(ElementKind::wrapper, rootNode(), nullptr, "", environment);
+    evaluateChild(root, view, "0");
+    return root;
+}
+
+void Evaluator::evaluateInto(Element* parent, const View& view, std::string_view segment) {
+    evaluateChild(parent, view, segment);
+}
+
+Element* Evaluator::addElement(ElementKind kind, const std::shared_ptr<const ViewNode>& node) {
+    Element* e = newElement(kind, node, cursor_.parent, cursor_.identity, cursor_.environment);
+    cursor_.parent->children_.push_back(e);
+    return e;
+}
+
+void Evaluator::evaluateChild(Element* parent, const View& child, std::string_view segment) {
+    Cursor saved = std::move(cursor_);
+    cursor_.parent = parent;
+    cursor_.identity.reserve(parent->identity_.size() + segment.size() + 1);
+    cursor_.identity = parent->identity_;
+    cursor_.identity += '/';
+    cursor_.identity += segment;
+    cursor_.environment = parent->environment_;
+    child.node().evaluate(*this, child.nodePointer());
+    cursor_ = std::move(saved);
+}
+
+void Evaluator::evaluateModified(const View& content, const std::shared_ptr<const Modifier>& modifier) {
+    Element* parent = cursor_.parent;
+    const std::size_t mark = parent->children_.size();
+    const std::shared_ptr<const EnvironmentValues> outer = cursor_.environment;
+    const std::string savedIdentity = cursor_.identity;
+    if (modifier->updatesEnvironment()) {
+        auto updated = std::make_shared<EnvironmentValues>(*outer);
+        modifier->updateEnvironment(*updated);
+        cursor_.environment = std::move(updated);
+    }
+    if (auto* id = dynamic_cast<const IDModifier*>(modifier.get())) {
+        cursor_.identity += '#';
+        cursor_.identity += id->id.text();
+    }
+    content.node().evaluate(*this, content.nodePointer());
+    cursor_.environment = outer;
+    cursor_.identity = savedIdentity;
+    for (std::size_t i = mark; i < parent->children_.size(); ++i) {
+        applyModifier(parent->children_[i], modifier, outer);
+    }
+}
+
+void Evaluator::applyModifier(Element* element, const std::shared_ptr<const Modifier>& modifier,
+                              const std::shared_ptr<const EnvironmentValues>& outer) {
+    // A modifier on a group of several views applies to each of them.
+    if (element->kind_ == ElementKind::wrapper && element->children_.size() != 1 && element->node_ != rootNode()) {
+        for (Element* child : element->children_) applyModifier(child, modifier, outer);
+        return;
+    }
+    AppliedModifier applied{modifier, {}};
+    const auto views = modifier->attachments();
+    for (std::size_t k = 0; k < views.size(); ++k) {
+        std::string identity = element->identity_;
+        identity += '@';
+        identity += std::to_string(element->modifiers_.size());
+        identity += '.';
+        identity += std::to_string(k);
+        Element* holder = newElement(ElementKind::wrapper, attachmentNode(), element, std::move(identity), outer);
+        holder->isAttachment_ = true;
+        evaluateChild(holder, views[k], "0");
+        applied.attachments.push_back(holder);
+    }
+    element->modifiers_.push_back(std::move(applied));
+}
+
+ComponentSlots& Evaluator::slotsFor(const std::string& identity) {
+    ComponentSlots& slots = memory_.slots[identity];
+    slots.visited = true;
+    slots.subscriptions.clear();
+    return slots;
+}
+
+void evaluateComponent(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self, BodyFunction body) {
+    Element* e = evaluator.addElement(ElementKind::wrapper, self);
+    ComponentSlots& slots = evaluator.slotsFor(e->identity());
+    Context context(evaluator, slots, e->environment(), e->identity());
+    View content = body(*self, context);
+    evaluator.evaluateChild(e, content, "b");
+}
+
+std::string_view typeName(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::string> names;
+    std::lock_guard lock(mutex);
+    auto [it, inserted] = names.try_emplace(std::type_index(type));
+    if (inserted) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        std::string full = status == 0 && demangled ? demangled : type.name();
+        std::free(demangled);
+        // Unqualified: drop namespaces outside template arguments.
+        std::size_t depth = 0;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            if (full[i] == '<') ++depth;
+            if (full[i] == '>' && depth > 0) --depth;
+            if (depth == 0 && full[i] == ':' && i + 1 < full.size() && full[i + 1] == ':') start = i + 2;
+        }
+        it->second = full.substr(start);
+    }
+    return it->second;
+}
+
+}  // namespace DeclarativeUI::detail
+
+namespace DeclarativeUI {
+
+std::shared_ptr<detail::StateBoxBase> Context::slotImpl(
+    const std::type_info& type, const std::function<std::shared_ptr<detail::StateBoxBase>()>& make) {
+    const std::size_t i = next_++;
+    auto& slots = *slots_;
+    if (i < slots.values.size() && *slots.types[i] == type) return slots.values[i];
+    auto box = make();
+    box->sink = evaluator_->memory().signal;
+    if (i < slots.values.size()) {
+        slots.values[i] = box;
+        slots.types[i] = &type;
+    } else {
+        slots.values.push_back(box);
+        slots.types.push_back(&type);
+    }
+    return box;
+}
+
+void Context::observe(const std::shared_ptr<ObservableObject>& object) {
+    if (!object) return;
+    std::weak_ptr<detail::ChangeSink> sink = evaluator_->memory().signal;
+    slots_->subscriptions.push_back(object->subscribe([sink] {
+        if (auto s = sink.lock()) s->stateDidChange();
+    }));
+}
+
+}  // namespace DeclarativeUI

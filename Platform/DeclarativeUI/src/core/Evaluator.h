@@ -1,0 +1,53 @@
+// Evaluator: expands a view value into the element tree of a host (private).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DeclarativeUI/Element.h"
+#include "core/HostCore.h"
+
+namespace DeclarativeUI::detail {
+
+class Evaluator {
+public:
+    Evaluator(HostMemory& memory, std::vector<std::unique_ptr<Element>>& arena) : memory_(memory), arena_(arena) {}
+
+    // Makes the root element and evaluates `view` as its child.
+    Element* evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment);
+    // Evaluates `view` as a new child of `parent` (used for geometry-reader content during layout).
+    void evaluateInto(Element* parent, const View& view, std::string_view segment);
+    // Forgets the children of `parent` (they stay in the arena until the next evaluation).
+    void clearChildren(Element* parent) { parent->children_.clear(); }
+
+    // For nodes: adds an element for the node being evaluated, under the current parent.
+    Element* addElement(ElementKind kind, const std::shared_ptr<const ViewNode>& node);
+    // For nodes: evaluates a child of `parent` with the identity segment `segment`.
+    void evaluateChild(Element* parent, const View& child, std::string_view segment);
+    // For modified nodes.
+    void evaluateModified(const View& content, const std::shared_ptr<const Modifier>& modifier);
+    // For components.
+    ComponentSlots& slotsFor(const std::string& identity);
+
+    const EnvironmentValues& environment() const { return *cursor_.environment; }
+    HostMemory& memory() { return memory_; }
+
+private:
+    struct Cursor {
+        Element* parent = nullptr;
+        std::string identity;
+        std::shared_ptr<const EnvironmentValues> environment;
+    };
+    Element* newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent, std::string identity,
+                        std::shared_ptr<const EnvironmentValues> environment);
+    void applyModifier(Element* element, const std::shared_ptr<const Modifier>& modifier,
+                       const std::shared_ptr<const EnvironmentValues>& outer);
+
+    HostMemory& memory_;
+    std::vector<std::unique_ptr<Element>>& arena_;
+    Cursor cursor_;
+};
+
+}  // namespace DeclarativeUI::detail

@@ -1,0 +1,247 @@
+#include "DeclarativeUI/ViewHost.h"
+
+#include <set>
+
+#include "DeclarativeUI/Modifiers.h"
+#include "Dispatch/MainQueue.h"
+#include "core/Evaluator.h"
+#include "core/HostImpl.h"
+#include "core/Leaves.h"
+#include "core/Nodes.h"
+
+namespace DeclarativeUI {
+
+using detail::HostImpl;
+
+namespace detail {
+
+void HostImpl::post(std::function<void()> action) { queue->async(std::move(action)); }
+
+void HostImpl::evaluate() {
+    for (auto& [identity, slots] : memory.slots) slots.visited = false;
+    // Keep the old elements alive while the new tree is built: nodes may be shared.
+    std::vector<std::unique_ptr<Element>> old = std::move(arena);
+    arena.clear();
+    result = LayoutResult{};
+    Evaluator evaluator(memory, arena);
+    root = evaluator.evaluateRoot(rootView, std::make_shared<const EnvironmentValues>(options.environment));
+    engine = std::make_unique<LayoutEngine>(
+        *measurer, memory, result,
+        [this](Element& reader, const GeometryProxy& proxy) {
+            auto* node = reader.nodeAs<GeometryReaderNode>();
+            Evaluator deferred(memory, arena);
+            deferred.clearChildren(&reader);
+            deferred.evaluateInto(&reader, node->content(proxy), "g");
+        },
+        arena);
+    dirty = false;
+}
+
+void HostImpl::runLayout() {
+    size = engine->run(*root, options.proposal);
+    computeLive();
+}
+
+void HostImpl::computeLive() {
+    live.assign(arena.size(), false);
+    for (std::size_t i = arena.size(); i-- > 0;) {
+        const Element& e = *arena[i];
+        if (i < result.elements.size() && result.elements[i].placed) live[i] = true;
+        if (live[i] && e.parent()) live[e.parent()->index()] = true;
+    }
+}
+
+void HostImpl::diffLifecycle() {
+    std::map<std::string, std::function<void()>> nowAppeared;
+    std::vector<std::function<void()>> appearActions;
+    std::set<std::string> seenChanges, seenTasks;
+    std::vector<std::function<void()>> changeActions, taskActions;
+    for (const auto& element : arena) {
+        if (!live[element->index()]) continue;
+        std::size_t appear = 0, change = 0, task = 0;
+        // An element's disappear actions are keyed by its identity and the onAppear/onDisappear ordinal.
+        std::vector<std::function<void()>> disappear;
+        for (const AppliedModifier& m : element->modifiers()) {
+            if (auto* a = dynamic_cast<const OnAppearModifier*>(m.modifier.get())) {
+                const std::string key = element->identity() + "#appear" + std::to_string(appear++);
+                nowAppeared[key];
+                if (!appeared.contains(key)) appearActions.push_back(a->action);
+            } else if (auto* d = dynamic_cast<const OnDisappearModifier*>(m.modifier.get())) {
+                const std::string key = element->identity() + "#disappear" + std::to_string(appear++);
+                nowAppeared[key] = d->action;
+            } else if (auto* c = dynamic_cast<const OnChangeModifier*>(m.modifier.get())) {
+                const std::string key = element->identity() + "#change" + std::to_string(change++);
+                seenChanges.insert(key);
+                auto it = changeValues.find(key);
+                if (it != changeValues.end() && it->second.type() == c->value.type() && !c->equal(it->second, c->value)) {
+                    changeActions.push_back([action = c->action, o = it->second, n = c->value] { action(o, n); });
+                }
+                changeValues[key] = c->value;
+            } else if (auto* t = dynamic_cast<const TaskModifier*>(m.modifier.get())) {
+                const std::string key = element->identity() + "#task" + std::to_string(task++);
+                seenTasks.insert(key);
+                const std::string id = t->id ? t->id->text() : std::string();
+                auto it = tasks.find(key);
+                if (it != tasks.end() && it->second.id == id) continue;
+                if (it != tasks.end()) it->second.source->cancel();
+                auto source = std::make_shared<Dispatch::CancellationSource>();
+                tasks[key] = {id, source};
+                taskActions.push_back([action = t->action, token = source->token()] {
+                    if (!token.isCancelled()) action(token);
+                });
+            }
+        }
+    }
+    for (auto it = changeValues.begin(); it != changeValues.end();) {
+        it = seenChanges.contains(it->first) ? std::next(it) : changeValues.erase(it);
+    }
+    for (auto it = tasks.begin(); it != tasks.end();) {
+        if (seenTasks.contains(it->first)) {
+            ++it;
+        } else {
+            it->second.source->cancel();
+            it = tasks.erase(it);
+        }
+    }
+    for (const auto& [key, action] : appeared) {
+        if (!nowAppeared.contains(key) && action) post(action);
+    }
+    appeared = std::move(nowAppeared);
+    for (auto& a : appearActions) post(std::move(a));
+    for (auto& a : changeActions) post(std::move(a));
+    for (auto& a : taskActions) post(std::move(a));
+    // State of components that left the tree is dropped.
+    std::erase_if(memory.slots, [](const auto& entry) { return !entry.second.visited; });
+}
+
+}  // namespace detail
+
+ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl>()) {
+    impl_->rootView = std::move(root);
+    impl_->measurer = options.textMeasurer ? options.textMeasurer : makePangoTextMeasurer();
+    impl_->queue = options.queue ? options.queue : std::shared_ptr<Dispatch::Queue>(Dispatch::MainQueue::shared());
+    impl_->options = std::move(options);
+    std::weak_ptr<HostImpl> weak = impl_;
+    impl_->memory.signal->onChange = [weak] {
+        auto impl = weak.lock();
+        if (!impl) return;
+        impl->dirty = true;
+        if (impl->scheduled) return;
+        impl->scheduled = true;
+        impl->post([weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->scheduled = false;
+            if (!self->dirty) return;
+            self->evaluate();
+            self->runLayout();
+            self->diffLifecycle();
+            self->deliverPreferences();
+        });
+    };
+    update();
+}
+
+ViewHost::~ViewHost() {
+    for (auto& [key, task] : impl_->tasks) task.source->cancel();
+    impl_->memory.signal->onChange = nullptr;
+}
+
+void ViewHost::setRootView(View root) {
+    impl_->rootView = std::move(root);
+    impl_->dirty = true;
+}
+void ViewHost::setProposal(const ProposedViewSize& proposal) {
+    impl_->options.proposal = proposal;
+    impl_->dirty = true;
+}
+void ViewHost::setEnvironment(const EnvironmentValues& environment) {
+    impl_->options.environment = environment;
+    impl_->dirty = true;
+}
+const EnvironmentValues& ViewHost::environment() const { return impl_->options.environment; }
+
+void ViewHost::update() {
+    impl_->evaluate();
+    impl_->runLayout();
+    impl_->diffLifecycle();
+    impl_->deliverPreferences();
+}
+
+void ViewHost::layout() { impl_->runLayout(); }
+bool ViewHost::needsUpdate() const { return impl_->dirty; }
+ViewRef ViewHost::root() const { return ViewRef(this, impl_->root); }
+CGSize ViewHost::size() const { return impl_->size; }
+const std::vector<std::string>& ViewHost::openedURLs() const { return impl_->openedURLs; }
+const TextMeasurer& ViewHost::textMeasurer() const { return *impl_->measurer; }
+const detail::LayoutResult& ViewHost::layoutResult() const { return impl_->result; }
+
+namespace {
+
+bool blocksHits(const Element& e) {
+    if (e.modifier<HiddenModifier>()) return true;
+    for (const auto* m : e.modifiersOf<AllowsHitTestingModifier>()) {
+        if (!m->enabled) return true;
+    }
+    return false;
+}
+
+std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, CGPoint p) {
+    const ViewRef ref(&host, &e);
+    if (!ref.isLive() || blocksHits(e)) return std::nullopt;
+    const auto& mods = e.modifiers();
+    // Views on top first: overlays (outermost first), then the content, then backgrounds.
+    for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
+        if (!dynamic_cast<const OverlayModifier*>(it->modifier.get())) continue;
+        for (const Element* a : it->attachments) {
+            if (auto h = hit(host, *a, p)) return h;
+        }
+    }
+    for (auto it = e.children().rbegin(); it != e.children().rend(); ++it) {
+        if (auto h = hit(host, **it, p)) return h;
+    }
+    const auto frame = ref.frame();
+    const bool inside = frame && frame->contains(p);
+    if (inside) {
+        if (auto* b = e.nodeAs<detail::ButtonNode>()) {
+            if (!e.environment().isEnabled) return std::nullopt;
+            (void)b;
+            return ViewHost::HitTarget{ref, ViewHost::HitKind::button};
+        }
+        if (e.nodeAs<detail::LinkNode>()) return ViewHost::HitTarget{ref, ViewHost::HitKind::link};
+        if (e.modifier<TapGestureModifier>()) return ViewHost::HitTarget{ref, ViewHost::HitKind::tapGesture};
+    }
+    for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
+        if (!dynamic_cast<const BackgroundModifier*>(it->modifier.get())) continue;
+        for (const Element* a : it->attachments) {
+            if (auto h = hit(host, *a, p)) return h;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ViewHost::HitTarget> ViewHost::hitTest(CGPoint point) const { return hit(*this, *impl_->root, point); }
+
+bool ViewHost::tap(CGPoint point) {
+    auto target = hitTest(point);
+    if (!target) return false;
+    const Element& e = target->view.element();
+    switch (target->kind) {
+        case HitKind::button: {
+            auto action = e.nodeAs<detail::ButtonNode>()->action;
+            if (action) action();
+            break;
+        }
+        case HitKind::link: impl_->openedURLs.push_back(e.nodeAs<detail::LinkNode>()->destination); break;
+        case HitKind::tapGesture: {
+            auto action = e.modifier<TapGestureModifier>()->action;
+            if (action) action();
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,40 @@
+// The state a ViewHost keeps between evaluations (private).
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "DeclarativeUI/State.h"
+
+namespace DeclarativeUI::detail {
+
+// The state values and observations of one component identity.
+struct ComponentSlots {
+    std::vector<std::shared_ptr<StateBoxBase>> values;
+    std::vector<const std::type_info*> types;
+    std::vector<std::shared_ptr<void>> subscriptions;
+    bool visited = false;
+};
+
+// Receives state changes and asks its owner for a re-evaluation.
+class HostSignal final : public ChangeSink {
+public:
+    void stateDidChange() override {
+        if (onChange) onChange();
+    }
+    std::function<void()> onChange;
+};
+
+struct HostMemory {
+    std::unordered_map<std::string, ComponentSlots> slots;
+    std::shared_ptr<HostSignal> signal = std::make_shared<HostSignal>();
+    // Custom-layout caches by container identity: the subviews' identities and the cache.
+    std::unordered_map<std::string, std::pair<std::string, std::any>> layoutCaches;
+};
+
+}  // namespace DeclarativeUI::detail

@@ -1,0 +1,89 @@
+// Leaf and control nodes (private): text, images, shapes, buttons and links.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/Paint.h"
+#include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/Text.h"
+#include "core/Nodes.h"
+
+namespace DeclarativeUI::detail {
+
+// The resolved text attributes of a text element.
+struct TextAttributes {
+    Font font;
+    CGFloat tracking = 0;
+    std::optional<int> lineLimit;
+    double minimumScaleFactor = 1;
+};
+TextAttributes textAttributes(const EnvironmentValues& environment);
+
+class TextNode final : public LeafNode {
+public:
+    TextNode(std::string text, std::optional<LocalizedStringKey> key) : text(std::move(text)), key(std::move(key)) {}
+    std::string_view typeName() const override { return "Text"; }
+    void evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override;
+    CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
+    std::optional<std::pair<CGFloat, CGFloat>> baselines(CGSize size, const LeafContext& context) const override;
+    // Returns the measurement the text is drawn with at `size` (the font scaled as layout chose).
+    struct Fitted {
+        TextMeasurement measurement;
+        double scale = 1;
+    };
+    Fitted fit(const ProposedViewSize& proposal, const LeafContext& context) const;
+
+    std::string text;  // resolved display text
+    std::optional<LocalizedStringKey> key;
+};
+
+class ImageNode final : public LeafNode {
+public:
+    explicit ImageNode(Image::Data data) : data(std::move(data)) {}
+    std::string_view typeName() const override { return "Image"; }
+    CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
+    CGSize naturalSize(const LeafContext& context) const;
+    Image::Data data;
+};
+
+class ShapeNode final : public LeafNode {
+public:
+    enum class Paint { fill, stroke, strokeBorder };
+    ShapeNode(std::shared_ptr<const Shape> shape, Paint paint, ShapeStyle style, FillStyle fillStyle, StrokeStyle strokeStyle)
+        : shape(std::move(shape)), paint(paint), style(std::move(style)), fillStyle(fillStyle),
+          strokeStyle(std::move(strokeStyle)) {}
+    std::string_view typeName() const override;
+    CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
+    std::shared_ptr<const Shape> shape;
+    Paint paint;
+    ShapeStyle style;
+    FillStyle fillStyle;
+    StrokeStyle strokeStyle;
+    // Set when the node stands for a Color or gradient view rather than a shape.
+    std::string_view viewName;
+};
+
+class ButtonNode final : public WrapperNode {
+public:
+    ButtonNode(std::function<void()> action, View label, std::any intent)
+        : WrapperNode("Button", {{"label", std::move(label)}}), action(std::move(action)), intent(std::move(intent)) {
+        transparent = false;
+    }
+    std::function<void()> action;
+    std::any intent;
+};
+
+class LinkNode final : public WrapperNode {
+public:
+    LinkNode(std::string destination, View label)
+        : WrapperNode("Link", {{"label", std::move(label)}}), destination(std::move(destination)) {
+        transparent = false;
+    }
+    std::string destination;
+};
+
+}  // namespace DeclarativeUI::detail

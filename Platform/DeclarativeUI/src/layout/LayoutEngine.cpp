@@ -1,0 +1,347 @@
+#include "layout/LayoutEngine.h"
+
+#include <algorithm>
+
+#include "DeclarativeUI/Modifiers.h"
+#include "core/Leaves.h"
+#include "core/Nodes.h"
+#include "layout/StackLayout.h"
+
+namespace DeclarativeUI::detail {
+
+namespace {
+constexpr std::size_t kSlots = 6;
+
+bool isTransparentWrapper(const Element& e) {
+    if (e.kind() != ElementKind::wrapper || !e.modifiers().empty()) return false;
+    auto* w = e.nodeAs<WrapperNode>();
+    return w == nullptr || w->transparent;
+}
+
+void flatten(LayoutEngine* engine, const Element& w, std::vector<LayoutSubview>& out) {
+    for (const Element* child : w.children()) {
+        if (isTransparentWrapper(*child)) {
+            flatten(engine, *child, out);
+        } else {
+            out.emplace_back(engine, child, static_cast<int>(child->modifiers().size()));
+        }
+    }
+}
+}  // namespace
+
+const CGRect* LayoutResult::frame(const Element& e, std::size_t layer) const {
+    if (e.index() >= elements.size()) return nullptr;
+    const ElementFrames& f = elements[e.index()];
+    if (!f.placed || layer >= f.layers) return nullptr;
+    return &frames[f.offset + layer];
+}
+
+void LayoutEngine::ensureCapacity() {
+    const std::size_t n = arena_.size();
+    if (result_.elements.size() < n) {
+        const std::size_t old = result_.elements.size();
+        result_.elements.resize(n);
+        for (std::size_t i = old; i < n; ++i) {
+            ElementFrames& f = result_.elements[i];
+            f.offset = result_.frames.size();
+            f.layers = arena_[i]->modifiers().size() + 1;
+            result_.frames.resize(f.offset + f.layers);
+        }
+    }
+    if (cache_.size() < n * kSlots) cache_.resize(n * kSlots);
+    if (scratch_.size() < n) scratch_.resize(n);
+    if (cursor_.size() < n) cursor_.resize(n, 0);
+}
+
+CGSize LayoutEngine::run(const Element& root, const ProposedViewSize& proposal) {
+    ++generation_;
+    ensureCapacity();
+    for (auto& f : result_.elements) f.placed = false;
+    result_.chosen.clear();
+    const int top = static_cast<int>(root.modifiers().size());
+    const CGSize size = sizeThatFits(root, top, proposal);
+    place(root, top, CGRect({0, 0}, size), proposal);
+    return size;
+}
+
+CGSize LayoutEngine::sizeThatFits(const Element& e, int layer, const ProposedViewSize& p) {
+    while (layer > 0 && !e.modifiers()[layer - 1].modifier->affectsLayout()) --layer;
+    const std::size_t base = e.index() * kSlots;
+    for (std::size_t k = 0; k < kSlots; ++k) {
+        const CacheEntry& c = cache_[base + k];
+        if (c.generation == generation_ && c.layer == layer && c.proposal == p) return c.size;
+    }
+    CGSize size;
+    if (layer == 0) {
+        size = baseSize(e, p);
+    } else {
+        const AppliedModifier& m = e.modifiers()[layer - 1];
+        const LayoutSubview content(this, &e, layer - 1);
+        const auto attachments = attachmentSubviews(m);
+        size = m.modifier->sizeThatFits(p, {content, attachments});
+    }
+    CacheEntry& slot = cache_[base + (cursor_[e.index()]++ % kSlots)];
+    slot = {generation_, layer, p, size};
+    return size;
+}
+
+std::vector<LayoutSubview> LayoutEngine::attachmentSubviews(const AppliedModifier& m) {
+    std::vector<LayoutSubview> out;
+    out.reserve(m.attachments.size());
+    for (const Element* holder : m.attachments) out.emplace_back(this, holder, 0);
+    return out;
+}
+
+LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
+    ContainerScratch& s = scratch_[e.index()];
+    if (s.generation == generation_) return s;
+    s.generation = generation_;
+    s.subviews.clear();
+    flatten(this, e, s.subviews);
+    s.cache = nullptr;
+    if (auto* container = e.nodeAs<ContainerNode>()) {
+        auto& [signature, cache] = memory_.layoutCaches[e.identity()];
+        if (dynamic_cast<const BuiltinLayout*>(container->layout.get()) != nullptr) {
+            s.cache = &cache;
+        } else {
+            std::string current;
+            for (const auto& sv : s.subviews) {
+                current += sv.element().identity();
+                current += '|';
+            }
+            if (!cache.has_value() && signature.empty()) {
+                cache = container->layout->makeCache(s.subviews);
+            } else if (signature != current) {
+                container->layout->updateCache(cache, s.subviews);
+            }
+            signature = std::move(current);
+            s.cache = &cache;
+        }
+    }
+    return s;
+}
+
+std::size_t LayoutEngine::chooseThatFits(const Element& e, const ProposedViewSize& p) {
+    auto* node = e.nodeAs<ViewThatFitsNode>();
+    const auto& subviews = scratch(e).subviews;
+    if (subviews.empty()) return 0;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        ProposedViewSize ideal = p;
+        if (node->axes.horizontal) ideal.width.reset();
+        if (node->axes.vertical) ideal.height.reset();
+        const CGSize s = subviews[i].sizeThatFits(ideal);
+        const bool fitsW = !node->axes.horizontal || !p.width || s.width <= *p.width + 1e-9;
+        const bool fitsH = !node->axes.vertical || !p.height || s.height <= *p.height + 1e-9;
+        if (fitsW && fitsH) return i;
+    }
+    return subviews.size() - 1;
+}
+
+CGSize LayoutEngine::baseSize(const Element& e, const ProposedViewSize& p) {
+    switch (e.kind()) {
+        case ElementKind::leaf: {
+            const LeafContext context{e.environment(), measurer_, axis_};
+            return static_cast<const LeafNode&>(e.node()).sizeThatFits(p, context);
+        }
+        case ElementKind::container: {
+            if (e.nodeAs<GeometryReaderNode>()) return p.replacingUnspecifiedDimensions();
+            ContainerScratch& s = scratch(e);
+            if (e.nodeAs<ViewThatFitsNode>()) {
+                if (s.subviews.empty()) return {0, 0};
+                const std::size_t i = chooseThatFits(e, p);
+                return s.subviews[i].sizeThatFits(p);
+            }
+            const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
+            const auto saved = axis_;
+            axis_ = layout.layoutProperties().stackOrientation;
+            const CGSize size = layout.sizeThatFits(p, s.subviews, *s.cache);
+            axis_ = saved;
+            return size;
+        }
+        case ElementKind::wrapper: {
+            const ContainerScratch& s = scratch(e);
+            if (s.subviews.size() == 1) return s.subviews[0].sizeThatFits(p);
+            CGSize size{0, 0};
+            for (const auto& sv : s.subviews) {
+                const CGSize c = sv.sizeThatFits(p);
+                size.width = std::max(size.width, c.width);
+                size.height = std::max(size.height, c.height);
+            }
+            return size;
+        }
+    }
+    return {0, 0};
+}
+
+void LayoutEngine::place(const Element& e, int layer, const CGRect& frame, const ProposedViewSize& p) {
+    const std::size_t index = e.index();
+    result_.elements[index].placed = true;
+    const std::size_t pushed = named_.size();
+    while (true) {
+        result_.frames[result_.elements[index].offset + layer] = frame;
+        if (layer == 0) {
+            placeBase(e, frame, p);
+            break;
+        }
+        const AppliedModifier& m = e.modifiers()[layer - 1];
+        if (auto* space = dynamic_cast<const CoordinateSpaceModifier*>(m.modifier.get())) {
+            named_.emplace_back(space->spaceName, frame);
+        }
+        if (!m.modifier->affectsLayout()) {
+            --layer;
+            continue;
+        }
+        const LayoutSubview content(this, &e, layer - 1);
+        const auto attachments = attachmentSubviews(m);
+        m.modifier->placeSubviews(frame, p, {content, attachments});
+        break;
+    }
+    named_.resize(pushed);
+}
+
+void LayoutEngine::placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor,
+                                const ProposedViewSize& p) {
+    const CGSize size = sizeThatFits(s.element(), s.layer(), p);
+    const CGRect frame({position.x - anchor.x * size.width, position.y - anchor.y * size.height}, size);
+    if (capture_) {
+        capture_->push_back({&s.element(), s.layer(), frame, p});
+        return;
+    }
+    place(s.element(), s.layer(), frame, p);
+}
+
+void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const ProposedViewSize& p) {
+    switch (e.kind()) {
+        case ElementKind::leaf:
+            return;
+        case ElementKind::container: {
+            if (e.nodeAs<GeometryReaderNode>()) {
+                std::vector<std::pair<std::string, CGRect>> named(named_.rbegin(), named_.rend());
+                GeometryProxy proxy(frame.size, frame, std::move(named));
+                evaluate_(const_cast<Element&>(e), proxy);
+                ensureCapacity();
+                scratch_[e.index()].generation = 0;
+                for (const auto& sv : scratch(e).subviews) {
+                    sv.place(frame.origin, UnitPoint::topLeading(), ProposedViewSize::from(frame.size));
+                }
+                return;
+            }
+            ContainerScratch& s = scratch(e);
+            if (e.nodeAs<ViewThatFitsNode>()) {
+                if (s.subviews.empty()) return;
+                const std::size_t i = chooseThatFits(e, p);
+                result_.chosen.emplace_back(e.index(), i);
+                s.subviews[i].place({frame.midX(), frame.midY()}, UnitPoint::center(), p);
+                return;
+            }
+            const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
+            const auto saved = axis_;
+            axis_ = layout.layoutProperties().stackOrientation;
+            layout.placeSubviews(frame, p, s.subviews, *s.cache);
+            axis_ = saved;
+            return;
+        }
+        case ElementKind::wrapper: {
+            const ContainerScratch& s = scratch(e);
+            for (const auto& sv : s.subviews) sv.place({frame.midX(), frame.midY()}, UnitPoint::center(), p);
+            return;
+        }
+    }
+}
+
+ViewDimensions LayoutEngine::dimensions(const Element& e, int layer, const ProposedViewSize& p) {
+    const CGSize size = sizeThatFits(e, layer, p);
+    ViewDimensions d{size.width, size.height};
+    if (auto b = baselines(e, layer, p, size)) {
+        d.firstBaseline = b->first;
+        d.lastBaseline = b->second;
+    }
+    return d;
+}
+
+std::optional<std::pair<CGFloat, CGFloat>> LayoutEngine::baselines(const Element& e, int layer,
+                                                                   const ProposedViewSize& p, CGSize size) {
+    while (layer > 0 && !e.modifiers()[layer - 1].modifier->affectsLayout()) --layer;
+    std::vector<Captured> captured;
+    auto capture = [&](auto&& run) {
+        auto* saved = capture_;
+        capture_ = &captured;
+        run();
+        capture_ = saved;
+    };
+    const CGRect bounds({0, 0}, size);
+    if (layer > 0) {
+        const AppliedModifier& m = e.modifiers()[layer - 1];
+        const LayoutSubview content(this, &e, layer - 1);
+        const auto attachments = attachmentSubviews(m);
+        capture([&] { m.modifier->placeSubviews(bounds, p, {content, attachments}); });
+        for (const Captured& c : captured) {
+            if (c.element == &e && c.layer == layer - 1) {
+                auto b = baselines(e, layer - 1, c.proposal, c.frame.size);
+                if (!b) return std::nullopt;
+                return std::make_pair(b->first + c.frame.origin.y, b->second + c.frame.origin.y);
+            }
+        }
+        return std::nullopt;
+    }
+    switch (e.kind()) {
+        case ElementKind::leaf: {
+            const LeafContext context{e.environment(), measurer_, axis_};
+            return static_cast<const LeafNode&>(e.node()).baselines(size, context);
+        }
+        case ElementKind::container: {
+            if (e.nodeAs<GeometryReaderNode>()) return std::nullopt;
+            ContainerScratch& s = scratch(e);
+            if (e.nodeAs<ViewThatFitsNode>()) {
+                if (s.subviews.empty()) return std::nullopt;
+                const auto& sv = s.subviews[chooseThatFits(e, p)];
+                const CGSize cs = sv.sizeThatFits(p);
+                auto b = baselines(sv.element(), sv.layer(), p, cs);
+                if (!b) return std::nullopt;
+                const CGFloat dy = (size.height - cs.height) / 2;
+                return std::make_pair(b->first + dy, b->second + dy);
+            }
+            const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
+            const auto saved = axis_;
+            axis_ = layout.layoutProperties().stackOrientation;
+            capture([&] { layout.placeSubviews(bounds, p, s.subviews, *s.cache); });
+            axis_ = saved;
+            break;
+        }
+        case ElementKind::wrapper: {
+            const ContainerScratch& s = scratch(e);
+            capture([&] {
+                for (const auto& sv : s.subviews) sv.place({bounds.midX(), bounds.midY()}, UnitPoint::center(), p);
+            });
+            break;
+        }
+    }
+    std::optional<CGFloat> first, last;
+    for (const Captured& c : captured) {
+        auto b = baselines(*c.element, c.layer, c.proposal, c.frame.size);
+        if (!b) continue;
+        if (!first) first = b->first + c.frame.origin.y;
+        last = b->second + c.frame.origin.y;
+    }
+    if (!first) return std::nullopt;
+    return std::make_pair(*first, *last);
+}
+
+double LayoutEngine::priority(const Element& e) const {
+    if (auto* m = e.modifier<LayoutPriorityModifier>()) return m->priority;
+    return 0;
+}
+
+bool LayoutEngine::isSpacer(const Element& e) const {
+    if (e.kind() == ElementKind::leaf) return e.nodeAs<SpacerNode>() != nullptr;
+    if (e.kind() == ElementKind::wrapper && e.children().size() == 1) return isSpacer(*e.children()[0]);
+    return false;
+}
+
+ViewSpacing LayoutEngine::spacing(const Element& e, int) {
+    if (isSpacer(e)) return ViewSpacing::zero();
+    if (e.kind() == ElementKind::leaf) return static_cast<const LeafNode&>(e.node()).spacing();
+    return {};
+}
+
+}  // namespace DeclarativeUI::detail

@@ -1,0 +1,101 @@
+// LayoutEngine: one layout pass over a host's element tree (private).
+//
+// Sizes are asked per (element, layer): layer 0 is the element's own node, layer k the node wrapped
+// in its first k modifiers. Answers are cached for the pass. Placement records one frame per layer
+// in root coordinates.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DeclarativeUI/Element.h"
+#include "DeclarativeUI/Layout.h"
+#include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/Views.h"
+#include "core/HostCore.h"
+
+namespace DeclarativeUI::detail {
+
+// Where each element ended up.
+struct ElementFrames {
+    std::size_t offset = 0;  // first entry in LayoutResult::frames
+    std::size_t layers = 0;  // modifiers + 1
+    bool placed = false;
+};
+
+struct LayoutResult {
+    std::vector<ElementFrames> elements;  // by element index
+    std::vector<CGRect> frames;           // by offset + layer
+    // The child a ViewThatFits chose, by element index.
+    std::vector<std::pair<std::size_t, std::size_t>> chosen;
+
+    // Returns the frame of a layer, or null when the element was not placed.
+    const CGRect* frame(const Element& e, std::size_t layer) const;
+};
+
+class LayoutEngine {
+public:
+    // `evaluate` evaluates geometry-reader content into the element during placement.
+    using DeferredEvaluation = std::function<void(Element& reader, const GeometryProxy& proxy)>;
+
+    LayoutEngine(const TextMeasurer& measurer, HostMemory& memory, LayoutResult& result,
+                 DeferredEvaluation evaluate, const std::vector<std::unique_ptr<Element>>& arena)
+        : measurer_(measurer), memory_(memory), result_(result), evaluate_(std::move(evaluate)), arena_(arena) {}
+
+    // Sizes the root for `proposal` and places it at the origin; returns the root's size.
+    CGSize run(const Element& root, const ProposedViewSize& proposal);
+
+    CGSize sizeThatFits(const Element& e, int layer, const ProposedViewSize& p);
+    ViewDimensions dimensions(const Element& e, int layer, const ProposedViewSize& p);
+    void place(const Element& e, int layer, const CGRect& frame, const ProposedViewSize& p);
+    void placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor, const ProposedViewSize& p);
+    double priority(const Element& e) const;
+    ViewSpacing spacing(const Element& e, int layer);
+    bool isSpacer(const Element& e) const;
+
+private:
+    struct CacheEntry {
+        unsigned generation = 0;
+        int layer = 0;
+        ProposedViewSize proposal;
+        CGSize size;
+    };
+    struct Captured {
+        const Element* element;
+        int layer;
+        CGRect frame;
+        ProposedViewSize proposal;
+    };
+    struct ContainerScratch {
+        unsigned generation = 0;
+        std::vector<LayoutSubview> subviews;
+        std::any* cache = nullptr;
+    };
+
+    void ensureCapacity();
+    CGSize baseSize(const Element& e, const ProposedViewSize& p);
+    void placeBase(const Element& e, const CGRect& frame, const ProposedViewSize& p);
+    std::optional<std::pair<CGFloat, CGFloat>> baselines(const Element& e, int layer, const ProposedViewSize& p, CGSize size);
+    ContainerScratch& scratch(const Element& e);
+    std::vector<LayoutSubview> attachmentSubviews(const AppliedModifier& m);
+    std::size_t chooseThatFits(const Element& e, const ProposedViewSize& p);
+    void recordNamedSpaces(const Element& e, const CGRect& frame);
+
+    const TextMeasurer& measurer_;
+    HostMemory& memory_;
+    LayoutResult& result_;
+    DeferredEvaluation evaluate_;
+    const std::vector<std::unique_ptr<Element>>& arena_;
+    std::vector<CacheEntry> cache_;
+    std::vector<ContainerScratch> scratch_;
+    std::vector<unsigned> cursor_;
+    unsigned generation_ = 1;
+    std::optional<Axis> axis_;
+    std::vector<Captured>* capture_ = nullptr;
+    std::vector<std::pair<std::string, CGRect>> named_;  // coordinate spaces along the placement path
+};
+
+}  // namespace DeclarativeUI::detail

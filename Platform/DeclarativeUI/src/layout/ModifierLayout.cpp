@@ -1,0 +1,257 @@
+// Layout of the layout-affecting modifiers, the Layout protocol's defaults and LayoutSubview.
+#include <algorithm>
+#include <cmath>
+
+#include "DeclarativeUI/Layout.h"
+#include "DeclarativeUI/Modifiers.h"
+#include "layout/LayoutEngine.h"
+#include "layout/StackLayout.h"
+
+namespace DeclarativeUI {
+
+namespace {
+
+std::optional<CGFloat> shrink(std::optional<CGFloat> v, CGFloat by) {
+    if (!v) return v;
+    return std::max<CGFloat>(0, *v - by);
+}
+
+// Returns the origin that aligns a child of `child` size inside `bounds`.
+CGPoint aligned(const CGRect& bounds, CGSize child, Alignment a) {
+    CGFloat x = bounds.origin.x;
+    CGFloat y = bounds.origin.y;
+    switch (a.horizontal) {
+        case HorizontalAlignment::leading: break;
+        case HorizontalAlignment::center: x += (bounds.size.width - child.width) / 2; break;
+        case HorizontalAlignment::trailing: x += bounds.size.width - child.width; break;
+    }
+    switch (a.vertical) {
+        case VerticalAlignment::top: break;
+        case VerticalAlignment::center: y += (bounds.size.height - child.height) / 2; break;
+        case VerticalAlignment::bottom:
+        case VerticalAlignment::firstTextBaseline:
+        case VerticalAlignment::lastTextBaseline: y += bounds.size.height - child.height; break;
+    }
+    return {x, y};
+}
+
+void placeAligned(const LayoutSubview& s, const CGRect& bounds, const ProposedViewSize& proposal, Alignment a) {
+    const CGSize size = s.sizeThatFits(proposal);
+    s.place(aligned(bounds, size, a), UnitPoint::topLeading(), proposal);
+}
+
+}  // namespace
+
+// ---- Modifier defaults ------------------------------------------------------------------------
+
+CGSize Modifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    return in.content.sizeThatFits(p);
+}
+
+void Modifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    in.content.place(b.origin, UnitPoint::topLeading(), p);
+}
+
+// ---- Frames ----------------------------------------------------------------------------------
+
+CGSize FrameModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    if (width && height) return {*width, *height};
+    const CGSize child = in.content.sizeThatFits({width ? width : p.width, height ? height : p.height});
+    return {width.value_or(child.width), height.value_or(child.height)};
+}
+
+void FrameModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    placeAligned(in.content, b, {width ? width : p.width, height ? height : p.height}, alignment);
+}
+
+ProposedViewSize FlexibleFrameModifier::contentProposal(const ProposedViewSize& p) const {
+    auto axis = [](std::optional<CGFloat> proposed, std::optional<CGFloat> min, std::optional<CGFloat> ideal,
+                   std::optional<CGFloat> max) -> std::optional<CGFloat> {
+        if (!proposed) return ideal;
+        CGFloat v = *proposed;
+        if (min) v = std::max(v, *min);
+        if (max) v = std::min(v, *max);
+        return v;
+    };
+    return {axis(p.width, frame.minWidth, frame.idealWidth, frame.maxWidth),
+            axis(p.height, frame.minHeight, frame.idealHeight, frame.maxHeight)};
+}
+
+CGSize FlexibleFrameModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    const CGSize child = in.content.sizeThatFits(contentProposal(p));
+    // Each bound pulls the child's size towards the proposal: a minimum never below it, a maximum
+    // never above it; an unspecified proposal keeps the ideal size (or the child's).
+    auto axis = [](std::optional<CGFloat> proposed, std::optional<CGFloat> min, std::optional<CGFloat> ideal,
+                   std::optional<CGFloat> max, CGFloat c) {
+        if (!proposed && ideal) return *ideal;
+        const CGFloat q = proposed.value_or(c);
+        CGFloat r = c;
+        if (min) r = std::max(*min, std::min(r, q));
+        if (max) r = std::min(*max, std::max(r, q));
+        return r;
+    };
+    return {axis(p.width, frame.minWidth, frame.idealWidth, frame.maxWidth, child.width),
+            axis(p.height, frame.minHeight, frame.idealHeight, frame.maxHeight, child.height)};
+}
+
+void FlexibleFrameModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
+                                          const ModifierLayoutInput& in) const {
+    placeAligned(in.content, b, contentProposal(p), frame.alignment);
+}
+
+// ---- Padding, offset, position -------------------------------------------------------------------
+
+CGSize PaddingModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    const CGFloat h = insets.leading + insets.trailing;
+    const CGFloat v = insets.top + insets.bottom;
+    const CGSize child = in.content.sizeThatFits({shrink(p.width, h), shrink(p.height, v)});
+    return {std::max<CGFloat>(0, child.width + h), std::max<CGFloat>(0, child.height + v)};
+}
+
+void PaddingModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    const CGFloat h = insets.leading + insets.trailing;
+    const CGFloat v = insets.top + insets.bottom;
+    in.content.place({b.origin.x + insets.leading, b.origin.y + insets.top}, UnitPoint::topLeading(),
+                     {shrink(p.width, h), shrink(p.height, v)});
+}
+
+void OffsetModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    in.content.place({b.origin.x + x, b.origin.y + y}, UnitPoint::topLeading(), p);
+}
+
+CGSize PositionModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    in.content.sizeThatFits(p);
+    return p.replacingUnspecifiedDimensions();
+}
+
+void PositionModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    in.content.place({b.origin.x + x, b.origin.y + y}, UnitPoint::center(), p);
+}
+
+// ---- fixedSize, aspectRatio ------------------------------------------------------------------------
+
+CGSize FixedSizeModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    return in.content.sizeThatFits({axes.horizontal ? std::nullopt : p.width, axes.vertical ? std::nullopt : p.height});
+}
+
+void FixedSizeModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    const ProposedViewSize cp{axes.horizontal ? std::nullopt : p.width, axes.vertical ? std::nullopt : p.height};
+    placeAligned(in.content, b, cp, Alignment::center());
+}
+
+namespace {
+ProposedViewSize aspectProposal(std::optional<CGFloat> ratio, ContentMode mode, const ProposedViewSize& p,
+                                const LayoutSubview& content) {
+    CGFloat r;
+    if (ratio && *ratio > 0) {
+        r = *ratio;
+    } else {
+        const CGSize ideal = content.sizeThatFits({});
+        if (ideal.width <= 0 || ideal.height <= 0) return p;
+        r = ideal.width / ideal.height;
+    }
+    if (!p.width && !p.height) {
+        const CGSize ideal = content.sizeThatFits({});
+        return {ideal.width, ideal.width / r};
+    }
+    if (!p.width) return {*p.height * r, *p.height};
+    if (!p.height) return {*p.width, *p.width / r};
+    const CGFloat w = *p.width;
+    const CGFloat h = *p.height;
+    const bool widthLimits = (w / r <= h) == (mode == ContentMode::fit);
+    if (widthLimits) return {w, w / r};
+    return {h * r, h};
+}
+}  // namespace
+
+CGSize AspectRatioModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    return in.content.sizeThatFits(aspectProposal(ratio, contentMode, p, in.content));
+}
+
+void AspectRatioModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    placeAligned(in.content, b, aspectProposal(ratio, contentMode, p, in.content), Alignment::center());
+}
+
+// ---- Attachments ----------------------------------------------------------------------------------
+
+namespace {
+void placeWithAttachment(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in, Alignment a,
+                         bool attachmentFirst) {
+    auto attach = [&] {
+        for (const auto& s : in.attachments) placeAligned(s, b, ProposedViewSize::from(b.size), a);
+    };
+    if (attachmentFirst) attach();
+    in.content.place(b.origin, UnitPoint::topLeading(), p);
+    if (!attachmentFirst) attach();
+}
+}  // namespace
+
+void BackgroundModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    placeWithAttachment(b, p, in, alignment, true);
+}
+void OverlayModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    placeWithAttachment(b, p, in, alignment, false);
+}
+void MaskModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+    placeWithAttachment(b, p, in, alignment, false);
+}
+void ContainerBackgroundModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
+                                                const ModifierLayoutInput& in) const {
+    placeWithAttachment(b, p, in, alignment, true);
+}
+
+// ---- Layout protocol ------------------------------------------------------------------------------
+
+Layout::~Layout() = default;
+std::any Layout::makeCache(LayoutSubviews) const { return {}; }
+void Layout::updateCache(std::any& cache, LayoutSubviews subviews) const { cache = makeCache(subviews); }
+ViewSpacing Layout::spacing(LayoutSubviews subviews, std::any&) const {
+    ViewSpacing s = ViewSpacing::zero();
+    for (const auto& sv : subviews) s.formUnion(sv.spacing());
+    return s;
+}
+
+CGFloat ViewSpacing::distance(const ViewSpacing& next, Axis axis) const {
+    // Spacers carry no spacing: nothing is added next to them.
+    return axis == Axis::horizontal ? std::min(trailing, next.leading) : std::min(bottom, next.top);
+}
+
+void ViewSpacing::formUnion(const ViewSpacing& o) {
+    top = std::max(top, o.top);
+    leading = std::max(leading, o.leading);
+    bottom = std::max(bottom, o.bottom);
+    trailing = std::max(trailing, o.trailing);
+}
+
+CGFloat ViewDimensions::operator[](HorizontalAlignment guide) const { return detail::guideOffset(guide, width); }
+
+CGFloat ViewDimensions::operator[](VerticalAlignment guide) const {
+    switch (guide) {
+        case VerticalAlignment::top: return 0;
+        case VerticalAlignment::center: return height / 2;
+        case VerticalAlignment::bottom: return height;
+        case VerticalAlignment::firstTextBaseline: return firstBaseline.value_or(height);
+        case VerticalAlignment::lastTextBaseline: return lastBaseline.value_or(height);
+    }
+    return 0;
+}
+
+CGSize LayoutSubview::sizeThatFits(const ProposedViewSize& p) const { return engine_->sizeThatFits(*element_, layer_, p); }
+ViewDimensions LayoutSubview::dimensions(const ProposedViewSize& p) const {
+    return engine_->dimensions(*element_, layer_, p);
+}
+void LayoutSubview::place(CGPoint position, UnitPoint anchor, const ProposedViewSize& p) const {
+    engine_->placeSubview(*this, position, anchor, p);
+}
+double LayoutSubview::priority() const { return engine_->priority(*element_); }
+ViewSpacing LayoutSubview::spacing() const { return engine_->spacing(*element_, layer_); }
+bool LayoutSubview::isSpacer() const { return engine_->isSpacer(*element_); }
+const std::any* LayoutSubview::findLayoutValue(std::type_index key) const {
+    const auto& mods = element_->modifiers();
+    for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
+        if (auto* m = dynamic_cast<const LayoutValueModifier*>(it->modifier.get()); m && m->key == key) return &m->value;
+    }
+    return nullptr;
+}
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,204 @@
+#include "layout/StackLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "DeclarativeUI/Element.h"
+
+namespace DeclarativeUI::detail {
+
+namespace {
+
+CGFloat mainOf(CGSize s, Axis a) { return a == Axis::horizontal ? s.width : s.height; }
+CGFloat crossOf(CGSize s, Axis a) { return a == Axis::horizontal ? s.height : s.width; }
+std::optional<CGFloat> mainOf(const ProposedViewSize& p, Axis a) { return a == Axis::horizontal ? p.width : p.height; }
+std::optional<CGFloat> crossOf(const ProposedViewSize& p, Axis a) { return a == Axis::horizontal ? p.height : p.width; }
+ProposedViewSize make(Axis a, std::optional<CGFloat> main, std::optional<CGFloat> cross) {
+    return a == Axis::horizontal ? ProposedViewSize{main, cross} : ProposedViewSize{cross, main};
+}
+
+}  // namespace
+
+CGFloat guideOffset(HorizontalAlignment guide, CGFloat width) {
+    switch (guide) {
+        case HorizontalAlignment::leading: return 0;
+        case HorizontalAlignment::center: return width / 2;
+        case HorizontalAlignment::trailing: return width;
+    }
+    return 0;
+}
+
+CGFloat guideOffset(VerticalAlignment guide, const ViewDimensions& d) { return d[guide]; }
+
+struct StackLayout::Allocation {
+    std::vector<CGSize> sizes;
+    std::vector<ProposedViewSize> proposals;
+    std::vector<CGFloat> gaps;  // gap after child i
+};
+
+void StackLayout::allocate(const ProposedViewSize& p, LayoutSubviews subviews, Allocation& out) const {
+    const std::size_t n = subviews.size();
+    out.sizes.assign(n, {});
+    out.proposals.assign(n, {});
+    out.gaps.assign(n, 0);
+    CGFloat totalGaps = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        CGFloat gap;
+        if (spacing) {
+            gap = *spacing;
+        } else {
+            gap = subviews[i].spacing().distance(subviews[i + 1].spacing(), axis);
+        }
+        out.gaps[i] = gap;
+        totalGaps += gap;
+    }
+    const std::optional<CGFloat> cross = crossOf(p, axis);
+    const std::optional<CGFloat> main = mainOf(p, axis);
+    if (!main) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out.proposals[i] = make(axis, std::nullopt, cross);
+            out.sizes[i] = subviews[i].sizeThatFits(out.proposals[i]);
+        }
+        return;
+    }
+    // Flexibility: how much a child can grow between its minimum and maximum.
+    std::vector<CGFloat> minimum(n), flexibility(n);
+    std::vector<double> priority(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        minimum[i] = mainOf(subviews[i].sizeThatFits(make(axis, 0.0, cross)), axis);
+        const CGFloat maximum = mainOf(subviews[i].sizeThatFits(make(axis, infinity, cross)), axis);
+        flexibility[i] = maximum - minimum[i];
+        priority[i] = subviews[i].priority();
+    }
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (priority[a] != priority[b]) return priority[a] > priority[b];
+        return flexibility[a] < flexibility[b];
+    });
+    CGFloat remaining = *main - totalGaps;
+    std::size_t start = 0;
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && priority[order[end]] == priority[order[start]]) ++end;
+        // Lower-priority children keep at least their minimum.
+        CGFloat reserved = 0;
+        for (std::size_t k = end; k < n; ++k) reserved += minimum[order[k]];
+        CGFloat groupRemaining = remaining - reserved;
+        std::size_t count = end - start;
+        for (std::size_t k = start; k < end; ++k) {
+            const std::size_t i = order[k];
+            const CGFloat share = std::max<CGFloat>(0, groupRemaining / static_cast<CGFloat>(count));
+            out.proposals[i] = make(axis, share, cross);
+            out.sizes[i] = subviews[i].sizeThatFits(out.proposals[i]);
+            groupRemaining -= mainOf(out.sizes[i], axis);
+            remaining -= mainOf(out.sizes[i], axis);
+            --count;
+        }
+        start = end;
+    }
+}
+
+namespace {
+
+// The cross-axis offset of each child's top (or leading) edge below the stack's alignment line.
+std::vector<CGFloat> crossGuides(const StackLayout& s, LayoutSubviews subviews, const std::vector<CGSize>& sizes,
+                                 const std::vector<ProposedViewSize>& proposals) {
+    std::vector<CGFloat> g(subviews.size());
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        if (s.axis == Axis::vertical) {
+            g[i] = guideOffset(s.horizontal, sizes[i].width);
+        } else if (s.vertical == VerticalAlignment::firstTextBaseline || s.vertical == VerticalAlignment::lastTextBaseline) {
+            g[i] = subviews[i].dimensions(proposals[i])[s.vertical];
+        } else {
+            ViewDimensions d{sizes[i].width, sizes[i].height};
+            g[i] = d[s.vertical];
+        }
+    }
+    return g;
+}
+
+}  // namespace
+
+CGSize StackLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any&) const {
+    if (subviews.empty()) return {0, 0};
+    Allocation a;
+    allocate(p, subviews, a);
+    CGFloat main = 0;
+    for (std::size_t i = 0; i < subviews.size(); ++i) main += mainOf(a.sizes[i], axis) + a.gaps[i];
+    const auto g = crossGuides(*this, subviews, a.sizes, a.proposals);
+    CGFloat lo = 0, hi = 0;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        const CGFloat top = -g[i];
+        lo = i == 0 ? top : std::min(lo, top);
+        hi = i == 0 ? top + crossOf(a.sizes[i], axis) : std::max(hi, top + crossOf(a.sizes[i], axis));
+    }
+    const CGFloat cross = hi - lo;
+    return axis == Axis::horizontal ? CGSize{main, cross} : CGSize{cross, main};
+}
+
+void StackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                                std::any&) const {
+    if (subviews.empty()) return;
+    Allocation a;
+    allocate(p, subviews, a);
+    const auto g = crossGuides(*this, subviews, a.sizes, a.proposals);
+    CGFloat lo = 0;
+    for (std::size_t i = 0; i < subviews.size(); ++i) lo = i == 0 ? -g[i] : std::min(lo, -g[i]);
+    CGFloat cursor = axis == Axis::horizontal ? bounds.origin.x : bounds.origin.y;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        const CGFloat crossPos = (axis == Axis::horizontal ? bounds.origin.y : bounds.origin.x) + (-g[i] - lo);
+        const CGPoint at = axis == Axis::horizontal ? CGPoint{cursor, crossPos} : CGPoint{crossPos, cursor};
+        subviews[i].place(at, UnitPoint::topLeading(), a.proposals[i]);
+        cursor += mainOf(a.sizes[i], axis) + a.gaps[i];
+    }
+}
+
+CGSize ZStackLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any&) const {
+    if (subviews.empty()) return {0, 0};
+    CGFloat minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        const ViewDimensions d = alignment.vertical == VerticalAlignment::firstTextBaseline ||
+                                         alignment.vertical == VerticalAlignment::lastTextBaseline
+                                     ? subviews[i].dimensions(p)
+                                     : [&] { CGSize s = subviews[i].sizeThatFits(p); return ViewDimensions{s.width, s.height}; }();
+        const CGFloat x = -guideOffset(alignment.horizontal, d.width);
+        const CGFloat y = -d[alignment.vertical];
+        if (i == 0) {
+            minX = x; maxX = x + d.width; minY = y; maxY = y + d.height;
+        } else {
+            minX = std::min(minX, x); maxX = std::max(maxX, x + d.width);
+            minY = std::min(minY, y); maxY = std::max(maxY, y + d.height);
+        }
+    }
+    return {maxX - minX, maxY - minY};
+}
+
+void ZStackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                                 std::any& cache) const {
+    const CGSize size = sizeThatFits(p, subviews, cache);
+    // The alignment point inside the bounds: the stack's content is aligned in its own size first.
+    CGFloat minX = 0, minY = 0;
+    std::vector<ViewDimensions> dims(subviews.size());
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        CGSize s = subviews[i].sizeThatFits(p);
+        dims[i] = alignment.vertical == VerticalAlignment::firstTextBaseline ||
+                          alignment.vertical == VerticalAlignment::lastTextBaseline
+                      ? subviews[i].dimensions(p)
+                      : ViewDimensions{s.width, s.height};
+        const CGFloat x = -guideOffset(alignment.horizontal, dims[i].width);
+        const CGFloat y = -dims[i][alignment.vertical];
+        minX = i == 0 ? x : std::min(minX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+    }
+    (void)size;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        const CGFloat x = bounds.origin.x + (-guideOffset(alignment.horizontal, dims[i].width) - minX);
+        const CGFloat y = bounds.origin.y + (-dims[i][alignment.vertical] - minY);
+        subviews[i].place({x, y}, UnitPoint::topLeading(), p);
+    }
+}
+
+}  // namespace DeclarativeUI::detail

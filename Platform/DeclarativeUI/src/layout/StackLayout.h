@@ -1,0 +1,47 @@
+// Stack layouts (private): HStack, VStack and ZStack as Layout implementations.
+#pragma once
+
+#include <optional>
+
+#include "DeclarativeUI/Layout.h"
+
+namespace DeclarativeUI::detail {
+
+// Marks the built-in layouts, which keep no cache between passes.
+class BuiltinLayout : public Layout {};
+
+class StackLayout final : public BuiltinLayout {
+public:
+    StackLayout(Axis axis, HorizontalAlignment h, VerticalAlignment v, std::optional<CGFloat> spacing)
+        : axis(axis), horizontal(h), vertical(v), spacing(spacing) {}
+    CGSize sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any& cache) const override;
+    void placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                       std::any& cache) const override;
+    LayoutProperties layoutProperties() const override { return {axis}; }
+    std::string_view typeName() const override { return axis == Axis::horizontal ? "HStack" : "VStack"; }
+
+    Axis axis;
+    HorizontalAlignment horizontal;  // VStack
+    VerticalAlignment vertical;      // HStack
+    std::optional<CGFloat> spacing;
+
+private:
+    struct Allocation;
+    void allocate(const ProposedViewSize& p, LayoutSubviews subviews, Allocation& out) const;
+};
+
+class ZStackLayout final : public BuiltinLayout {
+public:
+    explicit ZStackLayout(Alignment alignment) : alignment(alignment) {}
+    CGSize sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any& cache) const override;
+    void placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                       std::any& cache) const override;
+    std::string_view typeName() const override { return "ZStack"; }
+    Alignment alignment;
+};
+
+// Returns the offset of a guide inside a box of `size` (baselines fall back to the bottom).
+CGFloat guideOffset(HorizontalAlignment guide, CGFloat width);
+CGFloat guideOffset(VerticalAlignment guide, const ViewDimensions& d);
+
+}  // namespace DeclarativeUI::detail

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "DeclarativeUI/TextMeasurer.h"
+
+namespace DeclarativeUI {
+
+TextMeasurer::~TextMeasurer() = default;
+
+CGFloat FixedMetricTextMeasurer::advanceRatio(UIKit::UIFont::Weight weight) {
+    using W = UIKit::UIFont::Weight;
+    switch (weight) {
+        case W::ultraLight:
+        case W::thin:
+        case W::light:
+        case W::regular: return 0.5;
+        case W::medium: return 0.52;
+        case W::semibold: return 0.54;
+        case W::bold: return 0.56;
+        case W::heavy:
+        case W::black: return 0.58;
+    }
+    return 0.5;
+}
+
+namespace {
+
+// Splits text into paragraphs of words, each word as a count of code points.
+std::vector<std::vector<std::size_t>> paragraphs(std::string_view text) {
+    std::vector<std::vector<std::size_t>> out(1);
+    std::size_t word = 0;
+    bool inWord = false;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        if (c == '\n') {
+            if (inWord) out.back().push_back(word);
+            out.emplace_back();
+            word = 0;
+            inWord = false;
+        } else if (c == ' ') {
+            if (inWord) out.back().push_back(word);
+            word = 0;
+            inWord = false;
+        } else {
+            ++word;
+            inWord = true;
+        }
+    }
+    if (inWord) out.back().push_back(word);
+    return out;
+}
+
+}  // namespace
+
+TextMeasurement FixedMetricTextMeasurer::measure(const TextMeasureRequest& r) const {
+    const CGFloat advance = advanceRatio(r.font.weight()) * r.font.pointSize() + r.tracking;
+    const CGFloat lineHeight = r.font.lineHeight();
+    const bool wraps = r.maxWidth.has_value() && std::isfinite(*r.maxWidth);
+    const CGFloat maxWidth = wraps ? *r.maxWidth : 0;
+    // Line lengths in characters.
+    std::vector<std::size_t> lines;
+    std::size_t capacity = 0;
+    if (wraps) {
+        capacity = advance > 0 ? static_cast<std::size_t>(std::max(0.0, std::floor(maxWidth / advance + 1e-9))) : SIZE_MAX;
+        capacity = std::max<std::size_t>(capacity, 1);
+    }
+    for (const auto& words : paragraphs(r.text)) {
+        if (!wraps) {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < words.size(); ++i) n += words[i] + (i > 0 ? 1 : 0);
+            lines.push_back(n);
+            continue;
+        }
+        std::size_t current = 0;
+        bool open = false;
+        for (std::size_t w : words) {
+            if (open && current + 1 + w <= capacity) {
+                current += 1 + w;
+                continue;
+            }
+            if (open) lines.push_back(current);
+            // A word longer than a line is broken across lines.
+            while (w > capacity) {
+                lines.push_back(capacity);
+                w -= capacity;
+            }
+            current = w;
+            open = true;
+        }
+        lines.push_back(open ? current : 0);
+    }
+    TextMeasurement m;
+    if (r.maxLines && static_cast<int>(lines.size()) > std::max(1, *r.maxLines)) {
+        lines.resize(static_cast<std::size_t>(std::max(1, *r.maxLines)));
+        m.truncated = true;
+    }
+    std::size_t longest = 0;
+    for (std::size_t n : lines) longest = std::max(longest, n);
+    CGFloat w = static_cast<CGFloat>(longest) * advance;
+    if (wraps && w > maxWidth) {
+        w = maxWidth;
+        m.truncated = true;
+    }
+    m.lineCount = static_cast<int>(lines.size());
+    m.size = {w, static_cast<CGFloat>(lines.size()) * lineHeight};
+    m.firstBaseline = r.font.ascender();
+    m.lastBaseline = static_cast<CGFloat>(std::max<std::size_t>(lines.size(), 1) - 1) * lineHeight + r.font.ascender();
+    return m;
+}
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,18 @@
+// Pango helpers shared by the measurer and the renderer (private): font descriptions for our fonts
+// and layouts configured from a measure request. The font map prefers Inter, then Noto.
+#pragma once
+
+#include <pango/pangocairo.h>
+
+#include "DeclarativeUI/TextMeasurer.h"
+
+namespace DeclarativeUI::detail {
+
+// Returns a new pango context on the shared font map (1 point = 1 device unit). Unref when done.
+PangoContext* newPangoContext();
+// Returns a font description for a font (family with fallbacks, weight, style, absolute size).
+PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic);
+// Returns a layout for the request: text, font, tracking, wrapping and line limit applied.
+PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& request);
+
+}  // namespace DeclarativeUI::detail

@@ -1,0 +1,83 @@
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+
+#include "DeclarativeUI/TextMeasurer.h"
+#include "text/PangoFonts.h"
+
+namespace DeclarativeUI {
+
+namespace {
+
+class PangoTextMeasurer final : public TextMeasurer {
+public:
+    PangoTextMeasurer() : context_(detail::newPangoContext()) {}
+    ~PangoTextMeasurer() override { g_object_unref(context_); }
+
+    TextMeasurement measure(const TextMeasureRequest& r) const override {
+        std::ostringstream key;
+        key << r.font.pointSize() << '|' << static_cast<int>(r.font.weight()) << '|' << static_cast<int>(r.font.design())
+            << '|' << r.italic << r.monospacedDigit << '|' << r.tracking << '|'
+            << (r.maxWidth ? *r.maxWidth : -1.0) << '|' << r.maxLines.value_or(0) << '|' << r.text;
+        std::lock_guard lock(mutex_);
+        if (auto it = cache_.find(key.str()); it != cache_.end()) return it->second;
+        TextMeasurement m = measureLocked(r);
+        if (cache_.size() > 4096) cache_.clear();
+        cache_.emplace(key.str(), m);
+        return m;
+    }
+
+private:
+    TextMeasurement measureLocked(const TextMeasureRequest& r) const {
+        PangoLayout* layout = detail::newPangoLayout(context_, r);
+        const bool wraps = r.maxWidth.has_value() && std::isfinite(*r.maxWidth);
+        const CGFloat maxWidth = wraps ? *r.maxWidth : 0;
+        TextMeasurement m;
+        const int lineCount = pango_layout_get_line_count(layout);
+        m.lineCount = lineCount;
+        m.truncated = pango_layout_is_ellipsized(layout);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        m.size = {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+        if (r.maxLines && lineCount > *r.maxLines) {
+            // Without a width pango cannot ellipsize; cut the lines off here.
+            m.truncated = true;
+            m.lineCount = *r.maxLines;
+            PangoLayoutIter* it = pango_layout_get_iter(layout);
+            for (int i = 0; i < *r.maxLines - 1; ++i) pango_layout_iter_next_line(it);
+            int y0 = 0, y1 = 0;
+            pango_layout_iter_get_line_yrange(it, &y0, &y1);
+            m.size.height = y1 / double(PANGO_SCALE);
+            pango_layout_iter_free(it);
+        }
+        if (wraps && m.size.width > maxWidth) {
+            m.size.width = maxWidth;
+            m.truncated = true;
+        }
+        m.firstBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+        PangoLayoutIter* it = pango_layout_get_iter(layout);
+        int baseline = pango_layout_iter_get_baseline(it);
+        for (int i = 1; i < m.lineCount && pango_layout_iter_next_line(it); ++i) baseline = pango_layout_iter_get_baseline(it);
+        m.lastBaseline = baseline / double(PANGO_SCALE);
+        pango_layout_iter_free(it);
+        g_object_unref(layout);
+        return m;
+    }
+
+    PangoContext* context_;
+    mutable std::mutex mutex_;
+    mutable std::unordered_map<std::string, TextMeasurement> cache_;
+};
+
+}  // namespace
+
+std::shared_ptr<const TextMeasurer> makePangoTextMeasurer() {
+    static const std::shared_ptr<const TextMeasurer> shared = std::make_shared<PangoTextMeasurer>();
+    return shared;
+}
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "support/LayoutSupport.h"
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+
+struct LayoutCase {
+    std::string name;
+    std::function<View()> view;
+    ProposedViewSize proposal;
+    std::vector<std::pair<std::string, CGRect>> expected;
+};
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTest, PlacesEveryViewAsThePlatformDoes) {
+    const LayoutCase& c = GetParam();
+    ViewHost host(c.view(), fixedOptions(c.proposal));
+    for (const auto& [id, rect] : c.expected) {
+        SCOPED_TRACE(id);
+        const CGRect f = frameOf(host, id);
+        EXPECT_TRUE(nearlyEqual(f, rect)) << "got " << f << " want " << rect << "\n" << host.root().describe();
+    }
+}
+
+const std::vector<LayoutCase> kCases = {
+    {"HStackFixedChildrenDefaultSpacing",
+     [] { return HStack({box("a", 10, 10), box("b", 20, 20)}).accessibilityIdentifier("s"); },
+     {100, 100},
+     {{"s", {0, 0, 38, 20}}, {"a", {0, 5, 10, 10}}, {"b", {18, 0, 20, 20}}}},
+    {"VStackLeadingExplicitSpacing",
+     [] { return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {box("a", 10, 10), box("b", 20, 20)}); },
+     {100, 100},
+     {{"a", {0, 0, 10, 10}}, {"b", {0, 14, 20, 20}}}},
+    {"SpacerTakesTheRestWithoutDefaultSpacingBesideIt",
+     [] { return HStack({box("a", 10, 10), Spacer().accessibilityIdentifier("sp"), box("b", 10, 10)}); },
+     {100, 50},
+     {{"a", {0, 0, 10, 10}}, {"sp", {10, 5, 80, 0}}, {"b", {90, 0, 10, 10}}}},
+    {"SpacerKeepsItsMinimumLength",
+     [] { return HStack({.spacing = 0}, {box("a", 60, 10), Spacer(20).accessibilityIdentifier("sp"), box("b", 30, 10)}); },
+     {100, 50},
+     {{"a", {0, 0, 60, 10}}, {"sp", {60, 5, 20, 0}}, {"b", {80, 0, 30, 10}}}},
+    {"LeastFlexibleChildIsSizedFirst",
+     [] {
+         return HStack({View(Color::blue()).frame(std::nullopt, 10).frame({.maxWidth = infinity}).accessibilityIdentifier("flex"),
+                        box("fixed", 30, 10)});
+     },
+     {100, 50},
+     {{"flex", {0, 0, 62, 10}}, {"fixed", {70, 0, 30, 10}}}},
+    {"LayoutPriorityIsServedFirst",
+     [] {
+         return HStack({.spacing = 0}, {text10("aaaaaaaa").accessibilityIdentifier("a"),
+                                        text10("bbbbbbbb").layoutPriority(1).accessibilityIdentifier("b")});
+     },
+     {60, 100},
+     {{"a", {0, 0, 20, 2 * kLine10}}, {"b", {20, kLine10 / 2, 40, kLine10}}}},
+    {"EqualPriorityShareEvenly",
+     [] {
+         return HStack({.spacing = 0}, {text10("aaaaaaaa").accessibilityIdentifier("a"),
+                                        text10("bbbbbbbb").accessibilityIdentifier("b")});
+     },
+     {60, 100},
+     {{"a", {0, 0, 30, 2 * kLine10}}, {"b", {30, 0, 30, 2 * kLine10}}}},
+    {"NegativePaddingShrinksTheFrame",
+     [] { return box("c", 40, 40).padding(-5).accessibilityIdentifier("p"); },
+     {100, 100},
+     {{"p", {0, 0, 30, 30}}, {"c", {-5, -5, 40, 40}}}},
+    {"PaddingOnEdges",
+     [] { return box("c", 10, 10).padding(EdgeSet::leading() | EdgeSet::top(), 8).accessibilityIdentifier("p"); },
+     {100, 100},
+     {{"p", {0, 0, 18, 18}}, {"c", {8, 8, 10, 10}}}},
+    {"TextWrapsAtTheProposedWidth",
+     [] { return text10("hello world").accessibilityIdentifier("t"); },
+     {30, 100},
+     {{"t", {0, 0, 25, 2 * kLine10}}}},
+    {"FixedSizeTextIgnoresTheProposedWidth",
+     [] { return text10("hello world").fixedSize().accessibilityIdentifier("t"); },
+     {30, 100},
+     {{"t", {0, 0, 55, kLine10}}}},
+    {"FixedSizeHorizontalOnly",
+     [] { return text10("hello world").fixedSize({.horizontal = true, .vertical = false}).accessibilityIdentifier("t"); },
+     {30, 100},
+     {{"t", {0, 0, 55, kLine10}}}},
+    {"FixedFrameAlignsItsContent",
+     [] { return box("c", 10, 10).frame(50, 30, Alignment::bottomTrailing()).accessibilityIdentifier("f"); },
+     {100, 100},
+     {{"f", {0, 0, 50, 30}}, {"c", {40, 20, 10, 10}}}},
+    {"FlexibleFrameWithMinimumAndInfiniteMaximum",
+     [] { return box("c", 10, 10).frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 44, .alignment = Alignment::leading()}).accessibilityIdentifier("f"); },
+     {100, 20},
+     {{"f", {0, 0, 100, 44}}, {"c", {0, 17, 10, 10}}}},
+    {"FlexibleFrameMaximumCapsTheProposal",
+     [] { return text10("abcdefghijkl").frame({.maxWidth = 46}).accessibilityIdentifier("f"); },
+     {300, 100},
+     {{"f", {0, 0, 46, 2 * kLine10}}}},
+    {"ZStackTopLeading",
+     [] { return ZStack(Alignment::topLeading(), {box("a", 30, 20), box("b", 10, 10)}); },
+     {100, 100},
+     {{"a", {0, 0, 30, 20}}, {"b", {0, 0, 10, 10}}}},
+    {"BackgroundGetsTheContentSize",
+     [] { return box("c", 30, 20).background(View(Color::blue()).accessibilityIdentifier("bg")); },
+     {100, 100},
+     {{"bg", {0, 0, 30, 20}}}},
+    {"OverlayAligned",
+     [] { return box("c", 30, 20).overlay(box("o", 10, 10), Alignment::topTrailing()); },
+     {100, 100},
+     {{"o", {20, 0, 10, 10}}}},
+    {"OffsetMovesOnlyTheDrawing",
+     [] { return HStack({.spacing = 0}, {box("a", 10, 10).offset(5, 3), box("b", 10, 10)}); },
+     {100, 100},
+     {{"a", {5, 3, 10, 10}}, {"b", {10, 0, 10, 10}}}},
+    {"PositionCentresTheContent",
+     [] { return box("c", 10, 10).position(50, 40).accessibilityIdentifier("p"); },
+     {100, 80},
+     {{"p", {0, 0, 100, 80}}, {"c", {45, 35, 10, 10}}}},
+    {"AspectRatioFit",
+     [] { return View(Color::red()).aspectRatio(2, ContentMode::fit).accessibilityIdentifier("r"); },
+     {100, 100},
+     {{"r", {0, 0, 100, 50}}}},
+    {"AspectRatioFill",
+     [] { return View(Color::red()).aspectRatio(2, ContentMode::fill).accessibilityIdentifier("r"); },
+     {100, 100},
+     {{"r", {0, 0, 200, 100}}}},
+    {"FirstTextBaselineAlignment",
+     [] {
+         return HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = 0},
+                       {text10("a").accessibilityIdentifier("small"),
+                        Text("b").font(Font::system(20)).accessibilityIdentifier("big")});
+     },
+     {100, 100},
+     {{"small", {0, kAscender10, 5, kLine10}}, {"big", {5, 0, 10, 2 * kLine10}}}},
+    {"ViewThatFitsTakesTheFirstThatFits",
+     [] { return ViewThatFits({text10("a long title").accessibilityIdentifier("long"), text10("short").accessibilityIdentifier("short")}); },
+     {40, 100},
+     {{"short", {0, 0, 25, kLine10}}}},
+    {"ImageKeepsItsNaturalSizeUnlessResizable",
+     [] {
+         return VStack({.spacing = 0}, {Image::named("a").naturalSize({20, 10}).accessibilityIdentifier("fixed"),
+                                        Image::named("b").naturalSize({20, 10}).resizable().frame(40, 40).accessibilityIdentifier("resized")});
+     },
+     {100, 100},
+     {{"fixed", {10, 0, 20, 10}}, {"resized", {0, 10, 40, 40}}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST(LayoutTest, HStackSweepOverProposedWidth) {
+    // Two flexible boxes and a fixed one: the fixed one keeps 20, the others share the rest.
+    for (int width = 0; width <= 100; width += 10) {
+        SCOPED_TRACE(width);
+        ViewHost host(HStack({.spacing = 0}, {View(Color::red()).accessibilityIdentifier("a"), box("f", 20, 10),
+                                              View(Color::red()).accessibilityIdentifier("b")}),
+                      fixedOptions({CGFloat(width), 10}));
+        const CGFloat share = std::max(0.0, (width - 20) / 2.0);
+        EXPECT_TRUE(nearlyEqual(frameOf(host, "a").size.width, share));
+        EXPECT_TRUE(nearlyEqual(frameOf(host, "b").size.width, std::max(0.0, width - 20 - share)));
+        EXPECT_TRUE(nearlyEqual(frameOf(host, "f").size.width, 20));
+    }
+}
+
+TEST(LayoutTest, MinimumScaleFactorChoosesTheLargestSizeThatFits) {
+    ViewHost host(text10("abcdefghij").lineLimit(1).minimumScaleFactor(0.5).accessibilityIdentifier("t"),
+                  fixedOptions({40, 100}));
+    const CGRect f = frameOf(host, "t");
+    EXPECT_NEAR(f.size.width, 40, 1e-3);           // 10 characters at 0.8 × 10 pt
+    EXPECT_NEAR(f.size.height, kLine10 * 0.8, 1e-3);
+}
+
+TEST(LayoutTest, MinimumScaleFactorStopsAtItsLimit) {
+    ViewHost host(text10("abcdefghij").lineLimit(1).minimumScaleFactor(0.5).accessibilityIdentifier("t"),
+                  fixedOptions({20, 100}));
+    const CGRect f = frameOf(host, "t");
+    EXPECT_NEAR(f.size.width, 20, 1e-9);  // truncated at half size
+    EXPECT_NEAR(f.size.height, kLine10 * 0.5, 1e-6);
+}
+
+TEST(LayoutTest, ViewThatFitsLeavesOtherChildrenOut) {
+    ViewHost host(ViewThatFits({text10("a long title"), text10("short")}), fixedOptions({40, 100}));
+    EXPECT_FALSE(host.root().findText("a long title")->isLive());
+    EXPECT_TRUE(host.root().findText("short")->isLive());
+    EXPECT_EQ(host.root().texts(), std::vector<std::string>{"short"});
+}
+
+TEST(LayoutTest, GeometryReaderSeesItsSizeAndFrames) {
+    std::optional<GeometryProxy> seen;
+    View v = VStack({GeometryReader([&](const GeometryProxy& p) {
+                        seen = p;
+                        return View(Color::red());
+                    })})
+                 .padding(10)
+                 .coordinateSpace("card");
+    ViewHost host(v, fixedOptions({100, 60}));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->size(), (CGSize{80, 40}));
+    EXPECT_EQ(seen->frame(CoordinateSpace::global()), (CGRect{10, 10, 80, 40}));
+    EXPECT_EQ(seen->frame(CoordinateSpace::local()), (CGRect{0, 0, 80, 40}));
+    EXPECT_EQ(seen->frame(CoordinateSpace::named("card")), (CGRect{10, 10, 80, 40}));
+}
+
+struct Columns final : Layout {
+    CGSize sizeThatFits(const ProposedViewSize& p, LayoutSubviews s, std::any& cache) const override {
+        ++*std::any_cast<std::shared_ptr<int>>(cache);
+        CGFloat w = 0, h = 0;
+        for (const auto& v : s) {
+            const CGSize c = v.sizeThatFits({});
+            w += c.width;
+            h = std::max(h, c.height);
+        }
+        (void)p;
+        return {w, h};
+    }
+    void placeSubviews(const CGRect& b, const ProposedViewSize&, LayoutSubviews s, std::any&) const override {
+        CGFloat x = b.origin.x;
+        for (const auto& v : s) {
+            const CGFloat gap = v.layoutValue<Gap>();
+            v.place({x + gap, b.maxY()}, UnitPoint::bottomLeading());
+            x += gap + v.sizeThatFits({}).width;
+        }
+    }
+    std::any makeCache(LayoutSubviews) const override {
+        ++*makes;
+        return std::make_shared<int>(0);
+    }
+    struct Gap {
+        using Value = CGFloat;
+        static Value defaultValue() { return 0; }
+    };
+    std::shared_ptr<int> makes = std::make_shared<int>(0);
+};
+
+TEST(LayoutTest, CustomLayoutPlacesWithLayoutValuesAndKeepsItsCache) {
+    auto layout = std::make_shared<Columns>();
+    ViewHost host(CustomLayout(layout, {box("a", 10, 10), box("b", 10, 20).layoutValue<Columns::Gap>(5)}),
+                  fixedOptions({100, 100}));
+    EXPECT_EQ(frameOf(host, "a"), (CGRect{0, 10, 10, 10}));
+    EXPECT_EQ(frameOf(host, "b"), (CGRect{15, 0, 10, 20}));
+    host.update();
+    host.layout();
+    EXPECT_EQ(*layout->makes, 1);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
