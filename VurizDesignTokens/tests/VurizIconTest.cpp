@@ -75,3 +75,27 @@ TEST(VurizIcon, HashIsTheRawValuesHash) {
     EXPECT_EQ(std::hash<VurizIcon>{}(VurizIcon::airplane), std::hash<std::string_view>{}("vad-ui-airplane"));
     EXPECT_EQ(std::hash<VurizIconBrand>{}(VurizIconBrand::x), std::hash<std::string_view>{}("vad-brand-x"));
 }
+
+TEST(VurizIcon, TheBundleHoldsAnImageForEveryIcon) {
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIcon>()) {
+        SCOPED_TRACE(std::string(entry.rawValue));
+        const UIKit::UIImage image = UIImageExt::icon(entry.value);
+        EXPECT_TRUE(image.isVector());
+        EXPECT_EQ(image.renderingMode(), UIKit::UIImageRenderingMode::alwaysTemplate);
+    }
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIconBrand>()) {
+        EXPECT_EQ(UIImageExt::icon(entry.value).renderingMode(), UIKit::UIImageRenderingMode::alwaysOriginal);
+    }
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIconIllustrations>()) {
+        EXPECT_EQ(UIImageExt::icon(entry.value).size(), (CoreGraphics::CGSize{24, 24}));
+    }
+}
+
+TEST(VurizIcon, DrawnIconsRenderTheirShape) {
+    // The checkmark's stroke passes through (9.5, 17) of its 24-point box and leaves the corners empty.
+    const UIKit::UIImagePixels px = UIImageExt::icon(VurizIcon::checkmark).rasterized(48, 48);
+    EXPECT_GT(px.colorAt(19, 34).alpha, 200);
+    EXPECT_EQ(px.colorAt(2, 2).alpha, 0);
+    const UIKit::UIImagePixels hot = UIImageExt::icon(VurizIconIllustrations::streakFlameHot).rasterized(48, 48);
+    EXPECT_EQ(hot.colorAt(15, 30), (UIKit::UIImagePixels::RGBA8{0xFF, 0x99, 0x00, 255}));
+}
