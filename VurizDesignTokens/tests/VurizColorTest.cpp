@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeclarativeUI/Environment.h"
 #include "VurizDesignTokens/UIColorExt.h"
 #include "catalogue/TokenTables.h"
 
@@ -107,4 +108,11 @@ TEST(VurizColor, ConcurrentFirstReadsGetOneObject) {
     }
     for (auto& thread : threads) thread.join();
     for (const void* p : seen) EXPECT_EQ(p, seen[0]);
+}
+
+TEST(VurizColor, ColorWrapsTheAdaptiveColour) {
+    const DeclarativeUI::Color color = VurizColor::light1C49FFA50DarkFFFFFFA60().color();
+    EXPECT_TRUE(color.isAdaptive());
+    EXPECT_TRUE(color.uiColor().isIdentical(VurizColor::light1C49FFA50DarkFFFFFFA60().uiColor()));
+    EXPECT_EQ(color.resolve(DeclarativeUI::ColorScheme::dark), (DeclarativeUI::Color::Resolved{1, 1, 1, 0.6}));
 }

@@ -11,6 +11,7 @@
 //   UIKit::UIColor c = VurizColor::light1C49FFDark5E7BFF().uiColor();
 #pragma once
 
+#include "DeclarativeUI/Color.h"
 #include "UIKit/UIColor.h"
 
 namespace VurizDesignTokens {
@@ -22,6 +23,8 @@ public:
 
     // Returns the adaptive colour; copies of a VurizColor share it.
     const UIKit::UIColor& uiColor() const { return uiColor_; }
+    // Returns the view framework's Color wrapping `uiColor()` (it stays adaptive).
+    DeclarativeUI::Color color() const { return DeclarativeUI::Color(uiColor_); }
 
     // The 152 colour tokens, in catalogue order.
 #include "VurizDesignTokens/VurizColorTokens.inc"
