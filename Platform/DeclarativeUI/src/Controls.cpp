@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DeclarativeUI/Environment.h"
+#include "Foundation/Bundle.h"
 #include "core/Leaves.h"
 
 namespace DeclarativeUI {
@@ -32,11 +33,10 @@ Image Image::systemName(std::string name) {
     return Image(std::move(d));
 }
 
-Image Image::bitmap(CGSize pointSize, std::any data) {
+Image Image::uiImage(UIKit::UIImage image) {
     Data d;
     d.source = Data::Source::bitmap;
-    d.naturalSize = pointSize;
-    d.bitmap = std::move(data);
+    d.bitmap = std::move(image);
     return Image(std::move(d));
 }
 
@@ -62,8 +62,22 @@ Image Image::naturalSize(CGSize size) const {
 
 namespace detail {
 
+std::optional<UIKit::UIImage> ImageNode::image() const {
+    if (data.source == Image::Data::Source::bitmap) return data.bitmap;
+    if (data.source != Image::Data::Source::asset) return std::nullopt;
+    std::call_once(loaded_, [this] {
+        std::filesystem::path bundle = data.bundlePath;
+        if (bundle.empty()) {
+            if (auto main = Foundation::Bundle::main()) bundle = main->bundlePath();
+        }
+        asset_ = UIKit::UIImage::named(data.name, bundle);
+    });
+    return asset_;
+}
+
 CGSize ImageNode::naturalSize(const LeafContext& context) const {
     if (data.naturalSize) return *data.naturalSize;
+    if (auto i = image()) return i->size();
     if (data.source == Image::Data::Source::systemSymbol) {
         // Symbols scale with the font: a square of 1.2 × the point size.
         const Font font = context.environment.font.value_or(Font::body());

@@ -1,8 +1,9 @@
 // Controls: buttons, links and images.
 //
 // A button runs its action when tapped (see `ViewHost::tap`); a link opens its destination URL.
-// Images come from an asset name in a bundle, a system symbol name, or a decoded bitmap; a
-// non-resizable image keeps its natural size, a resizable one takes the size it is offered.
+// Images come from an asset name in a bundle (loaded through UIImage::named when first measured or
+// drawn), a system symbol name, or a UIImage; a non-resizable image keeps its natural size, a
+// resizable one takes the size it is offered.
 //   Link("vuriz://streak", Text("Open"))
 //   Image::systemName("chevron.right").font(Font::caption())
 #pragma once
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "DeclarativeUI/View.h"
+#include "UIKit/UIImage.h"
 
 namespace DeclarativeUI {
 
@@ -39,8 +41,8 @@ public:
     static Image named(std::string name, std::string bundlePath = {});
     // A system symbol ("checkmark.circle.fill"), sized by the font.
     static Image systemName(std::string name);
-    // An image of known pixel size and scale (decoded elsewhere); `data` is kept for drawing.
-    static Image bitmap(CGSize pointSize, std::any data = {});
+    // A decoded platform image.
+    static Image uiImage(UIKit::UIImage image);
 
     // Returns the image stretched to the size it is offered.
     Image resizable(EdgeInsets capInsets = {}, ResizingMode mode = ResizingMode::stretch) const;
@@ -52,7 +54,7 @@ public:
         enum class Source { asset, systemSymbol, bitmap } source = Source::asset;
         std::string name;
         std::string bundlePath;
-        std::any bitmap;
+        std::optional<UIKit::UIImage> bitmap;
         std::optional<CGSize> naturalSize;
         bool isResizable = false;
         EdgeInsets capInsets;

@@ -1,6 +1,7 @@
 // The whole view framework in one include: views, modifiers, environment, state, layout, hosting.
 #pragma once
 
+#include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
@@ -12,10 +13,12 @@
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/Preference.h"
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/TimelineView.h"
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/ViewRef.h"

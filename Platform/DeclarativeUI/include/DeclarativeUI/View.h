@@ -33,6 +33,7 @@ class Shape;
 class View;
 struct Animation;
 struct Transition;
+struct Transaction;
 }  // namespace DeclarativeUI
 
 namespace Dispatch {
@@ -212,6 +213,8 @@ public:
     template <class T>
     View animation(std::optional<Animation> animation, const T& value) const;
     View transition(const Transition& transition) const;
+    // Changes the transaction of changes inside this view (for example, drops their animation).
+    View transaction(std::function<void(Transaction&)> transform) const;
 
     // Applies a custom modifier type M with `View body(View content, Context&)` (or without Context).
     template <class M>

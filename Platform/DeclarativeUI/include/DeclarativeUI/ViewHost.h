@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewRef.h"
+#include "Foundation/Date.h"
 
 namespace Dispatch {
 class Queue;
@@ -39,6 +41,8 @@ public:
         std::shared_ptr<const TextMeasurer> textMeasurer;
         // Where lifecycle actions and re-evaluations run. Null: the main queue.
         std::shared_ptr<Dispatch::Queue> queue;
+        // The date timeline views are evaluated for. Null: the current date at each evaluation.
+        std::optional<Foundation::Date> date;
     };
 
     explicit ViewHost(View root, Options options = {});
@@ -79,6 +83,13 @@ public:
     bool tap(CGPoint point);
     // Returns the destinations of links tapped so far.
     const std::vector<std::string>& openedURLs() const;
+
+    // Returns the animations recorded so far: state changes with their transaction, changed
+    // `.animation(_, value)` values, and insertions and removals of views with a transition.
+    const std::vector<AnimationRecord>& animations() const;
+    void clearAnimations();
+    // Sets the date timeline views are evaluated for (takes effect at the next update).
+    void setDate(std::optional<Foundation::Date> date);
 
     const TextMeasurer& textMeasurer() const;
     // Returns the layout result (for the renderer).

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "Dispatch/MainQueue.h"
 #include "core/Evaluator.h"
@@ -17,8 +18,24 @@ namespace detail {
 
 void HostImpl::post(std::function<void()> action) { queue->async(std::move(action)); }
 
+std::optional<Animation> HostImpl::transactionAnimation(const Element& element) const {
+    Transaction t = lastTransaction.value_or(Transaction{});
+    // Transaction modifiers apply from the outermost ancestor inwards.
+    std::vector<const TransactionModifier*> transforms;
+    for (const Element* e = &element; e; e = e->parent()) {
+        const auto& mods = e->modifiers();
+        for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
+            if (auto* m = dynamic_cast<const TransactionModifier*>(it->modifier.get())) transforms.push_back(m);
+        }
+    }
+    for (auto it = transforms.rbegin(); it != transforms.rend(); ++it) (*it)->transform(t);
+    if (t.disablesAnimations) return std::nullopt;
+    return t.animation;
+}
+
 void HostImpl::evaluate() {
     for (auto& [identity, slots] : memory.slots) slots.visited = false;
+    memory.now = options.date.value_or(Foundation::Date::now());
     // Keep the old elements alive while the new tree is built: nodes may be shared.
     std::vector<std::unique_ptr<Element>> old = std::move(arena);
     arena.clear();
@@ -56,9 +73,10 @@ void HostImpl::diffLifecycle() {
     std::vector<std::function<void()>> appearActions;
     std::set<std::string> seenChanges, seenTasks;
     std::vector<std::function<void()>> changeActions, taskActions;
+    std::map<std::string, Transition> nowTransitions;
     for (const auto& element : arena) {
         if (!live[element->index()]) continue;
-        std::size_t appear = 0, change = 0, task = 0;
+        std::size_t appear = 0, change = 0, task = 0, transitionOrdinal = 0;
         // An element's disappear actions are keyed by its identity and the onAppear/onDisappear ordinal.
         std::vector<std::function<void()>> disappear;
         for (const AppliedModifier& m : element->modifiers()) {
@@ -77,6 +95,21 @@ void HostImpl::diffLifecycle() {
                     changeActions.push_back([action = c->action, o = it->second, n = c->value] { action(o, n); });
                 }
                 changeValues[key] = c->value;
+            } else if (auto* an = dynamic_cast<const AnimationModifier*>(m.modifier.get())) {
+                const std::string key = element->identity() + "#anim" + std::to_string(change++);
+                seenChanges.insert(key);
+                auto it = animationValues.find(key);
+                if (it != animationValues.end() && it->second.type() == an->value.type() && !an->equal(it->second, an->value)) {
+                    animations.push_back({AnimationRecord::Cause::valueChange, element->identity(), an->animation, std::nullopt});
+                }
+                animationValues[key] = an->value;
+            } else if (auto* tr = dynamic_cast<const TransitionModifier*>(m.modifier.get())) {
+                const std::string key = element->identity() + "#transition" + std::to_string(transitionOrdinal++);
+                nowTransitions[key] = tr->transition;
+                if (!firstUpdate && !transitions.contains(key)) {
+                    animations.push_back({AnimationRecord::Cause::insertion, element->identity(),
+                                          transactionAnimation(*element), tr->transition});
+                }
             } else if (auto* t = dynamic_cast<const TaskModifier*>(m.modifier.get())) {
                 const std::string key = element->identity() + "#task" + std::to_string(task++);
                 seenTasks.insert(key);
@@ -95,6 +128,18 @@ void HostImpl::diffLifecycle() {
     for (auto it = changeValues.begin(); it != changeValues.end();) {
         it = seenChanges.contains(it->first) ? std::next(it) : changeValues.erase(it);
     }
+    for (auto it = animationValues.begin(); it != animationValues.end();) {
+        it = seenChanges.contains(it->first) ? std::next(it) : animationValues.erase(it);
+    }
+    for (const auto& [key, transition] : transitions) {
+        if (nowTransitions.contains(key)) continue;
+        std::optional<Animation> animation;
+        if (lastTransaction && !lastTransaction->disablesAnimations) animation = lastTransaction->animation;
+        animations.push_back({AnimationRecord::Cause::removal, key.substr(0, key.find("#transition")), animation, transition});
+    }
+    transitions = std::move(nowTransitions);
+    lastTransaction.reset();
+    firstUpdate = false;
     for (auto it = tasks.begin(); it != tasks.end();) {
         if (seenTasks.contains(it->first)) {
             ++it;
@@ -126,6 +171,10 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
         auto impl = weak.lock();
         if (!impl) return;
         impl->dirty = true;
+        const Transaction& t = currentTransaction();
+        impl->lastTransaction = t;
+        impl->animations.push_back({AnimationRecord::Cause::stateChange, "",
+                                    t.disablesAnimations ? std::nullopt : t.animation, std::nullopt});
         if (impl->scheduled) return;
         impl->scheduled = true;
         impl->post([weak] {
@@ -173,6 +222,12 @@ bool ViewHost::needsUpdate() const { return impl_->dirty; }
 ViewRef ViewHost::root() const { return ViewRef(this, impl_->root); }
 CGSize ViewHost::size() const { return impl_->size; }
 const std::vector<std::string>& ViewHost::openedURLs() const { return impl_->openedURLs; }
+const std::vector<AnimationRecord>& ViewHost::animations() const { return impl_->animations; }
+void ViewHost::clearAnimations() { impl_->animations.clear(); }
+void ViewHost::setDate(std::optional<Foundation::Date> date) {
+    impl_->options.date = date;
+    impl_->dirty = true;
+}
 const TextMeasurer& ViewHost::textMeasurer() const { return *impl_->measurer; }
 const detail::LayoutResult& ViewHost::layoutResult() const { return impl_->result; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DeclarativeUI/State.h"
+#include "Foundation/Date.h"
 
 namespace DeclarativeUI::detail {
 
@@ -35,6 +36,8 @@ struct HostMemory {
     std::shared_ptr<HostSignal> signal = std::make_shared<HostSignal>();
     // Custom-layout caches by container identity: the subviews' identities and the cache.
     std::unordered_map<std::string, std::pair<std::string, std::any>> layoutCaches;
+    // The date timeline views see during this evaluation.
+    Foundation::Date now;
 };
 
 }  // namespace DeclarativeUI::detail

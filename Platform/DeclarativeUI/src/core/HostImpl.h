@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/Queue.h"
@@ -41,6 +42,11 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     std::map<std::string, RunningTask> tasks;
     std::map<std::string, std::any> preferenceValues;
     std::vector<std::string> openedURLs;
+    std::vector<AnimationRecord> animations;
+    std::optional<Transaction> lastTransaction;
+    std::map<std::string, std::any> animationValues;
+    std::map<std::string, Transition> transitions;
+    bool firstUpdate = true;
 
     void evaluate();
     void runLayout();
@@ -48,6 +54,7 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     void diffLifecycle();
     void deliverPreferences();
     void post(std::function<void()> action);
+    std::optional<Animation> transactionAnimation(const Element& element) const;
 };
 
 }  // namespace DeclarativeUI::detail

@@ -4,6 +4,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "DeclarativeUI/Controls.h"
@@ -47,7 +48,13 @@ public:
     std::string_view typeName() const override { return "Image"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
     CGSize naturalSize(const LeafContext& context) const;
+    // Returns the platform image (an asset is loaded once, on first use).
+    std::optional<UIKit::UIImage> image() const;
     Image::Data data;
+
+private:
+    mutable std::once_flag loaded_;
+    mutable std::optional<UIKit::UIImage> asset_;
 };
 
 class ShapeNode final : public LeafNode {

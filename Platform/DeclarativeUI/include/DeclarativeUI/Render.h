@@ -1,0 +1,45 @@
+// Rendering: draws a host's laid-out view tree with cairo to PNG, SVG, PDF or pixels.
+//
+// Colours resolve in the host's colour scheme; the widget rendering mode applies (accented mode
+// draws accentable content in the accent colour and desaturates the rest; vibrant desaturates
+// everything). Text is drawn with pango in the system fonts (Inter, then Noto). Blur is recorded,
+// not drawn; shadows are drawn without blur. Throws `std::runtime_error` when a file cannot be
+// written.
+//   renderToFile(host, "out.png", ImageFormat::png, {.scale = 2});
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "DeclarativeUI/Color.h"
+#include "UIKit/UIImage.h"
+
+namespace DeclarativeUI {
+
+class ViewHost;
+
+enum class ImageFormat {
+    png,
+    svg,
+    pdf,
+};
+
+struct RenderOptions {
+    // Pixels (or device units) per point.
+    double scale = 1;
+    // Painted under everything; transparent when absent.
+    std::optional<Color> background;
+};
+
+// Draws the host's views into a file of the given format, sized to the host's root view.
+void renderToFile(const ViewHost& host, const std::filesystem::path& path, ImageFormat format,
+                  const RenderOptions& options = {});
+// Returns the drawing as premultiplied ARGB pixels (root size × scale, rounded up).
+UIKit::UIImagePixels renderToPixels(const ViewHost& host, const RenderOptions& options = {});
+
+// Returns whether a system symbol name has a glyph of its own (others draw a placeholder).
+bool hasSymbolGlyph(std::string_view name);
+
+}  // namespace DeclarativeUI

@@ -1,0 +1,131 @@
+#include "render/RenderSymbols.h"
+
+#include <cmath>
+#include <string>
+
+#include "DeclarativeUI/Render.h"
+
+namespace DeclarativeUI::detail {
+
+using CoreGraphics::CGMutablePath;
+using CoreGraphics::CGPoint;
+using CoreGraphics::CGRect;
+
+namespace {
+
+CGMutablePath circle() {
+    CGMutablePath p;
+    p.addEllipse(CGRect(0.04, 0.04, 0.92, 0.92));
+    return p;
+}
+
+CGMutablePath polyline(std::initializer_list<CGPoint> points) {
+    CGMutablePath p;
+    bool first = true;
+    for (CGPoint pt : points) {
+        if (first) {
+            p.move(pt);
+            first = false;
+        } else {
+            p.addLine(pt);
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+std::optional<SymbolGlyph> symbolGlyph(std::string_view name) {
+    const std::string n(name);
+    if (n == "checkmark") return SymbolGlyph{{}, polyline({{0.15, 0.52}, {0.4, 0.76}, {0.85, 0.26}}), 0.12};
+    if (n == "checkmark.circle.fill") {
+        CGMutablePath f = circle();
+        // The check is cut out of the disc.
+        f.move({0.25, 0.52});
+        f.addLine({0.42, 0.69});
+        f.addLine({0.76, 0.33});
+        f.addLine({0.70, 0.27});
+        f.addLine({0.42, 0.57});
+        f.addLine({0.31, 0.46});
+        f.closeSubpath();
+        return SymbolGlyph{f, {}, 0};
+    }
+    if (n == "checkmark.circle") {
+        CGMutablePath s = circle();
+        s.addPath(polyline({{0.28, 0.52}, {0.43, 0.67}, {0.73, 0.35}}));
+        return SymbolGlyph{{}, s, 0.08};
+    }
+    if (n == "exclamationmark.circle.fill") {
+        CGMutablePath f = circle();
+        f.addRect(CGRect(0.45, 0.22, 0.1, 0.36));
+        f.addEllipse(CGRect(0.44, 0.66, 0.12, 0.12));
+        return SymbolGlyph{f, {}, 0};
+    }
+    if (n == "xmark") {
+        CGMutablePath s = polyline({{0.2, 0.2}, {0.8, 0.8}});
+        s.addPath(polyline({{0.8, 0.2}, {0.2, 0.8}}));
+        return SymbolGlyph{{}, s, 0.12};
+    }
+    if (n == "xmark.circle.fill") {
+        CGMutablePath f = circle();
+        CGMutablePath s = polyline({{0.33, 0.33}, {0.67, 0.67}});
+        s.addPath(polyline({{0.67, 0.33}, {0.33, 0.67}}));
+        return SymbolGlyph{f, s, 0.09};
+    }
+    if (n == "chevron.right") return SymbolGlyph{{}, polyline({{0.35, 0.15}, {0.7, 0.5}, {0.35, 0.85}}), 0.12};
+    if (n == "chevron.left") return SymbolGlyph{{}, polyline({{0.65, 0.15}, {0.3, 0.5}, {0.65, 0.85}}), 0.12};
+    if (n == "chevron.down") return SymbolGlyph{{}, polyline({{0.15, 0.35}, {0.5, 0.7}, {0.85, 0.35}}), 0.12};
+    if (n == "chevron.up") return SymbolGlyph{{}, polyline({{0.15, 0.65}, {0.5, 0.3}, {0.85, 0.65}}), 0.12};
+    if (n == "flame.fill" || n == "flame") {
+        CGMutablePath f;
+        f.move({0.5, 0.04});
+        f.addCurve({0.56, 0.3}, {0.86, 0.42}, {0.86, 0.66});
+        f.addCurve({0.86, 0.86}, {0.7, 0.97}, {0.5, 0.97});
+        f.addCurve({0.3, 0.97}, {0.14, 0.86}, {0.14, 0.66});
+        f.addCurve({0.14, 0.42}, {0.44, 0.3}, {0.5, 0.04});
+        f.closeSubpath();
+        if (n == "flame") return SymbolGlyph{{}, f, 0.07};
+        return SymbolGlyph{f, {}, 0};
+    }
+    if (n == "plus") {
+        CGMutablePath s = polyline({{0.5, 0.15}, {0.5, 0.85}});
+        s.addPath(polyline({{0.15, 0.5}, {0.85, 0.5}}));
+        return SymbolGlyph{{}, s, 0.12};
+    }
+    if (n == "star.fill") {
+        CGMutablePath f = polyline({{0.5, 0.05}, {0.62, 0.38}, {0.97, 0.38}, {0.69, 0.59}, {0.79, 0.93},
+                                    {0.5, 0.72}, {0.21, 0.93}, {0.31, 0.59}, {0.03, 0.38}, {0.38, 0.38}});
+        f.closeSubpath();
+        return SymbolGlyph{f, {}, 0};
+    }
+    if (n == "circle.fill") return SymbolGlyph{circle(), {}, 0};
+    if (n == "circle") return SymbolGlyph{{}, circle(), 0.08};
+    if (n == "sun.max.fill") {
+        CGMutablePath f;
+        f.addEllipse(CGRect(0.3, 0.3, 0.4, 0.4));
+        CGMutablePath s;
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * 3.14159265358979 / 4;
+            s.addPath(polyline({{0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a)},
+                                {0.5 + 0.45 * std::cos(a), 0.5 + 0.45 * std::sin(a)}}));
+        }
+        return SymbolGlyph{f, s, 0.07};
+    }
+    if (n == "lock.fill") {
+        CGMutablePath f;
+        f.addRoundedRect(CGRect(0.18, 0.45, 0.64, 0.5), 0.08, 0.08);
+        CGMutablePath s;
+        s.move({0.32, 0.45});
+        s.addLine({0.32, 0.3});
+        s.addArc({0.5, 0.3}, 0.18, 3.14159265358979, 0, CoreGraphics::CGArcDirection::counterclockwise);
+        s.addLine({0.68, 0.45});
+        return SymbolGlyph{f, s, 0.09};
+    }
+    return std::nullopt;
+}
+
+}  // namespace DeclarativeUI::detail
+
+namespace DeclarativeUI {
+bool hasSymbolGlyph(std::string_view name) { return detail::symbolGlyph(name).has_value(); }
+}  // namespace DeclarativeUI

@@ -1,0 +1,131 @@
+#include "DeclarativeUI/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support/LayoutSupport.h"
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+using RGBA8 = UIKit::UIImagePixels::RGBA8;
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("dui-render-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RenderTest, FillsFollowTheColorScheme) {
+    const View v = View(Color::adaptive(Color(1, 0, 0), Color(0, 0, 1))).frame(20, 20);
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        EnvironmentValues env;
+        env.colorScheme = scheme;
+        ViewHost host(v, fixedOptions({100, 100}, env));
+        const auto px = renderToPixels(host);
+        EXPECT_EQ(px.width, 20);
+        EXPECT_EQ(px.colorAt(10, 10), scheme == ColorScheme::light ? (RGBA8{255, 0, 0, 255}) : (RGBA8{0, 0, 255, 255}));
+    }
+}
+
+TEST_F(RenderTest, ClipShapeRemovesTheCorners) {
+    ViewHost host(View(Color(0, 1, 0)).frame(20, 20).clipShape(Circle()), fixedOptions({100, 100}));
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(1, 1).alpha, 0);
+    EXPECT_EQ(px.colorAt(10, 10), (RGBA8{0, 255, 0, 255}));
+}
+
+TEST_F(RenderTest, ImagesAreDrawnAtTheirFrame) {
+    UIKit::UIImagePixels green = UIKit::UIImagePixels::transparent(2, 2);
+    for (auto& p : green.argb) p = 0xFF00FF00u;
+    ViewHost host(Image::uiImage(UIKit::UIImage(green, 1)).resizable().frame(10, 10).padding(5),
+                  fixedOptions({100, 100}));
+    const auto px = renderToPixels(host, {.scale = 2});
+    EXPECT_EQ(px.width, 40);
+    EXPECT_EQ(px.colorAt(2, 2).alpha, 0);
+    EXPECT_EQ(px.colorAt(20, 20), (RGBA8{0, 255, 0, 255}));
+}
+
+TEST_F(RenderTest, AccentedModeTintsAccentableContentAndDesaturatesTheRest) {
+    EnvironmentValues env;
+    env.widgetRenderingMode = WidgetRenderingMode::accented;
+    env.tint = Color(0, 0, 1);
+    ViewHost host(HStack({.spacing = 0}, {View(Color(1, 0, 0)).frame(10, 10).widgetAccentable(),
+                                          View(Color(1, 0, 0)).frame(10, 10)}),
+                  fixedOptions({100, 100}, env));
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(5, 5), (RGBA8{0, 0, 255, 255}));
+    const RGBA8 gray = px.colorAt(15, 5);
+    EXPECT_EQ(gray.red, gray.green);
+    EXPECT_EQ(gray.green, gray.blue);
+}
+
+TEST_F(RenderTest, WritesWellFormedSvgAndPdf) {
+    ViewHost host(VStack({Text("Streak"), Image::systemName("flame.fill"), Image::systemName("no.such.symbol"),
+                          RoundedRectangle(8).stroke(Color::blue(), 2).frame(40, 20)})
+                      .padding(),
+                  fixedOptions({200, 200}));
+    renderToFile(host, dir_ / "out.svg", ImageFormat::svg);
+    renderToFile(host, dir_ / "out.pdf", ImageFormat::pdf);
+    renderToFile(host, dir_ / "out.png", ImageFormat::png);
+    const std::string svg = read(dir_ / "out.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_EQ(read(dir_ / "out.pdf").rfind("%PDF", 0), 0u);
+    EXPECT_EQ(read(dir_ / "out.png").substr(1, 3), "PNG");
+}
+
+TEST_F(RenderTest, SampleCardWithGradientShadowImageAndText) {
+    UIKit::UIImagePixels orange = UIKit::UIImagePixels::transparent(4, 4);
+    for (auto& p : orange.argb) p = 0xFFFF9500u;
+    const View card =
+        VStack({.alignment = HorizontalAlignment::leading, .spacing = 8},
+               {HStack({Image::systemName("flame.fill").font(Font::title2()).foregroundColor(Color::orange()),
+                        Text("12").font(Font::system(34, Font::Weight::bold, Font::Design::rounded)), Spacer(),
+                        Image::uiImage(UIKit::UIImage(orange, 1)).resizable().frame(24, 24).clipShape(Circle())}),
+                Text("Keep going: one lesson today keeps your streak alive.").font(Font::subheadline()).lineLimit(2),
+                HStack({Text("Up next").font(Font::headline()), Spacer(), Image::systemName("chevron.right")})})
+            .padding(16)
+            .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
+            .background(View(LinearGradient{Gradient({Color::white(), Color(0.85, 0.92, 1)})})
+                            .clipShape(RoundedRectangle(20))
+                            .shadow(Color::black().opacity(0.25), 8, 0, 4))
+            .padding(12);
+    ViewHost host(card, fixedOptions({338, 170}));
+    renderToFile(host, dir_ / "card.png", ImageFormat::png, {.scale = 2, .background = Color(0.95, 0.95, 0.95)});
+    const auto px = renderToPixels(host, {.scale = 2});
+    EXPECT_EQ(px.width, 676);
+    EXPECT_GT(px.colorAt(40, 40).alpha, 250);     // inside the card
+    EXPECT_EQ(px.colorAt(2, 2).alpha, 0);          // outside it
+}
+
+TEST_F(RenderTest, UnwritableFileThrows) {
+    ViewHost host(View(Color::red()).frame(4, 4), fixedOptions({10, 10}));
+    EXPECT_THROW(renderToFile(host, dir_ / "missing" / "out.png", ImageFormat::png), std::runtime_error);
+}
+
+TEST_F(RenderTest, SymbolGlyphsForTheNamesWeUse) {
+    for (const char* name : {"checkmark.circle.fill", "chevron.right", "exclamationmark.circle.fill", "flame.fill", "xmark"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(hasSymbolGlyph(name));
+    }
+    EXPECT_FALSE(hasSymbolGlyph("no.such.symbol"));
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
