@@ -4,7 +4,7 @@
 
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/Bundle.h"
-#include "support/ScopedMainAppValues.hpp"
+#include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
 #include "support/TemporaryFolder.hpp"
 
 using namespace VurizEnvironment;

@@ -4,7 +4,7 @@
 
 #include "VurizEnvironment/StorefrontResolver.hpp"
 #include "support/FakeMarketDefaults.hpp"
-#include "support/ScopedMainAppValues.hpp"
+#include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
 
 using namespace VurizEnvironment;
 using VurizEnvironment::testing::FakeMarketDefaults;

@@ -16,6 +16,7 @@ public:
     bool debugEnabled = true;
     bool hasAppGroupStore = true;
     mutable int reads = 0;
+    int writes = 0;
     std::map<std::pair<DefaultsScope, std::string>, std::string> values;
 
     std::optional<std::string> string(std::string_view key, DefaultsScope scope) const override {
@@ -33,6 +34,7 @@ public:
 
     void setString(const std::optional<std::string>& value, std::string_view key, DefaultsScope scope) override {
         if (scope == DefaultsScope::appGroup && !hasAppGroupStore) return;
+        ++writes;
         if (value) {
             values[{scope, std::string(key)}] = *value;
         } else {

@@ -213,7 +213,9 @@ void FileLogger::submit(std::function<void(FileLogger&)> operation) {
         std::lock_guard lock(pendingMutex_);
         pending_.push_back(std::move(operation));
     }
-    queue_->async([self = shared_from_this()] { self->runOnePending(); });
+    queue_->async([weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->runOnePending();
+    });
 }
 
 void FileLogger::runOnePending() {

@@ -1,5 +1,8 @@
-// Makes the process read the given build flags for the guard's lifetime, then forgets them again.
-// The flags are process-wide: tests that use this must not run concurrently with each other.
+// ScopedMainAppValues: makes the process read the given build flags for the guard's lifetime, then
+// forgets them again (the next read starts over). For tests of code that depends on the build.
+// The flags are process-wide: tests that use it must not run concurrently with each other.
+//
+//   VurizEnvironment::testing::ScopedMainAppValues flags({.isDev = true, .isDebug = true});
 #pragma once
 
 #include "VurizEnvironment/BuildEnvironment.hpp"
