@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <mutex>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -19,15 +19,29 @@ public:
     ~PangoTextMeasurer() override { g_object_unref(context_); }
 
     TextMeasurement measure(const TextMeasureRequest& r) const override {
-        std::ostringstream key;
-        key << r.font.pointSize() << '|' << static_cast<int>(r.font.weight()) << '|' << static_cast<int>(r.font.design())
-            << '|' << r.italic << r.monospacedDigit << '|' << r.tracking << '|'
-            << (r.maxWidth ? *r.maxWidth : -1.0) << '|' << r.maxLines.value_or(0) << '|' << r.text;
+        // A binary key: the numbers as raw bytes, then the text.
+        struct Numbers {
+            double size, tracking, maxWidth;
+            int weight, design, maxLines;
+            bool italic, monospacedDigit;
+        } n;
+        std::memset(&n, 0, sizeof n);  // padding bytes are part of the key
+        n.size = r.font.pointSize();
+        n.tracking = r.tracking;
+        n.maxWidth = r.maxWidth ? *r.maxWidth : -1.0;
+        n.weight = static_cast<int>(r.font.weight());
+        n.design = static_cast<int>(r.font.design());
+        n.maxLines = r.maxLines.value_or(0);
+        n.italic = r.italic;
+        n.monospacedDigit = r.monospacedDigit;
+        std::string key(sizeof(Numbers) + r.text.size(), '\0');
+        std::memcpy(key.data(), &n, sizeof(Numbers));
+        std::memcpy(key.data() + sizeof(Numbers), r.text.data(), r.text.size());
         std::lock_guard lock(mutex_);
-        if (auto it = cache_.find(key.str()); it != cache_.end()) return it->second;
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
         TextMeasurement m = measureLocked(r);
         if (cache_.size() > 4096) cache_.clear();
-        cache_.emplace(key.str(), m);
+        cache_.emplace(std::move(key), m);
         return m;
     }
 
