@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the colour-token and text-style catalogues of VurizDesignTokens from data/*.tsv.
 
-Usage: generate_tokens.py colors|text-styles data.tsv members.inc catalogue.cpp
+Usage: generate_tokens.py colors|text-styles|shadows data.tsv members.inc catalogue.cpp
 
 Each token's name spells its values; the generator re-derives every name from the values and fails
 on any mismatch (typos, wrong Alt numbering, wrong counts), so the data file stays the one source.
@@ -136,11 +136,66 @@ def write_text_styles(tsv, inc, cpp):
         f.write("\n}  // namespace VurizDesignTokens\n")
 
 
+SHADOW_COUNT = 8
+SHADOW_LAYER_COUNT = 30
+
+
+def write_shadows(tsv, inc, cpp):
+    layers = []
+    for number, fields in rows(tsv):
+        where = f"{tsv}:{number}"
+        if len(fields) != 11:
+            fail(f"{where}: expected 11 fields")
+        token, x, y, blur, spread, inset, kind, lrgb, la, drgb, da = fields
+        try:
+            numbers = [float(v) for v in (x, y, blur, spread)]
+            light = [int(lrgb[i:i + 2], 16) for i in (0, 2, 4)]
+            dark = [int(drgb[i:i + 2], 16) for i in (0, 2, 4)]
+            la, da = int(la), int(da)
+        except ValueError:
+            fail(f"{where}: bad number")
+        if inset not in ("yes", "no") or kind not in ("adaptive", "fixed"):
+            fail(f"{where}: inset is yes/no and colour adaptive/fixed")
+        if kind == "fixed" and (lrgb, la) != (drgb, da):
+            fail(f"{where}: a fixed colour repeats its values")
+        if not token.startswith("token"):
+            fail(f"{where}: bad token name")
+        layers.append((token, [x, y, blur, spread], inset == "yes", kind, light, la, dark, da))
+    tokens = []
+    for layer in layers:
+        if not tokens or tokens[-1] != layer[0]:
+            if layer[0] in tokens:
+                fail(f"{tsv}: layers of {layer[0]} are not together")
+            tokens.append(layer[0])
+    if tokens != [f"token{i}" for i in range(1, SHADOW_COUNT + 1)] or len(layers) != SHADOW_LAYER_COUNT:
+        fail(f"{tsv}: expected {SHADOW_COUNT} tokens in order and {SHADOW_LAYER_COUNT} layers")
+    with open(inc, "w", encoding="utf-8") as f:
+        f.write(HEADER.format("shadows.tsv"))
+        for token in tokens:
+            f.write(f"static const VurizShadow& {token}();\n")
+    with open(cpp, "w", encoding="utf-8") as f:
+        f.write(HEADER.format("shadows.tsv"))
+        f.write('#include "catalogue/ShadowTables.h"\n\n')
+        f.write("namespace VurizDesignTokens::catalogue {\n\n")
+        f.write(f"const ShadowLayerSpec kShadowLayers[{len(layers)}] = {{\n")
+        for token, (x, y, blur, spread), inset, kind, light, la, dark, da in layers:
+            lc = ", ".join(decimal(thousandths(c)) for c in light)
+            dc = ", ".join(decimal(thousandths(c)) for c in dark)
+            f.write(f"    {{{tokens.index(token)}, {x}, {y}, {blur}, {spread}, {'true' if inset else 'false'}, "
+                    f"{'true' if kind == 'adaptive' else 'false'}, {{{lc}, {la} / 255.0}}, {{{dc}, {da} / 255.0}}}},\n")
+        f.write("};\n\n}  // namespace VurizDesignTokens::catalogue\n\n")
+        f.write("namespace VurizDesignTokens {\n\n")
+        for index, token in enumerate(tokens):
+            f.write(f"const VurizShadow& VurizShadow::{token}() {{ return catalogue::shadowToken({index}); }}\n")
+        f.write("\n}  // namespace VurizDesignTokens\n")
+
+
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in ("colors", "text-styles"):
-        fail("usage: generate_tokens.py colors|text-styles data.tsv members.inc catalogue.cpp")
+    writers = {"colors": write_colors, "text-styles": write_text_styles, "shadows": write_shadows}
+    if len(sys.argv) != 5 or sys.argv[1] not in writers:
+        fail("usage: generate_tokens.py colors|text-styles|shadows data.tsv members.inc catalogue.cpp")
     kind, tsv, inc, cpp = sys.argv[1:]
-    (write_colors if kind == "colors" else write_text_styles)(tsv, inc, cpp)
+    writers[kind](tsv, inc, cpp)
 
 
 if __name__ == "__main__":

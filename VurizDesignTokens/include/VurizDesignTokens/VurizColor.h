@@ -20,6 +20,8 @@ class VurizColor {
 public:
     // Makes a token over a new adaptive colour of `light` and `dark` (both kept for its lifetime).
     VurizColor(UIKit::UIColor light, UIKit::UIColor dark);
+    // Makes a token over one colour, the same in both styles (shadow layers use these).
+    explicit VurizColor(UIKit::UIColor fixed) : uiColor_(std::move(fixed)) {}
 
     // Returns the adaptive colour; copies of a VurizColor share it.
     const UIKit::UIColor& uiColor() const { return uiColor_; }
