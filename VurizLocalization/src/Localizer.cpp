@@ -6,6 +6,13 @@
 
 #include "Foundation/Unicode.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <cstring>
+
 namespace VurizLocalization {
 
 namespace {
@@ -15,21 +22,35 @@ std::atomic<std::shared_ptr<Localizer>>& sharedLocalizer() {
     return holder;
 }
 
+// Returns whether every byte of `text` is ASCII, eight bytes at a time.
 bool isAscii(std::string_view text) {
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0x80) != 0) return false;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) return false;
     }
     return true;
 }
 
-// Returns whether a table's text is the key itself (canonical equivalence). A text that is
-// equivalent to an ASCII key has at least as many bytes as the key and at most three per key
-// character (a few single characters, such as U+212A KELVIN SIGN, normalise to one ASCII letter),
-// so most texts are told apart without normalising.
+// Returns whether a table's text is the key itself (canonical equivalence). For an ASCII key (all
+// catalogue keys) most texts are told apart without normalising: an equivalent text has at least
+// as many bytes as the key and at most three per key character, and its first non-ASCII character
+// must change under NFC (only a few do, such as U+212A KELVIN SIGN, which becomes "K"); a
+// character that NFC keeps, or a mark, leaves a non-ASCII character in the normalised text.
 bool isTheKey(std::string_view text, std::string_view key) {
     if (text == key) return true;
-    if (isAscii(key) && (text.size() < key.size() || text.size() > 3 * key.size() || isAscii(text)))
-        return false;
+    if (!isAscii(key)) return Foundation::Unicode::canonicallyEquivalent(text, key);
+    if (text.size() < key.size() || text.size() > 3 * key.size()) return false;
+    std::size_t i = 0;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0x80) == 0) ++i;
+    if (i == text.size()) return false;  // ASCII and different
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, static_cast<std::int32_t>(text.size()), c);
+    if (c < 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_NO) return false;
     return Foundation::Unicode::canonicallyEquivalent(text, key);
 }
 
@@ -38,9 +59,12 @@ bool isTheKey(std::string_view text, std::string_view key) {
 std::optional<std::string> textInFolder(const std::shared_ptr<Foundation::Bundle>& bundle,
                                         std::string_view code, std::string_view key,
                                         std::optional<std::string_view> table) {
-    const auto strings = detail::cachedStringsTable(bundle, code, table);
-    if (!strings) return std::nullopt;
-    const auto it = strings->find(std::string(key));
+    const Foundation::StringsTable* strings = detail::cachedStringsTable(bundle, code, table);
+    if (strings == nullptr) return std::nullopt;
+    // Tables are keyed by std::string: reuse one probe per thread instead of allocating per lookup.
+    thread_local std::string probe;
+    probe.assign(key);
+    const auto it = strings->find(probe);
     if (it == strings->end() || it->second.empty() || isTheKey(it->second, key)) return std::nullopt;
     return it->second;
 }

@@ -4,6 +4,9 @@
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "language/LocaleIdentifiers.h"
 
+#include "Foundation/Coding.h"
+#include "Foundation/DecodingError.h"
+
 #include <cstddef>
 
 namespace VurizLocalization {
@@ -250,6 +253,17 @@ VurizLanguage::TransliterationScript transliterationScriptLeniently(
     if (decodedText == "kana") return VurizLanguage::TransliterationScript::kana;
     if (decodedText == "hangul") return VurizLanguage::TransliterationScript::hangul;
     return VurizLanguage::TransliterationScript::latin;
+}
+
+VurizLanguage::TransliterationScript decode(Foundation::DecodeTag<VurizLanguage::TransliterationScript>,
+                                            const Foundation::Decoder& decoder) {
+    try {
+        const Foundation::Decoder& value = decoder.singleValueContainer();
+        if (value.decodeNil()) return VurizLanguage::TransliterationScript::latin;
+        return transliterationScriptLeniently(value.decode<std::string>());
+    } catch (const Foundation::DecodingError&) {
+        return VurizLanguage::TransliterationScript::latin;
+    }
 }
 
 }  // namespace VurizLocalization

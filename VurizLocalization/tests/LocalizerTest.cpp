@@ -32,12 +32,16 @@ class LocalizerTest : public ::testing::Test {
                                      {"plain_percent", "100%"},
                                      {"percent_format", "%d%%"},
                                      {"greeting", "Hi %@"},
-                                     {"ratio", "%.1f"}});
+                                     {"ratio", "%.1f"},
+                                     {"K", "Kelvin (en)"},
+                                     {"caf\u00e9", "Coffee (en)"}});
         TemporaryFolder::writeTable(root, "ko",
                                     {{"both", "둘 다"},
                                      {"empty_in_korean", ""},
                                      {"key_in_korean", "key_in_korean"},
-                                     {"greeting", "%@님 안녕하세요"}});
+                                     {"greeting", "%@님 안녕하세요"},
+                                     {"K", "\u212a"},
+                                     {"caf\u00e9", "cafe\u0301"}});
         TemporaryFolder::writeTable(root, "ko", {{"both", "다른 표"}}, "Other");
         bundle_ = Foundation::Bundle::atPath(root.string());
         ASSERT_NE(bundle_, nullptr);
@@ -64,6 +68,8 @@ TEST_F(LocalizerTest, FallsBackFromTheCurrentLanguageToEnglishToTheKey) {
         {"english_only", "English only"},
         {"empty_in_korean", "Empty (en)"},  // an empty text counts as absent
         {"key_in_korean", "Key (en)"},      // so does a text equal to its key
+        {"K", "Kelvin (en)"},               // or canonically equivalent to it (KELVIN SIGN)
+        {"caf\u00e9", "Coffee (en)"},       // (decomposed accent)
         {"missing_everywhere", "missing_everywhere"},
     };
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "support/TemporaryFolder.h"
 
 #include "Foundation/Bundle.h"
+#include "Foundation/JSONDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,21 @@ TEST(VurizLanguage, NestedEnumerationsRawValues) {
     EXPECT_EQ(transliterationScriptLeniently("Kana"), Script::latin);
     EXPECT_EQ(transliterationScriptLeniently("latin"), Script::latin);
     EXPECT_EQ(transliterationScriptLeniently(std::nullopt), Script::latin);
+}
+
+TEST(VurizLanguage, DecodingTheNestedEnumerations) {
+    const Foundation::JSONDecoder decoder;
+    EXPECT_EQ(decoder.decode<std::vector<Script>>(R"(["kana", "hangul", "latin", "Kana", 1, null, {}, []])"),
+              (std::vector<Script>{Script::kana, Script::hangul, Script::latin, Script::latin, Script::latin,
+                                   Script::latin, Script::latin, Script::latin}));
+    EXPECT_EQ(decoder.decode<std::vector<Mode>>(R"(["orthographic", "romanized"])"),
+              (std::vector<Mode>{Mode::orthographic, Mode::romanized}));
+    try {
+        (void)decoder.decode<std::vector<Mode>>(R"(["romanized", "Romanized"])");
+        ADD_FAILURE() << "an unknown transcription mode decoded";
+    } catch (const Foundation::DecodingError& error) {
+        EXPECT_TRUE(error.isDataCorrupted());
+    }
 }
 
 TEST(VurizLanguage, TranscriptionModeFormat) {

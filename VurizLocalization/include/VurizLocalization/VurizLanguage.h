@@ -26,6 +26,12 @@
 #include <string>
 #include <string_view>
 
+namespace Foundation {
+class Decoder;
+template <typename T>
+struct DecodeTag;
+}  // namespace Foundation
+
 namespace VurizLocalization {
 
 class VURIZ_LOCALIZATION_EXPORT VurizLanguage {
@@ -174,6 +180,12 @@ constexpr std::span<const Foundation::RawValueEntry<VurizLanguage::Transliterati
 // script; any other text (other capitalisations included) and a value that is not a text (none) give latin.
 VURIZ_LOCALIZATION_EXPORT VurizLanguage::TransliterationScript transliterationScriptLeniently(
     std::optional<std::string_view> decodedText);
+
+// Decodes a TransliterationScript leniently (see above): a value that is not a string, null
+// included, gives latin; no error reaches the caller. (TranscriptionMode decodes through its raw
+// values: an unknown string is a dataCorrupted error.)
+VURIZ_LOCALIZATION_EXPORT VurizLanguage::TransliterationScript decode(
+    Foundation::DecodeTag<VurizLanguage::TransliterationScript>, const Foundation::Decoder& decoder);
 
 }  // namespace VurizLocalization
 

@@ -1,6 +1,7 @@
 #include "format/TypedFormat.h"
 
 #include <locale.h>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -183,6 +184,18 @@ bool appendArgument(std::string& out, const Directive& d, const Argument& argume
     if (const auto* v = argument.asUInt64()) unsignedValue = v->value;
     if (!signedValue && !unsignedValue) return false;
     const bool isSignedConversion = c == 'd' || c == 'i';
+    // The common plain "%d" / "%u" needs no printf.
+    if (d.flags.empty() && d.width == 0 && !d.precision && (isSignedConversion || c == 'u')) {
+        char digits[24];
+        const auto end =
+            signedValue && isSignedConversion
+                ? std::to_chars(digits, digits + sizeof digits, *signedValue).ptr
+                : std::to_chars(digits, digits + sizeof digits,
+                                signedValue ? static_cast<std::uint64_t>(*signedValue) : *unsignedValue)
+                      .ptr;
+        out.append(digits, end);
+        return true;
+    }
     if (isSignedConversion && signedValue) {
         appendPrintf(out, numberSpec(d, "ll"), static_cast<long long>(*signedValue));
     } else if (isSignedConversion) {

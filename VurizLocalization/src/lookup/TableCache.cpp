@@ -2,6 +2,8 @@
 
 #include "Foundation/Bundle.h"
 
+#include <array>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -37,6 +39,8 @@ struct KeyLess {
     }
 };
 
+// Every answer given so far. Entries are never changed or removed, so pointers to keys and tables
+// stay valid until the process ends.
 struct Cache {
     std::shared_mutex mutex;
     std::map<StoredKey, std::shared_ptr<const Foundation::StringsTable>, KeyLess> tables;
@@ -46,6 +50,15 @@ Cache& cache() {
     static Cache* instance = new Cache();  // never destroyed: lookups may run during exit
     return *instance;
 }
+
+// The last answers of one thread: views into the shared cache's entries.
+struct RecentAnswer {
+    const Foundation::Bundle* bundle = nullptr;
+    std::string_view code;
+    std::string_view table;
+    const Foundation::StringsTable* strings = nullptr;
+};
+constexpr std::size_t kRecentAnswers = 4;
 
 std::shared_ptr<const Foundation::StringsTable> readTable(const Foundation::Bundle& bundle,
                                                           std::string_view code,
@@ -59,22 +72,36 @@ std::shared_ptr<const Foundation::StringsTable> readTable(const Foundation::Bund
 
 }  // namespace
 
-std::shared_ptr<const Foundation::StringsTable> cachedStringsTable(
-    const std::shared_ptr<Foundation::Bundle>& bundle, std::string_view code,
-    std::optional<std::string_view> table) {
+const Foundation::StringsTable* cachedStringsTable(const std::shared_ptr<Foundation::Bundle>& bundle,
+                                                   std::string_view code,
+                                                   std::optional<std::string_view> table) {
     if (!bundle) return nullptr;
     const std::string_view tableName = table.value_or("");
+    thread_local std::array<RecentAnswer, kRecentAnswers> recent{};
+    thread_local std::size_t nextSlot = 0;
+    for (const auto& answer : recent) {
+        if (answer.bundle == bundle.get() && answer.code == code && answer.table == tableName)
+            return answer.strings;
+    }
+
     const CacheKey key{bundle.get(), code, tableName};
     auto& shared = cache();
+    auto remember = [&](const StoredKey& stored,
+                        const std::shared_ptr<const Foundation::StringsTable>& strings) {
+        recent[nextSlot] = {stored.bundle.get(), stored.code, stored.table, strings.get()};
+        nextSlot = (nextSlot + 1) % kRecentAnswers;
+        return strings.get();
+    };
     {
         const std::shared_lock lock(shared.mutex);
-        if (auto it = shared.tables.find(key); it != shared.tables.end()) return it->second;
+        if (auto it = shared.tables.find(key); it != shared.tables.end())
+            return remember(it->first, it->second);
     }
     auto loaded = readTable(*bundle, code, table);
     const std::unique_lock lock(shared.mutex);
     auto [it, inserted] = shared.tables.try_emplace(
         StoredKey{bundle, std::string(code), std::string(tableName)}, std::move(loaded));
-    return it->second;
+    return remember(it->first, it->second);
 }
 
 }  // namespace VurizLocalization::detail

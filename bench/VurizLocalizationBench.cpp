@@ -1,0 +1,219 @@
+// Text lookup of the localization library beside GNU gettext, on the same keys and texts.
+//
+// Setup writes one table of every catalogue key (2,642 keys, Korean and English texts) twice: as the
+// library's resource bundle ("<code>.lproj/Localizable.strings") and as a gettext catalogue compiled by
+// msgfmt. Warm lookups resolve a plain and a formatted key again and again; cold lookups resolve
+// the first key from a fresh copy of the files (bundle search and table load for the library,
+// catalogue binding and loading for gettext), one fresh copy per iteration (so the cold figures
+// hold for one run only, not for repetitions).
+//
+//   build/release/bench/VurizLocalizationBench
+#include "VurizLocalization/BundleExt.h"
+#include "VurizLocalization/Localizer.h"
+#include "VurizLocalization/VurizLocalizationKey.h"
+
+#include "Foundation/Bundle.h"
+#include "Foundation/URL.h"
+
+#include <benchmark/benchmark.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using VurizLocalization::VurizLocalizationKey;
+
+constexpr const char* kDomain = "vuriz";
+constexpr int kColdCopies = 200;
+
+// One raw key and its Korean and English texts.
+struct Entry {
+    std::string key;
+    std::string korean;
+    std::string english;
+};
+
+// Every raw key of the catalogue (read from the library's data file), with texts of typical length.
+std::vector<Entry> makeEntries() {
+    std::vector<Entry> entries;
+    std::ifstream in(VURIZ_KEYS_TSV);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        const std::string raw = line.substr(first + 1, second - first - 1);
+        if (raw == "streak_widget_days") {
+            entries.push_back({raw, "%d일 연속", "%d-day streak"});
+        } else {
+            entries.push_back({raw, "한국어 문장: " + raw, "English sentence: " + raw});
+        }
+    }
+    if (entries.size() < 2640) {
+        std::fprintf(stderr, "cannot read the key catalogue %s\n", VURIZ_KEYS_TSV);
+        std::exit(1);
+    }
+    return entries;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+void writeStrings(const fs::path& lproj, const std::vector<Entry>& entries, bool korean) {
+    fs::create_directories(lproj);
+    std::ofstream out(lproj / "Localizable.strings");
+    for (const auto& e : entries)
+        out << quoted(e.key) << " = " << quoted(korean ? e.korean : e.english) << ";\n";
+}
+
+void writeMo(const fs::path& folder, const std::vector<Entry>& entries) {
+    fs::create_directories(folder / "ko" / "LC_MESSAGES");
+    const fs::path po = folder / "ko.po";
+    {
+        std::ofstream out(po);
+        out << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+        for (const auto& e : entries) {
+            out << "msgid " << quoted(e.key) << "\nmsgstr " << quoted(e.korean) << "\n\n";
+        }
+    }
+    const std::string command = "msgfmt -o '" +
+                                (folder / "ko" / "LC_MESSAGES" / (std::string(kDomain) + ".mo")).string() +
+                                "' '" + po.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "msgfmt failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+struct Fixture {
+    fs::path root;
+    std::shared_ptr<Foundation::Bundle> bundle;  // warm library bundle
+    std::vector<fs::path> coldExtensions;        // "<copy>/Host.app/PlugIns/Widget.appex"
+    std::vector<fs::path> coldGettext;           // "<copy>/locale"
+
+    Fixture() {
+        std::string pattern = (fs::temp_directory_path() / "vuriz-l10n-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        root = pattern;
+        const auto entries = makeEntries();
+        const fs::path warm = root / "warm" / "VurizLocalization_VurizLocalization.bundle";
+        writeStrings(warm / "ko.lproj", entries, true);
+        writeStrings(warm / "en.lproj", entries, false);
+        writeMo(root / "warm" / "locale", entries);
+        for (int i = 0; i < kColdCopies; ++i) {
+            const fs::path copy = root / ("cold" + std::to_string(i));
+            fs::create_directories(copy / "Host.app" / "PlugIns" / "Widget.appex");
+            fs::copy(warm, copy / "Host.app" / "VurizLocalization_VurizLocalization.bundle",
+                     fs::copy_options::recursive);
+            // gettext finds "<domain>.mo": each copy's catalogue gets a domain of its own.
+            fs::create_directories(copy / "locale" / "ko" / "LC_MESSAGES");
+            fs::copy_file(root / "warm" / "locale" / "ko" / "LC_MESSAGES" / (std::string(kDomain) + ".mo"),
+                          copy / "locale" / "ko" / "LC_MESSAGES" / ("vurizcold" + std::to_string(i) + ".mo"));
+            coldExtensions.push_back(copy / "Host.app" / "PlugIns" / "Widget.appex");
+            coldGettext.push_back(copy / "locale");
+        }
+        bundle = Foundation::Bundle::atPath(warm.string());
+
+        auto localizer = std::make_shared<VurizLocalization::Localizer>();
+        localizer->set(VurizLocalization::VurizLanguage::korean);
+        VurizLocalization::Localizer::install(localizer);
+
+        ::setenv("LANGUAGE", "ko", 1);
+        std::setlocale(LC_ALL, "C.UTF-8");
+        bindtextdomain(kDomain, (root / "warm" / "locale").c_str());
+        bind_textdomain_codeset(kDomain, "UTF-8");
+    }
+    ~Fixture() {
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture instance;
+    return instance;
+}
+
+void VurizWarmPlain(benchmark::State& state) {
+    const auto& bundle = fixture().bundle;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            VurizLocalizationKey::streakCountdownSaveStreak.localized(std::nullopt, bundle));
+}
+
+void GettextWarmPlain(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(dgettext(kDomain, "streak_countdown_save_streak"));
+}
+
+// gettext's answer copied into a std::string, the form the library returns.
+void GettextWarmPlainAsString(benchmark::State& state) {
+    fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::string(dgettext(kDomain, "streak_countdown_save_streak")));
+}
+
+void VurizWarmFormatted(benchmark::State& state) {
+    const auto& bundle = fixture().bundle;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VurizLocalizationKey::streakWidgetDays(12).localized(std::nullopt, bundle));
+}
+
+void GettextWarmFormatted(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        char buffer[128];
+        const char* format = dgettext(kDomain, "streak_widget_days");
+        std::snprintf(buffer, sizeof buffer, format, 12);  // NOLINT: the benchmark's own catalogue
+        benchmark::DoNotOptimize(std::string(buffer));
+    }
+}
+
+void VurizColdFirstLookup(benchmark::State& state) {
+    auto& f = fixture();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto extension =
+            Foundation::Bundle::atPath(f.coldExtensions[next++ % f.coldExtensions.size()].string());
+        const auto bundle = VurizLocalization::BundleExt::hostAppResourceBundle(
+            VurizLocalization::BundleExt::resourceBundleName, extension->bundleURL());
+        benchmark::DoNotOptimize(VurizLocalizationKey::homeTabTitle.localized(std::nullopt, bundle));
+    }
+}
+
+void GettextColdFirstLookup(benchmark::State& state) {
+    auto& f = fixture();
+    std::vector<std::string> domains;
+    for (int i = 0; i < kColdCopies; ++i) domains.push_back("vurizcold" + std::to_string(i));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::string& domain = domains[next % domains.size()];
+        bindtextdomain(domain.c_str(), f.coldGettext[next % domains.size()].c_str());
+        benchmark::DoNotOptimize(dgettext(domain.c_str(), "home_tab_title"));
+        ++next;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(VurizWarmPlain);
+BENCHMARK(GettextWarmPlain);
+BENCHMARK(GettextWarmPlainAsString);
+BENCHMARK(VurizWarmFormatted);
+BENCHMARK(GettextWarmFormatted);
+BENCHMARK(VurizColdFirstLookup)->Iterations(kColdCopies);
+BENCHMARK(GettextColdFirstLookup)->Iterations(kColdCopies);
