@@ -1,0 +1,37 @@
+#include "VurizLocalization/TextExt.h"
+
+#include "VurizLocalization/Localizer.h"
+
+#include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/ViewHost.h"
+
+#include <gtest/gtest.h>
+
+namespace VurizLocalization {
+namespace {
+
+// Returns whether the view shows exactly `expected`.
+bool shows(DeclarativeUI::Text view, std::string_view expected) {
+    DeclarativeUI::ViewHost::Options options;
+    options.textMeasurer = std::make_shared<const DeclarativeUI::FixedMetricTextMeasurer>();
+    DeclarativeUI::ViewHost host(std::move(view), options);
+    return host.root().findText(expected).has_value();
+}
+
+TEST(TextExt, ShowsTheResolvedTextVerbatim) {
+    const auto previous = Localizer::current();
+    auto localizer = std::make_shared<Localizer>();
+    localizer->set(VurizLanguage::english);
+    Localizer::install(localizer);
+    EXPECT_TRUE(shows(TextExt::text(VurizLocalizationKey::upNextWidgetNoLessons), "No lessons yet"));
+    EXPECT_FALSE(
+        shows(TextExt::text(VurizLocalizationKey::upNextWidgetNoLessons), "up_next_widget_no_lessons"));
+    EXPECT_TRUE(shows(TextExt::text(VurizLocalizationKey::streakWidgetDays(4)), "4-day streak"));
+    EXPECT_TRUE(shows(TextExt::text("streak_widget_days"), "%d-day streak"));
+    EXPECT_TRUE(
+        shows(TextExt::text(VurizLocalizationKey::alreadyLocalized("**not markup**")), "**not markup**"));
+    Localizer::install(previous);
+}
+
+}  // namespace
+}  // namespace VurizLocalization
