@@ -8,6 +8,7 @@
 #include "VurizLogging/ErrorFamilies.hpp"
 #include "VurizLogging/LogCategory.hpp"
 #include "VurizLogging/LogType.hpp"
+#include "VurizLogging/VurizError.hpp"
 
 using namespace VurizLogging;
 
@@ -143,6 +144,16 @@ TEST(ErrorFamilies, ErrorValueBridgesToAPlatformError) {
     EXPECT_EQ(error.localizedDescription(), "Language pair missing");
     EXPECT_EQ(error.debugDescription(), "VurizLogging.LessonError.languagePairMissing");
     EXPECT_STREQ(error.what(), "Language pair missing");
+}
+
+TEST(ErrorFamilies, RealtimeLessonErrorsAreNamedForAnalytics) {
+    const ErrorValue<RealtimeLessonError> error(RealtimeLessonError::genericError);
+    const VurizFoundation::AnalyticsNamedError& named = error;
+    EXPECT_EQ(named.analyticsName(), "genericError");
+    EXPECT_EQ(error.localizedDescription(), "An unexpected error occurred");
+    const auto report = VurizError::make(RealtimeLessonError::hintError);
+    EXPECT_EQ(static_cast<const VurizFoundation::AnalyticsNamedError&>(report).analyticsName(),
+              "Realtime Lesson.Failed to process hint");
 }
 
 TEST(LogCategory, CountAndExactDisplayNames) {

@@ -65,7 +65,7 @@ constexpr std::string_view typeName() {
 // A family value as a platform error: domain = the family's type name, code = the case's position,
 // localized description = the message, debug text "<type name>.<case>". Throwable.
 template <ErrorType E>
-class ErrorValue final : public Foundation::Error, public std::exception {
+class ErrorValue final : public virtual Foundation::Error, public std::exception {
 public:
     explicit ErrorValue(E value) : value_(value), message_(Foundation::rawValue(value)) {}
 

@@ -2,7 +2,8 @@
 //
 // Holds the family name, the message, the info map, a numeric code, the crash reporter's grouping
 // fingerprint, the reported error itself and the cause the caller gave. It is a platform error
-// (domain = family name, code = `code`, user info = `info` as text). Plain value; thread-safe to read.
+// (domain = family name, code = `code`, user info = `info` as text) named for analytics
+// "<family>.<message>". Plain value; thread-safe to read.
 //
 //   auto report = VurizError::make(LessonError::delegateNotSet);   // code 1000, fingerprint {"{{ default }}", message}
 #pragma once
@@ -14,12 +15,13 @@
 #include <vector>
 
 #include "Foundation/NSError.h"
+#include "VurizFoundation/DisplayableError.h"
 #include "VurizLogging/ErrorType.hpp"
 #include "VurizLogging/Serializable.hpp"
 
 namespace VurizLogging {
 
-class VurizError final : public Foundation::Error {
+class VurizError final : public VurizFoundation::AnalyticsNamedError {
 public:
     // The code of a report that names neither a code nor an underlying error.
     static constexpr std::int64_t defaultCode = 1000;
@@ -44,7 +46,7 @@ public:
     }
 
     // Returns the family name, ".", and the message.
-    std::string analyticsName() const;
+    std::string analyticsName() const override;
 
     std::string errorDomain() const override { return domain; }
     std::int64_t errorCode() const override { return code; }
