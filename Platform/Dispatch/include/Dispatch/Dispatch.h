@@ -24,6 +24,11 @@
 // Cancellation (Cancellation.h) — `CancellationSource` (`token()`, `cancel()`), `CancellationToken`
 //   (`isCancelled()`, `onCancel(handler)` -> CancellationRegistration that unregisters when released).
 // Once.h — `Once::call(f)`, `Lazy<T>(factory).get()`.   Abort.h — `abortWithMessage(text)`.
+// Operation.h — `Operation` (start/main/cancel, isReady/isExecuting/isFinished/isCancelled, dependencies,
+//   will/did-change announcements to observers), `BlockOperation`, `OperationQueue(executor = pool)`
+//   (`addOperation`, `operationCount`, `maxConcurrentOperationCount`; removes finished operations).
+// DelayedPerform.h — `performAfterDelay(target, delay, action)` on the main queue,
+//   `cancelPreviousPerformRequests(target)`, `pendingPerformRequestCount(target)`.
 // `isMainThread()` — the process's initial thread.
 //
 //     Dispatch::MainQueueTestScope scope;
@@ -33,8 +38,10 @@
 #include "Dispatch/Abort.h"
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/ConcurrentQueue.h"
+#include "Dispatch/DelayedPerform.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/Once.h"
+#include "Dispatch/Operation.h"
 #include "Dispatch/Queue.h"
 #include "Dispatch/Scheduler.h"
 #include "Dispatch/SerialQueue.h"

@@ -1,0 +1,210 @@
+#include "Security/Keychain.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string_view>
+
+#include "Foundation/FileManager.h"
+
+namespace Security {
+
+namespace {
+
+constexpr std::string_view kItemHeader = "vuriz-keychain-item 1\n";
+
+struct ItemAddress {
+    std::string folder;  // the service's folder
+    std::string file;    // the item's file
+};
+
+// Folder and file names: hex of the UTF-8 bytes, so any service or account is one safe component.
+std::string nameFor(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name = "x";
+    for (unsigned char c : text) {
+        name.push_back(kDigits[c >> 4]);
+        name.push_back(kDigits[c & 0xF]);
+    }
+    return name;
+}
+
+const std::string* stringValue(const SecDictionary& dictionary, const std::string& key) {
+    auto it = dictionary.find(key);
+    return it == dictionary.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
+bool boolValue(const SecDictionary& dictionary, const std::string& key) {
+    auto it = dictionary.find(key);
+    const bool* value = it == dictionary.end() ? nullptr : std::get_if<bool>(&it->second);
+    return value != nullptr && *value;
+}
+
+// Returns the item's address, or none when the query does not name one generic-password item.
+std::optional<ItemAddress> addressOf(const SecDictionary& query) {
+    const std::string* itemClass = stringValue(query, kSecClass);
+    const std::string* service = stringValue(query, kSecAttrService);
+    const std::string* account = stringValue(query, kSecAttrAccount);
+    if (!itemClass || *itemClass != kSecClassGenericPassword || !service || !account) return std::nullopt;
+    if (auto limit = query.find(kSecMatchLimit); limit != query.end()) {
+        const std::string* value = std::get_if<std::string>(&limit->second);
+        if (!value || *value != kSecMatchLimitOne) return std::nullopt;
+    }
+    const std::string root = Foundation::FileManager::defaultManager().systemRoot() + "/Keychains";
+    const std::string folder = root + "/" + nameFor(*service);
+    return ItemAddress{folder, folder + "/" + nameFor(*account)};
+}
+
+// Creates `path` as a folder private to the user (0700), tightening an existing one.
+bool makePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+    return true;
+}
+
+bool ensureFolders(const ItemAddress& address) {
+    const std::string root = Foundation::FileManager::defaultManager().systemRoot();
+    if (Foundation::FileManager::defaultManager().createDirectory(root)) return false;
+    return makePrivateFolder(root + "/Keychains") && makePrivateFolder(address.folder);
+}
+
+struct StoredItem {
+    std::string accessible;
+    SecData data;
+};
+
+std::string encodeItem(const StoredItem& item) {
+    std::string bytes(kItemHeader);
+    bytes += "accessible: " + item.accessible + "\n\n";
+    bytes.append(item.data.begin(), item.data.end());
+    return bytes;
+}
+
+std::optional<StoredItem> decodeItem(const std::string& bytes) {
+    if (bytes.rfind(kItemHeader, 0) != 0) return std::nullopt;
+    const std::size_t headerEnd = bytes.find("\n\n", kItemHeader.size() - 1);
+    if (headerEnd == std::string::npos) return std::nullopt;
+    StoredItem item;
+    const std::string_view headers(bytes.data() + kItemHeader.size(), headerEnd - kItemHeader.size() + 1);
+    constexpr std::string_view kAccessible = "accessible: ";
+    if (headers.rfind(kAccessible, 0) == 0) {
+        item.accessible =
+            std::string(headers.substr(kAccessible.size(), headers.find('\n') - kAccessible.size()));
+    }
+    item.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd + 2), bytes.end());
+    return item;
+}
+
+SecData dataValue(const SecDictionary& dictionary) {
+    auto it = dictionary.find(kSecValueData);
+    if (it == dictionary.end()) return {};
+    if (const auto* data = std::get_if<SecData>(&it->second)) return *data;
+    return {};
+}
+
+// Writes `bytes` to a new private temporary file beside `target`; returns its path or none.
+std::optional<std::string> writeTemporary(const std::string& folder, const std::string& bytes) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string path = folder + "/.tmp-" + std::to_string(generator());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        std::size_t written = 0;
+        bool ok = true;
+        while (ok && written < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) written += static_cast<std::size_t>(n);
+        }
+        ok = ok && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            ::unlink(path.c_str());
+            return std::nullopt;
+        }
+        return path;
+    }
+    return std::nullopt;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+OSStatus SecItemCopyMatching(const SecDictionary& query, std::optional<SecValue>* result) {
+    if (result) result->reset();
+    const auto address = addressOf(query);
+    if (!address) return errSecParam;
+    auto& files = Foundation::FileManager::defaultManager();
+    if (!files.fileExists(address->file)) return errSecItemNotFound;
+    const auto bytes = files.contents(address->file);
+    if (!bytes) return files.fileExists(address->file) ? errSecIO : errSecItemNotFound;
+    const auto item = decodeItem(*bytes);
+    if (!item) return errSecIO;
+    if (result && boolValue(query, kSecReturnData)) *result = SecValue(item->data);
+    return errSecSuccess;
+}
+
+OSStatus SecItemAdd(const SecDictionary& attributes, std::optional<SecValue>* result) {
+    if (result != nullptr) return errSecParam;
+    const auto address = addressOf(attributes);
+    if (!address) return errSecParam;
+    if (!ensureFolders(*address)) return errSecIO;
+    StoredItem item;
+    if (const std::string* accessible = stringValue(attributes, kSecAttrAccessible))
+        item.accessible = *accessible;
+    item.data = dataValue(attributes);
+    const auto temporary = writeTemporary(address->folder, encodeItem(item));
+    if (!temporary) return errSecIO;
+    // link() refuses an existing name, so of two racing adds exactly one wins.
+    const int linked = ::link(temporary->c_str(), address->file.c_str());
+    const int linkError = errno;
+    ::unlink(temporary->c_str());
+    if (linked != 0) return linkError == EEXIST ? errSecDuplicateItem : errSecIO;
+    syncFolder(address->folder);
+    return errSecSuccess;
+}
+
+OSStatus SecItemUpdate(const SecDictionary& query, const SecDictionary& attributesToUpdate) {
+    const auto address = addressOf(query);
+    if (!address) return errSecParam;
+    auto& files = Foundation::FileManager::defaultManager();
+    const auto bytes = files.contents(address->file);
+    if (!bytes) return files.fileExists(address->file) ? errSecIO : errSecItemNotFound;
+    auto item = decodeItem(*bytes);
+    if (!item) return errSecIO;
+    if (attributesToUpdate.count(kSecValueData)) item->data = dataValue(attributesToUpdate);
+    const auto temporary = writeTemporary(address->folder, encodeItem(*item));
+    if (!temporary) return errSecIO;
+    if (::rename(temporary->c_str(), address->file.c_str()) != 0) {
+        ::unlink(temporary->c_str());
+        return errSecIO;
+    }
+    syncFolder(address->folder);
+    return errSecSuccess;
+}
+
+OSStatus SecItemDelete(const SecDictionary& query) {
+    const auto address = addressOf(query);
+    if (!address) return errSecParam;
+    if (::unlink(address->file.c_str()) != 0) return errno == ENOENT ? errSecItemNotFound : errSecIO;
+    syncFolder(address->folder);
+    return errSecSuccess;
+}
+
+}  // namespace Security

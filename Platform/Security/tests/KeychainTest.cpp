@@ -1,0 +1,150 @@
+#include "Security/Keychain.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Foundation/FileManager.h"
+#include "Foundation/ProcessInfo.h"
+
+namespace {
+
+using namespace Security;
+
+class KeychainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vuriz-keychain-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        rootGuard_.emplace(std::string(Foundation::FileManager::systemRootVariable), root_);
+    }
+    void TearDown() override {
+        rootGuard_.reset();
+        std::filesystem::remove_all(root_);
+    }
+
+    static SecDictionary item(const std::string& service, const std::string& account) {
+        return {
+            {kSecClass, kSecClassGenericPassword}, {kSecAttrService, service}, {kSecAttrAccount, account}};
+    }
+    static SecDictionary with(SecDictionary dictionary, const std::string& key, SecValue value) {
+        dictionary[key] = std::move(value);
+        return dictionary;
+    }
+    static SecData bytes(const std::string& text) { return SecData(text.begin(), text.end()); }
+
+    std::optional<SecData> read(const std::string& service, const std::string& account, OSStatus* status) {
+        std::optional<SecValue> found;
+        *status = SecItemCopyMatching(
+            with(with(item(service, account), kSecReturnData, true), kSecMatchLimit, kSecMatchLimitOne),
+            &found);
+        if (!found) return std::nullopt;
+        return std::get<SecData>(*found);
+    }
+
+    std::string root_;
+    std::optional<Foundation::ScopedEnvironmentVariable> rootGuard_;
+};
+
+TEST_F(KeychainTest, ItemLifecycleStatuses) {
+    OSStatus status = 0;
+    EXPECT_FALSE(read("svc", "key", &status));
+    EXPECT_EQ(status, errSecItemNotFound);
+    EXPECT_EQ(SecItemUpdate(item("svc", "key"), {{kSecValueData, bytes("x")}}), errSecItemNotFound);
+    EXPECT_EQ(SecItemDelete(item("svc", "key")), errSecItemNotFound);
+
+    EXPECT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("one")), nullptr), errSecSuccess);
+    EXPECT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("two")), nullptr),
+              errSecDuplicateItem);
+    EXPECT_EQ(read("svc", "key", &status), bytes("one"));
+    EXPECT_EQ(SecItemUpdate(item("svc", "key"), {{kSecValueData, bytes("three")}}), errSecSuccess);
+    EXPECT_EQ(read("svc", "key", &status), bytes("three"));
+    EXPECT_EQ(status, errSecSuccess);
+    EXPECT_EQ(SecItemDelete(item("svc", "key")), errSecSuccess);
+    EXPECT_FALSE(read("svc", "key", &status));
+    EXPECT_EQ(status, errSecItemNotFound);
+}
+
+TEST_F(KeychainTest, ServicesAndAccountsAreSeparateAndAnyTextIsAName) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"a", "k"}, {"b", "k"}, {"a", "../k"}, {"a/b", ""}, {"", "ü k"}, {".", ".."},
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto& [service, account] = names[i];
+        ASSERT_EQ(SecItemAdd(with(item(service, account), kSecValueData, bytes(std::to_string(i))), nullptr),
+                  errSecSuccess);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        OSStatus status = 0;
+        EXPECT_EQ(read(names[i].first, names[i].second, &status), bytes(std::to_string(i)));
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+        EXPECT_TRUE(entry.path().string().rfind(root_ + "/Keychains", 0) == 0) << entry.path();
+    }
+}
+
+TEST_F(KeychainTest, FoldersAndItemsArePrivateToTheUser) {
+    ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("secret")), nullptr), errSecSuccess);
+    struct stat info {};
+    ASSERT_EQ(::stat((root_ + "/Keychains").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ + "/Keychains")) {
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, entry.is_directory() ? 0700u : 0600u) << entry.path();
+    }
+}
+
+TEST_F(KeychainTest, EmptyDataAndReadsWithoutReturnData) {
+    ASSERT_EQ(SecItemAdd(item("svc", "empty"), nullptr), errSecSuccess);
+    OSStatus status = 0;
+    EXPECT_EQ(read("svc", "empty", &status), SecData{});
+    std::optional<SecValue> found;
+    EXPECT_EQ(SecItemCopyMatching(item("svc", "empty"), &found), errSecSuccess);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(KeychainTest, MalformedQueriesAreRefused) {
+    const SecDictionary cases[] = {
+        {},
+        {{kSecAttrService, std::string("s")}, {kSecAttrAccount, std::string("a")}},
+        with(item("s", "a"), kSecClass, std::string("internetPassword")),
+        with(item("s", "a"), kSecAttrAccount, true),
+        with(item("s", "a"), kSecMatchLimit, std::string("all")),
+    };
+    for (const auto& query : cases) {
+        std::optional<SecValue> found;
+        EXPECT_EQ(SecItemCopyMatching(query, &found), errSecParam);
+        EXPECT_EQ(SecItemAdd(query, nullptr), errSecParam);
+        EXPECT_EQ(SecItemDelete(query), errSecParam);
+    }
+}
+
+TEST_F(KeychainTest, RacingAddsLetExactlyOneWin) {
+    constexpr int kThreads = 8;
+    std::atomic<int> added{0};
+    std::atomic<int> duplicates{0};
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            const OSStatus status =
+                SecItemAdd(with(item("svc", "race"), kSecValueData, bytes(std::to_string(t))), nullptr);
+            if (status == errSecSuccess) ++added;
+            if (status == errSecDuplicateItem) ++duplicates;
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(added.load(), 1);
+    EXPECT_EQ(duplicates.load(), kThreads - 1);
+}
+
+}  // namespace
