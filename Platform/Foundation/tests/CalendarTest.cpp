@@ -1,0 +1,142 @@
+#include "Foundation/Calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+using Foundation::Calendar;
+using Foundation::Date;
+using Foundation::DateComponents;
+using Foundation::TimeZone;
+
+namespace {
+
+// Returns the instant of a UTC wall-clock time.
+Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return Date::withTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
+}
+
+Calendar gregorian(const char* zone) { return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone)); }
+
+}  // namespace
+
+TEST(Calendar, ReadsComponentsInItsZone) {
+    const auto components = gregorian("Asia/Tokyo").dateComponents(utc(2024, 3, 9, 20, 30, 15));
+    ASSERT_TRUE(components);
+    EXPECT_EQ(*components, (DateComponents{.era = 1, .year = 2024, .month = 3, .isLeapMonth = false, .day = 10, .hour = 5, .minute = 30,
+                                           .second = 15, .weekday = 1}));
+}
+
+TEST(Calendar, DayIntervalsAcrossClockChanges) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        Date instant;
+        Date start;
+        double hours;
+    };
+    const Case cases[] = {
+        {"plain", "Europe/Paris", utc(2024, 1, 15, 12), utc(2024, 1, 14, 23), 24},
+        {"spring_forward", "America/New_York", utc(2024, 3, 10, 15), utc(2024, 3, 10, 5), 23},
+        {"fall_back", "America/New_York", utc(2024, 11, 3, 15), utc(2024, 11, 3, 4), 25},
+        // Clocks went from 00:00 to 01:00: the day starts at 01:00 local (03:00 UTC).
+        {"midnight_skipped", "America/Sao_Paulo", utc(2018, 11, 4, 15), utc(2018, 11, 4, 3), 23},
+        // Clocks went from 01:00 back to 00:00: the day starts at the first midnight.
+        {"midnight_repeated", "America/Havana", utc(2023, 11, 5, 15), utc(2023, 11, 5, 4), 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Calendar calendar = gregorian(c.zone);
+        const auto interval = calendar.dateIntervalOfDay(c.instant);
+        ASSERT_TRUE(interval);
+        EXPECT_EQ(interval->start, c.start);
+        EXPECT_EQ(interval->duration, c.hours * 3600);
+        EXPECT_EQ(calendar.startOfDay(c.instant), c.start);
+    }
+}
+
+TEST(Calendar, CountsWholeDays) {
+    const Calendar calendar = gregorian("America/New_York");
+    struct Case {
+        const char* name;
+        Date start;
+        Date end;
+        std::int64_t days;
+    };
+    const Case cases[] = {
+        {"same_day", utc(2024, 3, 9, 5), utc(2024, 3, 9, 5), 0},
+        {"over_spring_forward", utc(2024, 3, 9, 5), utc(2024, 3, 11, 4), 2},
+        {"backwards", utc(2024, 3, 11, 4), utc(2024, 3, 9, 5), -2},
+        {"short_of_a_day", utc(2024, 1, 1, 12), utc(2024, 1, 2, 11), 0},
+        {"a_year", utc(2024, 1, 1, 5), utc(2025, 1, 1, 5), 366},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(calendar.numberOfDays(c.start, c.end), c.days);
+    }
+    EXPECT_EQ(calendar.dateByAddingDays(1, utc(2024, 3, 9, 17)), utc(2024, 3, 10, 16));  // 12:00 local both days
+}
+
+TEST(Calendar, BuildsDatesFromComponents) {
+    const Calendar calendar = gregorian("Europe/Paris");
+    EXPECT_EQ(calendar.date({.era = 1, .year = 2024, .month = 7, .day = 1}), utc(2024, 6, 30, 22));
+    EXPECT_EQ(calendar.date({.year = 2024, .month = 7, .day = 1, .hour = 9, .minute = 30}), utc(2024, 7, 1, 7, 30));
+    EXPECT_FALSE(calendar.date({.year = 2024, .month = 7, .day = 1'000'000}));
+    EXPECT_FALSE(calendar.date({.year = 99'000, .month = 1, .day = 1}));
+}
+
+TEST(Calendar, OtherSystems) {
+    const auto bangkok = *TimeZone::withIdentifier("Asia/Bangkok");
+    const Date instant = utc(2024, 5, 1, 12);
+    EXPECT_EQ(Calendar(Calendar::Identifier::buddhist, bangkok).dateComponents(instant)->year, 2567);
+    EXPECT_EQ(Calendar::forLocale("th_TH", bangkok).dateComponents(instant)->year, 2567);
+    EXPECT_EQ(Calendar::forLocale("no such locale", bangkok).dateComponents(instant)->year, 2024);
+    const auto japanese = Calendar::forLocale("ja_JP@calendar=japanese", bangkok).dateComponents(instant);
+    EXPECT_EQ(japanese->year, 6);  // Reiwa 6
+    const auto hebrew = Calendar(Calendar::Identifier::hebrew, bangkok);
+    EXPECT_EQ(hebrew.dateComponents(instant)->year, 5784);
+    // A day is a day whatever the system.
+    EXPECT_EQ(hebrew.numberOfDays(utc(2024, 5, 1), utc(2024, 6, 1)), 31);
+}
+
+TEST(Calendar, ChangingTheZoneKeepsTheSystem) {
+    Calendar calendar = Calendar::forLocale("th_TH", TimeZone::gmt());
+    calendar.setTimeZone(*TimeZone::withIdentifier("Pacific/Kiritimati"));  // UTC+14
+    EXPECT_EQ(calendar.timeZone().identifier(), "Pacific/Kiritimati");
+    const auto components = calendar.dateComponents(utc(2024, 12, 31, 12));
+    EXPECT_EQ(components->year, 2568);
+    EXPECT_EQ(components->day, 1);
+    const Calendar copy = calendar;
+    EXPECT_EQ(copy.dateComponents(utc(2024, 12, 31, 12)), components);
+}
+
+TEST(Calendar, CannotAnswerForExtremeDates) {
+    const Calendar calendar = gregorian("Europe/Paris");
+    const Date extremes[] = {
+        Date::withTimeIntervalSinceReferenceDate(1e300),
+        Date::withTimeIntervalSinceReferenceDate(-1e300),
+        Date::withTimeIntervalSinceReferenceDate(std::numeric_limits<double>::infinity()),
+        Date::withTimeIntervalSinceReferenceDate(std::numeric_limits<double>::quiet_NaN()),
+        Date::withTimeIntervalSinceReferenceDate(4e11),
+    };
+    for (const Date date : extremes) {
+        SCOPED_TRACE(date.timeIntervalSinceReferenceDate());
+        EXPECT_FALSE(calendar.dateComponents(date));
+        EXPECT_FALSE(calendar.startOfDay(date));
+        EXPECT_FALSE(calendar.dateIntervalOfDay(date));
+        EXPECT_FALSE(calendar.numberOfDays(Date(), date));
+        EXPECT_FALSE(calendar.numberOfDays(date, Date()));
+        EXPECT_FALSE(calendar.dateByAddingDays(1, date));
+    }
+    EXPECT_FALSE(calendar.dateByAddingDays(std::numeric_limits<std::int64_t>::max(), Date()));
+    EXPECT_TRUE(calendar.dateComponents(Date::distantFuture()));
+}
