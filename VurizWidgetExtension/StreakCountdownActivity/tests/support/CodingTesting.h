@@ -1,0 +1,40 @@
+// Test helpers: decode and encode through the JSON coders, and check a decoding failure by kind and
+// coding path (the missing key of keyNotFound appended to the path).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "Foundation/DecodingError.h"
+#include "Foundation/JSONDecoder.h"
+#include "Foundation/JSONEncoder.h"
+
+namespace StreakCountdownActivity::testing {
+
+template <typename T>
+T decoded(std::string_view json) {
+    return Foundation::JSONDecoder().decode<T>(json);
+}
+
+template <typename T>
+std::string encoded(const T& value) {
+    return Foundation::JSONEncoder().encodeToString(value);
+}
+
+// Checks that decoding `json` as T fails with `kind` at `path` ("deadline", "cioMetadata.deepLink").
+template <typename T>
+void expectDecodingFailure(std::string_view json, Foundation::DecodingError::Kind kind, std::string_view path) {
+    try {
+        (void)decoded<T>(json);
+        ADD_FAILURE() << "decoded without error: " << json;
+    } catch (const Foundation::DecodingError& error) {
+        EXPECT_STREQ(Foundation::kindName(error.kind()), Foundation::kindName(kind)) << error.what();
+        auto fullPath = error.codingPath();
+        if (const auto* key = error.key()) fullPath.push_back(*key);
+        EXPECT_EQ(Foundation::codingPathDescription(fullPath), path) << error.what();
+    }
+}
+
+}  // namespace StreakCountdownActivity::testing
