@@ -1,7 +1,7 @@
 // The customer-messaging client's live-activity contracts.
 //
-// - `LiveActivityAttributes<A>`: attributes the service can follow carry a read-write text
-//   `cioInstanceId`, the service's id of the activity instance.
+// - `LiveActivityAttributes<A>`: activity attributes (ActivityKit's) that the service can follow:
+//   they carry a read-write text `cioInstanceId`, the service's id of the activity instance.
 // - `LiveActivityMetadataCarrying<S>`: content states carry `cioMetadata`, the optional record of
 //   the delivery that produced them.
 // - `LiveActivityLinks`: the client's live-activity link built from a content state's metadata.
@@ -19,13 +19,14 @@
 #include <string>
 #include <utility>
 
+#include "ActivityKit/ActivityAttributes.h"
 #include "CustomerMessaging/LiveActivityMetadata.h"
 #include "Foundation/URL.h"
 
 namespace CustomerMessaging {
 
 template <typename A>
-concept LiveActivityAttributes = requires(A attributes, const A constAttributes) {
+concept LiveActivityAttributes = ActivityKit::ActivityAttributes<A> && requires(A attributes, const A constAttributes) {
     { attributes.cioInstanceId } -> std::same_as<std::string&>;
     { constAttributes.cioInstanceId } -> std::same_as<const std::string&>;
 };
