@@ -1,13 +1,16 @@
 #include "Foundation/Calendar.h"
 
 #include <unicode/calendar.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
+#include "CalendarSupport.h"
 #include "TimeZoneSupport.h"
 
 namespace Foundation {
@@ -33,6 +36,7 @@ Date dateFromICUMillis(UDate millis) {
 const char* localeKeyword(Calendar::Identifier identifier) {
     switch (identifier) {
         case Calendar::Identifier::gregorian: return "und@calendar=gregorian";
+        case Calendar::Identifier::iso8601: return "und@calendar=iso8601";
         case Calendar::Identifier::buddhist: return "und@calendar=buddhist";
         case Calendar::Identifier::japanese: return "und@calendar=japanese";
         case Calendar::Identifier::hebrew: return "und@calendar=hebrew";
@@ -47,10 +51,13 @@ const char* localeKeyword(Calendar::Identifier identifier) {
 struct Calendar::Impl {
     std::unique_ptr<icu::Calendar> calendar;
     TimeZone zone;
+    std::optional<Locale> locale;
 
-    Impl(const icu::Locale& locale, TimeZone timeZone) : zone(std::move(timeZone)) {
+    // `systemLocale` picks the calendar system and week rules; `locale` words the symbols.
+    Impl(const icu::Locale& systemLocale, TimeZone timeZone, std::optional<Locale> locale = std::nullopt)
+        : zone(std::move(timeZone)), locale(std::move(locale)) {
         UErrorCode status = U_ZERO_ERROR;
-        calendar.reset(icu::Calendar::createInstance(detail::makeICUTimeZone(zone).release(), locale, status));
+        calendar.reset(icu::Calendar::createInstance(detail::makeICUTimeZone(zone).release(), systemLocale, status));
         if (U_FAILURE(status) || !calendar) {
             status = U_ZERO_ERROR;
             calendar.reset(icu::Calendar::createInstance(detail::makeICUTimeZone(zone).release(),
@@ -60,7 +67,7 @@ struct Calendar::Impl {
         calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
         calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
     }
-    Impl(const Impl& other) : calendar(other.calendar->clone()), zone(other.zone) {}
+    Impl(const Impl& other) : calendar(other.calendar->clone()), zone(other.zone), locale(other.locale) {}
 
     // Returns a private copy of the ICU calendar set to `date`, or none when the date is out of range.
     std::unique_ptr<icu::Calendar> at(Date date) const {
@@ -100,12 +107,13 @@ Calendar::Calendar(Identifier identifier, TimeZone timeZone)
 Calendar::Calendar(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Calendar Calendar::current() {
-    return Calendar(std::make_unique<Impl>(icu::Locale::getDefault(), TimeZone::current()));
+    return Calendar(std::make_unique<Impl>(icu::Locale::getDefault(), TimeZone::current(), Locale::current()));
 }
 
 Calendar Calendar::forLocale(std::string_view localeIdentifier, TimeZone timeZone) {
     const std::string name(localeIdentifier.substr(0, localeIdentifier.find('\0')));
-    return Calendar(std::make_unique<Impl>(icu::Locale::createFromName(name.c_str()), std::move(timeZone)));
+    return Calendar(
+        std::make_unique<Impl>(icu::Locale::createFromName(name.c_str()), std::move(timeZone), Locale(name)));
 }
 
 Calendar::Calendar(const Calendar& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
@@ -143,18 +151,36 @@ std::optional<DateComponents> Calendar::dateComponents(Date date) const {
 }
 
 std::optional<Date> Calendar::date(const DateComponents& components) const {
-    const std::optional<int> fields[] = {components.era,  components.year,   components.month, components.day,
-                                         components.hour, components.minute, components.second};
+    const std::optional<int> fields[] = {components.era,         components.year,       components.month,
+                                         components.day,         components.hour,       components.minute,
+                                         components.second,      components.weekOfMonth, components.weekOfYear,
+                                         components.yearForWeekOfYear};
     for (const auto& field : fields) {
         if (field && (*field > kMaximumComponentMagnitude || *field < -kMaximumComponentMagnitude)) return std::nullopt;
     }
     std::unique_ptr<icu::Calendar> calendar(impl_->calendar->clone());
     calendar->clear();
     if (components.era) calendar->set(UCAL_ERA, *components.era);
-    if (components.year) calendar->set(UCAL_YEAR, *components.year);
-    if (components.month) calendar->set(UCAL_MONTH, *components.month - 1);
-    if (components.isLeapMonth) calendar->set(UCAL_IS_LEAP_MONTH, *components.isLeapMonth ? 1 : 0);
-    if (components.day) calendar->set(UCAL_DATE, *components.day);
+    const bool byWeek = !components.day && (components.weekOfYear || components.weekOfMonth);
+    if (byWeek) {
+        // A day picked by its week: ICU resolves the fields set last, so the week fields go last.
+        if (components.year) calendar->set(UCAL_YEAR, *components.year);
+        if (components.month) calendar->set(UCAL_MONTH, *components.month - 1);
+        if (components.yearForWeekOfYear) calendar->set(UCAL_YEAR_WOY, *components.yearForWeekOfYear);
+        if (components.weekOfYear) {
+            calendar->set(UCAL_WEEK_OF_YEAR, *components.weekOfYear);
+        } else {
+            calendar->set(UCAL_WEEK_OF_MONTH, *components.weekOfMonth);
+        }
+        const int weekday = components.weekday.value_or(calendar->getFirstDayOfWeek());
+        if (weekday < 1 || weekday > 7) return std::nullopt;
+        calendar->set(UCAL_DAY_OF_WEEK, weekday);
+    } else {
+        if (components.year) calendar->set(UCAL_YEAR, *components.year);
+        if (components.month) calendar->set(UCAL_MONTH, *components.month - 1);
+        if (components.isLeapMonth) calendar->set(UCAL_IS_LEAP_MONTH, *components.isLeapMonth ? 1 : 0);
+        if (components.day) calendar->set(UCAL_DATE, *components.day);
+    }
     calendar->set(UCAL_HOUR_OF_DAY, components.hour.value_or(0));
     calendar->set(UCAL_MINUTE, components.minute.value_or(0));
     calendar->set(UCAL_SECOND, components.second.value_or(0));
@@ -204,4 +230,133 @@ std::optional<Date> Calendar::dateByAddingDays(std::int64_t days, Date date) con
     return timeOf(*calendar);
 }
 
+const std::optional<Locale>& Calendar::locale() const { return impl_->locale; }
+
+void Calendar::setLocale(std::optional<Locale> locale) { impl_->locale = std::move(locale); }
+
+int Calendar::firstWeekday() const { return impl_->calendar->getFirstDayOfWeek(); }
+
+void Calendar::setFirstWeekday(int weekday) {
+    if (weekday >= 1 && weekday <= 7) impl_->calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(weekday));
+}
+
+int Calendar::minimumDaysInFirstWeek() const { return impl_->calendar->getMinimalDaysInFirstWeek(); }
+
+void Calendar::setMinimumDaysInFirstWeek(int days) {
+    if (days >= 1 && days <= 7) impl_->calendar->setMinimalDaysInFirstWeek(static_cast<uint8_t>(days));
+}
+
+std::optional<DateComponents> Calendar::dateComponents(ComponentSet components, Date date) const {
+    const auto calendar = impl_->at(date);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    DateComponents result;
+    const auto read = [&](Component component, UCalendarDateFields field, std::optional<int>& out, int offset = 0) {
+        if (components.contains(component)) out = calendar->get(field, status) + offset;
+    };
+    read(Component::era, UCAL_ERA, result.era);
+    read(Component::year, UCAL_YEAR, result.year);
+    read(Component::yearForWeekOfYear, UCAL_YEAR_WOY, result.yearForWeekOfYear);
+    read(Component::month, UCAL_MONTH, result.month, 1);
+    read(Component::weekOfYear, UCAL_WEEK_OF_YEAR, result.weekOfYear);
+    read(Component::weekOfMonth, UCAL_WEEK_OF_MONTH, result.weekOfMonth);
+    read(Component::weekday, UCAL_DAY_OF_WEEK, result.weekday);
+    read(Component::day, UCAL_DATE, result.day);
+    read(Component::hour, UCAL_HOUR_OF_DAY, result.hour);
+    read(Component::minute, UCAL_MINUTE, result.minute);
+    read(Component::second, UCAL_SECOND, result.second);
+    if (U_FAILURE(status)) return std::nullopt;
+    return result;
+}
+
+std::optional<DateComponents> Calendar::dateComponents(ComponentSet components, Date start, Date end) const {
+    if (!isInRange(end)) return std::nullopt;
+    const auto calendar = impl_->at(start);
+    if (!calendar) return std::nullopt;
+    const UDate target = detail::icuMillis(end);
+    UErrorCode status = U_ZERO_ERROR;
+    DateComponents result;
+    // Each count is taken in turn, larger units first; ICU moves the calendar on by what it counted.
+    const auto count = [&](Component component, UCalendarDateFields field, std::optional<int>& out) {
+        if (components.contains(component) && U_SUCCESS(status)) out = calendar->fieldDifference(target, field, status);
+    };
+    count(Component::year, UCAL_YEAR, result.year);
+    count(Component::month, UCAL_MONTH, result.month);
+    count(Component::weekOfYear, UCAL_WEEK_OF_YEAR, result.weekOfYear);
+    count(Component::weekOfMonth, UCAL_WEEK_OF_MONTH, result.weekOfMonth);
+    count(Component::day, UCAL_DATE, result.day);
+    count(Component::hour, UCAL_HOUR_OF_DAY, result.hour);
+    count(Component::minute, UCAL_MINUTE, result.minute);
+    count(Component::second, UCAL_SECOND, result.second);
+    if (U_FAILURE(status)) return std::nullopt;
+    return result;
+}
+
+std::optional<Date> Calendar::dateByAdding(const DateComponents& components, Date date) const {
+    const auto calendar = impl_->at(date);
+    if (!calendar) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto add = [&](const std::optional<int>& amount, UCalendarDateFields field, std::int64_t limit) {
+        if (!amount || U_FAILURE(status)) return;
+        if (*amount > limit || *amount < -limit) {
+            status = U_ILLEGAL_ARGUMENT_ERROR;
+            return;
+        }
+        calendar->add(field, *amount, status);
+    };
+    // Limits keep each step inside the calendar's range; larger steps leave it anyway.
+    add(components.year, UCAL_YEAR, kMaximumComponentMagnitude);
+    add(components.month, UCAL_MONTH, 12 * kMaximumComponentMagnitude);
+    add(components.weekOfYear, UCAL_WEEK_OF_YEAR, kMaximumDayStep / 7);
+    add(components.weekOfMonth, UCAL_WEEK_OF_MONTH, kMaximumDayStep / 7);
+    add(components.day, UCAL_DATE, kMaximumDayStep);
+    add(components.hour, UCAL_HOUR_OF_DAY, 24 * kMaximumDayStep);
+    add(components.minute, UCAL_MINUTE, std::numeric_limits<int>::max());
+    add(components.second, UCAL_SECOND, std::numeric_limits<int>::max());
+    if (U_FAILURE(status)) return std::nullopt;
+    return timeOf(*calendar);
+}
+
+bool Calendar::isDate(Date date, Date inSameDayAs) const {
+    const auto first = startOfDay(date);
+    return first && first == startOfDay(inSameDayAs);
+}
+
+namespace {
+
+std::vector<std::string> weekdaySymbols(const icu::Calendar& calendar, const std::optional<Locale>& locale,
+                                        icu::DateFormatSymbols::DtWidthType width) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale ? locale->identifier().c_str() : icu::Locale::getDefault().getName());
+    const icu::DateFormatSymbols symbols(icuLocale, calendar.getType(), status);
+    std::vector<std::string> result;
+    if (U_FAILURE(status)) return result;
+    int32_t count = 0;
+    const icu::UnicodeString* names = symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT, width);
+    // ICU numbers weekdays from 1 (Sunday); entry 0 is unused.
+    for (int32_t index = UCAL_SUNDAY; index < count && index <= UCAL_SATURDAY; ++index) {
+        std::string name;
+        names[index].toUTF8String(name);
+        result.push_back(std::move(name));
+    }
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> Calendar::shortWeekdaySymbols() const {
+    return weekdaySymbols(*impl_->calendar, impl_->locale, icu::DateFormatSymbols::ABBREVIATED);
+}
+
+std::vector<std::string> Calendar::veryShortWeekdaySymbols() const {
+    return weekdaySymbols(*impl_->calendar, impl_->locale, icu::DateFormatSymbols::NARROW);
+}
+
+namespace detail {
+
+std::unique_ptr<icu::Calendar> CalendarAccess::icuCalendar(const Calendar& calendar) {
+    return std::unique_ptr<icu::Calendar>(calendar.impl_->calendar->clone());
+}
+
+}  // namespace detail
 }  // namespace Foundation
