@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "VurizDesignTokens/ResourceBundle.h"
 
@@ -15,7 +16,21 @@ UIKit::UIImage iconNamed(std::string_view name) {
     return *image;
 }
 
+DeclarativeUI::Image imageNamed(std::string_view name) {
+    return DeclarativeUI::Image::named(std::string(name), BundleExt::vurizDesignTokens().bundlePath());
+}
+
 }  // namespace
+
+DeclarativeUI::Image image(VurizIcon icon) { return imageNamed(Foundation::rawValue(icon)); }
+DeclarativeUI::Image image(VurizIconBrand icon) { return imageNamed(Foundation::rawValue(icon)); }
+DeclarativeUI::Image image(VurizIconIllustrations icon) { return imageNamed(Foundation::rawValue(icon)); }
+
+DeclarativeUI::View ImageExt::iconSized(const DeclarativeUI::Image& image, CoreGraphics::CGFloat side) {
+    return image.resizable(DeclarativeUI::EdgeInsets{}, DeclarativeUI::ResizingMode::stretch)
+        .aspectRatio(std::nullopt, DeclarativeUI::ContentMode::fit)
+        .frame(side, side, DeclarativeUI::Alignment::center());
+}
 
 UIKit::UIImage UIImageExt::icon(VurizIcon icon) { return iconNamed(Foundation::rawValue(icon)); }
 UIKit::UIImage UIImageExt::icon(VurizIconBrand icon) { return iconNamed(Foundation::rawValue(icon)); }

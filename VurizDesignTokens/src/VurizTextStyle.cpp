@@ -1,9 +1,6 @@
 #include "VurizDesignTokens/VurizTextStyle.h"
 
-#include <array>
-#include <mutex>
-#include <new>
-
+#include "catalogue/LazyTokens.h"
 #include "catalogue/TextStyleTables.h"
 
 namespace VurizDesignTokens {
@@ -11,27 +8,12 @@ namespace VurizDesignTokens {
 DeclarativeUI::Font VurizTextStyle::font() const { return DeclarativeUI::Font::system(size_, weight_, design_); }
 
 namespace catalogue {
-namespace {
-
-struct StyleSlot {
-    std::once_flag once;
-    alignas(VurizTextStyle) unsigned char storage[sizeof(VurizTextStyle)];
-};
-
-std::array<StyleSlot, kTextStyleCount>& slots() {
-    static auto* all = new std::array<StyleSlot, kTextStyleCount>();
-    return *all;
-}
-
-}  // namespace
 
 const VurizTextStyle& textStyle(std::size_t index) {
-    StyleSlot& slot = slots()[index];
-    std::call_once(slot.once, [&] {
+    return LazyTokens<VurizTextStyle, kTextStyleCount>::shared().get(index, [&] {
         const TextStyleSpec& spec = kTextStyles[index];
-        ::new (static_cast<void*>(slot.storage)) VurizTextStyle(spec.size, spec.weight, spec.design);
+        return VurizTextStyle(spec.size, spec.weight, spec.design);
     });
-    return *std::launder(reinterpret_cast<const VurizTextStyle*>(slot.storage));
 }
 
 }  // namespace catalogue

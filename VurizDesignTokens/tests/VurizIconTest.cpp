@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "DeclarativeUI/ViewHost.h"
+#include "VurizDesignTokens/ResourceBundle.h"
+
 using namespace VurizDesignTokens;
 using Foundation::fromRawValue;
 using Foundation::rawValue;
@@ -98,4 +101,44 @@ TEST(VurizIcon, DrawnIconsRenderTheirShape) {
     EXPECT_EQ(px.colorAt(2, 2).alpha, 0);
     const UIKit::UIImagePixels hot = UIImageExt::icon(VurizIconIllustrations::streakFlameHot).rasterized(48, 48);
     EXPECT_EQ(hot.colorAt(15, 30), (UIKit::UIImagePixels::RGBA8{0xFF, 0x99, 0x00, 255}));
+}
+
+TEST(VurizIcon, ImageNamesTheRawValueInTheTokenBundle) {
+    const DeclarativeUI::Image airplane = image(VurizIcon::airplane);
+    EXPECT_EQ(airplane.data().name, "vad-ui-airplane");
+    EXPECT_EQ(airplane.data().bundlePath, BundleExt::vurizDesignTokens().bundlePath());
+    EXPECT_FALSE(airplane.data().renderingMode.has_value());
+    EXPECT_FALSE(airplane.data().isResizable);
+    EXPECT_EQ(image(VurizIconBrand::x).data().name, "vad-brand-x");
+    EXPECT_EQ(image(VurizIconIllustrations::streakFlameHot).data().name, "vad-illustrations-streak-flame-hot");
+}
+
+TEST(VurizIcon, IconSizedFitsTheImageCentredInASquare) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        double side;
+        CoreGraphics::CGRect expected;
+    };
+    const Case cases[] = {
+        {"wide", 48, 32, 24, {{0, 4}, {24, 16}}},
+        {"tall", 10, 20, 24, {{6, 0}, {12, 24}}},
+        {"small_grows", 8, 8, 24, {{0, 0}, {24, 24}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIKit::UIImage bitmap(UIKit::UIImagePixels::transparent(c.width, c.height), 1);
+        const DeclarativeUI::View view = ImageExt::iconSized(DeclarativeUI::Image::uiImage(bitmap), c.side);
+        DeclarativeUI::ViewHost::Options options;
+        options.proposal = {100, 100};
+        DeclarativeUI::ViewHost host(view, options);
+        EXPECT_EQ(host.size(), (CoreGraphics::CGSize{c.side, c.side}));
+        const auto icon = host.root().find("Image");
+        ASSERT_TRUE(icon.has_value());
+        EXPECT_EQ(icon->frame(0), c.expected);
+        ASSERT_NE(icon->image(), nullptr);
+        EXPECT_TRUE(icon->image()->isResizable);
+        EXPECT_EQ(icon->image()->resizingMode, DeclarativeUI::ResizingMode::stretch);
+    }
 }

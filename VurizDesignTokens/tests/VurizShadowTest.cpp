@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/ViewHost.h"
 #include "catalogue/ShadowTables.h"
 
 using namespace VurizDesignTokens;
@@ -51,9 +56,42 @@ TEST(VurizShadow, RadiusNeverGoesBelowZeroAndXIsKept) {
     EXPECT_EQ(steps[0].y, 2);
 }
 
-TEST(VurizShadow, NoDropLayersGiveOneWrapper) {
+namespace {
+
+// Returns the shadow radii from the outermost wrapper inwards, and how many wrappers there are.
+std::pair<std::vector<double>, std::size_t> wrappers(const DeclarativeUI::View& view) {
+    DeclarativeUI::ViewHost::Options options;
+    options.proposal = {100, 100};
+    DeclarativeUI::ViewHost host(view, options);
+    std::vector<double> radii;
+    const auto erased = host.root().findAll("AnyView");
+    for (const auto& wrapper : erased) {
+        for (const auto* shadow : wrapper.modifiersOf<DeclarativeUI::ShadowModifier>()) radii.push_back(shadow->radius);
+    }
+    return {radii, erased.size()};
+}
+
+}  // namespace
+
+TEST(VurizShadow, ModifierWrapsOncePlusOncePerDropLayer) {
     const DeclarativeUI::View plain = DeclarativeUI::Text("Card");
-    EXPECT_EQ(ViewExt::vurizShadow(plain, VurizShadow({})).node().typeName(), "AnyView");
-    EXPECT_EQ(ViewExt::vurizShadow(plain, VurizShadow::token4()).node().typeName(), "AnyView");
-    EXPECT_EQ(ViewExt::vurizShadow(plain, VurizShadow::token2()).node().typeName(), "AnyView");
+    struct Case {
+        const char* name;
+        const VurizShadow* shadow;
+        std::vector<double> radiiOutermostFirst;
+    };
+    const VurizShadow none({});
+    const Case cases[] = {
+        {"no_layers", &none, {}},
+        {"inset_only", &VurizShadow::token4(), {}},
+        {"token1_last_layer_innermost", &VurizShadow::token1(), {20, 8, 0.5, 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DeclarativeUI::View shadowed = ViewExt::vurizShadow(plain, *c.shadow);
+        EXPECT_EQ(shadowed.node().typeName(), "AnyView");
+        const auto [radii, count] = wrappers(shadowed);
+        EXPECT_EQ(count, 1 + c.radiiOutermostFirst.size());
+        EXPECT_EQ(radii, c.radiiOutermostFirst);
+    }
 }

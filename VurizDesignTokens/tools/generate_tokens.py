@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Generates the colour-token and text-style catalogues of VurizDesignTokens from data/*.tsv.
+"""Generates the token catalogues of VurizDesignTokens from data/*.tsv.
 
 Usage: generate_tokens.py colors|text-styles|shadows data.tsv members.inc catalogue.cpp
+       generate_tokens.py gradients gradients.tsv members.inc catalogue.cpp colors.tsv
 
 Each token's name spells its values; the generator re-derives every name from the values and fails
 on any mismatch (typos, wrong Alt numbering, wrong counts), so the data file stays the one source.
@@ -136,6 +137,27 @@ def write_text_styles(tsv, inc, cpp):
         f.write("\n}  // namespace VurizDesignTokens\n")
 
 
+def layered_tokens(tsv, layers, token_count, layer_count):
+    """Returns the token names of rows that each start with their token, checking that every token's
+    layers are together, that the tokens are token1...tokenN in order and the number of layers."""
+    tokens = []
+    for layer in layers:
+        if not tokens or tokens[-1] != layer[0]:
+            if layer[0] in tokens:
+                fail(f"{tsv}: layers of {layer[0]} are not together")
+            tokens.append(layer[0])
+    if tokens != [f"token{i}" for i in range(1, token_count + 1)] or len(layers) != layer_count:
+        fail(f"{tsv}: expected {token_count} tokens in order and {layer_count} layers")
+    return tokens
+
+
+def write_token_members(inc, source, type_name, tokens):
+    with open(inc, "w", encoding="utf-8") as f:
+        f.write(HEADER.format(source))
+        for token in tokens:
+            f.write(f"static const {type_name}& {token}();\n")
+
+
 SHADOW_COUNT = 8
 SHADOW_LAYER_COUNT = 30
 
@@ -161,18 +183,8 @@ def write_shadows(tsv, inc, cpp):
         if not token.startswith("token"):
             fail(f"{where}: bad token name")
         layers.append((token, [x, y, blur, spread], inset == "yes", kind, light, la, dark, da))
-    tokens = []
-    for layer in layers:
-        if not tokens or tokens[-1] != layer[0]:
-            if layer[0] in tokens:
-                fail(f"{tsv}: layers of {layer[0]} are not together")
-            tokens.append(layer[0])
-    if tokens != [f"token{i}" for i in range(1, SHADOW_COUNT + 1)] or len(layers) != SHADOW_LAYER_COUNT:
-        fail(f"{tsv}: expected {SHADOW_COUNT} tokens in order and {SHADOW_LAYER_COUNT} layers")
-    with open(inc, "w", encoding="utf-8") as f:
-        f.write(HEADER.format("shadows.tsv"))
-        for token in tokens:
-            f.write(f"static const VurizShadow& {token}();\n")
+    tokens = layered_tokens(tsv, layers, SHADOW_COUNT, SHADOW_LAYER_COUNT)
+    write_token_members(inc, "shadows.tsv", "VurizShadow", tokens)
     with open(cpp, "w", encoding="utf-8") as f:
         f.write(HEADER.format("shadows.tsv"))
         f.write('#include "catalogue/ShadowTables.h"\n\n')
@@ -190,10 +202,90 @@ def write_shadows(tsv, inc, cpp):
         f.write("\n}  // namespace VurizDesignTokens\n")
 
 
+GRADIENT_COUNT = 12
+GRADIENT_LAYER_COUNT = 15
+GRADIENT_STOP_COUNT = 35
+
+
+def parse_stop(text, colour_names, where):
+    colour, sep, location = text.rpartition("@")
+    try:
+        float(location)
+    except ValueError:
+        fail(f"{where}: bad stop location in {text}")
+    if not sep:
+        fail(f"{where}: a stop is colour@location")
+    if colour.startswith("#"):
+        rgb, _, alpha = colour[1:].partition("/")
+        try:
+            components = [int(rgb[i:i + 2], 16) for i in (0, 2, 4)]
+            alpha = int(alpha)
+        except ValueError:
+            fail(f"{where}: a fixed colour is #RRGGBB/alpha-byte")
+        if len(rgb) != 6 or not 0 <= alpha <= 255:
+            fail(f"{where}: a fixed colour is #RRGGBB/alpha-byte")
+        return ("fixed", components, alpha, location)
+    if colour not in colour_names:
+        fail(f"{where}: {colour} is not a colour token")
+    return ("token", colour, None, location)
+
+
+def write_gradients(tsv, inc, cpp, colors_tsv):
+    colour_names = {name for name, *_ in load_colors(colors_tsv)}
+    layers = []
+    for number, fields in rows(tsv):
+        where = f"{tsv}:{number}"
+        if len(fields) != 5:
+            fail(f"{where}: expected 5 fields")
+        token, kind, geometry, opacity, stops = fields
+        try:
+            numbers = [float(v) for v in geometry.split(",")]
+            float(opacity)
+        except ValueError:
+            fail(f"{where}: bad number")
+        if (kind, len(numbers)) not in (("linear", 1), ("radial", 4)):
+            fail(f"{where}: a linear layer has an angle, a radial one centerX,centerY,radiusX,radiusY")
+        layers.append((token, kind, geometry.split(","), opacity, [parse_stop(s, colour_names, where) for s in stops.split()]))
+    tokens = layered_tokens(tsv, layers, GRADIENT_COUNT, GRADIENT_LAYER_COUNT)
+    stop_count = sum(len(layer[4]) for layer in layers)
+    if stop_count != GRADIENT_STOP_COUNT:
+        fail(f"{tsv}: {stop_count} stops, expected {GRADIENT_STOP_COUNT}")
+    write_token_members(inc, "gradients.tsv", "VurizGradient", tokens)
+    with open(cpp, "w", encoding="utf-8") as f:
+        f.write(HEADER.format("gradients.tsv"))
+        f.write('#include "catalogue/GradientTables.h"\n\n')
+        f.write("namespace VurizDesignTokens::catalogue {\n\n")
+        f.write(f"const GradientStopSpec kGradientStops[{stop_count}] = {{\n")
+        for _, _, _, _, stops in layers:
+            for kind, colour, alpha, location in stops:
+                if kind == "token":
+                    f.write(f"    {{&VurizColor::{colour}, {{}}, {location}}},\n")
+                else:
+                    comps = ", ".join(decimal(thousandths(c)) for c in colour)
+                    f.write(f"    {{nullptr, {{{comps}, {alpha} / 255.0}}, {location}}},\n")
+        f.write("};\n\n")
+        f.write(f"const GradientLayerSpec kGradientLayers[{len(layers)}] = {{\n")
+        first = 0
+        for token, kind, geometry, opacity, stops in layers:
+            values = geometry + ["0"] * (4 - len(geometry))
+            f.write(f"    {{{tokens.index(token)}, GradientLayerSpec::Kind::{kind}, {{{', '.join(values)}}}, {opacity}, "
+                    f"{first}, {len(stops)}}},\n")
+            first += len(stops)
+        f.write("};\n\n}  // namespace VurizDesignTokens::catalogue\n\n")
+        f.write("namespace VurizDesignTokens {\n\n")
+        for index, token in enumerate(tokens):
+            f.write(f"const VurizGradient& VurizGradient::{token}() {{ return catalogue::gradientToken({index}); }}\n")
+        f.write("\n}  // namespace VurizDesignTokens\n")
+
+
 def main():
     writers = {"colors": write_colors, "text-styles": write_text_styles, "shadows": write_shadows}
+    if len(sys.argv) == 6 and sys.argv[1] == "gradients":
+        write_gradients(*sys.argv[2:])
+        return
     if len(sys.argv) != 5 or sys.argv[1] not in writers:
-        fail("usage: generate_tokens.py colors|text-styles|shadows data.tsv members.inc catalogue.cpp")
+        fail("usage: generate_tokens.py colors|text-styles|shadows data.tsv members.inc catalogue.cpp\n"
+             "       generate_tokens.py gradients gradients.tsv members.inc catalogue.cpp colors.tsv")
     kind, tsv, inc, cpp = sys.argv[1:]
     writers[kind](tsv, inc, cpp)
 

@@ -8,6 +8,7 @@
 // through Foundation::rawValue / Foundation::fromRawValue; the hash of a case is the hash of its raw
 // value. Plain values, usable on any thread.
 //   Foundation::fromRawValue<VurizIcon>("vad-ui-ai-message") == VurizIcon::aiMessage
+//   View glyph = ImageExt::iconSized(image(VurizIcon::bell), 24);
 #pragma once
 
 #include <cstddef>
@@ -15,12 +16,29 @@
 #include <span>
 #include <string_view>
 
+#include "CoreGraphics/CGGeometry.h"
+#include "DeclarativeUI/Controls.h"
 #include "Foundation/RawValue.h"
 #include "UIKit/UIImage.h"
 
 namespace VurizDesignTokens {
 
 #include "VurizDesignTokens/VurizIconCases.inc"
+
+// Returns the view framework's image named by the icon's raw value in the design tokens' resource
+// bundle, with no rendering mode, size or colour of its own (the asset's settings govern). The image
+// is not looked up until it is measured or drawn; the bundle is found on the first call.
+DeclarativeUI::Image image(VurizIcon icon);
+DeclarativeUI::Image image(VurizIconBrand icon);
+DeclarativeUI::Image image(VurizIconIllustrations icon);
+
+namespace ImageExt {
+
+// Returns `image` resizable (zero cap insets, stretched), fitted with its own aspect ratio and
+// centred in a frame of exactly `side` × `side` points: a 48 × 32 image at side 24 shows 24 × 16.
+DeclarativeUI::View iconSized(const DeclarativeUI::Image& image, CoreGraphics::CGFloat side);
+
+}  // namespace ImageExt
 
 namespace UIImageExt {
 

@@ -21,6 +21,9 @@ struct ColorTokenSpec {
 inline constexpr std::size_t kColorTokenCount = 152;
 extern const ColorTokenSpec kColorTokens[kColorTokenCount];
 
+// Returns a plain UIKit colour of the components.
+inline UIKit::UIColor fixedColor(const ColorComponents& c) { return UIKit::UIColor(c.red, c.green, c.blue, c.alpha); }
+
 // Returns token `index`, building it on the first call (one guard per token).
 const VurizColor& colorToken(std::size_t index);
 
