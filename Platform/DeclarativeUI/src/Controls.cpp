@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/Shapes.h"
 #include "Foundation/Bundle.h"
+#include "core/Evaluator.h"
 #include "core/Leaves.h"
 
 namespace DeclarativeUI {
@@ -60,7 +63,71 @@ Image Image::naturalSize(CGSize size) const {
     return Image(std::move(d));
 }
 
+ButtonStyle::~ButtonStyle() = default;
+
+namespace {
+// How much a pressed button's label fades in the built-in styles.
+constexpr double kPressedOpacity = 0.7;
+}  // namespace
+
+View PlainButtonStyle::makeBody(const ButtonStyleConfiguration& c) const {
+    return c.isPressed ? c.label.opacity(kPressedOpacity) : c.label;
+}
+
+View BorderedButtonStyle::makeBody(const ButtonStyleConfiguration& c, Context& context) const {
+    const Color tint = context.environment().tint.value_or(Color::accentColor());
+    return c.label.foregroundColor(tint)
+        .padding(EdgeInsets{7, 12, 7, 12})
+        .background(View(RoundedRectangle(6).fill(tint.opacity(0.15))))
+        .opacity(c.isPressed ? kPressedOpacity : 1);
+}
+
+View BorderedProminentButtonStyle::makeBody(const ButtonStyleConfiguration& c, Context& context) const {
+    const Color tint = context.environment().tint.value_or(Color::accentColor());
+    return c.label.foregroundColor(Color::white())
+        .padding(EdgeInsets{7, 12, 7, 12})
+        .background(View(RoundedRectangle(6).fill(tint)))
+        .opacity(c.isPressed ? kPressedOpacity : 1);
+}
+
 namespace detail {
+
+namespace {
+
+// The body a button style makes for one button, evaluated like a component of the style's type.
+class StyledButtonNode final : public ViewNode {
+public:
+    StyledButtonNode(std::shared_ptr<const ButtonStyle> style, ButtonStyleConfiguration configuration)
+        : style_(std::move(style)), configuration_(std::move(configuration)) {}
+    std::string_view typeName() const override { return style_->typeName(); }
+    const std::type_info& componentType() const override { return style_->styleType(); }
+    void evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override {
+        evaluateComponent(evaluator, self, &StyledButtonNode::body);
+    }
+
+private:
+    static View body(const ViewNode& node, Context& context) {
+        const auto& n = static_cast<const StyledButtonNode&>(node);
+        return n.style_->makeBody(n.configuration_, context);
+    }
+    std::shared_ptr<const ButtonStyle> style_;
+    ButtonStyleConfiguration configuration_;
+};
+
+}  // namespace
+
+void ButtonNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const {
+    Element* e = evaluator.addElement(ElementKind::wrapper, self);
+    const View& label = children.front().second;
+    auto style = evaluator.environment().get<ButtonStyleKey>();
+    if (!style) {
+        evaluator.evaluateChild(e, label, "label");
+        return;
+    }
+    const bool pressed = evaluator.memory().pressedButtons.contains(e->identity());
+    evaluator.evaluateChild(e, View(std::make_shared<StyledButtonNode>(std::move(style), ButtonStyleConfiguration{label, pressed})),
+                            "style");
+}
 
 std::optional<UIKit::UIImage> ImageNode::image() const {
     if (data.source == Image::Data::Source::bitmap) return data.bitmap;

@@ -60,6 +60,8 @@ View View::shadow(Color color, CGFloat radius, CGFloat x, CGFloat y) const {
     return with<ShadowModifier>(*this, color, radius, x, y);
 }
 
+View View::brightness(double amount) const { return with<BrightnessModifier>(*this, amount); }
+
 View View::font(std::optional<Font> font) const { return with<FontModifier>(*this, font); }
 View View::fontWeight(Font::Weight weight) const { return with<FontWeightModifier>(*this, weight); }
 View View::bold() const { return with<FontWeightModifier>(*this, Font::Weight::bold); }
@@ -87,6 +89,10 @@ View View::allowsHitTesting(bool enabled) const { return with<AllowsHitTestingMo
 View View::contentShape(const Shape& shape) const { return with<ContentShapeModifier>(*this, shape.share()); }
 View View::disabled(bool disabled) const { return with<DisabledModifier>(*this, disabled); }
 View View::onTapGesture(std::function<void()> action) const { return with<TapGestureModifier>(*this, std::move(action)); }
+
+View detail::buttonStyleErased(const View& view, std::shared_ptr<const ButtonStyle> style) {
+    return with<ButtonStyleModifier>(view, std::move(style));
+}
 
 View View::widgetURL(std::optional<std::string> url) const { return with<WidgetURLModifier>(*this, std::move(url)); }
 View View::widgetAccentable(bool accentable) const { return with<WidgetAccentableModifier>(*this, accentable); }
@@ -133,6 +139,7 @@ void MonospacedDigitModifier::updateEnvironment(EnvironmentValues& e) const { e.
 void FontWeightModifier::updateEnvironment(EnvironmentValues& e) const { e.fontWeight = weight; }
 // A disabled container disables everything inside; an inner `.disabled(false)` cannot re-enable it.
 void DisabledModifier::updateEnvironment(EnvironmentValues& e) const { e.isEnabled = e.isEnabled && !disabled; }
+void ButtonStyleModifier::updateEnvironment(EnvironmentValues& e) const { e.set<ButtonStyleKey>(style); }
 void RedactedModifier::updateEnvironment(EnvironmentValues& e) const { e.redactionReasons = reasons; }
 
 }  // namespace DeclarativeUI

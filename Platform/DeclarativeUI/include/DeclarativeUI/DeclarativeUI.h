@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DeclarativeUI/Animation.h"
+#include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"

@@ -12,6 +12,7 @@
 
 #include "Dispatch/Cancellation.h"
 
+#include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Modifier.h"
 #include "DeclarativeUI/View.h"
@@ -200,6 +201,13 @@ struct ShadowModifier final : Modifier {
     std::string_view name() const override { return "shadow"; }
 };
 
+// Adds `amount` to each colour component of the content's drawing.
+struct BrightnessModifier final : Modifier {
+    double amount = 0;
+    explicit BrightnessModifier(double a) : amount(a) {}
+    std::string_view name() const override { return "brightness"; }
+};
+
 // ---- Environment writers ------------------------------------------------------------------------
 
 // Writes the environment for its content; `name()` tells which setter made it ("font", "environment").
@@ -343,6 +351,15 @@ struct ContentShapeModifier final : Modifier {
     std::shared_ptr<const Shape> shape;
     explicit ContentShapeModifier(std::shared_ptr<const Shape> s) : shape(std::move(s)) {}
     std::string_view name() const override { return "contentShape"; }
+};
+
+// Sets the button style of the buttons inside.
+struct ButtonStyleModifier final : Modifier {
+    std::shared_ptr<const ButtonStyle> style;
+    explicit ButtonStyleModifier(std::shared_ptr<const ButtonStyle> s) : style(std::move(s)) {}
+    std::string_view name() const override { return "buttonStyle"; }
+    bool updatesEnvironment() const override { return true; }
+    void updateEnvironment(EnvironmentValues& e) const override;
 };
 
 struct TapGestureModifier final : Modifier {

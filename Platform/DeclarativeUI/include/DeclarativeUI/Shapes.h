@@ -21,7 +21,7 @@ using CoreGraphics::CGPath;
 
 enum class RoundedCornerStyle {
     circular,    // quarter-circle corners
-    continuous,  // smoothed corners (drawn as the circular ones, slightly larger)
+    continuous,  // smoothed corners: curvature grows out of the edges (two cubics per corner)
 };
 
 class Shape {

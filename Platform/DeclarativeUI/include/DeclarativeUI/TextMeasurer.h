@@ -2,8 +2,9 @@
 //
 // The default measurer (`makePangoTextMeasurer`) shapes text with pango using the system fonts
 // (Inter, Noto); `FixedMetricTextMeasurer` is deterministic for tests that assert numbers: every
-// code point advances `advanceRatio(weight) × size + tracking`, lines are `UIFont::lineHeight()`
-// high and the first baseline sits at `UIFont::ascender()`. Both wrap at spaces and break a word
+// character (grapheme cluster: "e" + accent, an emoji sequence) advances `advanceRatio(weight) ×
+// size + tracking`, lines are `UIFont::lineHeight()` high and the first baseline sits at
+// `UIFont::ascender()`. Both wrap at spaces and break a word
 // only when it does not fit on a line by itself. Measurers are thread-safe.
 //   auto m = std::make_shared<FixedMetricTextMeasurer>();
 //   m->measure({.text = "Hello", .font = UIKit::UIFont::systemFont(10)}).size.width == 25

@@ -148,6 +148,8 @@ public:
     View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
     View blur(CGFloat radius, bool opaque = false) const;
     View shadow(Color color, CGFloat radius, CGFloat x = 0, CGFloat y = 0) const;
+    // Adds `amount` (-1...1) to every colour component of the drawing.
+    View brightness(double amount) const;
 
     // Text and colour (flow down through the environment; inner settings win).
     View font(std::optional<Font> font) const;
@@ -174,6 +176,9 @@ public:
     View contentShape(const Shape& shape) const;
     View disabled(bool disabled) const;
     View onTapGesture(std::function<void()> action) const;
+    // Dresses every button inside with `style` (a ButtonStyle value type; defined in ButtonStyle.h).
+    template <class S>
+    View buttonStyle(S style) const;
 
     // Widgets.
     View widgetURL(std::optional<std::string> url) const;

@@ -81,6 +81,17 @@ public:
     // Taps at `point`: runs a button's or tap gesture's action, or records a link's destination.
     // Returns whether something was triggered.
     bool tap(CGPoint point);
+    enum class PressEnd {
+        activate,  // the press lifts over the button: its action runs
+        cancel,    // the press is abandoned: nothing runs
+    };
+    // Starts a press on the button at `point` (as `hitTest` finds it) and evaluates again, so its
+    // button style sees `isPressed` true. Returns whether a button was pressed.
+    bool beginPress(CGPoint point);
+    // Ends the press `beginPress` started and evaluates again (`isPressed` false); with `activate`
+    // the button's action then runs. Returns whether a press was in progress.
+    bool endPress(PressEnd end = PressEnd::activate);
+
     // Returns the destinations of links tapped so far.
     const std::vector<std::string>& openedURLs() const;
 

@@ -299,4 +299,28 @@ bool ViewHost::tap(CGPoint point) {
     return true;
 }
 
+bool ViewHost::beginPress(CGPoint point) {
+    auto target = hitTest(point);
+    if (!target || target->kind != HitKind::button) return false;
+    impl_->memory.pressedButtons = {target->view.element().identity()};
+    update();
+    return true;
+}
+
+bool ViewHost::endPress(PressEnd end) {
+    if (impl_->memory.pressedButtons.empty()) return false;
+    const std::string identity = *impl_->memory.pressedButtons.begin();
+    impl_->memory.pressedButtons.clear();
+    update();
+    if (end != PressEnd::activate) return true;
+    for (const auto& e : impl_->arena) {
+        auto* button = e->nodeAs<detail::ButtonNode>();
+        if (button && e->identity() == identity && impl_->live[e->index()] && e->environment().isEnabled) {
+            if (auto action = button->action) action();
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace DeclarativeUI

@@ -4,6 +4,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -36,6 +37,8 @@ struct HostMemory {
     std::shared_ptr<HostSignal> signal = std::make_shared<HostSignal>();
     // Custom-layout caches by container identity: the subviews' identities and the cache.
     std::unordered_map<std::string, std::pair<std::string, std::any>> layoutCaches;
+    // Identities of the buttons being pressed.
+    std::set<std::string> pressedButtons;
     // The date timeline views see during this evaluation.
     Foundation::Date now;
 };

@@ -80,6 +80,8 @@ public:
         : WrapperNode("Button", {{"label", std::move(label)}}), action(std::move(action)), intent(std::move(intent)) {
         transparent = false;
     }
+    // Evaluates the label, dressed by the button style in the environment.
+    void evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override;
     std::function<void()> action;
     std::any intent;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DeclarativeUI/TextMeasurer.h"
+#include "Foundation/Unicode.h"
 
 namespace DeclarativeUI {
 
@@ -26,19 +27,19 @@ CGFloat FixedMetricTextMeasurer::advanceRatio(UIKit::UIFont::Weight weight) {
 
 namespace {
 
-// Splits text into paragraphs of words, each word as a count of code points.
+// Splits text into paragraphs of words, each word as a count of characters (grapheme clusters:
+// "e" + combining accent or an emoji sequence is one character). Pure ASCII skips the break iterator.
 std::vector<std::vector<std::size_t>> paragraphs(std::string_view text) {
     std::vector<std::vector<std::size_t>> out(1);
     std::size_t word = 0;
     bool inWord = false;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) == 0x80) continue;  // continuation byte
-        if (c == '\n') {
+    auto visit = [&](std::string_view cluster) {
+        if (cluster == "\n" || cluster == "\r\n" || cluster == "\r") {
             if (inWord) out.back().push_back(word);
             out.emplace_back();
             word = 0;
             inWord = false;
-        } else if (c == ' ') {
+        } else if (cluster == " ") {
             if (inWord) out.back().push_back(word);
             word = 0;
             inWord = false;
@@ -46,6 +47,19 @@ std::vector<std::vector<std::size_t>> paragraphs(std::string_view text) {
             ++word;
             inWord = true;
         }
+    };
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    if (ascii) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                visit(text.substr(i, 2));
+                ++i;
+            } else {
+                visit(text.substr(i, 1));
+            }
+        }
+    } else {
+        for (std::string_view cluster : Foundation::Unicode::graphemes(text)) visit(cluster);
     }
     if (inWord) out.back().push_back(word);
     return out;

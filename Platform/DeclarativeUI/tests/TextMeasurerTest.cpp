@@ -1,0 +1,50 @@
+#include "DeclarativeUI/TextMeasurer.h"
+
+#include <gtest/gtest.h>
+
+#include "support/LayoutSupport.h"
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+
+struct MeasureCase {
+    const char* name;
+    const char* text;
+    std::optional<CGFloat> maxWidth;
+    std::optional<int> maxLines;
+    CGFloat width;
+    int lines;
+    bool truncated;
+};
+
+// At 10 pt regular every character is 5 points wide.
+constexpr MeasureCase kCases[] = {
+    {"Ascii", "Hello", std::nullopt, std::nullopt, 25, 1, false},
+    {"CombiningAccentIsOneCharacter", "e\u0301te\u0301", std::nullopt, std::nullopt, 15, 1, false},
+    {"EmojiSequenceIsOneCharacter", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7!",
+     std::nullopt, std::nullopt, 10, 1, false},
+    {"FlagIsOneCharacter", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", std::nullopt, std::nullopt, 5, 1, false},
+    {"CrLfBreaksOnce", "ab\r\ncd", std::nullopt, std::nullopt, 10, 2, false},
+    {"WrapsAtSpaces", "aaa bbb", 20.0, std::nullopt, 15, 2, false},
+    {"LongWordBreaksInsideTheWord", "aaaaaa", 20.0, std::nullopt, 20, 2, false},
+    {"AccentedWordWrapsByCharacters", "e\u0301e\u0301e\u0301 e\u0301", 20.0, std::nullopt, 15, 2, false},
+    {"LineLimitTruncates", "aaa bbb ccc", 20.0, 2, 15, 2, true},
+};
+
+TEST(FixedMetricTextMeasurer, CountsCharactersNotCodePoints) {
+    const FixedMetricTextMeasurer m;
+    for (const MeasureCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const TextMeasurement r =
+            m.measure({.text = c.text, .font = UIKit::UIFont::systemFont(10), .maxWidth = c.maxWidth, .maxLines = c.maxLines});
+        EXPECT_DOUBLE_EQ(r.size.width, c.width);
+        EXPECT_EQ(r.lineCount, c.lines);
+        EXPECT_NEAR(r.size.height, c.lines * kLine10, 1e-9);
+        EXPECT_EQ(r.truncated, c.truncated);
+    }
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
