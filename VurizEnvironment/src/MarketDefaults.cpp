@@ -2,9 +2,17 @@
 
 #include "VurizEnvironment/BuildEnvironment.hpp"
 #include "VurizEnvironment/StorefrontResolver.hpp"
+#include "VurizFoundation/AppDefaults.h"
 
 namespace VurizEnvironment {
 namespace {
+
+using VurizFoundation::DefaultsScope;
+using TextKey = VurizFoundation::OptionalDefaultsKey<std::string>;
+
+TextKey textKey(std::string_view name, DefaultsScope scope) {
+    return TextKey{std::string(name), scope};
+}
 
 template <class E>
 std::optional<E> parsed(const std::optional<std::string>& text) {
@@ -20,35 +28,39 @@ std::optional<std::string> stored(std::optional<E> value) {
 
 }  // namespace
 
-std::optional<Market> marketOverride(const MarketDefaults& defaults) {
-    return parsed<Market>(defaults.string(marketOverrideKey, DefaultsScope::global));
+void storeResolvedMarket(AppDefaults& defaults, std::string_view key, Market market) {
+    defaults.set(std::optional<std::string>(Foundation::rawValue(market)), textKey(key, DefaultsScope::appGroup));
 }
 
-void setMarketOverride(MarketDefaults& defaults, std::optional<Market> market) {
-    defaults.setString(stored(market), marketOverrideKey, DefaultsScope::global);
+std::optional<Market> marketOverride(const AppDefaults& defaults) {
+    return parsed<Market>(defaults.value(textKey(marketOverrideKey, DefaultsScope::global)));
 }
 
-std::optional<StorefrontCountryOverride> selectedStorefrontCountryOverride(const MarketDefaults& defaults) {
-    return parsed<StorefrontCountryOverride>(defaults.debugString(storefrontCountryOverrideKey, DefaultsScope::global));
+void setMarketOverride(AppDefaults& defaults, std::optional<Market> market) {
+    defaults.set(stored(market), textKey(marketOverrideKey, DefaultsScope::global));
 }
 
-void setStorefrontCountryOverride(MarketDefaults& defaults, std::optional<StorefrontCountryOverride> country) {
-    defaults.setString(stored(country), storefrontCountryOverrideKey, DefaultsScope::global);
+std::optional<StorefrontCountryOverride> selectedStorefrontCountryOverride(const AppDefaults& defaults) {
+    return parsed<StorefrontCountryOverride>(defaults.debugValue(textKey(storefrontCountryOverrideKey, DefaultsScope::global)));
 }
 
-std::optional<StorefrontCountryCode> storefrontCountryOverride(const MarketDefaults& defaults) {
+void setStorefrontCountryOverride(AppDefaults& defaults, std::optional<StorefrontCountryOverride> country) {
+    defaults.set(stored(country), textKey(storefrontCountryOverrideKey, DefaultsScope::global));
+}
+
+std::optional<StorefrontCountryCode> storefrontCountryOverride(const AppDefaults& defaults) {
     if (!isDebugBehaviourEnabled()) return std::nullopt;
     const auto country = selectedStorefrontCountryOverride(defaults);
     if (!country) return std::nullopt;
     return StorefrontCountryCode{countryCode(*country)};
 }
 
-std::optional<Market> StorefrontResolver::lastResolvedMarket(const MarketDefaults& defaults) {
-    return parsed<Market>(defaults.string(lastResolvedMarketKey, DefaultsScope::appGroup));
+std::optional<Market> StorefrontResolver::lastResolvedMarket(const AppDefaults& defaults) {
+    return parsed<Market>(defaults.value(textKey(lastResolvedMarketKey, DefaultsScope::appGroup)));
 }
 
-std::optional<Market> StorefrontResolver::lastResolvedStorefrontMarket(const MarketDefaults& defaults) {
-    return parsed<Market>(defaults.string(lastResolvedStorefrontMarketKey, DefaultsScope::appGroup));
+std::optional<Market> StorefrontResolver::lastResolvedStorefrontMarket(const AppDefaults& defaults) {
+    return parsed<Market>(defaults.value(textKey(lastResolvedStorefrontMarketKey, DefaultsScope::appGroup)));
 }
 
 }  // namespace VurizEnvironment

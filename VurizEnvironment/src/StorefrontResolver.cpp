@@ -67,7 +67,7 @@ std::shared_ptr<StorefrontResolver> StorefrontResolver::installShared(Dependenci
     return resolver;
 }
 
-void StorefrontResolver::resolveMarket(SessionMarkets sessionMarkets, std::shared_ptr<MarketDefaults> defaults,
+void StorefrontResolver::resolveMarket(SessionMarkets sessionMarkets, std::shared_ptr<AppDefaults> defaults,
                                        std::function<void(Market)> completion) {
     const auto countryOverride = storefrontCountryOverride(*defaults);
     const auto override = marketOverride(*defaults);
@@ -76,7 +76,7 @@ void StorefrontResolver::resolveMarket(SessionMarkets sessionMarkets, std::share
 
 void StorefrontResolver::resolve(std::optional<StorefrontCountryCode> countryOverride,
                                  std::optional<Market> marketOverride, SessionMarkets sessionMarkets,
-                                 std::shared_ptr<MarketDefaults> defaults, std::function<void(Market)> completion) {
+                                 std::shared_ptr<AppDefaults> defaults, std::function<void(Market)> completion) {
     auto self = shared_from_this();
     dependencies_.queue->async([self, countryOverride, marketOverride, sessionMarkets, defaults = std::move(defaults),
                                 completion = std::move(completion)]() mutable {
@@ -125,20 +125,18 @@ void StorefrontResolver::resolve(std::optional<StorefrontCountryCode> countryOve
     });
 }
 
-Market StorefrontResolver::store(const Resolution& resolution, MarketDefaults& defaults) {
+Market StorefrontResolver::store(const Resolution& resolution, AppDefaults& defaults) {
     {
         std::lock_guard lock(mutex_);
         resolution_ = resolution;
     }
     if (lastResolvedMarket(defaults) != resolution.market) {
-        defaults.setString(std::string(Foundation::rawValue(resolution.market)), lastResolvedMarketKey,
-                           DefaultsScope::appGroup);
+        storeResolvedMarket(defaults, lastResolvedMarketKey, resolution.market);
     }
     if (resolution.countryCode) {
         const Market storefront = resolution.countryCode->market();
         if (lastResolvedStorefrontMarket(defaults) != storefront) {
-            defaults.setString(std::string(Foundation::rawValue(storefront)), lastResolvedStorefrontMarketKey,
-                               DefaultsScope::appGroup);
+            storeResolvedMarket(defaults, lastResolvedStorefrontMarketKey, storefront);
         }
     }
     return resolution.market;
@@ -207,7 +205,7 @@ SessionMarkets StorefrontResolver::sessionMarkets() {
     return inputs ? inputs->sessionMarkets : SessionMarkets::none;
 }
 
-std::optional<StorefrontCountryCode> StorefrontResolver::effectiveStorefrontCountryCode(const MarketDefaults& defaults) {
+std::optional<StorefrontCountryCode> StorefrontResolver::effectiveStorefrontCountryCode(const AppDefaults& defaults) {
     if (const auto override = selectedStorefrontCountryOverride(defaults)) {
         return StorefrontCountryCode{countryCode(*override)};
     }
@@ -223,7 +221,7 @@ void StorefrontResolver::setResolvedMarket(Market market) {
 }
 
 std::optional<Market> StorefrontResolver::storefrontMarket(const std::optional<std::string>& countryCode,
-                                                           MarketDefaults& defaults) {
+                                                           AppDefaults& defaults) {
     const auto override = storefrontCountryOverride(defaults);
     const auto inputs = shared()->launchInputs();
     std::optional<Market> launchMarket = inputs ? inputs->marketOverride : std::nullopt;
@@ -239,8 +237,7 @@ std::optional<Market> StorefrontResolver::storefrontMarket(const std::optional<s
         market = country->market();
     }
     if (lastResolvedStorefrontMarket(defaults) != market) {
-        defaults.setString(std::string(Foundation::rawValue(market)), lastResolvedStorefrontMarketKey,
-                           DefaultsScope::appGroup);
+        storeResolvedMarket(defaults, lastResolvedStorefrontMarketKey, market);
     }
     return market;
 }

@@ -5,11 +5,11 @@
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/Bundle.h"
 #include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizEnvironment;
 using VurizEnvironment::testing::ScopedMainAppValues;
-using VurizEnvironment::testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 namespace {
 

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "VurizEnvironment/StorefrontResolver.hpp"
-#include "support/FakeMarketDefaults.hpp"
+#include "support/FakeAppDefaults.hpp"
 #include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
+#include "TestSupport/TemporarySystemRoot.h"
+#include "VurizFoundation/VurizAppDefaults.h"
 
+using VurizFoundation::DefaultsScope;
 using namespace VurizEnvironment;
-using VurizEnvironment::testing::FakeMarketDefaults;
+using VurizEnvironment::testing::FakeAppDefaults;
 using VurizEnvironment::testing::ScopedMainAppValues;
 
 TEST(MarketDefaults, MarketOverrideIsHonouredInEveryBuild) {
     ScopedMainAppValues values({.isProduction = true});
-    FakeMarketDefaults defaults;
+    FakeAppDefaults defaults;
     defaults.debugEnabled = false;
     setMarketOverride(defaults, Market::china);
     EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), "china");
@@ -23,7 +26,7 @@ TEST(MarketDefaults, MarketOverrideIsHonouredInEveryBuild) {
 }
 
 TEST(MarketDefaults, StoredTextOutsideRawValuesReadsAsNone) {
-    FakeMarketDefaults defaults;
+    FakeAppDefaults defaults;
     defaults.values[{DefaultsScope::global, "marketOverrideKey"}] = "China";
     defaults.values[{DefaultsScope::global, "storefrontCountryOverrideKey"}] = "US";
     defaults.values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "CHINA";
@@ -51,7 +54,7 @@ TEST(MarketDefaults, StorefrontOverrideNeedsDebugBuildAndDebugSwitch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedMainAppValues values(c.flags);
-        FakeMarketDefaults defaults;
+        FakeAppDefaults defaults;
         defaults.debugEnabled = c.debugSwitch;
         setStorefrontCountryOverride(defaults, StorefrontCountryOverride::jp);
         EXPECT_EQ(storefrontCountryOverride(defaults), c.expected);
@@ -61,7 +64,7 @@ TEST(MarketDefaults, StorefrontOverrideNeedsDebugBuildAndDebugSwitch) {
 
 TEST(MarketDefaults, SelectedStorefrontOverrideIsGatedOnlyByTheDebugSwitch) {
     ScopedMainAppValues values({.isProduction = true});
-    FakeMarketDefaults defaults;
+    FakeAppDefaults defaults;
     setStorefrontCountryOverride(defaults, StorefrontCountryOverride::kr);
     EXPECT_EQ(selectedStorefrontCountryOverride(defaults), StorefrontCountryOverride::kr);
     defaults.debugEnabled = false;
@@ -71,7 +74,7 @@ TEST(MarketDefaults, SelectedStorefrontOverrideIsGatedOnlyByTheDebugSwitch) {
 }
 
 TEST(StorefrontResolver, StoredMarketsAreReadFromTheAppGroup) {
-    FakeMarketDefaults defaults;
+    FakeAppDefaults defaults;
     defaults.values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "china";
     defaults.values[{DefaultsScope::appGroup, "lastResolvedStorefrontMarketKey"}] = "global";
     defaults.values[{DefaultsScope::global, "lastResolvedMarketKey"}] = "global";
@@ -80,4 +83,28 @@ TEST(StorefrontResolver, StoredMarketsAreReadFromTheAppGroup) {
     defaults.hasAppGroupStore = false;
     EXPECT_EQ(StorefrontResolver::lastResolvedMarket(defaults), std::nullopt);
     EXPECT_EQ(StorefrontResolver::lastResolvedStorefrontMarket(defaults), std::nullopt);
+}
+
+// The program's own settings store: overrides in the standard defaults, resolved markets in the
+// app-group suite that the main app shares with the extensions.
+TEST(MarketDefaults, ProductionStoreKeepsOverridesAndResolvedMarketsApart) {
+    TestSupport::TemporarySystemRoot root;
+    ScopedMainAppValues values({.isStaging = true});
+    auto program = std::make_shared<VurizFoundation::VurizAppDefaults>(
+        nullptr, std::optional<std::string>("group.com.example.markets"), [] { return true; });
+    setMarketOverride(*program, Market::china);
+    setStorefrontCountryOverride(*program, StorefrontCountryOverride::jp);
+    storeResolvedMarket(*program, lastResolvedMarketKey, Market::china);
+    EXPECT_EQ(marketOverride(*program), Market::china);
+    EXPECT_EQ(storefrontCountryOverride(*program), StorefrontCountryCode{"JP"});
+    EXPECT_EQ(StorefrontResolver::lastResolvedMarket(*program), Market::china);
+    EXPECT_EQ(program->appGroupDefaults()->stringForKey("lastResolvedMarketKey"), "china");
+
+    // Another program of the group sees the resolved market but not this program's overrides.
+    auto extension = std::make_shared<VurizFoundation::VurizAppDefaults>(
+        nullptr, std::optional<std::string>("group.com.example.markets"), [] { return false; });
+    EXPECT_EQ(StorefrontResolver::lastResolvedMarket(*extension), Market::china);
+    EXPECT_EQ(storefrontCountryOverride(*extension), std::nullopt);  // its debug gate is closed
+    auto withoutGroup = std::make_shared<VurizFoundation::VurizAppDefaults>(nullptr, std::nullopt, nullptr);
+    EXPECT_EQ(StorefrontResolver::lastResolvedMarket(*withoutGroup), std::nullopt);
 }

@@ -8,11 +8,12 @@
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/ProcessInfo.h"
 #include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
-#include "support/FakeMarketDefaults.hpp"
+#include "support/FakeAppDefaults.hpp"
 
+using VurizFoundation::DefaultsScope;
 using namespace VurizEnvironment;
 using namespace std::chrono_literals;
-using VurizEnvironment::testing::FakeMarketDefaults;
+using VurizEnvironment::testing::FakeAppDefaults;
 using VurizEnvironment::testing::ScopedMainAppValues;
 
 namespace {
@@ -63,7 +64,7 @@ protected:
     ScopedMainAppValues flags{{.isProduction = true}};
     Dispatch::MainQueueTestScope scope;
     FakeStore store;
-    std::shared_ptr<FakeMarketDefaults> defaults = std::make_shared<FakeMarketDefaults>();
+    std::shared_ptr<FakeAppDefaults> defaults = std::make_shared<FakeAppDefaults>();
     std::vector<std::string> warnings;
     std::shared_ptr<StorefrontResolver> resolver;
 };
@@ -202,7 +203,7 @@ TEST_F(StorefrontResolverTest, StorefrontMarketForALaterCountry) {
     EXPECT_EQ(StorefrontResolver::storefrontMarket(std::optional<std::string>("US"), *defaults), Market::china);
 
     StorefrontResolver::installShared({});
-    FakeMarketDefaults fresh;
+    FakeAppDefaults fresh;
     setMarketOverride(fresh, Market::global);
     EXPECT_EQ(StorefrontResolver::storefrontMarket(std::optional<std::string>("CHN"), fresh), Market::china);
     EXPECT_EQ(fresh.stored(DefaultsScope::appGroup, "lastResolvedStorefrontMarketKey"), "china");

@@ -2,22 +2,9 @@
 
 #include <utility>
 
-#include "Dispatch/MainQueue.h"
+#include "VurizFoundation/DispatchQueueExt.h"
 
 namespace VurizFoundation {
-namespace {
-
-// Runs `job` at once on the main thread, else queues it on the main queue.
-void runOnMain(std::function<void()> job) {
-    const auto& main = Dispatch::MainQueue::shared();
-    if (main->isCurrent()) {
-        job();
-    } else {
-        main->async(std::move(job));
-    }
-}
-
-}  // namespace
 
 DefaultsChangeObserver::DefaultsChangeObserver(std::shared_ptr<Foundation::UserDefaults> defaults)
     : defaults_(std::move(defaults)) {}
@@ -49,7 +36,7 @@ void DefaultsChangeObserver::observeValue(std::optional<std::string_view> keyPat
         const auto entry = handlers_.find(std::string(*keyPath));
         if (entry != handlers_.end()) handlers = entry->second;
     }
-    runOnMain([handlers = std::move(handlers)] {
+    DispatchQueueExt::runOnMain([handlers = std::move(handlers)] {
         for (const Handler& handler : handlers) handler();
     });
 }

@@ -13,7 +13,8 @@ std::shared_ptr<Dispatch::SerialQueue> globalBackground() {
 
 void runOnMain(std::function<void()> block) {
     if (!block) return;
-    if (Dispatch::isMainThread()) {
+    // The main thread, or a thread that is running main-queue work (a test driving the queue).
+    if (Dispatch::MainQueue::shared()->isCurrent()) {
         block();
     } else {
         Dispatch::MainQueue::shared()->async(std::move(block));

@@ -8,6 +8,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ using VurizFoundation::AppStaticData;
 class TemporaryBundle {
   public:
     explicit TemporaryBundle(const std::string& entries) {
-        char pattern[] = "/tmp/vuriz-bundle-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         std::ofstream(folder_ / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                                                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -29,11 +28,11 @@ class TemporaryBundle {
     }
     ~TemporaryBundle() {
         override_.reset();
-        fs::remove_all(folder_);
     }
 
   private:
-    fs::path folder_;
+    TestSupport::TemporaryFolder temporary_;
+    const fs::path folder_ = temporary_.path();
     std::optional<Foundation::ScopedMainBundleOverride> override_;
 };
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport/TemporaryFolder.h"
+
 namespace BundleExt = VurizFoundation::BundleExt;
 namespace fs = std::filesystem;
 
@@ -13,13 +15,6 @@ namespace {
 
 class BundleExtTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "bundleext-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path makeBundle(const std::string& name) {
         const fs::path path = root_ / name;
         fs::create_directories(path);
@@ -30,7 +25,8 @@ protected:
         std::ofstream(path) << text;
     }
 
-    fs::path root_;
+    TestSupport::TemporaryFolder folder_;
+    const fs::path root_ = folder_.path();
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "VurizFoundation/DebugNotificationNames.h"
-#include "support/AppDefaultsTestSupport.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace VurizFoundation {
 namespace {
@@ -17,7 +17,7 @@ using Foundation::PlistValue;
 
 class DefaultsChangeObserverTest : public ::testing::Test {
 protected:
-    testing::TemporarySystemRoot root;
+    TestSupport::TemporarySystemRoot root;
     Dispatch::MainQueueTestScope mainQueue;
     std::shared_ptr<Foundation::UserDefaults> store = Foundation::UserDefaults::suite("group.com.example.observer");
 };

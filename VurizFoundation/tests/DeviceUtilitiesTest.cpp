@@ -7,6 +7,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/TemporarySystemRoot.h"
 #include "UIKit/UIDevice.h"
 
 namespace {
@@ -82,23 +83,13 @@ TEST(URLExt, OptionalString) {
 
 class FileManagerExtTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vuriz-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        guard_.emplace(std::string(Foundation::FileManager::systemRootVariable), root_.string());
-    }
-    void TearDown() override {
-        guard_.reset();
-        fs::remove_all(root_);
-    }
     Foundation::URL url(const fs::path& path) const {
         return Foundation::URL::fileURLWithPath(path.string());
     }
     static void touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
-    fs::path root_;
-    std::optional<Foundation::ScopedEnvironmentVariable> guard_;
+    TestSupport::TemporarySystemRoot systemRoot_;
+    const fs::path root_ = systemRoot_.path();
 };
 
 TEST_F(FileManagerExtTest, CachesDirectoryIsUnderTheSystemRoot) {

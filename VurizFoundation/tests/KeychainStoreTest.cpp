@@ -9,6 +9,7 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace {
 
@@ -185,18 +186,7 @@ TEST(KeychainStoreError, Equality) {
 
 class KeychainStoreOnDisk : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vuriz-keychainstore-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        guard_.emplace(std::string(Foundation::FileManager::systemRootVariable), root_);
-    }
-    void TearDown() override {
-        guard_.reset();
-        std::filesystem::remove_all(root_);
-    }
-    std::string root_;
-    std::optional<Foundation::ScopedEnvironmentVariable> guard_;
+    TestSupport::TemporarySystemRoot root_;
 };
 
 TEST_F(KeychainStoreOnDisk, RoundTripsAndKeepsServicesApart) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/AppDefaultsTestSupport.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace VurizFoundation {
 namespace {
@@ -41,7 +41,7 @@ protected:
                                                   [this] { return debugEnabled.load(); });
     }
 
-    testing::TemporarySystemRoot root;
+    TestSupport::TemporarySystemRoot root;
     std::atomic<bool> debugEnabled{false};
 };
 

@@ -3,7 +3,7 @@
 #include "VurizLocalization/Localizer.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "bundle/ResourceBundleSearch.h"
-#include "support/TemporaryFolder.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include "Foundation/Bundle.h"
 #include "Foundation/URL.h"
@@ -14,7 +14,7 @@ namespace VurizLocalization {
 namespace {
 
 using Foundation::Bundle;
-using testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 constexpr const char* kBundleFolder = "VurizLocalization_VurizLocalization.bundle";
 

@@ -1,7 +1,8 @@
 #include "VurizLocalization/Localizer.h"
 
 #include "VurizLocalization/VurizLocalizationKey.h"
-#include "support/TemporaryFolder.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "support/StringTables.h"
 
 #include "Foundation/Bundle.h"
 #include "Foundation/ProcessInfo.h"
@@ -13,7 +14,7 @@
 namespace VurizLocalization {
 namespace {
 
-using testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 // Installs a fresh localizer for the test and puts the previous one back afterwards.
 class LocalizerTest : public ::testing::Test {
@@ -24,7 +25,7 @@ class LocalizerTest : public ::testing::Test {
         localizer_->set(VurizLanguage::korean);
         Localizer::install(localizer_);
         const auto root = folder_.makeFolder("Strings.bundle");
-        TemporaryFolder::writeTable(root, "en",
+        testing::writeTable(root, "en",
                                     {{"both", "Both (en)"},
                                      {"english_only", "English only"},
                                      {"empty_in_korean", "Empty (en)"},
@@ -35,14 +36,14 @@ class LocalizerTest : public ::testing::Test {
                                      {"ratio", "%.1f"},
                                      {"K", "Kelvin (en)"},
                                      {"caf\u00e9", "Coffee (en)"}});
-        TemporaryFolder::writeTable(root, "ko",
+        testing::writeTable(root, "ko",
                                     {{"both", "둘 다"},
                                      {"empty_in_korean", ""},
                                      {"key_in_korean", "key_in_korean"},
                                      {"greeting", "%@님 안녕하세요"},
                                      {"K", "\u212a"},
                                      {"caf\u00e9", "cafe\u0301"}});
-        TemporaryFolder::writeTable(root, "ko", {{"both", "다른 표"}}, "Other");
+        testing::writeTable(root, "ko", {{"both", "다른 표"}}, "Other");
         bundle_ = Foundation::Bundle::atPath(root.string());
         ASSERT_NE(bundle_, nullptr);
     }

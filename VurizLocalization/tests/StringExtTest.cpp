@@ -1,7 +1,8 @@
 #include "VurizLocalization/StringExt.h"
 
 #include "VurizLocalization/Localizer.h"
-#include "support/TemporaryFolder.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "support/StringTables.h"
 
 #include "Foundation/Bundle.h"
 
@@ -36,9 +37,9 @@ TEST_F(StringExtTest, LooksUpAnyStringInTheLibrarysBundle) {
 }
 
 TEST_F(StringExtTest, ReadsANamedTableOfAGivenBundle) {
-    testing::TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder;
     const auto root = folder.makeFolder("Other.bundle");
-    testing::TemporaryFolder::writeTable(root, "en", {{"k", "from table %d"}}, "Extra");
+    testing::writeTable(root, "en", {{"k", "from table %d"}}, "Extra");
     const auto bundle = Foundation::Bundle::atPath(root.string());
     EXPECT_EQ(StringExt::unsafe_localized("k", "Extra", bundle), "from table %d");
     EXPECT_EQ(StringExt::unsafe_localized("k", std::nullopt, bundle), "k");

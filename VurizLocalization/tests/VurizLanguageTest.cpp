@@ -3,7 +3,8 @@
 #include "VurizLocalization/Localizer.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "catalogue/KeyCatalogue.h"
-#include "support/TemporaryFolder.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "support/StringTables.h"
 
 #include "Foundation/Bundle.h"
 #include "Foundation/JSONDecoder.h"
@@ -207,9 +208,9 @@ TEST(VurizLanguage, NameKeysAreCatalogueMembers) {
 }
 
 TEST(VurizLanguage, NamesResolveThroughTheCurrentLocalizer) {
-    testing::TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder;
     const auto root = folder.makeFolder("Names.bundle");
-    testing::TemporaryFolder::writeTable(
+    testing::writeTable(
         root, "en",
         {{"app_language_selection_chinese", "Chinese (Traditional)"},
          {"app_language_selection_simplified_chinese", "Chinese (Simplified)"}});

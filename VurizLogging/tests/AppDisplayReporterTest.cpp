@@ -6,14 +6,14 @@
 #include "VurizLogging/Logger.hpp"
 #include "VurizLogging/Testing/RecordingCrashReporter.hpp"
 #include "VurizLogging/Testing/RecordingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizLogging;
 
 TEST(AppDisplayReporter, ReportsOnceThroughIfNeededAndLogs) {
     VurizEnvironment::testing::ScopedMainAppValues flags({.isProduction = true});
     detail::resetLoggerForTesting();
-    VurizLogging::testing::TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder;
     auto reporter = std::make_shared<VurizLogging::testing::RecordingCrashReporter>();
     Logger::configure({.systemLog = std::make_shared<VurizLogging::testing::RecordingSystemLog>(),
                        .crashReporter = reporter,

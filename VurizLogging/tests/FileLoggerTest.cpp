@@ -13,11 +13,11 @@
 #include "Foundation/ProcessInfo.h"
 #include "file/LogFileNaming.hpp"
 #include "support/ScriptedLogFileSystem.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizLogging;
 using VurizLogging::testing::ScriptedLogFileSystem;
-using VurizLogging::testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 namespace {
 

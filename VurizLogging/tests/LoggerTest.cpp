@@ -7,17 +7,18 @@
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/Unicode.h"
 #include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
+#include "VurizFoundation/AppDefaultsLogHook.h"
 #include "VurizLogging/ErrorFamilies.hpp"
 #include "VurizLogging/Testing/RecordingCrashReporter.hpp"
 #include "VurizLogging/Testing/RecordingSystemLog.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizLogging;
 using VurizEnvironment::VurizMainAppValues;
 using VurizEnvironment::testing::ScopedMainAppValues;
 using VurizLogging::testing::RecordingCrashReporter;
 using VurizLogging::testing::RecordingSystemLog;
-using VurizLogging::testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 namespace {
 
@@ -349,4 +350,13 @@ TEST(LoggerFileIdentifier, ReducesSourcePathsToModuleAndFile) {
     }
     EXPECT_EQ(Logger::defaultMessage("Mod/Thing.cpp", 3, "f()"), "Thing: 3 - f()");
     EXPECT_EQ(Logger::defaultMessage("Makefile", 3, "f()"), "Makefile: 3 - f()");
+}
+
+TEST_F(LoggerTest, SettingsFailuresAreLoggedAsDataMappingWarnings) {
+    VurizFoundation::logAppDefaultsFailure("Could not encode the value for settings key \"k\"");
+    const auto crumbs = reporter->breadcrumbs();
+    ASSERT_EQ(crumbs.size(), 1u);
+    EXPECT_EQ(crumbs[0].level, CrashReportLevel::warning);
+    EXPECT_EQ(crumbs[0].category, "Data Mapping 📊🗺️");
+    EXPECT_EQ(crumbs[0].message, "Could not encode the value for settings key \"k\"");
 }

@@ -8,10 +8,10 @@
 
 #include "Foundation/ProcessInfo.h"
 #include "VurizLogging/Serializable.hpp"
-#include "support/TemporaryFolder.hpp"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizLogging;
-using VurizLogging::testing::TemporaryFolder;
+using TestSupport::TemporaryFolder;
 
 TEST(SpoolCrashReporter, KeepsEveryEventAsOneJSONLine) {
     TemporaryFolder folder;

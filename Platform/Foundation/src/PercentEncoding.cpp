@@ -2,6 +2,8 @@
 
 #include <unicode/utf8.h>
 
+#include "text/HexDigit.h"
+
 namespace Foundation {
 namespace {
 
@@ -24,13 +26,6 @@ std::string_view extraCharacters(URLCharacterSet set) {
             return "!$&'()*+,;=:@/?";
     }
     return {};
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 bool isValidUTF8(std::string_view text) {
@@ -77,8 +72,8 @@ std::optional<std::string> removingPercentEncoding(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = detail::hexDigitValue(text[i + 1]);
+        const int low = detail::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "text/HexDigit.h"
+
 namespace Foundation {
 namespace {
 
@@ -75,13 +77,6 @@ void appendCodePoint(std::string& out, UChar32 c) {
     int32_t length = 0;
     U8_APPEND_UNSAFE(buffer, length, c);
     out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 class Parser {
@@ -206,8 +201,8 @@ private:
     UChar32 readHexUnit() {
         UChar32 value = 0;
         int digits = 0;
-        while (digits < 4 && !atEnd() && hexValue(text_[pos_]) >= 0) {
-            value = value * 16 + hexValue(text_[pos_++]);
+        while (digits < 4 && !atEnd() && detail::hexDigitValue(text_[pos_]) >= 0) {
+            value = value * 16 + detail::hexDigitValue(text_[pos_++]);
             ++digits;
         }
         if (digits == 0) fail(Kind::unexpectedCharacter, text_, pos_, "expected hex digits after \\U");

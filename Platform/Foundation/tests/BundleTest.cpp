@@ -1,7 +1,7 @@
 #include "Foundation/Bundle.h"
 
 #include "Foundation/ProcessInfo.h"
-#include "support/TemporaryDirectory.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 namespace Foundation {
 namespace {
 
-using testing::TemporaryDirectory;
 
 std::string infoPlist(std::string_view identifier, std::string_view extra = "") {
     return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>)" +
@@ -21,12 +20,12 @@ std::string infoPlist(std::string_view identifier, std::string_view extra = "") 
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app = tree.makeFolder("Vuriz.app");
+        app = tree.makeFolder("Vuriz.app").string();
         tree.write("Vuriz.app/Info.plist", infoPlist("com.example.vuriz"));
         tree.write("Vuriz.app/Lib_Lib.bundle/en.lproj/Localizable.strings", R"("hello" = "Hello"; "only_en" = "English";)");
         tree.write("Vuriz.app/Lib_Lib.bundle/es-MX.lproj/Localizable.strings", R"("hello" = "Hola";)");
         tree.write("Vuriz.app/Lib_Lib.bundle/es-MX.lproj/Other.strings", R"x("hello" = "Hola (otra)";)x");
-        appex = tree.makeFolder("Vuriz.app/PlugIns/Widget.appex");
+        appex = tree.makeFolder("Vuriz.app/PlugIns/Widget.appex").string();
         tree.write("Vuriz.app/PlugIns/Widget.appex/Info.plist",
                    infoPlist("com.example.vuriz.widget",
                              "<key>CFBundleVersion</key><string>7</string><key>Count</key><integer>3</integer>"));
@@ -34,7 +33,7 @@ protected:
         tree.write("Vuriz.app/PlugIns/Widget.appex/Assets/flame.png", "png");
     }
 
-    TemporaryDirectory tree;
+    TestSupport::TemporaryFolder tree;
     std::string app;
     std::string appex;
     ScopedEnvironmentVariable language{"LANGUAGE", std::nullopt};
@@ -44,7 +43,7 @@ protected:
 };
 
 TEST_F(BundleTest, OpensOnlyExistingFoldersOnceEach) {
-    EXPECT_EQ(Bundle::atPath(tree.path() + "/missing"), nullptr);
+    EXPECT_EQ(Bundle::atPath(tree.pathString() + "/missing"), nullptr);
     EXPECT_EQ(Bundle::atPath(appex + "/Widget"), nullptr);
     EXPECT_EQ(Bundle::atPath(""), nullptr);
     const auto bundle = Bundle::atPath(appex);

@@ -1,7 +1,7 @@
 #include "Foundation/FileManager.h"
 
 #include "Foundation/ProcessInfo.h"
-#include "support/TemporaryDirectory.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 namespace Foundation {
 namespace {
 
-using testing::TemporaryDirectory;
 
 TEST(FileManager, SystemRootComesFromTheEnvironment) {
     {
@@ -26,18 +25,18 @@ TEST(FileManager, SystemRootComesFromTheEnvironment) {
 }
 
 TEST(FileManager, ContainerLivesUnderAppGroups) {
-    const TemporaryDirectory root;
-    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.path());
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
     const auto container = FileManager::defaultManager().containerURL("group.com.example.vuriz");
     ASSERT_TRUE(container);
-    EXPECT_EQ(container->path(), root.path() + "/AppGroups/group.com.example.vuriz");
+    EXPECT_EQ(container->path(), root.pathString() + "/AppGroups/group.com.example.vuriz");
     EXPECT_TRUE(container->hasDirectoryPath());
     EXPECT_TRUE(FileManager::defaultManager().isDirectory(container->path()));
 }
 
 TEST(FileManager, RefusesIdentifiersThatLeaveTheRoot) {
-    const TemporaryDirectory root;
-    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.path());
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
     const std::string_view refused[] = {"", ".", "..", "../x", "a/b", "/abs", "a/../../b", std::string_view("a\0b", 3)};
     for (const auto identifier : refused) {
         SCOPED_TRACE(std::string(identifier));
@@ -45,19 +44,19 @@ TEST(FileManager, RefusesIdentifiersThatLeaveTheRoot) {
         EXPECT_EQ(FileManager::defaultManager().containerURL(identifier), std::nullopt);
     }
     EXPECT_TRUE(FileManager::isValidAppGroupIdentifier("group.a..b"));
-    EXPECT_FALSE(FileManager::defaultManager().fileExists(root.path() + "/x"));
+    EXPECT_FALSE(FileManager::defaultManager().fileExists(root.pathString() + "/x"));
 }
 
 TEST(FileManager, ContainerThatCannotBeCreatedIsNone) {
-    const TemporaryDirectory root;
+    const TestSupport::TemporaryFolder root;
     root.write("AppGroups/group.blocked", "a file where the folder belongs");
-    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.path());
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
     EXPECT_EQ(FileManager::defaultManager().containerURL("group.blocked"), std::nullopt);
 }
 
 TEST(FileManager, WritesAtomicallyWithPrivateMode) {
-    const TemporaryDirectory folder;
-    const std::string path = folder.path() + "/file.bin";
+    const TestSupport::TemporaryFolder folder;
+    const std::string path = folder.pathString() + "/file.bin";
     const FileManager& files = FileManager::defaultManager();
     ASSERT_FALSE(files.writeAtomically("first", path));
     ASSERT_FALSE(files.writeAtomically("second", path));
@@ -65,13 +64,13 @@ TEST(FileManager, WritesAtomicallyWithPrivateMode) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_TRUE(files.writeAtomically("x", folder.path() + "/missing/file.bin"));
-    EXPECT_EQ(files.contents(folder.path() + "/missing/file.bin"), std::nullopt);
+    EXPECT_TRUE(files.writeAtomically("x", folder.pathString() + "/missing/file.bin"));
+    EXPECT_EQ(files.contents(folder.pathString() + "/missing/file.bin"), std::nullopt);
 }
 
 TEST(FileManager, ReaderNeverSeesAPartialFile) {
-    const TemporaryDirectory folder;
-    const std::string path = folder.path() + "/shared.plist";
+    const TestSupport::TemporaryFolder folder;
+    const std::string path = folder.pathString() + "/shared.plist";
     const std::string small(4096, 'a');
     const std::string large(256 * 1024, 'b');
     const FileManager& files = FileManager::defaultManager();

@@ -2,7 +2,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/ProcessInfo.h"
-#include "support/TemporaryDirectory.h"
+#include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,23 @@
 namespace Foundation {
 namespace {
 
-using testing::TemporaryDirectory;
 
 class UserDefaultsTest : public ::testing::Test {
 protected:
-    static std::shared_ptr<Bundle> makeProgram(const TemporaryDirectory& root) {
+    static std::shared_ptr<Bundle> makeProgram(const TestSupport::TemporaryFolder& root) {
         root.write("Program/Info.plist",
                    R"(<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.program</string></dict></plist>)");
-        return Bundle::atPath(root.path() + "/Program");
+        return Bundle::atPath(root.pathString() + "/Program");
     }
 
-    TemporaryDirectory root;
-    ScopedEnvironmentVariable systemRoot{"VURIZ_SYSTEM_ROOT", root.path()};
+    TestSupport::TemporaryFolder root;
+    ScopedEnvironmentVariable systemRoot{"VURIZ_SYSTEM_ROOT", root.pathString()};
     ScopedMainBundleOverride mainBundle{makeProgram(root)};
 };
 
 TEST_F(UserDefaultsTest, StandardStoreLivesUnderLibraryPreferences) {
     const auto standard = UserDefaults::standard();
-    EXPECT_EQ(standard->filePath(), root.path() + "/Library/Preferences/com.example.program.plist");
+    EXPECT_EQ(standard->filePath(), root.pathString() + "/Library/Preferences/com.example.program.plist");
     standard->set("k", PlistValue::string("v"));
     EXPECT_TRUE(std::filesystem::exists(standard->filePath()));
     EXPECT_EQ(UserDefaults::standard(), standard);
@@ -38,7 +37,7 @@ TEST_F(UserDefaultsTest, StandardStoreLivesUnderLibraryPreferences) {
 TEST_F(UserDefaultsTest, SuiteLivesInItsAppGroup) {
     const auto suite = UserDefaults::suite("group.com.example");
     ASSERT_NE(suite, nullptr);
-    EXPECT_EQ(suite->filePath(), root.path() + "/AppGroups/group.com.example/Library/Preferences/group.com.example.plist");
+    EXPECT_EQ(suite->filePath(), root.pathString() + "/AppGroups/group.com.example/Library/Preferences/group.com.example.plist");
     EXPECT_EQ(UserDefaults::suite("group.com.example"), suite);
     EXPECT_NE(UserDefaults::suite("group.com.example.qa"), suite);
 }
@@ -52,7 +51,7 @@ TEST_F(UserDefaultsTest, SuitesThatCannotBeOpenedAreNull) {
     }
     root.write("AppGroups/group.blocked", "a file where the folder belongs");
     EXPECT_EQ(UserDefaults::suite("group.blocked"), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(root.path() + "/escape"));
+    EXPECT_FALSE(std::filesystem::exists(root.pathString() + "/escape"));
 }
 
 TEST_F(UserDefaultsTest, ValuesPersistAcrossStores) {

@@ -57,7 +57,7 @@ public:
         std::shared_ptr<Dispatch::Scheduler> scheduler;     // clock of the time-out; default: system
         std::shared_ptr<Dispatch::Queue> queue;             // the resolver's executor; default: own serial queue
         std::chrono::nanoseconds resolutionTimeout = std::chrono::seconds(3);
-        std::shared_ptr<const MarketDefaults> storedMarkets; // read by the accessors before any resolution
+        std::shared_ptr<const AppDefaults> storedMarkets; // read by the accessors before any resolution
         std::function<void(std::string_view)> warn;        // default: one line on standard error
     };
 
@@ -70,17 +70,17 @@ public:
 
     // Reads the gated storefront-country override and the market override of `defaults`, then
     // resolves with the shared resolver; `completion` gets the market.
-    static void resolveMarket(SessionMarkets sessionMarkets, std::shared_ptr<MarketDefaults> defaults,
+    static void resolveMarket(SessionMarkets sessionMarkets, std::shared_ptr<AppDefaults> defaults,
                               std::function<void(Market)> completion);
 
     // Resolves on this resolver's queue (see the file comment); `completion` runs on that queue.
     void resolve(std::optional<StorefrontCountryCode> countryOverride, std::optional<Market> marketOverride,
-                 SessionMarkets sessionMarkets, std::shared_ptr<MarketDefaults> defaults,
+                 SessionMarkets sessionMarkets, std::shared_ptr<AppDefaults> defaults,
                  std::function<void(Market)> completion);
 
     // Keeps `resolution` and writes the two keys where they differ; returns its market. Runs on the
     // caller's thread: call it from the resolver's queue.
-    Market store(const Resolution& resolution, MarketDefaults& defaults);
+    Market store(const Resolution& resolution, AppDefaults& defaults);
 
     // Races `currentStorefront` against `timeout` on `scheduler`; `completion` gets the first answer.
     static void resolveStorefront(CurrentStorefront currentStorefront, std::shared_ptr<Dispatch::Scheduler> scheduler,
@@ -91,17 +91,17 @@ public:
     static Market storefrontMarket();
     static std::optional<Market> storefrontMarketIfResolved();
     static SessionMarkets sessionMarkets();
-    static std::optional<StorefrontCountryCode> effectiveStorefrontCountryCode(const MarketDefaults& defaults);
+    static std::optional<StorefrontCountryCode> effectiveStorefrontCountryCode(const AppDefaults& defaults);
     static void setResolvedMarket(Market market);
-    static std::optional<Market> storefrontMarket(const std::optional<std::string>& countryCode, MarketDefaults& defaults);
+    static std::optional<Market> storefrontMarket(const std::optional<std::string>& countryCode, AppDefaults& defaults);
     // Returns whether the China-market signals (ChinaMarketSwitchSignals.hpp) point to China, from the
     // stored resolution and launch inputs.
     static bool shouldSwitchToChina();
 
     // Return the markets stored under "lastResolvedMarketKey" / "lastResolvedStorefrontMarketKey"
     // (app-group scope); text that is not a market raw value reads as none.
-    static std::optional<Market> lastResolvedMarket(const MarketDefaults& defaults);
-    static std::optional<Market> lastResolvedStorefrontMarket(const MarketDefaults& defaults);
+    static std::optional<Market> lastResolvedMarket(const AppDefaults& defaults);
+    static std::optional<Market> lastResolvedStorefrontMarket(const AppDefaults& defaults);
 
     // Return the stored resolution and launch inputs of this resolver (whole values).
     std::optional<Resolution> resolution() const;

@@ -17,7 +17,8 @@ inline constexpr const char* globalBackgroundLabel = "com.vuriz.app.background";
 // Returns the shared serial background queue, created on first use (once per process).
 std::shared_ptr<Dispatch::SerialQueue> globalBackground();
 
-// Runs `block` at once when called on the main thread; otherwise queues it on the main queue.
+// Runs `block` at once when called on the main thread (or from main-queue work); otherwise queues it
+// on the main queue.
 void runOnMain(std::function<void()> block);
 
 }  // namespace VurizFoundation::DispatchQueueExt

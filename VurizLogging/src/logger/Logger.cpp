@@ -9,6 +9,7 @@
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/Unicode.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
+#include "VurizFoundation/AppDefaultsLogHook.h"
 
 namespace VurizLogging {
 namespace {
@@ -31,6 +32,16 @@ struct LoggerState {
     std::shared_mutex handlesMutex;
     std::unordered_map<std::string, std::shared_ptr<SystemLogHandle>> osLogDictionary;
 };
+
+// Settings failures that the settings layer cannot hand to its callers (a value whose encoding
+// failed and was not stored) are logged as warnings, from the moment this module is loaded.
+void logAppDefaultsFailure(std::string_view message) {
+    Logger::warning(message, Logger::Category::dataMapping,
+                    LogLocation{"VurizFoundation/AppDefaults.h", 0, "set(_:for:encoder:)"});
+}
+
+[[maybe_unused]] const bool appDefaultsLogHookInstalled =
+    (VurizFoundation::setAppDefaultsLogHook(logAppDefaultsFailure), true);
 
 LoggerState& state() {
     // Never destroyed: log calls may come from threads still running at exit.

@@ -1,0 +1,41 @@
+// TemporaryFolder: a fresh folder under the system's temporary directory, made for one test and
+// removed with everything in it when the object goes away.
+//
+// Paths given to `write`, `read` and `makeFolder` are relative to the folder; missing parent
+// folders are created. Failing to make the folder aborts the test program (nothing else could run).
+//
+//   TestSupport::TemporaryFolder folder;
+//   folder.write("Vuriz.app/Info.plist", plist);
+//   Foundation::ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", folder.pathString());
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace TestSupport {
+
+class TemporaryFolder {
+public:
+    // Makes "<temporary directory>/<prefix>-XXXXXX".
+    explicit TemporaryFolder(std::string_view prefix = "vuriz-test");
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Returns the folder's path as text.
+    const std::string& pathString() const { return path_.native(); }
+
+    // Writes `contents` to `relative` (replacing a file there) and returns the file's path.
+    std::filesystem::path write(std::string_view relative, std::string_view contents) const;
+    // Returns the contents of `relative`, or "" when it cannot be read.
+    std::string read(std::string_view relative) const;
+    // Creates the folder `relative` and returns its path.
+    std::filesystem::path makeFolder(std::string_view relative) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace TestSupport
