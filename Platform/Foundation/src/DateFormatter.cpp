@@ -107,8 +107,9 @@ void DateFormatter::setLocale(Locale locale) {
 const TimeZone& DateFormatter::timeZone() const { return impl_->zone; }
 void DateFormatter::setTimeZone(TimeZone timeZone) {
     if (impl_->calendar) impl_->calendar->setTimeZone(timeZone);
+    // A built formatter only moves to the new zone: copies made to write in another zone stay cheap.
+    if (impl_->format) impl_->format->adoptTimeZone(detail::makeICUTimeZone(timeZone).release());
     impl_->zone = std::move(timeZone);
-    impl_->invalidate();
 }
 
 Calendar DateFormatter::calendar() const { return impl_->effectiveCalendar(); }

@@ -145,3 +145,13 @@ TEST(DateFormatter, SharedFormatterServesSeveralThreads) {
     shared.setDateFormat("d");
     EXPECT_EQ(copy.string(kTuesday), "2024-03-05 10:00");
 }
+
+TEST(DateFormatter, ZoneChangesAfterUseTakeEffect) {
+    DateFormatter formatter = make("en_US_POSIX", "UTC");
+    formatter.setDateFormat("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(formatter.string(kTuesday), "2024-03-05 10:00");
+    DateFormatter copy = formatter;
+    copy.setTimeZone(*TimeZone::withIdentifier("Pacific/Kiritimati"));
+    EXPECT_EQ(copy.string(kTuesday), "2024-03-06 00:00");
+    EXPECT_EQ(formatter.string(kTuesday), "2024-03-05 10:00");
+}
