@@ -17,10 +17,14 @@ const std::vector<std::string>& sensitiveQueryKeys() {
 bool isSensitive(LinkType type) { return type == LinkType::login || type == LinkType::b2bAccess; }
 
 bool isSensitiveComponent(std::string_view component) {
-    if (const auto type = Foundation::fromRawValue<LinkType>(component)) return isSensitive(*type);
+    // Letter case is ignored throughout: the app opens "LOGIN" as it opens "login", so a secret
+    // after either must never reach a log.
     std::string lower(component);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    for (const LinkType type : {LinkType::login, LinkType::b2bAccess}) {
+        if (lower == Foundation::rawValue(type)) return true;
+    }
     const auto route = Foundation::fromRawValue<DebugURLRoute>(lower);
     return route && !isNonLoginRoute(*route);
 }

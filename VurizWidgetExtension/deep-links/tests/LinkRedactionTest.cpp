@@ -43,7 +43,9 @@ TEST(LinkRedaction, CutsSecretBearingLinks) {
         {"vuriz://b2b-access/org?token=x", "vuriz://b2b-access"},
         {"vuriz://EMAIL-LOGIN/x?y=1", "vuriz://EMAIL-LOGIN"},
         {"vuriz://code-login/abc", "vuriz://code-login"},
-        {"vuriz://LOGIN?code=1", "vuriz://LOGIN?code=1"},
+        {"vuriz://LOGIN?code=1", "vuriz://LOGIN"},
+        {"vuriz://Login/abc?code=1", "vuriz://Login"},
+        {"vuriz://B2B-Access?token=x", "vuriz://B2B-Access"},
         {"/login?code=1", "/login"},
         {"login/abc", "login"},
         {"vuriz:///b2b-access?t=1", "vuriz:///b2b-access"},
@@ -65,6 +67,7 @@ TEST(LinkRedaction, DescribesOpenedURLs) {
         {"vuriz://course/next-lesson?id=1", {{"authority", "course"}, {"path", "/next-lesson"}}},
         {"vuriz://streak", {{"authority", "streak"}}},
         {"vuriz://login/abc", {{"authority", "login"}}},
+        {"vuriz://LOGIN/abc", {{"authority", "LOGIN"}}},
         {"vuriz://host/email-login/abc", {{"authority", "host"}}},
         {"vuriz:streak", {}},
     };

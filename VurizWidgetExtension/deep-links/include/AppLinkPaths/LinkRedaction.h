@@ -27,8 +27,8 @@ inline constexpr std::string_view redactedMarker = "<redacted>";
 // Returns whether links of `type` carry secrets after their type (`login`, `b2bAccess`).
 [[nodiscard]] bool isSensitive(LinkType type);
 
-// Returns whether a link-type component is secret-bearing: exactly "login" or "b2b-access", or,
-// when it is no link type, "email-login" or "code-login" in any letter case.
+// Returns whether a link-type component is secret-bearing: "login", "b2b-access", "email-login"
+// or "code-login", in any letter case.
 [[nodiscard]] bool isSensitiveComponent(std::string_view component);
 
 // Returns `link` without the query items whose (percent-decoded) key is sensitive; empty pieces
