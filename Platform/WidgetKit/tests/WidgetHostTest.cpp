@@ -1,0 +1,189 @@
+#include "WidgetKit/WidgetHost.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "Foundation/ProcessInfo.h"
+
+namespace WidgetKit {
+namespace {
+
+using DeclarativeUI::Text;
+using DeclarativeUI::View;
+using nlohmann::json;
+
+struct CountEntry {
+    Foundation::Date date;
+    int count = 0;
+    static constexpr auto codingFields() {
+        return std::tuple{Foundation::field("date", &CountEntry::date), Foundation::field("count", &CountEntry::count)};
+    }
+};
+
+// Answers synchronously; the timeline answers twice to show that only the first answer counts.
+class CountProvider final : public TimelineProvider<CountEntry> {
+public:
+    CountEntry placeholder(const TimelineProviderContext& context) const override { return {context.now(), 0}; }
+    void getSnapshot(const TimelineProviderContext& context, std::function<void(CountEntry)> completion) const override {
+        completion({context.now(), 7});
+    }
+    void getTimeline(const TimelineProviderContext& context,
+                     std::function<void(Timeline<CountEntry>)> completion) const override {
+        completion({{{context.now(), 3}}, TimelineReloadPolicy::after(context.now() + 60)});
+        completion({{{context.now(), 99}}, TimelineReloadPolicy::never()});
+    }
+};
+
+struct CountWidget {
+    WidgetConfiguration body() const {
+        return StaticConfiguration("count", std::make_shared<const CountProvider>(),
+                                   [](const CountEntry& entry) {
+                                       return DeclarativeUI::Link("app://count", Text(std::to_string(entry.count)))
+                                           .widgetURL("app://widget");
+                                   })
+            .configurationDisplayName("Count")
+            .supportedFamilies({WidgetFamily::systemSmall, WidgetFamily::systemMedium})
+            .contentMarginsDisabled();
+    }
+};
+
+struct Result {
+    HostExitStatus status;
+    std::string out;
+    std::string err;
+};
+
+Result run(std::vector<std::string> arguments) {
+    std::ostringstream out, err;
+    const auto status = runWidgetHost(widgets(CountWidget{}), arguments, out, err, "host");
+    return {status, out.str(), err.str()};
+}
+
+TEST(WidgetHost, AnswersATimelineWithTheFirstCompletionOnly) {
+    const Result r = run({"timeline", "--kind", "count", "--family", "systemMedium", "--now", "2026-12-14T09:30:00Z"});
+    ASSERT_EQ(r.status, HostExitStatus::success) << r.err;
+    const json answer = json::parse(r.out);
+    EXPECT_EQ(answer["family"], "systemMedium");
+    EXPECT_EQ(answer["size"], (json{{"width", 364.0}, {"height", 170.0}}));
+    ASSERT_EQ(answer["entries"].size(), 1u);
+    const json& entry = answer["entries"][0];
+    EXPECT_EQ(entry["date"], "2026-12-14T09:30:00Z");
+    EXPECT_EQ(entry["entry"], (json{{"date", "2026-12-14T09:30:00Z"}, {"count", 3}}));
+    EXPECT_EQ(entry["widgetURL"], "app://widget");
+    EXPECT_EQ(entry["texts"], json::array({"3"}));
+    ASSERT_EQ(entry["links"].size(), 1u);
+    EXPECT_EQ(entry["links"][0]["url"], "app://count");
+    EXPECT_EQ(answer["policy"], (json{{"kind", "after"}, {"date", "2026-12-14T09:31:00Z"}}));
+}
+
+TEST(WidgetHost, AnswersPlaceholderSnapshotAndTheWidgetList) {
+    const json placeholder = json::parse(run({"placeholder", "--now", "0"}).out);
+    EXPECT_EQ(placeholder["kind"], "count");
+    EXPECT_EQ(placeholder["family"], "systemSmall");
+    EXPECT_EQ(placeholder["entries"][0]["entry"]["count"], 0);
+    EXPECT_FALSE(placeholder.contains("policy"));
+
+    const json snapshot = json::parse(run({"snapshot", "--now=1970-01-01T00:00:01.5Z"}).out);
+    EXPECT_EQ(snapshot["entries"][0]["entry"]["count"], 7);
+    EXPECT_EQ(snapshot["entries"][0]["date"], "1970-01-01T00:00:01.500Z");
+
+    const json list = json::parse(run({"widgets"}).out);
+    EXPECT_EQ(list["widgets"][0]["kind"], "count");
+    EXPECT_EQ(list["widgets"][0]["displayName"], "Count");
+    EXPECT_EQ(list["widgets"][0]["supportedFamilies"], json::array({"systemSmall", "systemMedium"}));
+    EXPECT_EQ(list["widgets"][0]["contentMarginsDisabled"], true);
+}
+
+TEST(WidgetHost, RefusesBadRequestsWithAMessage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        HostExitStatus status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"noRequest", {}, HostExitStatus::usage, "missing request"},
+        {"unknownRequest", {"render"}, HostExitStatus::usage, "unknown request \"render\""},
+        {"unknownKind", {"timeline", "--kind", "streak"}, HostExitStatus::usage, "no widget of kind \"streak\" (the bundle has count)"},
+        {"unofferedFamily", {"timeline", "--family", "systemLarge"}, HostExitStatus::usage,
+         "does not offer systemLarge (it offers systemSmall, systemMedium)"},
+        {"unknownFamily", {"timeline", "--family", "small"}, HostExitStatus::usage, "--family: unknown value \"small\""},
+        {"badDate", {"timeline", "--now", "2026-02-30T00:00:00Z"}, HostExitStatus::usage, "is not a date"},
+        {"missingValue", {"timeline", "--now"}, HostExitStatus::usage, "--now: missing value"},
+        {"badScheme", {"timeline", "--color-scheme", "sepia"}, HostExitStatus::usage, "expected light, dark"},
+        {"badMode", {"timeline", "--rendering-mode", "tinted"}, HostExitStatus::usage, "expected fullColor, accented, vibrant"},
+        {"unknownOption", {"timeline", "--size", "3"}, HostExitStatus::usage, "unknown option --size"},
+        {"badPictureType", {"timeline", "--render", "out.gif"}, HostExitStatus::failure, "use a .png, .svg or .pdf"},
+        {"unwritablePicture", {"timeline", "--render", "/nonexistent-folder/out.png"}, HostExitStatus::failure,
+         "cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("host: ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(WidgetHost, ReadsAndWritesDates) {
+    struct Case {
+        const char* text;
+        std::optional<double> since1970;
+    };
+    const Case cases[] = {
+        {"2026-12-14T23:30:00Z", 1797291000},
+        {"2026-12-15T08:30:00+09:00", 1797291000},
+        {"2026-12-14T18:00:00-05:30", 1797291000},
+        {"1970-01-01T00:00:00.25Z", 0.25},
+        {"1797291000", 1797291000},
+        {"-1.5", -1.5},
+        {"2024-02-29T00:00:00Z", 1709164800},
+        {"2023-02-29T00:00:00Z", std::nullopt},
+        {"2026-12-14T23:30:00", std::nullopt},
+        {"2026-12-14 23:30:00Z", std::nullopt},
+        {"2026-12-14T24:00:00Z", std::nullopt},
+        {"1e300", std::nullopt},
+        {"", std::nullopt},
+        {"nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto date = parseHostDate(c.text);
+        ASSERT_EQ(date.has_value(), c.since1970.has_value());
+        if (date) {
+            EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.since1970);
+        }
+    }
+    EXPECT_EQ(formatHostDate(Foundation::Date::withTimeIntervalSince1970(1797291000)), "2026-12-14T23:30:00Z");
+    EXPECT_EQ(formatHostDate(Foundation::Date::withTimeIntervalSince1970(-0.5)), "1969-12-31T23:59:59.500Z");
+    EXPECT_EQ(formatHostDate(Foundation::Date::withTimeIntervalSince1970(59.9999)), "1970-01-01T00:01:00Z");
+}
+
+TEST(WidgetBundle, LimitedAvailabilityFollowsTheSystemVersion) {
+    const auto bundle = [] { return widgets(CountWidget{}, limitedAvailability({16, 2, 0}, CountWidget{})); };
+    {
+        Foundation::ScopedOperatingSystemVersion version({16, 1, 0});
+        EXPECT_EQ(bundle().size(), 1u);
+    }
+    Foundation::ScopedOperatingSystemVersion version({16, 2, 0});
+    ASSERT_EQ(bundle().size(), 2u);
+    EXPECT_EQ(bundle()[1].kind(), "count");
+}
+
+TEST(WidgetFamily, NamesAndSizes) {
+    EXPECT_EQ(Foundation::allRawValueEntries<WidgetFamily>().size(), 7u);
+    EXPECT_EQ(Foundation::fromRawValue<WidgetFamily>("accessoryInline"), WidgetFamily::accessoryInline);
+    EXPECT_EQ(displaySize(WidgetFamily::systemSmall, Device::phone3x()), CoreGraphics::CGSize(170, 170));
+    EXPECT_EQ(displaySize(WidgetFamily::systemMedium, Device::phone3x()), CoreGraphics::CGSize(364, 170));
+    EXPECT_EQ(displaySize(WidgetFamily::systemSmall, Device::phone2x()), CoreGraphics::CGSize(148, 148));
+    EXPECT_EQ(Device::named("phone2x")->scale, 2);
+    EXPECT_FALSE(Device::named("tablet"));
+}
+
+}  // namespace
+}  // namespace WidgetKit
