@@ -1,0 +1,54 @@
+// The widget extension's view of the app group it shares with the main app: the cached id of the
+// last signed-in learner, the rule by which the widgets count the learner as signed out, the streak
+// model the main app leaves in the shared defaults, and the shared container folder.
+//
+// Every routine opens the shared defaults suite (named `VurizEnvironment::appGroupIdentifier()`)
+// afresh and keeps nothing; the container is found by the app group's base identifier, the same in
+// every environment. Nothing is logged. Safe from any thread; two concurrent moves of the cached id
+// write the same value.
+//
+//   if (UserDefaultsExt::isSignedOutForWidgets()) { … }
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Foundation/URL.h"
+
+namespace VurizWidgetExtension {
+
+namespace UserDefaultsExt {
+
+// The key of the cached user id, in the suite and (older place) in the standard defaults.
+inline constexpr std::string_view cachedLastSignedInUserIdDefaultsKey = "cachedLastSignedInUserIdDefaultsKey";
+// The suite's flag set by the main app once it keeps the id in the suite.
+inline constexpr std::string_view didMigrateCachedUserIDToAppGroupKey = "didMigrateCachedUserIDToAppGroupKey";
+
+// Returns the id of the last signed-in learner: the suite's when it has one. Otherwise the id is
+// moved out of the extension's standard defaults into the suite (the standard key is removed and
+// the suite gets that id, or no value) and returned. When the suite cannot be opened, the standard
+// store's id is returned and left where it is, so it is not lost.
+std::optional<std::string> cachedLastSignedInUserId();
+
+// Stores `userId` in the suite under the cached-id key, or removes the key for none. Does nothing
+// when the suite cannot be opened.
+void setAppGroupCachedLastSignedInUserId(const std::optional<std::string>& userId);
+
+// Returns whether the widgets count the learner as signed out: the suite opens, the main app has
+// set the migration flag, and no cached id is found in the suite or (moving it) in the standard
+// defaults. False in every other case.
+bool isSignedOutForWidgets();
+
+}  // namespace UserDefaultsExt
+
+// Returns the bytes stored under "widget-streak-data" in the suite; none when the suite cannot be
+// opened or holds no data there.
+std::optional<std::vector<std::uint8_t>> appGroupWidgetStreakData();
+
+// Returns the app group's container folder, or none when the app group is not available.
+std::optional<Foundation::URL> appGroupContainerURL();
+
+}  // namespace VurizWidgetExtension

@@ -1,0 +1,62 @@
+// The app-group routines of the widget extension.
+#include "VurizWidgetExtension/AppGroupState.h"
+
+#include "Foundation/FileManager.h"
+#include "Foundation/UserDefaults.h"
+#include "SharedModels/StreakWidgetViewModel.hpp"
+#include "VurizEnvironment/BuildEnvironment.hpp"
+
+namespace VurizWidgetExtension {
+
+namespace {
+std::shared_ptr<Foundation::UserDefaults> openSuite() {
+    return Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier());
+}
+}  // namespace
+
+namespace UserDefaultsExt {
+
+std::optional<std::string> cachedLastSignedInUserId() {
+    const auto suite = openSuite();
+    const auto standard = Foundation::UserDefaults::standard();
+    if (!suite) {
+        // The suite cannot take the id: leave it in the standard store rather than lose it.
+        return standard->stringForKey(cachedLastSignedInUserIdDefaultsKey);
+    }
+    if (auto id = suite->stringForKey(cachedLastSignedInUserIdDefaultsKey)) return id;
+    auto moved = standard->stringForKey(cachedLastSignedInUserIdDefaultsKey);
+    standard->removeObject(cachedLastSignedInUserIdDefaultsKey);
+    setAppGroupCachedLastSignedInUserId(moved);
+    return moved;
+}
+
+void setAppGroupCachedLastSignedInUserId(const std::optional<std::string>& userId) {
+    const auto suite = openSuite();
+    if (!suite) return;
+    if (userId) {
+        suite->set(cachedLastSignedInUserIdDefaultsKey, Foundation::PlistValue::string(*userId));
+    } else {
+        suite->removeObject(cachedLastSignedInUserIdDefaultsKey);
+    }
+}
+
+bool isSignedOutForWidgets() {
+    const auto suite = openSuite();
+    if (!suite) return false;
+    if (!suite->boolForKey(didMigrateCachedUserIDToAppGroupKey)) return false;
+    return !cachedLastSignedInUserId().has_value();
+}
+
+}  // namespace UserDefaultsExt
+
+std::optional<std::vector<std::uint8_t>> appGroupWidgetStreakData() {
+    const auto suite = openSuite();
+    if (!suite) return std::nullopt;
+    return suite->dataForKey(SharedModels::kStreakWidgetDefaultsKey);
+}
+
+std::optional<Foundation::URL> appGroupContainerURL() {
+    return Foundation::FileManager::defaultManager().containerURL(VurizEnvironment::appGroupBaseIdentifier);
+}
+
+}  // namespace VurizWidgetExtension
