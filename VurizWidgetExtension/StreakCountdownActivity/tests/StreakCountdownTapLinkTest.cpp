@@ -8,6 +8,7 @@
 #include "Foundation/RawValue.h"
 #include "StreakCountdownActivity/StreakCountdownAnalyticsCard.h"
 #include "StreakCountdownActivity/StreakCountdownEndReason.h"
+#include "support/Printers.h"
 
 using CustomerMessaging::LiveActivityLinks;
 using CustomerMessaging::LiveActivityMetadata;
