@@ -259,6 +259,27 @@ bool canonicallyEquivalent(std::string_view a, std::string_view b) {
     return nfc(a) == nfc(b);
 }
 
+std::optional<ByteRange> findCanonicallyEquivalent(std::string_view text, std::string_view pattern, std::size_t from) {
+    const std::string target = nfd(pattern);
+    if (target.empty()) return std::nullopt;
+    const auto boundaries = graphemeBoundaries(text);
+    // Canonical reordering never crosses a character boundary (combining marks extend their
+    // character), so the decomposed text is the concatenation of each character's decomposition.
+    std::vector<std::optional<std::string>> decomposed(boundaries.size() - 1);
+    for (std::size_t first = 0; first + 1 < boundaries.size(); ++first) {
+        if (boundaries[first] < from) continue;
+        std::size_t matched = 0;
+        for (std::size_t last = first; last + 1 < boundaries.size(); ++last) {
+            auto& piece = decomposed[last];
+            if (!piece) piece = nfd(text.substr(boundaries[last], boundaries[last + 1] - boundaries[last]));
+            if (target.compare(matched, piece->size(), *piece) != 0) break;
+            matched += piece->size();
+            if (matched == target.size()) return ByteRange{boundaries[first], boundaries[last + 1]};
+        }
+    }
+    return std::nullopt;
+}
+
 GeneralCategory generalCategory(char32_t scalar) {
     switch (u_charType(static_cast<UChar32>(scalar))) {
         case U_UPPERCASE_LETTER: return GeneralCategory::uppercaseLetter;

@@ -116,6 +116,32 @@ TEST(Unicode, NormalisesAndComparesCanonically) {
     EXPECT_FALSE(canonicallyEquivalent("\uFB01", "fi"));      // compatibility only, not canonical
 }
 
+TEST(Unicode, FindsCanonicallyEquivalentStretchesOnCharacterBoundaries) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* pattern;
+        std::size_t from;
+        std::optional<ByteRange> expected;
+    };
+    const Case cases[] = {
+        {"plain", "abcabc", "bc", 0, ByteRange{1, 3}},
+        {"from_skips_earlier_match", "abcabc", "bc", 2, ByteRange{4, 6}},
+        {"composed_pattern_finds_decomposed_text", "cafe\u0301!", "caf\u00E9", 0, ByteRange{0, 6}},
+        {"decomposed_pattern_finds_composed_text", "x\u00E9", "e\u0301", 0, ByteRange{1, 3}},
+        {"base_letter_does_not_split_a_character", "e\u0301", "e", 0, std::nullopt},
+        {"hangul_jamo_match_syllable", "\uD55C\uAD6D", "\u1100\u116E\u11A8", 0, ByteRange{3, 6}},
+        {"case_sensitive", "Abc", "abc", 0, std::nullopt},
+        {"empty_pattern", "abc", "", 0, std::nullopt},
+        {"from_past_end", "abc", "c", 9, std::nullopt},
+        {"flag_is_whole", "\U0001F1F0\U0001F1F7", "\U0001F1F0", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(findCanonicallyEquivalent(c.text, c.pattern, c.from), c.expected);
+    }
+}
+
 TEST(Unicode, ScalarProperties) {
     EXPECT_EQ(generalCategory(U'A'), GeneralCategory::uppercaseLetter);
     EXPECT_EQ(generalCategory(U'\u3042'), GeneralCategory::otherLetter);

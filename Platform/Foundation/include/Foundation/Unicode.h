@@ -83,6 +83,11 @@ std::string nfc(std::string_view text);
 std::string nfd(std::string_view text);
 // Returns whether `a` and `b` are canonically equivalent ("é" precomposed == "e" + U+0301).
 bool canonicallyEquivalent(std::string_view a, std::string_view b);
+// Returns the first stretch of `text` that starts at or after byte `from`, begins and ends on
+// character boundaries and is canonically equivalent to `pattern` (so "\u00E9" finds "e\u0301",
+// while "e" does not match inside "e\u0301"); none when there is none or `pattern` is empty.
+std::optional<ByteRange> findCanonicallyEquivalent(std::string_view text, std::string_view pattern,
+                                                   std::size_t from = 0);
 
 // ---- Scalar properties --------------------------------------------------------------------
 
