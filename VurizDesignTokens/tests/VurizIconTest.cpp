@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DeclarativeUI/ViewHost.h"
 #include "VurizDesignTokens/ResourceBundle.h"
@@ -141,4 +143,31 @@ TEST(VurizIcon, IconSizedFitsTheImageCentredInASquare) {
         EXPECT_TRUE(icon->image()->isResizable);
         EXPECT_EQ(icon->image()->resizingMode, DeclarativeUI::ResizingMode::stretch);
     }
+}
+
+TEST(VurizIcon, EveryIconHasArtworkOfItsOwn) {
+    // Each image draws something that is neither blank nor a filled square, and no two icons share
+    // a drawing.
+    std::set<std::vector<std::uint32_t>> drawings;
+    std::size_t count = 0;
+    const auto check = [&](const UIKit::UIImage& icon, std::string_view name) {
+        SCOPED_TRACE(std::string(name));
+        const UIKit::UIImagePixels px = icon.rasterized(32, 32);
+        int opaque = 0;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) opaque += px.colorAt(x, y).alpha > 128;
+        }
+        EXPECT_GT(opaque, 12);
+        EXPECT_LT(opaque, 32 * 32 * 9 / 10);
+        EXPECT_TRUE(drawings.insert(px.argb).second) << "drawn like another icon";
+        ++count;
+    };
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIcon>()) check(UIImageExt::icon(entry.value), entry.rawValue);
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIconBrand>()) {
+        check(UIImageExt::icon(entry.value), entry.rawValue);
+    }
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIconIllustrations>()) {
+        check(UIImageExt::icon(entry.value), entry.rawValue);
+    }
+    EXPECT_EQ(count, 325u);
 }

@@ -3,9 +3,9 @@
 
 Usage: build_icon_bundle.py icons.tsv artwork_dir bundle_dir
 
-Icons drawn for the project live in artwork_dir as "<raw value>.svg". An icon without its own
-drawing gets a generated one (a rounded outline with the initials of its name), so that every name
-resolves. UI icons render as templates (tinted); brand logos and illustrations keep their colours.
+Icons drawn by hand live in artwork_dir as "<raw value>.svg"; the others are drawn by icon_art.py.
+Every icon must have artwork: a name with neither stops the build. UI icons render as templates
+(tinted); brand marks and illustrations keep their colours.
 """
 import json
 import os
@@ -14,28 +14,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_icons import ENUMS, kebab  # noqa: E402
+import icon_art  # noqa: E402
 
 INTENT = {"ui": "template", "brand": "original", "illustrations": "original"}
-
-
-def initials(raw, prefix):
-    words = [w for w in raw[len(prefix):].split("-") if w and w not in ("fill",)]
-    letters = "".join(w[0] for w in words[:2]).upper()
-    return letters or "?"
-
-
-def generated_svg(raw, prefix, filled):
-    text = initials(raw, prefix)
-    size = 11 if len(text) == 1 else 9
-    label = (f'<text x="12" y="{12 + size * 0.36:.1f}" font-family="Inter" font-weight="700" font-size="{size}" '
-             f'text-anchor="middle" fill="#000">{text}</text>')
-    if filled:
-        # The letters are cut out of the filled shape, so they stay visible when the icon is tinted.
-        body = ('<mask id="cut"><rect width="24" height="24" fill="#fff"/>' + label.replace('fill="#000"', 'fill="#000"') +
-                '</mask><rect x="2.5" y="2.5" width="19" height="19" rx="5" fill="#000" mask="url(#cut)"/>')
-    else:
-        body = '<rect x="3" y="3" width="18" height="18" rx="5" fill="none" stroke="#000" stroke-width="2"/>' + label
-    return '<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">' + body + "</svg>\n"
 
 
 def main():
@@ -60,8 +41,11 @@ def main():
             if os.path.exists(drawn):
                 shutil.copyfile(drawn, os.path.join(folder, raw + ".svg"))
             else:
+                svg = icon_art.draw(raw)
+                if svg is None:
+                    sys.exit(f"build_icon_bundle.py: no artwork for {raw}")
                 with open(os.path.join(folder, raw + ".svg"), "w", encoding="utf-8") as out:
-                    out.write(generated_svg(raw, prefix, raw.endswith("-fill") or key != "ui"))
+                    out.write(svg)
             contents = {"images": [{"idiom": "universal", "filename": raw + ".svg"}],
                         "info": {"author": "vuriz", "version": 1},
                         "properties": {"template-rendering-intent": INTENT[key],

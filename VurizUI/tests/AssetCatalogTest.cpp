@@ -40,6 +40,26 @@ TEST(AssetCatalog, TheBundleHoldsEveryKitColour) {
     EXPECT_EQ(UIColorExt::kitColorNamed("custom-light-gray").rgba(kDark).red, 0x2E / 255.0);
 }
 
+TEST(AssetCatalog, TheBundleHoldsEveryKitImage) {
+    for (std::size_t i = 0; i < assets::kImageCount; ++i) {
+        SCOPED_TRACE(std::string(assets::kImageNames[i]));
+        const UIKit::UIImage image = assets::image(i).uiImage();
+        EXPECT_FALSE(image.isEmpty());
+        // Drawn, not blank: some of the image is opaque and some of it is not.
+        const UIKit::UIImagePixels px = image.rasterized(48, 48);
+        int opaque = 0;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) opaque += px.colorAt(x, y).alpha > 128;
+        }
+        EXPECT_GT(opaque, 20);
+        EXPECT_LT(opaque, 48 * 48);
+    }
+    // Glyphs are tinted by their users; the mascot keeps its colours.
+    EXPECT_EQ(ImageResource::closeIcon().uiImage().renderingMode(), UIKit::UIImageRenderingMode::alwaysTemplate);
+    EXPECT_EQ(ImageResource::ponkBody().uiImage().renderingMode(), UIKit::UIImageRenderingMode::alwaysOriginal);
+    EXPECT_EQ(ImageResource::ponkArms().uiImage().size(), (CoreGraphics::CGSize{120, 56}));
+}
+
 TEST(AssetCatalog, ConcurrentFirstUseGetsOneDescriptor) {
     std::vector<const void*> seen(8);
     std::vector<std::thread> threads;
