@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Dispatch/MainQueue.h"
@@ -306,6 +307,17 @@ TEST_F(LiveStreakCountdownActivitiesTest, DestroyingTheControllerStopsEveryWatch
     start({.cardId = "b"});
     activity->receivePushToken({1});
     activity->setActivityState(ActivityState::dismissed);
+    settle();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(LiveStreakCountdownActivitiesTest, DestroyedOffTheMainQueueStopsWatchers) {
+    int calls = 0;
+    const auto activity = start({.cardId = "a"});
+    controller->observePushTokenUpdates([&](const auto&) { ++calls; });
+    settle();
+    std::thread([owned = std::move(controller)]() mutable { owned.reset(); }).join();
+    activity->receivePushToken({1});  // after the controller went away on another thread
     settle();
     EXPECT_EQ(calls, 0);
 }
