@@ -62,6 +62,10 @@ TEST(ConjugationCoachConfigurationModel, Decoding) {
     EXPECT_EQ(person.layout, ConjugationCoachConfigurationModel::Layout::inlineLayout);
     EXPECT_FALSE(person.options);
     EXPECT_FALSE(person.optionsSource);
+    const auto twins = JSONDecoder().decode<ConjugationCoachConfigurationModel>(
+        edited(kConfiguration, "dimensions/1/key", R"("tense")"));
+    ASSERT_EQ(twins.dimensions.size(), 2u);
+    EXPECT_EQ(twins.dimensions[0].id(), twins.dimensions[1].id());
     EXPECT_EQ(JSONDecoder().decode<ConjugationCoachConfigurationModel>(JSONEncoder().encodeToString(config)), config);
     const std::string encoded = JSONEncoder().encodeToString(config);
     EXPECT_NE(encoded.find(R"("layout":"inline")"), std::string::npos);

@@ -148,3 +148,21 @@ TEST(StyledTextModelTextRange, Utf16RangeCutsOverrunsAndRefusesWhatDoesNotStart)
         EXPECT_EQ((StyledTextModel::TextRange{c.start, c.length}.utf16Range(c.text)), c.expected);
     }
 }
+
+TEST(StyledTextModel, GlossNestingIsBoundedByTheDecoderDepthLimit) {
+    // Each gloss level nests three JSON containers (spans list, span object, label object).
+    const auto nested = [](int levels) {
+        std::string json = R"({"text": "t")";
+        for (int i = 0; i < levels; ++i) {
+            json += R"(, "spans": [{"type": "gloss", "range": {"start": 0, "length": 1}, "gloss": {"text": "t")";
+        }
+        for (int i = 0; i < levels; ++i) json += "}}]";
+        return json + "}";
+    };
+    int depth = 0;
+    for (auto spans = decodeModel(nested(80)).validSpans(); !spans.empty(); spans = spans[0].asGloss()->gloss.validSpans()) {
+        ++depth;
+    }
+    EXPECT_EQ(depth, 80);
+    SharedModels::testing::expectDecodingFailure<StyledTextModel>(nested(100), {Kind::dataCorrupted, ""});
+}

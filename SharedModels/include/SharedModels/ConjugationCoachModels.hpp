@@ -70,6 +70,9 @@ struct ConjugationCoachConfigurationModel {
         std::optional<std::vector<Option>> options;
         std::optional<std::string> optionsSource;
 
+        // Returns the identity of the dimension in lists: its key.
+        const std::string& id() const { return key; }
+
         static constexpr auto codingFields() {
             using Foundation::field;
             return std::tuple{field("key", &Dimension::key),         field("title", &Dimension::title),
