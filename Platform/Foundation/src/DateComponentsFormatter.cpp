@@ -1,5 +1,6 @@
 #include "Foundation/DateComponentsFormatter.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -30,7 +31,7 @@ std::vector<Component> orderedUnits(Calendar::ComponentSet allowed) {
     for (Component unit : kUnitOrder) {
         if (allowed.contains(unit)) units.push_back(unit);
     }
-    if (units.empty()) units = {Component::hour, Component::minute, Component::second};
+    if (units.empty()) units.assign(kUnitOrder.begin(), kUnitOrder.end());
     return units;
 }
 
@@ -126,7 +127,13 @@ bool isClockUnits(const std::vector<UnitValue>& shown) {
 
 // The clock-like form: ICU's pattern for hours, minutes and seconds; other units are joined by
 // colons with two digits after the first.
-icu::UnicodeString positionalText(const std::vector<UnitValue>& shown, const icu::Locale& locale, bool padFirst) {
+icu::UnicodeString positionalText(const std::vector<UnitValue>& shown, const icu::Locale& locale, bool padFirst,
+                                  bool negative) {
+    icu::UnicodeString sign;
+    if (negative) {
+        UErrorCode status = U_ZERO_ERROR;
+        sign = icu::DecimalFormatSymbols(locale, status).getSymbol(icu::DecimalFormatSymbols::kMinusSignSymbol);
+    }
     const int first = shown.front().value;
     if (isClockUnits(shown)) {
         if (auto text = formatMeasures(shown, locale, UMEASFMT_WIDTH_NUMERIC)) {
@@ -135,10 +142,10 @@ icu::UnicodeString positionalText(const std::vector<UnitValue>& shown, const icu
                 const int32_t at = text->indexOf(leading);
                 if (at >= 0) text->insert(at, formatInteger(0, locale, 1));
             }
-            return *text;
+            return sign + *text;
         }
     }
-    icu::UnicodeString text = formatInteger(first, locale, padFirst ? 2 : 1);
+    icu::UnicodeString text = sign + formatInteger(first, locale, padFirst ? 2 : 1);
     for (std::size_t index = 1; index < shown.size(); ++index) {
         text.append(u':');
         text.append(formatInteger(shown[index].value, locale, 2));
@@ -150,7 +157,8 @@ icu::UnicodeString positionalText(const std::vector<UnitValue>& shown, const icu
 
 struct DateComponentsFormatter::Impl {
     UnitsStyle style = UnitsStyle::shortStyle;
-    Calendar::ComponentSet allowed{Component::hour, Component::minute, Component::second};
+    Calendar::ComponentSet allowed{Component::year, Component::month,  Component::weekOfMonth, Component::day,
+                                   Component::hour, Component::minute, Component::second};
     int maximumUnitCount = 0;
     ZeroFormattingBehavior zeroBehavior = ZeroFormattingBehavior::defaultBehavior;
     Calendar calendar = Calendar::current();
@@ -199,13 +207,13 @@ struct DateComponentsFormatter::Impl {
             if (value != 0 || keepZero) shown.push_back({units[index], value});
         }
         if (shown.empty()) shown.push_back({units[last], 0});
-        if (negative) shown.front().value = -shown.front().value;
-
         const icu::Locale locale(counting.locale().value_or(Locale::current()).identifier().c_str());
         std::optional<icu::UnicodeString> text;
         if (style == UnitsStyle::positional) {
-            text = positionalText(shown, locale, zeroBehavior == ZeroFormattingBehavior::pad);
+            // The sign goes before the whole form, also when its first unit is zero ("-00:05").
+            text = positionalText(shown, locale, zeroBehavior == ZeroFormattingBehavior::pad, negative);
         } else {
+            if (negative) shown.front().value = -shown.front().value;
             text = formatMeasures(shown, locale, icuWidth(style));
         }
         if (!text || text->isBogus()) return std::nullopt;

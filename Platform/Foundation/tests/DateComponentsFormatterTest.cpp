@@ -59,6 +59,7 @@ const IntervalCase kIntervalCases[] = {
     {"positional_pad_minutes_over_an_hour", Style::positional, kMinutesSeconds, 0, Zero::pad, 3723, "62:03"},
     {"positional_pad_with_hours", Style::positional, kClock, 0, Zero::pad, 65, "00:01:05"},
     {"positional_negative", Style::positional, kMinutesSeconds, 0, Zero::defaultBehavior, -65, "-1:05"},
+    {"positional_negative_under_a_minute", Style::positional, kMinutesSeconds, 0, Zero::pad, -5, "-00:05"},
     {"positional_days", Style::positional, {Component::day, Component::hour}, 0, Zero::defaultBehavior, 90000, "1:01"},
     {"not_finite", Style::shortStyle, kClock, 0, Zero::defaultBehavior, std::numeric_limits<double>::infinity(), std::nullopt},
     {"not_a_number", Style::shortStyle, kClock, 0, Zero::defaultBehavior, std::numeric_limits<double>::quiet_NaN(), std::nullopt},
@@ -112,4 +113,13 @@ TEST(DateComponentsFormatter, CountsDatePairsByTheCalendar) {
     const Date march9 = Date::withTimeIntervalSince1970(1'709'960'400);  // 2024-03-09 00:00 EST
     EXPECT_EQ(formatter.string(march9, march9 + 47 * 3600.0), "2 days");
     EXPECT_EQ(formatter.string(march9 + 47 * 3600.0, march9), "-2 days");
+}
+
+TEST(DateComponentsFormatter, DefaultsAllowEveryUnit) {
+    DateComponentsFormatter formatter;
+    formatter.setCalendar(calendarIn("en_US"));
+    EXPECT_EQ(formatter.string(90'061), "1 day, 1 hr, 1 min, 1 sec");
+    EXPECT_EQ(formatter.string(45 * 86'400.0), "1 mth, 2 wks");
+    formatter.setAllowedUnits({});
+    EXPECT_EQ(formatter.string(8 * 86'400.0), "1 wk, 1 day");
 }

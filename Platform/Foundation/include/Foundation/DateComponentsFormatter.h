@@ -46,8 +46,8 @@ public:
         pad,              // keep every allowed unit; positional pads the first to two digits
     };
 
-    // Makes a formatter: short style, allowed units hour, minute and second, no unit limit,
-    // default zero behaviour, the device's calendar.
+    // Makes a formatter: short style, every unit allowed (year, month, week, day, hour, minute,
+    // second), no unit limit, default zero behaviour, the device's calendar.
     DateComponentsFormatter();
     DateComponentsFormatter(const DateComponentsFormatter& other);
     DateComponentsFormatter& operator=(const DateComponentsFormatter& other);
@@ -58,7 +58,7 @@ public:
     UnitsStyle unitsStyle() const;
     void setUnitsStyle(UnitsStyle style);
     // Returns / sets the units that may appear: year, month, weekOfMonth (weeks), day, hour,
-    // minute, second; other components are ignored. An empty set means hour, minute and second.
+    // minute, second; other components are ignored. An empty set allows them all.
     Calendar::ComponentSet allowedUnits() const;
     void setAllowedUnits(Calendar::ComponentSet units);
     int maximumUnitCount() const;
