@@ -2,30 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <cmath>
 #include <limits>
 
-#include "support/ScopedDeviceSettings.h"
+#include "TestSupport/CivilTime.h"
+#include "TestSupport/ScopedDeviceSettings.h"
 
 using Foundation::Calendar;
 using Foundation::ComparisonResult;
 using Foundation::Date;
 using Foundation::TimeZone;
-using VurizFoundation::testing::ScopedDeviceSettings;
+using TestSupport::ScopedDeviceSettings;
+using TestSupport::utc;
 namespace DateExt = VurizFoundation::DateExt;
 
 namespace {
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::withTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 Calendar gregorian(const char* zone, int firstWeekday = 1) {
     Calendar calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone));
@@ -206,7 +198,7 @@ TEST(DateExt, DurationTextChoosesOneUnit) {
 }
 
 TEST(DateExt, DurationTextNamesTodayForARecentPast) {
-    ScopedDeviceSettings device("en_US", ScopedDeviceSettings::zoneAtMidday().c_str());
+    ScopedDeviceSettings device("en_US", TestSupport::zoneAtMidday().c_str());
     const Date now = Date::now();
     EXPECT_EQ(DateExt::durationText(now, now - 30, Foundation::DateComponentsFormatter::UnitsStyle::full,
                                     Foundation::Locale("en_US")),

@@ -2,35 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Foundation/TimeZone.h"
 #include "VurizFoundation/FormatterHelper.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
-#include "support/ScopedDeviceSettings.h"
+#include "TestSupport/CivilTime.h"
+#include "TestSupport/ScopedDeviceSettings.h"
 
 using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::Locale;
 using Foundation::TimeZone;
 using VurizFoundation::FormatterHelper;
-using VurizFoundation::testing::ScopedDeviceSettings;
+using TestSupport::ScopedDeviceSettings;
+using TestSupport::utc;
 using VurizLocalization::VurizLocalizationKey;
 namespace Ext = VurizFoundation;
 
 namespace {
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return Date::withTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 using Symbols = std::vector<std::string>;
 

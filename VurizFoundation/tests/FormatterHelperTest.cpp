@@ -2,20 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <memory>
 
 #include "Foundation/Clock.h"
 #include "Foundation/NotificationCenter.h"
 #include "VurizLocalization/Localizer.h"
 #include "VurizLocalization/NotificationNameExt.h"
-#include "support/ScopedDeviceSettings.h"
+#include "TestSupport/CivilTime.h"
+#include "TestSupport/ScopedDeviceSettings.h"
 
 using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::Locale;
 using VurizFoundation::FormatterHelper;
-using VurizFoundation::testing::ScopedDeviceSettings;
+using TestSupport::ScopedDeviceSettings;
+using TestSupport::utc;
 using VurizLocalization::Localizer;
 using VurizLocalization::VurizLanguage;
 using Component = Foundation::Calendar::Component;
@@ -23,15 +24,6 @@ using UnitsStyle = Foundation::DateComponentsFormatter::UnitsStyle;
 
 namespace {
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return Date::withTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 // A helper on its own notification centre, for a localizer of its own, on an English device in UTC.
 class FormatterHelperTest : public ::testing::Test {

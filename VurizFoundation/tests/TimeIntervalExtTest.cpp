@@ -6,10 +6,12 @@
 #include <limits>
 
 #include "VurizLocalization/VurizLocalizationKey.h"
-#include "support/ScopedDeviceSettings.h"
+#include "TestSupport/CivilTime.h"
+#include "TestSupport/ScopedDeviceSettings.h"
 
 using Foundation::Locale;
-using VurizFoundation::testing::ScopedDeviceSettings;
+using TestSupport::ScopedDeviceSettings;
+using TestSupport::utc;
 namespace TimeIntervalExt = VurizFoundation::TimeIntervalExt;
 
 TEST(TimeIntervalExt, LocalizedDurationShowsOneUnit) {

@@ -3,27 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
+
+#include "TestSupport/CivilTime.h"
 
 using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::DateComponents;
 using Foundation::TimeZone;
+using TestSupport::utc;
 
 namespace {
 
 // Returns the instant of a UTC wall-clock time.
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::withTimeIntervalSince1970(static_cast<double>(timegm(&tm)));
-}
 
 Calendar gregorian(const char* zone) { return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone)); }
 

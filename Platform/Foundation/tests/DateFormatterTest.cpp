@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestSupport/CivilTime.h"
+
 using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::DateFormatter;
@@ -25,14 +27,6 @@ DateFormatter make(const char* locale, const char* zone = "UTC") {
     return formatter;
 }
 
-// Returns a fixed-offset zone in which the real clock now reads around noon, so that "today" stays
-// today for the whole test.
-TimeZone zoneAtMidday() {
-    const auto hour = static_cast<int>(std::fmod(Date::now().timeIntervalSince1970() / 3600, 24));
-    const int offset = 12 - hour;  // -11 … +12
-    const std::string name = offset == 0 ? "Etc/GMT" : (offset > 0 ? "Etc/GMT-" : "Etc/GMT+") + std::to_string(std::abs(offset));
-    return *TimeZone::withIdentifier(name);
-}
 
 }  // namespace
 
@@ -93,7 +87,7 @@ TEST(DateFormatter, StylesAndTheirReset) {
 }
 
 TEST(DateFormatter, RelativeFormattingNamesNearbyDays) {
-    const TimeZone zone = zoneAtMidday();
+    const TimeZone zone = *TimeZone::withIdentifier(TestSupport::zoneAtMidday());
     const Date now = Date::now();
     struct Case {
         const char* locale;
