@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,8 +23,9 @@ TEST(VurizUIBundle, FoundBesideTheProgramOnceForAllThreads) {
 TEST(VurizUIBundleDeathTest, MissingBundleStopsWithTheExactMessage) {
     // A fresh process, so the bundle has not been found yet.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "vurizui-no-bundle";
-    std::filesystem::create_directories(empty);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vurizui-no-bundle-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path empty = pattern;
     EXPECT_DEATH(
         {
             Foundation::ScopedMainBundleOverride guard(Foundation::Bundle::atPath(empty.string()));
