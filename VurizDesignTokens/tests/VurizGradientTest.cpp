@@ -253,3 +253,13 @@ TEST(VurizGradientView, LayerOpacityLetsTheLayersBelowShow) {
     const auto px = render(gradient, {10, 10});
     EXPECT_TRUE(near(px.colorAt(5, 5), {128, 128, 128, 255}));
 }
+
+TEST(VurizGradientDeathTest, PaintingOffTheMainThreadStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::thread painter([] { (void)gradientPaints(VurizGradient::token3(), {10, 10}); });
+            painter.join();
+        },
+        "VurizGradientView used off the main thread");
+}
