@@ -53,6 +53,7 @@ TEST(SegmentedTarget, DecodesTheCaseNamedByItsDiscriminator) {
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[0].targetCase(), SegmentedTargetCase::chinese);
     EXPECT_TRUE(target.hasTransliteratedWords());
+    EXPECT_EQ(target.visit([](const auto& payload) { return payload.words.size(); }), 2u);
 
     const auto japanese = JSONDecoder().decode<SegmentedTarget>(R"({"type": "jp-segmented", "words": []})");
     EXPECT_EQ(japanese, SegmentedTarget::japanese({}));

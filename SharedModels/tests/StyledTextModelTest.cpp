@@ -67,6 +67,10 @@ TEST(StyledTextModel, KeepsFailedSpansAsEntriesAndSkipsThemInValidSpans) {
     EXPECT_EQ(spans[1], Span::tutorLessonPartialHighlight({{4, 4}}));
     EXPECT_FALSE(spans[4].asArticleKeyVocab()->vocabTerm);
     EXPECT_EQ(spans[5].asArticleKeyVocab()->vocabTerm, "Hund");
+    const auto describe = [](Span::Case which, const auto& payload) {
+        return std::string(Span::discriminatorValue(which)) + "@" + std::to_string(payload.range.start);
+    };
+    EXPECT_EQ(spans[3].visit(describe), "tutor-lesson-strikethrough@15");
 
     // A gloss label decodes its own spans; a failed span inside it does not fail the outer span.
     const auto* gloss = spans[6].asGloss();

@@ -76,6 +76,12 @@ public:
     const KoreanPayload* asKorean() const { return std::get_if<KoreanPayload>(&payload_); }
     const ChinesePayload* asChinese() const { return std::get_if<ChinesePayload>(&payload_); }
 
+    // Calls `visitor` with the payload of this target's case.
+    template <typename Visitor>
+    decltype(auto) visit(Visitor&& visitor) const {
+        return std::visit(std::forward<Visitor>(visitor), payload_);
+    }
+
     // Returns the payload's words in order.
     std::vector<AnySegmentedWord> words() const;
     // Returns the payload's spans.

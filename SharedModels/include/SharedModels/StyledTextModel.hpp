@@ -147,6 +147,11 @@ public:
     const RangePayload* asRangePayload() const { return std::get_if<RangePayload>(&payload_); }
     const ArticleKeyVocabPayload* asArticleKeyVocab() const { return std::get_if<ArticleKeyVocabPayload>(&payload_); }
     const GlossPayload* asGloss() const { return std::get_if<GlossPayload>(&payload_); }
+    // Calls `visitor(caseValue(), payload)`; the five tutor-lesson cases share RangePayload.
+    template <typename Visitor>
+    decltype(auto) visit(Visitor&& visitor) const {
+        return std::visit([&](const auto& payload) -> decltype(auto) { return visitor(case_, payload); }, payload_);
+    }
     // Returns the range every payload carries.
     const TextRange& range() const;
 
