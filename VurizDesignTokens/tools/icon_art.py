@@ -253,8 +253,7 @@ def person_wave(auto):
     icon = Icon([circle(9, 7.5, 3.5), "M2.5 20.5C2.5 16.5 5.5 13.5 9 13.5C12.5 13.5 15.5 16.5 15.5 20.5Z"],
                 overlays=[arc(15, 8.5, 3.5, 30, 150), arc(15, 8.5, 6.5, 35, 145)])
     if auto:
-        icon.overlays = [arc(15, 8.5, 3.5, 30, 150)]
-        icon.overlays.append(thin(glyph("A", 17, 1.5, 7.5, 5.5)))
+        icon.overlays = [thin(glyph("A", 15.5, 4, 9.5, 7), 1.8)]
     return icon
 
 
@@ -296,10 +295,8 @@ def build():
     c["5-arrow-clockwise-1"] = (five(True), True)
     c["arrow-0-clockwise"] = (lambda: Icon(overlays=circular_arrow(12, 12.5, 8, 10, 330, True)), False)
     c["arrow-0-counterclockwise"] = (lambda: Icon(overlays=circular_arrow(12, 12.5, 8, 350, 30, False)), False)
-    c["arrow-45-clockwise"] = (lambda: Icon(overlays=circular_arrow(12, 14, 8, 270, 80, True)
-                                            + [line(12, 14, 12, 14.01)]), False)
-    c["arrow-45-counterclockwise"] = (lambda: Icon(overlays=circular_arrow(12, 14, 8, 90, 280, False)
-                                                   + [line(12, 14, 12, 14.01)]), False)
+    c["arrow-45-clockwise"] = (lambda: Icon(overlays=circular_arrow(12, 15, 8, 270, 80, True)), False)
+    c["arrow-45-counterclockwise"] = (lambda: Icon(overlays=circular_arrow(12, 15, 8, 90, 280, False)), False)
 
     def double_arrow(left_first, triangles):
         def make():
@@ -345,7 +342,7 @@ def build():
                                            + [line(4, 16, 9, 16)]), False)
     c["asterisk"] = (lambda: Icon(overlays=[line(12, 4, 12, 20), line(5, 8, 19, 16), line(19, 8, 5, 16)]), False)
     add("attention", lambda: Icon(["M12 3.5L21.5 20H2.5Z"], [line(12, 9.5, 12, 14), dot(12, 17)]))
-    add("bag", lambda: Icon(["M4.5 8H19.5L18.5 21H5.5Z"], [arc(12, 8, 3.5, 270, 90)]))
+    add("bag", lambda: Icon(["M4.5 8.5H19.5L18.5 21H5.5Z"], overlays=[arc(12, 8.5, 4, 270, 90)]))
     add("bell-ring", lambda: Icon([BELL], [arc(12, 19.5, 2, 90, 270)],
                                   overlays=[arc(12, 11, 9.5, 300, 330), arc(12, 11, 9.5, 30, 60)]))
     c["bell-fill"] = (lambda: Icon([BELL], [], overlays=[arc(12, 19.5, 2, 90, 270)]), True)
@@ -579,8 +576,8 @@ def build():
                                                               line(6, 15, 15, 15)]))
     add("subtitles-slash", lambda: Icon([rect(2.5, 5, 19, 14, 3)], [line(6, 15, 11, 15)]).slash())
     add("tag", lambda: Icon([TAG], [dot(8, 8)], detail_width=3))
-    c["tools"] = (lambda: Icon(overlays=["M14.5 4A4 4 0 0 0 15 11L20 16V19.5H16.5L11.5 14.5A4 4 0 0 1 4.5 13.5"
-                                         "L7.5 10.5L9.5 11L10 9L13 6Z", line(4, 20, 10.5, 13.5)]), False)
+    c["tools"] = (lambda: Icon(overlays=[arc(17, 7, 3.5, 225, 135), line(14.5, 9.5, 5, 19), line(5, 5, 11, 11),
+                                         thin(line(13, 13, 18.5, 18.5), 4)]), False)
     c["wrench"] = (lambda: Icon(["M15.5 3A4.8 4.8 0 0 0 11.5 9.8L3.8 17.5A2 2 0 0 0 6.5 20.2L14.2 12.5"
                                  "A4.8 4.8 0 0 0 21 8.5L18 11.5L15 11L14.5 8L17.5 5A4.8 4.8 0 0 0 15.5 3Z"]), False)
     c["translate"] = (lambda: Icon([rect(2.5, 2.5, 12, 12, 2.5)], [glyph("A", 5.3, 4.8, 7, 6.4)], detail_width=1.6,
