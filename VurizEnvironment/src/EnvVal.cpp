@@ -9,6 +9,8 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "Foundation/URL.h"
+#include "VurizLocalization/BundleExt.h"
 
 namespace VurizEnvironment::EnvVal {
 namespace {
@@ -29,10 +31,23 @@ ServiceKeys& serviceKeys() {
     return keys;
 }
 
+// Returns the settings file: in the resource bundle inside the program's own bundle, else (an app
+// extension) in the one of the host application, two folders above the ".appex".
+std::optional<std::string> serviceKeysPath() {
+    const auto main = Foundation::Bundle::main();
+    if (!main) return std::nullopt;
+    if (auto path = main->pathForResource(serviceKeysFileName, std::nullopt, serviceKeysBundleName)) return path;
+    const std::string_view bundleName = serviceKeysBundleName.substr(0, serviceKeysBundleName.rfind(".bundle"));
+    if (const auto host = VurizLocalization::BundleExt::hostAppResourceBundle(bundleName, main->bundleURL())) {
+        return host->pathForResource(serviceKeysFileName, std::nullopt);
+    }
+    return std::nullopt;
+}
+
 std::map<std::string, std::string, std::less<>> load() {
     std::map<std::string, std::string, std::less<>> values;
-    if (const auto bundle = Foundation::Bundle::main()) {
-        const auto path = bundle->pathForResource("ServiceKeys", "json", serviceKeysBundleName);
+    {
+        const auto path = serviceKeysPath();
         const auto text = path ? Foundation::FileManager::defaultManager().contents(*path) : std::nullopt;
         if (text) {
             const auto document = nlohmann::json::parse(*text, nullptr, false);

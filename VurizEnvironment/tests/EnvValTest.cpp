@@ -7,6 +7,8 @@
 
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/URL.h"
+#include "Foundation/Bundle.h"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizEnvironment;
 
@@ -89,4 +91,31 @@ TEST(EnvVal, MainAppValuesKeepTheirForms) {
 TEST(EnvVal, SupportAddresses) {
     EXPECT_EQ(EnvVal::supportEmail(Market::china).size(), 24u);
     EXPECT_EQ(EnvVal::supportEmail(Market::global).size(), 17u);
+}
+
+// An app extension reads the settings file of its own bundle, else the host application's (two
+// folders above its .appex), where the packaging places it once for every program.
+TEST(EnvVal, AnAppExtensionFindsTheServiceKeysOfItsHostApplication) {
+    TestSupport::TemporaryFolder folder;
+    folder.write("Host.app/VurizEnvironment_VurizEnvironment.bundle/ServiceKeys.json",
+                 R"({"pushMessagingApiKey": "11111111111111111111"})");
+    folder.makeFolder("Host.app/PlugIns/Widget.appex");
+    folder.write("Host.app/PlugIns/Own.appex/VurizEnvironment_VurizEnvironment.bundle/ServiceKeys.json",
+                 R"({"pushMessagingApiKey": "22222222222222222222"})");
+    const struct {
+        const char* name;
+        const char* mainBundle;
+        std::string expected;
+    } cases[] = {
+        {"fromTheHostApplication", "Host.app/PlugIns/Widget.appex", "11111111111111111111"},
+        {"ownCopyFirst", "Host.app/PlugIns/Own.appex", "22222222222222222222"},
+        {"notAnExtension", "Host.app/PlugIns", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Foundation::ScopedMainBundleOverride main(Foundation::Bundle::atPath((folder.path() / c.mainBundle).string()));
+        EnvVal::detail::reloadServiceKeysForTesting();
+        EXPECT_EQ(EnvVal::pushMessagingApiKey(), c.expected);
+    }
+    EnvVal::detail::reloadServiceKeysForTesting();
 }

@@ -121,11 +121,18 @@ TEST(BundleExtDeathTest, StopsWhenNoStageFindsTheBundle) {
                  "unable to find bundle named VurizLocalization_VurizLocalization");
 }
 
-// The build places the resource bundle beside the library, where the running test finds it.
+// The build places the library and its resource bundle in the installed layout of the app
+// (Vuriz.app/Frameworks/ and Vuriz.app/), where the running test finds the bundle beside the folder
+// of the library it loaded.
 TEST(BundleExt, TheBuiltBundleHoldsTheWidgetTextsInEveryLanguage) {
+    const auto library = Foundation::Bundle::containingAddress(reinterpret_cast<const void*>(&BundleExt::vurizLocalization));
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->bundleURL().lastPathComponent(), "Frameworks");
+    EXPECT_EQ(library->bundleURL().deletingLastPathComponent().lastPathComponent(), "Vuriz.app");
     const auto bundle = BundleExt::vurizLocalization();
     ASSERT_NE(bundle, nullptr);
     EXPECT_EQ(bundle->bundleURL().lastPathComponent(), kBundleFolder);
+    EXPECT_EQ(bundle->bundleURL().deletingLastPathComponent().lastPathComponent(), "Vuriz.app");
     const char* widgetKeys[] = {
         "up_next_widget_selection_title",
         "up_next_widget_selection_description",

@@ -1,0 +1,55 @@
+# The installed layout of the app, which the build tree mirrors so that programs run from the build
+# folder exactly as installed:
+#
+#   ${VURIZ_APP_DIR}              Vuriz.app: the host application's bundle; resource bundles that the
+#                                 programs share (<Module>_<Module>.bundle) lie directly inside it
+#   ${VURIZ_APP_FRAMEWORKS_DIR}   Vuriz.app/Frameworks: the shared libraries (libVurizLocalization.so)
+#   ${VURIZ_APP_PLUGINS_DIR}      Vuriz.app/PlugIns: one <Name>.appex folder per app extension
+#
+# An app extension finds the shared resource bundles two folders above its .appex folder (the host
+# application), so a bundle needs no copy inside each .appex; one that must live in the extension's
+# own folder is placed there with DESTINATION.
+set(VURIZ_APP_DIR "${CMAKE_BINARY_DIR}/Vuriz.app")
+set(VURIZ_APP_FRAMEWORKS_DIR "${VURIZ_APP_DIR}/Frameworks")
+set(VURIZ_APP_PLUGINS_DIR "${VURIZ_APP_DIR}/PlugIns")
+
+# vuriz_bundle_resources(<target> <bundle name> <source folder>
+#   [DESTINATION <folder>]   the folder that receives "<bundle name>.bundle" (default: ${VURIZ_APP_DIR})
+#   [FILES <file>...])       files of the source folder to copy, relative to it (default: all of it)
+#
+# Assembles "<DESTINATION>/<bundle name>.bundle" from the source folder, again whenever one of its
+# files changes, before <target> is built. A bundle may be placed in several destinations (the
+# installed layout, beside a test program) with one call each.
+#   vuriz_bundle_resources(VurizLocalization VurizLocalization_VurizLocalization
+#                          "${CMAKE_CURRENT_SOURCE_DIR}/resources")
+function(vuriz_bundle_resources target name source)
+  cmake_parse_arguments(B "" "DESTINATION" "FILES" ${ARGN})
+  if(NOT B_DESTINATION)
+    set(B_DESTINATION "${VURIZ_APP_DIR}")
+  endif()
+  set(bundle "${B_DESTINATION}/${name}.bundle")
+  if(B_FILES)
+    set(inputs "")
+    foreach(file IN LISTS B_FILES)
+      list(APPEND inputs "${source}/${file}")
+    endforeach()
+    set(copy "${CMAKE_COMMAND}" -E copy ${inputs} "${bundle}")
+  else()
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${source}/*")
+    set(copy "${CMAKE_COMMAND}" -E copy_directory "${source}" "${bundle}")
+  endif()
+  string(MD5 tag "${bundle}")
+  string(SUBSTRING "${tag}" 0 8 tag)
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}-${tag}.bundle.stamp")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${bundle}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${bundle}"
+    COMMAND ${copy}
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${inputs}
+    COMMENT "Placing ${name}.bundle in ${B_DESTINATION}"
+    VERBATIM)
+  add_custom_target(${target}_${name}_${tag} DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_${name}_${tag})
+endfunction()
