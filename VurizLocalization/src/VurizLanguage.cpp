@@ -207,11 +207,19 @@ bool VurizLanguage::matchesLocale(std::string_view identifier) const {
 }
 
 std::optional<VurizLanguage> VurizLanguage::matching(std::string_view localeIdentifier) {
-    const std::string identifier = detail::bcp47LocaleIdentifier(localeIdentifier);
+    return matching(Foundation::Locale(localeIdentifier));
+}
+
+std::optional<VurizLanguage> VurizLanguage::matching(const Foundation::Locale& locale) {
+    const std::string identifier = locale.bcp47Identifier();
     for (VurizLanguage language : allCases) {
         if (language.matchesLocale(identifier)) return language;
     }
     return std::nullopt;
+}
+
+std::optional<VurizLanguage> LocaleExt::viz_language(const Foundation::Locale& locale) {
+    return VurizLanguage::withIdentifierOrMatchingLanguageCode(locale.identifier());
 }
 
 std::optional<VurizLanguage> VurizLanguage::withIdentifierOrMatchingLanguageCode(

@@ -124,6 +124,21 @@ TEST(VurizLanguage, LocaleMatchingTables) {
         SCOPED_TRACE(c.identifier);
         EXPECT_EQ(VurizLanguage::matching(c.identifier), c.byMatching);
         EXPECT_EQ(VurizLanguage::withIdentifierOrMatchingLanguageCode(c.identifier), c.byCode);
+        const Foundation::Locale locale(c.identifier);
+        EXPECT_EQ(VurizLanguage::matching(locale), c.byMatching);
+        EXPECT_EQ(LocaleExt::viz_language(locale), c.byCode);
+    }
+}
+
+TEST(VurizLanguage, LocaleOfEachLanguageLeadsBackToIt) {
+    EXPECT_EQ(VurizLanguage(VurizLanguage::english).locale().identifier(), "en_US");
+    EXPECT_EQ(VurizLanguage(VurizLanguage::chineseTW).locale().identifier(), "zh_TW");
+    EXPECT_EQ(VurizLanguage(VurizLanguage::vietnamese).locale().identifier(), "vi");
+    for (VurizLanguage language : VurizLanguage::allCases) {
+        SCOPED_TRACE(language.localeIdentifier());
+        EXPECT_EQ(language.locale().bcp47Identifier(), language.localeIdentifier());
+        EXPECT_EQ(VurizLanguage::matching(language.locale()), language);
+        EXPECT_EQ(LocaleExt::viz_language(language.locale()), language);
     }
 }
 

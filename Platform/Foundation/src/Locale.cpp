@@ -43,6 +43,20 @@ std::optional<std::string> Locale::regionCode() const {
     return std::string(locale.getCountry());
 }
 
+std::optional<std::string> Locale::scriptCode() const {
+    const icu::Locale locale = makeICULocale(identifier_);
+    if (locale.isBogus() || *locale.getScript() == '\0') return std::nullopt;
+    return std::string(locale.getScript());
+}
+
+std::string Locale::maximalIdentifier() const {
+    icu::Locale locale = makeICULocale(identifier_);
+    if (locale.isBogus()) return identifier_;
+    UErrorCode status = U_ZERO_ERROR;
+    locale.addLikelySubtags(status);
+    return U_SUCCESS(status) ? std::string(locale.getName()) : identifier_;
+}
+
 std::optional<std::string> Locale::currencyCode() const {
     if (!regionCode()) return std::nullopt;
     UChar code[4] = {};

@@ -33,3 +33,28 @@ TEST(Locale, ReadsIdentifiers) {
     }
     EXPECT_EQ(Locale::posix(), Locale("en_US_POSIX"));
 }
+
+TEST(Locale, ScriptsAndLikelySubtags) {
+    struct Case {
+        const char* name;
+        const char* identifier;
+        std::optional<std::string> script;
+        const char* maximal;
+    };
+    const Case cases[] = {
+        {"hong_kong_is_traditional", "zh-HK", std::nullopt, "zh_Hant_HK"},
+        {"chinese_alone_is_simplified", "zh", std::nullopt, "zh_Hans_CN"},
+        {"macau", "zh_MO", std::nullopt, "zh_Hant_MO"},
+        {"singapore", "zh-SG", std::nullopt, "zh_Hans_SG"},
+        {"explicit_script", "zh-Hant", "Hant", "zh_Hant_TW"},
+        {"korean", "ko", std::nullopt, "ko_Kore_KR"},
+        {"unknown_language", "qqq", std::nullopt, "qqq"},
+        {"empty", "", std::nullopt, "en_Latn_US"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Locale locale(c.identifier);
+        EXPECT_EQ(locale.scriptCode(), c.script);
+        EXPECT_EQ(locale.maximalIdentifier(), c.maximal);
+    }
+}

@@ -15,6 +15,7 @@
 #include <VurizLocalization/Export.h>
 #include <VurizLocalization/VurizLocalizationKeyFwd.h>
 
+#include "Foundation/Locale.h"
 #include "Foundation/RawValue.h"
 
 #include <array>
@@ -106,6 +107,8 @@ class VURIZ_LOCALIZATION_EXPORT VurizLanguage {
     std::string_view formattedName() const;
     // One glyph standing for the language: "한", "文", "A", ...
     std::string_view subtitleSymbol() const;
+    // The platform locale built from `localeIdentifier()` (identifier "ko_KR", "zh_TW", "vi", ...).
+    Foundation::Locale locale() const { return Foundation::Locale(localeIdentifier()); }
     // Orthographic and romanized for Korean, Japanese and Chinese; romanized only otherwise.
     std::span<const TranscriptionMode> supportedTranscriptionModes() const;
 
@@ -134,6 +137,8 @@ class VURIZ_LOCALIZATION_EXPORT VurizLanguage {
     // Returns the first language (in declaration order) that matches the BCP 47 form of the locale
     // `localeIdentifier` ("zh_HK" and "zh-HK" alike), or none.
     static std::optional<VurizLanguage> matching(std::string_view localeIdentifier);
+    // Returns the first language that matches the BCP 47 form of `locale` ("zh-HK" gives chineseTW).
+    static std::optional<VurizLanguage> matching(const Foundation::Locale& locale);
 
     // Returns the language whose locale identifier equals `localeIdentifier`, else the one equal to
     // its canonical form, else the first whose code is the identifier's language code, else none.
@@ -154,6 +159,15 @@ inline constexpr std::array<VurizLanguage, 16> VurizLanguage::allCases = {
     english,      korean, japanese, spanishMX,  chineseCN,  chineseTW, french, german,
     portugueseBR, polish, italian,  vietnamese, indonesian, thai,      hindi,  turkish,
 };
+
+namespace LocaleExt {
+
+// Returns the language of the locale's own identifier (not its BCP 47 form) by
+// `VurizLanguage::withIdentifierOrMatchingLanguageCode`: exact, canonical, then language code; none
+// when no pass finds one ("fil").
+VURIZ_LOCALIZATION_EXPORT std::optional<VurizLanguage> viz_language(const Foundation::Locale& locale);
+
+}  // namespace LocaleExt
 
 // Raw values of the nested enumerations (Foundation::rawValue / Foundation::fromRawValue).
 inline constexpr Foundation::RawValueEntry<VurizLanguage::TranscriptionMode> kTranscriptionModeRawValues[] = {

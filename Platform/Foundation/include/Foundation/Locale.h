@@ -33,6 +33,11 @@ public:
     std::optional<std::string> languageCode() const;
     // Returns the region code ("KR"), or none.
     std::optional<std::string> regionCode() const;
+    // Returns the script code ("Hant" of "zh_Hant_TW"), or none for a locale without a script.
+    std::optional<std::string> scriptCode() const;
+    // Returns the identifier with the likely script and region added from CLDR's likely subtags
+    // ("zh_HK" -> "zh_Hant_HK", "zh" -> "zh_Hans_CN"); the identifier itself when none are known.
+    std::string maximalIdentifier() const;
     // Returns the ISO 4217 code of the region's currency ("KRW"), or none when the locale has no
     // region or the region has no currency.
     std::optional<std::string> currencyCode() const;
