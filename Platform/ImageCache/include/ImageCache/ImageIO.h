@@ -1,0 +1,78 @@
+// ImageIO: reading image headers, decoding, downsampling on decode and rendering SVG documents.
+//
+// Raster formats go through gdk-pixbuf (PNG, JPEG, GIF, WebP, ...); PNG is downsampled while its
+// rows stream through libpng, JPEG through the decoder's own reduced-size decoding, so a large
+// image is never held at full resolution when a thumbnail is asked for. Every bitmap comes back
+// upright (the EXIF orientation is applied) at scale `scale`. Data from outside is untrusted: sizes
+// are read from the header first and anything above `DecodeLimits` is refused (none), never decoded.
+// Pure functions, thread-safe.
+//   auto size = ImageIO::readProperties(bytes);               // stored size and orientation
+//   auto thumb = ImageIO::downsample(bytes, 400);              // longer side at most 400 pixels
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "UIKit/UIImage.h"
+
+namespace ImageCache::ImageIO {
+
+// What an image's header says.
+struct ImageProperties {
+    int pixelWidth = 0;   // as stored, before the orientation is applied
+    int pixelHeight = 0;
+    std::optional<std::uint32_t> orientation;  // EXIF orientation 1–8, when the file carries one
+    std::string format;                        // the decoder's format name ("png", "jpeg", "gif", ...)
+    friend bool operator==(const ImageProperties&, const ImageProperties&) = default;
+};
+
+// The most a decode may allocate.
+struct DecodeLimits {
+    // Pixels of the largest bitmap a decoder may hold (full decodes and decoders that cannot reduce).
+    std::int64_t maximumDecodedPixels = 40'000'000;
+    // Largest side and area of a rendered SVG document.
+    int maximumVectorSide = 4096;
+    std::int64_t maximumVectorPixels = 16'777'216;
+};
+
+// What a decode did, for measurements and tests.
+struct DecodeReport {
+    std::size_t largestBufferBytes = 0;  // the largest pixel buffer the decoder held
+};
+
+// Returns the header facts of raster data without decoding its pixels; none for undecodable data
+// and for vector documents (SVG).
+std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data);
+
+// Decodes the first frame at full size, upright; none when undecodable, a vector document, or
+// larger than `limits.maximumDecodedPixels`.
+std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale = 1,
+                                     const DecodeLimits& limits = {}, DecodeReport* report = nullptr);
+
+// Returns the upright thumbnail of the first frame whose longer side is at most `maximumPixelSize`
+// (the aspect ratio kept, the shorter side rounded to nearest, never enlarged), at `scale`. None
+// when `maximumPixelSize` is below 1, the data is undecodable or vector, or the decoder would need
+// more than the limits allow.
+std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize,
+                                         double scale = 1, const DecodeLimits& limits = {},
+                                         DecodeReport* report = nullptr);
+
+// Returns the pixel size `downsample` gives for an upright source of `width` × `height`.
+std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize);
+
+// Returns whether the data holds more than one frame (an animated GIF or WebP).
+bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
+
+// Renders an SVG document at the size it declares (one pixel per unit, scale 1). None when the data
+// is not an SVG document, does not parse, declares no size, or passes the vector limits. External
+// files and network references are never loaded.
+std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
+
+// Returns the image as PNG data (a vector image rasterized at its size); none for the empty image.
+std::optional<std::vector<std::uint8_t>> pngData(const UIKit::UIImage& image);
+
+}  // namespace ImageCache::ImageIO

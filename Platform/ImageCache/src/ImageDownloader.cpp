@@ -1,0 +1,85 @@
+#include "ImageCache/ImageDownloader.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <string>
+
+namespace ImageCache {
+namespace {
+
+struct Transfer {
+    std::vector<std::uint8_t> body;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+    const Dispatch::CancellationToken* token = nullptr;
+};
+
+std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (n > transfer->limit - transfer->body.size()) {
+        transfer->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    transfer->body.insert(transfer->body.end(), data, data + n);
+    return n;
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* transfer = static_cast<Transfer*>(user);
+    return transfer->token->isCancelled() ? 1 : 0;
+}
+
+void initialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+ImageDownloader::ImageDownloader(Options options) : options_(options) { initialiseCurl(); }
+
+Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::download(
+    const Foundation::URL& url, const Dispatch::CancellationToken& token) const {
+    using R = Foundation::Result<std::vector<std::uint8_t>, ImageCacheError>;
+    const auto scheme = url.scheme();
+    if (!scheme || (*scheme != "http" && *scheme != "https")) {
+        return R::failure(ImageCacheError::invalidSource("only http and https URLs are downloaded"));
+    }
+    if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
+    CURL* curl = curl_easy_init();
+    if (!curl) return R::failure(ImageCacheError::requestFailed("the HTTP client could not start"));
+    Transfer transfer;
+    transfer.limit = options_.maximumResponseBytes;
+    transfer.token = &token;
+    curl_easy_setopt(curl, CURLOPT_URL, url.absoluteString().c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options_.maximumRedirects);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maximumResponseBytes));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        return R::failure(ImageCacheError::responseTooLarge("the response passed " +
+                                                            std::to_string(options_.maximumResponseBytes) + " bytes"));
+    }
+    if (code != CURLE_OK) return R::failure(ImageCacheError::requestFailed(curl_easy_strerror(code)));
+    if (status < 200 || status > 299) return R::failure(ImageCacheError::badStatus(status));
+    return R::success(std::move(transfer.body));
+}
+
+}  // namespace ImageCache

@@ -1,0 +1,181 @@
+#include "ImageCache/ImageIO.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PixbufLoading.h"
+
+namespace ImageCache::ImageIO {
+namespace {
+
+constexpr std::size_t kHeaderChunk = 16 * 1024;
+
+struct HeaderState {
+    ImageProperties properties;
+    bool sized = false;
+    bool prepared = false;
+};
+
+void headerSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* state = static_cast<HeaderState*>(data);
+    state->properties.pixelWidth = width;
+    state->properties.pixelHeight = height;
+    state->sized = true;
+    if (GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader)) {
+        gchar* name = gdk_pixbuf_format_get_name(format);
+        state->properties.format = name ? name : "";
+        g_free(name);
+    }
+    // JPEG keeps its orientation in a header segment that is read when the decoder starts: let it
+    // start at the smallest reduced size. Every other decoder is stopped here (a zero size ends it).
+    if (state->properties.format == "jpeg") {
+        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    } else {
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+void headerAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
+    auto* state = static_cast<HeaderState*>(data);
+    state->prepared = true;
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
+        if (const gchar* text = gdk_pixbuf_get_option(pixbuf, "orientation")) {
+            const int value = std::atoi(text);
+            if (value >= 1 && value <= 8) state->properties.orientation = static_cast<std::uint32_t>(value);
+        }
+    }
+}
+
+bool isVectorFormat(const std::string& format) { return format == "svg"; }
+
+// Returns the pixels the decoder holds to reach `target` from a stored `width` × `height`: JPEG
+// decodes at 1/2, 1/4 or 1/8 when the result still covers the target, the others at full size.
+std::int64_t decodedPixels(const ImageProperties& p, std::pair<int, int> target) {
+    std::int64_t w = p.pixelWidth, h = p.pixelHeight;
+    if (p.format == "jpeg") {
+        for (int denominator = 8; denominator > 1; denominator /= 2) {
+            const std::int64_t dw = (w + denominator - 1) / denominator, dh = (h + denominator - 1) / denominator;
+            if (dw >= target.first && dh >= target.second) return dw * dh;
+        }
+    }
+    return w * h;
+}
+
+bool quarterTurn(const ImageProperties& p) { return p.orientation && *p.orientation > 4; }
+
+}  // namespace
+
+std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data) {
+    if (data.empty()) return std::nullopt;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    HeaderState state;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(headerSizePrepared), &state);
+    g_signal_connect(loader, "area-prepared", G_CALLBACK(headerAreaPrepared), &state);
+    for (std::size_t offset = 0; offset < data.size() && !state.prepared; offset += kHeaderChunk) {
+        GError* error = nullptr;
+        const bool ok =
+            gdk_pixbuf_loader_write(loader, data.data() + offset, std::min(kHeaderChunk, data.size() - offset), &error);
+        if (error) g_error_free(error);
+        if (!ok || (state.sized && state.properties.format != "jpeg")) break;
+    }
+    GError* error = nullptr;
+    gdk_pixbuf_loader_close(loader, &error);  // the decode was cut short on purpose
+    if (error) g_error_free(error);
+    g_object_unref(loader);
+    if (!state.sized || state.properties.pixelWidth <= 0 || state.properties.pixelHeight <= 0 ||
+        isVectorFormat(state.properties.format)) {
+        return std::nullopt;
+    }
+    return state.properties;
+}
+
+std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize) {
+    const int longer = std::max(width, height);
+    if (longer <= 0 || !(maximumPixelSize < longer)) return {width, height};
+    const double factor = maximumPixelSize / longer;
+    const auto side = [factor](int v) { return std::max(1, static_cast<int>(std::lround(v * factor))); };
+    return {side(width), side(height)};
+}
+
+std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale, const DecodeLimits& limits,
+                                     DecodeReport* report) {
+    const auto properties = readProperties(data);
+    if (!properties) return std::nullopt;
+    if (static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight > limits.maximumDecodedPixels) {
+        return std::nullopt;
+    }
+    auto pixels = detail::loadWithPixbuf(data, std::nullopt, report);
+    if (!pixels) return std::nullopt;
+    return UIKit::UIImage(std::move(*pixels), scale);
+}
+
+std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale,
+                                         const DecodeLimits& limits, DecodeReport* report) {
+    if (!(maximumPixelSize >= 1)) return std::nullopt;
+    const auto properties = readProperties(data);
+    if (!properties) return std::nullopt;
+    // The longer side is the same before and after a quarter turn, so the reduced size can be
+    // worked out on the stored picture and turned afterwards.
+    const std::pair<int, int> target = thumbnailSize(properties->pixelWidth, properties->pixelHeight, maximumPixelSize);
+    if (properties->format == "png") {
+        UIKit::UIImagePixels pixels;
+        switch (detail::streamPng(data, target.first, target.second, pixels, report)) {
+        case detail::PngStreamResult::done:
+            return UIKit::UIImage(std::move(pixels), scale);
+        case detail::PngStreamResult::failed:
+            return std::nullopt;
+        case detail::PngStreamResult::interlaced:
+            break;  // rows arrive in passes: decode whole, within the limit
+        }
+    }
+    if (decodedPixels(*properties, target) > limits.maximumDecodedPixels) return std::nullopt;
+    auto pixels = detail::loadWithPixbuf(data, target, report);
+    if (!pixels) return std::nullopt;
+    const std::pair<int, int> upright = quarterTurn(*properties) ? std::pair{target.second, target.first} : target;
+    if (pixels->width != upright.first || pixels->height != upright.second) return std::nullopt;
+    return UIKit::UIImage(std::move(*pixels), scale);
+}
+
+bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
+    const auto properties = readProperties(data);
+    if (!properties ||
+        static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight > limits.maximumDecodedPixels) {
+        return false;
+    }
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
+    if (error) g_error_free(error);
+    error = nullptr;
+    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
+    if (error) g_error_free(error);
+    bool animated = false;
+    if (ok) {
+        if (GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader)) {
+            animated = !gdk_pixbuf_animation_is_static_image(animation);
+        }
+    }
+    g_object_unref(loader);
+    return animated;
+}
+
+std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
+    if (data.empty() || readProperties(data)) return std::nullopt;  // raster data is not a document
+    const auto document = UIKit::UIImage::fromData(data);
+    if (!document || !document->isVector()) return std::nullopt;
+    const CoreGraphics::CGSize size = document->size();
+    const double width = std::ceil(size.width), height = std::ceil(size.height);
+    if (!(width >= 1 && height >= 1) || width > limits.maximumVectorSide || height > limits.maximumVectorSide ||
+        width * height > static_cast<double>(limits.maximumVectorPixels)) {
+        return std::nullopt;
+    }
+    UIKit::UIImagePixels pixels = document->rasterized(static_cast<int>(width), static_cast<int>(height));
+    if (pixels.isEmpty()) return std::nullopt;
+    return UIKit::UIImage(std::move(pixels), 1);
+}
+
+std::optional<std::vector<std::uint8_t>> pngData(const UIKit::UIImage& image) { return image.pngData(); }
+
+}  // namespace ImageCache::ImageIO

@@ -1,0 +1,127 @@
+#include "ImageCache/ImageManager.h"
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "Dispatch/ConcurrentQueue.h"
+#include "Dispatch/MainQueue.h"
+#include "ImageCache/ImageIO.h"
+
+namespace ImageCache {
+namespace {
+
+std::mutex sharedMutex;
+std::shared_ptr<ImageManager>& sharedSlot() {
+    static std::shared_ptr<ImageManager> slot;
+    return slot;
+}
+
+using BytesOrError = Foundation::Result<std::vector<std::uint8_t>, ImageCacheError>;
+
+BytesOrError readLocalFile(const Foundation::URL& url) {
+    std::ifstream in(url.path(), std::ios::binary);
+    if (!in) return BytesOrError::failure(ImageCacheError::fileUnreadable("the file cannot be opened"));
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return BytesOrError::failure(ImageCacheError::fileUnreadable("the file cannot be read"));
+    return BytesOrError::success(std::move(bytes));
+}
+
+}  // namespace
+
+DownloadTask::DownloadTask(RetrieveCompletion completion, std::shared_ptr<Dispatch::Queue> callbackQueue)
+    : completion_(std::move(completion)), callbackQueue_(std::move(callbackQueue)) {}
+
+void DownloadTask::cancel() {
+    source_.cancel();
+    finish(RetrieveResultOrError::failure(ImageCacheError::cancelled()));
+}
+
+bool DownloadTask::finish(RetrieveResultOrError result) {
+    if (finished_.exchange(true)) return false;
+    auto completion = std::move(completion_);
+    completion_ = nullptr;
+    if (completion) {
+        callbackQueue_->async([completion = std::move(completion), result = std::move(result)] { completion(result); });
+    }
+    return true;
+}
+
+ImageManager::ImageManager(Dependencies d)
+    : cache_(d.cache ? std::move(d.cache) : std::make_shared<ImageCache>("default")),
+      downloader_(d.downloader ? std::move(d.downloader) : std::make_shared<ImageDownloader>()),
+      workQueue_(d.workQueue ? std::move(d.workQueue) : Dispatch::ConcurrentQueue::create("image cache", 4)),
+      callbackQueue_(d.callbackQueue ? std::move(d.callbackQueue) : Dispatch::mainQueue()) {}
+
+std::shared_ptr<ImageManager> ImageManager::make(Dependencies dependencies) {
+    return std::make_shared<ImageManager>(std::move(dependencies));
+}
+
+std::shared_ptr<ImageManager> ImageManager::shared() {
+    std::lock_guard lock(sharedMutex);
+    auto& slot = sharedSlot();
+    if (!slot) slot = make();
+    return slot;
+}
+
+void ImageManager::setSharedForTesting(std::shared_ptr<ImageManager> manager) {
+    std::lock_guard lock(sharedMutex);
+    sharedSlot() = std::move(manager);
+}
+
+std::shared_ptr<DownloadTask> ImageManager::retrieveImage(const Source& source, const LoadOptions& options,
+                                                          RetrieveCompletion completion) {
+    auto task = std::make_shared<DownloadTask>(std::move(completion), callbackQueue_);
+    const auto cache = targetCache(options) ? targetCache(options) : cache_;
+    const auto processor = effectiveProcessor(options);
+    if (auto image = cache->retrieveImageInMemoryCache(source.cacheKey(), processor->identifier())) {
+        task->finish(RetrieveResultOrError::success(
+            {*image, CacheType::memory, source, cache->originalDataInMemoryCache(source.cacheKey(), processor->identifier())}));
+        return task;
+    }
+    workQueue_->async([self = shared_from_this(), source, options, task] { self->load(source, options, task); });
+    return task;
+}
+
+void ImageManager::load(const Source& source, const LoadOptions& options, const std::shared_ptr<DownloadTask>& task) {
+    if (task->isCancelled()) return;
+    const auto cache = targetCache(options) ? targetCache(options) : cache_;
+    const auto processor = effectiveProcessor(options);
+    const std::string& key = source.cacheKey();
+    const std::string identifier = processor->identifier();
+    const bool keepsOriginal = identifier.empty();
+
+    if (auto stored = cache->retrieveDataInDiskCache(key, identifier)) {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
+        if (auto image = DefaultImageProcessor::shared()->process(ImageProcessItem::data(bytes), options)) {
+            cache->storeInMemory(*image, key, identifier, keepsOriginal ? bytes : nullptr);
+            task->finish(RetrieveResultOrError::success({*image, CacheType::disk, source, keepsOriginal ? bytes : nullptr}));
+            return;
+        }
+        cache->removeImage(key, identifier);  // unreadable entry: load it again
+    }
+
+    BytesOrError loaded = source.kind() == Source::Kind::localFile ? readLocalFile(source.url())
+                                                                   : downloader_->download(source.url(), task->token());
+    if (task->isCancelled()) return;
+    if (const auto* error = loaded.asFailure()) {
+        task->finish(RetrieveResultOrError::failure(*error));
+        return;
+    }
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(*loaded.asSuccess());
+    auto image = processor->process(ImageProcessItem::data(bytes), options);
+    if (!image) {
+        task->finish(RetrieveResultOrError::failure(
+            ImageCacheError::processingFailed("the processor \"" + identifier + "\" gave no image")));
+        return;
+    }
+    cache->storeInMemory(*image, key, identifier, keepsOriginal ? bytes : nullptr);
+    if (keepsOriginal) {
+        (void)cache->storeToDisk(*bytes, key, identifier);
+    } else if (auto png = ImageIO::pngData(*image)) {
+        (void)cache->storeToDisk(*png, key, identifier);
+    }
+    task->finish(RetrieveResultOrError::success({*image, CacheType::none, source, bytes}));
+}
+
+}  // namespace ImageCache

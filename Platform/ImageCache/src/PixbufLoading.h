@@ -1,0 +1,30 @@
+// Private helpers around gdk-pixbuf loaders and libpng row streaming (C headers stay in the .cpp).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "ImageCache/ImageIO.h"
+
+namespace ImageCache::ImageIO::detail {
+
+// Decodes the first frame with a gdk-pixbuf loader, at `target` (stored orientation) when given,
+// else at full size; applies the EXIF orientation. Records the decoder's buffer in `report`.
+std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
+                                                   std::optional<std::pair<int, int>> target,
+                                                   DecodeReport* report);
+
+// Outcome of streaming a PNG's rows into a reduced bitmap.
+enum class PngStreamResult {
+    done,        // `out` holds the bitmap
+    interlaced,  // the file is interlaced: rows do not arrive in order, decode another way
+    failed,      // not a readable PNG
+};
+
+// Streams the PNG's rows into an area-averaged bitmap of `width` × `height`, holding one source row
+// at a time.
+PngStreamResult streamPng(std::span<const std::uint8_t> data, int width, int height, UIKit::UIImagePixels& out,
+                          DecodeReport* report);
+
+}  // namespace ImageCache::ImageIO::detail

@@ -1,0 +1,182 @@
+#include "ImageCache/Testing/ImageFixtures.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <png.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace ImageCache::Testing {
+namespace {
+
+GdkPixbuf* twoColourPixbuf(int width, int height) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) throw std::runtime_error("cannot make a test picture");
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        guint8* p = pixels + static_cast<std::size_t>(y) * stride;
+        const bool top = y < height / 2;
+        for (int x = 0; x < width; ++x, p += 3) {
+            p[0] = top ? 255 : 0;
+            p[1] = 0;
+            p[2] = top ? 0 : 255;
+        }
+    }
+    return pixbuf;
+}
+
+std::vector<std::uint8_t> save(GdkPixbuf* pixbuf, const char* type, const char* key, const char* value) {
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const bool ok = key ? gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, key, value, nullptr)
+                        : gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, nullptr);
+    g_object_unref(pixbuf);
+    if (error) g_error_free(error);
+    if (!ok) throw std::runtime_error("cannot encode a test picture");
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    g_free(buffer);
+    return out;
+}
+
+// An APP1 segment holding a big-endian TIFF header with one IFD entry: the orientation.
+std::vector<std::uint8_t> exifOrientationSegment(std::uint32_t orientation) {
+    const std::vector<std::uint8_t> body = {
+        'E', 'x', 'i', 'f', 0, 0,                         // identifier
+        'M', 'M', 0, 42, 0, 0, 0, 8,                      // TIFF header, first IFD at 8
+        0, 1,                                             // one entry
+        0x01, 0x12, 0, 3, 0, 0, 0, 1,                     // orientation, SHORT, count 1
+        0, static_cast<std::uint8_t>(orientation), 0, 0,  // value
+        0, 0, 0, 0,                                       // no next IFD
+    };
+    const std::size_t length = body.size() + 2;
+    std::vector<std::uint8_t> segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                         static_cast<std::uint8_t>(length & 0xFF)};
+    segment.insert(segment.end(), body.begin(), body.end());
+    return segment;
+}
+
+// Packs GIF LZW codes (least significant bit first) into sub-blocks.
+struct BitWriter {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t buffer = 0;
+    int count = 0;
+    void put(unsigned code, int width) {
+        buffer |= code << count;
+        count += width;
+        while (count >= 8) {
+            bytes.push_back(static_cast<std::uint8_t>(buffer & 0xFF));
+            buffer >>= 8;
+            count -= 8;
+        }
+    }
+    void flush() {
+        if (count > 0) bytes.push_back(static_cast<std::uint8_t>(buffer & 0xFF));
+        buffer = 0;
+        count = 0;
+    }
+};
+
+void appendLittle16(std::vector<std::uint8_t>& out, int value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+}
+
+void appendWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> makePNG(int width, int height) {
+    return save(twoColourPixbuf(width, height), "png", nullptr, nullptr);
+}
+
+std::vector<std::uint8_t> makeJPEG(int width, int height, std::optional<std::uint32_t> orientation, int quality) {
+    const std::string q = std::to_string(quality);
+    auto jpeg = save(twoColourPixbuf(width, height), "jpeg", "quality", q.c_str());
+    if (orientation) {
+        const auto segment = exifOrientationSegment(*orientation);
+        jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());  // right after the start marker
+    }
+    return jpeg;
+}
+
+std::vector<std::uint8_t> makeAnimatedGIF(int width, int height, int frames) {
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    appendLittle16(out, width);
+    appendLittle16(out, height);
+    out.insert(out.end(), {0x81, 0, 0});                                // 4-colour global table
+    out.insert(out.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
+    const char loop[] = "NETSCAPE2.0";
+    out.insert(out.end(), {0x21, 0xFF, 11});
+    out.insert(out.end(), loop, loop + 11);
+    out.insert(out.end(), {3, 1, 0, 0, 0});
+    for (int frame = 0; frame < std::max(frames, 1); ++frame) {
+        out.insert(out.end(), {0x21, 0xF9, 4, 0x04, 10, 0, 0, 0});  // 0.1 s, keep previous
+        out.push_back(0x2C);
+        appendLittle16(out, 0);
+        appendLittle16(out, 0);
+        appendLittle16(out, width);
+        appendLittle16(out, height);
+        out.push_back(0);
+        out.push_back(2);  // minimum code size: codes of 3 bits
+        // A clear code before every second pixel keeps the dictionary small and the codes 3 bits wide.
+        BitWriter bits;
+        const unsigned colour = static_cast<unsigned>(frame % 4);
+        const long pixels = static_cast<long>(width) * height;
+        for (long i = 0; i < pixels; ++i) {
+            if (i % 2 == 0) bits.put(4, 3);
+            bits.put(colour, 3);
+        }
+        bits.put(5, 3);
+        bits.flush();
+        for (std::size_t offset = 0; offset < bits.bytes.size(); offset += 255) {
+            const std::size_t n = std::min<std::size_t>(255, bits.bytes.size() - offset);
+            out.push_back(static_cast<std::uint8_t>(n));
+            out.insert(out.end(), bits.bytes.begin() + static_cast<long>(offset),
+                       bits.bytes.begin() + static_cast<long>(offset + n));
+        }
+        out.push_back(0);
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+std::vector<std::uint8_t> makeLargePNG(int width, int height) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>(x * 255 / std::max(1, width - 1));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot write a test PNG");
+    }
+    png_set_write_fn(png, &out, appendWrite, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::string makeSVG(double width, double height) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\">"
+                  "<rect width=\"100%%\" height=\"100%%\" fill=\"#ff0000\"/></svg>",
+                  width, height);
+    return text;
+}
+
+std::string invalidSVG() { return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect"; }
+
+std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace ImageCache::Testing

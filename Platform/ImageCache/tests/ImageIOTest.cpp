@@ -1,0 +1,121 @@
+#include "ImageCache/ImageIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ImageCache/Testing/ImageFixtures.h"
+
+namespace ImageCache::ImageIO {
+namespace {
+
+using Testing::bytes;
+
+struct ThumbnailCase {
+    const char* name;
+    int width, height;
+    double maximum;
+    std::pair<int, int> expected;
+};
+
+TEST(ImageIO, ThumbnailSizeKeepsTheAspectAndNeverEnlarges) {
+    constexpr ThumbnailCase cases[] = {
+        {"photo", 4000, 3000, 533, {533, 400}},          // 399.75 rounds to 400
+        {"tiny_halves_away", 3, 2, 2, {2, 1}},           // 1.333 rounds to 1
+        {"exact_longer_side", 1000, 100, 1000, {1000, 100}},
+        {"smaller_than_box", 300, 200, 600, {300, 200}},
+        {"portrait", 3000, 4000, 400, {300, 400}},
+        {"thin_keeps_one_pixel", 10000, 1, 100, {100, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thumbnailSize(c.width, c.height, c.maximum), c.expected);
+    }
+}
+
+TEST(ImageIO, ReadsTheStoredSizeAndOrientationWithoutDecoding) {
+    const auto jpeg = Testing::makeJPEG(40, 30, 6);
+    const auto properties = readProperties(jpeg);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->pixelWidth, 40);
+    EXPECT_EQ(properties->pixelHeight, 30);
+    EXPECT_EQ(properties->orientation, 6u);
+    EXPECT_EQ(properties->format, "jpeg");
+
+    const auto png = readProperties(Testing::makePNG(7, 5));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixelWidth, 7);
+    EXPECT_EQ(png->orientation, std::nullopt);
+}
+
+TEST(ImageIO, RefusesVectorAndGarbageData) {
+    EXPECT_FALSE(readProperties(bytes(Testing::makeSVG(10, 10))));
+    EXPECT_FALSE(readProperties(bytes("not an image")));
+    EXPECT_FALSE(readProperties({}));
+    EXPECT_FALSE(decode(bytes(Testing::makeSVG(10, 10))));
+}
+
+TEST(ImageIO, DecodesAJpegUprightUsingItsOrientation) {
+    const auto image = decode(Testing::makeJPEG(40, 30, 6));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{30, 40}));
+    // Stored top half red; orientation 6 turns the picture a quarter clockwise: red on the right.
+    const auto* pixels = image->pixels();
+    ASSERT_TRUE(pixels);
+    EXPECT_GT(pixels->colorAt(28, 20).red, 200);
+    EXPECT_GT(pixels->colorAt(1, 20).blue, 200);
+}
+
+TEST(ImageIO, DownsamplesAnOrientedJpegToTheUprightThumbnail) {
+    const auto image = downsample(Testing::makeJPEG(400, 300, 6), 40);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{30, 40}));
+    EXPECT_EQ(image->scale(), 1);
+}
+
+TEST(ImageIO, DownsamplesAHugePngWithoutDecodingItWhole) {
+    const auto png = Testing::makeLargePNG(10000, 10000);
+    DecodeReport full;
+    EXPECT_FALSE(decode(png, 1, {}, &full)) << "a 100-megapixel image is refused at full size";
+    DecodeReport report;
+    const auto thumbnail = downsample(png, 400, 1, {}, &report);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), (CoreGraphics::CGSize{400, 400}));
+    EXPECT_LT(report.largestBufferBytes, std::size_t{1'000'000}) << "400 MB would hold the whole picture";
+    // The grey ramp runs left to right.
+    EXPECT_LT(thumbnail->pixels()->colorAt(0, 200).red, 10);
+    EXPECT_GT(thumbnail->pixels()->colorAt(399, 200).red, 245);
+}
+
+TEST(ImageIO, AnimatedGifGivesItsFirstFrame) {
+    const auto gif = Testing::makeAnimatedGIF(6, 4, 3);
+    EXPECT_TRUE(isAnimated(gif));
+    EXPECT_FALSE(isAnimated(Testing::makePNG(6, 4)));
+    const auto image = decode(gif);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{6, 4}));
+    EXPECT_GT(image->pixels()->colorAt(2, 2).red, 200);  // frame 0 is red
+    const auto small = downsample(gif, 3);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), (CoreGraphics::CGSize{3, 2}));
+}
+
+TEST(ImageIO, AZeroTargetGivesNoImage) {
+    EXPECT_FALSE(downsample(Testing::makePNG(10, 10), 0));
+    EXPECT_FALSE(downsample(Testing::makePNG(10, 10), 0.4));
+    EXPECT_FALSE(downsample(Testing::makePNG(10, 10), std::nan("")));
+}
+
+TEST(ImageIO, RendersSvgAtItsDeclaredSizeWithinTheCap) {
+    const auto image = renderVector(bytes(Testing::makeSVG(24, 12)));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{24, 12}));
+    EXPECT_GT(image->pixels()->colorAt(5, 5).red, 200);
+
+    EXPECT_FALSE(renderVector(bytes(Testing::invalidSVG())));
+    EXPECT_FALSE(renderVector(bytes(Testing::makeSVG(100000, 100000)))) << "past the rendered-size cap";
+    EXPECT_FALSE(renderVector(Testing::makePNG(4, 4))) << "raster data is not a document";
+}
+
+}  // namespace
+}  // namespace ImageCache::ImageIO

@@ -1,0 +1,88 @@
+#include "ImageCache/ImageManager.h"
+
+#include <fstream>
+
+#include "ImageCache/Testing/MainLoop.h"
+#include "support/LoadingFixture.h"
+
+namespace ImageCache {
+namespace {
+
+using ImageCacheTest::LoadingFixture;
+using Testing::runMainUntil;
+
+class ImageManagerTest : public LoadingFixture {
+protected:
+    std::vector<RetrieveResultOrError> retrieve(const Source& source, const LoadOptions& options = {}) {
+        std::vector<RetrieveResultOrError> results;
+        manager->retrieveImage(source, options, [&](const RetrieveResultOrError& r) { results.push_back(r); });
+        EXPECT_TRUE(runMainUntil([&] { return !results.empty(); }));
+        scope.queue().runUntilIdle();
+        return results;
+    }
+};
+
+TEST_F(ImageManagerTest, DownloadsOnceThenAnswersFromMemoryThenFromDisk) {
+    const auto source = ImageResource(server.url("/photo.png")).asSource();
+    auto first = retrieve(source);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0].isSuccess());
+    EXPECT_EQ(first[0].asSuccess()->cacheType, CacheType::none);
+    EXPECT_EQ(first[0].asSuccess()->image.size(), (CoreGraphics::CGSize{40, 20}));
+
+    auto second = retrieve(source);
+    EXPECT_EQ(second.at(0).asSuccess()->cacheType, CacheType::memory);
+
+    manager->cache()->clearMemoryCache();
+    auto third = retrieve(source);
+    EXPECT_EQ(third.at(0).asSuccess()->cacheType, CacheType::disk);
+    EXPECT_EQ(server.hits("/photo.png"), 1);
+}
+
+TEST_F(ImageManagerTest, KeepsProcessedImagesApartByProcessor) {
+    const auto source = ImageResource(server.url("/photo.png")).asSource();
+    const auto processor = DownsamplingImageProcessor::make({10, 10});
+    auto small = retrieve(source, {LoadOption::processor(processor)});
+    ASSERT_TRUE(small.at(0).isSuccess());
+    EXPECT_EQ(small[0].asSuccess()->image.size(), (CoreGraphics::CGSize{10, 5}));
+    EXPECT_TRUE(manager->cache()->isCached(source.cacheKey(), processor->identifier()));
+    EXPECT_FALSE(manager->cache()->isCached(source.cacheKey()));
+}
+
+TEST_F(ImageManagerTest, ReportsFailuresOnce) {
+    auto missing = retrieve(ImageResource(server.url("/missing.png")).asSource());
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].asFailure()->kind(), ImageCacheError::Kind::badStatus);
+    auto broken = retrieve(ImageResource(server.url("/broken.png")).asSource());
+    EXPECT_EQ(broken.at(0).asFailure()->kind(), ImageCacheError::Kind::processingFailed);
+}
+
+TEST_F(ImageManagerTest, ReadsLocalFiles) {
+    const auto path = root.path() / "local.png";
+    const auto png = Testing::makePNG(6, 6);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+    const auto url = Foundation::URL::fileURLWithPath(path.string());
+    auto result = retrieve(ImageResource(url).asSource());
+    ASSERT_TRUE(result.at(0).isSuccess());
+    auto missing = retrieve(ImageResource(Foundation::URL::fileURLWithPath((root.path() / "none.png").string())).asSource());
+    EXPECT_EQ(missing.at(0).asFailure()->kind(), ImageCacheError::Kind::fileUnreadable);
+}
+
+TEST_F(ImageManagerTest, ACancelledLoadReportsCancelledExactlyOnce) {
+    int calls = 0;
+    std::optional<ImageCacheError> error;
+    auto task = manager->retrieveImage(ImageResource(server.url("/photo.png")).asSource(), {},
+                                       [&](const RetrieveResultOrError& r) {
+                                           ++calls;
+                                           if (r.isFailure()) error = *r.asFailure();
+                                       });
+    task->cancel();
+    task->cancel();
+    ASSERT_TRUE(runMainUntil([&] { return calls > 0; }));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(error->kind(), ImageCacheError::Kind::cancelled);
+}
+
+}  // namespace
+}  // namespace ImageCache

@@ -1,0 +1,63 @@
+// UIImageView: a view that shows one optional image, with the trait collection it is shown in.
+//
+// A reference object (hold it by `std::shared_ptr`); main-thread only, as UIKit views are. Besides
+// its image and traits it keeps associated objects: values that other components attach to the view
+// under a key of their own (the image cache keeps its per-view loading state there).
+//   auto view = std::make_shared<UIKit::UIImageView>();
+//   view->setImage(UIKit::UIImage::contentsOfFile("photo.png"));
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "UIKit/UIImage.h"
+#include "UIKit/UITraitCollection.h"
+
+namespace UIKit {
+
+class UIImageView {
+public:
+    UIImageView() = default;
+    explicit UIImageView(std::optional<UIImage> image) : image_(std::move(image)) {}
+    UIImageView(const UIImageView&) = delete;
+    UIImageView& operator=(const UIImageView&) = delete;
+
+    // Returns the image shown (none: the view is empty).
+    const std::optional<UIImage>& image() const { return image_; }
+    void setImage(std::optional<UIImage> image) { image_ = std::move(image); }
+
+    // Returns the traits the view is shown with (unspecified interface style by default).
+    const UITraitCollection& traitCollection() const { return traits_; }
+    void setTraitCollection(UITraitCollection traits) { traits_ = std::move(traits); }
+
+    // Returns the object attached under `key`, or null.
+    std::shared_ptr<void> associatedObject(const void* key) const {
+        for (const auto& [k, v] : associated_) {
+            if (k == key) return v;
+        }
+        return nullptr;
+    }
+    // Attaches `object` under `key` (null removes it).
+    void setAssociatedObject(const void* key, std::shared_ptr<void> object) {
+        for (auto it = associated_.begin(); it != associated_.end(); ++it) {
+            if (it->first == key) {
+                if (object) {
+                    it->second = std::move(object);
+                } else {
+                    associated_.erase(it);
+                }
+                return;
+            }
+        }
+        if (object) associated_.emplace_back(key, std::move(object));
+    }
+
+private:
+    std::optional<UIImage> image_;
+    UITraitCollection traits_;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> associated_;
+};
+
+}  // namespace UIKit
