@@ -57,6 +57,12 @@ Image Image::renderingMode(TemplateRenderingMode mode) const {
     return Image(std::move(d));
 }
 
+Image Image::widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const {
+    Data d = data_;
+    d.accentedRenderingMode = mode;
+    return Image(std::move(d));
+}
+
 Image Image::naturalSize(CGSize size) const {
     Data d = data_;
     d.naturalSize = size;

@@ -41,7 +41,8 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     const UIKit::UIFont base = a.font.uiFont();
     std::optional<int> maxLines = a.lineLimit;
     if (p.height && std::isfinite(*p.height)) {
-        const int fit = std::max(1, static_cast<int>(std::floor(*p.height / base.lineHeight() + 1e-9)));
+        // A little slack: measurers round line heights (pango to 1/1024 point).
+        const int fit = std::max(1, static_cast<int>(std::floor(*p.height / base.lineHeight() + 1e-3)));
         maxLines = maxLines ? std::min(*maxLines, fit) : fit;
     }
     std::optional<CGFloat> width = p.width;

@@ -61,6 +61,7 @@ View View::shadow(Color color, CGFloat radius, CGFloat x, CGFloat y) const {
 }
 
 View View::brightness(double amount) const { return with<BrightnessModifier>(*this, amount); }
+View View::blendMode(BlendMode mode) const { return with<BlendModeModifier>(*this, mode); }
 
 View View::font(std::optional<Font> font) const { return with<FontModifier>(*this, font); }
 View View::fontWeight(Font::Weight weight) const { return with<FontWeightModifier>(*this, weight); }

@@ -114,6 +114,77 @@ TEST_F(RenderTest, SampleCardWithGradientShadowImageAndText) {
     EXPECT_EQ(px.colorAt(2, 2).alpha, 0);          // outside it
 }
 
+TEST_F(RenderTest, ShadowIsBlurredAndOffset) {
+    // A 20 × 20 square with a black shadow 10 points below it.
+    ViewHost host(View(Color(1, 0, 0)).frame(20, 20).shadow(Color::black(), 3, 0, 10).padding(20),
+                  fixedOptions({100, 100}));
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(30, 30), (RGBA8{255, 0, 0, 255}));  // the square itself
+    const RGBA8 below = px.colorAt(30, 45);                  // inside the shadow, below the square
+    EXPECT_GT(below.alpha, 200);
+    EXPECT_EQ(below.red, 0);
+    const RGBA8 edge = px.colorAt(30, 50);                   // the shadow's blurred lower edge
+    EXPECT_GT(edge.alpha, 40);
+    EXPECT_LT(edge.alpha, 215);
+    EXPECT_EQ(px.colorAt(30, 58).alpha, 0);                  // beyond its reach
+}
+
+TEST_F(RenderTest, BlurSoftensEdges) {
+    ViewHost host(View(Color(0, 0, 1)).frame(20, 20).blur(2).padding(10), fixedOptions({100, 100}));
+    const auto px = renderToPixels(host);
+    EXPECT_GT(px.colorAt(20, 20).alpha, 250);   // the middle stays solid
+    const RGBA8 edge = px.colorAt(10, 20);      // the left edge fades
+    EXPECT_GT(edge.alpha, 60);
+    EXPECT_LT(edge.alpha, 200);
+    EXPECT_GT(px.colorAt(8, 20).alpha, 0);      // colour leaks out of the frame
+}
+
+TEST_F(RenderTest, AccentedModeDesaturatesImagesAndTintsAccentableOnes) {
+    UIKit::UIImagePixels red = UIKit::UIImagePixels::transparent(2, 2);
+    for (auto& p : red.argb) p = 0xFFFF0000u;
+    const auto image = [&] { return Image::uiImage(UIKit::UIImage(red, 1)).resizable(); };
+    EnvironmentValues env;
+    env.widgetRenderingMode = WidgetRenderingMode::accented;
+    env.tint = Color(0, 0, 1);
+    ViewHost host(HStack({.spacing = 0}, {View(image()).frame(10, 10), View(image()).frame(10, 10).widgetAccentable(),
+                                          View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor))
+                                              .frame(10, 10),
+                                          View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::accentedDesaturated))
+                                              .frame(10, 10)}),
+                  fixedOptions({100, 100}, env));
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(5, 5), (RGBA8{54, 54, 54, 255}));
+    EXPECT_EQ(px.colorAt(15, 5), (RGBA8{0, 0, 255, 255}));
+    EXPECT_EQ(px.colorAt(25, 5), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(px.colorAt(35, 5), (RGBA8{0, 0, 54, 255}));
+}
+
+TEST_F(RenderTest, BlendModesCombineWithWhatIsBelow) {
+    auto scene = [](BlendMode mode) {
+        return ZStack({View(Color(0.5, 0.5, 0.5)).frame(10, 10), View(Color(1, 0.5, 0)).frame(10, 10).blendMode(mode)});
+    };
+    struct Case {
+        const char* name;
+        BlendMode mode;
+        RGBA8 expected;
+    };
+    const Case cases[] = {
+        {"Normal", BlendMode::normal, {255, 128, 0, 255}},
+        {"Multiply", BlendMode::multiply, {128, 64, 0, 255}},
+        {"PlusLighter", BlendMode::plusLighter, {255, 255, 128, 255}},
+        {"PlusDarker", BlendMode::plusDarker, {128, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost host(scene(c.mode), fixedOptions({10, 10}));
+        const RGBA8 got = renderToPixels(host).colorAt(5, 5);
+        EXPECT_NEAR(got.red, c.expected.red, 1);
+        EXPECT_NEAR(got.green, c.expected.green, 1);
+        EXPECT_NEAR(got.blue, c.expected.blue, 1);
+        EXPECT_EQ(got.alpha, c.expected.alpha);
+    }
+}
+
 TEST_F(RenderTest, UnwritableFileThrows) {
     ViewHost host(View(Color::red()).frame(4, 4), fixedOptions({10, 10}));
     EXPECT_THROW(renderToFile(host, dir_ / "missing" / "out.png", ImageFormat::png), std::runtime_error);

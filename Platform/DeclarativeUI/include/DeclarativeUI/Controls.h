@@ -30,6 +30,14 @@ enum class TemplateRenderingMode {
     templated, // the image's alpha filled with the foreground colour
 };
 
+// How an image is drawn when widgets are shown in the accented rendering mode.
+enum class WidgetAccentedRenderingMode {
+    fullColor,            // the image's own colours
+    accented,             // the image's shape in the accent colour
+    desaturated,          // the image in greys
+    accentedDesaturated,  // the image in greys, tinted with the accent colour
+};
+
 enum class ResizingMode {
     stretch,
     tile,
@@ -47,6 +55,9 @@ public:
     // Returns the image stretched to the size it is offered.
     Image resizable(EdgeInsets capInsets = {}, ResizingMode mode = ResizingMode::stretch) const;
     Image renderingMode(TemplateRenderingMode mode) const;
+    // Sets how the image is drawn in the accented widget rendering mode (unset: accentable images in
+    // the accent colour, the others desaturated).
+    Image widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const;
     // Sets the natural size when the asset's own size is not known to the view framework.
     Image naturalSize(CGSize size) const;
 
@@ -60,6 +71,7 @@ public:
         EdgeInsets capInsets;
         ResizingMode resizingMode = ResizingMode::stretch;
         std::optional<TemplateRenderingMode> renderingMode;
+        std::optional<WidgetAccentedRenderingMode> accentedRenderingMode;
     };
     const Data& data() const { return data_; }
 

@@ -15,6 +15,7 @@
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Modifier.h"
+#include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/View.h"
 
 namespace DeclarativeUI {
@@ -206,6 +207,12 @@ struct BrightnessModifier final : Modifier {
     double amount = 0;
     explicit BrightnessModifier(double a) : amount(a) {}
     std::string_view name() const override { return "brightness"; }
+};
+
+struct BlendModeModifier final : Modifier {
+    BlendMode mode;
+    explicit BlendModeModifier(BlendMode m) : mode(m) {}
+    std::string_view name() const override { return "blendMode"; }
 };
 
 // ---- Environment writers ------------------------------------------------------------------------

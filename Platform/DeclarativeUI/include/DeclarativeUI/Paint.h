@@ -80,6 +80,31 @@ private:
     std::variant<Foreground, Color, LinearGradient, RadialGradient, EllipticalGradient> value_;
 };
 
+// How drawing combines with what is already drawn below it.
+enum class BlendMode {
+    normal,
+    multiply,
+    screen,
+    overlay,
+    darken,
+    lighten,
+    colorDodge,
+    colorBurn,
+    softLight,
+    hardLight,
+    difference,
+    exclusion,
+    hue,
+    saturation,
+    color,
+    luminosity,
+    sourceAtop,
+    destinationOver,
+    destinationOut,
+    plusDarker,   // sum of the darknesses: max(0, 1 - ((1 - below) + (1 - drawn)))
+    plusLighter,  // sum of the colours, clamped
+};
+
 enum class FillRule {
     nonZero,
     evenOdd,

@@ -29,6 +29,7 @@ namespace DeclarativeUI {
 
 class Context;
 class Modifier;
+enum class BlendMode;
 class Shape;
 class View;
 struct Animation;
@@ -150,6 +151,8 @@ public:
     View shadow(Color color, CGFloat radius, CGFloat x = 0, CGFloat y = 0) const;
     // Adds `amount` (-1...1) to every colour component of the drawing.
     View brightness(double amount) const;
+    // Combines the drawing with what lies below it by `mode` (BlendMode is defined in Paint.h).
+    View blendMode(BlendMode mode) const;
 
     // Text and colour (flow down through the environment; inner settings win).
     View font(std::optional<Font> font) const;

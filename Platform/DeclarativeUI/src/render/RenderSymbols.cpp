@@ -67,25 +67,73 @@ std::optional<SymbolGlyph> symbolGlyph(std::string_view name) {
         return SymbolGlyph{{}, s, 0.12};
     }
     if (n == "xmark.circle.fill") {
-        CGMutablePath f = circle();
-        CGMutablePath s = polyline({{0.33, 0.33}, {0.67, 0.67}});
-        s.addPath(polyline({{0.67, 0.33}, {0.33, 0.67}}));
-        return SymbolGlyph{f, s, 0.09};
+        CGMutablePath cut = polyline({{0.35, 0.35}, {0.65, 0.65}});
+        cut.addPath(polyline({{0.65, 0.35}, {0.35, 0.65}}));
+        return SymbolGlyph{circle(), {}, 0, cut, 0.09};
+    }
+    if (n == "magnifyingglass") {
+        CGMutablePath s;
+        s.addEllipse(CGRect(0.12, 0.12, 0.56, 0.56));
+        s.addPath(polyline({{0.62, 0.62}, {0.88, 0.88}}));
+        return SymbolGlyph{{}, s, 0.1};
+    }
+    if (n == "airplane") {
+        CGMutablePath f = polyline({{0.95, 0.50}, {0.88, 0.44}, {0.60, 0.44}, {0.40, 0.10}, {0.32, 0.10}, {0.44, 0.44},
+                                    {0.20, 0.44}, {0.12, 0.30}, {0.06, 0.30}, {0.10, 0.50}, {0.06, 0.70}, {0.12, 0.70},
+                                    {0.20, 0.56}, {0.44, 0.56}, {0.32, 0.90}, {0.40, 0.90}, {0.60, 0.56}, {0.88, 0.56}});
+        f.closeSubpath();
+        return SymbolGlyph{f, {}, 0};
+    }
+    if (n == "fork.knife") {
+        CGMutablePath s;
+        for (double x : {0.22, 0.32, 0.42}) s.addPath(polyline({{x, 0.08}, {x, 0.30}}));
+        s.move({0.22, 0.30});
+        s.addQuadCurve({0.42, 0.30}, {0.32, 0.46});
+        s.addPath(polyline({{0.32, 0.40}, {0.32, 0.92}}));
+        CGMutablePath f = polyline({{0.64, 0.08}, {0.80, 0.22}, {0.80, 0.52}, {0.71, 0.54}, {0.71, 0.92}, {0.64, 0.92}});
+        f.closeSubpath();
+        return SymbolGlyph{f, s, 0.06};
+    }
+    if (n == "cart.fill") {
+        CGMutablePath f = polyline({{0.24, 0.28}, {0.92, 0.28}, {0.84, 0.58}, {0.31, 0.58}});
+        f.closeSubpath();
+        f.addEllipse(CGRect(0.29, 0.74, 0.14, 0.14));
+        f.addEllipse(CGRect(0.69, 0.74, 0.14, 0.14));
+        CGMutablePath s = polyline({{0.06, 0.16}, {0.18, 0.16}, {0.31, 0.66}, {0.84, 0.66}});
+        return SymbolGlyph{f, s, 0.07};
+    }
+    if (n == "photo") {
+        CGMutablePath s;
+        s.addRoundedRect(CGRect(0.08, 0.18, 0.84, 0.64), 0.08, 0.08);
+        CGMutablePath f = polyline({{0.14, 0.76}, {0.40, 0.50}, {0.56, 0.64}, {0.68, 0.54}, {0.86, 0.76}});
+        f.closeSubpath();
+        f.addEllipse(CGRect(0.25, 0.29, 0.14, 0.14));
+        return SymbolGlyph{f, s, 0.07};
     }
     if (n == "chevron.right") return SymbolGlyph{{}, polyline({{0.35, 0.15}, {0.7, 0.5}, {0.35, 0.85}}), 0.12};
     if (n == "chevron.left") return SymbolGlyph{{}, polyline({{0.65, 0.15}, {0.3, 0.5}, {0.65, 0.85}}), 0.12};
     if (n == "chevron.down") return SymbolGlyph{{}, polyline({{0.15, 0.35}, {0.5, 0.7}, {0.85, 0.35}}), 0.12};
     if (n == "chevron.up") return SymbolGlyph{{}, polyline({{0.15, 0.65}, {0.5, 0.3}, {0.85, 0.65}}), 0.12};
     if (n == "flame.fill" || n == "flame") {
-        CGMutablePath f;
-        f.move({0.5, 0.04});
-        f.addCurve({0.56, 0.3}, {0.86, 0.42}, {0.86, 0.66});
-        f.addCurve({0.86, 0.86}, {0.7, 0.97}, {0.5, 0.97});
-        f.addCurve({0.3, 0.97}, {0.14, 0.86}, {0.14, 0.66});
-        f.addCurve({0.14, 0.42}, {0.44, 0.3}, {0.5, 0.04});
-        f.closeSubpath();
-        if (n == "flame") return SymbolGlyph{{}, f, 0.07};
-        return SymbolGlyph{f, {}, 0};
+        // A flame leaning a little to the right, with a flicker on its left shoulder.
+        CGMutablePath outline;
+        outline.move({0.52, 0.03});
+        outline.addCurve({0.86, 0.62}, {0.62, 0.22}, {0.86, 0.38});
+        outline.addCurve({0.50, 0.97}, {0.86, 0.84}, {0.70, 0.97});
+        outline.addCurve({0.14, 0.62}, {0.30, 0.97}, {0.14, 0.84});
+        outline.addCurve({0.30, 0.34}, {0.14, 0.50}, {0.22, 0.40});
+        outline.addCurve({0.37, 0.50}, {0.31, 0.42}, {0.33, 0.47});
+        outline.addCurve({0.52, 0.03}, {0.48, 0.36}, {0.40, 0.16});
+        outline.closeSubpath();
+        if (n == "flame") return SymbolGlyph{{}, outline, 0.07};
+        // The inner flame is cut out (even-odd).
+        outline.move({0.50, 0.56});
+        outline.addCurve({0.66, 0.80}, {0.57, 0.66}, {0.66, 0.70});
+        outline.addCurve({0.50, 0.91}, {0.66, 0.87}, {0.58, 0.91});
+        outline.addCurve({0.34, 0.80}, {0.42, 0.91}, {0.34, 0.87});
+        outline.addCurve({0.50, 0.56}, {0.34, 0.70}, {0.43, 0.66});
+        outline.closeSubpath();
+        return SymbolGlyph{outline, {}, 0};
     }
     if (n == "plus") {
         CGMutablePath s = polyline({{0.5, 0.15}, {0.5, 0.85}});

@@ -42,10 +42,21 @@ std::mutex& pangoMutex() {
 
 }  // namespace
 
+void configureContext(PangoContext* context) {
+    pango_cairo_context_set_resolution(context, 72);
+    // Unhinted metrics: advances do not depend on the device scale, so text measured for layout
+    // draws at the same width at any scale.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
 PangoContext* newPangoContext() {
     std::lock_guard lock(pangoMutex());
     PangoContext* context = pango_font_map_create_context(sharedFontMap());
-    pango_cairo_context_set_resolution(context, 72);
+    configureContext(context);
     return context;
 }
 

@@ -10,6 +10,8 @@ namespace DeclarativeUI::detail {
 
 // Returns a new pango context on the shared font map (1 point = 1 device unit). Unref when done.
 PangoContext* newPangoContext();
+// Sets the resolution and font options every context of ours uses.
+void configureContext(PangoContext* context);
 // Returns a font description for a font (family with fallbacks, weight, style, absolute size).
 PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic);
 // Returns a layout for the request: text, font, tracking, wrapping and line limit applied.

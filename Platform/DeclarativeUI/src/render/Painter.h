@@ -1,0 +1,79 @@
+// Painter: draws a laid-out element tree with cairo (private).
+//
+// One painter per drawing. Modifier layers are drawn outside-in (RenderCairo.cpp); leaves (shapes,
+// text, images, symbols and canvases) in RenderLeaves.cpp. Effects that need pixels (blur, shadows,
+// brightness, some blend modes) draw their content into an offscreen image at device resolution.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "DeclarativeUI/Element.h"
+#include "DeclarativeUI/Paint.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "render/PixelEffects.h"
+
+namespace DeclarativeUI::detail {
+
+class ShapeNode;
+class TextNode;
+class ImageNode;
+class CanvasNode;
+
+// Appends a path to the cairo context's current path.
+void addPath(cairo_t* cr, const CoreGraphics::CGPath& path);
+
+// An image surface holding part of the drawing, at device resolution.
+struct Offscreen {
+    cairo_surface_t* surface = nullptr;
+    int x = 0;  // device position of the top-left pixel
+    int y = 0;
+    Offscreen() = default;
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+    ~Offscreen();
+    PixelBuffer pixels() const;
+};
+
+struct Painter {
+    const ViewHost& host;
+    cairo_t* cr;
+    // Whether the content being drawn is marked accentable.
+    bool accentable = false;
+
+    std::optional<CGRect> frameOf(const Element& e, std::size_t layer) const;
+    Color::Resolved resolve(const Color& c, const EnvironmentValues& env) const;
+    Color accentColor(const EnvironmentValues& env) const;
+    Color foreground(const EnvironmentValues& env) const;
+    void setColor(const Color& c, const EnvironmentValues& env);
+    // Sets the paint for a shape style over `rect`; returns a pattern to release (or null).
+    cairo_pattern_t* setStyle(const ShapeStyle& style, const CGRect& rect, const EnvironmentValues& env);
+    // Sets a blend mode as cairo operator; returns false for modes cairo cannot express.
+    static bool setOperator(cairo_t* cr, BlendMode mode);
+
+    void drawElement(const Element& e);
+    void drawLayer(const Element& e, std::size_t layer);
+    void drawBase(const Element& e);
+
+    void drawShape(const ShapeNode& s, const CGRect& frame, const EnvironmentValues& env);
+    void drawText(const TextNode& t, const CGRect& frame, const EnvironmentValues& env);
+    void drawImage(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env);
+    void drawSymbol(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env);
+    void drawCanvas(const CanvasNode& c, const CGRect& frame, const EnvironmentValues& env);
+
+    // Returns the device pixels per user unit.
+    double deviceScale() const;
+    // Draws `draw` into an offscreen image covering `rect` grown by `margin` (user units), limited
+    // to the current clip. Null when nothing of it is visible.
+    std::unique_ptr<Offscreen> rasterize(const CGRect& rect, double margin, const std::function<void()>& draw);
+    // Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units).
+    void paint(const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0);
+    // Draws `draw`, then a blurred shadow of it below, as a shadow modifier does.
+    void drawWithShadow(const CGRect& frame, const Color& color, CGFloat radius, CGFloat x, CGFloat y,
+                        const EnvironmentValues& env, const std::function<void()>& draw, bool shadowOnly = false);
+};
+
+}  // namespace DeclarativeUI::detail

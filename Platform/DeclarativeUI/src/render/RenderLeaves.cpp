@@ -1,0 +1,180 @@
+// Draws the leaves of the element tree: shapes, text (pango), images and system symbols.
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/Leaves.h"
+#include "render/Painter.h"
+#include "render/RenderSymbols.h"
+#include "text/PangoFonts.h"
+
+namespace DeclarativeUI::detail {
+
+namespace {
+
+void logUnknownSymbolOnce(const std::string& name) {
+    static std::mutex mutex;
+    static std::set<std::string> seen;
+    std::lock_guard lock(mutex);
+    if (seen.insert(name).second) std::cerr << "DeclarativeUI: no glyph for system symbol \"" << name << "\"\n";
+}
+
+}  // namespace
+
+void Painter::drawShape(const ShapeNode& s, const CGRect& frame, const EnvironmentValues& env) {
+    addPath(cr, s.shape->path(frame));
+    cairo_pattern_t* p = setStyle(s.style, frame, env);
+    if (s.paint == ShapeNode::Paint::fill) {
+        cairo_set_fill_rule(cr, s.fillStyle.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, s.fillStyle.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_fill(cr);
+    } else {
+        const StrokeStyle& st = s.strokeStyle;
+        cairo_set_line_width(cr, st.lineWidth);
+        using Cap = CoreGraphics::CGLineCap;
+        using Join = CoreGraphics::CGLineJoin;
+        cairo_set_line_cap(cr, st.lineCap == Cap::round ? CAIRO_LINE_CAP_ROUND
+                               : st.lineCap == Cap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_join(cr, st.lineJoin == Join::round ? CAIRO_LINE_JOIN_ROUND
+                                : st.lineJoin == Join::bevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, st.miterLimit);
+        cairo_set_dash(cr, st.dash.data(), static_cast<int>(st.dash.size()), st.dashPhase);
+        cairo_stroke(cr);
+    }
+    if (p) cairo_pattern_destroy(p);
+}
+
+void Painter::drawText(const TextNode& t, const CGRect& frame, const EnvironmentValues& env) {
+    const LeafContext context{env, host.textMeasurer(), std::nullopt};
+    const auto fitted = t.fit(ProposedViewSize::from(frame.size), context);
+    const detail::TextAttributes a = textAttributes(env);
+    const UIKit::UIFont base = a.font.uiFont();
+    TextMeasureRequest r{t.text, base.withSize(base.pointSize() * fitted.scale), a.font.isItalic(),
+                         a.font.hasMonospacedDigits(), a.tracking * fitted.scale, frame.size.width,
+                         fitted.measurement.lineCount > 0 ? std::optional<int>(fitted.measurement.lineCount) : std::nullopt};
+    PangoContext* pc = newPangoContext();
+    pango_cairo_update_context(cr, pc);
+    PangoLayout* layout = newPangoLayout(pc, r);
+    if (fitted.measurement.truncated) {
+        pango_layout_set_width(layout, static_cast<int>(std::max(0.0, frame.size.width) * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    } else {
+        // Text that fits is not cut: a rounding difference must not ellipsize it.
+        pango_layout_set_width(layout, static_cast<int>((std::max(0.0, frame.size.width) + 0.5) * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    }
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_height(layout, -std::max(1, fitted.measurement.lineCount));
+    switch (env.multilineTextAlignment) {
+        case TextAlignment::leading: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case TextAlignment::trailing: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    }
+    setColor(foreground(env), env);
+    cairo_move_to(cr, frame.origin.x, frame.origin.y);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    g_object_unref(pc);
+}
+
+void Painter::drawImage(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env) {
+    const Image::Data& d = i.data;
+    if (d.source == Image::Data::Source::systemSymbol) return drawSymbol(i, frame, env);
+    std::optional<UIKit::UIImage> image = i.image();
+    if (!image || image->isEmpty()) return;
+    const int pw = std::max(1, static_cast<int>(std::ceil(frame.size.width * deviceScale())));
+    const int ph = std::max(1, static_cast<int>(std::ceil(frame.size.height * deviceScale())));
+    UIKit::UIImagePixels px = image->isVector() || !image->pixels() ? image->rasterized(pw, ph) : *image->pixels();
+    if (px.isEmpty()) return;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(px.argb.data()), CAIRO_FORMAT_ARGB32, px.width, px.height, px.width * 4);
+    cairo_save(cr);
+    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
+    cairo_scale(cr, frame.size.width / px.width, frame.size.height / px.height);
+    const bool templated = d.renderingMode ? *d.renderingMode == TemplateRenderingMode::templated
+                                           : image->renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate;
+    // In the accented widget mode an image is drawn in the accent colour or in greys; vibrant
+    // widgets show every image in greys.
+    using Accented = WidgetAccentedRenderingMode;
+    std::optional<Accented> look;
+    if (!templated && env.widgetRenderingMode == WidgetRenderingMode::accented) {
+        look = d.accentedRenderingMode.value_or(accentable ? Accented::accented : Accented::desaturated);
+    } else if (!templated && env.widgetRenderingMode == WidgetRenderingMode::vibrant) {
+        look = d.accentedRenderingMode == Accented::fullColor ? Accented::fullColor : Accented::desaturated;
+    }
+    const PixelBuffer buffer{px.argb.data(), px.width, px.height, px.width};
+    if (look == Accented::desaturated) {
+        desaturate(buffer);
+    } else if (look == Accented::accentedDesaturated) {
+        const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
+        desaturateAndTint(buffer, a.red, a.green, a.blue);
+    }
+    cairo_surface_mark_dirty(s);
+    if (templated || look == Accented::accented) {
+        if (templated) {
+            setColor(foreground(env), env);
+        } else {
+            const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
+            cairo_set_source_rgba(cr, a.red, a.green, a.blue, a.opacity);
+        }
+        cairo_mask_surface(cr, s, 0, 0);
+    } else {
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    cairo_surface_destroy(s);
+}
+
+
+void Painter::drawSymbol(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env) {
+    const Image::Data& d = i.data;
+    auto glyph = symbolGlyph(d.name);
+    const double side = std::min(frame.size.width, frame.size.height);
+    cairo_save(cr);
+    cairo_translate(cr, frame.midX() - side / 2, frame.midY() - side / 2);
+    cairo_scale(cr, side, side);
+    setColor(foreground(env), env);
+    if (!glyph) {
+        // A neutral placeholder: a rounded square outline.
+        logUnknownSymbolOnce(d.name);
+        addPath(cr, CoreGraphics::CGPath::roundedRect(CGRect(0.1, 0.1, 0.8, 0.8), 0.15, 0.15));
+        cairo_set_line_width(cr, 0.08);
+        cairo_stroke(cr);
+    } else {
+        const bool cuts = !glyph->cut.isEmpty();
+        if (cuts) cairo_push_group(cr);
+        if (!glyph->fill.isEmpty()) {
+            addPath(cr, glyph->fill);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(cr);
+        }
+        if (!glyph->stroke.isEmpty()) {
+            addPath(cr, glyph->stroke);
+            cairo_set_line_width(cr, glyph->lineWidth);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke(cr);
+        }
+        if (cuts) {
+            addPath(cr, glyph->cut);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_set_line_width(cr, glyph->cutWidth);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        }
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace DeclarativeUI::detail

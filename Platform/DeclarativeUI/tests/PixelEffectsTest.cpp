@@ -1,0 +1,105 @@
+#include "render/PixelEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace DeclarativeUI::detail {
+namespace {
+
+struct Image {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+    Image(int w, int h, std::uint32_t fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w * h), fill) {}
+    PixelBuffer buffer() { return {pixels.data(), width, height, width}; }
+    std::uint32_t& at(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    unsigned alpha(int x, int y) { return at(x, y) >> 24; }
+};
+
+TEST(GaussianBlur, SpreadsAPointAndKeepsItsCoverage) {
+    Image image(41, 41);
+    for (int y = 18; y <= 22; ++y)
+        for (int x = 18; x <= 22; ++x) image.at(x, y) = 0xFF000000u;
+    gaussianBlur(image.buffer(), 3, BlurEdges::transparent);
+    double total = 0;
+    for (auto p : image.pixels) total += p >> 24;
+    EXPECT_NEAR(total, 25 * 255, 25 * 255 * 0.05);
+    EXPECT_LT(image.alpha(20, 20), 255u);
+    EXPECT_GT(image.alpha(20, 20), image.alpha(24, 20));
+    EXPECT_GT(image.alpha(25, 20), 0u);
+    EXPECT_EQ(image.alpha(0, 0), 0u);
+    EXPECT_EQ(image.alpha(20, 16), image.alpha(16, 20));  // the same in both axes
+}
+
+TEST(GaussianBlur, ExtendedEdgesKeepAnOpaqueImageOpaque) {
+    Image image(20, 10, 0xFF336699u);
+    gaussianBlur(image.buffer(), 4, BlurEdges::extend);
+    for (auto p : image.pixels) EXPECT_EQ(p, 0xFF336699u);
+    Image faded(20, 10, 0xFF336699u);
+    gaussianBlur(faded.buffer(), 4, BlurEdges::transparent);
+    EXPECT_LT(faded.alpha(0, 0), 255u);
+}
+
+TEST(GaussianBlur, ZeroSigmaChangesNothing) {
+    Image image(3, 3);
+    image.at(1, 1) = 0xFFFFFFFFu;
+    gaussianBlur(image.buffer(), 0, BlurEdges::transparent);
+    EXPECT_EQ(image.at(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(image.at(0, 0), 0u);
+}
+
+TEST(PixelEffects, FillCoverageColoursByAlpha) {
+    Image image(2, 1);
+    image.at(0, 0) = 0xFF123456u;
+    image.at(1, 0) = 0x80101010u;
+    fillCoverage(image.buffer(), 0, 0, 1, 0.5);
+    EXPECT_EQ(image.at(0, 0), 0x80000080u);
+    EXPECT_EQ(image.at(1, 0) >> 24, 0x40u);
+    EXPECT_EQ(image.at(1, 0) & 0xFF, 0x40u);
+}
+
+TEST(PixelEffects, BrightnessAddsWithinAlpha) {
+    Image image(2, 1);
+    image.at(0, 0) = 0xFF808080u;
+    image.at(1, 0) = 0x80404040u;
+    addBrightness(image.buffer(), 0.5);
+    EXPECT_EQ(image.at(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image.at(1, 0), 0x80800000u | 0x8080u);
+}
+
+TEST(PixelEffects, DesaturateKeepsLuminanceAndAlpha) {
+    Image image(1, 1);
+    image.at(0, 0) = 0xFFFF0000u;
+    desaturate(image.buffer());
+    EXPECT_EQ(image.at(0, 0), 0xFF363636u);  // 0.2126 × 255 = 54
+}
+
+struct PlusDarkerCase {
+    const char* name;
+    std::uint32_t source;
+    std::uint32_t destination;
+    std::uint32_t expected;
+};
+
+constexpr PlusDarkerCase kPlusDarker[] = {
+    {"WhiteLeavesTheDestination", 0xFFFFFFFFu, 0xFF336699u, 0xFF336699u},
+    {"BlackGivesBlack", 0xFF000000u, 0xFFFFFFFFu, 0xFF000000u},
+    {"HalfGreysSumToBlack", 0xFF808080u, 0xFF7F7F7Fu, 0xFF000000u},
+    {"LightGreysDarken", 0xFFC0C0C0u, 0xFFC0C0C0u, 0xFF818181u},
+    {"OverClearIsTheSource", 0xFF336699u, 0x00000000u, 0xFF336699u},
+    {"ClearSourceChangesNothing", 0x00000000u, 0xFF336699u, 0xFF336699u},
+};
+
+TEST(PixelEffects, PlusDarker) {
+    for (const auto& c : kPlusDarker) {
+        SCOPED_TRACE(c.name);
+        Image s(1, 1, c.source), d(1, 1, c.destination);
+        compositePlusDarker(s.buffer(), d.buffer());
+        EXPECT_EQ(d.at(0, 0), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace DeclarativeUI::detail
