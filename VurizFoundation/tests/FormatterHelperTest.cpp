@@ -136,3 +136,14 @@ TEST(FormatterHelper, ListensOnTheDefaultCentreUntilReleased) {
     helper.reset();
     Foundation::NotificationCenter::defaultCenter().post(VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
 }
+
+TEST(FormatterHelper, RelativeDateStringNamesToday) {
+    ScopedDeviceSettings device("en_US", TestSupport::zoneAtMidday().c_str());
+    auto localizer = std::make_shared<Localizer>();
+    localizer->set(VurizLanguage::german);
+    Foundation::NotificationCenter center;
+    const Foundation::ManualClock clock(Date::now());
+    FormatterHelper helper(localizer, center, clock);
+    EXPECT_EQ(helper.relativeDateString(clock.now()).rfind("Heute, ", 0), 0u);
+    EXPECT_EQ(helper.relativeDateString(clock.now() - 3 * 86'400.0).find(':'), std::string::npos);
+}
