@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/LayoutSupport.h"
+#include "text/PangoFonts.h"
 
 namespace DeclarativeUI {
 namespace {
@@ -44,6 +47,17 @@ TEST(FixedMetricTextMeasurer, CountsCharactersNotCodePoints) {
         EXPECT_NEAR(r.size.height, c.lines * kLine10, 1e-9);
         EXPECT_EQ(r.truncated, c.truncated);
     }
+}
+
+// The renderer's own font configuration (installed by scripts/bootstrap) picks Inter, then Noto,
+// whatever other fonts the machine has.
+TEST(PangoFonts, SystemFontIsInterThenNoto) {
+    const auto font = UIKit::UIFont::systemFont(17);
+    EXPECT_EQ(detail::fontFamilyFor(font, "A"), "Inter");
+    EXPECT_EQ(detail::fontFamilyFor(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::bold), "A"), "Inter");
+    EXPECT_EQ(detail::fontFamilyFor(font, "\u0905"), "Noto Sans Devanagari");
+    if (!std::filesystem::exists("/usr/share/fonts/opentype/noto")) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+    EXPECT_EQ(detail::fontFamilyFor(font, "\u6587").rfind("Noto Sans CJK", 0), 0u);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "text/PangoFonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <cmath>
+#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -10,11 +12,63 @@ namespace DeclarativeUI::detail {
 
 namespace {
 
+// The fonts the renderer sees: only the directories of the fonts we install (Inter, Noto, Noto CJK),
+// whatever else the machine has, with every generic family resolving to Inter, then Noto. The
+// system's font caches are reused; nothing is written when they are current.
+constexpr const char* kFontsConf = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/opentype/inter</dir>
+  <dir>/usr/share/fonts/truetype/noto</dir>
+  <dir>/usr/share/fonts/opentype/noto</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <alias binding="strong">
+    <family>sans-serif</family>
+    <prefer><family>Inter</family><family>Noto Sans</family><family>Noto Sans CJK SC</family>
+      <family>Noto Sans Arabic</family><family>Noto Sans Devanagari</family><family>Noto Sans Thai</family>
+      <family>Noto Sans Hebrew</family><family>Noto Sans Symbols</family><family>Noto Sans Symbols2</family></prefer>
+  </alias>
+  <alias binding="strong">
+    <family>system-ui</family>
+    <prefer><family>Inter</family><family>Noto Sans</family><family>Noto Sans CJK SC</family></prefer>
+  </alias>
+  <alias binding="strong">
+    <family>serif</family>
+    <prefer><family>Noto Serif</family><family>Noto Serif CJK SC</family><family>Noto Sans CJK SC</family></prefer>
+  </alias>
+  <alias binding="strong">
+    <family>monospace</family>
+    <prefer><family>Noto Sans Mono</family><family>Noto Sans Mono CJK SC</family></prefer>
+  </alias>
+</fontconfig>
+)";
+
+FcConfig* ownFontConfig() {
+    FcConfig* config = FcConfigCreate();
+    if (config != nullptr &&
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue) == FcTrue &&
+        FcConfigBuildFonts(config) == FcTrue) {
+        FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+        if (fonts != nullptr && fonts->nfont > 0) return config;
+    }
+    if (config != nullptr) FcConfigDestroy(config);
+    std::cerr << "DeclarativeUI: the Inter and Noto fonts are not installed (scripts/bootstrap installs them); "
+                 "text uses the system's fonts\n";
+    return nullptr;
+}
+
 PangoFontMap* sharedFontMap() {
     static PangoFontMap* map = [] {
-        // Our fonts first: the system font is Inter, with Noto for scripts Inter lacks.
         FcInit();
-        return pango_cairo_font_map_new();
+        PangoFontMap* m = pango_cairo_font_map_new();
+        if (PANGO_IS_FC_FONT_MAP(m)) {
+            if (FcConfig* config = ownFontConfig()) {
+                // Kept for the life of the process, like the font map itself.
+                pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
+            }
+        }
+        return m;
     }();
     return map;
 }
@@ -68,6 +122,26 @@ PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic)
     pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(d, std::max(0.0, font.pointSize()) * PANGO_SCALE);
     return d;
+}
+
+std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text) {
+    PangoContext* context = newPangoContext();
+    PangoFontDescription* d = newFontDescription(font, false);
+    PangoFontset* set = pango_context_load_fontset(context, d, pango_language_from_string("en"));
+    std::string family;
+    if (set != nullptr) {
+        const gunichar c = g_utf8_get_char_validated(text.data(), static_cast<gssize>(text.size()));
+        if (PangoFont* f = pango_fontset_get_font(set, c)) {
+            PangoFontDescription* used = pango_font_describe(f);
+            if (const char* name = pango_font_description_get_family(used)) family = name;
+            pango_font_description_free(used);
+            g_object_unref(f);
+        }
+        g_object_unref(set);
+    }
+    pango_font_description_free(d);
+    g_object_unref(context);
+    return family;
 }
 
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) {

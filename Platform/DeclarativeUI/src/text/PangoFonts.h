@@ -4,6 +4,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <string>
+#include <string_view>
+
 #include "DeclarativeUI/TextMeasurer.h"
 
 namespace DeclarativeUI::detail {
@@ -14,6 +17,8 @@ PangoContext* newPangoContext();
 void configureContext(PangoContext* context);
 // Returns a font description for a font (family with fallbacks, weight, style, absolute size).
 PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic);
+// Returns the family of the font that draws the first character of `text` in `font` (for tests).
+std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text);
 // Returns a layout for the request: text, font, tracking, wrapping and line limit applied.
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& request);
 
