@@ -19,10 +19,10 @@ UIKit::UIColor UIColorExt::dynamic(UIKit::UIColor light, UIKit::UIColor dark) {
 namespace catalogue {
 
 const VurizColor& colorToken(std::size_t index) {
-    return LazyTokens<VurizColor, kColorTokenCount>::shared().get(index, [&] {
-        const ColorTokenSpec& spec = kColorTokens[index];
-        return VurizColor(fixedColor(spec.light), fixedColor(spec.dark));
+    static auto& tokens = lazyTokens<VurizColor>(kColorTokenCount, [](std::size_t i) {
+        return VurizColor(fixedColor(kColorTokens[i].light), fixedColor(kColorTokens[i].dark));
     });
+    return tokens[index].get();
 }
 
 }  // namespace catalogue

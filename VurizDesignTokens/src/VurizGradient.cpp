@@ -129,7 +129,7 @@ View VurizGradientView::body() const {
 namespace catalogue {
 
 const VurizGradient& gradientToken(std::size_t index) {
-    return LazyTokens<VurizGradient, kGradientCount>::shared().get(index, [&] {
+    static auto& tokens = lazyTokens<VurizGradient>(kGradientCount, [](std::size_t index) {
         std::vector<VurizGradient::Layer> layers;
         for (const GradientLayerSpec& spec : kGradientLayers) {
             if (spec.token != static_cast<int>(index)) continue;
@@ -145,6 +145,7 @@ const VurizGradient& gradientToken(std::size_t index) {
         }
         return VurizGradient(std::move(layers));
     });
+    return tokens[index].get();
 }
 
 }  // namespace catalogue

@@ -32,7 +32,7 @@ DeclarativeUI::View ViewExt::vurizShadow(const DeclarativeUI::View& view, const 
 namespace catalogue {
 
 const VurizShadow& shadowToken(std::size_t index) {
-    return LazyTokens<VurizShadow, kShadowCount>::shared().get(index, [&] {
+    static auto& tokens = lazyTokens<VurizShadow>(kShadowCount, [](std::size_t index) {
         std::vector<VurizShadow::Layer> layers;
         for (const ShadowLayerSpec& spec : kShadowLayers) {
             if (spec.token != static_cast<int>(index)) continue;
@@ -42,6 +42,7 @@ const VurizShadow& shadowToken(std::size_t index) {
         }
         return VurizShadow(std::move(layers));
     });
+    return tokens[index].get();
 }
 
 }  // namespace catalogue

@@ -10,10 +10,10 @@ DeclarativeUI::Font VurizTextStyle::font() const { return DeclarativeUI::Font::s
 namespace catalogue {
 
 const VurizTextStyle& textStyle(std::size_t index) {
-    return LazyTokens<VurizTextStyle, kTextStyleCount>::shared().get(index, [&] {
-        const TextStyleSpec& spec = kTextStyles[index];
-        return VurizTextStyle(spec.size, spec.weight, spec.design);
+    static auto& tokens = lazyTokens<VurizTextStyle>(kTextStyleCount, [](std::size_t i) {
+        return VurizTextStyle(kTextStyles[i].size, kTextStyles[i].weight, kTextStyles[i].design);
     });
+    return tokens[index].get();
 }
 
 }  // namespace catalogue

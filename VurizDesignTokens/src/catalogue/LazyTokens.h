@@ -1,41 +1,24 @@
-// LazyTokens: storage for a catalogue of N tokens of type T, each built on its first read under its
-// own one-time guard and never destroyed (a token stays valid for code that runs during static
-// destruction). Reads after the first take no lock.
-//   static auto& tokens = LazyTokens<VurizShadow, 8>::shared();
-//   return tokens.get(index, [&] { return VurizShadow(layersOf(index)); });
+// lazyTokens: the storage of a catalogue of tokens, each built on its first read by its own
+// once-only guard (Dispatch::Lazy) and never destroyed, so a token stays valid for code that runs
+// during static destruction. Reads after the first take no lock.
+//   static auto& tokens = lazyTokens<VurizShadow>(kShadowCount, [](std::size_t i) { return build(i); });
+//   return tokens[index].get();
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <mutex>
-#include <new>
+#include <deque>
+
+#include "Dispatch/Once.h"
 
 namespace VurizDesignTokens::catalogue {
 
-template <class T, std::size_t N>
-class LazyTokens {
-public:
-    // Returns the one table of this catalogue, made on first use and never destroyed.
-    static LazyTokens& shared() {
-        static auto* table = new LazyTokens();
-        return *table;
-    }
-
-    // Returns token `index`, built by `build()` on the first call for that index.
-    template <class Build>
-    const T& get(std::size_t index, Build&& build) {
-        Slot& slot = slots_[index];
-        std::call_once(slot.once, [&] { ::new (static_cast<void*>(slot.storage)) T(build()); });
-        return *std::launder(reinterpret_cast<const T*>(slot.storage));
-    }
-
-private:
-    LazyTokens() = default;
-    struct Slot {
-        std::once_flag once;
-        alignas(T) unsigned char storage[sizeof(T)];
-    };
-    std::array<Slot, N> slots_;
-};
+// Returns a new table of `count` lazy values; value i is `build(i)`. Keep it in a function-local
+// static: it is never freed.
+template <class T, class Build>
+std::deque<Dispatch::Lazy<T>>& lazyTokens(std::size_t count, Build build) {
+    auto* table = new std::deque<Dispatch::Lazy<T>>();
+    for (std::size_t i = 0; i < count; ++i) table->emplace_back([build, i] { return build(i); });
+    return *table;
+}
 
 }  // namespace VurizDesignTokens::catalogue

@@ -1,7 +1,6 @@
-#include <array>
-#include <mutex>
-#include <new>
+#include <deque>
 
+#include "Dispatch/Once.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/UIColorExt.h"
 #include "palette/PaletteTables.h"
@@ -9,23 +8,13 @@
 namespace VurizUI::palette {
 namespace {
 
-// A colour built once and never destroyed, so it stays valid for code that runs during static
-// destruction.
-struct Slot {
-    std::once_flag once;
-    alignas(UIKit::UIColor) unsigned char storage[sizeof(UIKit::UIColor)];
-
-    template <typename Build>
-    const UIKit::UIColor& get(Build&& build) {
-        std::call_once(once, [&] { ::new (static_cast<void*>(storage)) UIKit::UIColor(build()); });
-        return *std::launder(reinterpret_cast<const UIKit::UIColor*>(storage));
-    }
-};
-
-template <std::size_t N>
-std::array<Slot, N>& slots() {
-    static auto* all = new std::array<Slot, N>();
-    return *all;
+// A table of colours, each built on its first read by its own once-only guard and never destroyed,
+// so that it stays valid for code that runs during static destruction.
+template <class Build>
+std::deque<Dispatch::Lazy<UIKit::UIColor>>& lazyColours(std::size_t count, Build build) {
+    auto* table = new std::deque<Dispatch::Lazy<UIKit::UIColor>>();
+    for (std::size_t i = 0; i < count; ++i) table->emplace_back([build, i] { return build(i); });
+    return *table;
 }
 
 UIKit::UIColor makePart(const PartSpec& part) {
@@ -54,11 +43,14 @@ UIKit::UIColor makeEntry(const EntrySpec& spec) {
 }  // namespace
 
 const UIKit::UIColor& base(std::size_t index) {
-    return slots<kBaseCount>()[index].get([&] { return UIColorExt::hex(kBases[index].hex, kBases[index].alpha); });
+    static auto& bases =
+        lazyColours(kBaseCount, [](std::size_t i) { return UIColorExt::hex(kBases[i].hex, kBases[i].alpha); });
+    return bases[index].get();
 }
 
 const UIKit::UIColor& entry(std::size_t index) {
-    return slots<kEntryCount>()[index].get([&] { return makeEntry(kEntries[index]); });
+    static auto& entries = lazyColours(kEntryCount, [](std::size_t i) { return makeEntry(kEntries[i]); });
+    return entries[index].get();
 }
 
 }  // namespace VurizUI::palette
