@@ -465,7 +465,7 @@ def build():
     add("graduationcap", lambda: Icon(["M12 4L22 9L12 14L2 9Z", "M6 11.5V16C8 18 16 18 18 16V11.5L12 14.5Z"],
                                       overlays=[line(21, 9.5, 21, 15)]))
     add("hand-thumbsup", lambda: Icon([THUMB]))
-    add("hand-thumbsdown", lambda: Icon([rotate180(THUMB)]))
+    add("hand-thumbsdown", lambda: Icon([flip_vertical(THUMB)]))
     add("hands-and-sparkles", lambda: Icon(["M3 14L7 12C8.5 11.3 10 12 10.5 13.5H15L20 11.5C21 11.2 21.8 12.4 21 13L15 17.5"
                                             "H9.5L5 20.5Z"]).badge("sparkle", 12, 5.5, 4))
     c["headphones"] = (lambda: Icon([rect(3.5, 13, 4.5, 7.5, 1.5), rect(16, 13, 4.5, 7.5, 1.5)],
@@ -624,6 +624,11 @@ def build():
 
 def rotate180(d):
     return ("R", 180, d)
+
+
+def flip_vertical(d):
+    """The shape mirrored top to bottom about the centre line."""
+    return ("X", "matrix(1 0 0 -1 0 24)", d)
 
 
 def rotate(d, deg):
