@@ -22,7 +22,7 @@ namespace {
 
 using detail::HostRequest;
 using detail::HostUsageError;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // How long the host waits for a provider's completion.
 constexpr std::chrono::seconds kAnswerTimeout{60};

@@ -1,0 +1,53 @@
+// Build flags, deep-link scheme and the asset catalogue of the widget extension.
+#include "VurizWidgetExtension/ExtensionConstants.h"
+
+#include "UIKit/UIColor.h"
+
+namespace VurizWidgetExtension {
+
+VurizEnvironment::VurizMainAppValues mainAppValues() {
+    return VurizEnvironment::VurizMainAppValues{.isDev = false, .isStaging = false, .isProduction = true, .isDebug = false};
+}
+
+bool registerMainAppValues() { return VurizEnvironment::registerMainAppValuesProvider(&mainAppValues); }
+
+std::string deepLinkScheme(const std::optional<Foundation::PlistValue>& infoValue) {
+    if (infoValue) {
+        if (const std::string* text = infoValue->asString()) return *text;
+    }
+    return std::string(defaultDeepLinkScheme);
+}
+
+const std::string& deepLinkScheme() {
+    static const std::string scheme = deepLinkScheme(Foundation::Bundle::main()->objectForInfoDictionaryKey(deepLinkSchemeInfoKey));
+    return scheme;
+}
+
+const std::string& bareSchemeLink() {
+    static const std::string link = deepLinkScheme() + "://";
+    return link;
+}
+
+namespace {
+// Marks the extension's code, so that its bundle can be found.
+const char resourceBundleMarker = 0;
+}  // namespace
+
+const Foundation::Bundle& widgetResourceBundle() {
+    static const std::shared_ptr<Foundation::Bundle> bundle = [] {
+        auto found = Foundation::Bundle::containingAddress(&resourceBundleMarker);
+        return found ? found : Foundation::Bundle::main();
+    }();
+    return *bundle;
+}
+
+DeclarativeUI::Image ImageResource::image() const {
+    return DeclarativeUI::Image::named(std::string(name), widgetResourceBundle().bundlePath());
+}
+
+DeclarativeUI::Color ColorResource::color() const {
+    if (auto color = UIKit::UIColor::named(name, widgetResourceBundle())) return DeclarativeUI::Color(*color);
+    return DeclarativeUI::Color::clear();
+}
+
+}  // namespace VurizWidgetExtension

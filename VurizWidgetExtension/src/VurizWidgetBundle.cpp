@@ -1,0 +1,10 @@
+// The extension's widget list.
+#include "VurizWidgetExtension/VurizWidgetBundle.h"
+
+#include "VurizWidgetExtension/StreakWidget.h"
+
+namespace VurizWidgetExtension {
+
+std::vector<WidgetKit::AnyWidget> VurizWidgetBundle::body() const { return WidgetKit::widgets(StreakWidget{}); }
+
+}  // namespace VurizWidgetExtension
