@@ -4,83 +4,94 @@
 #include "language/LocaleIdentifiers.h"
 #include "lookup/TableCache.h"
 
-#include "Foundation/Unicode.h"
-
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/utf8.h>
+#include "bundle/ResourceBundleSearch.h"
+#include "lookup/CurrentLocalizer.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace VurizLocalization {
 
 namespace {
 
-std::atomic<std::shared_ptr<Localizer>>& sharedLocalizer() {
-    static std::atomic<std::shared_ptr<Localizer>> holder{std::make_shared<Localizer>()};
-    return holder;
+struct SharedLocalizer {
+    std::atomic<std::shared_ptr<Localizer>> holder{std::make_shared<Localizer>()};
+    std::atomic<std::uint64_t> generation{0};  // bumped by every install
+};
+
+SharedLocalizer& sharedLocalizer() {
+    static SharedLocalizer* const instance = new SharedLocalizer();  // resolutions may run during exit
+    return *instance;
 }
 
-// Returns whether every byte of `text` is ASCII, eight bytes at a time.
-bool isAscii(std::string_view text) {
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + i, 8);
-        if ((word & 0x8080808080808080ULL) != 0) return false;
+// The shared localizer as the calling thread last saw it. A resolution borrows it without touching
+// the reference count; the thread's copy is refreshed when an install has happened since, so a
+// replaced localizer is released once every thread that used it has resolved again (or ended).
+// Nested resolutions (a localizer that resolves keys itself) hold their own reference instead, so
+// the outer borrow stays valid. The library is loaded with the program, so its thread-local data
+// can use the fast initial-exec model; the borrowed state is trivially destructible, so reading it
+// needs no guard, and the reference that keeps the localizer alive is touched only on a refresh.
+struct ThreadLocalizer {
+    const Localizer* localizer = nullptr;
+    std::uint64_t generation = ~std::uint64_t{0};
+    int depth = 0;
+    bool ended = false;  // the thread is ending: its reference is gone
+};
+thread_local ThreadLocalizer threadLocalizer __attribute__((tls_model("initial-exec")));
+
+struct ThreadReference {
+    std::shared_ptr<Localizer> held;
+    ~ThreadReference() {
+        threadLocalizer.localizer = nullptr;
+        threadLocalizer.ended = true;
     }
-    for (; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) return false;
-    }
-    return true;
-}
-
-// Returns whether a table's text is the key itself (canonical equivalence). For an ASCII key (all
-// catalogue keys) most texts are told apart without normalising: an equivalent text has at least
-// as many bytes as the key and at most three per key character, and its first non-ASCII character
-// must change under NFC (only a few do, such as U+212A KELVIN SIGN, which becomes "K"); a
-// character that NFC keeps, or a mark, leaves a non-ASCII character in the normalised text.
-bool isTheKey(std::string_view text, std::string_view key) {
-    if (text == key) return true;
-    if (!isAscii(key)) return Foundation::Unicode::canonicallyEquivalent(text, key);
-    if (text.size() < key.size() || text.size() > 3 * key.size()) return false;
-    std::size_t i = 0;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0x80) == 0) ++i;
-    if (i == text.size()) return false;  // ASCII and different
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, static_cast<std::int32_t>(text.size()), c);
-    if (c < 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_NO) return false;
-    return Foundation::Unicode::canonicallyEquivalent(text, key);
-}
-
-// Returns the usable text of `key` in one language folder: none when the folder, the table or the
-// entry is missing, or the text is empty or the key itself.
-std::optional<std::string> textInFolder(const std::shared_ptr<Foundation::Bundle>& bundle,
-                                        std::string_view code, std::string_view key,
-                                        std::optional<std::string_view> table) {
-    const Foundation::StringsTable* strings = detail::cachedStringsTable(bundle, code, table);
-    if (strings == nullptr) return std::nullopt;
-    // Tables are keyed by std::string: reuse one probe per thread instead of allocating per lookup.
-    thread_local std::string probe;
-    probe.assign(key);
-    const auto it = strings->find(probe);
-    if (it == strings->end() || it->second.empty() || isTheKey(it->second, key)) return std::nullopt;
-    return it->second;
-}
+};
+thread_local ThreadReference threadReference;
 
 }  // namespace
+
+namespace detail {
+
+CurrentLocalizer::CurrentLocalizer() {
+    ThreadLocalizer& local = threadLocalizer;
+    if (local.depth++ > 0 || local.ended) {
+        held_ = Localizer::current();
+        localizer_ = held_.get();
+        return;
+    }
+    const std::uint64_t generation = sharedLocalizer().generation.load(std::memory_order_acquire);
+    if (generation != local.generation) {
+        threadReference.held = sharedLocalizer().holder.load();
+        local.localizer = threadReference.held.get();
+        local.generation = generation;
+    }
+    localizer_ = local.localizer;
+}
+
+CurrentLocalizer::~CurrentLocalizer() {
+    --threadLocalizer.depth;
+}
+
+}  // namespace detail
 
 Localizer::Localizer() : language_(initialLanguage()) {}
 
 Localizer::~Localizer() = default;
 
 std::shared_ptr<Localizer> Localizer::current() {
-    return sharedLocalizer().load();
+    return sharedLocalizer().holder.load();
 }
 
 void Localizer::install(std::shared_ptr<Localizer> localizer) {
-    if (localizer) sharedLocalizer().store(std::move(localizer));
+    if (!localizer) return;
+    sharedLocalizer().holder.store(std::move(localizer));
+    sharedLocalizer().generation.fetch_add(1, std::memory_order_acq_rel);
+    // The installing thread lets go of the replaced localizer at once.
+    ThreadLocalizer& local = threadLocalizer;
+    if (local.depth == 0 && !local.ended) {
+        threadReference.held.reset();
+        local.localizer = nullptr;
+        local.generation = ~std::uint64_t{0};
+    }
 }
 
 VurizLanguage Localizer::initialLanguage() {
@@ -100,9 +111,11 @@ void Localizer::set(VurizLanguage language) {
 
 std::string Localizer::localizedString(std::string_view key, std::optional<std::string_view> table,
                                        const std::shared_ptr<Foundation::Bundle>& bundle) const {
-    const std::shared_ptr<Foundation::Bundle> source = bundle ? bundle : BundleExt::vurizLocalization();
+    const std::shared_ptr<Foundation::Bundle>& source = bundle ? bundle : detail::libraryBundle();
     for (std::string_view code : {language().localizationsCode(), std::string_view("en")}) {
-        if (auto text = textInFolder(source, code, key, table)) return std::move(*text);
+        if (const detail::LookupTable* strings = detail::cachedLookupTable(source, code, table)) {
+            if (const auto text = strings->text(key)) return std::string(*text);
+        }
     }
     return std::string(key);
 }

@@ -3,7 +3,9 @@
 #include "VurizLocalization/Localizer.h"
 #include "VurizLocalization/StringExt.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
+#include "bundle/ResourceBundleSearch.h"
 #include "format/TypedFormat.h"
+#include "lookup/CurrentLocalizer.h"
 
 #include "Foundation/Bundle.h"
 
@@ -31,31 +33,31 @@ struct Resolve {
 }  // namespace
 
 std::string VurizLocalizationKey::localized() const {
-    return localized(std::nullopt, BundleExt::vurizLocalization());
+    return localized(std::nullopt, detail::libraryBundle());
 }
 
 std::string VurizLocalizationKey::localized(std::optional<std::string_view> table,
                                             const std::shared_ptr<Foundation::Bundle>& bundle) const {
-    const auto localizer = Localizer::current();
+    const detail::CurrentLocalizer localizer;
     return visit(Resolve{*localizer, table, bundle});
 }
 
 namespace StringExt {
 
 std::string unsafe_localized(std::string_view rawKey) {
-    const auto bundle = BundleExt::vurizLocalization();
-    return Localizer::current()->localizedString(rawKey, std::nullopt, bundle);
+    const auto& bundle = detail::libraryBundle();
+    return detail::CurrentLocalizer()->localizedString(rawKey, std::nullopt, bundle);
 }
 
 std::string unsafe_localized(std::string_view rawKey, std::optional<std::string_view> table,
                              const std::shared_ptr<Foundation::Bundle>& bundle) {
-    return Localizer::current()->localizedString(rawKey, table, bundle);
+    return detail::CurrentLocalizer()->localizedString(rawKey, table, bundle);
 }
 
 std::string unsafe_localizedFormat(std::string_view rawKey,
                                    std::span<const VurizLocalizationFormatArgument> arguments) {
-    const auto bundle = BundleExt::vurizLocalization();
-    return detail::formatTyped(Localizer::current()->localizedString(rawKey, std::nullopt, bundle),
+    const auto& bundle = detail::libraryBundle();
+    return detail::formatTyped(detail::CurrentLocalizer()->localizedString(rawKey, std::nullopt, bundle),
                                arguments);
 }
 

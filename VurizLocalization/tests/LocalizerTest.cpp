@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace VurizLocalization {
 namespace {
@@ -101,6 +103,55 @@ TEST_F(LocalizerTest, SetLanguageAndInstallTakeEffectAtTheNextLookup) {
     Localizer::install(other);
     EXPECT_EQ(Localizer::current(), other);
     EXPECT_EQ(lookup("both"), "둘 다");
+}
+
+// A localizer whose lookups resolve another key themselves, and may install a localizer meanwhile.
+class NestingLocalizer : public Localizer {
+  public:
+    std::function<void()> duringLookup;
+    std::string localizedString(std::string_view key, std::optional<std::string_view> table,
+                                const std::shared_ptr<Foundation::Bundle>& bundle) const override {
+        if (duringLookup) duringLookup();
+        const std::string inner = VurizLocalizationKey::localizationKey("english_only").localized(table, bundle);
+        return Localizer::localizedString(key, table, bundle) + " / " + inner;
+    }
+};
+
+TEST_F(LocalizerTest, InstallsOnOtherThreadsReachTheNextResolutionAndReleaseTheOldLocalizer) {
+    const auto key = VurizLocalizationKey::localizationKey("both");
+    std::weak_ptr<Localizer> first = localizer_;
+    std::string before;
+    std::string after;
+    std::thread worker([&] {
+        before = key.localized(std::nullopt, bundle_);  // the worker now uses the first localizer
+        auto english = std::make_shared<Localizer>();
+        english->set(VurizLanguage::english);
+        std::thread([&] { Localizer::install(english); }).join();
+        after = key.localized(std::nullopt, bundle_);
+    });
+    worker.join();
+    EXPECT_EQ(before, "둘 다");
+    EXPECT_EQ(after, "Both (en)");
+    localizer_.reset();
+    EXPECT_TRUE(first.expired());  // no thread holds it any more
+}
+
+TEST_F(LocalizerTest, ALocalizerMayResolveKeysAndInstallDuringItsOwnLookup) {
+    auto nesting = std::make_shared<NestingLocalizer>();
+    nesting->set(VurizLanguage::korean);
+    auto replacement = std::make_shared<Localizer>();
+    replacement->set(VurizLanguage::korean);
+    nesting->duringLookup = [&] { Localizer::install(replacement); };
+    Localizer::install(nesting);
+    std::weak_ptr<Localizer> weakNesting = nesting;
+    const auto key = VurizLocalizationKey::localizationKey("both");
+    nesting.reset();
+    // The lookup goes on safely with the localizer it started with, although it was replaced.
+    EXPECT_EQ(key.localized(std::nullopt, bundle_), "둘 다 / English only");
+    EXPECT_EQ(Localizer::current(), replacement);
+    // This thread lets go of it at its next resolution.
+    EXPECT_EQ(key.localized(std::nullopt, bundle_), "둘 다");
+    EXPECT_TRUE(weakNesting.expired());
 }
 
 TEST_F(LocalizerTest, ResolvesEveryCaseOfKey) {

@@ -104,3 +104,20 @@ TEST(TypedFormat, DoublesIgnoreTheProcessLocale) {
 
 }  // namespace
 }  // namespace VurizLocalization::detail
+
+namespace VurizLocalization::detail {
+namespace {
+
+// Texts of every length around the size kept on the stack come out whole.
+TEST(TypedFormat, LongTextsCrossingTheStackBufferComeOutWhole) {
+    for (std::size_t length : {0u, 1u, 15u, 16u, 250u, 255u, 256u, 257u, 600u}) {
+        SCOPED_TRACE(length);
+        const std::string prefix(length, 'a');
+        const std::string argument(length, 'b');
+        EXPECT_EQ(formatTyped(prefix + "%d|%@|%%", std::vector<Argument>{Argument::int_(42), Argument::string(argument)}),
+                  prefix + "42|" + argument + "|%");
+    }
+}
+
+}  // namespace
+}  // namespace VurizLocalization::detail

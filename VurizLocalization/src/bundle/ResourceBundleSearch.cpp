@@ -25,6 +25,11 @@ std::string bundleFileName(std::string_view name) {
 
 namespace detail {
 
+const std::shared_ptr<Foundation::Bundle>& libraryBundle() {
+    static const std::shared_ptr<Foundation::Bundle> bundle = locateResourceBundle(currentResourceBundleSearch());
+    return bundle;
+}
+
 ResourceBundleSearch currentResourceBundleSearch() {
     return {
         .mainBundle = Foundation::Bundle::main(),
@@ -69,9 +74,7 @@ std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSea
 namespace BundleExt {
 
 std::shared_ptr<Foundation::Bundle> vurizLocalization() {
-    static const std::shared_ptr<Foundation::Bundle> bundle =
-        detail::locateResourceBundle(detail::currentResourceBundleSearch());
-    return bundle;
+    return detail::libraryBundle();
 }
 
 std::shared_ptr<Foundation::Bundle> hostAppResourceBundle(std::string_view named,

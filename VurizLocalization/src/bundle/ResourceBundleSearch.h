@@ -20,6 +20,9 @@ struct ResourceBundleSearch {
     std::shared_ptr<Foundation::Bundle> codeBundle;                  // the bundle holding this library's code
 };
 
+// Returns the library's resource bundle (located once, at the first call), without copying it.
+const std::shared_ptr<Foundation::Bundle>& libraryBundle();
+
 // Returns the inputs of the running process.
 ResourceBundleSearch currentResourceBundleSearch();
 

@@ -15,6 +15,41 @@ using Argument = VurizLocalizationFormatArgument;
 
 constexpr std::size_t kMaxWidth = 4096;
 
+// The text being formatted: kept on the stack while it is short, so that the result is allocated
+// once, at its final size (or not at all when it fits in a string's own buffer).
+class Output {
+  public:
+    void append(std::string_view text) {
+        if (!spilled_ && size_ + text.size() <= sizeof stack_) {
+            text.copy(stack_ + size_, text.size());
+            size_ += text.size();
+            return;
+        }
+        spill();
+        heap_.append(text);
+    }
+    void append(const char* begin, const char* end) { append(std::string_view(begin, static_cast<std::size_t>(end - begin))); }
+    void append(const char* data, std::size_t length) { append(std::string_view(data, length)); }
+    void append(std::size_t count, char c) {
+        for (std::size_t i = 0; i < count; ++i) push_back(c);
+    }
+    void push_back(char c) { append(std::string_view(&c, 1)); }
+    std::string take() { return spilled_ ? std::move(heap_) : std::string(stack_, size_); }
+
+  private:
+    void spill() {
+        if (spilled_) return;
+        heap_.reserve(2 * sizeof stack_);
+        heap_.assign(stack_, size_);
+        spilled_ = true;
+    }
+
+    char stack_[256];
+    std::size_t size_ = 0;
+    bool spilled_ = false;
+    std::string heap_;  // used once the text outgrows `stack_`
+};
+
 // One parsed directive: everything between '%' and the conversion character.
 struct Directive {
     std::optional<std::size_t> position;  // 1-based, from "%n$"
@@ -26,6 +61,34 @@ struct Directive {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+bool isFlag(char c) {
+    switch (c) {
+        case '-': case '+': case ' ': case '#': case '0': case '\'': return true;
+        default: return false;
+    }
+}
+bool isLengthModifier(char c) {
+    switch (c) {
+        case 'h': case 'l': case 'q': case 'L': case 'z': case 't': case 'j': return true;
+        default: return false;
+    }
+}
+bool isIntegerConversion(char c) {
+    switch (c) {
+        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': return true;
+        default: return false;
+    }
+}
+bool isDoubleConversion(char c) {
+    switch (c) {
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': return true;
+        default: return false;
+    }
+}
+bool isStringConversion(char c) {
+    return c == '@' || c == 's';
 }
 
 // Reads a decimal number at `i`; none when it has no digits or exceeds kMaxWidth.
@@ -62,7 +125,7 @@ std::optional<Directive> parseDirective(std::string_view format, std::size_t sta
             i = j + 1;
         }
     }
-    while (i < format.size() && std::string_view("-+ #0'").find(format[i]) != std::string_view::npos) {
+    while (i < format.size() && isFlag(format[i])) {
         d.flags.push_back(format[i]);
         ++i;
     }
@@ -80,7 +143,7 @@ std::optional<Directive> parseDirective(std::string_view format, std::size_t sta
         d.precision = readNumber(format, i, tooLarge).value_or(0);
     }
     // Length modifiers: hh h l ll q L z t j.
-    while (i < format.size() && std::string_view("hlqLztj").find(format[i]) != std::string_view::npos) ++i;
+    while (i < format.size() && isLengthModifier(format[i])) ++i;
     if (i >= format.size()) {
         end = format.size();
         return std::nullopt;
@@ -93,7 +156,7 @@ std::optional<Directive> parseDirective(std::string_view format, std::size_t sta
 
 // printf into a string under the POSIX locale, whatever the process or thread locale is.
 template <class Value>
-void appendPrintf(std::string& out, const std::string& spec, Value value) {
+void appendPrintf(Output& out, const std::string& spec, Value value) {
     static const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const locale_t previous = uselocale(posix);
     char buffer[128];
@@ -126,7 +189,7 @@ std::size_t codePoints(std::string_view text) {
 }
 
 // Appends a string with printf's precision (maximum code points) and width (padding).
-void appendString(std::string& out, const Directive& d, std::string_view text) {
+void appendString(Output& out, const Directive& d, std::string_view text) {
     if (d.precision) {
         std::size_t kept = 0;
         std::size_t cut = 0;
@@ -145,18 +208,9 @@ void appendString(std::string& out, const Directive& d, std::string_view text) {
     if (left) out.append(padding, ' ');
 }
 
-bool isIntegerConversion(char c) {
-    return std::string_view("diuoxX").find(c) != std::string_view::npos;
-}
-bool isDoubleConversion(char c) {
-    return std::string_view("fFeEgGaA").find(c) != std::string_view::npos;
-}
-bool isStringConversion(char c) {
-    return c == '@' || c == 's';
-}
 
 // Appends the argument as the directive asks; returns false on a kind mismatch.
-bool appendArgument(std::string& out, const Directive& d, const Argument& argument) {
+bool appendArgument(Output& out, const Directive& d, const Argument& argument) {
     const char c = d.conversion;
     if (isStringConversion(c)) {
         if (const auto* s = argument.asString()) {
@@ -213,8 +267,7 @@ bool appendArgument(std::string& out, const Directive& d, const Argument& argume
 }  // namespace
 
 std::string formatTyped(std::string_view format, std::span<const Argument> arguments) {
-    std::string out;
-    out.reserve(format.size() + 16 * arguments.size());
+    Output out;
     std::size_t nextSequential = 0;
     std::size_t i = 0;
     while (i < format.size()) {
@@ -248,7 +301,7 @@ std::string formatTyped(std::string_view format, std::span<const Argument> argum
             out.append(original);
         }
     }
-    return out;
+    return out.take();
 }
 
 }  // namespace VurizLocalization::detail

@@ -1,0 +1,26 @@
+// Borrowing the shared localizer for one resolution, without touching its reference count on the
+// warm path (see Localizer.cpp). Create it on the stack; it must not outlive the resolution.
+#pragma once
+
+#include "VurizLocalization/Localizer.h"
+
+#include <memory>
+
+namespace VurizLocalization::detail {
+
+class CurrentLocalizer {
+  public:
+    CurrentLocalizer();
+    ~CurrentLocalizer();
+    CurrentLocalizer(const CurrentLocalizer&) = delete;
+    CurrentLocalizer& operator=(const CurrentLocalizer&) = delete;
+
+    const Localizer& operator*() const { return *localizer_; }
+    const Localizer* operator->() const { return localizer_; }
+
+  private:
+    std::shared_ptr<Localizer> held_;  // set for nested resolutions only
+    const Localizer* localizer_ = nullptr;
+};
+
+}  // namespace VurizLocalization::detail
