@@ -45,6 +45,12 @@ View View::background(View content, Alignment alignment) const {
     return with<BackgroundModifier>(*this, std::move(content), alignment);
 }
 View View::hidden() const { return with<HiddenModifier>(*this); }
+View View::alignmentGuide(HorizontalAlignment guide, std::function<CGFloat(const ViewDimensions&)> compute) const {
+    return with<AlignmentGuideModifier>(*this, guide, std::move(compute));
+}
+View View::alignmentGuide(VerticalAlignment guide, std::function<CGFloat(const ViewDimensions&)> compute) const {
+    return with<AlignmentGuideModifier>(*this, guide, std::move(compute));
+}
 View View::coordinateSpace(std::string name) const { return with<CoordinateSpaceModifier>(*this, std::move(name)); }
 
 View View::clipped() const { return with<ClippedModifier>(*this); }

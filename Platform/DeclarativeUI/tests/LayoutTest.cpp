@@ -146,6 +146,54 @@ const std::vector<LayoutCase> kCases = {
      },
      {100, 100},
      {{"fixed", {10, 0, 20, 10}}, {"resized", {0, 10, 40, 40}}}},
+    {"AlignmentGuideMovesAChildInAVStack",
+     [] {
+         return VStack({.alignment = HorizontalAlignment::leading},
+                       {box("a", 20, 10),
+                        box("b", 20, 10).alignmentGuide(HorizontalAlignment::leading, [](const ViewDimensions& d) {
+                            return d[HorizontalAlignment::leading] + 10;
+                        })})
+             .accessibilityIdentifier("s");
+     },
+     {100, 100},
+     {{"s", {0, 0, 30, 28}}, {"a", {10, 0, 20, 10}}, {"b", {0, 18, 20, 10}}}},
+    {"AlignmentGuideSeenThroughPadding",
+     [] {
+         return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                       {box("a", 20, 10),
+                        box("b", 20, 10)
+                            .alignmentGuide(HorizontalAlignment::leading, [](const ViewDimensions&) { return 5.0; })
+                            .padding(EdgeSet::leading(), 10)});
+     },
+     {100, 100},
+     {{"a", {15, 0, 20, 10}}, {"b", {10, 10, 20, 10}}}},
+    {"AlignmentGuideCentersInAnHStack",
+     [] {
+         return HStack({box("a", 20, 20),
+                        box("b", 10, 10).alignmentGuide(VerticalAlignment::center, [](const ViewDimensions&) { return 0.0; })})
+             .accessibilityIdentifier("s");
+     },
+     {100, 100},
+     {{"s", {0, 0, 38, 20}}, {"a", {0, 0, 20, 20}}, {"b", {28, 10, 10, 10}}}},
+    {"AlignmentGuidePlacesAnOverlayBadge",
+     [] {
+         return box("c", 40, 40).overlay(box("badge", 10, 10)
+                                             .alignmentGuide(VerticalAlignment::top,
+                                                             [](const ViewDimensions& d) { return d[VerticalAlignment::bottom]; })
+                                             .alignmentGuide(HorizontalAlignment::trailing,
+                                                             [](const ViewDimensions& d) { return d.width / 2; }),
+                                         Alignment::topTrailing());
+     },
+     {100, 100},
+     {{"c", {0, 0, 40, 40}}, {"badge", {35, -10, 10, 10}}}},
+    {"AlignmentGuideInAFrame",
+     [] {
+         return box("c", 10, 10)
+             .alignmentGuide(VerticalAlignment::bottom, [](const ViewDimensions&) { return 4.0; })
+             .frame(30, 30, Alignment::bottomLeading());
+     },
+     {100, 100},
+     {{"c", {0, 26, 10, 10}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutTest, ::testing::ValuesIn(kCases),

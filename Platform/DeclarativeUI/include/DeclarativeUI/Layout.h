@@ -12,6 +12,7 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -55,6 +56,10 @@ struct ViewDimensions {
     CGFloat height = 0;
     std::optional<CGFloat> firstBaseline;
     std::optional<CGFloat> lastBaseline;
+    // Guides moved by `.alignmentGuide` (leading, center, trailing / top, center, bottom); nullopt
+    // keeps the default position.
+    std::array<std::optional<CGFloat>, 3> horizontalGuides{};
+    std::array<std::optional<CGFloat>, 3> verticalGuides{};
 
     // Returns the position of a guide, measured from the view's top-leading corner.
     CGFloat operator[](HorizontalAlignment guide) const;
@@ -71,6 +76,10 @@ public:
     CGSize sizeThatFits(const ProposedViewSize& proposal) const;
     // Returns the subview's size and alignment guides for a proposal.
     ViewDimensions dimensions(const ProposedViewSize& proposal) const;
+    // Returns the position of one alignment guide for a proposal, from the subview's top-leading
+    // corner (cheaper than `dimensions` when only one guide matters).
+    CGFloat guide(const ProposedViewSize& proposal, HorizontalAlignment guide) const;
+    CGFloat guide(const ProposedViewSize& proposal, VerticalAlignment guide) const;
     // Places the subview with its `anchor` at `position`, sized for `proposal`.
     void place(CGPoint position, UnitPoint anchor = UnitPoint::topLeading(),
                const ProposedViewSize& proposal = {}) const;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <typeindex>
+#include <variant>
 
 #include "Dispatch/Cancellation.h"
 
@@ -145,6 +146,16 @@ struct ContainerBackgroundModifier final : Modifier {
 // Keeps the size; the content is neither drawn nor hit.
 struct HiddenModifier final : Modifier {
     std::string_view name() const override { return "hidden"; }
+};
+
+// Moves one alignment guide of the content (read back through ViewDimensions).
+struct AlignmentGuideModifier final : Modifier {
+    std::variant<HorizontalAlignment, VerticalAlignment> guide;
+    std::function<CGFloat(const ViewDimensions&)> compute;
+    AlignmentGuideModifier(std::variant<HorizontalAlignment, VerticalAlignment> g,
+                           std::function<CGFloat(const ViewDimensions&)> c)
+        : guide(g), compute(std::move(c)) {}
+    std::string_view name() const override { return "alignmentGuide"; }
 };
 
 struct CoordinateSpaceModifier final : Modifier {

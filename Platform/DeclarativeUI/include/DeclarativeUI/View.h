@@ -30,6 +30,7 @@ namespace DeclarativeUI {
 class Context;
 class Modifier;
 enum class BlendMode;
+struct ViewDimensions;
 class Shape;
 class View;
 struct Animation;
@@ -138,6 +139,10 @@ public:
     View background(View content, Alignment alignment = Alignment::center()) const;
     View hidden() const;
     View coordinateSpace(std::string name) const;
+    // Moves an alignment guide of this view to the position `compute` returns from the view's
+    // dimensions (stacks, frames and overlays align by it). ViewDimensions is in Layout.h.
+    View alignmentGuide(HorizontalAlignment guide, std::function<CGFloat(const ViewDimensions&)> compute) const;
+    View alignmentGuide(VerticalAlignment guide, std::function<CGFloat(const ViewDimensions&)> compute) const;
 
     // Drawing.
     View clipped() const;

@@ -1,6 +1,7 @@
 #include "layout/LayoutEngine.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "DeclarativeUI/Modifiers.h"
 #include "core/Leaves.h"
@@ -250,18 +251,88 @@ void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const Propos
 }
 
 ViewDimensions LayoutEngine::dimensions(const Element& e, int layer, const ProposedViewSize& p) {
-    const CGSize size = sizeThatFits(e, layer, p);
-    ViewDimensions d{size.width, size.height};
-    if (auto b = baselines(e, layer, p, size)) {
-        d.firstBaseline = b->first;
-        d.lastBaseline = b->second;
-    }
-    return d;
+    return resolveDimensions(e, layer, p, sizeThatFits(e, layer, p));
 }
 
-std::optional<std::pair<CGFloat, CGFloat>> LayoutEngine::baselines(const Element& e, int layer,
-                                                                   const ProposedViewSize& p, CGSize size) {
-    while (layer > 0 && !e.modifiers()[layer - 1].modifier->affectsLayout()) --layer;
+namespace {
+std::size_t slot(HorizontalAlignment g) { return static_cast<std::size_t>(g); }
+std::optional<std::size_t> slot(VerticalAlignment g) {
+    switch (g) {
+        case VerticalAlignment::top: return 0;
+        case VerticalAlignment::center: return 1;
+        case VerticalAlignment::bottom: return 2;
+        case VerticalAlignment::firstTextBaseline:
+        case VerticalAlignment::lastTextBaseline: return std::nullopt;
+    }
+    return std::nullopt;
+}
+bool isBaseline(VerticalAlignment g) {
+    return g == VerticalAlignment::firstTextBaseline || g == VerticalAlignment::lastTextBaseline;
+}
+
+// Moves `d`'s guides by the offset of a child placed at `origin` inside it.
+void adoptShifted(ViewDimensions& d, const ViewDimensions& child, CGPoint origin) {
+    if (child.firstBaseline) d.firstBaseline = *child.firstBaseline + origin.y;
+    if (child.lastBaseline) d.lastBaseline = *child.lastBaseline + origin.y;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (child.horizontalGuides[i]) d.horizontalGuides[i] = *child.horizontalGuides[i] + origin.x;
+        if (child.verticalGuides[i]) d.verticalGuides[i] = *child.verticalGuides[i] + origin.y;
+    }
+}
+}  // namespace
+
+CGFloat LayoutEngine::guide(const Element& e, int layer, const ProposedViewSize& p, HorizontalAlignment g) {
+    if (!hasExplicitGuides(e)) return ViewDimensions{sizeThatFits(e, layer, p).width, 0}[g];
+    return dimensions(e, layer, p)[g];
+}
+
+CGFloat LayoutEngine::guide(const Element& e, int layer, const ProposedViewSize& p, VerticalAlignment g) {
+    if (!hasExplicitGuides(e) && !isBaseline(g)) return ViewDimensions{0, sizeThatFits(e, layer, p).height}[g];
+    return dimensions(e, layer, p)[g];
+}
+
+bool LayoutEngine::hasExplicitGuides(const Element& e) {
+    if (explicitGuides_.size() < arena_.size()) explicitGuides_.resize(arena_.size());
+    auto& [generation, answer] = explicitGuides_[e.index()];
+    if (generation == generation_) return answer;
+    bool found = false;
+    for (const auto& m : e.modifiers()) {
+        if (dynamic_cast<const AlignmentGuideModifier*>(m.modifier.get())) found = true;
+    }
+    if (!found && e.kind() == ElementKind::wrapper) {
+        const auto& subviews = scratch(e).subviews;
+        if (subviews.size() == 1) found = hasExplicitGuides(subviews[0].element());
+    }
+    generation = generation_;
+    answer = found;
+    return found;
+}
+
+ViewDimensions LayoutEngine::resolveDimensions(const Element& e, int layer, const ProposedViewSize& p, CGSize size) {
+    ViewDimensions d{size.width, size.height};
+    // Layers that neither lay out nor move a guide see the same dimensions as their content.
+    while (layer > 0) {
+        const Modifier* m = e.modifiers()[layer - 1].modifier.get();
+        if (auto* moved = dynamic_cast<const AlignmentGuideModifier*>(m)) {
+            d = resolveDimensions(e, layer - 1, p, size);
+            const CGFloat value = moved->compute(d);
+            if (auto* h = std::get_if<HorizontalAlignment>(&moved->guide)) {
+                d.horizontalGuides[slot(*h)] = value;
+            } else {
+                const VerticalAlignment v = std::get<VerticalAlignment>(moved->guide);
+                if (auto i = slot(v)) {
+                    d.verticalGuides[*i] = value;
+                } else if (v == VerticalAlignment::firstTextBaseline) {
+                    d.firstBaseline = value;
+                } else {
+                    d.lastBaseline = value;
+                }
+            }
+            return d;
+        }
+        if (m->affectsLayout()) break;
+        --layer;
+    }
     std::vector<Captured> captured;
     auto capture = [&](auto&& run) {
         auto* saved = capture_;
@@ -271,35 +342,42 @@ std::optional<std::pair<CGFloat, CGFloat>> LayoutEngine::baselines(const Element
     };
     const CGRect bounds({0, 0}, size);
     if (layer > 0) {
+        // A layout modifier: the guides of its content, where the modifier puts it.
         const AppliedModifier& m = e.modifiers()[layer - 1];
         const LayoutSubview content(this, &e, layer - 1);
         const auto attachments = attachmentSubviews(m);
         capture([&] { m.modifier->placeSubviews(bounds, p, {content, attachments}); });
         for (const Captured& c : captured) {
             if (c.element == &e && c.layer == layer - 1) {
-                auto b = baselines(e, layer - 1, c.proposal, c.frame.size);
-                if (!b) return std::nullopt;
-                return std::make_pair(b->first + c.frame.origin.y, b->second + c.frame.origin.y);
+                adoptShifted(d, resolveDimensions(e, layer - 1, c.proposal, c.frame.size), c.frame.origin);
+                break;
             }
         }
-        return std::nullopt;
+        return d;
     }
     switch (e.kind()) {
         case ElementKind::leaf: {
             const LeafContext context{e.environment(), measurer_, axis_};
-            return static_cast<const LeafNode&>(e.node()).baselines(size, context);
+            if (auto b = static_cast<const LeafNode&>(e.node()).baselines(size, context)) {
+                d.firstBaseline = b->first;
+                d.lastBaseline = b->second;
+            }
+            return d;
         }
         case ElementKind::container: {
-            if (e.nodeAs<GeometryReaderNode>()) return std::nullopt;
+            if (e.nodeAs<GeometryReaderNode>()) return d;
             ContainerScratch& s = scratch(e);
             if (e.nodeAs<ViewThatFitsNode>()) {
-                if (s.subviews.empty()) return std::nullopt;
+                if (s.subviews.empty()) return d;
                 const auto& sv = s.subviews[chooseThatFits(e, p)];
                 const CGSize cs = sv.sizeThatFits(p);
-                auto b = baselines(sv.element(), sv.layer(), p, cs);
-                if (!b) return std::nullopt;
+                const ViewDimensions child = resolveDimensions(sv.element(), sv.layer(), p, cs);
+                d.firstBaseline = child.firstBaseline;
+                d.lastBaseline = child.lastBaseline;
                 const CGFloat dy = (size.height - cs.height) / 2;
-                return std::make_pair(b->first + dy, b->second + dy);
+                if (d.firstBaseline) *d.firstBaseline += dy;
+                if (d.lastBaseline) *d.lastBaseline += dy;
+                return d;
             }
             const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
             const auto saved = axis_;
@@ -313,18 +391,23 @@ std::optional<std::pair<CGFloat, CGFloat>> LayoutEngine::baselines(const Element
             capture([&] {
                 for (const auto& sv : s.subviews) sv.place({bounds.midX(), bounds.midY()}, UnitPoint::center(), p);
             });
+            if (captured.size() == 1) {
+                // One wrapped view: its guides are the wrapper's.
+                const Captured& c = captured.front();
+                adoptShifted(d, resolveDimensions(*c.element, c.layer, c.proposal, c.frame.size), c.frame.origin);
+                return d;
+            }
             break;
         }
     }
-    std::optional<CGFloat> first, last;
+    // Containers: the first and last baselines of their children; other guides stay default.
     for (const Captured& c : captured) {
-        auto b = baselines(*c.element, c.layer, c.proposal, c.frame.size);
-        if (!b) continue;
-        if (!first) first = b->first + c.frame.origin.y;
-        last = b->second + c.frame.origin.y;
+        const ViewDimensions child = resolveDimensions(*c.element, c.layer, c.proposal, c.frame.size);
+        if (!child.firstBaseline) continue;
+        if (!d.firstBaseline) d.firstBaseline = *child.firstBaseline + c.frame.origin.y;
+        d.lastBaseline = child.lastBaseline.value_or(*child.firstBaseline) + c.frame.origin.y;
     }
-    if (!first) return std::nullopt;
-    return std::make_pair(*first, *last);
+    return d;
 }
 
 double LayoutEngine::priority(const Element& e) const {

@@ -50,6 +50,9 @@ public:
 
     CGSize sizeThatFits(const Element& e, int layer, const ProposedViewSize& p);
     ViewDimensions dimensions(const Element& e, int layer, const ProposedViewSize& p);
+    // Returns one guide's position: an explicit one (`.alignmentGuide`), a baseline, or the default.
+    CGFloat guide(const Element& e, int layer, const ProposedViewSize& p, HorizontalAlignment g);
+    CGFloat guide(const Element& e, int layer, const ProposedViewSize& p, VerticalAlignment g);
     void place(const Element& e, int layer, const CGRect& frame, const ProposedViewSize& p);
     void placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor, const ProposedViewSize& p);
     double priority(const Element& e) const;
@@ -78,7 +81,10 @@ private:
     void ensureCapacity();
     CGSize baseSize(const Element& e, const ProposedViewSize& p);
     void placeBase(const Element& e, const CGRect& frame, const ProposedViewSize& p);
-    std::optional<std::pair<CGFloat, CGFloat>> baselines(const Element& e, int layer, const ProposedViewSize& p, CGSize size);
+    // Returns the baselines and explicit guides of a layer laid out at `size` for `p`.
+    ViewDimensions resolveDimensions(const Element& e, int layer, const ProposedViewSize& p, CGSize size);
+    // Returns whether the element (or the one view it wraps) moves an alignment guide.
+    bool hasExplicitGuides(const Element& e);
     ContainerScratch& scratch(const Element& e);
     std::vector<LayoutSubview> attachmentSubviews(const AppliedModifier& m);
     std::size_t chooseThatFits(const Element& e, const ProposedViewSize& p);
@@ -92,6 +98,7 @@ private:
     std::vector<CacheEntry> cache_;
     std::vector<ContainerScratch> scratch_;
     std::vector<unsigned> cursor_;
+    std::vector<std::pair<unsigned, bool>> explicitGuides_;  // (generation, answer) by element index
     unsigned generation_ = 1;
     std::optional<Axis> axis_;
     std::vector<Captured>* capture_ = nullptr;

@@ -16,28 +16,21 @@ std::optional<CGFloat> shrink(std::optional<CGFloat> v, CGFloat by) {
     return std::max<CGFloat>(0, *v - by);
 }
 
-// Returns the origin that aligns a child of `child` size inside `bounds`.
-CGPoint aligned(const CGRect& bounds, CGSize child, Alignment a) {
-    CGFloat x = bounds.origin.x;
-    CGFloat y = bounds.origin.y;
-    switch (a.horizontal) {
-        case HorizontalAlignment::leading: break;
-        case HorizontalAlignment::center: x += (bounds.size.width - child.width) / 2; break;
-        case HorizontalAlignment::trailing: x += bounds.size.width - child.width; break;
-    }
-    switch (a.vertical) {
-        case VerticalAlignment::top: break;
-        case VerticalAlignment::center: y += (bounds.size.height - child.height) / 2; break;
-        case VerticalAlignment::bottom:
-        case VerticalAlignment::firstTextBaseline:
-        case VerticalAlignment::lastTextBaseline: y += bounds.size.height - child.height; break;
-    }
-    return {x, y};
-}
-
-void placeAligned(const LayoutSubview& s, const CGRect& bounds, const ProposedViewSize& proposal, Alignment a) {
+// Places `s` inside `bounds` so that its alignment guides meet the bounds' guides (the bounds'
+// defaults, or those of `reference` laid out in the bounds). Baseline alignments of a frame fall back
+// to the bottom edge.
+void placeAligned(const LayoutSubview& s, const CGRect& bounds, const ProposedViewSize& proposal, Alignment a,
+                  const LayoutSubview* reference = nullptr, const ProposedViewSize& referenceProposal = {}) {
     const CGSize size = s.sizeThatFits(proposal);
-    s.place(aligned(bounds, size, a), UnitPoint::topLeading(), proposal);
+    VerticalAlignment v = a.vertical;
+    if (v == VerticalAlignment::firstTextBaseline || v == VerticalAlignment::lastTextBaseline) v = VerticalAlignment::bottom;
+    const ViewDimensions boundsDims{bounds.size.width, bounds.size.height};
+    const CGFloat bx = reference ? reference->guide(referenceProposal, a.horizontal) : boundsDims[a.horizontal];
+    const CGFloat by = reference ? reference->guide(referenceProposal, v) : boundsDims[v];
+    const CGFloat x = bounds.origin.x + bx - s.guide(proposal, a.horizontal);
+    const CGFloat y = bounds.origin.y + by - s.guide(proposal, v);
+    (void)size;
+    s.place({x, y}, UnitPoint::topLeading(), proposal);
 }
 
 }  // namespace
@@ -175,10 +168,11 @@ void AspectRatioModifier::placeSubviews(const CGRect& b, const ProposedViewSize&
 // ---- Attachments ----------------------------------------------------------------------------------
 
 namespace {
+// Attached views align with the content's guides (an `.alignmentGuide` on the content moves them).
 void placeWithAttachment(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in, Alignment a,
                          bool attachmentFirst) {
     auto attach = [&] {
-        for (const auto& s : in.attachments) placeAligned(s, b, ProposedViewSize::from(b.size), a);
+        for (const auto& s : in.attachments) placeAligned(s, b, ProposedViewSize::from(b.size), a, &in.content, p);
     };
     if (attachmentFirst) attach();
     in.content.place(b.origin, UnitPoint::topLeading(), p);
@@ -223,13 +217,16 @@ void ViewSpacing::formUnion(const ViewSpacing& o) {
     trailing = std::max(trailing, o.trailing);
 }
 
-CGFloat ViewDimensions::operator[](HorizontalAlignment guide) const { return detail::guideOffset(guide, width); }
+CGFloat ViewDimensions::operator[](HorizontalAlignment guide) const {
+    if (const auto& moved = horizontalGuides[static_cast<std::size_t>(guide)]) return *moved;
+    return detail::guideOffset(guide, width);
+}
 
 CGFloat ViewDimensions::operator[](VerticalAlignment guide) const {
     switch (guide) {
-        case VerticalAlignment::top: return 0;
-        case VerticalAlignment::center: return height / 2;
-        case VerticalAlignment::bottom: return height;
+        case VerticalAlignment::top: return verticalGuides[0].value_or(0);
+        case VerticalAlignment::center: return verticalGuides[1].value_or(height / 2);
+        case VerticalAlignment::bottom: return verticalGuides[2].value_or(height);
         case VerticalAlignment::firstTextBaseline: return firstBaseline.value_or(height);
         case VerticalAlignment::lastTextBaseline: return lastBaseline.value_or(height);
     }
@@ -239,6 +236,12 @@ CGFloat ViewDimensions::operator[](VerticalAlignment guide) const {
 CGSize LayoutSubview::sizeThatFits(const ProposedViewSize& p) const { return engine_->sizeThatFits(*element_, layer_, p); }
 ViewDimensions LayoutSubview::dimensions(const ProposedViewSize& p) const {
     return engine_->dimensions(*element_, layer_, p);
+}
+CGFloat LayoutSubview::guide(const ProposedViewSize& p, HorizontalAlignment g) const {
+    return engine_->guide(*element_, layer_, p, g);
+}
+CGFloat LayoutSubview::guide(const ProposedViewSize& p, VerticalAlignment g) const {
+    return engine_->guide(*element_, layer_, p, g);
 }
 void LayoutSubview::place(CGPoint position, UnitPoint anchor, const ProposedViewSize& p) const {
     engine_->placeSubview(*this, position, anchor, p);

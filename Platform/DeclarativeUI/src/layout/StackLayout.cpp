@@ -103,19 +103,13 @@ void StackLayout::allocate(const ProposedViewSize& p, LayoutSubviews subviews, A
 
 namespace {
 
-// The cross-axis offset of each child's top (or leading) edge below the stack's alignment line.
-std::vector<CGFloat> crossGuides(const StackLayout& s, LayoutSubviews subviews, const std::vector<CGSize>& sizes,
+// The cross-axis offset of each child's alignment guide from its top (or leading) edge.
+std::vector<CGFloat> crossGuides(const StackLayout& s, LayoutSubviews subviews,
                                  const std::vector<ProposedViewSize>& proposals) {
     std::vector<CGFloat> g(subviews.size());
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-        if (s.axis == Axis::vertical) {
-            g[i] = guideOffset(s.horizontal, sizes[i].width);
-        } else if (s.vertical == VerticalAlignment::firstTextBaseline || s.vertical == VerticalAlignment::lastTextBaseline) {
-            g[i] = subviews[i].dimensions(proposals[i])[s.vertical];
-        } else {
-            ViewDimensions d{sizes[i].width, sizes[i].height};
-            g[i] = d[s.vertical];
-        }
+        g[i] = s.axis == Axis::vertical ? subviews[i].guide(proposals[i], s.horizontal)
+                                        : subviews[i].guide(proposals[i], s.vertical);
     }
     return g;
 }
@@ -128,7 +122,7 @@ CGSize StackLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subvi
     allocate(p, subviews, a);
     CGFloat main = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) main += mainOf(a.sizes[i], axis) + a.gaps[i];
-    const auto g = crossGuides(*this, subviews, a.sizes, a.proposals);
+    const auto g = crossGuides(*this, subviews, a.proposals);
     CGFloat lo = 0, hi = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) {
         const CGFloat top = -g[i];
@@ -144,7 +138,7 @@ void StackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p,
     if (subviews.empty()) return;
     Allocation a;
     allocate(p, subviews, a);
-    const auto g = crossGuides(*this, subviews, a.sizes, a.proposals);
+    const auto g = crossGuides(*this, subviews, a.proposals);
     CGFloat lo = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) lo = i == 0 ? -g[i] : std::min(lo, -g[i]);
     CGFloat cursor = axis == Axis::horizontal ? bounds.origin.x : bounds.origin.y;
@@ -156,48 +150,46 @@ void StackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p,
     }
 }
 
+namespace {
+// Each child's offset from the stack's alignment point to its top-leading corner.
+std::vector<CGPoint> zOffsets(const Alignment& a, const ProposedViewSize& p, LayoutSubviews subviews) {
+    std::vector<CGPoint> out(subviews.size());
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+        out[i] = {-subviews[i].guide(p, a.horizontal), -subviews[i].guide(p, a.vertical)};
+    }
+    return out;
+}
+}  // namespace
+
 CGSize ZStackLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any&) const {
     if (subviews.empty()) return {0, 0};
+    const auto offsets = zOffsets(alignment, p, subviews);
     CGFloat minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-        const ViewDimensions d = alignment.vertical == VerticalAlignment::firstTextBaseline ||
-                                         alignment.vertical == VerticalAlignment::lastTextBaseline
-                                     ? subviews[i].dimensions(p)
-                                     : [&] { CGSize s = subviews[i].sizeThatFits(p); return ViewDimensions{s.width, s.height}; }();
-        const CGFloat x = -guideOffset(alignment.horizontal, d.width);
-        const CGFloat y = -d[alignment.vertical];
+        const CGSize s = subviews[i].sizeThatFits(p);
+        const CGFloat x = offsets[i].x, y = offsets[i].y;
         if (i == 0) {
-            minX = x; maxX = x + d.width; minY = y; maxY = y + d.height;
+            minX = x; maxX = x + s.width; minY = y; maxY = y + s.height;
         } else {
-            minX = std::min(minX, x); maxX = std::max(maxX, x + d.width);
-            minY = std::min(minY, y); maxY = std::max(maxY, y + d.height);
+            minX = std::min(minX, x); maxX = std::max(maxX, x + s.width);
+            minY = std::min(minY, y); maxY = std::max(maxY, y + s.height);
         }
     }
     return {maxX - minX, maxY - minY};
 }
 
 void ZStackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
-                                 std::any& cache) const {
-    const CGSize size = sizeThatFits(p, subviews, cache);
-    // The alignment point inside the bounds: the stack's content is aligned in its own size first.
+                                 std::any&) const {
+    if (subviews.empty()) return;
+    const auto offsets = zOffsets(alignment, p, subviews);
     CGFloat minX = 0, minY = 0;
-    std::vector<ViewDimensions> dims(subviews.size());
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-        CGSize s = subviews[i].sizeThatFits(p);
-        dims[i] = alignment.vertical == VerticalAlignment::firstTextBaseline ||
-                          alignment.vertical == VerticalAlignment::lastTextBaseline
-                      ? subviews[i].dimensions(p)
-                      : ViewDimensions{s.width, s.height};
-        const CGFloat x = -guideOffset(alignment.horizontal, dims[i].width);
-        const CGFloat y = -dims[i][alignment.vertical];
-        minX = i == 0 ? x : std::min(minX, x);
-        minY = i == 0 ? y : std::min(minY, y);
+        minX = i == 0 ? offsets[i].x : std::min(minX, offsets[i].x);
+        minY = i == 0 ? offsets[i].y : std::min(minY, offsets[i].y);
     }
-    (void)size;
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-        const CGFloat x = bounds.origin.x + (-guideOffset(alignment.horizontal, dims[i].width) - minX);
-        const CGFloat y = bounds.origin.y + (-dims[i][alignment.vertical] - minY);
-        subviews[i].place({x, y}, UnitPoint::topLeading(), p);
+        subviews[i].place({bounds.origin.x + offsets[i].x - minX, bounds.origin.y + offsets[i].y - minY},
+                          UnitPoint::topLeading(), p);
     }
 }
 
