@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "Foundation/Date.h"
+#include "Foundation/NSError.h"
 #include "Foundation/RawValue.h"
 
 namespace Network {
@@ -106,9 +107,8 @@ enum class ServerReachabilityFailure {
 };
 
 // ServerReachabilityError: errors that can say whether they mean "server unreachable".
-class ServerReachabilityError {
+class ServerReachabilityError : public virtual Foundation::Error {
   public:
-    virtual ~ServerReachabilityError() = default;
     // Returns the failure when the error means that the server is unreachable, otherwise none.
     virtual std::optional<ServerReachabilityFailure> serverReachabilityFailure() const = 0;
 };

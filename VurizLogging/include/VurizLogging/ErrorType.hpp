@@ -21,6 +21,7 @@
 
 #include "Foundation/NSError.h"
 #include "Foundation/RawValue.h"
+#include "VurizFoundation/NetworkContext.h"
 
 namespace VurizLogging {
 
@@ -62,10 +63,25 @@ constexpr std::string_view typeName() {
     }
 }
 
-// A family value as a platform error: domain = the family's type name, code = the case's position,
-// localized description = the message, debug text "<type name>.<case>". Throwable.
+// Returns whether `error` means that the server was unreachable: the family's answer when its
+// conformance gives one (`static std::optional<ServerReachabilityFailure>
+// serverReachabilityFailure(E)`), none otherwise.
 template <ErrorType E>
-class ErrorValue final : public virtual Foundation::Error, public std::exception {
+std::optional<VurizFoundation::ServerReachabilityFailure> serverReachabilityFailure(E error) {
+    if constexpr (requires { ErrorTypeConformance<E>::serverReachabilityFailure(error); }) {
+        return ErrorTypeConformance<E>::serverReachabilityFailure(error);
+    } else {
+        return std::nullopt;
+    }
+}
+
+// A family value as a platform error: domain = the family's type name, code = the case's position,
+// localized description = the message, debug text "<type name>.<case>"; it states a reachability
+// failure when its family does. Throwable.
+template <ErrorType E>
+class ErrorValue final : public virtual Foundation::Error,
+                         public VurizFoundation::ServerReachabilityError,
+                         public std::exception {
 public:
     explicit ErrorValue(E value) : value_(value), message_(Foundation::rawValue(value)) {}
 
@@ -78,6 +94,9 @@ public:
         return std::string(typeName<E>()) + "." + std::string(caseName(value_));
     }
     const char* what() const noexcept override { return message_.c_str(); }
+    std::optional<VurizFoundation::ServerReachabilityFailure> serverReachabilityFailure() const override {
+        return VurizLogging::serverReachabilityFailure(value_);
+    }
 
 private:
     E value_;

@@ -3,7 +3,8 @@
 // Holds the family name, the message, the info map, a numeric code, the crash reporter's grouping
 // fingerprint, the reported error itself and the cause the caller gave. It is a platform error
 // (domain = family name, code = `code`, user info = `info` as text) named for analytics
-// "<family>.<message>". Plain value; thread-safe to read.
+// "<family>.<message>" and says whether the reported error means "server unreachable". Plain value;
+// thread-safe to read.
 //
 //   auto report = VurizError::make(LessonError::delegateNotSet);   // code 1000, fingerprint {"{{ default }}", message}
 #pragma once
@@ -21,7 +22,8 @@
 
 namespace VurizLogging {
 
-class VurizError final : public VurizFoundation::AnalyticsNamedError {
+class VurizError final : public VurizFoundation::AnalyticsNamedError,
+                         public VurizFoundation::ServerReachabilityError {
 public:
     // The code of a report that names neither a code nor an underlying error.
     static constexpr std::int64_t defaultCode = 1000;
@@ -47,6 +49,9 @@ public:
 
     // Returns the family name, ".", and the message.
     std::string analyticsName() const override;
+    // Returns the reachability failure that `originalError` states, when it is a reachability error;
+    // none otherwise (the underlying error is not consulted).
+    std::optional<VurizFoundation::ServerReachabilityFailure> serverReachabilityFailure() const override;
 
     std::string errorDomain() const override { return domain; }
     std::int64_t errorCode() const override { return code; }

@@ -21,6 +21,12 @@ VurizError::VurizError(std::string domain, std::string description, ErrorInfo in
 
 std::string VurizError::analyticsName() const { return domain + "." + description; }
 
+std::optional<VurizFoundation::ServerReachabilityFailure> VurizError::serverReachabilityFailure() const {
+    const auto* reachability = dynamic_cast<const VurizFoundation::ServerReachabilityError*>(originalError.get());
+    if (reachability == nullptr) return std::nullopt;
+    return reachability->serverReachabilityFailure();
+}
+
 Foundation::ErrorUserInfo VurizError::errorUserInfo() const {
     Foundation::ErrorUserInfo userInfo;
     for (const auto& [key, value] : info) userInfo[key] = plainText(value);
