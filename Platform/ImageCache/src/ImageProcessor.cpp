@@ -11,7 +11,7 @@
 namespace ImageCache {
 namespace {
 
-const std::string kPrefix = "com.vuriz.imagecache.";
+constexpr std::string_view kPrefix = "com.vuriz.imagecache.";
 
 // Returns the item's image: decoded with the default processor when it is data.
 std::optional<UIKit::UIImage> imageOf(const ImageProcessItem& item, const LoadOptions& options) {
@@ -34,12 +34,11 @@ std::optional<UIKit::UIImage> DefaultImageProcessor::process(const ImageProcessI
 }
 
 std::string DownsamplingImageProcessor::identifier() const {
-    return kPrefix + "DownsamplingImageProcessor(" + CoreGraphics::describe(size_) + ")";
+    return std::string(kPrefix) + "DownsamplingImageProcessor(" + CoreGraphics::describe(size_) + ")";
 }
 
 std::optional<UIKit::UIImage> DownsamplingImageProcessor::process(const ImageProcessItem& item,
                                                                   const LoadOptions&) const {
-    if (!(size_.width >= 1 && size_.height >= 1)) return std::nullopt;
     ImageData data;
     if (const auto* image = item.asImage()) {
         auto png = ImageIO::pngData(*image);
@@ -54,7 +53,7 @@ std::optional<UIKit::UIImage> DownsamplingImageProcessor::process(const ImagePro
 
 std::string ColorControlsProcessor::identifier() const {
     using Foundation::description;
-    return kPrefix + "ColorControlsProcessor(" + description(brightness_) + "_" + description(contrast_) + "_" +
+    return std::string(kPrefix) + "ColorControlsProcessor(" + description(brightness_) + "_" + description(contrast_) + "_" +
            description(saturation_) + "_" + description(inputEV_) + ")";
 }
 

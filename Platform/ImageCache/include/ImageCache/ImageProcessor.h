@@ -61,8 +61,8 @@ public:
 };
 
 // Decodes data directly at a reduced size whose longer side is at most the longer side of `size`
-// (aspect kept, never enlarged); an image item is converted to PNG data first. A size with a side
-// below 1 pixel gives no image.
+// (aspect kept, never enlarged); an image item is converted to PNG data first. A size whose longer
+// side is below 1 pixel gives no image.
 class DownsamplingImageProcessor final : public ImageProcessor {
 public:
     explicit DownsamplingImageProcessor(CoreGraphics::CGSize size) : size_(size) {}

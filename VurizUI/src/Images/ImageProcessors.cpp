@@ -1,0 +1,74 @@
+#include "VurizUI/Images/ImageProcessors.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ImageCache/ImageIO.h"
+#include "VurizLogging/Logger.hpp"
+
+namespace VurizUI {
+
+std::string CoveringDownsamplingProcessor::identifier() const {
+    return "com.vuriz.ui.CoveringDownsamplingProcessor(" + CoreGraphics::describe(pixels_) + ")";
+}
+
+CoreGraphics::CGSize CoveringDownsamplingProcessor::coveringSize(CoreGraphics::CGSize source,
+                                                                 CoreGraphics::CGSize pixels) {
+    if (!(source.width > 0 && source.height > 0)) return pixels;
+    const double ratio = std::max(pixels.width / source.width, pixels.height / source.height);
+    if (!(ratio >= 0)) return {0, 0};
+    const double factor = std::min(1.0, ratio);
+    return {std::round(factor * source.width), std::round(factor * source.height)};
+}
+
+std::optional<UIKit::UIImage> CoveringDownsamplingProcessor::process(const ImageCache::ImageProcessItem& item,
+                                                                     const ImageCache::LoadOptions&) const {
+    ImageCache::ImageData data;
+    if (const auto* image = item.asImage()) {
+        auto png = ImageCache::ImageIO::pngData(*image);
+        if (!png) return std::nullopt;
+        data = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
+    } else {
+        data = *item.asData();
+    }
+    if (!data) return std::nullopt;
+    const auto source = readPixelSize(*data);
+    if (!source) return std::nullopt;
+    const CoreGraphics::CGSize target = coveringSize(*source, pixels_);
+    // A box that rounds to nothing gives no image (a zero-size thumbnail has no meaning).
+    return ImageCache::ImageIO::downsample(*data, std::max(target.width, target.height), 1);
+}
+
+std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::ImageProcessItem& item,
+                                                         const ImageCache::LoadOptions&) const {
+    if (const auto* image = item.asImage()) return *image;
+    const ImageCache::ImageData& data = *item.asData();
+    if (data) {
+        if (auto image = ImageCache::ImageIO::renderVector(*data)) return image;
+    }
+    VurizLogging::Logger::warning(
+        "The vector image renderer failed to process the SVG data. This may be an issue of the simulator only. "
+        "Try on a real device.",
+        VurizLogging::Logger::Category::general,
+        VurizLogging::LogLocation{"VurizUI/SVGImageProcessor", __LINE__, "process(item:options:)"});
+    return std::nullopt;
+}
+
+ImageCache::ImageProcessorRef svgProcessor(const Foundation::URL& url,
+                                           const std::optional<ImageCache::LoadOptions>& options) {
+    if (url.pathExtension() != "svg") return nullptr;
+    auto svg = std::make_shared<SVGImageProcessor>();
+    const auto requested = options ? ImageCache::processors(*options) : std::vector<ImageCache::ImageProcessorRef>{};
+    if (requested.empty()) return svg;
+    return ImageCache::append(std::move(svg), requested.back());
+}
+
+std::optional<CoreGraphics::CGSize> readPixelSize(std::span<const std::uint8_t> data) {
+    const auto properties = ImageCache::ImageIO::readProperties(data);
+    if (!properties) return std::nullopt;
+    const double width = properties->pixelWidth, height = properties->pixelHeight;
+    if (properties->orientation && *properties->orientation > 4) return CoreGraphics::CGSize{height, width};
+    return CoreGraphics::CGSize{width, height};
+}
+
+}  // namespace VurizUI

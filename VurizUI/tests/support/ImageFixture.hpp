@@ -1,0 +1,33 @@
+// A fixture for the kit's image tests: a temporary system root, a loopback server, the main queue
+// under a test scope, and a shared image manager whose completions wake `runMainUntil`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "Dispatch/MainQueue.h"
+#include "Foundation/ProcessInfo.h"
+#include "ImageCache/ImageManager.h"
+#include "ImageCache/Testing/ImageFixtures.h"
+#include "ImageCache/Testing/LoopbackServer.h"
+#include "ImageCache/Testing/MainLoop.h"
+
+namespace VurizUITest {
+
+class ImageFixture : public ::testing::Test {
+protected:
+    ImageFixture() {
+        manager = ImageCache::ImageManager::make(
+            {.cache = std::make_shared<ImageCache::ImageCache>("kit"),
+             .callbackQueue = ImageCache::Testing::wakingMainQueue()});
+        ImageCache::ImageManager::setSharedForTesting(manager);
+    }
+    ~ImageFixture() override { ImageCache::ImageManager::setSharedForTesting(nullptr); }
+
+    ImageCache::Testing::TemporarySystemRoot root;
+    Foundation::ScopedEnvironmentVariable snapshot{"SNAPSHOT_TESTING", std::nullopt};
+    Dispatch::MainQueueTestScope scope;
+    ImageCache::Testing::LoopbackServer server;
+    std::shared_ptr<ImageCache::ImageManager> manager;
+};
+
+}  // namespace VurizUITest
