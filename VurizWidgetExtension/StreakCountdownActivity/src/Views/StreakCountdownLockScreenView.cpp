@@ -1,0 +1,43 @@
+#include "StreakCountdownActivity/StreakCountdownLockScreenView.h"
+
+#include <algorithm>
+
+#include "DeclarativeUI/Views.h"
+#include "StreakCountdownActivity/StreakCountdownSceneStyle.h"
+
+namespace StreakCountdownActivity {
+
+using namespace DeclarativeUI;
+
+StreakCountdownTextLimits lockScreenTextLimits(const StreakCountdownActivityAttributes::ContentState& state,
+                                               CGFloat width) {
+    const bool wideFrozenPicture =
+        !state.finalState() && state.scene() == SharedModels::StreakCountdownScene::frozenScene2;
+    return {
+        .oneLineTitle = width - 25 - 134,
+        .wrappedTitle = width * 0.5 - 12,
+        .subtitle = wideFrozenPicture ? std::max<CGFloat>(width - 25 - 217, 131) : width * 0.5 - 8,
+    };
+}
+
+View StreakCountdownLockScreenView::body() const {
+    const auto contentState = state;
+    const auto style = StreakCountdownSceneStyle::of(state);
+    return GeometryReader([contentState](const GeometryProxy& proxy) -> View {
+               return View(StreakCountdownTextBlock{contentState,
+                                                    lockScreenTextLimits(contentState, proxy.size().width)})
+                   .padding(EdgeSet::leading(), 25)
+                   .padding(EdgeSet::top(), 17);
+           })
+        .frame(std::nullopt, 160)
+        .background(style.trailingArtwork())
+        .background(style.background());
+}
+
+Color StreakCountdownLockScreenView::activityBackgroundTint() const {
+    return StreakCountdownSceneStyle::of(state).backgroundTint();
+}
+
+Color StreakCountdownLockScreenView::activitySystemActionForegroundColor() { return Color::white(); }
+
+}  // namespace StreakCountdownActivity
