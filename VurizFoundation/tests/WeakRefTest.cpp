@@ -136,6 +136,33 @@ TEST(GenericConveniences, YieldThenCheckCancellation) {
     EXPECT_EQ(cancelled, (std::vector<bool>{false, true}));
 }
 
+TEST(GenericConveniences, AwaitedValueGivesTheTasksValueOrItsFailure) {
+    Dispatch::MainQueueTestScope scope;
+    const auto main = Dispatch::mainQueue();
+    std::vector<std::string> seen;
+    auto record = [&](Foundation::Result<std::string, std::exception_ptr> result) {
+        if (const std::string* value = result.asSuccess()) {
+            seen.push_back(*value);
+            return;
+        }
+        try {
+            std::rethrow_exception(*result.asFailure());
+        } catch (const CancellationError& error) {
+            seen.push_back(error.what());
+        }
+    };
+    TaskExt::awaitedValue(Dispatch::Task<std::string>::run(main, [](Dispatch::CancellationToken) { return std::string("done"); }),
+                          main, record);
+    auto cancelled = Dispatch::Task<std::string>::run(main, [](Dispatch::CancellationToken token) {
+        if (token.isCancelled()) throw CancellationError();
+        return std::string("not cancelled");
+    });
+    cancelled.cancel();
+    TaskExt::awaitedValue(cancelled, main, record);
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"done", "CancellationError"}));
+}
+
 TEST(GenericConveniences, NotificationPublisher) {
     Foundation::NotificationCenter center;
     const Foundation::Notification::Name name("somethingChanged");

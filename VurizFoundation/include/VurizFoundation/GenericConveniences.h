@@ -1,6 +1,6 @@
 #pragma once
-// Small conveniences over optionals, results, cooperative tasks, notification publishers and
-// floating-point interpolation.
+// Small conveniences over optionals, results, cooperative tasks (`Dispatch::Task`), notification
+// publishers and floating-point interpolation.
 //
 //     VurizFoundation::OptionalExt::replaceIfPresent(selection, newValue);
 //     auto value = VurizFoundation::interpolate(10.0, 20.0, 0.25);   // 12.5
@@ -10,9 +10,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/Queue.h"
+#include "Dispatch/Task.h"
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/Result.h"
 #include "Reactive/Publisher.h"
@@ -54,6 +57,22 @@ namespace TaskExt {
 void yieldThenCheckCancellation(const std::shared_ptr<Dispatch::Queue>& queue,
                                 Dispatch::CancellationToken token,
                                 std::function<void(std::exception_ptr)> completion);
+
+// Waits for `task` and calls `completion` on `queue` with its value, or with the exception its work
+// threw as the failure (rethrow it with `std::rethrow_exception` to handle it by type).
+template <class Success>
+void awaitedValue(const Dispatch::Task<Success>& task, std::shared_ptr<Dispatch::Queue> queue,
+                  std::type_identity_t<std::function<void(Foundation::Result<Success, std::exception_ptr>)>> completion) {
+    using Outcome = typename Dispatch::Task<Success>::Outcome;
+    using Awaited = Foundation::Result<Success, std::exception_ptr>;
+    task.onCompletion(std::move(queue), [completion = std::move(completion)](const Outcome& outcome) {
+        if (const Success* value = std::get_if<0>(&outcome)) {
+            completion(Awaited::success(*value));
+        } else {
+            completion(Awaited::failure(std::get<1>(outcome)));
+        }
+    });
+}
 }  // namespace TaskExt
 
 namespace NotificationCenterExt {
