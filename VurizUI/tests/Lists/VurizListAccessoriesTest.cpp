@@ -1,0 +1,60 @@
+#include "VurizUI/Lists/VurizListCheckIcon.h"
+#include "VurizUI/Lists/VurizListIconTile.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+
+namespace VurizUI {
+namespace {
+
+using namespace DeclarativeUI;
+using VurizLocalization::VurizLocalizationKey;
+
+ViewHost::Options fixedMetrics() {
+    ViewHost::Options o;
+    o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
+    return o;
+}
+
+TEST(VurizListCheckIcon, WithoutALabelIsHiddenFromAccessibility) {
+    for (bool checked : {false, true}) {
+        ViewHost host(VurizListCheckIcon(checked, std::nullopt), fixedMetrics());
+        EXPECT_EQ(host.size(), (CGSize{24, 24}));
+        const auto image = host.root().find("Image");
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->modifier<AccessibilityHiddenModifier>());
+        EXPECT_TRUE(image->modifier<AccessibilityHiddenModifier>()->hidden);
+        EXPECT_FALSE(image->modifier<AccessibilityLabelModifier>());
+    }
+}
+
+TEST(VurizListCheckIcon, WithALabelIsOneElementWithThatLabelInEitherState) {
+    for (bool checked : {false, true}) {
+        ViewHost host(VurizListCheckIcon(checked, VurizLocalizationKey::alreadyLocalized("Done")), fixedMetrics());
+        const auto image = host.root().find("Image");
+        ASSERT_TRUE(image);
+        ASSERT_TRUE(image->modifier<AccessibilityElementModifier>());
+        EXPECT_EQ(image->modifier<AccessibilityElementModifier>()->children, AccessibilityChildBehavior::ignore);
+        ASSERT_TRUE(image->modifier<AccessibilityLabelModifier>());
+        EXPECT_EQ(image->modifier<AccessibilityLabelModifier>()->label, "Done");
+        EXPECT_FALSE(image->modifier<AccessibilityHiddenModifier>());
+    }
+}
+
+TEST(VurizListIconTile, IsAFortyPointHiddenTile) {
+    ViewHost host(VurizListIconTile(VurizDesignTokens::VurizIcon::checkmark,
+                                    VurizDesignTokens::VurizColor::light168A6ADark29C195()),
+                  fixedMetrics());
+    EXPECT_EQ(host.size(), (CGSize{40, 40}));
+    const auto image = host.root().find("Image");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->frame(2), (CGRect{10, 10, 20, 20}));
+    EXPECT_TRUE(image->modifier<AccessibilityHiddenModifier>()->hidden);
+    EXPECT_TRUE(host.root().find("Circle"));
+}
+
+}  // namespace
+}  // namespace VurizUI
