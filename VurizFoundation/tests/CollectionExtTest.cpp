@@ -110,3 +110,10 @@ TEST(CharacterSetExt, SpecialCharacters) {
     EXPECT_EQ(VurizFoundation::BoolExt::doubleValue(true), 1.0);
     EXPECT_EQ(VurizFoundation::BoolExt::doubleValue(false), 0.0);
 }
+
+TEST(AttributedStringExt, PlainTextDropsTheAttributes) {
+    Foundation::AttributedString text("Bonjour ", {{"weight", std::string("bold")}});
+    text.append(Foundation::AttributedString("à tous 👋"));
+    EXPECT_EQ(VurizFoundation::AttributedStringExt::plainText(text), "Bonjour à tous 👋");
+    EXPECT_EQ(VurizFoundation::AttributedStringExt::plainText(Foundation::AttributedString()), "");
+}

@@ -1,5 +1,5 @@
 // General list operations: safe access, random picks and shuffles, padding, chunking,
-// de-duplication, cycling, clamping.
+// de-duplication, cycling, clamping, and the plain text of attributed text.
 //
 // Random choices draw from the system's cryptographically secure source, uniformly and without
 // bias. A broken caller contract (a negative count on a non-empty list, a chunk size of 0) stops
@@ -14,10 +14,12 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Foundation/AttributedString.h"
 #include "Foundation/FatalError.h"
 
 namespace VurizFoundation {
@@ -163,6 +165,11 @@ namespace BoolExt {
 constexpr double doubleValue(bool value) { return value ? 1.0 : 0.0; }
 
 }  // namespace BoolExt
+
+namespace AttributedStringExt {
+// Returns the characters of `text` as a plain string, attributes dropped.
+inline std::string plainText(const Foundation::AttributedString& text) { return text.characters(); }
+}  // namespace AttributedStringExt
 
 namespace CharacterSetExt {
 
