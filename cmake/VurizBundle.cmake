@@ -8,7 +8,8 @@
 #
 # An app extension finds the shared resource bundles two folders above its .appex folder (the host
 # application), so a bundle needs no copy inside each .appex; one that must live in the extension's
-# own folder is placed there with DESTINATION.
+# own folder is placed there with DESTINATION. `cmake --install` copies what lies inside Vuriz.app to
+# the same place under the install prefix.
 set(VURIZ_APP_DIR "${CMAKE_BINARY_DIR}/Vuriz.app")
 set(VURIZ_APP_FRAMEWORKS_DIR "${VURIZ_APP_DIR}/Frameworks")
 set(VURIZ_APP_PLUGINS_DIR "${VURIZ_APP_DIR}/PlugIns")
@@ -52,4 +53,8 @@ function(vuriz_bundle_resources target name source)
     VERBATIM)
   add_custom_target(${target}_${name}_${tag} DEPENDS "${stamp}")
   add_dependencies(${target} ${target}_${name}_${tag})
+  file(RELATIVE_PATH inside "${CMAKE_BINARY_DIR}" "${B_DESTINATION}")
+  if(inside MATCHES "^Vuriz\\.app(/|$)")
+    install(DIRECTORY "${bundle}" DESTINATION "${inside}")
+  endif()
 endfunction()
