@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 
+#include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/ViewRef.h"
+#include "StreakCountdownActivity/StreakCountdownDrawing.h"
 #include "support/ViewTesting.h"
 
 namespace StreakCountdownActivity {
@@ -235,6 +238,70 @@ TEST(StreakCountdownSceneStyle, OnlyFrozenSceneOneIsRotatedAndOnlySceneTwoHasTwo
         EXPECT_EQ(rotated, style.name() == "frozenScene1");
         EXPECT_EQ(pieces.size() == 2, style.name() == "scene2");
     }
+}
+
+}  // namespace
+}  // namespace StreakCountdownActivity
+
+namespace StreakCountdownActivity {
+namespace {
+
+using namespace DeclarativeUI;
+
+struct LayerLook {
+    bool masked = false;
+    std::optional<double> blur;
+    bool maskBeforeBlur = false;
+};
+
+// Returns how each elliptical layer of a style's background is treated, in drawing order.
+std::vector<LayerLook> ellipticalLayers(const StreakCountdownSceneStyle& style) {
+    ViewHost host(style.background(), testing::options({393, 160}));
+    std::vector<LayerLook> out;
+    for (const auto& layer : host.root().findAll<EllipticalRadialGradient>()) {
+        LayerLook look;
+        int maskAt = -1;
+        int blurAt = -1;
+        const auto& modifiers = layer.element().modifiers();
+        for (std::size_t i = 0; i < modifiers.size(); ++i) {
+            if (dynamic_cast<const MaskModifier*>(modifiers[i].modifier.get())) maskAt = static_cast<int>(i);
+            if (const auto* blur = dynamic_cast<const BlurModifier*>(modifiers[i].modifier.get())) {
+                blurAt = static_cast<int>(i);
+                look.blur = blur->opaque ? -blur->radius : blur->radius;
+            }
+        }
+        look.masked = maskAt >= 0;
+        look.maskBeforeBlur = maskAt >= 0 && blurAt > maskAt;
+        out.push_back(look);
+    }
+    return out;
+}
+
+TEST(StreakCountdownSceneStyle, BlursAndCutsTheOverlayLayersAsDesigned) {
+    Dispatch::MainQueueTestScope scope;
+    using SharedModels::StreakCountdownScene;
+    const auto scene5 = ellipticalLayers(StreakCountdownSceneStyle::scene(StreakCountdownScene::scene5));
+    ASSERT_EQ(scene5.size(), 2u);
+    EXPECT_FALSE(scene5[0].blur);
+    EXPECT_EQ(scene5[1].blur, 60);  // not opaque
+    EXPECT_FALSE(scene5[1].masked);
+
+    const auto frozen1 = ellipticalLayers(StreakCountdownSceneStyle::scene(StreakCountdownScene::frozenScene1));
+    ASSERT_EQ(frozen1.size(), 2u);
+    EXPECT_FALSE(frozen1[1].blur);
+
+    for (auto scene : {StreakCountdownScene::frozenScene2, StreakCountdownScene::frozenScene3}) {
+        const auto layers = ellipticalLayers(StreakCountdownSceneStyle::scene(scene));
+        ASSERT_EQ(layers.size(), 2u);
+        EXPECT_FALSE(layers[0].masked);
+        EXPECT_TRUE(layers[1].maskBeforeBlur);
+        EXPECT_EQ(layers[1].blur, 60);
+    }
+
+    const auto lost = ellipticalLayers(StreakCountdownSceneStyle::finalState(SharedModels::StreakCountdownFinalState::lost()));
+    EXPECT_EQ(lost.size(), 1u);
+    // The frozen final state paints two linear washes and no ellipse.
+    EXPECT_TRUE(ellipticalLayers(StreakCountdownSceneStyle::finalState(SharedModels::StreakCountdownFinalState::frozen())).empty());
 }
 
 }  // namespace
