@@ -6,6 +6,7 @@
 
 #include "UIKit/UIColor.h"
 #include "UIKit/UIImage.h"
+#include "VurizEnvironment/BuildEnvironment.hpp"
 
 namespace VurizWidgetExtension {
 namespace {
@@ -14,6 +15,13 @@ using Foundation::PlistValue;
 
 TEST(ExtensionConstants, BuildFlagsAreProductionRelease) {
     EXPECT_EQ(mainAppValues(), (VurizEnvironment::VurizMainAppValues{.isProduction = true}));
+    VurizEnvironment::detail::resetMainAppValuesForTesting();
+    EXPECT_TRUE(registerMainAppValues());
+    EXPECT_EQ(VurizEnvironment::currentEnvironment(), VurizEnvironment::Environment::production);
+    EXPECT_EQ(VurizEnvironment::configuration(), VurizEnvironment::Configuration::release);
+    EXPECT_FALSE(VurizEnvironment::isDebugBehaviourEnabled());
+    EXPECT_FALSE(registerMainAppValues());  // read already: too late
+    VurizEnvironment::detail::resetMainAppValuesForTesting();
 }
 
 TEST(ExtensionConstants, SchemeFromTheInfoDictionary) {
