@@ -70,7 +70,7 @@ std::shared_ptr<StorefrontResolver> StorefrontResolver::installShared(Dependenci
 void StorefrontResolver::resolveMarket(SessionMarkets sessionMarkets, std::shared_ptr<AppDefaults> defaults,
                                        std::function<void(Market)> completion) {
     const auto countryOverride = storefrontCountryOverride(*defaults);
-    const auto override = marketOverride(*defaults);
+    const auto override = AppDefaultsExt::marketOverride(*defaults);
     shared()->resolve(countryOverride, override, sessionMarkets, std::move(defaults), std::move(completion));
 }
 
@@ -225,7 +225,7 @@ std::optional<Market> StorefrontResolver::storefrontMarket(const std::optional<s
     const auto override = storefrontCountryOverride(defaults);
     const auto inputs = shared()->launchInputs();
     std::optional<Market> launchMarket = inputs ? inputs->marketOverride : std::nullopt;
-    if (!launchMarket) launchMarket = marketOverride(defaults);
+    if (!launchMarket) launchMarket = AppDefaultsExt::marketOverride(defaults);
     Market market = Market::global;
     if (override) {
         market = override->market();

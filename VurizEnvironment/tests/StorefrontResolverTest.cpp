@@ -134,7 +134,7 @@ TEST_F(StorefrontResolverTest, ALateAnswerIsIgnored) {
 
 TEST_F(StorefrontResolverTest, CountryOverrideWithChinaSession) {
     ScopedMainAppValues debug({.isDev = true});
-    setStorefrontCountryOverride(*defaults, StorefrontCountryOverride::jp);
+    AppDefaultsExt::setStorefrontCountryOverride(*defaults, StorefrontCountryOverride::jp);
     auto market = std::make_shared<std::optional<Market>>();
     StorefrontResolver::resolveMarket({.current = Market::china, .last = std::nullopt}, defaults,
                                       [market](Market m) { *market = m; });
@@ -204,7 +204,7 @@ TEST_F(StorefrontResolverTest, StorefrontMarketForALaterCountry) {
 
     StorefrontResolver::installShared({});
     FakeAppDefaults fresh;
-    setMarketOverride(fresh, Market::global);
+    AppDefaultsExt::setMarketOverride(fresh, Market::global);
     EXPECT_EQ(StorefrontResolver::storefrontMarket(std::optional<std::string>("CHN"), fresh), Market::china);
     EXPECT_EQ(fresh.stored(DefaultsScope::appGroup, "lastResolvedStorefrontMarketKey"), "china");
     const int writes = fresh.writes;

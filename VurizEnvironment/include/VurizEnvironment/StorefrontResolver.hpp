@@ -26,7 +26,7 @@
 #include "Dispatch/Queue.h"
 #include "Dispatch/Scheduler.h"
 #include "VurizEnvironment/Market.hpp"
-#include "VurizEnvironment/MarketDefaults.hpp"
+#include "VurizEnvironment/AppDefaultsExt.hpp"
 #include "VurizEnvironment/StorefrontCountryCode.hpp"
 
 namespace VurizEnvironment {

@@ -1,4 +1,4 @@
-#include "VurizEnvironment/MarketDefaults.hpp"
+#include "VurizEnvironment/AppDefaultsExt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +13,30 @@ using namespace VurizEnvironment;
 using VurizEnvironment::testing::FakeAppDefaults;
 using VurizEnvironment::testing::ScopedMainAppValues;
 
-TEST(MarketDefaults, MarketOverrideIsHonouredInEveryBuild) {
+TEST(AppDefaultsExt, MarketOverrideIsHonouredInEveryBuild) {
     ScopedMainAppValues values({.isProduction = true});
     FakeAppDefaults defaults;
     defaults.debugEnabled = false;
-    setMarketOverride(defaults, Market::china);
+    AppDefaultsExt::setMarketOverride(defaults, Market::china);
     EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), "china");
-    EXPECT_EQ(marketOverride(defaults), Market::china);
-    setMarketOverride(defaults, std::nullopt);
+    EXPECT_EQ(AppDefaultsExt::marketOverride(defaults), Market::china);
+    AppDefaultsExt::setMarketOverride(defaults, std::nullopt);
     EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), std::nullopt);
-    EXPECT_EQ(marketOverride(defaults), std::nullopt);
+    EXPECT_EQ(AppDefaultsExt::marketOverride(defaults), std::nullopt);
 }
 
-TEST(MarketDefaults, StoredTextOutsideRawValuesReadsAsNone) {
+TEST(AppDefaultsExt, StoredTextOutsideRawValuesReadsAsNone) {
     FakeAppDefaults defaults;
     defaults.values[{DefaultsScope::global, "marketOverrideKey"}] = "China";
     defaults.values[{DefaultsScope::global, "storefrontCountryOverrideKey"}] = "US";
     defaults.values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "CHINA";
-    EXPECT_EQ(marketOverride(defaults), std::nullopt);
+    EXPECT_EQ(AppDefaultsExt::marketOverride(defaults), std::nullopt);
     EXPECT_EQ(selectedStorefrontCountryOverride(defaults), std::nullopt);
     EXPECT_EQ(StorefrontResolver::lastResolvedMarket(defaults), std::nullopt);
     EXPECT_EQ(defaults.stored(DefaultsScope::global, "marketOverrideKey"), "China");
 }
 
-TEST(MarketDefaults, StorefrontOverrideNeedsDebugBuildAndDebugSwitch) {
+TEST(AppDefaultsExt, StorefrontOverrideNeedsDebugBuildAndDebugSwitch) {
     struct Case {
         const char* name;
         VurizMainAppValues flags;
@@ -56,20 +56,20 @@ TEST(MarketDefaults, StorefrontOverrideNeedsDebugBuildAndDebugSwitch) {
         ScopedMainAppValues values(c.flags);
         FakeAppDefaults defaults;
         defaults.debugEnabled = c.debugSwitch;
-        setStorefrontCountryOverride(defaults, StorefrontCountryOverride::jp);
+        AppDefaultsExt::setStorefrontCountryOverride(defaults, StorefrontCountryOverride::jp);
         EXPECT_EQ(storefrontCountryOverride(defaults), c.expected);
         EXPECT_EQ(defaults.reads > 0, c.storeRead);
     }
 }
 
-TEST(MarketDefaults, SelectedStorefrontOverrideIsGatedOnlyByTheDebugSwitch) {
+TEST(AppDefaultsExt, SelectedStorefrontOverrideIsGatedOnlyByTheDebugSwitch) {
     ScopedMainAppValues values({.isProduction = true});
     FakeAppDefaults defaults;
-    setStorefrontCountryOverride(defaults, StorefrontCountryOverride::kr);
+    AppDefaultsExt::setStorefrontCountryOverride(defaults, StorefrontCountryOverride::kr);
     EXPECT_EQ(selectedStorefrontCountryOverride(defaults), StorefrontCountryOverride::kr);
     defaults.debugEnabled = false;
     EXPECT_EQ(selectedStorefrontCountryOverride(defaults), std::nullopt);
-    setStorefrontCountryOverride(defaults, std::nullopt);
+    AppDefaultsExt::setStorefrontCountryOverride(defaults, std::nullopt);
     EXPECT_EQ(defaults.stored(DefaultsScope::global, "storefrontCountryOverrideKey"), std::nullopt);
 }
 
@@ -87,15 +87,15 @@ TEST(StorefrontResolver, StoredMarketsAreReadFromTheAppGroup) {
 
 // The program's own settings store: overrides in the standard defaults, resolved markets in the
 // app-group suite that the main app shares with the extensions.
-TEST(MarketDefaults, ProductionStoreKeepsOverridesAndResolvedMarketsApart) {
+TEST(AppDefaultsExt, ProductionStoreKeepsOverridesAndResolvedMarketsApart) {
     TestSupport::TemporarySystemRoot root;
     ScopedMainAppValues values({.isStaging = true});
     auto program = std::make_shared<VurizFoundation::VurizAppDefaults>(
         nullptr, std::optional<std::string>("group.com.example.markets"), [] { return true; });
-    setMarketOverride(*program, Market::china);
-    setStorefrontCountryOverride(*program, StorefrontCountryOverride::jp);
+    AppDefaultsExt::setMarketOverride(*program, Market::china);
+    AppDefaultsExt::setStorefrontCountryOverride(*program, StorefrontCountryOverride::jp);
     storeResolvedMarket(*program, lastResolvedMarketKey, Market::china);
-    EXPECT_EQ(marketOverride(*program), Market::china);
+    EXPECT_EQ(AppDefaultsExt::marketOverride(*program), Market::china);
     EXPECT_EQ(storefrontCountryOverride(*program), StorefrontCountryCode{"JP"});
     EXPECT_EQ(StorefrontResolver::lastResolvedMarket(*program), Market::china);
     EXPECT_EQ(program->appGroupDefaults()->stringForKey("lastResolvedMarketKey"), "china");

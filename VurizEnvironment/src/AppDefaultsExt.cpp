@@ -1,4 +1,4 @@
-#include "VurizEnvironment/MarketDefaults.hpp"
+#include "VurizEnvironment/AppDefaultsExt.hpp"
 
 #include "VurizEnvironment/BuildEnvironment.hpp"
 #include "VurizEnvironment/StorefrontResolver.hpp"
@@ -32,20 +32,25 @@ void storeResolvedMarket(AppDefaults& defaults, std::string_view key, Market mar
     defaults.set(std::optional<std::string>(Foundation::rawValue(market)), textKey(key, DefaultsScope::appGroup));
 }
 
-std::optional<Market> marketOverride(const AppDefaults& defaults) {
+std::optional<Market> AppDefaultsExt::marketOverride(const AppDefaults& defaults) {
     return parsed<Market>(defaults.value(textKey(marketOverrideKey, DefaultsScope::global)));
 }
 
-void setMarketOverride(AppDefaults& defaults, std::optional<Market> market) {
+void AppDefaultsExt::setMarketOverride(AppDefaults& defaults, std::optional<Market> market) {
     defaults.set(stored(market), textKey(marketOverrideKey, DefaultsScope::global));
 }
 
-std::optional<StorefrontCountryOverride> selectedStorefrontCountryOverride(const AppDefaults& defaults) {
+std::optional<StorefrontCountryOverride> AppDefaultsExt::storefrontCountryOverride(const AppDefaults& defaults) {
     return parsed<StorefrontCountryOverride>(defaults.debugValue(textKey(storefrontCountryOverrideKey, DefaultsScope::global)));
 }
 
-void setStorefrontCountryOverride(AppDefaults& defaults, std::optional<StorefrontCountryOverride> country) {
+void AppDefaultsExt::setStorefrontCountryOverride(AppDefaults& defaults,
+                                                  std::optional<StorefrontCountryOverride> country) {
     defaults.set(stored(country), textKey(storefrontCountryOverrideKey, DefaultsScope::global));
+}
+
+std::optional<StorefrontCountryOverride> selectedStorefrontCountryOverride(const AppDefaults& defaults) {
+    return AppDefaultsExt::storefrontCountryOverride(defaults);
 }
 
 std::optional<StorefrontCountryCode> storefrontCountryOverride(const AppDefaults& defaults) {
