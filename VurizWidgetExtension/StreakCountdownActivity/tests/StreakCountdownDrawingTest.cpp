@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/ViewRef.h"
 #include "DeclarativeUI/Views.h"
 #include "support/ViewTesting.h"
@@ -83,6 +84,43 @@ TEST(TrailingArtwork, CentresItsContentFromTheTrailingAndTopEdges) {
     EXPECT_NEAR(frame->midX(), 393 - 87, 1e-9);
     EXPECT_NEAR(frame->midY(), 91.6, 1e-9);
     EXPECT_EQ(host.size(), (CGSize{393, 160}));
+}
+
+}  // namespace
+}  // namespace StreakCountdownActivity
+
+namespace StreakCountdownActivity {
+namespace {
+
+using namespace DeclarativeUI;
+
+::testing::AssertionResult near(UIKit::UIImagePixels::RGBA8 pixel, unsigned expectedRGB) {
+    const int expected[3] = {static_cast<int>(expectedRGB >> 16 & 255), static_cast<int>(expectedRGB >> 8 & 255),
+                             static_cast<int>(expectedRGB & 255)};
+    const int actual[3] = {pixel.red, pixel.green, pixel.blue};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(actual[i] - expected[i]) > 4) {
+            return ::testing::AssertionFailure() << "pixel " << actual[0] << "," << actual[1] << "," << actual[2]
+                                                 << " expected " << expected[0] << "," << expected[1] << "," << expected[2];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(EllipticalRadialGradient, PaintsTheFirstStopAtItsCentreAndTheLastBeyondItsEdge) {
+    Dispatch::MainQueueTestScope scope;
+    // The scene-one glow: centre at (0.6799 × 393, 0.7973 × 160); the middle of the left edge lies
+    // well outside the rotated ellipse of radii 216.4 and 178.3.
+    const View gradient = EllipticalRadialGradient{{{Color(UIKit::UIColor(0xDC / 255.0, 0x2C / 255.0, 0, 1)), 0},
+                                                    {Color(UIKit::UIColor(0x52 / 255.0, 0x04 / 255.0, 0x04 / 255.0, 1)), 1}},
+                                                   {0.6799, 0.7973}, {216.4, 178.3}, Angle::degrees(-25.39)};
+    ViewHost host(gradient, testing::options({393, 160}));
+    const auto pixels = renderToPixels(host);
+    ASSERT_EQ(pixels.width, 393);
+    EXPECT_TRUE(near(pixels.colorAt(267, 127), 0xDC2C00));
+    EXPECT_TRUE(near(pixels.colorAt(1, 80), 0x520404));
+    EXPECT_EQ(pixels.colorAt(392, 0).alpha, 255);  // the square covers every corner
+    EXPECT_EQ(pixels.colorAt(0, 159).alpha, 255);
 }
 
 }  // namespace
