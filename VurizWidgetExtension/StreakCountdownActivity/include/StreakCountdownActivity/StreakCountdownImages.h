@@ -1,8 +1,9 @@
 // The streak-countdown pictures: image views of the extension's asset catalogue.
 //
-// The pictures ship as the image sets of this module's `Assets` folder, placed in the bundle of
-// the program that links the module (the widget extension's .appex; a test program's own folder).
-// They are looked up by name in that bundle; a missing picture draws nothing. Thread-safe.
+// The pictures ship as the image sets of this module's resources/Assets folder (the CMake variable
+// STREAK_COUNTDOWN_ASSETS_DIR names it), to be placed in the asset catalogue of the program that
+// links the module: the widget extension's .appex, or a test program's own folder. They are looked
+// up by name in that program's bundle; a missing picture draws nothing. Thread-safe.
 //   streakCountdownImage("streak-countdown-flame").resizable()
 #pragma once
 

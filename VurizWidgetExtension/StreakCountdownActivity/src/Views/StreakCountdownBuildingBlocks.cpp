@@ -1,8 +1,5 @@
 #include "StreakCountdownActivity/StreakCountdownBuildingBlocks.h"
 
-#include <limits>
-#include <utility>
-
 #include "DeclarativeUI/ContentTransition.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/TimelineView.h"
@@ -12,7 +9,6 @@
 #include "StreakCountdownActivity/StreakCountdownImages.h"
 #include "Views/TextFitting.h"
 #include "VurizDesignTokens/VurizColor.h"
-#include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 
 namespace StreakCountdownActivity {
@@ -103,8 +99,8 @@ View StreakCountdownStreakRow::body() const {
 }
 
 View StreakCountdownTimeBlock::body() const {
-    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {title(state, limits),
-                   detail::fittedSubtitle(streakCountdownSubtitleKey(state).localized(), limits)})
+    const View subtitle = detail::fittedSubtitle(streakCountdownSubtitleKey(state).localized(), limits);
+    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {title(state, limits), subtitle})
         .foregroundColor(white());
 }
 
