@@ -51,6 +51,9 @@ View View::alignmentGuide(HorizontalAlignment guide, std::function<CGFloat(const
 View View::alignmentGuide(VerticalAlignment guide, std::function<CGFloat(const ViewDimensions&)> compute) const {
     return with<AlignmentGuideModifier>(*this, guide, std::move(compute));
 }
+View View::ignoresSafeArea(SafeAreaRegions regions, EdgeSet edges) const {
+    return with<IgnoresSafeAreaModifier>(*this, regions, edges);
+}
 View View::coordinateSpace(std::string name) const { return with<CoordinateSpaceModifier>(*this, std::move(name)); }
 
 View View::clipped() const { return with<ClippedModifier>(*this); }

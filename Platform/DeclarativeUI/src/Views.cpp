@@ -59,6 +59,11 @@ View CustomLayout(std::shared_ptr<const Layout> layout, std::vector<View> childr
     return View(std::make_shared<detail::ContainerNode>(std::move(layout), std::move(children)));
 }
 
+View ScrollView(View content, Axis axis, ScrollIndicators indicators) {
+    return View(std::make_shared<detail::ContainerNode>(std::make_shared<detail::ScrollLayout>(axis, indicators),
+                                                        std::vector<View>{std::move(content)}));
+}
+
 View Spacer(std::optional<CGFloat> minLength) { return View(std::make_shared<detail::SpacerNode>(minLength)); }
 
 CGRect GeometryProxy::frame(const CoordinateSpace& space) const {

@@ -117,6 +117,16 @@ struct EdgeInsets {
     friend constexpr bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
 };
 
+// The safe-area regions a view can extend into (bit set).
+struct SafeAreaRegions {
+    unsigned bits = 0;
+    static constexpr SafeAreaRegions container() { return {1}; }  // the host's margins (bars, rounded corners)
+    static constexpr SafeAreaRegions keyboard() { return {2}; }   // the on-screen keyboard (none here)
+    static constexpr SafeAreaRegions all() { return {3}; }
+    constexpr bool contains(SafeAreaRegions o) const { return (bits & o.bits) == o.bits && o.bits != 0; }
+    friend constexpr bool operator==(const SafeAreaRegions&, const SafeAreaRegions&) = default;
+};
+
 // A point in a unit square: (0, 0) is the top-leading corner, (1, 1) the bottom-trailing one.
 struct UnitPoint {
     CGFloat x = 0.5;

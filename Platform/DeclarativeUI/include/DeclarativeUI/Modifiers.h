@@ -148,6 +148,16 @@ struct HiddenModifier final : Modifier {
     std::string_view name() const override { return "hidden"; }
 };
 
+// Lets the content reach into the safe-area margins on some edges.
+struct IgnoresSafeAreaModifier final : Modifier {
+    SafeAreaRegions regions;
+    EdgeSet edges;
+    IgnoresSafeAreaModifier(SafeAreaRegions r, EdgeSet e) : regions(r), edges(e) {}
+    std::string_view name() const override { return "ignoresSafeArea"; }
+    bool affectsLayout() const override { return true; }
+    void placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const override;
+};
+
 // Moves one alignment guide of the content (read back through ViewDimensions).
 struct AlignmentGuideModifier final : Modifier {
     std::variant<HorizontalAlignment, VerticalAlignment> guide;

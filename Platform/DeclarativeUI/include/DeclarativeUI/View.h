@@ -139,6 +139,9 @@ public:
     View background(View content, Alignment alignment = Alignment::center()) const;
     View hidden() const;
     View coordinateSpace(std::string name) const;
+    // Extends the view's content into the host's safe-area margins on `edges`, where its frame reaches
+    // the safe area's edge (the frame itself, and the layout around it, do not change).
+    View ignoresSafeArea(SafeAreaRegions regions = SafeAreaRegions::all(), EdgeSet edges = EdgeSet::all()) const;
     // Moves an alignment guide of this view to the position `compute` returns from the view's
     // dimensions (stacks, frames and overlays align by it). ViewDimensions is in Layout.h.
     View alignmentGuide(HorizontalAlignment guide, std::function<CGFloat(const ViewDimensions&)> compute) const;

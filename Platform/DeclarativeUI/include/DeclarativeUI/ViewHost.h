@@ -43,6 +43,9 @@ public:
         std::shared_ptr<Dispatch::Queue> queue;
         // The date timeline views are evaluated for. Null: the current date at each evaluation.
         std::optional<Foundation::Date> date;
+        // Margins of the host that content avoids (status bar, home indicator): the root view is
+        // proposed the size inside them and placed inside them; `size()` includes them.
+        EdgeInsets safeAreaInsets;
     };
 
     explicit ViewHost(View root, Options options = {});

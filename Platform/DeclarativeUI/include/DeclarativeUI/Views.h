@@ -64,6 +64,18 @@ View VStack(VStackOptions options, std::vector<View> children);
 View ZStack(std::vector<View> children);
 View ZStack(Alignment alignment, std::vector<View> children);
 
+// Whether a scroll view shows its scroll indicators (recorded; nothing scrolls here).
+enum class ScrollIndicators {
+    automatic,
+    visible,
+    hidden,
+};
+
+// Returns a scroll view: it takes the space it is offered, lays `content` out as a stack along
+// `axis` with that axis unconstrained, shows it from the start (content offset 0, centred across
+// the axis) and clips it to its frame.
+View ScrollView(View content, Axis axis = Axis::vertical, ScrollIndicators indicators = ScrollIndicators::automatic);
+
 // A flexible space along the enclosing stack's axis, at least `minLength` long (default: the
 // platform's spacing, 8).
 View Spacer(std::optional<CGFloat> minLength = std::nullopt);
@@ -87,17 +99,20 @@ private:
 // What a geometry reader's content sees: its size and its frame in other coordinate spaces.
 class GeometryProxy {
 public:
-    GeometryProxy(CGSize size, CGRect global, std::vector<std::pair<std::string, CGRect>> named)
-        : size_(size), global_(global), named_(std::move(named)) {}
+    GeometryProxy(CGSize size, CGRect global, std::vector<std::pair<std::string, CGRect>> named,
+                  EdgeInsets safeAreaInsets = {})
+        : size_(size), global_(global), named_(std::move(named)), safeArea_(safeAreaInsets) {}
     CGSize size() const { return size_; }
     // Returns the reader's frame in `space`; a name no ancestor declares gives the global frame.
     CGRect frame(const CoordinateSpace& space) const;
-    EdgeInsets safeAreaInsets() const { return {}; }
+    // Returns how far the host's safe-area margins reach into the reader, per edge.
+    EdgeInsets safeAreaInsets() const { return safeArea_; }
 
 private:
     CGSize size_;
     CGRect global_;
     std::vector<std::pair<std::string, CGRect>> named_;  // innermost first
+    EdgeInsets safeArea_;
 };
 
 // Returns a view that takes all offered space and builds its content from its geometry; the

@@ -55,7 +55,7 @@ void HostImpl::evaluate() {
 }
 
 void HostImpl::runLayout() {
-    size = engine->run(*root, options.proposal);
+    size = engine->run(*root, options.proposal, options.safeAreaInsets);
     computeLive();
 }
 

@@ -1,6 +1,7 @@
 #include "layout/LayoutEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "DeclarativeUI/Modifiers.h"
@@ -54,15 +55,26 @@ void LayoutEngine::ensureCapacity() {
     if (cursor_.size() < n) cursor_.resize(n, 0);
 }
 
-CGSize LayoutEngine::run(const Element& root, const ProposedViewSize& proposal) {
+CGSize LayoutEngine::run(const Element& root, const ProposedViewSize& proposal, const EdgeInsets& safeArea) {
     ++generation_;
     ensureCapacity();
     for (auto& f : result_.elements) f.placed = false;
     result_.chosen.clear();
     const int top = static_cast<int>(root.modifiers().size());
-    const CGSize size = sizeThatFits(root, top, proposal);
-    place(root, top, CGRect({0, 0}, size), proposal);
-    return size;
+    auto inset = [](std::optional<CGFloat> v, CGFloat by) -> std::optional<CGFloat> {
+        if (!v) return v;
+        return std::max<CGFloat>(0, *v - by);
+    };
+    const ProposedViewSize inner{inset(proposal.width, safeArea.leading + safeArea.trailing),
+                                 inset(proposal.height, safeArea.top + safeArea.bottom)};
+    const CGSize size = sizeThatFits(root, top, inner);
+    const CGSize safeSize{inner.width && std::isfinite(*inner.width) ? *inner.width : size.width,
+                          inner.height && std::isfinite(*inner.height) ? *inner.height : size.height};
+    safeRect_ = CGRect({safeArea.leading, safeArea.top}, safeSize);
+    containerRect_ = CGRect({0, 0}, {safeSize.width + safeArea.leading + safeArea.trailing,
+                                     safeSize.height + safeArea.top + safeArea.bottom});
+    place(root, top, CGRect({safeArea.leading, safeArea.top}, size), inner);
+    return {size.width + safeArea.leading + safeArea.trailing, size.height + safeArea.top + safeArea.bottom};
 }
 
 CGSize LayoutEngine::sizeThatFits(const Element& e, int layer, const ProposedViewSize& p) {
@@ -218,7 +230,13 @@ void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const Propos
         case ElementKind::container: {
             if (e.nodeAs<GeometryReaderNode>()) {
                 std::vector<std::pair<std::string, CGRect>> named(named_.rbegin(), named_.rend());
-                GeometryProxy proxy(frame.size, frame, std::move(named));
+                // How far the safe-area margins reach into the reader.
+                auto reach = [](CGFloat amount, CGFloat limit) { return std::clamp<CGFloat>(amount, 0, std::max<CGFloat>(0, limit)); };
+                const EdgeInsets safe{reach(safeRect_.minY() - frame.minY(), frame.size.height),
+                                      reach(safeRect_.minX() - frame.minX(), frame.size.width),
+                                      reach(frame.maxY() - safeRect_.maxY(), frame.size.height),
+                                      reach(frame.maxX() - safeRect_.maxX(), frame.size.width)};
+                GeometryProxy proxy(frame.size, frame, std::move(named), safe);
                 evaluate_(const_cast<Element&>(e), proxy);
                 ensureCapacity();
                 scratch_[e.index()].generation = 0;

@@ -45,8 +45,12 @@ public:
                  DeferredEvaluation evaluate, const std::vector<std::unique_ptr<Element>>& arena)
         : measurer_(measurer), memory_(memory), result_(result), evaluate_(std::move(evaluate)), arena_(arena) {}
 
-    // Sizes the root for `proposal` and places it at the origin; returns the root's size.
-    CGSize run(const Element& root, const ProposedViewSize& proposal);
+    // Sizes the root for `proposal` less the safe-area insets and places it inside them; returns the
+    // root's size plus the insets.
+    CGSize run(const Element& root, const ProposedViewSize& proposal, const EdgeInsets& safeArea = {});
+    // The safe area and the whole host area of the current pass, in root coordinates.
+    const CGRect& safeRect() const { return safeRect_; }
+    const CGRect& containerRect() const { return containerRect_; }
 
     CGSize sizeThatFits(const Element& e, int layer, const ProposedViewSize& p);
     ViewDimensions dimensions(const Element& e, int layer, const ProposedViewSize& p);
@@ -103,6 +107,8 @@ private:
     std::optional<Axis> axis_;
     std::vector<Captured>* capture_ = nullptr;
     std::vector<std::pair<std::string, CGRect>> named_;  // coordinate spaces along the placement path
+    CGRect safeRect_;
+    CGRect containerRect_;
 };
 
 }  // namespace DeclarativeUI::detail

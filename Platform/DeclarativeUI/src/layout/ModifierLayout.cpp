@@ -121,6 +121,24 @@ void PositionModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
     in.content.place({b.origin.x + x, b.origin.y + y}, UnitPoint::center(), p);
 }
 
+void IgnoresSafeAreaModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
+                                            const ModifierLayoutInput& in) const {
+    if (!regions.contains(SafeAreaRegions::container())) return Modifier::placeSubviews(b, p, in);
+    const detail::LayoutEngine& engine = *in.content.engine();
+    const CGRect& safe = engine.safeRect();
+    const CGRect& all = engine.containerRect();
+    constexpr CGFloat slack = 1e-6;
+    CGFloat minX = b.minX(), minY = b.minY(), maxX = b.maxX(), maxY = b.maxY();
+    if (edges.contains(EdgeSet::top()) && minY <= safe.minY() + slack) minY = std::min(minY, all.minY());
+    if (edges.contains(EdgeSet::leading()) && minX <= safe.minX() + slack) minX = std::min(minX, all.minX());
+    if (edges.contains(EdgeSet::bottom()) && maxY >= safe.maxY() - slack) maxY = std::max(maxY, all.maxY());
+    if (edges.contains(EdgeSet::trailing()) && maxX >= safe.maxX() - slack) maxX = std::max(maxX, all.maxX());
+    if (minX == b.minX() && minY == b.minY() && maxX == b.maxX() && maxY == b.maxY()) {
+        return Modifier::placeSubviews(b, p, in);
+    }
+    in.content.place({minX, minY}, UnitPoint::topLeading(), ProposedViewSize::from({maxX - minX, maxY - minY}));
+}
+
 // ---- fixedSize, aspectRatio ------------------------------------------------------------------------
 
 CGSize FixedSizeModifier::sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const {

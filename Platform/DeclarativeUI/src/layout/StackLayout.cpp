@@ -193,4 +193,31 @@ void ZStackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p
     }
 }
 
+ProposedViewSize ScrollLayout::contentProposal(const ProposedViewSize& p) const {
+    auto finite = [](std::optional<CGFloat> v) { return v && std::isfinite(*v) ? v : std::nullopt; };
+    return axis == Axis::vertical ? ProposedViewSize{finite(p.width), std::nullopt}
+                                  : ProposedViewSize{std::nullopt, finite(p.height)};
+}
+
+CGSize ScrollLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any& cache) const {
+    const CGSize content = stack.sizeThatFits(contentProposal(p), subviews, cache);
+    auto side = [](std::optional<CGFloat> proposed, CGFloat fallback) {
+        return proposed && std::isfinite(*proposed) ? *proposed : fallback;
+    };
+    return {side(p.width, content.width), side(p.height, content.height)};
+}
+
+void ScrollLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                                 std::any& cache) const {
+    const ProposedViewSize cp = contentProposal(p);
+    const CGSize content = stack.sizeThatFits(cp, subviews, cache);
+    CGPoint origin = bounds.origin;
+    if (axis == Axis::vertical) {
+        origin.x += (bounds.size.width - content.width) / 2;
+    } else {
+        origin.y += (bounds.size.height - content.height) / 2;
+    }
+    stack.placeSubviews(CGRect(origin, content), cp, subviews, cache);
+}
+
 }  // namespace DeclarativeUI::detail

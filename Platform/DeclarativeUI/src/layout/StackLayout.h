@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "DeclarativeUI/Layout.h"
+#include "DeclarativeUI/Views.h"
 
 namespace DeclarativeUI::detail {
 
@@ -38,6 +39,25 @@ public:
                        std::any& cache) const override;
     std::string_view typeName() const override { return "ZStack"; }
     Alignment alignment;
+};
+
+// A scroll view's layout: its content is a stack along the scroll axis, unconstrained along it.
+class ScrollLayout final : public BuiltinLayout {
+public:
+    ScrollLayout(Axis axis, ScrollIndicators indicators)
+        : axis(axis), indicators(indicators),
+          stack(axis, HorizontalAlignment::center, VerticalAlignment::center, std::nullopt) {}
+    CGSize sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any& cache) const override;
+    void placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                       std::any& cache) const override;
+    LayoutProperties layoutProperties() const override { return {axis}; }
+    std::string_view typeName() const override { return "ScrollView"; }
+    Axis axis;
+    ScrollIndicators indicators;
+
+private:
+    ProposedViewSize contentProposal(const ProposedViewSize& p) const;
+    StackLayout stack;
 };
 
 // Returns the offset of a guide inside a box of `size` (baselines fall back to the bottom).

@@ -13,6 +13,7 @@
 #include "DeclarativeUI/ViewHost.h"
 #include "core/Leaves.h"
 #include "layout/LayoutEngine.h"
+#include "layout/StackLayout.h"
 #include "render/Painter.h"
 
 namespace DeclarativeUI {
@@ -366,6 +367,10 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
 void Painter::drawBase(const Element& e) {
     const auto frame = frameOf(e, 0);
     if (e.kind() != ElementKind::leaf) {
+        if (auto* c = e.nodeAs<ContainerNode>(); c && frame && dynamic_cast<const ScrollLayout*>(c->layout.get())) {
+            cairo_rectangle(cr, frame->origin.x, frame->origin.y, frame->size.width, frame->size.height);
+            cairo_clip(cr);
+        }
         for (const Element* child : e.children()) drawElement(*child);
         return;
     }
