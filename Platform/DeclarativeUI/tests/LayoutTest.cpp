@@ -296,3 +296,67 @@ TEST(LayoutTest, CustomLayoutPlacesWithLayoutValuesAndKeepsItsCache) {
 
 }  // namespace
 }  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+
+View rightToLeft(View v) {
+    return v.transformEnvironment([](EnvironmentValues& e) { e.layoutDirection = LayoutDirection::rightToLeft; });
+}
+View leftToRight(View v) {
+    return v.transformEnvironment([](EnvironmentValues& e) { e.layoutDirection = LayoutDirection::leftToRight; });
+}
+
+struct DirectionCase {
+    const char* name;
+    std::function<View()> view;
+    std::vector<std::pair<std::string, CGRect>> expected;
+};
+
+TEST(LayoutTest, RightToLeftMirrorsFramesWithinTheirSubtree) {
+    const std::vector<DirectionCase> cases = {
+        {"HStackRunsFromTheRight",
+         [] { return rightToLeft(HStack({.spacing = 0}, {box("a", 10, 10), box("b", 20, 20)})); },
+         {{"a", {20, 5, 10, 10}}, {"b", {0, 0, 20, 20}}}},
+        {"LeadingPaddingIsOnTheRight",
+         [] { return rightToLeft(box("c", 10, 10).padding(EdgeSet::leading(), 8)); },
+         {{"c", {0, 0, 10, 10}}}},
+        {"LeadingFrameAlignmentIsTheRightEdge",
+         [] { return rightToLeft(box("c", 10, 10).frame(40, 10, Alignment::leading())); },
+         {{"c", {30, 0, 10, 10}}}},
+        {"InnerLeftToRightSubtreeKeepsItsOrder",
+         [] {
+             return rightToLeft(HStack({.spacing = 0}, {box("a", 10, 10),
+                                                        leftToRight(HStack({.spacing = 0}, {box("b", 10, 10), box("c", 10, 10)}))}));
+         },
+         {{"a", {20, 0, 10, 10}}, {"b", {0, 0, 10, 10}}, {"c", {10, 0, 10, 10}}}},
+        {"OverlaysFollowTheirContent",
+         [] { return rightToLeft(box("c", 40, 40).overlay(box("o", 10, 10), Alignment::topLeading())); },
+         {{"c", {0, 0, 40, 40}}, {"o", {30, 0, 10, 10}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost host(c.view(), fixedOptions({100, 100}));
+        for (const auto& [id, rect] : c.expected) {
+            const CGRect f = frameOf(host, id);
+            EXPECT_TRUE(nearlyEqual(f, rect)) << id << " got " << f << " want " << rect;
+        }
+    }
+}
+
+TEST(LayoutTest, RightToLeftHostEnvironmentMirrorsTheWholeTreeAndHitTesting) {
+    EnvironmentValues env;
+    env.layoutDirection = LayoutDirection::rightToLeft;
+    int tapped = 0;
+    ViewHost host(HStack({.spacing = 0}, {Button([&] { tapped = 1; }, box("a", 10, 10)),
+                                          Button([&] { tapped = 2; }, box("b", 10, 10))}),
+                  fixedOptions({100, 100}, env));
+    EXPECT_TRUE(nearlyEqual(frameOf(host, "a"), CGRect(10, 0, 10, 10)));
+    ASSERT_TRUE(host.tap({5, 5}));
+    EXPECT_EQ(tapped, 2);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI

@@ -74,6 +74,7 @@ CGSize LayoutEngine::run(const Element& root, const ProposedViewSize& proposal, 
     containerRect_ = CGRect({0, 0}, {safeSize.width + safeArea.leading + safeArea.trailing,
                                      safeSize.height + safeArea.top + safeArea.bottom});
     place(root, top, CGRect({safeArea.leading, safeArea.top}, size), inner);
+    mirrorRightToLeft(root);
     return {size.width + safeArea.leading + safeArea.trailing, size.height + safeArea.top + safeArea.bottom};
 }
 
@@ -426,6 +427,44 @@ ViewDimensions LayoutEngine::resolveDimensions(const Element& e, int layer, cons
         d.lastBaseline = child.lastBaseline.value_or(*child.firstBaseline) + c.frame.origin.y;
     }
     return d;
+}
+
+void LayoutEngine::mirrorRightToLeft(const Element& root) {
+    const bool any = std::any_of(arena_.begin(), arena_.end(), [](const auto& e) {
+        return e->environment().layoutDirection == LayoutDirection::rightToLeft;
+    });
+    if (!any) return;
+    // Layout runs left to right; a subtree whose direction differs from its parent's is then
+    // reflected about the vertical centre line of its own frame. Reflections compose, so an inner
+    // left-to-right subtree of a right-to-left one reads left to right again. A mirror maps a frame's
+    // left edge x (width w) to x + t when `flipped` is false and to t - x - w when it is true.
+    struct Mirror {
+        bool flipped = false;
+        CGFloat t = 0;
+        CGRect apply(const CGRect& r) const {
+            return CGRect({flipped ? t - r.origin.x - r.size.width : r.origin.x + t, r.origin.y}, r.size);
+        }
+    };
+    auto visit = [&](auto&& self, const Element& e, Mirror mirror, LayoutDirection direction) -> void {
+        const ElementFrames& f = result_.elements[e.index()];
+        if (!f.placed) return;
+        if (e.environment().layoutDirection != direction) {
+            const CGRect outer = mirror.apply(result_.frames[f.offset + f.layers - 1]);
+            mirror = {!mirror.flipped, 2 * outer.midX() - mirror.t};
+            direction = e.environment().layoutDirection;
+        }
+        if (mirror.flipped || mirror.t != 0) {
+            for (std::size_t layer = 0; layer < f.layers; ++layer) {
+                CGRect& frame = result_.frames[f.offset + layer];
+                frame = mirror.apply(frame);
+            }
+        }
+        for (const AppliedModifier& m : e.modifiers()) {
+            for (const Element* a : m.attachments) self(self, *a, mirror, direction);
+        }
+        for (const Element* child : e.children()) self(self, *child, mirror, direction);
+    };
+    visit(visit, root, Mirror{}, LayoutDirection::leftToRight);
 }
 
 double LayoutEngine::priority(const Element& e) const {

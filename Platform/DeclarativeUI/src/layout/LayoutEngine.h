@@ -93,6 +93,8 @@ private:
     std::vector<LayoutSubview> attachmentSubviews(const AppliedModifier& m);
     std::size_t chooseThatFits(const Element& e, const ProposedViewSize& p);
     void recordNamedSpaces(const Element& e, const CGRect& frame);
+    // Mirrors the frames of right-to-left subtrees horizontally within their own frame.
+    void mirrorRightToLeft(const Element& root);
 
     const TextMeasurer& measurer_;
     HostMemory& memory_;

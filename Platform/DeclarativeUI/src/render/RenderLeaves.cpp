@@ -70,11 +70,16 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     }
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout, -std::max(1, fitted.measurement.lineCount));
+    // Leading is the right edge in right-to-left layouts.
+    const bool rtl = env.layoutDirection == LayoutDirection::rightToLeft;
     switch (env.multilineTextAlignment) {
-        case TextAlignment::leading: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        case TextAlignment::leading: pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT); break;
         case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        case TextAlignment::trailing: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::trailing: pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT); break;
     }
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_context_set_base_dir(pc, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    pango_layout_context_changed(layout);
     setColor(foreground(env), env);
     cairo_move_to(cr, frame.origin.x, frame.origin.y);
     pango_cairo_show_layout(cr, layout);
