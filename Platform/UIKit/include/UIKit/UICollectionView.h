@@ -1,0 +1,213 @@
+// UICollectionView: a scrolling view of cells for the items of a data source, laid out by a
+// collection view layout, with a scroll simulator standing in for the finger and the scroll
+// animations.
+//
+// A reference object (hold it by `std::shared_ptr`, made with `std::make_shared`); main-thread only.
+// As on the platform, item counts are read from the data source when data was reloaded and then kept
+// until the next `reloadData()`, so a layout pass between a change of the data and the reload still
+// asks for the old items. A layout pass (at the end of the main queue's turn, or `layoutIfNeeded()`)
+// lays out section 0, asks the data source for a cell for each newly visible item (the delegate is
+// told `willDisplayCell` once per display), puts cells that scrolled out in the reuse pool, and tells
+// the layout the visible items (its visible-items handler runs). After `reloadData()` every visible
+// cell is asked for again.
+//
+// Scrolling (section 0 scrolls horizontally): `scrollToItem` and `setContentOffset` jump (one layout
+// pass) or animate over `scrollAnimationDuration` in frames of `scrollFrameInterval` on the main
+// queue's scheduler (one layout pass per frame); inside `UIView::performWithoutAnimation` they jump.
+// The finger: `dragBy` moves the content (one pass per call); `endDragging` decelerates to the
+// resting offset the layout's scrolling behaviour chooses, animated.
+//   collectionView->registerClass<MyCell>("Cell");
+//   collectionView->setDataSource(source);
+//   collectionView->reloadData();
+//   collectionView->layoutIfNeeded();
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "UIKit/IndexPath.h"
+#include "UIKit/UICollectionViewCompositionalLayout.h"
+#include "UIKit/UIView.h"
+
+namespace UIKit {
+
+class UICollectionView;
+
+class UICollectionViewCell : public UIView {
+public:
+    UICollectionViewCell();
+    explicit UICollectionViewCell(CGRect frame);
+    ~UICollectionViewCell() override;
+
+    // Returns the view that holds the cell's content (made on first use; it fills the cell).
+    const std::shared_ptr<UIView>& contentView();
+    // Returns the identifier the cell was registered under.
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    // Called when the cell is taken from the reuse pool, before it is handed out again.
+    virtual void prepareForReuse();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    friend class UICollectionView;
+    std::shared_ptr<UIView> contentView_;
+    std::string reuseIdentifier_;
+};
+
+// What a collection view asks of its data source.
+class UICollectionViewDataSource {
+public:
+    virtual ~UICollectionViewDataSource();
+    // Returns the number of items in `section`.
+    virtual int numberOfItemsInSection(UICollectionView& collectionView, int section) = 0;
+    // Returns the cell for the item at `indexPath` (dequeued from `collectionView`).
+    virtual std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& collectionView,
+                                                                         const IndexPath& indexPath) = 0;
+};
+
+// What a collection view tells its delegate.
+class UICollectionViewDelegate {
+public:
+    virtual ~UICollectionViewDelegate();
+    // Called before `cell` is shown for the item at `indexPath`.
+    virtual void willDisplayCell(UICollectionView& collectionView, UICollectionViewCell& cell,
+                                 const IndexPath& indexPath);
+};
+
+// Where `scrollToItem` puts the item (the platform's raw values).
+enum class UICollectionViewScrollPosition : unsigned {
+    none = 0,
+    top = 1,
+    centeredVertically = 2,
+    bottom = 4,
+    left = 8,
+    centeredHorizontally = 16,
+    right = 32,
+};
+
+// How safe-area insets adjust the content inset (the platform's raw values).
+enum class UIScrollViewContentInsetAdjustmentBehavior : int {
+    automatic = 0,
+    scrollableAxes = 1,
+    never = 2,
+    always = 3,
+};
+
+class UICollectionView : public UIView {
+public:
+    // One programmatic scroll or deceleration, as started.
+    struct ScrollRecord {
+        CGFloat fromOffset = 0;
+        CGFloat toOffset = 0;
+        bool animated = false;
+        friend bool operator==(const ScrollRecord&, const ScrollRecord&) = default;
+    };
+    // One change of the layout object.
+    struct LayoutChange {
+        std::shared_ptr<UICollectionViewLayout> layout;
+        bool animated = false;
+    };
+
+    UICollectionView(CGRect frame, std::shared_ptr<UICollectionViewLayout> layout);
+    ~UICollectionView() override;
+
+    // The data source and delegate are held weakly.
+    void setDataSource(std::weak_ptr<UICollectionViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+    void setDelegate(std::weak_ptr<UICollectionViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<UICollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
+    std::shared_ptr<UICollectionViewDelegate> delegate() const { return delegate_.lock(); }
+
+    const std::shared_ptr<UICollectionViewLayout>& collectionViewLayout() const { return layout_; }
+    // Installs a new layout and marks the view for layout; the content offset stays.
+    void setCollectionViewLayout(std::shared_ptr<UICollectionViewLayout> layout, bool animated);
+    const std::vector<LayoutChange>& layoutChanges() const { return layoutChanges_; }
+
+    // Registers the cell type made for `identifier` when the reuse pool has none.
+    template <class Cell>
+    void registerClass(const std::string& identifier) {
+        cellFactories_[identifier] = [] { return std::static_pointer_cast<UICollectionViewCell>(std::make_shared<Cell>()); };
+    }
+    // Returns a cell registered under `identifier`: one from the reuse pool (after its
+    // `prepareForReuse`) or a new one. Stops the program when nothing is registered under it.
+    std::shared_ptr<UICollectionViewCell> dequeueReusableCell(const std::string& identifier,
+                                                              const IndexPath& indexPath);
+
+    // Forgets the item counts and cells; the next layout pass reads them again.
+    void reloadData();
+    // Returns the number of items of `section` as the collection view knows it (the count read at
+    // the last reload; read now when data was reloaded since). Sections other than 0 have none.
+    int numberOfItemsInSection(int section);
+    // Returns 1: the collection view shows one section.
+    int numberOfSections() const { return 1; }
+
+    // Returns the cell shown for `indexPath`, or null.
+    std::shared_ptr<UICollectionViewCell> cellForItem(const IndexPath& indexPath) const;
+    // Returns the index paths of the cells shown, in index order.
+    std::vector<IndexPath> indexPathsForVisibleItems() const;
+    // Returns the frames of the items of section 0 at the last layout pass (content coordinates).
+    const std::vector<CGRect>& itemFrames() const { return geometry_.itemFrames; }
+
+    bool showsHorizontalScrollIndicator() const { return showsHorizontalScrollIndicator_; }
+    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalScrollIndicator_ = shows; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    UIScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const { return insetAdjustment_; }
+    void setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior b) { insetAdjustment_ = b; }
+
+    // The content offset of section 0 (horizontal; y is always 0).
+    CGPoint contentOffset() const { return {offset_, 0}; }
+    // Scrolls to `offset`, jumping or animated (see above).
+    void setContentOffset(CGPoint offset, bool animated);
+    // Scrolls so that the item sits at `position` (horizontal positions only; others leave x alone),
+    // within the offsets the layout allows. Items that do not exist are ignored.
+    void scrollToItem(const IndexPath& indexPath, UICollectionViewScrollPosition position, bool animated);
+    // Returns whether an animated scroll or deceleration is running.
+    bool isScrollAnimating() const { return animation_ != nullptr; }
+    // Returns every programmatic scroll and deceleration started so far.
+    const std::vector<ScrollRecord>& scrollRecords() const { return scrollRecords_; }
+
+    // The finger: moves the content by `distance` points (positive: towards later items), stopping
+    // a running animation first; without bouncing the offset stays within the allowed range.
+    void dragBy(CGFloat distance);
+    // Lifts the finger: decelerates to the layout's resting offset.
+    void endDragging();
+
+    // Timing of animated scrolls.
+    static constexpr std::chrono::milliseconds scrollAnimationDuration{300};
+    static constexpr std::chrono::microseconds scrollFrameInterval{16667};
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    struct Animation;
+    void moveTo(CGFloat offset);
+    void startAnimation(CGFloat target);
+    void stepAnimation(const std::shared_ptr<Animation>& animation);
+    void readCounts();
+
+    std::shared_ptr<UICollectionViewLayout> layout_;
+    std::vector<LayoutChange> layoutChanges_;
+    std::weak_ptr<UICollectionViewDataSource> dataSource_;
+    std::weak_ptr<UICollectionViewDelegate> delegate_;
+    std::unordered_map<std::string, std::function<std::shared_ptr<UICollectionViewCell>()>> cellFactories_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reusePool_;
+    std::map<int, std::shared_ptr<UICollectionViewCell>> displayed_;
+    bool countsValid_ = false;
+    int itemCount_ = 0;
+    UICollectionViewSectionGeometry geometry_;
+    CGFloat offset_ = 0;
+    std::shared_ptr<Animation> animation_;
+    std::vector<ScrollRecord> scrollRecords_;
+    bool showsHorizontalScrollIndicator_ = true;
+    bool bounces_ = true;
+    UIScrollViewContentInsetAdjustmentBehavior insetAdjustment_ = UIScrollViewContentInsetAdjustmentBehavior::automatic;
+};
+
+}  // namespace UIKit

@@ -1,0 +1,71 @@
+#include "UIKit/UIView.h"
+
+#include <gtest/gtest.h>
+
+#include "Dispatch/MainQueue.h"
+
+using namespace UIKit;
+
+namespace {
+
+void pinEdges(const std::shared_ptr<UIView>& child, const std::shared_ptr<UIView>& parent) {
+    NSLayoutConstraint::activate({
+        child->topAnchor().constraint(parent->topAnchor()),
+        child->leadingAnchor().constraint(parent->leadingAnchor()),
+        child->trailingAnchor().constraint(parent->trailingAnchor()),
+        child->bottomAnchor().constraint(parent->bottomAnchor()),
+    });
+}
+
+TEST(UIView, EdgeConstraintsMakeTheSubviewFollowItsSuperviewAtTheQueuedLayoutPass) {
+    Dispatch::MainQueueTestScope scope;
+    auto parent = std::make_shared<UIView>(CGRect(0, 0, 200, 100));
+    auto child = std::make_shared<UIView>();
+    parent->addSubview(child);
+    pinEdges(child, parent);
+    EXPECT_EQ(child->frame(), CGRect());
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(child->frame(), CGRect(0, 0, 200, 100));
+
+    parent->setFrame(CGRect(10, 10, 50, 40));
+    parent->layoutIfNeeded();
+    EXPECT_EQ(child->frame(), CGRect(0, 0, 50, 40));
+}
+
+TEST(UIView, ConstantsOffsetTheEdgesAndRemovalDropsTheConstraints) {
+    Dispatch::MainQueueTestScope scope;
+    auto parent = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+    auto child = std::make_shared<UIView>();
+    parent->addSubview(child);
+    NSLayoutConstraint::activate({child->leadingAnchor().constraint(parent->leadingAnchor(), 8),
+                                  child->trailingAnchor().constraint(parent->trailingAnchor(), -8)});
+    parent->layoutIfNeeded();
+    EXPECT_EQ(child->frame().minX(), 8);
+    EXPECT_EQ(child->frame().width(), 84);
+
+    child->removeFromSuperview();
+    EXPECT_EQ(child->superview(), nullptr);
+    EXPECT_TRUE(parent->subviews().empty());
+    EXPECT_TRUE(parent->constraints().empty());
+}
+
+TEST(UIView, AddingASubviewTakesItFromItsFormerSuperview) {
+    auto a = std::make_shared<UIView>();
+    auto b = std::make_shared<UIView>();
+    auto child = std::make_shared<UIView>();
+    a->addSubview(child);
+    b->addSubview(child);
+    EXPECT_TRUE(a->subviews().empty());
+    ASSERT_EQ(b->subviews().size(), 1u);
+    EXPECT_EQ(child->superview(), b);
+}
+
+TEST(UIView, PerformWithoutAnimationTurnsAnimationsOffForTheBlockOnly) {
+    EXPECT_TRUE(UIView::areAnimationsEnabled());
+    bool inside = true;
+    UIView::performWithoutAnimation([&] { inside = UIView::areAnimationsEnabled(); });
+    EXPECT_FALSE(inside);
+    EXPECT_TRUE(UIView::areAnimationsEnabled());
+}
+
+}  // namespace
