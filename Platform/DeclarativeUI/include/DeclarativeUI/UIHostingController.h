@@ -1,0 +1,41 @@
+// UIHostingController: a UIKit view controller whose view shows a declarative view.
+//
+// The controller's view owns a `ViewHost` for the root view, made at the view's first layout pass and
+// proposed the view's size at every pass; a new root view is evaluated at the next pass. State inside
+// the hosted view re-evaluates its own host on the main queue. Main-thread only; hold the controller
+// by `std::shared_ptr` (made with `std::make_shared`).
+//   auto controller = std::make_shared<UIHostingController>(Text("Page 1"));
+//   controller->view()->setFrame({0, 0, 200, 100});
+//   controller->view()->layoutIfNeeded();
+//   controller->host()->root().findText("Page 1");
+#pragma once
+
+#include <memory>
+
+#include "DeclarativeUI/View.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "UIKit/UIViewController.h"
+
+namespace DeclarativeUI {
+
+class UIHostingController : public UIKit::UIViewController {
+public:
+    // Hosts `rootView`; `options` configure the host (its proposal is the view's size).
+    explicit UIHostingController(View rootView, ViewHost::Options options = {});
+    ~UIHostingController() override;
+
+    const View& rootView() const { return rootView_; }
+    // Replaces the hosted view; it is evaluated at the view's next layout pass.
+    void setRootView(View rootView);
+    // Returns the host of the hosted view, or null before the view's first layout pass.
+    ViewHost* host() const;
+
+protected:
+    std::shared_ptr<UIKit::UIView> loadView() override;
+
+private:
+    View rootView_;
+    ViewHost::Options options_;
+};
+
+}  // namespace DeclarativeUI

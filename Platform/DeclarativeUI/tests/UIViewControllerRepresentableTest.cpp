@@ -1,0 +1,103 @@
+#include "DeclarativeUI/UIViewControllerRepresentable.h"
+
+#include <gtest/gtest.h>
+
+#include "DeclarativeUI/UIHostingController.h"
+#include "Dispatch/MainQueue.h"
+#include "support/LayoutSupport.h"
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+
+struct Counts {
+    int coordinators = 0;
+    int controllers = 0;
+    std::vector<int> updates;  // the value seen by each update
+    std::weak_ptr<void> coordinator;
+};
+
+struct Coordinator {
+    int lastValue = -1;
+};
+
+struct Wrapper : UIViewControllerRepresentable<Wrapper, UIKit::UIViewController, Coordinator> {
+    int value = 0;
+    std::shared_ptr<Counts> counts;
+    std::shared_ptr<std::shared_ptr<UIKit::UIViewController>> made;
+
+    std::shared_ptr<Coordinator> makeCoordinator() const {
+        ++counts->coordinators;
+        auto c = std::make_shared<Coordinator>();
+        counts->coordinator = c;
+        return c;
+    }
+    std::shared_ptr<UIKit::UIViewController> makeUIViewController(const Context& context) const {
+        EXPECT_NE(context.coordinator, nullptr);
+        ++counts->controllers;
+        *made = std::make_shared<UIKit::UIViewController>();
+        return *made;
+    }
+    void updateUIViewController(UIKit::UIViewController&, const Context& context) const {
+        counts->updates.push_back(value);
+        context.coordinator->lastValue = value;
+    }
+};
+
+struct Screen {
+    std::shared_ptr<Counts> counts;
+    std::shared_ptr<std::shared_ptr<UIKit::UIViewController>> made;
+    View body(Context& ctx) const {
+        State<int> value = ctx.state(1);
+        State<bool> shown = ctx.state(true);
+        return VStack({
+            Button([value] { value.set(value.get() + 1); }, Text("more")).frame(100, 20).accessibilityIdentifier("more"),
+            Button([shown] { shown.set(false); }, Text("hide")).frame(100, 20),
+            ifThen(shown.get(), View(Wrapper{.value = value.get(), .counts = counts, .made = made}).frame(120, 80)),
+        });
+    }
+};
+
+TEST(UIViewControllerRepresentable, MakesOnceUpdatesEachEvaluationAndSizesTheControllersView) {
+    Dispatch::MainQueueTestScope scope;
+    auto counts = std::make_shared<Counts>();
+    auto made = std::make_shared<std::shared_ptr<UIKit::UIViewController>>();
+    ViewHost host(Screen{counts, made}, fixedOptions({200, 200}));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(counts->coordinators, 1);
+    EXPECT_EQ(counts->controllers, 1);
+    EXPECT_EQ(counts->updates, std::vector<int>{1});
+    ASSERT_NE(*made, nullptr);
+    EXPECT_EQ((*made)->view()->frame().size, (CGSize{120, 80}));
+    ASSERT_TRUE(host.root().find("Wrapper"));
+
+    ASSERT_TRUE(host.tap(frameOf(host, "more").origin));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(counts->coordinators, 1);
+    EXPECT_EQ(counts->controllers, 1);
+    EXPECT_EQ(counts->updates, (std::vector<int>{1, 2}));
+
+    // Leaving the tree ends the coordinator's life.
+    ASSERT_TRUE(host.tap({50, 30}));
+    scope.queue().runUntilIdle();
+    EXPECT_TRUE(counts->coordinator.expired());
+}
+
+TEST(UIHostingController, HostsItsRootViewAtTheViewsSize) {
+    Dispatch::MainQueueTestScope scope;
+    auto controller = std::make_shared<UIHostingController>(ZStack({Color::clear(), Text("Page 1")}), fixedOptions({}));
+    EXPECT_EQ(controller->host(), nullptr);
+    controller->view()->setFrame({0, 0, 200, 100});
+    controller->view()->layoutIfNeeded();
+    ASSERT_NE(controller->host(), nullptr);
+    EXPECT_TRUE(controller->host()->root().findText("Page 1"));
+    EXPECT_EQ(controller->host()->size(), (CGSize{200, 100}));
+
+    controller->setRootView(Text("Page 2"));
+    scope.queue().runUntilIdle();
+    EXPECT_TRUE(controller->host()->root().findText("Page 2"));
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
