@@ -50,6 +50,7 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
     if (!layout) return;
     layout_ = std::move(layout);
     layoutChanges_.push_back({layout_, animated && areAnimationsEnabled()});
+    layoutInvalid_ = true;
     setNeedsLayout();
 }
 
@@ -79,6 +80,7 @@ void UICollectionView::reloadData() {
         reusePool_[cell->reuseIdentifier_].push_back(cell);
     }
     displayed_.clear();
+    layoutInvalid_ = true;
     setNeedsLayout();
 }
 
@@ -112,6 +114,11 @@ void UICollectionView::layoutSubviews() {
     if (!layout) return;
     if (!countsValid_) readCounts();
     const CGSize size = bounds().size;
+    // The layout (and its handler) runs again only when something invalidated it: a reload, a new
+    // layout, a scroll or a new size. Adding cells alone does not.
+    const bool layoutInvalid = layoutInvalid_ || size != laidOutSize_;
+    layoutInvalid_ = false;
+    laidOutSize_ = size;
     geometry_ = layout->sectionGeometry(itemCount_, size);
 
     std::vector<int> visible;
@@ -119,8 +126,14 @@ void UICollectionView::layoutSubviews() {
         const CGRect& f = geometry_.itemFrames[static_cast<std::size_t>(i)];
         if (size.width > 0 && f.maxX() > offset_ && f.minX() < offset_ + size.width) visible.push_back(i);
     }
+    // As on the platform, the layout (and its visible-items handler) runs before cells are fetched.
+    std::vector<NSCollectionLayoutVisibleItem> items;
+    for (int i : visible) items.push_back({IndexPath::forItem(i, 0), geometry_.itemFrames[static_cast<std::size_t>(i)]});
+    if (layoutInvalid) layout->didLayOut(items, {offset_, 0}, size);
+
     for (auto it = displayed_.begin(); it != displayed_.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) != visible.end()) {
+            it->second->setFrame(geometry_.itemFrames[static_cast<std::size_t>(it->first)].offsetBy(-offset_, 0));
             ++it;
             continue;
         }
@@ -134,23 +147,16 @@ void UICollectionView::layoutSubviews() {
         const IndexPath path = IndexPath::forItem(i, 0);
         auto cell = source->cellForItemAtIndexPath(*this, path);
         if (!cell) continue;
-        const CGRect& f = geometry_.itemFrames[static_cast<std::size_t>(i)];
-        cell->setFrame(f.offsetBy(-offset_, 0));
+        cell->setFrame(geometry_.itemFrames[static_cast<std::size_t>(i)].offsetBy(-offset_, 0));
         addSubview(cell);
         displayed_[i] = cell;
         if (auto d = delegate_.lock()) d->willDisplayCell(*this, *cell, path);
     }
-    std::vector<NSCollectionLayoutVisibleItem> items;
-    for (int i : visible) {
-        const CGRect& f = geometry_.itemFrames[static_cast<std::size_t>(i)];
-        if (auto it = displayed_.find(i); it != displayed_.end()) it->second->setFrame(f.offsetBy(-offset_, 0));
-        items.push_back({IndexPath::forItem(i, 0), f});
-    }
-    layout->didLayOut(items, {offset_, 0}, size);
 }
 
 void UICollectionView::moveTo(CGFloat offset) {
     offset_ = offset;
+    layoutInvalid_ = true;
     setNeedsLayout();
     layoutIfNeeded();
 }

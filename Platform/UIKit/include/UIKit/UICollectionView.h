@@ -6,10 +6,11 @@
 // As on the platform, item counts are read from the data source when data was reloaded and then kept
 // until the next `reloadData()`, so a layout pass between a change of the data and the reload still
 // asks for the old items. A layout pass (at the end of the main queue's turn, or `layoutIfNeeded()`)
-// lays out section 0, asks the data source for a cell for each newly visible item (the delegate is
-// told `willDisplayCell` once per display), puts cells that scrolled out in the reuse pool, and tells
-// the layout the visible items (its visible-items handler runs). After `reloadData()` every visible
-// cell is asked for again.
+// lays out section 0 and, when a reload, a new layout, a scroll or a new size invalidated the layout,
+// tells the layout the visible items (its visible-items handler runs); then it
+// puts cells that scrolled out in the reuse pool and asks the data source for a cell for each newly
+// visible item (the delegate is told `willDisplayCell` once per display). After `reloadData()` every
+// visible cell is asked for again.
 //
 // Scrolling (section 0 scrolls horizontally): `scrollToItem` and `setContentOffset` jump (one layout
 // pass) or animate over `scrollAnimationDuration` in frames of `scrollFrameInterval` on the main
@@ -203,6 +204,8 @@ private:
     int itemCount_ = 0;
     UICollectionViewSectionGeometry geometry_;
     CGFloat offset_ = 0;
+    bool layoutInvalid_ = true;
+    CGSize laidOutSize_;
     std::shared_ptr<Animation> animation_;
     std::vector<ScrollRecord> scrollRecords_;
     bool showsHorizontalScrollIndicator_ = true;
