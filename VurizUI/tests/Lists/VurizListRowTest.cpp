@@ -9,7 +9,6 @@
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Lists/VurizListRowParts.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
-#include "VurizUI/Lists/VurizListCard.h"
 #include "VurizUI/Text/UIFontExt.h"
 
 namespace VurizUI {
@@ -185,39 +184,6 @@ TEST(VurizListRow, PositionedRowsPaintTheirOwnSurface) {
     ASSERT_EQ(surfaces.size(), 3u);
     EXPECT_EQ(frameOf(surfaces[1]), (CGRect{0, 72, 320, 72}));
     EXPECT_EQ(host.size(), (CGSize{320, 216}));
-}
-
-// ---- Card ------------------------------------------------------------------------------------------
-
-TEST(VurizListCard, LabelSitsEightPointsAboveTheContainerAtTheLeadingEdge) {
-    auto makeRows = [] {
-        return Group({VurizListRow(key("One"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr),
-                      VurizListRow(key("Two"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr)});
-    };
-    ViewHost withLabel(VurizListCard(key("Section"), makeRows), fixedMetrics({320, std::nullopt}));
-    const CGRect label = frameOf(withLabel.root().findText("Section"));
-    EXPECT_EQ(label.origin, (CGPoint{0, 0}));
-    EXPECT_TRUE(nearlyEqual(frameOf(withLabel.root().find<VurizListRow>()).minY(), label.maxY() + 8));
-
-    ViewHost without(VurizListCard(std::nullopt, makeRows), fixedMetrics({320, std::nullopt}));
-    EXPECT_EQ(without.size(), (CGSize{320, 144}));
-    EXPECT_EQ(frameOf(without.root().findAll<VurizListRow>()[1]), (CGRect{0, 72, 320, 72}));
-}
-
-TEST(VurizListCard, ClipsRowsToTheRoundedContainerAndShadowsItsSurface) {
-    ViewHost host(VurizListCard(std::nullopt,
-                                [] {
-                                    return VurizListRow(key("One"), std::nullopt, std::nullopt, std::nullopt,
-                                                        std::nullopt, nullptr);
-                                }),
-                  fixedMetrics({320, std::nullopt}));
-    const auto container = host.root().find([](const ViewRef& r) { return r.modifier<ClipShapeModifier>() != nullptr; });
-    ASSERT_TRUE(container);
-    const auto* clip = container->modifier<ClipShapeModifier>();
-    EXPECT_EQ(clip->shape->typeName(), "RoundedRectangle");
-    const auto attachments = container->attachments();
-    ASSERT_EQ(attachments.size(), 1u);
-    EXPECT_FALSE(attachments[0].findAll([](const ViewRef& r) { return r.modifier<ShadowModifier>() != nullptr; }).empty());
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "VurizUI/Lists/VurizListCheckIcon.h"
-#include "VurizUI/Lists/VurizListIconTile.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +41,6 @@ TEST(VurizListCheckIcon, WithALabelIsOneElementWithThatLabelInEitherState) {
         EXPECT_EQ(image->modifier<AccessibilityLabelModifier>()->label, "Done");
         EXPECT_FALSE(image->modifier<AccessibilityHiddenModifier>());
     }
-}
-
-TEST(VurizListIconTile, IsAFortyPointHiddenTile) {
-    ViewHost host(VurizListIconTile(VurizDesignTokens::VurizIcon::checkmark,
-                                    VurizDesignTokens::VurizColor::light168A6ADark29C195()),
-                  fixedMetrics());
-    EXPECT_EQ(host.size(), (CGSize{40, 40}));
-    const auto image = host.root().find("Image");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->frame(2), (CGRect{10, 10, 20, 20}));
-    EXPECT_TRUE(image->modifier<AccessibilityHiddenModifier>()->hidden);
-    EXPECT_TRUE(host.root().find("Circle"));
 }
 
 }  // namespace
