@@ -31,7 +31,7 @@ void headerSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpoint
     // JPEG keeps its orientation in a header segment that is read when the decoder starts: let it
     // start at the smallest reduced size. Every other decoder is stopped here (a zero size ends it).
     if (state->properties.format == "jpeg") {
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
+        gdk_pixbuf_loader_set_size(loader, (width + 7) / 8, (height + 7) / 8);
     } else {
         gdk_pixbuf_loader_set_size(loader, 0, 0);
     }

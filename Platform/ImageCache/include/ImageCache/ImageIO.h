@@ -41,7 +41,9 @@ struct DecodeLimits {
 
 // What a decode did, for measurements and tests.
 struct DecodeReport {
-    std::size_t largestBufferBytes = 0;  // the largest pixel buffer the decoder held
+    // The largest pixel buffer of the decode: every buffer of the row-streaming PNG path; for the
+    // other decoders, the bitmap they hand over.
+    std::size_t largestBufferBytes = 0;
 };
 
 // Returns the header facts of raster data without decoding its pixels; none for undecodable data

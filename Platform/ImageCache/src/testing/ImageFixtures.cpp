@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -102,6 +103,27 @@ std::vector<std::uint8_t> makeJPEG(int width, int height, std::optional<std::uin
         jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());  // right after the start marker
     }
     return jpeg;
+}
+
+std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) throw std::runtime_error("cannot make a test picture");
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        guint8* p = pixels + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, p += 3) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> 28) - 8;
+            const auto channel = [&](int base) { return static_cast<guint8>(std::clamp(base + noise, 0, 255)); };
+            p[0] = channel(x * 255 / std::max(1, width - 1));
+            p[1] = channel(y * 255 / std::max(1, height - 1));
+            p[2] = channel(((x / 64 + y / 64) % 2) * 160 + 40);
+        }
+    }
+    const std::string q = std::to_string(quality);
+    return save(pixbuf, "jpeg", "quality", q.c_str());
 }
 
 std::vector<std::uint8_t> makeAnimatedGIF(int width, int height, int frames) {

@@ -16,6 +16,8 @@ std::vector<std::uint8_t> makePNG(int width, int height);
 // Returns a JPEG of the same picture, with an EXIF orientation segment when `orientation` is given.
 std::vector<std::uint8_t> makeJPEG(int width, int height, std::optional<std::uint32_t> orientation = std::nullopt,
                                    int quality = 90);
+// Returns a JPEG with photo-like detail (smooth colour fields and fine noise, the same every run).
+std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality = 90);
 // Returns a looping GIF of `frames` frames (at least 1), each filled with another colour.
 std::vector<std::uint8_t> makeAnimatedGIF(int width, int height, int frames);
 // Returns a grey PNG of the given size, written row by row (its pixels are never held whole).
