@@ -1,6 +1,14 @@
 #include "ImageCache/ImagePrefetcher.h"
 
+#include <algorithm>
+
 namespace ImageCache {
+
+namespace {
+bool alsoPrefetchesToMemory(const LoadOptions& options) {
+    return std::ranges::any_of(options, [](const LoadOption& o) { return o.isAlsoPrefetchToMemory(); });
+}
+}  // namespace
 
 std::shared_ptr<ImagePrefetcher> ImagePrefetcher::make(const std::vector<Foundation::URL>& urls, LoadOptions options,
                                                        Completion completion, std::shared_ptr<ImageManager> manager) {
@@ -25,9 +33,13 @@ void ImagePrefetcher::start() {
     keepAlive_ = shared_from_this();
     const auto cache = targetCache(options_) ? targetCache(options_) : manager_->cache();
     const std::string identifier = effectiveProcessor(options_)->identifier();
+    // With the memory option only images already in memory count as cached: the manager loads the
+    // others from disk (or their source) and keeps them in memory.
+    const CacheType enough = alsoPrefetchesToMemory(options_) ? CacheType::memory : CacheType::disk;
     std::vector<ImageResource> pending;
     for (const auto& resource : resources_) {
-        if (cache->isCached(resource.cacheKey, identifier)) {
+        const CacheType found = cache->imageCachedType(resource.cacheKey, identifier);
+        if (found == CacheType::memory || found == enough) {
             skipped_.push_back(resource);
         } else {
             pending.push_back(resource);

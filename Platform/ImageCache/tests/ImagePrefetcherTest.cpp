@@ -15,9 +15,9 @@ struct Counts {
 
 class ImagePrefetcherTest : public LoadingFixture {
 protected:
-    Counts prefetch(const std::vector<Foundation::URL>& urls) {
+    Counts prefetch(const std::vector<Foundation::URL>& urls, LoadOptions options = {}) {
         Counts counts;
-        auto prefetcher = ImagePrefetcher::make(urls, {}, [&](const auto& s, const auto& f, const auto& c) {
+        auto prefetcher = ImagePrefetcher::make(urls, std::move(options), [&](const auto& s, const auto& f, const auto& c) {
             ++counts.calls;
             counts.skipped = s.size();
             counts.failed = f.size();
@@ -49,6 +49,20 @@ TEST_F(ImagePrefetcherTest, SortsResourcesIntoSkippedFailedAndCompleted) {
     EXPECT_EQ(second.skipped, 1u);
     EXPECT_EQ(second.completed, 1u);
     EXPECT_EQ(server.hits("/photo.png"), 1);
+}
+
+TEST_F(ImagePrefetcherTest, TheMemoryOptionLoadsDiskEntriesIntoMemory) {
+    const Foundation::URL photo = server.url("/photo.png");
+    ASSERT_EQ(prefetch({photo}).completed, 1u);
+    manager->cache()->clearMemoryCache();
+
+    const Counts counts = prefetch({photo}, {LoadOption::alsoPrefetchToMemory()});
+    EXPECT_EQ(counts.completed, 1u);
+    EXPECT_EQ(counts.skipped, 0u);
+    EXPECT_TRUE(manager->cache()->retrieveImageInMemoryCache(photo.absoluteString()));
+    EXPECT_EQ(server.hits("/photo.png"), 1);  // read from disk, not downloaded again
+
+    EXPECT_EQ(prefetch({photo}, {LoadOption::alsoPrefetchToMemory()}).skipped, 1u);  // now in memory
 }
 
 TEST_F(ImagePrefetcherTest, StopCountsWhatIsLeftAsFailed) {

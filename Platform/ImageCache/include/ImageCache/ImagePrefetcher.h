@@ -2,7 +2,8 @@
 //
 // Made from URLs (each a resource whose cache key is the URL's absolute string) and load options.
 // `start` begins the work and returns; the prefetcher keeps itself alive until it ends. Each resource
-// already cached for the load's processor (memory or disk) is skipped; the others are loaded (at most
+// already cached for the load's processor (memory or disk; memory only with the option
+// `alsoPrefetchToMemory`, which loads disk entries into memory) is skipped; the others are loaded (at most
 // `maximumConcurrentLoads` at once) and stored. The completion runs exactly once, on the manager's
 // callback queue, with the skipped, failed and completed resources in that order, also for an empty
 // list. `stop` ends early: loads still running are cancelled and counted as failed. Callers with a

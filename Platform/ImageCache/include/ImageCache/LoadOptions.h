@@ -30,6 +30,7 @@ public:
     struct TargetCache {
         std::shared_ptr<ImageCache> cache;
     };
+    struct AlsoPrefetchToMemory {};
 
     // The processor of the load.
     static LoadOption processor(ImageProcessorRef p) { return LoadOption(Processor{std::move(p)}); }
@@ -37,14 +38,21 @@ public:
     static LoadOption fade(double seconds) { return LoadOption(Fade{seconds}); }
     // The cache the loaded images are read from and stored into (default: the manager's).
     static LoadOption targetCache(std::shared_ptr<ImageCache> cache) { return LoadOption(TargetCache{std::move(cache)}); }
+    // For a prefetch: images kept only on disk are loaded into the memory store too, rather than
+    // skipped as cached.
+    static LoadOption alsoPrefetchToMemory() { return LoadOption(AlsoPrefetchToMemory{}); }
 
     const Processor* asProcessor() const { return std::get_if<Processor>(&value_); }
     const Fade* asFade() const { return std::get_if<Fade>(&value_); }
     const TargetCache* asTargetCache() const { return std::get_if<TargetCache>(&value_); }
+    bool isAlsoPrefetchToMemory() const { return std::holds_alternative<AlsoPrefetchToMemory>(value_); }
 
 private:
-    using Value = std::variant<Processor, Fade, TargetCache>;
+    using Value = std::variant<Processor, Fade, TargetCache, AlsoPrefetchToMemory>;
     explicit LoadOption(Value v) : value_(std::move(v)) {}
+    // Built in place: moving a whole variant holding the empty alternative trips a false warning
+    // of GCC 12 about the other alternatives being uninitialised.
+    explicit LoadOption(AlsoPrefetchToMemory m) : value_(m) {}
     Value value_;
 };
 

@@ -1,15 +1,19 @@
 // LoopbackServer: an HTTP server on 127.0.0.1 (ephemeral port) for tests, serving fixed bodies.
 //
 // Header-only over cpp-httplib; include it from tests only. Routes are set before requests arrive;
-// the server counts the requests per path and stops when destroyed.
+// the server counts the requests per path and stops when destroyed. A stalled route never answers:
+// its requests are held until the server is destroyed.
 //   ImageCache::Testing::LoopbackServer server;
 //   server.serve("/a.png", png, "image/png");
 //   auto url = server.url("/a.png");
+//   server.stall("/slow.png");  …  ASSERT_TRUE(server.awaitHits("/slow.png", 1));
 #pragma once
 
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -26,11 +30,17 @@ public:
     LoopbackServer() {
         server_.set_keep_alive_max_count(1);
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             ++hits_[request.path];
+            changed_.notify_all();
             const auto it = routes_.find(request.path);
             if (it == routes_.end()) {
                 response.status = 404;
+                return;
+            }
+            if (it->second.stalled) {
+                changed_.wait(lock, [this] { return closing_; });
+                response.status = 503;
                 return;
             }
             response.status = it->second.status;
@@ -44,6 +54,11 @@ public:
         while (!server_.is_running()) std::this_thread::yield();
     }
     ~LoopbackServer() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        changed_.notify_all();  // lets stalled requests go
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
@@ -60,6 +75,20 @@ public:
     void redirect(const std::string& path, std::string location) {
         std::lock_guard lock(mutex_);
         routes_[path] = Route{302, {}, "text/plain", std::move(location)};
+    }
+    // Holds every request for `path` unanswered until the server is destroyed.
+    void stall(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        routes_[path] = Route{503, {}, "text/plain", {}, true};
+    }
+    // Waits until `path` has been asked for at least `count` times; returns false when that has not
+    // happened within 10 seconds (a watchdog for a broken test, not a timing).
+    bool awaitHits(const std::string& path, int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+            const auto it = hits_.find(path);
+            return it != hits_.end() && it->second >= count;
+        });
     }
     // Returns "http://127.0.0.1:<port><path>".
     Foundation::URL url(const std::string& path) const {
@@ -78,11 +107,14 @@ private:
         std::string body;
         std::string contentType;
         std::string location;
+        bool stalled = false;
     };
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
+    std::condition_variable changed_;  // a request arrived, or the server is closing
+    bool closing_ = false;
     std::map<std::string, Route> routes_;
     std::map<std::string, int> hits_;
 };
