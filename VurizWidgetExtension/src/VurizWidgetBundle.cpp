@@ -2,9 +2,10 @@
 #include "VurizWidgetExtension/VurizWidgetBundle.h"
 
 #include "VurizWidgetExtension/StreakWidget.h"
+#include "VurizWidgetExtension/UpNext/HomeScreenWidget.h"
 
 namespace VurizWidgetExtension {
 
-std::vector<WidgetKit::AnyWidget> VurizWidgetBundle::body() const { return WidgetKit::widgets(StreakWidget{}); }
+std::vector<WidgetKit::AnyWidget> VurizWidgetBundle::body() const { return WidgetKit::widgets(StreakWidget{}, HomeScreenWidget{}); }
 
 }  // namespace VurizWidgetExtension

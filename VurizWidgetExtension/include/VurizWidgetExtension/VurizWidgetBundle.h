@@ -9,7 +9,7 @@
 namespace VurizWidgetExtension {
 
 struct VurizWidgetBundle {
-    // Returns the bundle's widgets: the streak widget.
+    // Returns the bundle's widgets: the streak widget, then the up-next lessons widget.
     std::vector<WidgetKit::AnyWidget> body() const;
 };
 
