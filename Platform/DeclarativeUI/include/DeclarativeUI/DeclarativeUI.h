@@ -3,6 +3,7 @@
 
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/ButtonStyle.h"
+#include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/Shapes.h"
@@ -72,6 +73,19 @@ public:
     StrokeStyle strokeStyle;
     // Set when the node stands for a Color or gradient view rather than a shape.
     std::string_view viewName;
+};
+
+// An immediate-mode drawing: takes the offered space and draws with its renderer.
+class CanvasNode final : public LeafNode {
+public:
+    CanvasNode(std::function<void(GraphicsContext&, CGSize)> renderer, CanvasOptions options)
+        : renderer(std::move(renderer)), options(options) {}
+    std::string_view typeName() const override { return "Canvas"; }
+    CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
+    // Returns what the renderer draws at `size`.
+    std::vector<GraphicsContext::Command> record(CGSize size) const;
+    std::function<void(GraphicsContext&, CGSize)> renderer;
+    CanvasOptions options;
 };
 
 class ButtonNode final : public WrapperNode {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Element.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/ViewHost.h"
@@ -63,6 +64,8 @@ struct Painter {
     void drawImage(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env);
     void drawSymbol(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env);
     void drawCanvas(const CanvasNode& c, const CGRect& frame, const EnvironmentValues& env);
+    // Draws recorded canvas commands; `bounds` is the canvas in the current user space.
+    void replay(const std::vector<GraphicsContext::Command>& commands, const CGRect& bounds, const EnvironmentValues& env);
 
     // Returns the device pixels per user unit.
     double deviceScale() const;

@@ -388,6 +388,7 @@ void Painter::drawBase(const Element& e) {
     if (auto* s = e.nodeAs<ShapeNode>()) return drawShape(*s, *frame, env);
     if (auto* t = e.nodeAs<TextNode>()) return drawText(*t, *frame, env);
     if (auto* i = e.nodeAs<ImageNode>()) return drawImage(*i, *frame, env);
+    if (auto* c = e.nodeAs<CanvasNode>()) return drawCanvas(*c, *frame, env);
 }
 
 }  // namespace detail
