@@ -1,0 +1,44 @@
+#include <mutex>
+
+#include "DebugScreenPreviews/DebugScreenPreview.h"
+#include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
+
+namespace DebugScreenPreviews {
+
+namespace {
+
+// Built on first use, so registrations from any file's static initialisation find it ready.
+struct Registry {
+    std::mutex mutex;
+    std::vector<RegisteredPreviewClass> classes;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+}  // namespace
+
+void registerPreviewClass(RegisteredPreviewClass previewClass) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.classes.push_back(std::move(previewClass));
+}
+
+std::vector<RegisteredPreviewClass> registeredPreviewClasses() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.classes;
+}
+
+std::vector<DebugScreenPreview> discoverPreviews() {
+    std::vector<DebugScreenPreview> out;
+    for (const auto& c : registeredPreviewClasses()) {
+        if (c.className.find(debugScreenPreviewMarker) == std::string::npos) continue;
+        out.push_back({c.previewName(), c.sectionName(), c.className, c.makeView, std::nullopt});
+    }
+    return out;
+}
+
+}  // namespace DebugScreenPreviews
