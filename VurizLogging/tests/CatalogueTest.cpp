@@ -151,6 +151,11 @@ TEST(ErrorFamilies, RealtimeLessonErrorsAreNamedForAnalytics) {
     const VurizFoundation::AnalyticsNamedError& named = error;
     EXPECT_EQ(named.analyticsName(), "genericError");
     EXPECT_EQ(error.localizedDescription(), "An unexpected error occurred");
+    EXPECT_EQ(error.debugDescription(), "VurizLogging.RealtimeLessonError.genericError");
+    // Other families are not named for analytics.
+    const ErrorValue<LessonError> lesson(LessonError::delegateNotSet);
+    EXPECT_EQ(dynamic_cast<const VurizFoundation::AnalyticsNamedError*>(static_cast<const Foundation::Error*>(&lesson)),
+              nullptr);
     const auto report = VurizError::make(RealtimeLessonError::hintError);
     EXPECT_EQ(static_cast<const VurizFoundation::AnalyticsNamedError&>(report).analyticsName(),
               "Realtime Lesson.Failed to process hint");

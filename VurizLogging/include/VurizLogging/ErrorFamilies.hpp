@@ -41,28 +41,7 @@ constexpr bool isNonStallError(SpeechRecognizerError error) {
 }
 
 // Returns the name under which analytics records a realtime-lesson failure: the case identifier.
+// (It also makes `ErrorValue<RealtimeLessonError>` an `AnalyticsNamedError`.)
 inline std::string_view analyticsName(RealtimeLessonError error) { return caseName(error); }
-
-// A realtime-lesson failure as a platform error is also named for analytics (by its case identifier).
-template <>
-class ErrorValue<RealtimeLessonError> final : public VurizFoundation::AnalyticsNamedError, public std::exception {
-public:
-    explicit ErrorValue(RealtimeLessonError value) : value_(value), message_(Foundation::rawValue(value)) {}
-
-    RealtimeLessonError value() const { return value_; }
-
-    std::string analyticsName() const override { return std::string(VurizLogging::analyticsName(value_)); }
-    std::string errorDomain() const override { return std::string(typeName<RealtimeLessonError>()); }
-    std::int64_t errorCode() const override { return static_cast<std::int64_t>(value_); }
-    std::string localizedDescription() const override { return message_; }
-    std::string debugDescription() const override {
-        return std::string(typeName<RealtimeLessonError>()) + "." + std::string(caseName(value_));
-    }
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    RealtimeLessonError value_;
-    std::string message_;
-};
 
 }  // namespace VurizLogging

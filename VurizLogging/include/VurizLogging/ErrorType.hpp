@@ -21,6 +21,7 @@
 
 #include "Foundation/NSError.h"
 #include "Foundation/RawValue.h"
+#include "VurizFoundation/DisplayableError.h"
 #include "VurizFoundation/NetworkContext.h"
 
 namespace VurizLogging {
@@ -75,12 +76,46 @@ std::optional<VurizFoundation::ServerReachabilityFailure> serverReachabilityFail
     }
 }
 
+// Satisfied by families whose values are named for analytics: `analyticsName(E)`, found next to
+// the family, gives the name.
+template <class E>
+concept NamedForAnalytics = requires(E error) {
+    { analyticsName(error) } -> std::convertible_to<std::string_view>;
+};
+
+template <ErrorType E>
+class ErrorValue;
+
+namespace detail {
+
+// Returns the family's analytics name of `error` (found next to the family).
+template <NamedForAnalytics E>
+std::string_view analyticsNameOf(E error) {
+    return analyticsName(error);
+}
+
+// Makes the platform error of a family that is named for analytics an `AnalyticsNamedError`;
+// other families' errors are not.
+template <class E>
+class AnalyticsNaming {};
+
+template <NamedForAnalytics E>
+class AnalyticsNaming<E> : public VurizFoundation::AnalyticsNamedError {
+public:
+    std::string analyticsName() const override {
+        return std::string(detail::analyticsNameOf(static_cast<const ErrorValue<E>&>(*this).value()));
+    }
+};
+
+}  // namespace detail
+
 // A family value as a platform error: domain = the family's type name, code = the case's position,
 // localized description = the message, debug text "<type name>.<case>"; it states a reachability
-// failure when its family does. Throwable.
+// failure when its family does, and is named for analytics when its family is. Throwable.
 template <ErrorType E>
 class ErrorValue final : public virtual Foundation::Error,
                          public VurizFoundation::ServerReachabilityError,
+                         public detail::AnalyticsNaming<E>,
                          public std::exception {
 public:
     explicit ErrorValue(E value) : value_(value), message_(Foundation::rawValue(value)) {}
