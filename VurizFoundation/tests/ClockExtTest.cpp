@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 using namespace std::chrono_literals;
 using VurizFoundation::ClockExt::stopwatch;
@@ -27,4 +30,13 @@ TEST(DurationExt, TimeIntervalKeepsTheFraction) {
     EXPECT_EQ(timeInterval(3s), 3.0);
     EXPECT_EQ(timeInterval(1ns), 1e-9);
     EXPECT_EQ(timeInterval(std::chrono::duration<double>(0.25)), 0.25);
+}
+
+TEST(DurationExt, LargeCoarseAndFloatingDurationsDoNotOverflow) {
+    // In whole seconds these hours do not fit 64 bits.
+    const std::int64_t manyHours = std::numeric_limits<std::int64_t>::max() / 60;
+    EXPECT_DOUBLE_EQ(timeInterval(std::chrono::hours(manyHours)), static_cast<double>(manyHours) * 3600);
+    EXPECT_EQ(timeInterval(std::chrono::duration<double>(1e300)), 1e300);
+    EXPECT_EQ(timeInterval(std::chrono::duration<double, std::milli>(-2.5)), -0.0025);
+    EXPECT_TRUE(std::isnan(timeInterval(std::chrono::duration<double>(std::nan("")))));
 }

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <functional>
+#include <ratio>
+#include <type_traits>
 
 #include "Foundation/Clock.h"
 
@@ -33,9 +35,14 @@ std::function<typename C::duration()> stopwatch() {
 
 namespace DurationExt {
 
-// Returns `duration` as seconds: the whole seconds plus the fraction below them.
+// Returns `duration` as seconds: the whole seconds plus the fraction below them. Durations counted
+// in seconds or coarser units, or in a floating-point count, convert directly: splitting them
+// would multiply or cast the count into 64-bit seconds, which overflows for large counts.
 template <typename Rep, typename Period>
 double timeInterval(std::chrono::duration<Rep, Period> duration) {
+    if constexpr (std::is_floating_point_v<Rep> || std::ratio_greater_equal_v<Period, std::ratio<1>>) {
+        return std::chrono::duration<double>(duration).count();
+    }
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(duration);
     const std::chrono::duration<double> fraction = duration - whole;
     return static_cast<double>(whole.count()) + fraction.count();
