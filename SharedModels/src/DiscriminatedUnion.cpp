@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Foundation/AnyValue.h"
+#include "Foundation/Hashing.h"
 
 namespace SharedModels {
 namespace {
@@ -45,8 +46,6 @@ std::optional<JSONValue> fromAnyValue(const Foundation::AnyValue& value) {
     }
     return std::nullopt;
 }
-
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 
 }  // namespace
 
@@ -90,18 +89,19 @@ std::size_t DiscriminatedUnionJSONValue::hashValue() const {
         [&seed](const auto& payload) {
             using T = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<T, Null>) {
-                combine(seed, 0);
+                Foundation::hashCombine(seed, 0);
             } else if constexpr (std::is_same_v<T, double>) {
-                combine(seed, std::hash<double>{}(payload == 0.0 ? 0.0 : payload));  // 0 and -0 are equal
+                // 0 and -0 are equal, so they hash alike.
+                Foundation::hashCombine(seed, std::hash<double>{}(payload == 0.0 ? 0.0 : payload));
             } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
-                combine(seed, std::hash<T>{}(payload));
+                Foundation::hashCombine(seed, std::hash<T>{}(payload));
             } else if constexpr (std::is_same_v<T, Object>) {
                 for (const auto& [key, member] : payload) {
-                    combine(seed, std::hash<std::string>{}(key));
-                    combine(seed, member.hashValue());
+                    Foundation::hashCombine(seed, std::hash<std::string>{}(key));
+                    Foundation::hashCombine(seed, member.hashValue());
                 }
             } else {
-                for (const auto& element : payload) combine(seed, element.hashValue());
+                for (const auto& element : payload) Foundation::hashCombine(seed, element.hashValue());
             }
         },
         storage_);
@@ -142,8 +142,8 @@ void DiscriminatedUnionUnknownCase::encode(Foundation::Encoder& encoder) const {
 std::size_t DiscriminatedUnionUnknownCase::hashValue() const {
     std::size_t seed = std::hash<std::string>{}(discriminator);
     for (const auto& [key, member] : data) {
-        combine(seed, std::hash<std::string>{}(key));
-        combine(seed, member.hashValue());
+        Foundation::hashCombine(seed, std::hash<std::string>{}(key));
+        Foundation::hashCombine(seed, member.hashValue());
     }
     return seed;
 }

@@ -7,24 +7,15 @@
 #include "CustomerMessaging/UnixSecondsDate.h"
 #include "Foundation/Coding.h"
 #include "Foundation/EncodingError.h"
+#include "Foundation/Hashing.h"
 
 namespace CustomerMessaging {
 
-namespace {
-
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
-
-std::size_t hashOptional(const std::optional<std::string>& text) {
-    return text ? std::hash<std::string>{}(*text) : 0x5bd1e995U;
-}
-
-}  // namespace
-
 std::size_t hashValue(const LiveActivityMetadata& metadata) {
     std::size_t seed = 0;
-    combine(seed, hashOptional(metadata.deliveryId));
-    combine(seed, hashOptional(metadata.deliveryToken));
-    combine(seed, hashOptional(metadata.deepLink));
+    Foundation::hashCombine(seed, Foundation::hashOptional(metadata.deliveryId));
+    Foundation::hashCombine(seed, Foundation::hashOptional(metadata.deliveryToken));
+    Foundation::hashCombine(seed, Foundation::hashOptional(metadata.deepLink));
     return seed;
 }
 

@@ -5,6 +5,7 @@
 #include "CustomerMessaging/UnixSecondsDate.h"
 #include "Foundation/Clock.h"
 #include "Foundation/Coding.h"
+#include "Foundation/Hashing.h"
 #include "SharedModels/StreakCountdownWindow.hpp"
 
 namespace StreakCountdownActivity {
@@ -88,28 +89,17 @@ void StreakCountdownActivityAttributes::encode(Foundation::Encoder& encoder) con
     c.encodeIfPresent("userId", userId);
 }
 
-namespace {
-
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
-
-template <typename T>
-std::size_t hashOptional(const std::optional<T>& value) {
-    return value ? std::hash<T>{}(*value) : 0x5bd1e995U;
-}
-
-}  // namespace
-
 std::size_t hashValue(const ContentState& state) {
     std::size_t seed = std::hash<double>{}(state.deadline.timeIntervalSinceReferenceDate());
-    combine(seed, std::hash<std::int64_t>{}(state.streakCount));
-    combine(seed, std::hash<std::int64_t>{}(state.artBucket));
-    combine(seed, std::hash<std::string>{}(state.civilDay));
-    combine(seed, std::hash<std::int64_t>{}(state.revision));
-    combine(seed, hashOptional(state.isFinal));
-    combine(seed, hashOptional(state.isEarlyEnd));
-    combine(seed, hashOptional(state.repairLessons));
-    combine(seed, hashOptional(state.repairStreakCount));
-    combine(seed, hashOptional(state.cioMetadata));
+    Foundation::hashCombine(seed, std::hash<std::int64_t>{}(state.streakCount));
+    Foundation::hashCombine(seed, std::hash<std::int64_t>{}(state.artBucket));
+    Foundation::hashCombine(seed, std::hash<std::string>{}(state.civilDay));
+    Foundation::hashCombine(seed, std::hash<std::int64_t>{}(state.revision));
+    Foundation::hashCombine(seed, Foundation::hashOptional(state.isFinal));
+    Foundation::hashCombine(seed, Foundation::hashOptional(state.isEarlyEnd));
+    Foundation::hashCombine(seed, Foundation::hashOptional(state.repairLessons));
+    Foundation::hashCombine(seed, Foundation::hashOptional(state.repairStreakCount));
+    Foundation::hashCombine(seed, Foundation::hashOptional(state.cioMetadata));
     return seed;
 }
 
