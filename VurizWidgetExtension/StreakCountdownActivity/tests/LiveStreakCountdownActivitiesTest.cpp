@@ -154,6 +154,38 @@ TEST_F(LiveStreakCountdownActivitiesTest, OverlappingCallsEndEachActivityOnce) {
     EXPECT_TRUE(endedOnceImmediately(b));
 }
 
+TEST_F(LiveStreakCountdownActivitiesTest, EveryEndingRecordsTheIdBeforeThePlatformEndsTheActivity) {
+    struct Case {
+        const char* name;
+        ActivityState state;
+        std::function<void(LiveStreakCountdownActivities&, std::function<void()>)> end;
+    };
+    const Case cases[] = {
+        {"expired", ActivityState::active,
+         [](auto& c, auto done) { c.endExpiredActivities(kNow, [done](Cards) { done(); }); }},
+        {"server_ended", ActivityState::ended,
+         [](auto& c, auto done) { c.endServerEndedActivities(kNow, [done](auto) { done(); }); }},
+        {"dismiss_ended", ActivityState::ended, [](auto& c, auto done) { c.dismissEndedActivities(done); }},
+        {"end_all", ActivityState::active, [](auto& c, auto done) { c.endAllActivities(done); }},
+        {"not_belonging", ActivityState::active, [](auto& c, auto done) { c.endActivities("u2", done); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto activity = start({.cardId = "a", .userId = "u1", .deadlineFromNow = -1, .isEarlyEnd = true}, c.state);
+        // Follows the platform's side without a queue: runs inside the end call itself.
+        std::optional<bool> recordedWhenDismissed;
+        auto watcher = activity->activityStateUpdates().subscribe(
+            [&](ActivityState next) {
+                if (next == ActivityState::dismissed) {
+                    recordedWhenDismissed = controller->locallyEndedIDs().contains(activity->id());
+                }
+            },
+            [](Reactive::StreamTermination) {});
+        finish([&](auto done) { c.end(*controller, done); });
+        EXPECT_EQ(recordedWhenDismissed, true);
+    }
+}
+
 TEST_F(LiveStreakCountdownActivitiesTest, ServerEndedActivities) {
     const auto early = start({.cardId = "a", .userId = "u1", .deadlineFromNow = 60, .streakCount = 1},
                              ActivityState::ended);
