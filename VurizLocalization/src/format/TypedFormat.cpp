@@ -156,29 +156,29 @@ std::optional<Directive> parseDirective(std::string_view format, std::size_t sta
 
 // printf into a string under the POSIX locale, whatever the process or thread locale is.
 template <class Value>
-void appendPrintf(Output& out, const std::string& spec, Value value) {
+void appendPrintf(Output& out, const std::string& directive, Value value) {
     static const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const locale_t previous = uselocale(posix);
     char buffer[128];
     const int length =
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), value);  // NOLINT: spec is built here
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), value);  // NOLINT: the directive is built here
     if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
         out.append(buffer, static_cast<std::size_t>(length));
     } else if (length > 0) {
         std::string large(static_cast<std::size_t>(length) + 1, '\0');
-        std::snprintf(large.data(), large.size(), spec.c_str(), value);  // NOLINT: spec is built here
+        std::snprintf(large.data(), large.size(), directive.c_str(), value);  // NOLINT: the directive is built here
         out.append(large.data(), static_cast<std::size_t>(length));
     }
     uselocale(previous);
 }
 
-std::string numberSpec(const Directive& d, std::string_view length) {
-    std::string spec = "%" + d.flags;
-    if (d.width > 0) spec += std::to_string(d.width);
-    if (d.precision) spec += "." + std::to_string(*d.precision);
-    spec += length;
-    spec.push_back(d.conversion);
-    return spec;
+std::string numberDirective(const Directive& d, std::string_view length) {
+    std::string directive = "%" + d.flags;
+    if (d.width > 0) directive += std::to_string(d.width);
+    if (d.precision) directive += "." + std::to_string(*d.precision);
+    directive += length;
+    directive.push_back(d.conversion);
+    return directive;
 }
 
 // Counts code points of UTF-8 text (continuation bytes are not counted).
@@ -226,7 +226,7 @@ bool appendArgument(Output& out, const Directive& d, const Argument& argument) {
     if (isDoubleConversion(c)) {
         const auto* value = argument.asDouble();
         if (value == nullptr) return false;
-        appendPrintf(out, numberSpec(d, ""), value->value);
+        appendPrintf(out, numberDirective(d, ""), value->value);
         return true;
     }
     if (!isIntegerConversion(c)) return false;
@@ -251,15 +251,15 @@ bool appendArgument(Output& out, const Directive& d, const Argument& argument) {
         return true;
     }
     if (isSignedConversion && signedValue) {
-        appendPrintf(out, numberSpec(d, "ll"), static_cast<long long>(*signedValue));
+        appendPrintf(out, numberDirective(d, "ll"), static_cast<long long>(*signedValue));
     } else if (isSignedConversion) {
         // An unsigned value prints as its true value, never wrapped to a negative number.
         Directive asUnsigned = d;
         asUnsigned.conversion = 'u';
-        appendPrintf(out, numberSpec(asUnsigned, "ll"), static_cast<unsigned long long>(*unsignedValue));
+        appendPrintf(out, numberDirective(asUnsigned, "ll"), static_cast<unsigned long long>(*unsignedValue));
     } else {
         const auto bits = signedValue ? static_cast<std::uint64_t>(*signedValue) : *unsignedValue;
-        appendPrintf(out, numberSpec(d, "ll"), static_cast<unsigned long long>(bits));
+        appendPrintf(out, numberDirective(d, "ll"), static_cast<unsigned long long>(bits));
     }
     return true;
 }
