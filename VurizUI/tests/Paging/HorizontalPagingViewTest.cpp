@@ -107,5 +107,59 @@ TEST(PagingIndicatorView, TheActiveDotIsDrawnInItsAdaptiveColour) {
     }
 }
 
+// An element view that counts how often its view state is made.
+struct Tracker final : ObservableObject {};
+struct TrackedPage {
+    std::string title;
+    std::shared_ptr<int> makes;
+    View body(Context& ctx) const {
+        ctx.stateObject<Tracker>([this] {
+            ++*makes;
+            return std::make_shared<Tracker>();
+        });
+        return Text(title);
+    }
+};
+
+struct RerenderingCarousel {
+    std::optional<CGSize> elementSize;
+    std::shared_ptr<int> makes;
+    View body(Context& ctx) const {
+        State<int> page = ctx.state(0);
+        State<int> renders = ctx.state(0);
+        auto counter = makes;
+        return VStack({
+            Button([renders] { renders.set(renders.get() + 1); }, Text("render " + std::to_string(renders.get())))
+                .frame(300, 40)
+                .accessibilityIdentifier("render"),
+            View(HorizontalPagingView<std::string>({"A", "B", "C"}, elementSize, 0, HorizontalPagingContentMode::lazy,
+                                                   page.binding(),
+                                                   [counter](const std::string& title, int) {
+                                                       return View(TrackedPage{title, counter});
+                                                   }))
+                .frame(300, 100),
+        });
+    }
+};
+
+TEST(HorizontalPagingView, TheCollectionViewAndItsHostedPagesSurviveTheOwnersRenders) {
+    for (const std::optional<CGSize>& size : {std::optional<CGSize>(CGSize{100, 100}), std::optional<CGSize>()}) {
+        SCOPED_TRACE(size ? "fixed size" : "the space given");
+        Dispatch::MainQueueTestScope scope;
+        auto makes = std::make_shared<int>(0);
+        ViewHost host(RerenderingCarousel{size, makes}, fixedOptions({300, 200}));
+        scope.queue().runUntilIdle();
+        const int first = *makes;
+        EXPECT_GT(first, 0);
+        for (int i = 0; i < 3; ++i) {
+            const CGRect button = *host.root().findIdentifier("render")->frame();
+            ASSERT_TRUE(host.tap({button.midX(), button.midY()}));
+            scope.queue().runUntilIdle();
+        }
+        EXPECT_TRUE(host.root().findText("render 3"));
+        EXPECT_EQ(*makes, first);
+    }
+}
+
 }  // namespace
 }  // namespace VurizUI

@@ -9,6 +9,7 @@
 #include "DebugScreenPreviews/DebugScreenPreview.h"
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
+#include "Foundation/ProcessInfo.h"
 #include "ImageCache/ImageManager.h"
 #include "ImageCache/RemoteImage.h"
 #include "ImageCache/Testing/MainLoop.h"
@@ -112,6 +113,31 @@ TEST_F(ImageViewPreviewTest, ThreeRemoteSamplesAndOneLocalImage) {
         return r.modifier<FrameModifier>() && r.modifier<FrameModifier>()->height == 160;
     });
     EXPECT_EQ(card.frame()->size, (CGSize{390 - 32, 160}));
+}
+
+TEST_F(ImageViewPreviewTest, UnderSnapshotTestsTheRemoteSamplesLoadNothingAndTheLocalImageStays) {
+    Foundation::ScopedEnvironmentVariable snapshot("SNAPSHOT_TESTING", "");
+    ViewHost host(preview("ImageView - Loading placeholder").getView(), pageOptions());
+    scope.queue().runUntilIdle();
+    EXPECT_FALSE(host.root().find("RemoteImage"));
+    const auto views = host.root().findAll<ImageView>();
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_TRUE(views[3].find("Image"));
+}
+
+TEST_F(ImageViewPreviewTest, TheBackgroundsTakeTheTokensDarkValueInTheDarkAppearance) {
+    for (auto [scheme, expected] : {std::pair{ColorScheme::light, 0xE6}, std::pair{ColorScheme::dark, 0x21}}) {
+        EnvironmentValues environment;
+        environment.colorScheme = scheme;
+        environment.set<ImageCache::ImageManagerKey>(manager);
+        ViewHost host(preview("ImageView - Loading placeholder").getView(), pageOptions(environment));
+        scope.queue().runUntilIdle();
+        const CGRect avatar = *host.root().findAll<ImageView>()[1].frame();
+        const auto pixels = renderToPixels(host);
+        // A point inside the circle, above the 24-point loader in its middle (the stub image is clear).
+        const auto colour = pixels.colorAt(static_cast<int>(avatar.midX()), static_cast<int>(avatar.minY() + 4));
+        EXPECT_NEAR(colour.red, expected, 1);
+    }
 }
 
 class ListPreviewTest : public ::testing::Test {
