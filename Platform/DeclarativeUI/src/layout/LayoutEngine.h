@@ -57,6 +57,8 @@ public:
     // Returns one guide's position: an explicit one (`.alignmentGuide`), a baseline, or the default.
     CGFloat guide(const Element& e, int layer, const ProposedViewSize& p, HorizontalAlignment g);
     CGFloat guide(const Element& e, int layer, const ProposedViewSize& p, VerticalAlignment g);
+    // Returns whether the element (or the one view it wraps) moves an alignment guide.
+    bool hasExplicitGuides(const Element& e);
     void place(const Element& e, int layer, const CGRect& frame, const ProposedViewSize& p);
     void placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor, const ProposedViewSize& p);
     double priority(const Element& e) const;
@@ -87,8 +89,7 @@ private:
     void placeBase(const Element& e, const CGRect& frame, const ProposedViewSize& p);
     // Returns the baselines and explicit guides of a layer laid out at `size` for `p`.
     ViewDimensions resolveDimensions(const Element& e, int layer, const ProposedViewSize& p, CGSize size);
-    // Returns whether the element (or the one view it wraps) moves an alignment guide.
-    bool hasExplicitGuides(const Element& e);
+
     ContainerScratch& scratch(const Element& e);
     std::vector<LayoutSubview> attachmentSubviews(const AppliedModifier& m);
     std::size_t chooseThatFits(const Element& e, const ProposedViewSize& p);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DeclarativeUI/Element.h"
+#include "layout/LayoutEngine.h"
 
 namespace DeclarativeUI::detail {
 
@@ -104,12 +105,19 @@ void StackLayout::allocate(const ProposedViewSize& p, LayoutSubviews subviews, A
 namespace {
 
 // The cross-axis offset of each child's alignment guide from its top (or leading) edge.
-std::vector<CGFloat> crossGuides(const StackLayout& s, LayoutSubviews subviews,
+std::vector<CGFloat> crossGuides(const StackLayout& s, LayoutSubviews subviews, const std::vector<CGSize>& sizes,
                                  const std::vector<ProposedViewSize>& proposals) {
     std::vector<CGFloat> g(subviews.size());
+    const bool baseline = s.vertical == VerticalAlignment::firstTextBaseline || s.vertical == VerticalAlignment::lastTextBaseline;
     for (std::size_t i = 0; i < subviews.size(); ++i) {
-        g[i] = s.axis == Axis::vertical ? subviews[i].guide(proposals[i], s.horizontal)
-                                        : subviews[i].guide(proposals[i], s.vertical);
+        const bool plain = !subviews[i].engine()->hasExplicitGuides(subviews[i].element());
+        if (s.axis == Axis::vertical) {
+            g[i] = plain ? ViewDimensions{sizes[i].width, sizes[i].height}[s.horizontal]
+                         : subviews[i].guide(proposals[i], s.horizontal);
+        } else {
+            g[i] = plain && !baseline ? ViewDimensions{sizes[i].width, sizes[i].height}[s.vertical]
+                                      : subviews[i].guide(proposals[i], s.vertical);
+        }
     }
     return g;
 }
@@ -122,7 +130,7 @@ CGSize StackLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subvi
     allocate(p, subviews, a);
     CGFloat main = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) main += mainOf(a.sizes[i], axis) + a.gaps[i];
-    const auto g = crossGuides(*this, subviews, a.proposals);
+    const auto g = crossGuides(*this, subviews, a.sizes, a.proposals);
     CGFloat lo = 0, hi = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) {
         const CGFloat top = -g[i];
@@ -138,7 +146,7 @@ void StackLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p,
     if (subviews.empty()) return;
     Allocation a;
     allocate(p, subviews, a);
-    const auto g = crossGuides(*this, subviews, a.proposals);
+    const auto g = crossGuides(*this, subviews, a.sizes, a.proposals);
     CGFloat lo = 0;
     for (std::size_t i = 0; i < subviews.size(); ++i) lo = i == 0 ? -g[i] : std::min(lo, -g[i]);
     CGFloat cursor = axis == Axis::horizontal ? bounds.origin.x : bounds.origin.y;

@@ -52,6 +52,10 @@ struct Painter {
     void setColor(const Color& c, const EnvironmentValues& env);
     // Sets the paint for a shape style over `rect`; returns a pattern to release (or null).
     cairo_pattern_t* setStyle(const ShapeStyle& style, const CGRect& rect, const EnvironmentValues& env);
+    // Adds a gradient's stops to a cairo gradient pattern, in the environment's colours.
+    void addStops(cairo_pattern_t* pattern, const Gradient& gradient, const EnvironmentValues& env);
+    // Fills the current path, or strokes it when `stroke` is given.
+    void paintPath(const FillStyle& fill, const StrokeStyle* stroke);
     // Sets a blend mode as cairo operator; returns false for modes cairo cannot express.
     static bool setOperator(cairo_t* cr, BlendMode mode);
 

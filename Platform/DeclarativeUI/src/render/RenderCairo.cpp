@@ -98,12 +98,6 @@ cairo_pattern_t* Painter::setStyle(const ShapeStyle& style, const CGRect& rect, 
     auto at = [&](UnitPoint u) {
         return CGPoint{rect.origin.x + u.x * rect.size.width, rect.origin.y + u.y * rect.size.height};
     };
-    auto addStops = [&](cairo_pattern_t* p, const Gradient& g) {
-        for (const auto& s : g.stops) {
-            const Color::Resolved r = resolve(s.color, env);
-            cairo_pattern_add_color_stop_rgba(p, s.location, r.red, r.green, r.blue, r.opacity);
-        }
-    };
     if (const Color* c = style.asColor()) {
         setColor(*c, env);
         return nullptr;
@@ -111,21 +105,21 @@ cairo_pattern_t* Painter::setStyle(const ShapeStyle& style, const CGRect& rect, 
     if (const LinearGradient* g = style.asLinearGradient()) {
         const CGPoint a = at(g->startPoint), b = at(g->endPoint);
         cairo_pattern_t* p = cairo_pattern_create_linear(a.x, a.y, b.x, b.y);
-        addStops(p, g->gradient);
+        addStops(p, g->gradient, env);
         cairo_set_source(cr, p);
         return p;
     }
     if (const RadialGradient* g = style.asRadialGradient()) {
         const CGPoint c = at(g->center);
         cairo_pattern_t* p = cairo_pattern_create_radial(c.x, c.y, g->startRadius, c.x, c.y, g->endRadius);
-        addStops(p, g->gradient);
+        addStops(p, g->gradient, env);
         cairo_set_source(cr, p);
         return p;
     }
     if (const EllipticalGradient* g = style.asEllipticalGradient()) {
         // A unit circle stretched to the frame.
         cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, g->startRadiusFraction, 0, 0, g->endRadiusFraction);
-        addStops(p, g->gradient);
+        addStops(p, g->gradient, env);
         const CGPoint c = at(g->center);
         cairo_matrix_t m;
         cairo_matrix_init_translate(&m, c.x, c.y);
@@ -137,6 +131,34 @@ cairo_pattern_t* Painter::setStyle(const ShapeStyle& style, const CGRect& rect, 
     }
     setColor(foreground(env), env);
     return nullptr;
+}
+
+void Painter::addStops(cairo_pattern_t* pattern, const Gradient& gradient, const EnvironmentValues& env) {
+    for (const auto& s : gradient.stops) {
+        const Color::Resolved r = resolve(s.color, env);
+        cairo_pattern_add_color_stop_rgba(pattern, s.location, r.red, r.green, r.blue, r.opacity);
+    }
+}
+
+void Painter::paintPath(const FillStyle& fill, const StrokeStyle* stroke) {
+    if (!stroke) {
+        cairo_set_fill_rule(cr, fill.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, fill.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_fill(cr);
+        return;
+    }
+    using Cap = CoreGraphics::CGLineCap;
+    using Join = CoreGraphics::CGLineJoin;
+    cairo_set_line_width(cr, stroke->lineWidth);
+    cairo_set_line_cap(cr, stroke->lineCap == Cap::round    ? CAIRO_LINE_CAP_ROUND
+                           : stroke->lineCap == Cap::square ? CAIRO_LINE_CAP_SQUARE
+                                                            : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, stroke->lineJoin == Join::round   ? CAIRO_LINE_JOIN_ROUND
+                            : stroke->lineJoin == Join::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                              : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, stroke->miterLimit);
+    cairo_set_dash(cr, stroke->dash.data(), static_cast<int>(stroke->dash.size()), stroke->dashPhase);
+    cairo_stroke(cr);
 }
 
 bool Painter::setOperator(cairo_t* cr, BlendMode mode) {

@@ -55,43 +55,18 @@ void Painter::replay(const std::vector<GraphicsContext::Command>& commands, cons
             addPath(cr, command.path);
             cairo_pattern_t* pattern = nullptr;
             const auto& shading = command.shading;
-            auto addStops = [&](cairo_pattern_t* p, const Gradient& g) {
-                for (const auto& s : g.stops) {
-                    const Color::Resolved r = resolve(s.color, env);
-                    cairo_pattern_add_color_stop_rgba(p, s.location, r.red, r.green, r.blue, r.opacity);
-                }
-            };
             if (const Color* color = shading.asColor()) {
                 setColor(*color, env);
             } else if (const auto* g = shading.asLinearGradient()) {
                 pattern = cairo_pattern_create_linear(g->start.x, g->start.y, g->end.x, g->end.y);
-                addStops(pattern, g->gradient);
+                addStops(pattern, g->gradient, env);
             } else if (const auto* g = shading.asRadialGradient()) {
                 pattern = cairo_pattern_create_radial(g->center.x, g->center.y, g->startRadius, g->center.x, g->center.y,
                                                       g->endRadius);
-                addStops(pattern, g->gradient);
+                addStops(pattern, g->gradient, env);
             }
             if (pattern) cairo_set_source(cr, pattern);
-            if (command.kind == Kind::fill) {
-                cairo_set_fill_rule(cr, command.fillStyle.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                                    : CAIRO_FILL_RULE_WINDING);
-                cairo_set_antialias(cr, command.fillStyle.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-                cairo_fill(cr);
-            } else {
-                const StrokeStyle& st = command.strokeStyle;
-                using Cap = CoreGraphics::CGLineCap;
-                using Join = CoreGraphics::CGLineJoin;
-                cairo_set_line_width(cr, st.lineWidth);
-                cairo_set_line_cap(cr, st.lineCap == Cap::round    ? CAIRO_LINE_CAP_ROUND
-                                       : st.lineCap == Cap::square ? CAIRO_LINE_CAP_SQUARE
-                                                                   : CAIRO_LINE_CAP_BUTT);
-                cairo_set_line_join(cr, st.lineJoin == Join::round   ? CAIRO_LINE_JOIN_ROUND
-                                        : st.lineJoin == Join::bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                     : CAIRO_LINE_JOIN_MITER);
-                cairo_set_miter_limit(cr, st.miterLimit);
-                cairo_set_dash(cr, st.dash.data(), static_cast<int>(st.dash.size()), st.dashPhase);
-                cairo_stroke(cr);
-            }
+            paintPath(command.fillStyle, command.kind == Kind::stroke ? &command.strokeStyle : nullptr);
             if (pattern) cairo_pattern_destroy(pattern);
             cairo_restore(cr);
         };

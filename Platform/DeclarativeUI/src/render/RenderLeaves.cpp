@@ -29,23 +29,7 @@ void logUnknownSymbolOnce(const std::string& name) {
 void Painter::drawShape(const ShapeNode& s, const CGRect& frame, const EnvironmentValues& env) {
     addPath(cr, s.shape->path(frame));
     cairo_pattern_t* p = setStyle(s.style, frame, env);
-    if (s.paint == ShapeNode::Paint::fill) {
-        cairo_set_fill_rule(cr, s.fillStyle.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-        cairo_set_antialias(cr, s.fillStyle.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-        cairo_fill(cr);
-    } else {
-        const StrokeStyle& st = s.strokeStyle;
-        cairo_set_line_width(cr, st.lineWidth);
-        using Cap = CoreGraphics::CGLineCap;
-        using Join = CoreGraphics::CGLineJoin;
-        cairo_set_line_cap(cr, st.lineCap == Cap::round ? CAIRO_LINE_CAP_ROUND
-                               : st.lineCap == Cap::square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, st.lineJoin == Join::round ? CAIRO_LINE_JOIN_ROUND
-                                : st.lineJoin == Join::bevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
-        cairo_set_miter_limit(cr, st.miterLimit);
-        cairo_set_dash(cr, st.dash.data(), static_cast<int>(st.dash.size()), st.dashPhase);
-        cairo_stroke(cr);
-    }
+    paintPath(s.fillStyle, s.paint == ShapeNode::Paint::fill ? nullptr : &s.strokeStyle);
     if (p) cairo_pattern_destroy(p);
 }
 
