@@ -4,9 +4,9 @@
 
 namespace DeclarativeUI::detail {
 
-View representedController(std::shared_ptr<UIKit::UIViewController> controller) {
-    return GeometryReader([controller](const GeometryProxy& proxy) {
-        controller->view()->setFrame(proxy.frame(CoordinateSpace::global()));
+View representedView(std::shared_ptr<UIKit::UIView> view) {
+    return GeometryReader([view](const GeometryProxy& proxy) {
+        view->setFrame(proxy.frame(CoordinateSpace::global()));
         return EmptyView();
     });
 }

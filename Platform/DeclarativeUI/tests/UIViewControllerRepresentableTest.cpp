@@ -84,6 +84,41 @@ TEST(UIViewControllerRepresentable, MakesOnceUpdatesEachEvaluationAndSizesTheCon
     EXPECT_TRUE(counts->coordinator.expired());
 }
 
+// A view representable without a coordinator.
+struct Swatch : UIViewRepresentable<Swatch, UIKit::UIView> {
+    double white = 0;
+    std::shared_ptr<int> makes;
+    std::shared_ptr<std::shared_ptr<UIKit::UIView>> made;
+    std::shared_ptr<UIKit::UIView> makeUIView(const Context& context) const {
+        EXPECT_EQ(context.coordinator, nullptr);
+        ++*makes;
+        *made = std::make_shared<UIKit::UIView>();
+        return *made;
+    }
+    void updateUIView(UIKit::UIView& view, const Context& context) const {
+        view.setBackgroundColor(context.environment.colorScheme == ColorScheme::dark ? UIKit::UIColor::black()
+                                                                                     : UIKit::UIColor::withWhite(white, 1));
+    }
+};
+
+TEST(UIViewRepresentable, MakesTheViewOnceAndUpdatesItWithTheEnvironment) {
+    Dispatch::MainQueueTestScope scope;
+    auto makes = std::make_shared<int>(0);
+    auto made = std::make_shared<std::shared_ptr<UIKit::UIView>>();
+    ViewHost host(View(Swatch{.white = 0.5, .makes = makes, .made = made}).frame(60, 30), fixedOptions({100, 100}));
+    scope.queue().runUntilIdle();
+    ASSERT_NE(*made, nullptr);
+    EXPECT_EQ((*made)->frame().size, (CGSize{60, 30}));
+    EXPECT_EQ((*made)->backgroundColor(), UIKit::UIColor::withWhite(0.5, 1));
+
+    EnvironmentValues dark;
+    dark.colorScheme = ColorScheme::dark;
+    host.setEnvironment(dark);
+    host.update();
+    EXPECT_EQ(*makes, 1);
+    EXPECT_EQ((*made)->backgroundColor(), UIKit::UIColor::black());
+}
+
 TEST(UIHostingController, HostsItsRootViewAtTheViewsSize) {
     Dispatch::MainQueueTestScope scope;
     auto controller = std::make_shared<UIHostingController>(ZStack({Color::clear(), Text("Page 1")}), fixedOptions({}));
