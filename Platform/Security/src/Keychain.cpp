@@ -136,6 +136,28 @@ std::optional<std::string> writeTemporary(const std::string& folder, const std::
     return std::nullopt;
 }
 
+// Reads the item file at `path` into `bytes`. Tells a missing file (errSecItemNotFound) from one
+// that cannot be read (errSecIO) by the open call itself: checking for the file afterwards would
+// see an item that another writer added in between, and report a read error for it.
+OSStatus readItemFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? errSecItemNotFound : errSecIO;
+    bytes.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return errSecIO;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return errSecSuccess;
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -150,11 +172,9 @@ OSStatus SecItemCopyMatching(const SecDictionary& query, std::optional<SecValue>
     if (result) result->reset();
     const auto address = addressOf(query);
     if (!address) return errSecParam;
-    auto& files = Foundation::FileManager::defaultManager();
-    if (!files.fileExists(address->file)) return errSecItemNotFound;
-    const auto bytes = files.contents(address->file);
-    if (!bytes) return files.fileExists(address->file) ? errSecIO : errSecItemNotFound;
-    const auto item = decodeItem(*bytes);
+    std::string bytes;
+    if (const OSStatus read = readItemFile(address->file, bytes); read != errSecSuccess) return read;
+    const auto item = decodeItem(bytes);
     if (!item) return errSecIO;
     if (result && boolValue(query, kSecReturnData)) *result = SecValue(item->data);
     return errSecSuccess;
@@ -183,10 +203,9 @@ OSStatus SecItemAdd(const SecDictionary& attributes, std::optional<SecValue>* re
 OSStatus SecItemUpdate(const SecDictionary& query, const SecDictionary& attributesToUpdate) {
     const auto address = addressOf(query);
     if (!address) return errSecParam;
-    auto& files = Foundation::FileManager::defaultManager();
-    const auto bytes = files.contents(address->file);
-    if (!bytes) return files.fileExists(address->file) ? errSecIO : errSecItemNotFound;
-    auto item = decodeItem(*bytes);
+    std::string bytes;
+    if (const OSStatus read = readItemFile(address->file, bytes); read != errSecSuccess) return read;
+    auto item = decodeItem(bytes);
     if (!item) return errSecIO;
     if (attributesToUpdate.count(kSecValueData)) item->data = dataValue(attributesToUpdate);
     const auto temporary = writeTemporary(address->folder, encodeItem(*item));
