@@ -53,7 +53,9 @@ View card() {
                            Image::systemName("chevron.right").font(Font::footnote()).foregroundColor(Color::secondary())})})
         .padding(16)
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
-        .background(View(LinearGradient{Gradient({Color::white(), Color(0.86, 0.92, 1)}), UnitPoint::top(),
+        .background(View(LinearGradient{Gradient({Color::adaptive(Color::white(), Color(0.2, 0.2, 0.23)),
+                                                  Color::adaptive(Color(0.86, 0.92, 1), Color(0.1, 0.14, 0.24))}),
+                                        UnitPoint::top(),
                                         UnitPoint::bottom()})
                         .clipShape(RoundedRectangle(22))
                         .shadow(Color::black().opacity(0.25), 8, 0, 4))

@@ -2,9 +2,10 @@
 //
 // Colours resolve in the host's colour scheme; the widget rendering mode applies (accented mode
 // draws accentable content in the accent colour and desaturates the rest; vibrant desaturates
-// everything). Text is drawn with pango in the system fonts (Inter, then Noto). Blur is recorded,
-// not drawn; shadows are drawn without blur. Throws `std::runtime_error` when a file cannot be
-// written.
+// everything; images follow their accented rendering mode). Text is drawn with pango in the
+// renderer's own font configuration (Inter, then Noto, whatever else is installed). Blur, shadows,
+// brightness and blend modes cairo lacks are drawn on offscreen images at device resolution (so an
+// SVG or PDF embeds them as pictures). Throws `std::runtime_error` when a file cannot be written.
 //   renderToFile(host, "out.png", ImageFormat::png, {.scale = 2});
 #pragma once
 
