@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
     VurizWidgetExtension::registerMainAppValues();
-    return WidgetKit::widgetBundleMain(VurizWidgetExtension::VurizWidgetBundle{}, argc, argv);
+    return WidgetKit::widgetBundleMain(VurizWidgetExtension::VurizWidgetBundle{}, argc, argv,
+                                       VurizWidgetExtension::extensionIntents());
 }

@@ -14,24 +14,21 @@
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Foundation/RawValue.h"
+#include "host/ActivityHost.h"
 #include "host/HostArguments.h"
+#include "host/HostOutput.h"
 
 namespace WidgetKit {
 
 namespace {
 
+using detail::HostFailure;
 using detail::HostRequest;
 using detail::HostUsageError;
 using json = nlohmann::ordered_json;
 
 // How long the host waits for a provider's completion.
 constexpr std::chrono::seconds kAnswerTimeout{60};
-
-// A request the host could not answer.
-class HostFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Starts a provider request and waits for its first answer; later answers are ignored.
 template <class T>
@@ -53,18 +50,6 @@ T awaitAnswer(const std::function<void(std::function<void(T)>)>& start) {
                           " seconds");
     }
     return std::move(*state->value);
-}
-
-json frameJSON(const CoreGraphics::CGRect& frame) {
-    return json{{"x", frame.origin.x}, {"y", frame.origin.y}, {"width", frame.size.width}, {"height", frame.size.height}};
-}
-
-std::optional<DeclarativeUI::ImageFormat> imageFormat(const std::filesystem::path& path) {
-    const std::string extension = path.extension().string();
-    if (extension == ".png") return DeclarativeUI::ImageFormat::png;
-    if (extension == ".svg") return DeclarativeUI::ImageFormat::svg;
-    if (extension == ".pdf") return DeclarativeUI::ImageFormat::pdf;
-    return std::nullopt;
 }
 
 // The file of entry `index`: the path itself for the first, "<stem>-<index + 1><ext>" after it.
@@ -114,25 +99,12 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
         }
     }
     described["widgetURL"] = widgetURL ? json(*widgetURL) : json(nullptr);
-    json links = json::array();
-    for (const ViewRef& link : host.root().findAll("Link")) {
-        if (!link.isLive()) continue;
-        json item{{"url", link.linkDestination().value_or("")}};
-        if (const auto frame = link.frame()) item["frame"] = frameJSON(*frame);
-        links.push_back(std::move(item));
-    }
-    described["links"] = std::move(links);
+    described["links"] = detail::linksJSON(host.root());
     described["texts"] = host.root().texts();
 
     if (request.renderPath) {
         const std::filesystem::path path = renderPath(*request.renderPath, index);
-        const auto format = imageFormat(path);
-        if (!format) throw HostFailure("cannot render to " + path.string() + ": use a .png, .svg or .pdf file name");
-        try {
-            renderToFile(host, path, *format, RenderOptions{.scale = request.device.scale, .background = std::nullopt});
-        } catch (const std::exception& error) {
-            throw HostFailure(error.what());
-        }
+        detail::renderHost(host, path, request.device.scale);
         described["rendered"] = path.string();
     }
     return described;
@@ -140,9 +112,15 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
 
 json describeWidgets(const std::vector<AnyWidget>& widgets) {
     json list = json::array();
+    json activities = json::array();
     for (const AnyWidget& widget : widgets) {
         const WidgetConfiguration* configuration = widget.asWidgetConfiguration();
-        if (!configuration) continue;
+        if (!configuration) {
+            if (const ActivityConfiguration* activity = widget.asActivityConfiguration()) {
+                activities.push_back(json{{"kind", activity->kind()}});
+            }
+            continue;
+        }
         json families = json::array();
         for (WidgetFamily family : configuration->supportedFamilies()) families.push_back(Foundation::rawValue(family));
         list.push_back(json{{"kind", configuration->kind()},
@@ -152,7 +130,7 @@ json describeWidgets(const std::vector<AnyWidget>& widgets) {
                             {"contentMarginsDisabled", configuration->isContentMarginsDisabled()},
                             {"containerBackgroundRemovable", configuration->isContainerBackgroundRemovable()}});
     }
-    return json{{"widgets", std::move(list)}};
+    return json{{"widgets", std::move(list)}, {"activities", std::move(activities)}};
 }
 
 const WidgetConfiguration& findConfiguration(const std::vector<AnyWidget>& widgets, const HostRequest& request) {
@@ -181,8 +159,11 @@ WidgetFamily chooseFamily(const WidgetConfiguration& configuration, const HostRe
                          std::string(Foundation::rawValue(family)) + " (it offers " + offered + ")");
 }
 
-json answer(const std::vector<AnyWidget>& widgets, const HostRequest& request) {
+json answer(const std::vector<AnyWidget>& widgets, const std::vector<AppIntents::AnyAppIntent>& intents,
+           const HostRequest& request) {
     if (request.request == HostRequest::Kind::widgets) return describeWidgets(widgets);
+    if (request.request == HostRequest::Kind::activity) return detail::answerActivity(widgets, request);
+    if (request.request == HostRequest::Kind::intent) return detail::answerIntent(intents, request);
     const WidgetConfiguration& configuration = findConfiguration(widgets, request);
     const WidgetFamily family = chooseFamily(configuration, request);
 
@@ -235,13 +216,19 @@ json answer(const std::vector<AnyWidget>& widgets, const HostRequest& request) {
 
 HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::vector<std::string>& arguments,
                              std::ostream& out, std::ostream& err, std::string_view programName) {
+    return runWidgetHost(widgets, {}, arguments, out, err, programName);
+}
+
+HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::vector<AppIntents::AnyAppIntent>& intents,
+                             const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                             std::string_view programName) {
     try {
         const HostRequest request = detail::parseHostArguments(arguments);
         if (request.request == HostRequest::Kind::help) {
             out << detail::hostUsage(programName);
             return HostExitStatus::success;
         }
-        out << answer(widgets, request).dump(2) << '\n';
+        out << answer(widgets, intents, request).dump(2) << '\n';
         return HostExitStatus::success;
     } catch (const HostUsageError& error) {
         err << programName << ": " << error.what() << '\n' << detail::hostUsage(programName);
@@ -252,11 +239,12 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::v
     }
 }
 
-int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** argv) {
+int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** argv,
+                     const std::vector<AppIntents::AnyAppIntent>& intents) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "widget-host";
-    return static_cast<int>(runWidgetHost(widgets, arguments, std::cout, std::cerr, program));
+    return static_cast<int>(runWidgetHost(widgets, intents, arguments, std::cout, std::cerr, program));
 }
 
 }  // namespace WidgetKit

@@ -13,6 +13,10 @@ std::string hostUsage(std::string_view program) {
     return "usage: " + name + " placeholder|snapshot|timeline [--kind KIND] [--family FAMILY] [--now DATE]\n" +
            "           [--color-scheme light|dark] [--rendering-mode fullColor|accented|vibrant]\n" +
            "           [--device phone3x|phone2x] [--preview] [--render FILE.png|.svg|.pdf]\n" +
+           "       " + name + " activity --kind KIND --attributes FILE.json --state FILE.json\n" +
+           "           --presentation lockScreen|expanded|compact|compactLeading|compactTrailing|minimal\n" +
+           "           [--now DATE] [--color-scheme light|dark] [--limited-width] [--render FILE.png|.svg|.pdf]\n" +
+           "       " + name + " intent INTENT\n" +
            "       " + name + " widgets\n" +
            "DATE is an internet date-time (2026-12-14T09:30:00Z, 2026-12-14T18:30:00+09:00) or seconds since 1970.\n";
 }
@@ -35,8 +39,10 @@ HostRequest::Kind parseRequest(const std::string& word) {
     if (word == "snapshot") return HostRequest::Kind::snapshot;
     if (word == "timeline") return HostRequest::Kind::timeline;
     if (word == "widgets") return HostRequest::Kind::widgets;
+    if (word == "activity") return HostRequest::Kind::activity;
+    if (word == "intent") return HostRequest::Kind::intent;
     if (word == "help") return HostRequest::Kind::help;
-    throw HostUsageError("unknown request \"" + word + "\" (expected placeholder, snapshot, timeline or widgets)");
+    throw HostUsageError("unknown request \"" + word + "\" (expected placeholder, snapshot, timeline, activity, intent or widgets)");
 }
 
 }  // namespace
@@ -51,6 +57,10 @@ HostRequest parseHostArguments(const std::vector<std::string>& arguments) {
             return request;
         }
         if (argument.rfind("--", 0) != 0) {
+            if (haveRequest && request.request == HostRequest::Kind::intent && !request.intentName) {
+                request.intentName = argument;
+                continue;
+            }
             if (haveRequest) throw HostUsageError("unexpected argument \"" + argument + "\"");
             request.request = parseRequest(argument);
             haveRequest = true;
@@ -58,6 +68,10 @@ HostRequest parseHostArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--preview") {
             request.isPreview = true;
+            continue;
+        }
+        if (argument == "--limited-width") {
+            request.isDynamicIslandLimitedInWidth = true;
             continue;
         }
         std::string value;
@@ -89,6 +103,11 @@ HostRequest parseHostArguments(const std::vector<std::string>& arguments) {
             auto device = Device::named(value);
             if (!device) throw HostUsageError("--device: unknown value \"" + value + "\" (expected phone3x, phone2x)");
             request.device = *device;
+        } else if (argument == "--attributes" || argument == "--state") {
+            if (value.empty()) throw HostUsageError(argument + ": missing file name");
+            (argument == "--attributes" ? request.attributesPath : request.statePath) = value;
+        } else if (argument == "--presentation") {
+            request.presentation = parseEnum<ActivityPresentation>(argument, value);
         } else if (argument == "--render") {
             if (value.empty()) throw HostUsageError("--render: missing file name");
             request.renderPath = value;
@@ -96,7 +115,15 @@ HostRequest parseHostArguments(const std::vector<std::string>& arguments) {
             throw HostUsageError("unknown option " + argument);
         }
     }
-    if (!haveRequest) throw HostUsageError("missing request (placeholder, snapshot, timeline or widgets)");
+    if (!haveRequest) throw HostUsageError("missing request (placeholder, snapshot, timeline, activity, intent or widgets)");
+    if (request.request == HostRequest::Kind::activity) {
+        if (!request.kind) throw HostUsageError("activity: missing --kind");
+        if (!request.attributesPath) throw HostUsageError("activity: missing --attributes FILE");
+        if (!request.statePath) throw HostUsageError("activity: missing --state FILE");
+    }
+    if (request.request == HostRequest::Kind::intent && !request.intentName) {
+        throw HostUsageError("intent: missing the intent's name");
+    }
     return request;
 }
 

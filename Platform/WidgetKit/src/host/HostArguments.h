@@ -9,6 +9,7 @@
 
 #include "DeclarativeUI/Environment.h"
 #include "Foundation/Date.h"
+#include "WidgetKit/ActivityConfiguration.h"
 #include "WidgetKit/WidgetFamily.h"
 
 namespace WidgetKit::detail {
@@ -20,6 +21,8 @@ struct HostRequest {
         snapshot,     // one snapshot entry
         timeline,     // a timeline
         widgets,      // the list of the bundle's widgets
+        activity,     // one presentation of a live activity
+        intent,       // runs an app intent
         help,         // the usage text
     };
     Kind request = Kind::help;
@@ -31,6 +34,14 @@ struct HostRequest {
     Device device = Device::phone3x();
     bool isPreview = false;
     std::optional<std::string> renderPath;
+    // Live activities: the JSON files of the attributes and content state, the presentation, and
+    // whether the Dynamic Island is limited in width.
+    std::optional<std::string> attributesPath;
+    std::optional<std::string> statePath;
+    ActivityPresentation presentation = ActivityPresentation::lockScreen;
+    bool isDynamicIslandLimitedInWidth = false;
+    // The intent to run.
+    std::optional<std::string> intentName;
 };
 
 // A command line the host cannot run; `what()` says why, in one line.

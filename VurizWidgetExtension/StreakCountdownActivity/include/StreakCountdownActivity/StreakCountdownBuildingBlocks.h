@@ -60,6 +60,10 @@ struct StreakCountdownTextBlock {
     DeclarativeUI::View body() const;
 };
 
+// Returns the system timer text counting down the state's countdown interval with hours, from the
+// date the view is evaluated for.
+DeclarativeUI::View streakCountdownTimerText(const StreakCountdownActivityAttributes::ContentState& state);
+
 // Returns the key of the subtitle text for `state`.
 VurizLocalization::VurizLocalizationKey streakCountdownSubtitleKey(
     const StreakCountdownActivityAttributes::ContentState& state);

@@ -30,15 +30,6 @@ bool isLost(const ContentState& state) {
     return final && final->isLost();
 }
 
-View countdownTimer(const ContentState& state) {
-    // The interval starts at the date the view is evaluated for, so a still picture shows the time
-    // left at that date.
-    return TimelineView(TimelineSchedule::periodic(Foundation::Date(), 1), [state](const TimelineContext& context) {
-        const ClosedDateRange interval = state.countdownInterval(context.date);
-        return TimerText(interval.lowerBound, interval.upperBound, {.countsDown = true, .showsHours = true});
-    });
-}
-
 struct TitleContent {
     const std::optional<StreakCountdownTextLimits>& limits;
 
@@ -55,11 +46,20 @@ struct TitleContent {
 
 View title(const ContentState& state, const std::optional<StreakCountdownTextLimits>& limits) {
     const auto final = state.finalState();
-    const View content = final ? final->visit(TitleContent{limits}) : countdownTimer(state);
+    const View content = final ? final->visit(TitleContent{limits}) : streakCountdownTimerText(state);
     return content.font(streakCountdownTitleFont(state)).tracking(titleTracking);
 }
 
 }  // namespace
+
+View streakCountdownTimerText(const ContentState& state) {
+    // The interval starts at the date the view is evaluated for, so a still picture shows the time
+    // left at that date.
+    return TimelineView(TimelineSchedule::periodic(Foundation::Date(), 1), [state](const TimelineContext& context) {
+        const ClosedDateRange interval = state.countdownInterval(context.date);
+        return TimerText(interval.lowerBound, interval.upperBound, {.countsDown = true, .showsHours = true});
+    });
+}
 
 Font streakCountdownTitleFont(const ContentState& state) {
     return Font::system(isLost(state) ? 32 : 36, Font::Weight::heavy, Font::Design::rounded);

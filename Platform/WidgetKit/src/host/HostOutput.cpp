@@ -1,0 +1,63 @@
+#include "host/HostOutput.h"
+
+#include <optional>
+
+#include "AppIntents/AppIntent.h"
+#include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/Render.h"
+
+namespace WidgetKit::detail {
+
+HostJSON frameJSON(const CoreGraphics::CGRect& frame) {
+    return HostJSON{{"x", frame.origin.x}, {"y", frame.origin.y}, {"width", frame.size.width}, {"height", frame.size.height}};
+}
+
+HostJSON linksJSON(const DeclarativeUI::ViewRef& root) {
+    HostJSON links = HostJSON::array();
+    for (const DeclarativeUI::ViewRef& link : root.findAll("Link")) {
+        if (!link.isLive()) continue;
+        HostJSON item{{"url", link.linkDestination().value_or("")}};
+        if (const auto frame = link.frame()) item["frame"] = frameJSON(*frame);
+        links.push_back(std::move(item));
+    }
+    return links;
+}
+
+namespace {
+bool isHidden(const DeclarativeUI::ViewRef& ref) {
+    for (std::optional<DeclarativeUI::ViewRef> r = ref; r; r = r->parent()) {
+        if (r->modifier<DeclarativeUI::HiddenModifier>()) return true;
+    }
+    return false;
+}
+}  // namespace
+
+HostJSON intentButtonsJSON(const DeclarativeUI::ViewRef& root) {
+    HostJSON buttons = HostJSON::array();
+    for (const DeclarativeUI::ViewRef& button : root.findAll("Button")) {
+        const std::any* recorded = button.buttonIntent();
+        const auto* intent = recorded ? std::any_cast<AppIntents::AnyAppIntent>(recorded) : nullptr;
+        if (!intent || !button.isLive() || isHidden(button)) continue;
+        HostJSON item{{"intent", intent->name()}, {"title", intent->title()}};
+        if (const auto frame = button.frame()) item["frame"] = frameJSON(*frame);
+        buttons.push_back(std::move(item));
+    }
+    return buttons;
+}
+
+void renderHost(const DeclarativeUI::ViewHost& host, const std::filesystem::path& path, double scale) {
+    using DeclarativeUI::ImageFormat;
+    const std::string extension = path.extension().string();
+    std::optional<ImageFormat> format;
+    if (extension == ".png") format = ImageFormat::png;
+    if (extension == ".svg") format = ImageFormat::svg;
+    if (extension == ".pdf") format = ImageFormat::pdf;
+    if (!format) throw HostFailure("cannot render to " + path.string() + ": use a .png, .svg or .pdf file name");
+    try {
+        DeclarativeUI::renderToFile(host, path, *format, DeclarativeUI::RenderOptions{.scale = scale, .background = std::nullopt});
+    } catch (const std::exception& error) {
+        throw HostFailure(error.what());
+    }
+}
+
+}  // namespace WidgetKit::detail

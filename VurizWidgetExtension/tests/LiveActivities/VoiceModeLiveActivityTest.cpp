@@ -1,0 +1,104 @@
+#include "VurizWidgetExtension/LiveActivities/VoiceModeLiveActivity.h"
+
+#include <gtest/gtest.h>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "Foundation/JSONDecoder.h"
+#include "Foundation/JSONEncoder.h"
+#include "Foundation/ProcessInfo.h"
+#include "VurizEnvironment/BuildEnvironment.hpp"
+#include "support/ViewTesting.h"
+#include "support/WidgetTestSystem.h"
+
+namespace VurizWidgetExtension {
+namespace {
+
+using namespace DeclarativeUI;
+using VoiceModeLiveActivity::Attributes;
+
+TEST(VoiceModeLiveActivity, AttributesAreAnEmptyObjectThatDecodesFromAnyValue) {
+    EXPECT_EQ(Foundation::JSONEncoder().encodeToString(Attributes{}), "{}");
+    for (const char* json : {"{}", R"({"labelText": "x", "n": 1})", "[1, 2]", "3", "\"text\"", "null"}) {
+        SCOPED_TRACE(json);
+        EXPECT_NO_THROW(Foundation::JSONDecoder().decode<Attributes>(json));
+    }
+}
+
+TEST(VoiceModeLiveActivity, ContentStateNeedsATextLabel) {
+    const Foundation::JSONDecoder decoder;
+    EXPECT_EQ(decoder.decode<Attributes::ContentState>(R"({"labelText": "x"})").labelText, "x");
+    EXPECT_EQ(decoder.decode<Attributes::ContentState>(R"({"labelText": "x", "extra": true})").labelText, "x");
+    for (const char* json : {"{}", R"({"labelText": null})", R"({"labelText": 3})", R"(["x"])"}) {
+        SCOPED_TRACE(json);
+        EXPECT_THROW(decoder.decode<Attributes::ContentState>(json), Foundation::DecodingError);
+    }
+    EXPECT_EQ(Foundation::JSONEncoder().encodeToString(Attributes::ContentState{"Hi"}), R"({"labelText":"Hi"})");
+    EXPECT_EQ(std::hash<Attributes::ContentState>{}({"a"}), std::hash<Attributes::ContentState>{}({"a"}));
+}
+
+TEST(VoiceModeLiveActivity, ExitButtonFromSystem17WithTheLogoCentred) {
+    for (const int major : {16, 17}) {
+        SCOPED_TRACE(major);
+        Foundation::ScopedOperatingSystemVersion version({major, major == 16 ? 2 : 0, 0});
+        const auto host = testing::layOut(VoiceModeLiveActivityView{{"Listening"}}, {361, 120});
+        const auto buttons = host->root().findAll("Button");
+        ASSERT_EQ(buttons.size(), major >= 17 ? 2u : 0u);
+        if (major >= 17) {
+            // The leading copy keeps its room but is hidden; the trailing one runs the exit intent.
+            EXPECT_TRUE(host->root().find([](const ViewRef& r) { return r.modifier<HiddenModifier>() != nullptr; }));
+            const auto* intent = std::any_cast<AppIntents::AnyAppIntent>(buttons[1].buttonIntent());
+            ASSERT_NE(intent, nullptr);
+            EXPECT_EQ(intent->title(), "Exit Voice Mode");
+            EXPECT_FALSE(intent->openAppWhenRun());
+            EXPECT_EQ(buttons[0].frame()->width(), buttons[1].frame()->width());
+        }
+        const auto logo = host->root().find([](const ViewRef& r) { return r.image() && r.image()->name == "vuriz-logo"; });
+        ASSERT_TRUE(logo);
+        EXPECT_DOUBLE_EQ(logo->frame()->midX(), 361 / 2.0);
+        EXPECT_EQ(logo->frame()->size, (CGSize{48, 58}));
+        EXPECT_EQ(host->root().texts(), std::vector<std::string>{"Listening"});
+        const auto label = host->root().findText("Listening");
+        EXPECT_EQ(label->environment().multilineTextAlignment, TextAlignment::center);
+    }
+}
+
+TEST(VoiceModeLiveActivity, DynamicIslandShowsLogoAndMicrophone) {
+    const auto island = VoiceModeLiveActivityWidget::dynamicIsland({{}, {"Hi"}});
+    ASSERT_EQ(island.expandedRegions().size(), 1u);
+    EXPECT_EQ(island.expandedRegions()[0].position, WidgetKit::DynamicIslandExpandedRegionPosition::bottom);
+    EXPECT_FALSE(island.widgetURL());
+    EXPECT_FALSE(island.contentMargins(WidgetKit::DynamicIslandMode::expanded));
+    const auto names = [](const View& view) { return testing::imageNames(testing::layOut(view, {40, 25})->root()); };
+    EXPECT_EQ(names(island.compactLeading()), std::vector<std::string>{"vuriz-logo"});
+    EXPECT_EQ(names(island.compactTrailing()), std::vector<std::string>{"microphone"});
+    EXPECT_EQ(names(island.minimal()), std::vector<std::string>{"vuriz-logo"});
+    const auto trailing = testing::layOut(island.compactTrailing(), {40, 25});
+    const auto microphone = trailing->root().find("Image");
+    EXPECT_FALSE(microphone->image()->isResizable);
+    EXPECT_EQ(microphone->image()->renderingMode, TemplateRenderingMode::templated);
+}
+
+TEST(VoiceModeLiveActivity, ExitIntentSetsTheFlagInTheAppGroupSuite) {
+    testing::WidgetTestSystem system;
+    const AppIntents::AnyAppIntent intent = VoiceModeLiveActivity::ExitVoiceModeIntent{};
+    EXPECT_EQ(intent.title(), "Exit Voice Mode");
+    EXPECT_FALSE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
+    EXPECT_EQ(intent.performAndWait(), AppIntents::IntentResult::result());
+    // Read back through a fresh store of the suite the app group's name gives.
+    EXPECT_EQ(Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())->value<bool>("exitTrueVoiceModeKey"),
+              true);
+    intent.performAndWait();
+    EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
+    EXPECT_FALSE(system.standard()->objectForKey("exitTrueVoiceModeKey"));
+}
+
+TEST(VoiceModeLiveActivity, ExitIntentWithoutTheSuiteLeavesNoTrace) {
+    testing::WidgetTestSystem system;
+    system.breakAppGroups();
+    EXPECT_EQ(AppIntents::AnyAppIntent(VoiceModeLiveActivity::ExitVoiceModeIntent{}).performAndWait(),
+              AppIntents::IntentResult::result());
+    EXPECT_FALSE(system.standard()->objectForKey("exitTrueVoiceModeKey"));
+}
+
+}  // namespace
+}  // namespace VurizWidgetExtension

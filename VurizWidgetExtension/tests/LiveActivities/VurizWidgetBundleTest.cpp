@@ -1,0 +1,129 @@
+#include "VurizWidgetExtension/VurizWidgetBundle.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Foundation/ProcessInfo.h"
+#include "Foundation/UserDefaults.h"
+#include "WidgetKit/WidgetHost.h"
+#include "support/WidgetTestSystem.h"
+
+namespace VurizWidgetExtension {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> kinds() {
+    std::vector<std::string> list;
+    for (const auto& widget : VurizWidgetBundle{}.body()) list.push_back(widget.kind());
+    return list;
+}
+
+TEST(VurizWidgetBundle, LiveActivitiesJoinFromSystem16_2InGalleryOrder) {
+    const std::vector<std::string> homeScreen{"streak", "courseUpNext"};
+    std::vector<std::string> all = homeScreen;
+    all.insert(all.end(), {"voiceMode", "streakCountdown"});
+    const struct {
+        Foundation::OperatingSystemVersion version;
+        std::vector<std::string> kinds;
+    } cases[] = {{{16, 0, 0}, homeScreen}, {{16, 1, 9}, homeScreen}, {{16, 2, 0}, all}, {{27, 0, 0}, all}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version.majorVersion * 100 + c.version.minorVersion);
+        Foundation::ScopedOperatingSystemVersion version(c.version);
+        EXPECT_EQ(kinds(), c.kinds);
+    }
+    const auto widgets = VurizWidgetBundle{}.body();
+    EXPECT_TRUE(widgets.back().asActivityConfiguration());
+    EXPECT_FALSE(widgets.front().asActivityConfiguration());
+}
+
+struct HostRun {
+    WidgetKit::HostExitStatus status;
+    std::string out;
+    std::string err;
+};
+
+HostRun runHost(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const auto status = WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), extensionIntents(), arguments, out, err,
+                                                 "VurizWidgetExtension");
+    return {status, out.str(), err.str()};
+}
+
+class ActivityHost : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) const {
+        const auto path = std::filesystem::path(system.root()) / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    testing::WidgetTestSystem system;
+};
+
+TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
+    const std::string attributes = write("a.json", R"({"cioInstanceId": "card-1"})");
+    const std::string state = write("s.json", R"({"deadline": 1797294600, "streakCount": 47, "artBucket": 1,)"
+                                              R"( "civilDay": "2026-12-14", "revision": 3})");
+    const std::string picture = (std::filesystem::path(system.root()) / "compact.png").string();
+    const HostRun run = runHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state,
+                                 "--presentation", "compact", "--now", "1797291000", "--render", picture});
+    ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
+    const json answer = json::parse(run.out);
+    EXPECT_EQ(answer["presentation"], "compact");
+    EXPECT_EQ(answer["size"]["height"], 37.0);
+    EXPECT_EQ(answer["texts"], (json::array({"0:00:00", "1:00:00"})));
+    EXPECT_EQ(answer["widgetURL"], "vuriz-streak-countdown://open?vuriz_card_id=card-1&vuriz_scene=scene_2"
+                                   "&vuriz_civil_day=2026-12-14&vuriz_streak_count=47");
+    EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
+
+    const HostRun banner = runHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state",
+                                    state, "--presentation", "lockScreen", "--now", "1797291000"});
+    ASSERT_EQ(banner.status, WidgetKit::HostExitStatus::success) << banner.err;
+    EXPECT_EQ(json::parse(banner.out)["backgroundTint"], "#260451");
+    EXPECT_EQ(json::parse(banner.out)["systemActionForegroundColor"], "#FFFFFF");
+}
+
+TEST_F(ActivityHost, RefusesBadInput) {
+    const std::string attributes = write("a.json", "{}");
+    const std::string state = write("s.json", R"({"labelText": "Hi"})");
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        WidgetKit::HostExitStatus status;
+        std::string message;
+    } cases[] = {
+        {"unknown kind", {"activity", "--kind", "nope", "--attributes", attributes, "--state", state},
+         WidgetKit::HostExitStatus::usage, "no live activity of kind \"nope\" (the bundle has voiceMode, streakCountdown)"},
+        {"missing state", {"activity", "--kind", "voiceMode", "--attributes", attributes},
+         WidgetKit::HostExitStatus::usage, "missing --state"},
+        {"unknown presentation", {"activity", "--kind", "voiceMode", "--presentation", "huge"},
+         WidgetKit::HostExitStatus::usage, "--presentation: unknown value \"huge\""},
+        {"unreadable file", {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", state + ".gone"},
+         WidgetKit::HostExitStatus::failure, "cannot read the content state file"},
+        {"state of another activity", {"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state},
+         WidgetKit::HostExitStatus::failure, "do not decode"},
+        {"unknown intent", {"intent", "Nope"}, WidgetKit::HostExitStatus::usage,
+         "no intent called \"Nope\" (the extension has ExitVoiceModeIntent)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun run = runHost(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(ActivityHost, RunsTheExitIntent) {
+    const HostRun run = runHost({"intent", "ExitVoiceModeIntent"});
+    ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
+    EXPECT_EQ(json::parse(run.out)["title"], "Exit Voice Mode");
+    EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
+}
+
+}  // namespace
+}  // namespace VurizWidgetExtension
