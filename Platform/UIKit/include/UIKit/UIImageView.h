@@ -1,6 +1,6 @@
 // UIImageView: a view that shows one optional image, with the trait collection it is shown in.
 //
-// A reference object (hold it by `std::shared_ptr`); main-thread only, as UIKit views are. Besides
+// A `UIView` (hold it by `std::shared_ptr`, made with `std::make_shared`); main-thread only. Besides
 // its image and traits it keeps associated objects: values that other components attach to the view
 // under a key of their own (the image cache keeps its per-view loading state there).
 //   auto view = std::make_shared<UIKit::UIImageView>();
@@ -14,10 +14,11 @@
 
 #include "UIKit/UIImage.h"
 #include "UIKit/UITraitCollection.h"
+#include "UIKit/UIView.h"
 
 namespace UIKit {
 
-class UIImageView {
+class UIImageView : public UIView {
 public:
     UIImageView() = default;
     explicit UIImageView(std::optional<UIImage> image) : image_(std::move(image)) {}
