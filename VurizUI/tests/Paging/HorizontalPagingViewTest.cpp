@@ -104,6 +104,10 @@ TEST(PagingIndicatorView, TheActiveDotIsDrawnInItsAdaptiveColour) {
         EXPECT_TRUE(near(pixels.colorAt(36, 4), c.active));    // the third dot's centre
         EXPECT_TRUE(near(pixels.colorAt(4, 4), c.inactive));   // the first
         EXPECT_EQ(pixels.colorAt(12, 4).alpha, 0);     // the gap
+
+        ViewHost outside(PagingIndicatorView{7, 5}, fixedOptions({}, c.scheme));
+        const auto none = renderToPixels(outside);
+        for (int dot = 0; dot < 5; ++dot) EXPECT_TRUE(near(none.colorAt(16 * dot + 4, 4), c.inactive)) << dot;
     }
 }
 

@@ -212,6 +212,20 @@ TEST_F(ListPreviewTest, TheDarkSampleStaysDarkUnderTheLightAppearance) {
     EXPECT_EQ(sections[0].findAll<VurizListCard>()[0].environment().colorScheme, ColorScheme::light);
 }
 
+TEST_F(ListPreviewTest, RowsWithAnEmptyActionHighlightWhilePressedAndChangeNothing) {
+    const auto texts = host.root().texts();
+    const auto row = host.root().findText("Pronunciation drill");
+    ASSERT_TRUE(row);
+    const CGRect f = *row->frame();
+    const auto rectanglesBefore = host.root().findAll("Rectangle").size();
+    ASSERT_TRUE(host.beginPress({f.midX(), f.midY()}));
+    EXPECT_EQ(host.root().findAll("Rectangle").size(), rectanglesBefore + 1);  // the grey highlight
+    ASSERT_TRUE(host.endPress(ViewHost::PressEnd::activate));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(host.root().findAll("Rectangle").size(), rectanglesBefore);
+    EXPECT_EQ(host.root().texts(), texts);
+}
+
 TEST_F(ListPreviewTest, EachRequestMakesAFreshPage) {
     tapText("Ordering coffee", sample("VurizListChecklistShowcase"));
     ViewHost fresh(preview("Design System - List").getView(), pageOptions());
