@@ -18,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,9 @@ std::vector<std::uint8_t> gPhoto;
 
 std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -94,7 +95,8 @@ Run launch(const std::vector<std::string>& args) {
     return run;
 }
 
-// Returns the median time and the largest peak of `count` runs.
+// Returns the shortest time (the run least disturbed by other load on the machine) and the largest
+// peak of `count` runs.
 Run measure(const std::vector<std::string>& args, int count) {
     std::vector<double> times;
     Run out{0, 0, true};
@@ -104,8 +106,7 @@ Run measure(const std::vector<std::string>& args, int count) {
         out.peakKiB = std::max(out.peakKiB, r.peakKiB);
         times.push_back(r.seconds);
     }
-    std::sort(times.begin(), times.end());
-    out.seconds = times[times.size() / 2];
+    out.seconds = *std::min_element(times.begin(), times.end());
     return out;
 }
 
@@ -140,10 +141,10 @@ int main(int argc, char** argv) {
 
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string vips = "/usr/bin/vipsthumbnail";
-    const int runs = 11;
+    const int runs = 15;
     const Run ours = measure({self, "--child", photoPath.string()}, runs);
     const Run oursStart = measure({self, "--child", tinyPath.string()}, runs);
-    std::printf("\nProcess runs (median of %d; peak = largest maximum resident set):\n", runs);
+    std::printf("\nProcess runs (shortest of %d; peak = largest maximum resident set):\n", runs);
     std::printf("  image cache   %7.1f ms  peak %6.1f MiB   (8x8 picture: %5.1f ms, %5.1f MiB)\n", ours.seconds * 1e3,
                 ours.peakKiB / 1024.0, oursStart.seconds * 1e3, oursStart.peakKiB / 1024.0);
     if (access(vips.c_str(), X_OK) != 0) {
@@ -155,10 +156,14 @@ int main(int argc, char** argv) {
     const Run peerStart = measure({vips, tinyPath.string(), "-s", "400x400", "-o", (folder / "tiny-vips.jpg").string()}, runs);
     std::printf("  vipsthumbnail %7.1f ms  peak %6.1f MiB   (8x8 picture: %5.1f ms, %5.1f MiB)\n", peer.seconds * 1e3,
                 peer.peakKiB / 1024.0, peerStart.seconds * 1e3, peerStart.peakKiB / 1024.0);
-    const double workOurs = std::max(1e-6, ours.seconds - oursStart.seconds);
-    const double workPeer = std::max(1e-6, peer.seconds - peerStart.seconds);
-    std::printf("Ratio image cache / vipsthumbnail: %.2f (whole process), %.2f (work only, start-up subtracted)\n",
-                ours.seconds / peer.seconds, workOurs / workPeer);
+    const double workOurs = ours.seconds - oursStart.seconds, workPeer = peer.seconds - peerStart.seconds;
+    std::printf("Ratio image cache / vipsthumbnail: %.2f (whole process)", ours.seconds / peer.seconds);
+    if (workOurs > 0 && workPeer > 0) {
+        std::printf(", %.2f (work only, start-up subtracted: %.1f ms / %.1f ms)\n", workOurs / workPeer, workOurs * 1e3,
+                    workPeer * 1e3);
+    } else {
+        std::printf(", work only not measurable (start-up varied more than the work)\n");
+    }
     std::printf("Peak memory above start-up: image cache %.1f MiB, vipsthumbnail %.1f MiB; the decoded source would "
                 "be %.1f MiB, the 400 x 300 result %.2f MiB\n",
                 (ours.peakKiB - oursStart.peakKiB) / 1024.0, (peer.peakKiB - peerStart.peakKiB) / 1024.0,

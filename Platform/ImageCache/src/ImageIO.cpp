@@ -16,6 +16,7 @@ struct HeaderState {
     ImageProperties properties;
     bool sized = false;
     bool prepared = false;
+    bool readsOn = false;  // the decoder goes on to the orientation
 };
 
 void headerSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
@@ -29,9 +30,12 @@ void headerSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpoint
         g_free(name);
     }
     // JPEG keeps its orientation in a header segment that is read when the decoder starts: let it
-    // start at the smallest reduced size. Every other decoder is stopped here (a zero size ends it).
-    if (state->properties.format == "jpeg") {
+    // start at its own smallest reduced size (an eighth), unless even that would be a huge buffer.
+    // Every other decoder is stopped here (a zero size ends it).
+    const std::int64_t eighth = (static_cast<std::int64_t>(width) + 7) / 8 * ((static_cast<std::int64_t>(height) + 7) / 8);
+    if (state->properties.format == "jpeg" && eighth <= DecodeLimits{}.maximumDecodedPixels) {
         gdk_pixbuf_loader_set_size(loader, (width + 7) / 8, (height + 7) / 8);
+        state->readsOn = true;
     } else {
         gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
@@ -78,7 +82,7 @@ std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data
         const bool ok =
             gdk_pixbuf_loader_write(loader, data.data() + offset, std::min(kHeaderChunk, data.size() - offset), &error);
         if (error) g_error_free(error);
-        if (!ok || (state.sized && state.properties.format != "jpeg")) break;
+        if (!ok || (state.sized && !state.readsOn)) break;
     }
     GError* error = nullptr;
     gdk_pixbuf_loader_close(loader, &error);  // the decode was cut short on purpose
