@@ -75,7 +75,13 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
     if (!configuration.isContentMarginsDisabled() && Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(17)) {
         content = content.padding(16);
     }
+    // The home screen's own widget background, behind whatever background the widget draws: the
+    // system background in full colour, the dark tinted glass of the accented and vibrant styles.
+    const Color homeScreenBackground = request.renderingMode == WidgetRenderingMode::fullColor
+                                           ? Color(UIKit::UIColor::systemBackground())
+                                           : Color(0.11, 0.11, 0.13);
     View root = content.frame(size.width, size.height)
+                    .background(homeScreenBackground)
                     .clipShape(RoundedRectangle(std::min(cornerRadius(family), size.height / 2)));
 
     ViewHost::Options options;

@@ -48,8 +48,11 @@ View lessonLink(const Lesson& lesson, View label) {
     return url ? Link(url->absoluteString(), std::move(label)) : label;
 }
 
+// The lesson row of a list entry. It goes before the spacer beside it (layout priority 1), so that
+// the title is not cut at half the entry's width.
 View lessonRow(const Lesson& lesson, WidgetLessonIcon::Size size) {
-    return UpNextLessonWidgetRow{{.imageModel = {lesson.thumbnailImageResource, size}, .title = lesson.title}};
+    return View(UpNextLessonWidgetRow{{.imageModel = {lesson.thumbnailImageResource, size}, .title = lesson.title}})
+        .layoutPriority(1);
 }
 
 // The lesson list: the empty state, or one entry per lesson keyed by its id.
@@ -91,7 +94,8 @@ View UpNextMedium::body() const {
     View header = HStack({.alignment = VerticalAlignment::center},
                          {VStack({.alignment = HorizontalAlignment::leading, .spacing = 4},
                                  {upNextTitle().font(Font::caption()).widgetAccentable(),
-                                  Text(day.title).font(Font::subheadline().bold())}),
+                                  Text(day.title).font(Font::subheadline().bold())})
+                              .layoutPriority(1),  // the texts before the spacer, as in the rows
                           Spacer(), VurizLogoView{}})
                       .padding(EdgeInsets{.top = 8, .leading = 20, .bottom = 8, .trailing = 20})
                       .foregroundColor(Color::white());

@@ -50,8 +50,11 @@ View UpNextLessonWidgetRow::body() const {
     if (Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(17)) {
         icon = AnyView(icon.containerBackground(Color::clear(), ContainerBackgroundPlacement::widget));
     }
+    // The title takes the width it needs before the spacer: a stack shares its room between equally
+    // flexible children, which would cut the title at half the row.
     return HStack({.alignment = VerticalAlignment::center},
-                  {icon, HStack({.alignment = VerticalAlignment::firstTextBaseline}, {Text(model.title).bold()}),
+                  {icon,
+                   HStack({.alignment = VerticalAlignment::firstTextBaseline}, {Text(model.title).bold()}).layoutPriority(1),
                    Spacer()});
 }
 

@@ -188,6 +188,22 @@ TEST(UpNextLayouts, LessonWindowsAndMarks) {
     }
 }
 
+TEST(UpNextLayouts, LessonTitlesKeepTheirWidthWhileTheyFit) {
+    CourseDayModel day = dayWithFinishedFlags({false, false, false});
+    day.lessons[0].title = "Buy a subway ticket";
+    day.title = "Getting around Seoul";
+    const auto roomy = layOut(UpNextLessonWidgetRow{{.imageModel = {}, .title = "Buy a subway ticket"}}, {1000, 40});
+    const CGFloat needed = roomy->root().findText("Buy a subway ticket")->frame()->size.width;
+    const auto medium = layOut(UpNextMedium{day, true}, sizeOf(WidgetFamily::systemMedium));
+    const auto large = layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge));
+    for (const ViewHost* host : {medium.get(), large.get()}) {
+        EXPECT_TRUE(nearlyEqual(host->root().findText("Buy a subway ticket")->frame()->size.width, needed));
+    }
+    const auto header = layOut(HStack({Text(day.title).font(Font::subheadline().bold())}), {1000, 40});
+    EXPECT_TRUE(nearlyEqual(medium->root().findText(day.title)->frame()->size.width,
+                            header->root().findText(day.title)->frame()->size.width));
+}
+
 TEST(UpNextLayouts, ALessonWithoutIdsOpensTheNextDay) {
     CourseDayModel day = dayWithFinishedFlags({false, false});
     day.lessons[0].courseId.reset();
