@@ -75,7 +75,7 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
     const json answer = json::parse(run.out);
     EXPECT_EQ(answer["presentation"], "compact");
     EXPECT_EQ(answer["size"]["height"], 37.0);
-    EXPECT_EQ(answer["texts"], (json::array({"0:00:00", "1:00:00"})));
+    EXPECT_EQ(answer["texts"], (json::array({"1:00:00"})));  // the hidden width reserve left out
     EXPECT_EQ(answer["widgetURL"], "vuriz-streak-countdown://open?vuriz_card_id=card-1&vuriz_scene=scene_2"
                                    "&vuriz_civil_day=2026-12-14&vuriz_streak_count=47");
     EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
@@ -85,6 +85,19 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
     ASSERT_EQ(banner.status, WidgetKit::HostExitStatus::success) << banner.err;
     EXPECT_EQ(json::parse(banner.out)["backgroundTint"], "#260451");
     EXPECT_EQ(json::parse(banner.out)["systemActionForegroundColor"], "#FFFFFF");
+}
+
+TEST_F(ActivityHost, ListsOnlyTheVisibleExitButton) {
+    const HostRun run = runHost({"activity", "--kind", "voiceMode", "--attributes", write("a.json", "{}"), "--state",
+                                 write("s.json", R"({"labelText": "Listening"})"), "--presentation", "lockScreen"});
+    ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
+    const json answer = json::parse(run.out);
+    ASSERT_EQ(answer["buttons"].size(), 1u);
+    EXPECT_EQ(answer["buttons"][0]["intent"], "ExitVoiceModeIntent");
+    EXPECT_EQ(answer["buttons"][0]["frame"]["x"], 361.0 - 46);
+    EXPECT_EQ(answer["backgroundTint"], "#000000");
+    EXPECT_EQ(answer["widgetURL"], nullptr);
+    EXPECT_EQ(answer["texts"], json::array({"Listening"}));
 }
 
 TEST_F(ActivityHost, RefusesBadInput) {

@@ -173,7 +173,7 @@ HostJSON answerActivity(const std::vector<AnyWidget>& widgets, const HostRequest
         answer["systemActionForegroundColor"] =
             buttons ? HostJSON(hexText(*buttons, request.colorScheme)) : HostJSON(nullptr);
     }
-    answer["texts"] = host.root().texts();
+    answer["texts"] = visibleTextsJSON(host.root());
     answer["links"] = linksJSON(host.root());
     answer["buttons"] = intentButtonsJSON(host.root());
 

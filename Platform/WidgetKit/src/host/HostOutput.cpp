@@ -1,5 +1,6 @@
 #include "host/HostOutput.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "AppIntents/AppIntent.h"
@@ -24,13 +25,37 @@ HostJSON linksJSON(const DeclarativeUI::ViewRef& root) {
 }
 
 namespace {
+// Whether a hidden modifier keeps the view from being drawn: one on the view itself, on an ancestor
+// holding it as content, or on an ancestor outside the modifier that attaches it (an overlay added
+// after `hidden()` is drawn).
 bool isHidden(const DeclarativeUI::ViewRef& ref) {
-    for (std::optional<DeclarativeUI::ViewRef> r = ref; r; r = r->parent()) {
-        if (r->modifier<DeclarativeUI::HiddenModifier>()) return true;
+    using DeclarativeUI::HiddenModifier;
+    const DeclarativeUI::Element* child = &ref.element();
+    if (child->modifier<HiddenModifier>()) return true;
+    for (std::optional<DeclarativeUI::ViewRef> parent = ref.parent(); parent; parent = parent->parent()) {
+        const auto& modifiers = parent->element().modifiers();
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < modifiers.size(); ++i) {
+            const auto& attached = modifiers[i].attachments;
+            if (std::find(attached.begin(), attached.end(), child) != attached.end()) first = i + 1;
+        }
+        for (std::size_t i = first; i < modifiers.size(); ++i) {
+            if (dynamic_cast<const HiddenModifier*>(modifiers[i].modifier.get())) return true;
+        }
+        child = &parent->element();
     }
     return false;
 }
 }  // namespace
+
+HostJSON visibleTextsJSON(const DeclarativeUI::ViewRef& root) {
+    HostJSON texts = HostJSON::array();
+    for (const DeclarativeUI::ViewRef& text : root.findAll("Text")) {
+        if (!text.isLive() || isHidden(text)) continue;
+        if (auto shown = text.text()) texts.push_back(std::move(*shown));
+    }
+    return texts;
+}
 
 HostJSON intentButtonsJSON(const DeclarativeUI::ViewRef& root) {
     HostJSON buttons = HostJSON::array();

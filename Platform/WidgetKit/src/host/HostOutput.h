@@ -23,6 +23,9 @@ public:
 HostJSON frameJSON(const CoreGraphics::CGRect& frame);
 // Returns the live links of the tree with their frames.
 HostJSON linksJSON(const DeclarativeUI::ViewRef& root);
+// Returns the strings of the live Text views that are drawn (hidden ones, which only reserve room,
+// left out), in drawing order.
+HostJSON visibleTextsJSON(const DeclarativeUI::ViewRef& root);
 // Returns the live, visible buttons of the tree that run an app intent: the intent's name and title, and the frame.
 HostJSON intentButtonsJSON(const DeclarativeUI::ViewRef& root);
 // Renders the host's drawing to `path` (.png, .svg or .pdf); throws HostFailure.
