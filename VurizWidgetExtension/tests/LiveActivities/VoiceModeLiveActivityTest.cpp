@@ -62,6 +62,21 @@ TEST(VoiceModeLiveActivity, ExitButtonFromSystem17WithTheLogoCentred) {
     }
 }
 
+TEST(VoiceModeLiveActivity, LongLabelsWrapCentredAndEmptyOnesLeaveTheLogo) {
+    const std::string longLabel = "Say anything you like and the tutor will answer you in the language you are learning";
+    const auto host = testing::layOut(VoiceModeLiveActivityView{{longLabel}}, {361, 200});
+    const auto label = host->root().findText(longLabel);
+    ASSERT_TRUE(label);
+    const auto oneLine = testing::layOut(VoiceModeLiveActivityView{{"Hi"}}, {361, 200});
+    EXPECT_GE(label->frame()->height(), 2 * oneLine->root().findText("Hi")->frame()->height());  // several lines
+    EXPECT_DOUBLE_EQ(label->frame()->midX(), 361 / 2.0);
+    EXPECT_EQ(label->environment().foregroundColor, Color::white());
+
+    const auto empty = testing::layOut(VoiceModeLiveActivityView{{""}}, {361, 120});
+    EXPECT_TRUE(empty->root().find([](const ViewRef& r) { return r.image() && r.image()->name == "vuriz-logo"; }));
+    EXPECT_TRUE(empty->root().findText(""));
+}
+
 TEST(VoiceModeLiveActivity, DynamicIslandShowsLogoAndMicrophone) {
     const auto island = VoiceModeLiveActivityWidget::dynamicIsland({{}, {"Hi"}});
     ASSERT_EQ(island.expandedRegions().size(), 1u);
