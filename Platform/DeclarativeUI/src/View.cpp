@@ -58,6 +58,9 @@ View View::coordinateSpace(std::string name) const { return with<CoordinateSpace
 
 View View::clipped() const { return with<ClippedModifier>(*this); }
 View View::clipShape(const Shape& shape) const { return with<ClipShapeModifier>(*this, shape.share()); }
+View View::clipShape(const Shape& shape, FillStyle style) const {
+    return with<ClipShapeModifier>(*this, shape.share(), style);
+}
 View View::mask(View content, Alignment alignment) const { return with<MaskModifier>(*this, std::move(content), alignment); }
 View View::opacity(double value) const { return with<OpacityModifier>(*this, value); }
 View View::scaleEffect(CGFloat x, CGFloat y, UnitPoint anchor) const {

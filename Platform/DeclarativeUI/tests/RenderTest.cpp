@@ -50,6 +50,25 @@ TEST_F(RenderTest, ClipShapeRemovesTheCorners) {
     EXPECT_EQ(px.colorAt(10, 10), (RGBA8{0, 255, 0, 255}));
 }
 
+TEST_F(RenderTest, EvenOddClipCutsOutInnerSubpaths) {
+    // A ring: the outer square minus the inner one.
+    struct Ring : ShapeBase<Ring> {
+        CGPath path(const CGRect& r) const override {
+            CGMutablePath p;
+            p.addRect(r);
+            p.addRect(CGRect(r.origin.x + 5, r.origin.y + 5, r.size.width - 10, r.size.height - 10));
+            return p;
+        }
+    };
+    ViewHost host(View(Color(0, 1, 0)).frame(20, 20).clipShape(Ring(), FillStyle{.rule = FillRule::evenOdd}),
+                  fixedOptions({100, 100}));
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(2, 2), (RGBA8{0, 255, 0, 255}));
+    EXPECT_EQ(px.colorAt(10, 10).alpha, 0);
+    ViewHost winding(View(Color(0, 1, 0)).frame(20, 20).clipShape(Ring()), fixedOptions({100, 100}));
+    EXPECT_EQ(renderToPixels(winding).colorAt(10, 10).alpha, 255);
+}
+
 TEST_F(RenderTest, ImagesAreDrawnAtTheirFrame) {
     UIKit::UIImagePixels green = UIKit::UIImagePixels::transparent(2, 2);
     for (auto& p : green.argb) p = 0xFF00FF00u;

@@ -182,7 +182,8 @@ struct ClippedModifier final : Modifier {
 
 struct ClipShapeModifier final : Modifier {
     std::shared_ptr<const Shape> shape;
-    explicit ClipShapeModifier(std::shared_ptr<const Shape> s) : shape(std::move(s)) {}
+    FillStyle style;
+    explicit ClipShapeModifier(std::shared_ptr<const Shape> s, FillStyle f = {}) : shape(std::move(s)), style(f) {}
     std::string_view name() const override { return "clipShape"; }
 };
 

@@ -30,6 +30,7 @@ namespace DeclarativeUI {
 class Context;
 class Modifier;
 enum class BlendMode;
+struct FillStyle;
 struct ViewDimensions;
 class Shape;
 class View;
@@ -150,6 +151,8 @@ public:
     // Drawing.
     View clipped() const;
     View clipShape(const Shape& shape) const;
+    // Clips with the shape filled by `style`'s rule (even-odd cuts out inner subpaths).
+    View clipShape(const Shape& shape, FillStyle style) const;
     View mask(View content, Alignment alignment = Alignment::center()) const;
     View opacity(double value) const;
     View scaleEffect(CGFloat x, CGFloat y, UnitPoint anchor = UnitPoint::center()) const;

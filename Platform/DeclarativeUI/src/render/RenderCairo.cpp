@@ -340,7 +340,11 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         inner();
     } else if (auto* c = dynamic_cast<const ClipShapeModifier*>(m)) {
         addPath(cr, c->shape->path(frame));
+        cairo_set_fill_rule(cr, c->style.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, c->style.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         inner();
     } else if (auto* s = dynamic_cast<const ScaleEffectModifier*>(m)) {
         const double ax = frame.origin.x + s->anchor.x * frame.size.width;
