@@ -30,27 +30,25 @@ bool operator==(const KeyText& lhs, const KeyText& rhs) {
 }
 
 VurizLocalizationKey VurizLocalizationKey::localizationKey(std::string rawKey) {
-    return VurizLocalizationKey(Storage(LocalizationKey{KeyText(std::move(rawKey))}));
+    return VurizLocalizationKey(LocalizationKey{KeyText(std::move(rawKey))});
 }
 
 VurizLocalizationKey VurizLocalizationKey::formattedLocalizationKey(
     std::string rawKey, std::vector<VurizLocalizationFormatArgument> arguments) {
-    return VurizLocalizationKey(
-        Storage(FormattedLocalizationKey{KeyText(std::move(rawKey)), std::move(arguments)}));
+    return VurizLocalizationKey(FormattedLocalizationKey{KeyText(std::move(rawKey)), std::move(arguments)});
 }
 
 VurizLocalizationKey VurizLocalizationKey::unlocalizedPlaceholder(std::string text) {
-    return VurizLocalizationKey(Storage(UnlocalizedPlaceholder{KeyText(std::move(text))}));
+    return VurizLocalizationKey(UnlocalizedPlaceholder{KeyText(std::move(text))});
 }
 
 VurizLocalizationKey VurizLocalizationKey::alreadyLocalized(std::string text) {
-    return VurizLocalizationKey(Storage(AlreadyLocalized{KeyText(std::move(text))}));
+    return VurizLocalizationKey(AlreadyLocalized{KeyText(std::move(text))});
 }
 
 VurizLocalizationKey VurizLocalizationKey::fixedFormatted(
     std::string_view rawKey, std::vector<VurizLocalizationFormatArgument> arguments) {
-    return VurizLocalizationKey(
-        Storage(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)}));
+    return VurizLocalizationKey(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)});
 }
 
 }  // namespace VurizLocalization

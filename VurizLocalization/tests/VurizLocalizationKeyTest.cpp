@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 namespace VurizLocalization {
 namespace {
@@ -73,6 +74,28 @@ TEST(VurizLocalizationKey, CopiesShareOwnedTextAndOutliveTheOriginal) {
     EXPECT_EQ(assigned, copy);
     Key moved = std::move(assigned);
     EXPECT_EQ(moved, copy);
+}
+
+TEST(VurizLocalizationKey, AssignmentReplacesTheCaseAndItsPayload) {
+    const Key keys[] = {
+        Key::homeTabTitle,
+        Key::localizationKey("owned"),
+        Key::durationMinutes(5),
+        Key::formattedLocalizationKey(std::string(40, 'f'), {Argument::string(std::string(40, 's'))}),
+        Key::unlocalizedPlaceholder(std::string(40, 'p')),
+        Key::alreadyLocalized("done")};
+    for (const Key& from : keys) {
+        for (const Key& to : keys) {
+            Key target = to;
+            target = from;
+            EXPECT_EQ(target, from);
+            target = std::as_const(target);  // self-assignment keeps the value
+            EXPECT_EQ(target, from);
+            Key source = to;
+            target = std::move(source);
+            EXPECT_EQ(target, to);
+        }
+    }
 }
 
 TEST(VurizLocalizationKey, PlaceholderAndAlreadyLocalizedNeedNoLookup) {

@@ -20,11 +20,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace Foundation {
@@ -102,34 +103,113 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
         KeyText text;
         friend bool operator==(const AlreadyLocalized&, const AlreadyLocalized&) = default;
     };
-    using Storage =
-        std::variant<LocalizationKey, FormattedLocalizationKey, UnlocalizedPlaceholder, AlreadyLocalized>;
 
+  private:
+    enum class Case : unsigned char {
+        localizationKey,
+        formattedLocalizationKey,
+        unlocalizedPlaceholder,
+        alreadyLocalized
+    };
+    // The payload of the case in `case_`. A tagged union rather than std::variant: the catalogue's
+    // constants are constant-initialised, and not every standard library can build a variant of
+    // alternatives with non-trivial destructors in a constant expression (libstdc++ 12 under clang).
+    union Payload {
+        constexpr explicit Payload(LocalizationKey key) : localizationKey(std::move(key)) {}
+        constexpr explicit Payload(FormattedLocalizationKey key) : formattedLocalizationKey(std::move(key)) {}
+        constexpr explicit Payload(UnlocalizedPlaceholder key) : unlocalizedPlaceholder(std::move(key)) {}
+        constexpr explicit Payload(AlreadyLocalized key) : alreadyLocalized(std::move(key)) {}
+        constexpr ~Payload() {}  // the owner destroys the member of its case
+
+        LocalizationKey localizationKey;
+        FormattedLocalizationKey formattedLocalizationKey;
+        UnlocalizedPlaceholder unlocalizedPlaceholder;
+        AlreadyLocalized alreadyLocalized;
+    };
+
+    // The helpers below come ahead of the members that use them: clang needs their deduced return
+    // types and constant values at that point.
+    // Returns the case that holds payloads of type T.
+    template <class T>
+    static constexpr Case caseOf() {
+        if constexpr (std::is_same_v<T, LocalizationKey>)
+            return Case::localizationKey;
+        else if constexpr (std::is_same_v<T, FormattedLocalizationKey>)
+            return Case::formattedLocalizationKey;
+        else if constexpr (std::is_same_v<T, UnlocalizedPlaceholder>)
+            return Case::unlocalizedPlaceholder;
+        else
+            return Case::alreadyLocalized;
+    }
+    // Returns the payload when it is of type T, else null.
+    template <class T>
+    constexpr const T* payloadIf() const {
+        if (case_ != caseOf<T>()) return nullptr;
+        if constexpr (std::is_same_v<T, LocalizationKey>)
+            return &payload_.localizationKey;
+        else if constexpr (std::is_same_v<T, FormattedLocalizationKey>)
+            return &payload_.formattedLocalizationKey;
+        else if constexpr (std::is_same_v<T, UnlocalizedPlaceholder>)
+            return &payload_.unlocalizedPlaceholder;
+        else
+            return &payload_.alreadyLocalized;
+    }
+    // Calls `visitor` with the payload of `self`'s case, const when `self` is.
+    template <class Self, class Visitor>
+    static constexpr decltype(auto) dispatch(Self& self, Visitor&& visitor) {
+        switch (self.case_) {
+            case Case::localizationKey:
+                return std::forward<Visitor>(visitor)(self.payload_.localizationKey);
+            case Case::formattedLocalizationKey:
+                return std::forward<Visitor>(visitor)(self.payload_.formattedLocalizationKey);
+            case Case::unlocalizedPlaceholder:
+                return std::forward<Visitor>(visitor)(self.payload_.unlocalizedPlaceholder);
+            case Case::alreadyLocalized:
+                break;
+        }
+        return std::forward<Visitor>(visitor)(self.payload_.alreadyLocalized);
+    }
+
+  public:
     static VurizLocalizationKey localizationKey(std::string rawKey);
     static VurizLocalizationKey formattedLocalizationKey(
         std::string rawKey, std::vector<VurizLocalizationFormatArgument> arguments);
     static VurizLocalizationKey unlocalizedPlaceholder(std::string text);
     static VurizLocalizationKey alreadyLocalized(std::string text);
 
-    bool isLocalizationKey() const { return std::holds_alternative<LocalizationKey>(storage_); }
-    bool isFormattedLocalizationKey() const {
-        return std::holds_alternative<FormattedLocalizationKey>(storage_);
+    constexpr VurizLocalizationKey(const VurizLocalizationKey& other)
+        : case_(other.case_),
+          payload_(dispatch(other, [](const auto& payload) { return Payload(payload); })) {}
+    constexpr VurizLocalizationKey(VurizLocalizationKey&& other) noexcept
+        : case_(other.case_),
+          payload_(dispatch(other, [](auto& payload) { return Payload(std::move(payload)); })) {}
+    VurizLocalizationKey& operator=(VurizLocalizationKey other) noexcept {
+        destroyPayload();
+        case_ = other.case_;
+        ::new (static_cast<void*>(&payload_))
+            Payload(dispatch(other, [](auto& payload) { return Payload(std::move(payload)); }));
+        return *this;
     }
-    bool isUnlocalizedPlaceholder() const { return std::holds_alternative<UnlocalizedPlaceholder>(storage_); }
-    bool isAlreadyLocalized() const { return std::holds_alternative<AlreadyLocalized>(storage_); }
-    const LocalizationKey* asLocalizationKey() const { return std::get_if<LocalizationKey>(&storage_); }
+    constexpr ~VurizLocalizationKey() { destroyPayload(); }
+
+    bool isLocalizationKey() const { return case_ == Case::localizationKey; }
+    bool isFormattedLocalizationKey() const { return case_ == Case::formattedLocalizationKey; }
+    bool isUnlocalizedPlaceholder() const { return case_ == Case::unlocalizedPlaceholder; }
+    bool isAlreadyLocalized() const { return case_ == Case::alreadyLocalized; }
+    const LocalizationKey* asLocalizationKey() const { return payloadIf<LocalizationKey>(); }
     const FormattedLocalizationKey* asFormattedLocalizationKey() const {
-        return std::get_if<FormattedLocalizationKey>(&storage_);
+        return payloadIf<FormattedLocalizationKey>();
     }
     const UnlocalizedPlaceholder* asUnlocalizedPlaceholder() const {
-        return std::get_if<UnlocalizedPlaceholder>(&storage_);
+        return payloadIf<UnlocalizedPlaceholder>();
     }
-    const AlreadyLocalized* asAlreadyLocalized() const { return std::get_if<AlreadyLocalized>(&storage_); }
+    const AlreadyLocalized* asAlreadyLocalized() const { return payloadIf<AlreadyLocalized>(); }
 
-    // Calls `visitor` with the payload of the case this key holds.
+    // Calls `visitor` with the payload of the case this key holds (every call must return the
+    // same type).
     template <class Visitor>
-    decltype(auto) visit(Visitor&& visitor) const {
-        return std::visit(std::forward<Visitor>(visitor), storage_);
+    constexpr decltype(auto) visit(Visitor&& visitor) const {
+        return dispatch(*this, std::forward<Visitor>(visitor));
     }
 
     // Returns the key's text in the current language, from the default table of the library's
@@ -141,21 +221,31 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
                           const std::shared_ptr<Foundation::Bundle>& bundle) const;
 
     // Returns whether both keys are the same case with equal payloads.
-    friend bool operator==(const VurizLocalizationKey&, const VurizLocalizationKey&) = default;
+    friend bool operator==(const VurizLocalizationKey& lhs, const VurizLocalizationKey& rhs) {
+        return lhs.case_ == rhs.case_ && lhs.visit([&rhs](const auto& payload) {
+            return payload == *rhs.payloadIf<std::remove_cvref_t<decltype(payload)>>();
+        });
+    }
 
     // The text-key catalogue.
 #include <VurizLocalization/VurizLocalizationKeyMembers.inc>
 
   private:
-    constexpr explicit VurizLocalizationKey(LocalizationKey key) : storage_(std::move(key)) {}
-    explicit VurizLocalizationKey(Storage storage) : storage_(std::move(storage)) {}
+    template <class T>
+    requires std::is_constructible_v<Payload, T>
+    constexpr explicit VurizLocalizationKey(T payload) : case_(caseOf<T>()), payload_(std::move(payload)) {}
     static constexpr VurizLocalizationKey fixedKey(std::string_view rawKey) {
         return VurizLocalizationKey(LocalizationKey{KeyText::fixed(rawKey)});
     }
     static VurizLocalizationKey fixedFormatted(std::string_view rawKey,
                                                std::vector<VurizLocalizationFormatArgument> arguments);
 
-    Storage storage_;
+    constexpr void destroyPayload() noexcept {
+        dispatch(*this, [](auto& payload) { std::destroy_at(&payload); });
+    }
+
+    Case case_;
+    Payload payload_;
 };
 
 }  // namespace VurizLocalization
