@@ -51,8 +51,8 @@ std::vector<Entry> makeEntries() {
         const auto first = line.find('\t');
         const auto second = line.find('\t', first + 1);
         const std::string raw = line.substr(first + 1, second - first - 1);
-        if (raw == "streak_widget_days") {
-            entries.push_back({raw, "%d일 연속", "%d-day streak"});
+        if (raw == "streak_countdown_save_lessons") {
+            entries.push_back({raw, "스트릭을 지키려면 레슨 %d개", "Lessons left to save it: %d"});
         } else {
             entries.push_back({raw, "한국어 문장: " + raw, "English sentence: " + raw});
         }
@@ -170,14 +170,15 @@ void GettextWarmPlainAsString(benchmark::State& state) {
 void VurizWarmFormatted(benchmark::State& state) {
     const auto& bundle = fixture().bundle;
     for (auto _ : state)
-        benchmark::DoNotOptimize(VurizLocalizationKey::streakWidgetDays(12).localized(std::nullopt, bundle));
+        benchmark::DoNotOptimize(
+            VurizLocalizationKey::streakCountdownSaveLessons(12).localized(std::nullopt, bundle));
 }
 
 void GettextWarmFormatted(benchmark::State& state) {
     fixture();
     for (auto _ : state) {
         char buffer[128];
-        const char* format = dgettext(kDomain, "streak_widget_days");
+        const char* format = dgettext(kDomain, "streak_countdown_save_lessons");
         std::snprintf(buffer, sizeof buffer, format, 12);  // NOLINT: the benchmark's own catalogue
         benchmark::DoNotOptimize(std::string(buffer));
     }

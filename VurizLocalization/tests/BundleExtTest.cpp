@@ -158,9 +158,13 @@ TEST(BundleExt, TheBuiltBundleHoldsTheWidgetTextsInEveryLanguage) {
             const auto it = table->find(key);
             ASSERT_NE(it, table->end());
             EXPECT_FALSE(it->second.empty());
-            const bool formatted = std::string_view(key) == "streak_widget_days" ||
-                                   std::string_view(key) == "streak_countdown_save_lessons";
-            EXPECT_EQ(it->second.find("%d") != std::string::npos, formatted);
+            // The streak widget shows its count on its own, beside the days text: that text holds
+            // no directive (its count argument is left unused) and no number.
+            const bool formatted = std::string_view(key) == "streak_countdown_save_lessons";
+            EXPECT_EQ(it->second.find('%') != std::string::npos, formatted);
+            if (std::string_view(key) == "streak_widget_days") {
+                EXPECT_EQ(it->second.find_first_of("0123456789"), std::string::npos);
+            }
         }
     }
 }
@@ -170,7 +174,15 @@ TEST(BundleExt, KeysResolveFromTheBuiltBundle) {
     auto localizer = std::make_shared<Localizer>();
     Localizer::install(localizer);
     localizer->set(VurizLanguage::english);
-    EXPECT_EQ(VurizLocalizationKey::streakWidgetDays(12).localized(), "12-day streak");
+    EXPECT_EQ(VurizLocalizationKey::streakWidgetDays(12).localized(), "day streak");
+    for (VurizLanguage language : VurizLanguage::allCases) {
+        SCOPED_TRACE(language.localizationsCode());
+        localizer->set(language);
+        // The count goes unused: the days text comes out exactly as the table holds it.
+        EXPECT_EQ(VurizLocalizationKey::streakWidgetDays(27).localized(),
+                  VurizLocalizationKey::unformatted_streakWidgetDays.localized());
+    }
+    localizer->set(VurizLanguage::english);
     EXPECT_EQ(VurizLocalizationKey::upNextWidgetNoLessons.localized(), "No lessons yet");
     localizer->set(VurizLanguage::german);
     EXPECT_EQ(VurizLocalizationKey::streakCountdownSaveStreak.localized(), "Rette deine Serie");

@@ -30,8 +30,9 @@ TEST_F(StringExtTest, LooksUpAnyStringInTheLibrarysBundle) {
     EXPECT_EQ(StringExt::unsafe_localized("streak_countdown_save_streak"), "Save your streak");
     EXPECT_EQ(StringExt::unsafe_localized("not a catalogue key"), "not a catalogue key");
     // Never formatted: the directive stays.
-    EXPECT_EQ(StringExt::unsafe_localized("streak_widget_days"), "%d-day streak");
-    EXPECT_EQ(StringExt::unsafe_localizedFormat("streak_widget_days", {Argument::int_(3)}), "3-day streak");
+    EXPECT_EQ(StringExt::unsafe_localized("streak_countdown_save_lessons"), "Lessons left to save it: %d");
+    EXPECT_EQ(StringExt::unsafe_localizedFormat("streak_countdown_save_lessons", {Argument::int_(3)}),
+              "Lessons left to save it: 3");
     EXPECT_EQ(StringExt::unsafe_localizedFormat("%d%% of %@", {Argument::int_(40), Argument::string("x")}),
               "40% of x");
 }

@@ -67,6 +67,11 @@ const std::vector<FormatCase> kCases = {
     // Mismatches and surplus directives are shown unchanged and never read past the list.
     {"surplusDirective", "%@ and %@", {Argument::string("one")}, "one and %@"},
     {"noArgumentsAtAll", "%d%@%f", {}, "%d%@%f"},
+    {"surplusArgumentsAreLeftUnused", "day streak", {Argument::int_(27)}, "day streak"},
+    {"argumentsBeyondTheDirectivesAreLeftUnused",
+     "%d of",
+     {Argument::int_(1), Argument::string("x")},
+     "1 of"},
     {"intForStringDirective", "%@", {Argument::int_(3)}, "%@"},
     {"stringForIntDirective", "%d", {Argument::string("3")}, "%d"},
     {"intForDoubleDirective", "%f", {Argument::int_(3)}, "%f"},

@@ -64,7 +64,7 @@ TEST(StreakWidget, HostAnswersForAKnownAppGroup) {
     EXPECT_EQ(entry["widgetURL"], "vuriz://streak?source=widget&size=medium");
     EXPECT_EQ(entry["links"], json::array());
     EXPECT_EQ(entry["texts"][0], "1234");
-    EXPECT_EQ(entry["texts"][1], "1234-day streak");
+    EXPECT_EQ(entry["texts"][1], "day streak");
     EXPECT_EQ(entry["texts"].size(), 7u);  // count, days text and five weekday letters
     EXPECT_EQ(answer.out["policy"], (json{{"kind", "after"}, {"date", "2026-12-15T02:00:00Z"}}));
     EXPECT_EQ(answer.out["size"], (json{{"width", 364.0}, {"height", 170.0}}));
