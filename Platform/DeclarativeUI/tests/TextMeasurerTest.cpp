@@ -62,3 +62,30 @@ TEST(PangoFonts, SystemFontIsInterThenNoto) {
 
 }  // namespace
 }  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+// A text offered exactly the width it measured must fit on one line: the width handed to pango is
+// rounded up to its units, never down, or tracked text loses its last fraction of a point and is
+// ellipsized.
+TEST(PangoTextMeasurer, TextFitsTheWidthItMeasured) {
+    const auto measurer = makePangoTextMeasurer();
+    for (const CGFloat tracking : {0.0, 0.3, 0.5, 1.0}) {
+        for (const CGFloat size : {11.0, 13.0, 15.0, 17.0}) {
+            for (const char* text : {"5m ago", "12:45", "Yesterday", "Buy a subway ticket"}) {
+                SCOPED_TRACE(::testing::Message() << text << " at " << size << " pt, tracking " << tracking);
+                TextMeasureRequest request{.text = text, .font = UIKit::UIFont::systemFont(size), .tracking = tracking};
+                const CGFloat width = measurer->measure(request).size.width;
+                request.maxWidth = width;
+                request.maxLines = 1;
+                const TextMeasurement fitted = measurer->measure(request);
+                EXPECT_FALSE(fitted.truncated);
+                EXPECT_EQ(fitted.lineCount, 1);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace DeclarativeUI

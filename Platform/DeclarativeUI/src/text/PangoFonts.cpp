@@ -157,7 +157,12 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
     }
     pango_layout_set_text(layout, r.text.data(), static_cast<int>(r.text.size()));
     if (r.maxWidth && std::isfinite(*r.maxWidth)) {
-        pango_layout_set_width(layout, static_cast<int>(std::max(0.0, *r.maxWidth) * PANGO_SCALE));
+        // A text offered exactly its measured width must fit: the width is rounded up to pango's units, and
+        // one letter spacing is added back, because pango fits a line to a width without the spacing after its
+        // last character while its unconstrained width includes it.
+        const int spacingSlack = std::max(0, static_cast<int>(r.tracking * PANGO_SCALE));
+        pango_layout_set_width(
+            layout, static_cast<int>(std::ceil(std::max(0.0, *r.maxWidth) * PANGO_SCALE)) + spacingSlack);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (r.maxLines) {
             pango_layout_set_height(layout, -std::max(1, *r.maxLines));

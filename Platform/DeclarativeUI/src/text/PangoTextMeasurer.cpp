@@ -69,8 +69,9 @@ private:
             pango_layout_iter_free(it);
         }
         if (wraps && m.size.width > maxWidth) {
+            // Within one letter spacing the line still fits: that is the spacing after its last character.
+            if (m.size.width > maxWidth + std::max<CGFloat>(0, r.tracking)) m.truncated = true;
             m.size.width = maxWidth;
-            m.truncated = true;
         }
         m.firstBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
         PangoLayoutIter* it = pango_layout_get_iter(layout);
