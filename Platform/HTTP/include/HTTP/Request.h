@@ -1,0 +1,113 @@
+// Request / DataRequest: one HTTP request of a session, with all its attempts.
+//
+// A request is made by `Session::request` or `Session::upload` and starts when its response handler is
+// attached (`responseData`) or `resume()` is called. Each attempt runs the request modifier, then the
+// interceptor's adapters, then the transfer; a failed attempt (transfer error or rejected by
+// validation) is offered to the interceptor's retriers, which may send it again at once or after a
+// delay on the session's scheduler. The request keeps its retry count, every URL request it sent and
+// the last response. `cancel()` aborts a transfer in flight (or a pending retry) and finishes the
+// request with `explicitlyCancelled`; the retriers are not asked. Thread-safe.
+//
+//   session->request(url)->validate()->responseData(queue, {}, [](HTTP::DataResponse r) { ... });
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Foundation/Result.h"
+#include "HTTP/HTTPClientError.h"
+#include "HTTP/HTTPMethod.h"
+#include "HTTP/HTTPURLResponse.h"
+#include "HTTP/URLRequest.h"
+
+namespace Dispatch {
+class Queue;
+class CancellationToken;
+}  // namespace Dispatch
+
+namespace HTTP {
+
+class Session;
+
+// The outcome of a data request.
+struct DataResponse {
+    // The last URL request sent, if any.
+    std::optional<URLRequest> request;
+    // The last response, if one arrived.
+    std::optional<HTTPURLResponse> response;
+    // The body of the last response, if one arrived.
+    std::optional<std::vector<std::uint8_t>> data;
+    // The body, or why the request failed.
+    Foundation::Result<std::vector<std::uint8_t>, HTTPClientError> result =
+        Foundation::Result<std::vector<std::uint8_t>, HTTPClientError>::success();
+    // Seconds from the start of the first attempt to the end of the last.
+    double duration = 0;
+};
+
+// Which empty bodies count as a success.
+struct DataResponseOptions {
+    // Status codes whose answer may have an empty body.
+    std::set<int> emptyResponseCodes{200, 204, 205};
+    // Methods whose answer may have an empty body.
+    std::set<HTTPMethod> emptyRequestMethods{HTTPMethod::head()};
+};
+
+class Request : public std::enable_shared_from_this<Request> {
+public:
+    virtual ~Request();
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    // Returns the number of retries made so far.
+    unsigned retryCount() const;
+    // Returns every URL request sent, oldest first.
+    std::vector<URLRequest> requests() const;
+    // Returns the URL request of the latest attempt, or none before the first.
+    std::optional<URLRequest> lastRequest() const;
+    // Returns the latest response, or none.
+    std::optional<HTTPURLResponse> response() const;
+    // Returns the failure of the latest attempt, or none.
+    std::optional<HTTPClientError> error() const;
+    // Returns whether cancel() was called.
+    bool isCancelled() const;
+    // Returns whether the request has finished.
+    bool isFinished() const;
+
+    // Starts the request if it has not started; does nothing otherwise.
+    void resume();
+    // Cancels the request: aborts the transfer or pending retry; the request finishes with
+    // explicitlyCancelled. Does nothing once finished.
+    void cancel();
+    // Cancels the request when `token` is cancelled (at once when it already is).
+    void cancelWhen(const Dispatch::CancellationToken& token);
+
+    struct Impl;
+
+protected:
+    explicit Request(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<Impl> impl_;
+};
+
+class DataRequest final : public Request {
+public:
+    // Adds the default validation: status 200 to 299 and, when the request's Accept header names
+    // media types, a response Content-Type that matches one of them. Returns this request, for chaining.
+    std::shared_ptr<DataRequest> validate();
+    // Adds a validation of the status code against `acceptableStatusCodes`.
+    std::shared_ptr<DataRequest> validate(std::set<int> acceptableStatusCodes);
+
+    // Starts the request and calls `completion` on `queue` once it finished. An empty body is a
+    // success only for the codes and methods `options` allow; otherwise the result is
+    // responseSerializationFailed. May be called once per request.
+    void responseData(std::shared_ptr<Dispatch::Queue> queue, DataResponseOptions options,
+                      std::function<void(DataResponse)> completion);
+
+    explicit DataRequest(std::shared_ptr<Impl> impl) : Request(std::move(impl)) {}
+};
+
+}  // namespace HTTP

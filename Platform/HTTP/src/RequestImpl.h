@@ -1,0 +1,71 @@
+// The state of one request and the steps of its attempts; shared by Request.cpp and Session.cpp.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "Dispatch/Cancellation.h"
+#include "Dispatch/Queue.h"
+#include "Dispatch/Scheduler.h"
+#include "HTTP/Request.h"
+#include "HTTP/Session.h"
+#include "TransferEngine.h"
+
+namespace HTTP {
+
+struct Session::Core {
+    SessionConfiguration configuration;
+    std::shared_ptr<Dispatch::Scheduler> scheduler;
+    std::shared_ptr<Dispatch::Queue> rootQueue;
+    std::unique_ptr<detail::TransferEngine> engine;
+};
+
+// Checks a response; returns the failure, or none when the response passes.
+using Validator = std::function<std::optional<HTTPClientError>(const URLRequest&, const HTTPURLResponse&,
+                                                               const std::vector<std::uint8_t>&)>;
+
+struct Request::Impl {
+    enum class Phase { initialized, resumed, finished };
+
+    std::shared_ptr<Session> session;
+    std::shared_ptr<Session::Core> core;
+    std::shared_ptr<RequestInterceptor> interceptor;
+    // Makes the URL request of the first attempt (encoding, multipart form); throws HTTPClientError.
+    std::function<URLRequest()> makeRequest;
+    // Runs once when the request finishes (removes a temporary upload file).
+    std::function<void()> cleanup;
+
+    mutable std::mutex mutex;
+    Phase phase = Phase::initialized;
+    bool cancelled = false;
+    unsigned retryCount = 0;
+    std::vector<Validator> validators;
+    std::optional<URLRequest> baseRequest;
+    std::vector<URLRequest> requests;
+    std::optional<HTTPURLResponse> response;
+    std::optional<std::vector<std::uint8_t>> data;
+    std::optional<HTTPClientError> error;
+    std::optional<std::uint64_t> transferId;
+    std::shared_ptr<Dispatch::ScheduledAction> pendingRetry;
+    std::chrono::steady_clock::time_point startTime;
+    std::shared_ptr<Request> keepAlive;  // set while running
+    std::vector<Dispatch::CancellationRegistration> registrations;
+
+    std::shared_ptr<Dispatch::Queue> completionQueue;
+    DataResponseOptions options;
+    std::function<void(DataResponse)> completion;
+};
+
+namespace detail {
+// Makes a data request whose first URL request comes from `makeRequest`.
+std::shared_ptr<DataRequest> makeDataRequest(std::shared_ptr<Session> session, std::shared_ptr<Session::Core> core,
+                                             std::shared_ptr<RequestInterceptor> interceptor,
+                                             std::function<URLRequest()> makeRequest, std::function<void()> cleanup);
+}  // namespace detail
+
+}  // namespace HTTP

@@ -1,0 +1,131 @@
+#include "HTTP/Session.h"
+
+#include <filesystem>
+#include <random>
+#include <variant>
+
+#include "Dispatch/SerialQueue.h"
+#include "Foundation/URL.h"
+#include "RequestImpl.h"
+
+namespace HTTP {
+namespace {
+
+// Returns the URL request for `url`, or throws invalidURL unless it is an absolute http(s) URL.
+URLRequest makeURLRequest(const std::string& url, HTTPMethod method, const std::optional<HTTPHeaders>& headers,
+                          const SessionConfiguration& configuration) {
+    const auto parsed = Foundation::URL::fromString(url);
+    const auto scheme = parsed ? parsed->scheme() : std::nullopt;
+    if (!parsed || !scheme || (*scheme != "http" && *scheme != "https") || !parsed->host()) {
+        throw HTTPClientError::invalidURL(url);
+    }
+    URLRequest request;
+    request.url = url;
+    request.method = std::move(method);
+    if (headers) request.headers = *headers;
+    request.timeoutInterval = configuration.timeoutIntervalForRequest;
+    return request;
+}
+
+void addSessionHeaders(URLRequest& request, const SessionConfiguration& configuration) {
+    for (const auto& header : configuration.headers) {
+        if (!request.headers.contains(header.name)) request.headers.add(header.name, header.value);
+    }
+}
+
+std::filesystem::path temporaryFormPath() {
+    std::random_device device;
+    std::uniform_int_distribution<std::uint64_t> distribution;
+    char name[40];
+    std::snprintf(name, sizeof name, "form-%016llx", static_cast<unsigned long long>(distribution(device)));
+    return std::filesystem::temp_directory_path() / "vuriz-http-multipart" / name;
+}
+
+}  // namespace
+
+std::shared_ptr<Session> Session::create(SessionConfiguration configuration,
+                                         std::shared_ptr<Dispatch::Scheduler> scheduler,
+                                         std::shared_ptr<Dispatch::Queue> rootQueue) {
+    auto core = std::make_shared<Core>();
+    core->scheduler = scheduler ? std::move(scheduler) : Dispatch::Scheduler::system();
+    core->rootQueue = rootQueue ? std::move(rootQueue) : Dispatch::SerialQueue::create("HTTP.Session.rootQueue", core->scheduler);
+    core->engine = std::make_unique<detail::TransferEngine>(detail::TransferSettings{
+        configuration.certificateAuthorityFile, configuration.maximumResponseBytes});
+    core->configuration = std::move(configuration);
+    return std::shared_ptr<Session>(new Session(std::move(core)));
+}
+
+Session::Session(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+Session::~Session() = default;
+
+const SessionConfiguration& Session::configuration() const { return core_->configuration; }
+const std::shared_ptr<Dispatch::Scheduler>& Session::scheduler() const { return core_->scheduler; }
+const std::shared_ptr<Dispatch::Queue>& Session::rootQueue() const { return core_->rootQueue; }
+
+std::shared_ptr<DataRequest> Session::request(const std::string& url, HTTPMethod method,
+                                              const std::optional<Parameters>& parameters,
+                                              const ParameterEncoding& encoding,
+                                              const std::optional<HTTPHeaders>& headers,
+                                              std::shared_ptr<RequestInterceptor> interceptor, RequestModifier modifier) {
+    // The encoding is applied now, since the caller's encoding object need not outlive this call.
+    std::variant<URLRequest, HTTPClientError> made = HTTPClientError::invalidURL(url);
+    try {
+        URLRequest request = makeURLRequest(url, std::move(method), headers, core_->configuration);
+        if (modifier) modifier(request);
+        request = encoding.encode(std::move(request), parameters);
+        addSessionHeaders(request, core_->configuration);
+        made = std::move(request);
+    } catch (const HTTPClientError& error) {
+        made = error;
+    }
+    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor),
+                                   [made = std::move(made)]() -> URLRequest {
+                                       if (const auto* error = std::get_if<HTTPClientError>(&made)) throw *error;
+                                       return std::get<URLRequest>(made);
+                                   },
+                                   nullptr);
+}
+
+std::shared_ptr<DataRequest> Session::request(URLRequest urlRequest, std::shared_ptr<RequestInterceptor> interceptor) {
+    addSessionHeaders(urlRequest, core_->configuration);
+    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor),
+                                   [urlRequest = std::move(urlRequest)] { return urlRequest; }, nullptr);
+}
+
+std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartFormData&)>& fill, const std::string& url,
+                                             HTTPMethod method, const std::optional<HTTPHeaders>& headers,
+                                             std::shared_ptr<RequestInterceptor> interceptor,
+                                             std::uint64_t encodingMemoryThreshold, RequestModifier modifier) {
+    auto form = std::make_shared<MultipartFormData>();
+    if (fill) fill(*form);
+    auto file = std::make_shared<std::optional<std::filesystem::path>>();
+    auto makeRequest = [form, file, url, method, headers, modifier, encodingMemoryThreshold,
+                        configuration = core_->configuration]() -> URLRequest {
+        URLRequest request = makeURLRequest(url, method, headers, configuration);
+        if (modifier) modifier(request);
+        request.headers.add("Content-Type", form->contentType());
+        if (form->contentLength() < encodingMemoryThreshold) {
+            request.httpBody = form->encode();
+        } else {
+            const auto path = temporaryFormPath();
+            std::error_code ec;
+            std::filesystem::create_directories(path.parent_path(), ec);
+            form->writeEncodedData(path);
+            *file = path;
+            request.httpBodyFile = path;
+        }
+        addSessionHeaders(request, configuration);
+        return request;
+    };
+    auto cleanup = [file] {
+        if (*file) {
+            std::error_code ec;
+            std::filesystem::remove(**file, ec);
+        }
+    };
+    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor), std::move(makeRequest),
+                                   std::move(cleanup));
+}
+
+}  // namespace HTTP

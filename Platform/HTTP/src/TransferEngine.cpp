@@ -1,0 +1,352 @@
+#include "TransferEngine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace HTTP::detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void initialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+struct Transfer {
+    std::uint64_t id = 0;
+    URLRequest request;
+    std::function<void(TransferOutcome)> done;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::FILE* bodyFile = nullptr;
+    TransferOutcome outcome;
+    std::optional<HTTPURLResponse> response;  // the head being read
+    Clock::time_point lastActivity;
+    Clock::duration idleLimit{};
+    std::uint64_t maximumBytes = 0;
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
+        if (bodyFile) std::fclose(bodyFile);
+    }
+};
+
+std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    transfer->lastActivity = Clock::now();
+    if (n > transfer->maximumBytes - std::min<std::uint64_t>(transfer->maximumBytes, transfer->outcome.body.size())) {
+        transfer->outcome.tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    transfer->outcome.body.insert(transfer->outcome.body.end(), data, data + n);
+    return n;
+}
+
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    transfer->lastActivity = Clock::now();
+    const std::string_view line = trim(std::string_view(data, n));
+    if (line.starts_with("HTTP/")) {
+        // A new response head (after an interim 100 or a redirect): start over.
+        HTTPURLResponse response;
+        const auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            response.statusCode = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+        }
+        transfer->response = std::move(response);
+        transfer->outcome.body.clear();
+    } else if (transfer->response && !line.empty()) {
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos) {
+            std::string name(trim(line.substr(0, colon)));
+            std::string value(trim(line.substr(colon + 1)));
+            auto& headers = transfer->response->headers;
+            if (auto existing = headers.value(name)) value = *existing + ", " + value;
+            headers.add(std::move(name), std::move(value));
+        }
+    }
+    return n;
+}
+
+std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->lastActivity = Clock::now();
+    const std::size_t n = std::fread(buffer, 1, size * count, transfer->bodyFile);
+    if (n == 0 && std::ferror(transfer->bodyFile)) return CURL_READFUNC_ABORT;
+    return n;
+}
+
+// Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
+bool setUp(Transfer& t, const TransferSettings& settings) {
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+        t.outcome.curlCode = CURLE_FAILED_INIT;
+        return false;
+    }
+    CURL* e = t.easy;
+    const URLRequest& r = t.request;
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (settings.certificateAuthorityFile) {
+        curl_easy_setopt(e, CURLOPT_CAINFO, settings.certificateAuthorityFile->c_str());
+        curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    }
+    curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maximumResponseBytes));
+    const auto connectMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.idleLimit).count();
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, connectMs)));
+
+    const std::string& method = r.method.rawValue;
+    if (method == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (method == "GET" && !r.httpBody && !r.httpBodyFile) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (r.httpBodyFile) {
+            t.bodyFile = std::fopen(r.httpBodyFile->c_str(), "rb");
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(*r.httpBodyFile, ec);
+            if (!t.bodyFile || ec) {
+                t.outcome.curlCode = CURLE_READ_ERROR;
+                return false;
+            }
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_READFUNCTION, readBodyFile);
+            curl_easy_setopt(e, CURLOPT_READDATA, &t);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+        } else {
+            // Body-less methods other than GET still say "Content-Length: 0", so no server waits for a body.
+            static const char empty[] = "";
+            const auto& body = r.httpBody;
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, body && !body->empty() ? body->data() : reinterpret_cast<const std::uint8_t*>(empty));
+        }
+        if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+
+    auto appendHeader = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(t.headers, line.c_str());
+        if (next) t.headers = next;
+    };
+    for (const auto& header : r.headers) {
+        appendHeader(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
+    }
+    // No implicit form content type for bodies the caller did not type, and no 100-continue round trip.
+    if (!r.headers.contains("Content-Type")) appendHeader("Content-Type:");
+    if (!r.headers.contains("Expect")) appendHeader("Expect:");
+    if (r.cachePolicy == CachePolicy::reloadIgnoringLocalAndRemoteCacheData && !r.headers.contains("Cache-Control")) {
+        appendHeader("Cache-Control: no-cache");
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    return true;
+}
+
+}  // namespace
+
+struct TransferEngine::State {
+    explicit State(TransferSettings s) : settings(std::move(s)) {}
+
+    TransferSettings settings;
+    CURLM* multi = nullptr;
+    std::atomic<std::uint64_t> nextId{1};
+    std::mutex mutex;
+    std::deque<std::unique_ptr<Transfer>> pendingStarts;
+    std::vector<std::uint64_t> pendingCancels;
+    bool stopping = false;
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
+    std::thread thread;
+
+    void wake() { curl_multi_wakeup(multi); }
+
+    void complete(std::unique_ptr<Transfer> t) {
+        if (t->easy) {
+            curl_multi_remove_handle(multi, t->easy);
+            if (!t->outcome.cancelled) {
+                long osErrno = 0;
+                curl_easy_getinfo(t->easy, CURLINFO_OS_ERRNO, &osErrno);
+                t->outcome.osErrno = osErrno;
+                if (t->response) {
+                    char* url = nullptr;
+                    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
+                    t->response->url = url ? url : t->request.url;
+                }
+            }
+        }
+        t->outcome.response = std::move(t->response);
+        auto done = std::move(t->done);
+        auto outcome = std::move(t->outcome);
+        t.reset();  // frees the handle before the callback, which may start another transfer
+        if (done) done(std::move(outcome));
+    }
+
+    std::unique_ptr<Transfer> take(std::uint64_t id) {
+        auto it = active.find(id);
+        if (it == active.end()) return nullptr;
+        auto t = std::move(it->second);
+        active.erase(it);
+        return t;
+    }
+
+    void run() {
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> starts;
+            std::vector<std::uint64_t> cancels;
+            bool stop = false;
+            {
+                std::lock_guard lock(mutex);
+                starts.swap(pendingStarts);
+                cancels.swap(pendingCancels);
+                stop = stopping;
+            }
+            for (auto& t : starts) {
+                t->lastActivity = Clock::now();
+                if (!setUp(*t, settings) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+                    if (t->outcome.curlCode == 0) t->outcome.curlCode = CURLE_FAILED_INIT;
+                    complete(std::move(t));
+                    continue;
+                }
+                const auto id = t->id;
+                active.emplace(id, std::move(t));
+            }
+            for (const auto id : cancels) {
+                if (auto t = take(id)) {
+                    t->outcome.cancelled = true;
+                    complete(std::move(t));
+                }
+            }
+            if (stop) {
+                while (!active.empty()) {
+                    auto t = take(active.begin()->first);
+                    t->outcome.cancelled = true;
+                    complete(std::move(t));
+                }
+                break;
+            }
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                Transfer* raw = nullptr;
+                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+                const CURLcode code = message->data.result;
+                if (auto t = raw ? take(raw->id) : nullptr) {
+                    t->outcome.curlCode = code;
+                    complete(std::move(t));
+                }
+            }
+
+            // Idle time-outs: no bytes moved for a transfer's whole time-out.
+            const auto now = Clock::now();
+            auto next = now + std::chrono::seconds(1);
+            std::vector<std::uint64_t> expired;
+            for (const auto& [id, t] : active) {
+                const auto deadline = t->lastActivity + t->idleLimit;
+                if (deadline <= now) {
+                    expired.push_back(id);
+                } else {
+                    next = std::min(next, deadline);
+                }
+            }
+            for (const auto id : expired) {
+                auto t = take(id);
+                t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
+                t->outcome.timedOut = true;
+                complete(std::move(t));
+            }
+
+            long libraryTimeout = -1;
+            curl_multi_timeout(multi, &libraryTimeout);
+            long waitMs = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()) + 1;
+            waitMs = std::clamp(waitMs, 0L, 1000L);
+            if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
+            curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+        }
+        curl_multi_cleanup(multi);
+        multi = nullptr;
+    }
+};
+
+TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_shared<State>(std::move(settings))) {
+    initialiseCurl();
+    state_->multi = curl_multi_init();
+    curl_multi_setopt(state_->multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    state_->thread = std::thread([state = state_] { state->run(); });
+}
+
+TransferEngine::~TransferEngine() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake();
+    if (state_->thread.get_id() == std::this_thread::get_id()) {
+        state_->thread.detach();  // the loop ends after the callback that dropped us returns
+    } else {
+        state_->thread.join();
+    }
+}
+
+std::uint64_t TransferEngine::start(URLRequest request, std::function<void(TransferOutcome)> done) {
+    auto t = std::make_unique<Transfer>();
+    t->id = state_->nextId++;
+    t->idleLimit = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(request.timeoutInterval > 0 ? request.timeoutInterval : defaultTimeoutInterval));
+    t->maximumBytes = state_->settings.maximumResponseBytes;
+    t->request = std::move(request);
+    t->done = std::move(done);
+    const auto id = t->id;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pendingStarts.push_back(std::move(t));
+    }
+    state_->wake();
+    return id;
+}
+
+void TransferEngine::cancel(std::uint64_t id) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pendingCancels.push_back(id);
+    }
+    state_->wake();
+}
+
+}  // namespace HTTP::detail

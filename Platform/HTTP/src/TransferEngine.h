@@ -1,0 +1,59 @@
+// TransferEngine: runs HTTP transfers with the transfer library's multi interface on one background
+// thread.
+//
+// `start` hands a transfer to the thread and returns its id; `cancel` aborts it. Each transfer ends
+// exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
+// hop to their own queue). Connections stay in the engine's pool between transfers and are reused.
+// The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
+// with timedOut. Destroying the engine cancels every running transfer and stops the thread (when the
+// last reference goes away on the engine thread itself, the thread finishes on its own).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HTTP/HTTPURLResponse.h"
+#include "HTTP/URLRequest.h"
+
+namespace HTTP::detail {
+
+struct TransferOutcome {
+    bool cancelled = false;
+    // The transfer library's result code (0 = success) and the OS error it saw.
+    int curlCode = 0;
+    long osErrno = 0;
+    bool timedOut = false;
+    bool tooLarge = false;
+    // The response, when headers arrived.
+    std::optional<HTTPURLResponse> response;
+    std::vector<std::uint8_t> body;
+};
+
+struct TransferSettings {
+    std::optional<std::string> certificateAuthorityFile;
+    std::uint64_t maximumResponseBytes = 0;
+};
+
+class TransferEngine {
+public:
+    explicit TransferEngine(TransferSettings settings);
+    ~TransferEngine();
+    TransferEngine(const TransferEngine&) = delete;
+    TransferEngine& operator=(const TransferEngine&) = delete;
+
+    // Queues `request` for transfer; `done` runs once on the engine thread. Returns the transfer's id.
+    std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done);
+    // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
+    void cancel(std::uint64_t id);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace HTTP::detail

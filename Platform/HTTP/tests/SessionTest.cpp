@@ -1,0 +1,457 @@
+#include "HTTP/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "Dispatch/Cancellation.h"
+#include "HTTP/RetryPolicy.h"
+#include "Foundation/URLError.h"
+#include "TestSupport/TemporaryFolder.h"
+#include "support/SessionFixture.h"
+
+namespace HTTP {
+namespace {
+
+using TestSupport::awaitResponse;
+using TestSupport::eventually;
+
+std::string text(const DataResponse& response) {
+    const auto* body = response.result.asSuccess();
+    return body ? std::string(body->begin(), body->end()) : "<failure>";
+}
+
+std::int64_t code(Foundation::URLError::Code c) { return static_cast<std::int64_t>(c); }
+
+const HTTPClientError& failure(const DataResponse& response) {
+    static const HTTPClientError none = HTTPClientError::invalidURL("<success>");
+    return response.result.asFailure() ? *response.result.asFailure() : none;
+}
+
+// What the server saw of the last request.
+struct Seen {
+    std::mutex mutex;
+    std::string method, target, body, contentType, cacheControl, token;
+    int remotePort = 0;
+
+    void record(const httplib::Request& r) {
+        std::lock_guard lock(mutex);
+        method = r.method;
+        target = r.target;
+        body = r.body;
+        contentType = r.get_header_value("Content-Type");
+        cacheControl = r.get_header_value("Cache-Control");
+        token = r.get_header_value("x-access-token");
+        remotePort = r.remote_port;
+    }
+};
+
+class SessionTest : public TestSupport::SessionFixture {};
+
+TEST_F(SessionTest, EveryMethodArrivesWithItsEncoding) {
+    Seen seen;
+    auto echo = [&](const httplib::Request& r, httplib::Response& response) {
+        seen.record(r);
+        response.set_content("ok", "text/plain");
+    };
+    auto& s = server.server();
+    s.Get("/e", echo).Post("/e", echo).Put("/e", echo).Patch("/e", echo).Delete("/e", echo).Options("/e", echo);
+    server.start();
+    const Parameters params{{"flag", true}, {"ids", Foundation::AnyValue::Array{1, 2}}, {"q", "a b"}};
+    const std::string pairs = "flag=1&ids%5B%5D=1&ids%5B%5D=2&q=a%20b";
+    struct Case {
+        const char* name;
+        HTTPMethod method;
+        bool json;
+        std::string target, body, contentType;
+    };
+    const std::string form = "application/x-www-form-urlencoded; charset=utf-8";
+    const std::string json = R"({"flag":true,"ids":[1,2],"q":"a b"})";
+    const Case cases[] = {
+        {"GET_url", HTTPMethod::get(), false, "/e?" + pairs, "", ""},
+        {"DELETE_url", HTTPMethod::delete_(), false, "/e?" + pairs, "", ""},
+        {"POST_url", HTTPMethod::post(), false, "/e", pairs, form},
+        {"POST_json", HTTPMethod::post(), true, "/e", json, "application/json"},
+        {"PUT_json", HTTPMethod::put(), true, "/e", json, "application/json"},
+        {"PATCH_json", HTTPMethod::patch(), true, "/e", json, "application/json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto response = c.json ? awaitResponse(session->request(server.url("/e"), c.method, params, JSONEncoding()))
+                                     : awaitResponse(session->request(server.url("/e"), c.method, params, URLEncoding()));
+        EXPECT_EQ(text(response), "ok");
+        std::lock_guard lock(seen.mutex);
+        EXPECT_EQ(seen.method, c.method.rawValue);
+        EXPECT_EQ(seen.target, c.target);
+        EXPECT_EQ(seen.body, c.body);
+        EXPECT_EQ(seen.contentType, c.contentType);
+    }
+    const auto head = awaitResponse(session->request(server.url("/e"), HTTPMethod::head(), params));
+    EXPECT_TRUE(head.result.isSuccess()) << failure(head).localizedDescription();
+    EXPECT_EQ(seen.method, "HEAD");
+    EXPECT_EQ(seen.target, "/e?" + pairs);
+}
+
+TEST_F(SessionTest, ConnectionsAreKeptAliveAndReused) {
+    Seen seen;
+    std::vector<int> ports;
+    server.server().Get("/k", [&](const httplib::Request& r, httplib::Response& response) {
+        ports.push_back(r.remote_port);
+        response.set_content("k", "text/plain");
+    });
+    server.start();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(text(awaitResponse(session->request(server.url("/k")))), "k");
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0], ports[1]);
+    EXPECT_EQ(ports[1], ports[2]);
+}
+
+TEST_F(SessionTest, GzipBodiesAreDecoded) {
+    static const unsigned char gzipped[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xcb, 0x48,
+                                            0xcd, 0xc9, 0xc9, 0x57, 0x48, 0xaf, 0xca, 0x2c, 0x50, 0xc8, 0xc0, 0xc6,
+                                            0x04, 0x00, 0x88, 0x75, 0x05, 0x10, 0x20, 0x00, 0x00, 0x00};
+    std::string acceptEncoding;
+    server.server().Get("/z", [&](const httplib::Request& r, httplib::Response& response) {
+        acceptEncoding = r.get_header_value("Accept-Encoding");
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(reinterpret_cast<const char*>(gzipped), sizeof gzipped, "text/plain");
+    });
+    server.start();
+    EXPECT_EQ(text(awaitResponse(session->request(server.url("/z")))), "hello gzip hello gzip hello gzip");
+    EXPECT_NE(acceptEncoding.find("gzip"), std::string::npos);
+    EXPECT_NE(acceptEncoding.find("deflate"), std::string::npos);
+}
+
+TEST_F(SessionTest, ValidationChecksStatusAndContentType) {
+    auto& s = server.server();
+    s.Get("/404", [](const httplib::Request&, httplib::Response& r) {
+        r.status = 404;
+        r.set_content(R"({"code":4})", "application/json");
+    });
+    s.Get("/html", [](const httplib::Request&, httplib::Response& r) { r.set_content("<p>", "text/html"); });
+    server.start();
+    const auto notFound = awaitResponse(session->request(server.url("/404"))->validate());
+    EXPECT_EQ(failure(notFound).kind(), HTTPClientError::Kind::responseValidationFailed);
+    EXPECT_EQ(failure(notFound).responseCode(), 404);
+    ASSERT_TRUE(notFound.data);
+    EXPECT_EQ(std::string(notFound.data->begin(), notFound.data->end()), R"({"code":4})");
+    EXPECT_EQ(notFound.response->statusCode, 404);
+
+    const auto html = awaitResponse(
+        session->request(server.url("/html"), HTTPMethod::get(), std::nullopt, URLEncoding(), HTTPHeaders{{"Accept", "application/json"}})
+            ->validate());
+    EXPECT_EQ(failure(html).validationFailure(), HTTPClientError::ValidationFailure::unacceptableContentType);
+    const auto wildcard = awaitResponse(
+        session->request(server.url("/html"), HTTPMethod::get(), std::nullopt, URLEncoding(), HTTPHeaders{{"Accept", "text/*"}})
+            ->validate());
+    EXPECT_EQ(text(wildcard), "<p>");
+}
+
+TEST_F(SessionTest, EmptyBodiesAreAcceptedOnlyWhereAllowed) {
+    server.server().Get(R"(/status/(\d+))", [](const httplib::Request& r, httplib::Response& response) {
+        response.status = std::stoi(r.matches[1]);
+    });
+    server.start();
+    struct Case {
+        const char* name;
+        int status;
+        bool success;
+    };
+    const Case cases[] = {{"ok", 200, true}, {"created", 201, false}, {"no_content", 204, true}, {"reset", 205, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto response = awaitResponse(session->request(server.url("/status/" + std::to_string(c.status)))->validate());
+        EXPECT_EQ(response.result.isSuccess(), c.success);
+        if (!c.success) {
+            EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::responseSerializationFailed);
+        }
+    }
+}
+
+TEST_F(SessionTest, RetriesWaitTheBackOffOnTheSchedulerThenSucceed) {
+    std::atomic<int> hits{0};
+    server.server().Get("/flaky", [&](const httplib::Request&, httplib::Response& r) {
+        if (++hits <= 2) {
+            r.status = 503;
+            return;
+        }
+        r.set_content("done", "text/plain");
+    });
+    server.start();
+    auto request = session->request(server.url("/flaky"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt,
+                                    std::make_shared<RetryPolicy>());
+    request->validate();
+    auto pending = std::async(std::launch::async, [&] { return awaitResponse(request); });
+    for (const double delay : {0.5, 1.0}) {
+        ASSERT_TRUE(eventually([&] { return clock->pendingCount() == 1; }));
+        EXPECT_EQ(*clock->nextDeadline() - clock->now(), Dispatch::fromSeconds(delay));
+        clock->advance(Dispatch::fromSeconds(delay));
+    }
+    const auto response = pending.get();
+    EXPECT_EQ(text(response), "done");
+    EXPECT_EQ(request->retryCount(), 2u);
+    EXPECT_EQ(request->requests().size(), 3u);
+}
+
+TEST_F(SessionTest, TheFailureAfterTheLastRetryIsFinal) {
+    std::atomic<int> hits{0};
+    server.server().Get("/down", [&](const httplib::Request&, httplib::Response& r) {
+        ++hits;
+        r.status = 503;
+    });
+    server.start();
+    auto request = session->request(server.url("/down"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt,
+                                    std::make_shared<RetryPolicy>(1));
+    request->validate();
+    auto pending = std::async(std::launch::async, [&] { return awaitResponse(request); });
+    ASSERT_TRUE(eventually([&] { return clock->pendingCount() == 1; }));
+    clock->advance(Dispatch::fromSeconds(0.5));
+    const auto response = pending.get();
+    EXPECT_EQ(failure(response).responseCode(), 503);
+    EXPECT_EQ(hits.load(), 2);
+    EXPECT_EQ(clock->pendingCount(), 0u);
+}
+
+// Answers each decision from a script and records what it was asked.
+class ScriptedRetrier final : public RequestRetrier {
+public:
+    explicit ScriptedRetrier(std::vector<RetryResult> script) : script_(std::move(script)) {}
+    void retry(Request& request, Session&, const HTTPClientError&, RetryCompletion completion) override {
+        counts.push_back(request.retryCount());
+        completion(script_.at(counts.size() - 1));
+    }
+    std::vector<unsigned> counts;
+
+private:
+    std::vector<RetryResult> script_;
+};
+
+class TokenAdapter final : public RequestAdapter {
+public:
+    void adapt(URLRequest request, Session&, AdaptCompletion completion) override {
+        if (fail) {
+            completion(Foundation::Result<URLRequest, Foundation::NSError>::failure(Foundation::NSError("Auth", 7)));
+            return;
+        }
+        request.headers.add("x-access-token", "t" + std::to_string(++calls));
+        completion(Foundation::Result<URLRequest, Foundation::NSError>::success(std::move(request)));
+    }
+    int calls = 0;
+    bool fail = false;
+};
+
+TEST_F(SessionTest, AdaptersRunBeforeEveryAttemptAndRetriersAreAskedInOrder) {
+    Seen seen;
+    server.server().Get("/auth", [&](const httplib::Request& r, httplib::Response& response) {
+        seen.record(r);
+        response.status = 401;
+    });
+    server.start();
+    auto adapter = std::make_shared<TokenAdapter>();
+    auto first = std::make_shared<ScriptedRetrier>(std::vector{RetryResult::retry(), RetryResult::doNotRetry()});
+    auto second = std::make_shared<ScriptedRetrier>(
+        std::vector{RetryResult::doNotRetryWithError(Foundation::NSError("Renewal", 3))});
+    auto interceptor = std::make_shared<Interceptor>(std::vector<std::shared_ptr<RequestAdapter>>{adapter},
+                                                     std::vector<std::shared_ptr<RequestRetrier>>{first, second});
+    auto request = session->request(server.url("/auth"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt, interceptor);
+    const auto response = awaitResponse(request->validate());
+    EXPECT_EQ(first->counts, (std::vector<unsigned>{0, 1}));
+    EXPECT_EQ(second->counts, (std::vector<unsigned>{1}));
+    EXPECT_EQ(seen.token, "t2");
+    EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::requestRetryFailed);
+    EXPECT_EQ(failure(response).underlyingError()->domain(), "Renewal");
+    EXPECT_EQ(failure(response).originalError()->code(), static_cast<int>(HTTPClientError::Kind::responseValidationFailed));
+
+    adapter->fail = true;
+    const auto refused = awaitResponse(
+        session->request(server.url("/auth"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt,
+                         std::make_shared<Interceptor>(std::vector<std::shared_ptr<RequestAdapter>>{adapter},
+                                                       std::vector<std::shared_ptr<RequestRetrier>>{})));
+    EXPECT_EQ(failure(refused).kind(), HTTPClientError::Kind::requestAdaptationFailed);
+    EXPECT_EQ(failure(refused).underlyingError()->domain(), "Auth");
+    EXPECT_FALSE(refused.request);  // nothing was sent
+}
+
+TEST_F(SessionTest, TheModifierSetsTimeOutAndCachePolicy) {
+    Seen seen;
+    server.server().Get("/m", [&](const httplib::Request& r, httplib::Response& response) {
+        seen.record(r);
+        response.set_content("m", "text/plain");
+    });
+    server.start();
+    const auto plain = awaitResponse(session->request(server.url("/m")));
+    EXPECT_EQ(plain.request->timeoutInterval, 30);
+    EXPECT_EQ(seen.cacheControl, "");
+    const auto modified = awaitResponse(session->request(server.url("/m"), HTTPMethod::get(), std::nullopt, URLEncoding(),
+                                                         std::nullopt, nullptr, [](URLRequest& r) {
+                                                             r.timeoutInterval = 5;
+                                                             r.cachePolicy = CachePolicy::reloadIgnoringLocalAndRemoteCacheData;
+                                                         }));
+    EXPECT_EQ(modified.request->timeoutInterval, 5);
+    EXPECT_EQ(seen.cacheControl, "no-cache");
+}
+
+TEST_F(SessionTest, CancellingAbortsADownloadInProgress) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstChunkSent = false, release = false;
+    server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
+            sink.write(std::string(1024, 'x').data(), 1024);
+            std::unique_lock lock(mutex);
+            firstChunkSent = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+            return false;
+        });
+    });
+    server.start();
+    auto request = session->request(server.url("/slow"));
+    auto pending = std::async(std::launch::async, [&] { return awaitResponse(request); });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return firstChunkSent; }));
+    }
+    request->cancel();
+    const auto response = pending.get();
+    EXPECT_TRUE(failure(response).isExplicitlyCancelledError());
+    EXPECT_TRUE(request->isCancelled());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+}
+
+TEST_F(SessionTest, ACancelledTokenCancelsTheRequest) {
+    server.server().Get("/t", [](const httplib::Request&, httplib::Response& r) { r.set_content("t", "text/plain"); });
+    server.start();
+    Dispatch::CancellationSource source;
+    source.cancel();
+    auto request = session->request(server.url("/t"));
+    request->cancelWhen(source.token());
+    EXPECT_TRUE(failure(awaitResponse(request)).isExplicitlyCancelledError());
+}
+
+TEST_F(SessionTest, TenMegabyteDownloadArrivesWhole) {
+    std::string body(10'000'000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 31 % 251);
+    server.server().Get("/big", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(body, "application/octet-stream");
+    });
+    server.start();
+    const auto response = awaitResponse(session->request(server.url("/big"))->validate());
+    ASSERT_TRUE(response.result.isSuccess());
+    ASSERT_EQ(response.result.asSuccess()->size(), body.size());
+    EXPECT_TRUE(std::string(response.result.asSuccess()->begin(), response.result.asSuccess()->end()) == body);
+}
+
+TEST_F(SessionTest, MultipartUploadsGoFromMemoryBelowTheThresholdAndFromAFileAbove) {
+    ::TestSupport::TemporaryFolder folder;
+    const auto file = folder.path() / "big.bin";
+    std::string content(20'000'000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 % 253);
+    std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+
+    std::mutex mutex;
+    std::map<std::string, std::pair<std::string, std::string>> received;  // name → (file name, content)
+    std::string contentType;
+    server.server().Post("/up", [&](const httplib::Request& r, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        received.clear();
+        for (const auto& [name, part] : r.files) received[name] = {part.filename, part.content};
+        contentType = r.get_header_value("Content-Type");
+        response.set_content("{}", "application/json");
+    });
+    server.start();
+
+    auto small = session->upload([](MultipartFormData& form) { form.append(std::vector<std::uint8_t>{'h', 'i'}, "note"); },
+                                 server.url("/up"));
+    const auto smallResponse = awaitResponse(small->validate());
+    EXPECT_TRUE(smallResponse.result.isSuccess());
+    EXPECT_TRUE(smallResponse.request->httpBody);
+    EXPECT_EQ(received.at("note").second, "hi");
+    EXPECT_TRUE(contentType.starts_with("multipart/form-data; boundary=vuriz.boundary."));
+
+    auto big = session->upload(
+        [&](MultipartFormData& form) {
+            form.append(file, "audio", "big.bin", "application/octet-stream");
+            form.append(std::vector<std::uint8_t>{'x'}, "tag");
+        },
+        server.url("/up"));
+    const auto bigResponse = awaitResponse(big->validate());
+    ASSERT_TRUE(bigResponse.result.isSuccess()) << failure(bigResponse).localizedDescription();
+    ASSERT_TRUE(bigResponse.request->httpBodyFile);
+    EXPECT_FALSE(std::filesystem::exists(*bigResponse.request->httpBodyFile));  // removed once finished
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(received.at("audio").first, "big.bin");
+    EXPECT_TRUE(received.at("audio").second == content);
+    EXPECT_EQ(received.at("tag").second, "x");
+}
+
+TEST_F(SessionTest, AServerThatClosesEarlyIsALostConnection) {
+    server.server().Get("/cut", [](const httplib::Request&, httplib::Response& r) {
+        r.set_content_provider(1000, "text/plain", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+            sink.write("0123456789", 10);
+            return false;  // drops the connection with 990 bytes missing
+        });
+    });
+    server.start();
+    const auto response = awaitResponse(session->request(server.url("/cut")));
+    EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::sessionTaskFailed);
+    EXPECT_EQ(failure(response).underlyingError()->code(), code(Foundation::URLError::Code::networkConnectionLost));
+}
+
+TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    server.server().Get("/stall", [&](const httplib::Request&, httplib::Response& r) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+        r.set_content("late", "text/plain");
+    });
+    server.start();
+    std::string refusedURL;
+    {
+        Testing::TestServer gone;
+        gone.start();
+        refusedURL = gone.url("/x");
+    }
+    const auto refused = awaitResponse(session->request(refusedURL));
+    EXPECT_EQ(failure(refused).underlyingError()->code(), code(Foundation::URLError::Code::cannotConnectToHost));
+
+    const auto unknown = awaitResponse(session->request("http://nowhere.invalid/x"));
+    EXPECT_EQ(failure(unknown).underlyingError()->code(), code(Foundation::URLError::Code::cannotFindHost));
+
+    const auto timedOut = awaitResponse(session->request(server.url("/stall"), HTTPMethod::get(), std::nullopt, URLEncoding(),
+                                                         std::nullopt, nullptr, [](URLRequest& r) { r.timeoutInterval = 0.3; }));
+    EXPECT_EQ(failure(timedOut).underlyingError()->code(), code(Foundation::URLError::Code::timedOut));
+    EXPECT_EQ(failure(timedOut).underlyingError()->domain(), Foundation::NSURLErrorDomain);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+
+    const auto invalid = awaitResponse(session->request("not a url"));
+    EXPECT_EQ(failure(invalid).kind(), HTTPClientError::Kind::invalidURL);
+}
+
+TEST(SessionTLS, PeersAreVerifiedAgainstTheTrustedAuthorities) {
+    auto server = Testing::TestServer::tls();
+    server->server().Get("/s", [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
+    server->start();
+    auto trusting = Session::create({.certificateAuthorityFile = Testing::TestServer::certificateAuthorityFile()});
+    EXPECT_EQ(text(awaitResponse(trusting->request(server->url("/s")))), "secure");
+    auto system = Session::create();
+    const auto untrusted = awaitResponse(system->request(server->url("/s")));
+    EXPECT_EQ(failure(untrusted).underlyingError()->code(), code(Foundation::URLError::Code::serverCertificateUntrusted));
+}
+
+}  // namespace
+}  // namespace HTTP

@@ -1,0 +1,49 @@
+// A loopback server, a session whose retry delays run on a manual scheduler, and a blocking wait for
+// a request's response (a watchdog for broken tests, not a timing).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "Dispatch/Scheduler.h"
+#include "Dispatch/SerialQueue.h"
+#include "HTTP/Session.h"
+#include "HTTP/Testing/TestServer.h"
+
+namespace HTTP::TestSupport {
+
+inline DataResponse awaitResponse(const std::shared_ptr<DataRequest>& request, DataResponseOptions options = {}) {
+    static const auto queue = Dispatch::SerialQueue::create("HTTP.tests.responses");
+    auto promise = std::make_shared<std::promise<DataResponse>>();
+    auto future = promise->get_future();
+    request->responseData(queue, std::move(options), [promise](DataResponse response) { promise->set_value(std::move(response)); });
+    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "no response within 30 seconds";
+        request->cancel();
+    }
+    return future.get();
+}
+
+// Waits until `condition` holds; false after 20 seconds.
+template <typename F>
+bool eventually(F condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class SessionFixture : public ::testing::Test {
+protected:
+    std::shared_ptr<Dispatch::ManualScheduler> clock = std::make_shared<Dispatch::ManualScheduler>();
+    Testing::TestServer server;
+    std::shared_ptr<Session> session = Session::create({.timeoutIntervalForRequest = 30}, clock);
+};
+
+}  // namespace HTTP::TestSupport
