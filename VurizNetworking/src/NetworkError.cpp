@@ -40,6 +40,13 @@ NetworkError NetworkError::fromClientFailure(ErrorPointer failure, ClientFailure
                         std::move(underlying));
 }
 
+NetworkError NetworkError::fromClientFailure(const HTTP::HTTPClientError& failure, std::optional<Bytes> responseData) {
+    return fromClientFailure(std::make_shared<HTTP::HTTPClientError>(failure),
+                             {.isExplicitlyCancelled = failure.isExplicitlyCancelledError(),
+                              .unacceptableStatusCode = failure.responseCode()},
+                             std::move(responseData));
+}
+
 NetworkError NetworkError::fromError(ErrorPointer error, std::optional<int> httpStatusCode,
                                      std::optional<Bytes> responseData) {
     if (const auto* network = dynamic_cast<const NetworkError*>(error.get())) return *network;
@@ -67,9 +74,9 @@ bool NetworkError::isRetryable() const {
         case Kind::other:
             break;
     }
-    if (status_) return RequestRetryPolicy::retryableHTTPStatusCodes().contains(*status_);
+    if (status_) return RequestRetryPolicy::retryableStatusCodes().contains(*status_);
     const auto code = Foundation::urlErrorCode(examined_);
-    return code && RequestRetryPolicy::retryableURLErrorCodes().contains(*code);
+    return code && RequestRetryPolicy::retryableErrorCodes().contains(*code);
 }
 
 bool NetworkError::isConnectivityFailure() const {

@@ -5,6 +5,7 @@
 #include "Foundation/Description.h"
 #include "Foundation/URL.h"
 #include "Foundation/URLError.h"
+#include "HTTP/Request.h"
 #include "VurizFoundation/DisplayableError.h"
 #include "VurizLogging/Logger.hpp"
 
@@ -31,44 +32,30 @@ std::string loggedPath(const RetryRequest& request) {
 
 }  // namespace
 
-RequestRetryPolicy::RequestRetryPolicy(std::size_t retryLimit, std::function<bool()> isRequestRetryingDisabledProvider,
+RequestRetryPolicy::RequestRetryPolicy(unsigned retryLimit, std::function<bool()> isRequestRetryingDisabledProvider,
                                        std::optional<LogSink> log)
-    : retryLimit_(retryLimit),
+    : HTTP::RetryPolicy(retryLimit, backoffBase, backoffScale, requestRetryableHTTPMethods(), retryableStatusCodes(),
+                        retryableErrorCodes()),
       isRequestRetryingDisabledProvider_(std::move(isRequestRetryingDisabledProvider)),
       log_(log ? std::move(*log) : loggerSink()) {}
 
-const std::set<std::string, std::less<>>& RequestRetryPolicy::retryableHTTPMethods() {
-    static const std::set<std::string, std::less<>> methods{"CONNECT", "DELETE", "GET",  "HEAD", "OPTIONS",
-                                                            "PATCH",   "POST",   "PUT",  "TRACE"};
+std::set<HTTP::HTTPMethod> RequestRetryPolicy::requestRetryableHTTPMethods() {
+    auto methods = HTTP::RetryPolicy::defaultRetryableHTTPMethods();
+    methods.insert({HTTP::HTTPMethod::connect(), HTTP::HTTPMethod::patch(), HTTP::HTTPMethod::post()});
     return methods;
 }
 
-const std::set<std::string, std::less<>>& RequestRetryPolicy::nonIdempotentHTTPMethods() {
-    static const std::set<std::string, std::less<>> methods{"PATCH", "POST", "PUT"};
-    return methods;
+bool RequestRetryPolicy::isNonIdempotent(const HTTP::HTTPMethod& method) {
+    return method == HTTP::HTTPMethod::post() || method == HTTP::HTTPMethod::put() || method == HTTP::HTTPMethod::patch();
 }
 
-const std::set<int>& RequestRetryPolicy::retryableHTTPStatusCodes() {
-    static const std::set<int> codes{408, 500, 502, 503, 504};
+const std::set<int>& RequestRetryPolicy::retryableStatusCodes() {
+    static const std::set<int> codes = HTTP::RetryPolicy::defaultRetryableHTTPStatusCodes();
     return codes;
 }
 
-const std::set<std::int64_t>& RequestRetryPolicy::retryableURLErrorCodes() {
-    using Code = Foundation::URLError::Code;
-    static const std::set<std::int64_t> codes = [] {
-        std::set<std::int64_t> result;
-        for (const Code code : {Code::backgroundSessionInUseByAnotherProcess, Code::backgroundSessionWasDisconnected,
-                                Code::badServerResponse, Code::callIsActive, Code::cannotConnectToHost,
-                                Code::cannotFindHost, Code::cannotLoadFromNetwork, Code::dataNotAllowed,
-                                Code::dnsLookupFailed, Code::downloadDecodingFailedMidStream,
-                                Code::downloadDecodingFailedToComplete, Code::internationalRoamingOff,
-                                Code::networkConnectionLost, Code::notConnectedToInternet,
-                                Code::secureConnectionFailed, Code::serverCertificateHasBadDate,
-                                Code::serverCertificateNotYetValid, Code::timedOut}) {
-            result.insert(static_cast<std::int64_t>(code));
-        }
-        return result;
-    }();
+const std::set<std::int64_t>& RequestRetryPolicy::retryableErrorCodes() {
+    static const std::set<std::int64_t> codes = HTTP::RetryPolicy::defaultRetryableURLErrorCodes();
     return codes;
 }
 
@@ -80,22 +67,34 @@ std::optional<std::int64_t> RequestRetryPolicy::decidingURLErrorCode(const Found
 }
 
 bool RequestRetryPolicy::isRetryable(const RetryRequest& request, const Foundation::Error& error) const {
-    if (!request.method || !retryableHTTPMethods().contains(*request.method)) return false;
-    const bool isNonIdempotent = nonIdempotentHTTPMethods().contains(*request.method);
-    if (!isNonIdempotent && request.responseStatusCode &&
-        retryableHTTPStatusCodes().contains(*request.responseStatusCode)) {
+    if (!request.method) return false;
+    const HTTP::HTTPMethod method{*request.method};
+    if (!retryableHTTPMethods().contains(method)) return false;
+    const bool changesState = isNonIdempotent(method);
+    if (!changesState && request.responseStatusCode && retryableHTTPStatusCodes().contains(*request.responseStatusCode)) {
         return true;
     }
     const auto code = decidingURLErrorCode(error);
     if (!code || !retryableURLErrorCodes().contains(*code)) return false;
-    if (!isNonIdempotent) return true;
+    if (!changesState) return true;
     // A request that changes state is repeated only when the server cannot have seen it.
     const auto named = Foundation::URLError::codeFromValue(*code);
     return named && Foundation::URLError::isFailureBeforeSending(*named);
 }
 
-void RequestRetryPolicy::retry(const RetryRequest& request, const Foundation::Error& error,
-                               const std::function<void(RetryResult)>& completion) const {
+void RequestRetryPolicy::retry(HTTP::Request& request, HTTP::Session&, const HTTP::HTTPClientError& error,
+                               HTTP::RetryCompletion completion) {
+    RetryRequest facts{.retryCount = request.retryCount()};
+    if (const auto last = request.lastRequest()) {
+        facts.method = last->method.rawValue;
+        if (!last->url.empty()) facts.url = last->url;
+    }
+    if (const auto response = request.response()) facts.responseStatusCode = response->statusCode;
+    decide(facts, error, completion);
+}
+
+void RequestRetryPolicy::decide(const RetryRequest& request, const Foundation::Error& error,
+                                const HTTP::RetryCompletion& completion) const {
     const bool isDisabled = isRequestRetryingDisabledProvider_ && isRequestRetryingDisabledProvider_();
     const std::string path = loggedPath(request);
     const std::string count = std::to_string(request.retryCount);
@@ -103,22 +102,24 @@ void RequestRetryPolicy::retry(const RetryRequest& request, const Foundation::Er
         const std::string line = "Skip retrying: " + path + " for retry count: " + count +
                                  ", error: " + VurizFoundation::detailedDescription(error) + ".";
         if (log_.warning) log_.warning(line);
-        completion(RetryResult::doNotRetry());
+        completion(HTTP::RetryResult::doNotRetry());
         return;
     }
 
-    RetryResult result = RetryResult::doNotRetry();
-    if (request.retryCount < retryLimit_ && isRetryable(request, error)) {
-        const double delay = std::pow(static_cast<double>(exponentialBackoffBase),
+    HTTP::RetryResult result = HTTP::RetryResult::doNotRetry();
+    if (request.retryCount < retryLimit() && isRetryable(request, error)) {
+        const double delay = std::pow(static_cast<double>(exponentialBackoffBase()),
                                       static_cast<double>(request.retryCount)) *
-                             exponentialBackoffScale;
-        result = RetryResult::retryWithDelay(delay);
+                             exponentialBackoffScale();
+        result = HTTP::RetryResult::retryWithDelay(delay);
     }
     completion(result);
 
-    if (!result.isRetry() || !log_.infoWithBreadcrumb) return;
+    if (!result.retryRequired() || !log_.infoWithBreadcrumb) return;
     std::string line = "\u267B\uFE0F Retrying: " + path;
-    if (const auto delay = result.delay()) line += " with delay: " + Foundation::description(*delay);
+    if (result.kind() == HTTP::RetryResult::Kind::retryWithDelay) {
+        line += " with delay: " + Foundation::description(result.delay());
+    }
     line += " for retry count: " + count + ", error: " + VurizFoundation::detailedDescription(error) + ".";
     log_.infoWithBreadcrumb(line);
 }

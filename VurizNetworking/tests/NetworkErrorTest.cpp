@@ -37,6 +37,20 @@ TEST(NetworkError, FromClientFailure) {
     EXPECT_EQ(lost.examinedError().code(), -1005);
 }
 
+TEST(NetworkError, FromTheHTTPClientsFailure) {
+    using HTTP::HTTPClientError;
+    EXPECT_TRUE(NetworkError::fromClientFailure(HTTPClientError::explicitlyCancelled()).isCancelled());
+    EXPECT_TRUE(NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::notConnectedToInternet)))
+                    .isOfflineCase());
+    const auto rejected = NetworkError::fromClientFailure(HTTPClientError::unacceptableStatusCode(404), bytes("x"));
+    EXPECT_EQ(rejected.httpStatusCode(), 404);
+    EXPECT_EQ(rejected.errorText().message, VurizLocalizationKey::generalErrorRetryMessage);
+    const auto timedOut = NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::timedOut)));
+    EXPECT_EQ(timedOut.httpStatusCode(), std::nullopt);
+    EXPECT_EQ(timedOut.errorText().message, VurizLocalizationKey::networkErrorTimeoutMessage);
+    EXPECT_TRUE(timedOut.isRetryable());
+}
+
 TEST(NetworkError, FromAnyError) {
     const auto kept = std::make_shared<NetworkError>(NetworkError::decoding(failure()));
     EXPECT_TRUE(NetworkError::fromError(kept, 500).isDecoding());

@@ -1,10 +1,17 @@
 #include "VurizNetworking/RequestRetryPolicy.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Dispatch/Scheduler.h"
+#include "Dispatch/SerialQueue.h"
+#include "HTTP/Session.h"
+#include "HTTP/Testing/TestServer.h"
 #include "support/TestErrors.hpp"
 
 namespace VurizNetworking {
@@ -13,6 +20,7 @@ namespace {
 using Code = Foundation::URLError::Code;
 using testing::ClientFailure;
 using testing::urlError;
+using HTTP::RetryResult;
 
 struct Lines {
     std::vector<std::string> warnings;
@@ -29,7 +37,7 @@ RequestRetryPolicy makePolicy(std::size_t limit, Lines& lines, std::function<boo
 
 RetryResult decide(const RequestRetryPolicy& policy, const RetryRequest& request, const Foundation::Error& error) {
     std::vector<RetryResult> results;
-    policy.retry(request, error, [&results](RetryResult result) { results.push_back(result); });
+    policy.decide(request, error, [&results](RetryResult result) { results.push_back(result); });
     EXPECT_EQ(results.size(), 1u);
     return results.empty() ? RetryResult::doNotRetry() : results.front();
 }
@@ -163,14 +171,91 @@ TEST(RequestRetryPolicy, MissingURLOrMethod) {
 }
 
 TEST(RequestRetryPolicy, FixedSets) {
-    EXPECT_EQ(RequestRetryPolicy::retryableHTTPMethods().size(), 9u);
-    EXPECT_FALSE(RequestRetryPolicy::retryableHTTPMethods().contains("QUERY"));
-    EXPECT_EQ(RequestRetryPolicy::retryableHTTPStatusCodes(), (std::set<int>{408, 500, 502, 503, 504}));
-    EXPECT_EQ(RequestRetryPolicy::retryableURLErrorCodes(),
+    Lines lines;
+    const auto policy = makePolicy(2, lines);
+    EXPECT_EQ(policy.retryableHTTPMethods().size(), 9u);
+    EXPECT_FALSE(policy.retryableHTTPMethods().contains(HTTP::HTTPMethod::query()));
+    EXPECT_TRUE(policy.retryableHTTPMethods().contains(HTTP::HTTPMethod::post()));
+    EXPECT_EQ(policy.exponentialBackoffBase(), 2u);
+    EXPECT_EQ(policy.exponentialBackoffScale(), 2.0);
+    EXPECT_EQ(policy.retryableHTTPStatusCodes(), (std::set<int>{408, 500, 502, 503, 504}));
+    EXPECT_EQ(policy.retryableURLErrorCodes(),
               (std::set<std::int64_t>{-996, -997, -1011, -1019, -1004, -1003, -2000, -1020, -1006, -3006, -3007, -1018,
                                       -1005, -1009, -1200, -1201, -1204, -1001}));
     EXPECT_EQ(RequestRetryPolicy::decidingURLErrorCode(testing::foreignError(-1001)), std::nullopt);
     EXPECT_EQ(RequestRetryPolicy::decidingURLErrorCode(ClientFailure(urlError(Code::timedOut))), -1001);
+}
+
+// The policy as the HTTP client asks it, against a loopback server; delays run on a manual clock.
+class RequestRetryPolicySession : public ::testing::Test {
+protected:
+    HTTP::DataResponse await(const std::shared_ptr<HTTP::DataRequest>& request) {
+        static const auto queue = Dispatch::SerialQueue::create("VurizNetworking.tests.responses");
+        auto promise = std::make_shared<std::promise<HTTP::DataResponse>>();
+        auto future = promise->get_future();
+        request->responseData(queue, {}, [promise](HTTP::DataResponse response) { promise->set_value(std::move(response)); });
+        if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "no response";
+            request->cancel();
+        }
+        return future.get();
+    }
+    bool eventually(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    std::shared_ptr<Dispatch::ManualScheduler> clock = std::make_shared<Dispatch::ManualScheduler>();
+    HTTP::Testing::TestServer server;
+    std::shared_ptr<HTTP::Session> session = HTTP::Session::create({.timeoutIntervalForRequest = 30}, clock);
+    Lines lines;
+    std::shared_ptr<RequestRetryPolicy> policy = std::make_shared<RequestRetryPolicy>(
+        2, [] { return false; },
+        RequestRetryPolicy::LogSink{[this](std::string_view line) { lines.warnings.emplace_back(line); },
+                                    [this](std::string_view line) { lines.infos.emplace_back(line); }});
+};
+
+TEST_F(RequestRetryPolicySession, RetriesAGetTwiceAfterTwoAndFourSeconds) {
+    std::atomic<int> hits{0};
+    server.server().Get("/v1/users/streak", [&](const httplib::Request&, httplib::Response& r) {
+        r.status = ++hits < 3 ? 503 : 200;
+        r.set_content("ok", "text/plain");
+    });
+    server.start();
+    auto request = session->request(server.url("/v1/users/streak"), HTTP::HTTPMethod::get(), std::nullopt,
+                                    HTTP::URLEncoding(), std::nullopt, policy);
+    request->validate();
+    auto pending = std::async(std::launch::async, [&] { return await(request); });
+    for (const double delay : {2.0, 4.0}) {
+        ASSERT_TRUE(eventually([&] { return clock->pendingCount() == 1; }));
+        EXPECT_EQ(*clock->nextDeadline() - clock->now(), Dispatch::fromSeconds(delay));
+        clock->advance(Dispatch::fromSeconds(delay));
+    }
+    const auto response = pending.get();
+    EXPECT_TRUE(response.result.isSuccess());
+    EXPECT_EQ(hits.load(), 3);
+    ASSERT_EQ(lines.infos.size(), 2u);
+    EXPECT_EQ(lines.infos[1].rfind("\u267B\uFE0F Retrying: /v1/users/streak with delay: 4.0 for retry count: 1, error: ", 0), 0u);
+}
+
+TEST_F(RequestRetryPolicySession, NeverRepeatsAPostTheServerAnswered) {
+    std::atomic<int> hits{0};
+    server.server().Post("/v1/users/streak", [&](const httplib::Request&, httplib::Response& r) {
+        ++hits;
+        r.status = 503;
+    });
+    server.start();
+    auto request = session->request(server.url("/v1/users/streak"), HTTP::HTTPMethod::post(), std::nullopt,
+                                    HTTP::JSONEncoding(), std::nullopt, policy);
+    request->validate();
+    const auto response = await(request);
+    EXPECT_TRUE(response.result.isFailure());
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_TRUE(lines.infos.empty());
 }
 
 }  // namespace

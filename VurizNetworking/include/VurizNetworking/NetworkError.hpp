@@ -9,7 +9,7 @@
 // remote-load failure (a one-line reason); its platform code is that of the error it keeps.
 // Immutable; thread-safe. Throwable.
 //
-//   auto error = NetworkError::fromClientFailure(failure, {.unacceptableStatusCode = 503}, body);
+//   auto error = NetworkError::fromClientFailure(HTTP::HTTPClientError::unacceptableStatusCode(503), body);
 //   error.isRetryable();   // true
 #pragma once
 
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Foundation/NSError.h"
+#include "HTTP/HTTPClientError.h"
 #include "VurizFoundation/DisplayableError.h"
 #include "VurizNetworking/APIError.hpp"
 
@@ -60,6 +61,9 @@ public:
     // `offline` when the failure's underlying error has platform code -1009; else `other` with the
     // failure, its status code (only for a status rejection) and the response bytes.
     static NetworkError fromClientFailure(ErrorPointer failure, ClientFailureFacts facts,
+                                          std::optional<Bytes> responseData = std::nullopt);
+    // The same for the HTTP client's own failure value, whose facts it reads itself.
+    static NetworkError fromClientFailure(const HTTP::HTTPClientError& failure,
                                           std::optional<Bytes> responseData = std::nullopt);
     // Returns `error` itself when it is a NetworkError; else `offline` when its platform code is
     // -1009; else `other` with the given status code and bytes.

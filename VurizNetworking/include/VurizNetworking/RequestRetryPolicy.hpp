@@ -1,4 +1,4 @@
-// RequestRetryPolicy: decides, after a failed HTTP exchange, whether the request is sent again and
+// RequestRetryPolicy: the networker's retrier; decides, after a failed HTTP exchange, whether the request is sent again and
 // after what delay.
 //
 // Exponential back-off: the n-th retry (n = retries so far) waits 2^n × 2.0 seconds, up to the
@@ -13,7 +13,7 @@
 // on any thread, as long as the switch may be called from any thread.
 //
 //   RequestRetryPolicy policy(2, [options] { return options.isRequestRetryingDisabled(); });
-//   policy.retry(request, error, [](RetryResult result) { … });
+//   session->request(url, method, …, std::make_shared<RequestRetryPolicy>(2, [] { return false; }));
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "Foundation/NSError.h"
+#include "HTTP/RetryPolicy.h"
 
 namespace VurizNetworking {
 
@@ -43,42 +44,7 @@ struct RetryRequest {
     friend bool operator==(const RetryRequest&, const RetryRequest&) = default;
 };
 
-// The answer of a retry decision.
-class RetryResult {
-public:
-    enum class Kind {
-        retry,                // send again now
-        retryWithDelay,       // send again after `delay()` seconds
-        doNotRetry,           // give up with the request's own error
-        doNotRetryWithError,  // give up with `error()`
-    };
-    static RetryResult retry() { return RetryResult(Kind::retry); }
-    static RetryResult retryWithDelay(double seconds) { return RetryResult(Kind::retryWithDelay, seconds); }
-    static RetryResult doNotRetry() { return RetryResult(Kind::doNotRetry); }
-    static RetryResult doNotRetryWithError(std::shared_ptr<const Foundation::Error> error) {
-        return RetryResult(Kind::doNotRetryWithError, 0, std::move(error));
-    }
-
-    Kind kind() const { return kind_; }
-    bool isRetry() const { return kind_ == Kind::retry || kind_ == Kind::retryWithDelay; }
-    // Returns the delay of `retryWithDelay`, none otherwise.
-    std::optional<double> delay() const {
-        return kind_ == Kind::retryWithDelay ? std::optional<double>(delay_) : std::nullopt;
-    }
-    // Returns the error of `doNotRetryWithError`, null otherwise.
-    const std::shared_ptr<const Foundation::Error>& error() const { return error_; }
-
-    friend bool operator==(const RetryResult&, const RetryResult&) = default;
-
-private:
-    explicit RetryResult(Kind kind, double delay = 0, std::shared_ptr<const Foundation::Error> error = nullptr)
-        : kind_(kind), delay_(delay), error_(std::move(error)) {}
-    Kind kind_;
-    double delay_;
-    std::shared_ptr<const Foundation::Error> error_;
-};
-
-class RequestRetryPolicy {
+class RequestRetryPolicy final : public HTTP::RetryPolicy {
 public:
     // Where the policy's lines go; by default the logger, category `networkClient`.
     struct LogSink {
@@ -87,38 +53,40 @@ public:
     };
 
     // Makes the policy with `retryLimit` and the switch; `log` replaces the logger (tests).
-    RequestRetryPolicy(std::size_t retryLimit, std::function<bool()> isRequestRetryingDisabledProvider,
+    RequestRetryPolicy(unsigned retryLimit, std::function<bool()> isRequestRetryingDisabledProvider,
                        std::optional<LogSink> log = std::nullopt);
+
+    // The HTTP client's question after a failed attempt of `request`: answered by `decide` with the
+    // request's retry count, last URL request and response.
+    void retry(HTTP::Request& request, HTTP::Session& session, const HTTP::HTTPClientError& error,
+               HTTP::RetryCompletion completion) override;
 
     // Decides for `request`, which failed with `error`, and calls `completion` exactly once before
     // returning; logs as the file comment says, after the completion.
-    void retry(const RetryRequest& request, const Foundation::Error& error,
-               const std::function<void(RetryResult)>& completion) const;
+    void decide(const RetryRequest& request, const Foundation::Error& error,
+                const HTTP::RetryCompletion& completion) const;
 
     // Returns whether `request`, failed with `error`, may be repeated at all (ignoring the limit and the switch).
     bool isRetryable(const RetryRequest& request, const Foundation::Error& error) const;
 
-    std::size_t retryLimit() const { return retryLimit_; }
-    // Returns 2.
-    static constexpr unsigned exponentialBackoffBase = 2;
-    // Returns 2.0 seconds.
-    static constexpr double exponentialBackoffScale = 2.0;
+    // The back-off: 2^n × 2.0 seconds before retry n.
+    static constexpr unsigned backoffBase = 2;
+    static constexpr double backoffScale = 2.0;
 
-    // The nine retryable methods.
-    static const std::set<std::string, std::less<>>& retryableHTTPMethods();
+    // The nine retryable methods: the client's six and CONNECT, PATCH, POST.
+    static std::set<HTTP::HTTPMethod> requestRetryableHTTPMethods();
     // The methods that change state on the server; retried only after failures before sending.
-    static const std::set<std::string, std::less<>>& nonIdempotentHTTPMethods();
-    // The five retryable status codes.
-    static const std::set<int>& retryableHTTPStatusCodes();
-    // The eighteen retryable URL error codes (platform numbers).
-    static const std::set<std::int64_t>& retryableURLErrorCodes();
+    static bool isNonIdempotent(const HTTP::HTTPMethod& method);
+    // The five retryable status codes (the client's).
+    static const std::set<int>& retryableStatusCodes();
+    // The eighteen retryable URL error codes (the client's, platform numbers).
+    static const std::set<std::int64_t>& retryableErrorCodes();
 
     // Returns the URL error code that decides: the error's own when it is a URL error, else that of
     // its first underlying error when that is one; none otherwise.
     static std::optional<std::int64_t> decidingURLErrorCode(const Foundation::Error& error);
 
 private:
-    std::size_t retryLimit_;
     std::function<bool()> isRequestRetryingDisabledProvider_;
     LogSink log_;
 };
