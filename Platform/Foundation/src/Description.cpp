@@ -99,4 +99,20 @@ std::string debugDescription(std::string_view value) {
     return text + "\"";
 }
 
+std::optional<std::string> numberDescription(const AnyValue& value) {
+    switch (value.kind()) {
+        case AnyValue::Kind::boolean:
+            return *value.asBool() ? "1" : "0";
+        case AnyValue::Kind::integer:
+            return std::to_string(*value.asInteger());
+        case AnyValue::Kind::real: {
+            std::string text = description(*value.asDouble());
+            if (text.size() > 2 && text.ends_with(".0")) text.resize(text.size() - 2);
+            return text;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace Foundation

@@ -75,3 +75,39 @@ TEST(Description, UntypedValues) {
     EXPECT_EQ(description(AnyValue()), "nil");
     EXPECT_EQ(description(AnyValue(AnyValue::Dictionary{})), "[:]");
 }
+
+namespace Sample {
+struct LessonCard {};
+}  // namespace Sample
+
+// The text forms logs and diagnostics rely on, fixed once.
+TEST(Description, GoldenTextForms) {
+    using Foundation::AnyValue;
+    EXPECT_EQ(Foundation::description(2.0), "2.0");
+    EXPECT_EQ(Foundation::description(4.0), "4.0");
+    EXPECT_EQ(Foundation::optionalDescription(std::optional<std::int64_t>(5)), "Optional(5)");
+    EXPECT_EQ(Foundation::optionalDescription(std::optional<std::string>()), "nil");
+
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(42)), "42");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(42.0)), "42");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(42.5)), "42.5");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(-0.25)), "-0.25");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(1e-05)), "1e-05");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(true)), "1");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue(false)), "0");
+    EXPECT_EQ(Foundation::numberDescription(AnyValue("42")), std::nullopt);
+    EXPECT_EQ(Foundation::numberDescription(AnyValue()), std::nullopt);
+
+    EXPECT_EQ(Foundation::typeDisplayName<std::string>(), "String");
+    EXPECT_EQ(Foundation::typeDisplayName<int>(), "Int");
+    EXPECT_EQ(Foundation::typeDisplayName<std::int64_t>(), "Int");
+    EXPECT_EQ(Foundation::typeDisplayName<unsigned>(), "UInt");
+    EXPECT_EQ(Foundation::typeDisplayName<bool>(), "Bool");
+    EXPECT_EQ(Foundation::typeDisplayName<double>(), "Double");
+    EXPECT_EQ(Foundation::typeDisplayName<std::vector<std::uint8_t>>(), "Data");
+    EXPECT_EQ(Foundation::typeDisplayName<std::optional<AnyValue>>(), "Optional<Any>");
+    EXPECT_EQ(Foundation::typeDisplayName<std::vector<std::string>>(), "Array<String>");
+    EXPECT_EQ((Foundation::typeDisplayName<std::map<std::string, std::optional<int>>>()), "Dictionary<String, Optional<Int>>");
+    EXPECT_EQ(Foundation::typeDisplayName<Foundation::AnyValue>(), "Any");
+    EXPECT_EQ(Foundation::typeDisplayName<Sample::LessonCard>(), "LessonCard");
+}

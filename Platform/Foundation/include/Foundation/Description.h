@@ -4,7 +4,9 @@
 // String is itself, an absent value is "nil", a null object is "<null>". `debugDescription` is
 // the form used inside collections and optionals: Strings are quoted and escaped ("\"a\\n\"").
 // Collections: `[1, "a"]`, `["key": 1]`, and the empty dictionary `[:]`. An optional shows as
-// `Optional(<debug form>)` or `nil`. Pure functions, thread-safe.
+// `Optional(<debug form>)` or `nil`. A number object (`numberDescription`) has no forced fraction
+// ("42", "42.5", Booleans "1" / "0"). `typeDisplayName<T>()` is the platform's unqualified name of
+// a value type ("String", "Int", "Data", "Optional<Any>"). Pure functions, thread-safe.
 //
 //   description(2.0) == "2.0";  optionalDescription(std::optional<std::string>("x")) == "Optional(\"x\")"
 #pragma once
@@ -15,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -56,6 +60,21 @@ inline std::string debugDescription(const std::string& value) { return debugDesc
 // Returns the debug form of an untyped value: as `description`, but strings quoted.
 std::string debugDescription(const AnyValue& value);
 
+// Returns the text of a number object: integers in decimal, doubles in their shortest form without
+// a forced fraction ("42" for 42.0, "42.5", "1e-05"), Booleans as "1" and "0"; none for any other value.
+std::optional<std::string> numberDescription(const AnyValue& value);
+
+namespace detail {
+// Returns the unqualified C++ name of a type ("LessonType").
+std::string typeName(const std::type_info& type);
+}  // namespace detail
+
+// Returns the platform's unqualified name of a value type: "Bool", "Int" (signed integers), "UInt"
+// (unsigned), "Double", "Float", "String", "Data" (bytes), "Date", "Any" (an untyped value),
+// "Optional<T>", "Array<T>", "Dictionary<String, T>"; any other type by its unqualified C++ name.
+template <typename T>
+std::string typeDisplayName();
+
 // Returns "Optional(<debug form>)" or "nil".
 template <typename T>
 std::string optionalDescription(const std::optional<T>& value);
@@ -92,6 +111,61 @@ template <typename T>
     requires requires(const T& v) { description(v); }
 std::string debugDescription(const T& value) {
     return description(value);
+}
+
+class Date;
+
+namespace detail {
+template <typename T>
+struct TypeDisplayName {
+    static std::string get() {
+        using U = std::remove_cv_t<T>;
+        if constexpr (std::is_same_v<U, bool>) {
+            return "Bool";
+        } else if constexpr (std::is_integral_v<U> && std::is_signed_v<U>) {
+            return "Int";
+        } else if constexpr (std::is_integral_v<U>) {
+            return "UInt";
+        } else if constexpr (std::is_same_v<U, double>) {
+            return "Double";
+        } else if constexpr (std::is_same_v<U, float>) {
+            return "Float";
+        } else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) {
+            return "String";
+        } else if constexpr (std::is_same_v<U, AnyValue>) {
+            return "Any";
+        } else if constexpr (std::is_same_v<U, Date>) {
+            return "Date";
+        } else {
+            return typeName(typeid(U));
+        }
+    }
+};
+template <typename T>
+struct TypeDisplayName<std::optional<T>> {
+    static std::string get() { return "Optional<" + TypeDisplayName<T>::get() + ">"; }
+};
+template <>
+struct TypeDisplayName<std::vector<std::uint8_t>> {
+    static std::string get() { return "Data"; }
+};
+template <typename T, typename A>
+struct TypeDisplayName<std::vector<T, A>> {
+    static std::string get() { return "Array<" + TypeDisplayName<T>::get() + ">"; }
+};
+template <typename V, typename C, typename A>
+struct TypeDisplayName<std::map<std::string, V, C, A>> {
+    static std::string get() { return "Dictionary<String, " + TypeDisplayName<V>::get() + ">"; }
+};
+template <typename V, typename H, typename E, typename A>
+struct TypeDisplayName<std::unordered_map<std::string, V, H, E, A>> {
+    static std::string get() { return "Dictionary<String, " + TypeDisplayName<V>::get() + ">"; }
+};
+}  // namespace detail
+
+template <typename T>
+std::string typeDisplayName() {
+    return detail::TypeDisplayName<T>::get();
 }
 
 template <typename T>
