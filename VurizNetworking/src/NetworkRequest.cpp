@@ -6,8 +6,10 @@
 
 namespace VurizNetworking {
 
-NetworkRequest::Encoding NetworkRequest::encodingFor(const HTTP::HTTPMethod& method) {
-    return method == HTTP::HTTPMethod::get() || method == HTTP::HTTPMethod::delete_() ? Encoding::url : Encoding::json;
+NetworkRequest::Encoding NetworkRequest::encodingFor(const HTTP::HTTPMethod& method,
+                                                     std::optional<APIParameterEncoding> chosen) {
+    const auto encoding = chosen.value_or(defaultParameterEncoding(method.rawValue));
+    return encoding == APIParameterEncoding::url ? Encoding::url : Encoding::json;
 }
 
 void NetworkRequest::adjust(HTTP::URLRequest& urlRequest, bool isHTTPCacheDisabled) const {
@@ -15,13 +17,12 @@ void NetworkRequest::adjust(HTTP::URLRequest& urlRequest, bool isHTTPCacheDisabl
     if (isHTTPCacheDisabled) urlRequest.cachePolicy = HTTP::CachePolicy::reloadIgnoringLocalAndRemoteCacheData;
 }
 
-void NetworkRequest::fillMultipartForm(HTTP::MultipartFormData& form, const std::vector<MultipartPart>& parts) const {
-    for (const auto& part : parts) {
-        if (const auto* data = std::get_if<MultipartPart::Data>(&part.value)) {
+void NetworkRequest::fillMultipartForm(HTTP::MultipartFormData& form, const APIMultipartParameters& multipart) const {
+    for (const auto& part : multipart.parts) {
+        if (const auto* data = part.asData()) {
             form.append(data->data, data->name);
-        } else {
-            const auto& file = std::get<MultipartPart::File>(part.value);
-            form.append(std::filesystem::path(file.path), file.name, file.fileName, file.mimeType);
+        } else if (const auto* file = part.asFile()) {
+            form.append(std::filesystem::path(file->url.path()), file->name, file->fileName, file->mimeType);
         }
     }
     if (const auto& params = parameters()) {
@@ -33,20 +34,20 @@ void NetworkRequest::fillMultipartForm(HTTP::MultipartFormData& form, const std:
 
 Foundation::Result<std::shared_ptr<APIRequest>, APIURLError> APIRequest::make(
     APIEndpoint endpoint, APIVersion version, HTTP::HTTPMethod method, std::optional<Parameters> parameters, bool retries,
-    const ResolvedOptions& options, const std::string& apiBaseURL) {
+    const std::optional<APIRequestOptions>& options, const std::string& apiBaseURL) {
     using R = Foundation::Result<std::shared_ptr<APIRequest>, APIURLError>;
     auto url = APIURLBuilder{apiBaseURL}.url(endpoint, version);
     if (const auto* error = url.asFailure()) return R::failure(*error);
-    const Encoding encoding = options.encoding.value_or(encodingFor(method));
+    const Encoding encoding = encodingFor(method, options ? options->encoding : std::nullopt);
     Fields fields{.urlString = *url.asSuccess(),
                   .method = std::move(method),
                   .parameters = std::move(parameters),
                   .encoding = encoding,
                   .headers = std::nullopt,
-                  .timeoutInterval = options.timeoutInterval,
+                  .timeoutInterval = options ? options->timeoutInterval : std::nullopt,
                   .retries = retries,
-                  .maxRetries = options.maxRetries,
-                  .logResponseDataToConsole = options.logsResponseData};
+                  .maxRetries = options ? options->maxRetries : std::nullopt,
+                  .logResponseDataToConsole = options ? options->logsResponseData : true};
     return R::success(std::make_shared<APIRequest>(std::move(fields), std::move(endpoint), version));
 }
 

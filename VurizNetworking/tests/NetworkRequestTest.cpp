@@ -9,7 +9,7 @@
 namespace VurizNetworking {
 namespace {
 
-std::shared_ptr<APIRequest> makeRequest(HTTP::HTTPMethod method, APIRequest::ResolvedOptions options = {},
+std::shared_ptr<APIRequest> makeRequest(HTTP::HTTPMethod method, std::optional<APIRequestOptions> options = std::nullopt,
                                         std::optional<Parameters> parameters = std::nullopt) {
     auto made = APIRequest::make(APIEndpoint::lookupABID("x"), APIVersion::v1, std::move(method), std::move(parameters),
                                  true, options, "https://api.example");
@@ -20,7 +20,7 @@ TEST(APIRequest, EncodingFollowsTheOptionsElseTheMethod) {
     struct Case {
         const char* name;
         HTTP::HTTPMethod method;
-        std::optional<NetworkRequest::Encoding> chosen;
+        std::optional<APIParameterEncoding> chosen;
         NetworkRequest::Encoding expected;
     };
     using E = NetworkRequest::Encoding;
@@ -29,10 +29,13 @@ TEST(APIRequest, EncodingFollowsTheOptionsElseTheMethod) {
                           {"PATCH", HTTP::HTTPMethod::patch(), std::nullopt, E::json},
                           {"POST", HTTP::HTTPMethod::post(), std::nullopt, E::json},
                           {"HEAD", HTTP::HTTPMethod::head(), std::nullopt, E::json},
-                          {"GET_json", HTTP::HTTPMethod::get(), E::json, E::json}};
+                          {"GET_json", HTTP::HTTPMethod::get(), APIParameterEncoding::json, E::json},
+                          {"POST_url", HTTP::HTTPMethod::post(), APIParameterEncoding::url, E::url}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(makeRequest(c.method, {.encoding = c.chosen})->encoding(), c.expected);
+        APIRequestOptions options;
+        options.encoding = c.chosen;
+        EXPECT_EQ(makeRequest(c.method, c.chosen ? std::optional(options) : std::nullopt)->encoding(), c.expected);
     }
 }
 
@@ -45,12 +48,16 @@ TEST(APIRequest, CarriesTheURLAndTheResolvedOptions) {
     EXPECT_FALSE(plain->headers());
     EXPECT_FALSE(plain->bodyOverride());
     EXPECT_EQ(plain->endpoint(), APIEndpoint::lookupABID("x"));
-    const auto tuned = makeRequest(HTTP::HTTPMethod::get(), {.timeoutInterval = 5, .maxRetries = 1, .logsResponseData = false});
+    APIRequestOptions options;
+    options.timeoutInterval = 5;
+    options.maxRetries = 1;
+    options.logsResponseData = false;
+    const auto tuned = makeRequest(HTTP::HTTPMethod::get(), options);
     EXPECT_EQ(tuned->timeoutInterval(), 5);
     EXPECT_EQ(tuned->maxRetries(), 1u);
     EXPECT_FALSE(tuned->logResponseDataToConsole());
     const auto refused = APIRequest::make(APIEndpoint::lookupABID(".."), APIVersion::v1, HTTP::HTTPMethod::get(),
-                                          std::nullopt, false, {}, "https://api.example");
+                                          std::nullopt, false, std::nullopt, "https://api.example");
     EXPECT_TRUE(refused.isFailure());
 }
 
@@ -61,7 +68,9 @@ TEST(NetworkRequest, AdjustAppliesTheTimeOutAndTheCacheSwitch) {
     makeRequest(HTTP::HTTPMethod::get())->adjust(untouched, true);
     EXPECT_EQ(static_cast<int>(untouched.cachePolicy), 4);
     EXPECT_EQ(untouched.timeoutInterval, 30);
-    makeRequest(HTTP::HTTPMethod::get(), {.timeoutInterval = 7})->adjust(untouched, false);
+    APIRequestOptions options;
+    options.timeoutInterval = 7;
+    makeRequest(HTTP::HTTPMethod::get(), options)->adjust(untouched, false);
     EXPECT_EQ(untouched.timeoutInterval, 7);
 }
 
@@ -69,11 +78,12 @@ TEST(NetworkRequest, MultipartFormHasThePartsThenTheTextParametersInKeyOrder) {
     TestSupport::TemporaryFolder folder;
     const auto file = (folder.path() / "a.wav").string();
     std::ofstream(file) << "RIFF";
-    const auto request = makeRequest(HTTP::HTTPMethod::post(), {},
+    const auto request = makeRequest(HTTP::HTTPMethod::post(), std::nullopt,
                                      Parameters{{"z", "last"}, {"count", 3}, {"a", "first"}});
     HTTP::MultipartFormData form("B");
-    request->fillMultipartForm(form, {{NetworkRequest::MultipartPart::File{file, "audio", "audio.wav", "audio/wav"}},
-                                      {NetworkRequest::MultipartPart::Data{{'d'}, "data"}}});
+    request->fillMultipartForm(form, APIMultipartParameters{{APIMultipartParameters::Part::file(
+                                                                 Foundation::URL::fileURLWithPath(file), "audio", "audio.wav", "audio/wav"),
+                                                             APIMultipartParameters::Part::data({'d'}, "data")}});
     const auto bytes = form.encode();
     const std::string body(bytes.begin(), bytes.end());
     const auto audio = body.find("name=\"audio\""), data = body.find("name=\"data\""), a = body.find("name=\"a\""),

@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "Foundation/Result.h"
@@ -29,6 +28,8 @@
 #include "HTTP/URLRequest.h"
 #include "VurizNetworking/APICategory.hpp"
 #include "VurizNetworking/APIEndpoint.hpp"
+#include "VurizNetworking/APIMultipartParameters.hpp"
+#include "VurizNetworking/APIRequestOptions.hpp"
 #include "VurizNetworking/APIURLError.hpp"
 
 namespace VurizNetworking {
@@ -78,33 +79,17 @@ public:
     virtual bool logResponseDataToConsole() const { return fields_.logResponseDataToConsole; }
     virtual void setLogResponseDataToConsole(bool value) { fields_.logResponseDataToConsole = value; }
 
-    // Returns the encoding for `method` when the caller chose none: URL for "GET" and "DELETE",
+    // Returns the request encoding of `chosen`, else of the method: URL for "GET" and "DELETE",
     // JSON for every other method.
-    static Encoding encodingFor(const HTTP::HTTPMethod& method);
+    static Encoding encodingFor(const HTTP::HTTPMethod& method, std::optional<APIParameterEncoding> chosen = std::nullopt);
 
     // Applies the request's time-out (when set) to `urlRequest` and, when `isHTTPCacheDisabled`,
     // the cache policy that ignores local and remote cache data.
     void adjust(HTTP::URLRequest& urlRequest, bool isHTTPCacheDisabled) const;
 
-    // The parts of a multipart upload, in order.
-    struct MultipartPart {
-        // Bytes under a field name.
-        struct Data {
-            std::vector<std::uint8_t> data;
-            std::string name;
-        };
-        // A local file's contents under a field name, with its file name and MIME type.
-        struct File {
-            std::string path;
-            std::string name;
-            std::string fileName;
-            std::string mimeType;
-        };
-        std::variant<Data, File> value;
-    };
     // Fills `form`: every part in order, then every text parameter (in key order) as a text field;
     // parameters of other types are skipped.
-    void fillMultipartForm(HTTP::MultipartFormData& form, const std::vector<MultipartPart>& parts) const;
+    void fillMultipartForm(HTTP::MultipartFormData& form, const APIMultipartParameters& multipart) const;
 
 private:
     Fields fields_;
@@ -118,19 +103,12 @@ public:
         std::string contentType;
         friend bool operator==(const BodyOverride&, const BodyOverride&) = default;
     };
-    // What an API call resolves from its options (all absent or defaulted without options).
-    struct ResolvedOptions {
-        std::optional<Encoding> encoding;  // none: chosen by method
-        std::optional<double> timeoutInterval;
-        std::optional<unsigned> maxRetries;
-        bool logsResponseData = true;
-    };
-
     // Returns the request of `endpoint` at `version` on `apiBaseURL`, or the URL builder's refusal
-    // of a value of the endpoint.
+    // of a value of the endpoint. Without options: encoding by method, no time-out, no retry cap,
+    // bodies logged.
     static Foundation::Result<std::shared_ptr<APIRequest>, APIURLError> make(
         APIEndpoint endpoint, APIVersion version, HTTP::HTTPMethod method, std::optional<Parameters> parameters,
-        bool retries, const ResolvedOptions& options, const std::string& apiBaseURL);
+        bool retries, const std::optional<APIRequestOptions>& options, const std::string& apiBaseURL);
 
     const APIEndpoint& endpoint() const { return endpoint_; }
     APIVersion version() const { return version_; }

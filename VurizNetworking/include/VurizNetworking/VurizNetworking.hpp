@@ -1,0 +1,132 @@
+// VurizNetworking: the interface of the API client that features are written against, implemented by
+// the live networker (`VurizNetworker`) and the test double (`MockVurizNetworking`).
+//
+// Operations: a decoded request to an endpoint (`request`), a request whose answer is only success
+// or failure (`send`), a decoded request to a full URL (`request` with a URL), a raw-bytes request
+// (`requestData`) and a multipart upload (`upload`). None throws: each finishes once, through its
+// completion, with a `Result` carrying the value or a `NetworkError`. Cancelling the token cancels
+// the request (the result is then `cancelled`). Completions run on the implementation's own queue,
+// never on the main queue. Parameters are any encodable value, turned into a JSON object before
+// sending; one that is not an object fails the call with `encoding`. The typed templates below
+// wrap the type-erased operations.
+//
+//   networker->request<Course>(APIEndpoint::course("c1"), HTTP::HTTPMethod::get(), APIVersion::v2, true,
+//                              std::nullopt, [](NetworkResult<Course> result) { … });
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dispatch/Cancellation.h"
+#include "Foundation/Result.h"
+#include "HTTP/HTTPMethod.h"
+#include "VurizFoundation/AnyEncodable.h"
+#include "VurizNetworking/APICategory.hpp"
+#include "VurizNetworking/APIEndpoint.hpp"
+#include "VurizNetworking/APIMultipartParameters.hpp"
+#include "VurizNetworking/APIRequestOptions.hpp"
+#include "VurizNetworking/ExpectedType.hpp"
+#include "VurizNetworking/NetworkError.hpp"
+
+namespace VurizNetworking {
+
+template <typename T>
+using NetworkResult = Foundation::Result<T, NetworkError>;
+// An answer before it is turned into the caller's type (an empty `std::any` is an absent value).
+using AnyNetworkResult = NetworkResult<std::any>;
+// The parameters of a call: any encodable value, or none.
+using RequestParameters = std::optional<VurizFoundation::AnyEncodable>;
+// Extra headers of a URL request: name to value.
+using HeaderDictionary = std::map<std::string, std::string>;
+using Bytes = std::vector<std::uint8_t>;
+
+class VurizNetworking {
+public:
+    virtual ~VurizNetworking() = default;
+
+    // Sends an endpoint request and answers with the body decoded as `expected`.
+    virtual void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                         const RequestParameters& parameters, const APIRequestOptions& options,
+                         const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
+                         Dispatch::CancellationToken token = {}) = 0;
+    // Sends an endpoint request and answers with success or failure only.
+    virtual void send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                      const RequestParameters& parameters, const APIRequestOptions& options,
+                      std::function<void(NetworkResult<void>)> completion, Dispatch::CancellationToken token = {}) = 0;
+    // Sends a request to a full URL and answers with the body decoded as `expected`.
+    virtual void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
+                         const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
+                         const APIRequestOptions& options, const ExpectedType& expected,
+                         std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token = {}) = 0;
+    // Sends a request to a full URL and answers with the raw body.
+    virtual void requestData(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
+                             const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
+                             const APIRequestOptions& options, std::function<void(NetworkResult<Bytes>)> completion,
+                             Dispatch::CancellationToken token = {}) = 0;
+    // Uploads a multipart form to an endpoint and answers with the body decoded as `expected`.
+    virtual void upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                        const RequestParameters& parameters, const APIMultipartParameters& multipart,
+                        const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
+                        Dispatch::CancellationToken token = {}) = 0;
+
+    // Typed forms.
+    template <typename T>
+    void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                 const RequestParameters& parameters, const APIRequestOptions& options,
+                 std::function<void(NetworkResult<T>)> completion, Dispatch::CancellationToken token = {}) {
+        request(endpoint, method, version, retries, parameters, options, ExpectedType::of<T>(), typed(std::move(completion)),
+                std::move(token));
+    }
+    // With default options.
+    template <typename T>
+    void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                 const RequestParameters& parameters, std::function<void(NetworkResult<T>)> completion,
+                 Dispatch::CancellationToken token = {}) {
+        request<T>(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion), std::move(token));
+    }
+    template <typename T>
+    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries, const RequestParameters& parameters,
+                 const std::optional<HeaderDictionary>& headers, const APIRequestOptions& options,
+                 std::function<void(NetworkResult<T>)> completion, Dispatch::CancellationToken token = {}) {
+        request(url, method, retries, parameters, headers, options, ExpectedType::of<T>(), typed(std::move(completion)),
+                std::move(token));
+    }
+    template <typename T>
+    void upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                const RequestParameters& parameters, const APIMultipartParameters& multipart,
+                std::function<void(NetworkResult<T>)> completion, Dispatch::CancellationToken token = {}) {
+        upload(endpoint, method, version, retries, parameters, multipart, ExpectedType::of<T>(), typed(std::move(completion)),
+               std::move(token));
+    }
+    // `send` with default options.
+    void send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+              const RequestParameters& parameters, std::function<void(NetworkResult<void>)> completion,
+              Dispatch::CancellationToken token = {}) {
+        send(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion), std::move(token));
+    }
+    // `requestData` without retries.
+    void requestData(const std::string& url, const HTTP::HTTPMethod& method, const RequestParameters& parameters,
+                     const std::optional<HeaderDictionary>& headers, const APIRequestOptions& options,
+                     std::function<void(NetworkResult<Bytes>)> completion, Dispatch::CancellationToken token = {}) {
+        requestData(url, method, false, parameters, headers, options, std::move(completion), std::move(token));
+    }
+
+private:
+    template <typename T>
+    static std::function<void(AnyNetworkResult)> typed(std::function<void(NetworkResult<T>)> completion) {
+        return [completion = std::move(completion)](AnyNetworkResult result) {
+            if (const auto* error = result.asFailure()) {
+                completion(NetworkResult<T>::failure(*error));
+            } else {
+                completion(NetworkResult<T>::success(std::any_cast<T>(*result.asSuccess())));
+            }
+        };
+    }
+};
+
+}  // namespace VurizNetworking
