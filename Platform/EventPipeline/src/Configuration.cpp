@@ -1,0 +1,87 @@
+#include "EventPipeline/Configuration.h"
+
+#include <cstdio>
+#include <random>
+
+#include "Support.h"
+
+namespace EventPipeline {
+
+std::string RandomAnonymousIdGenerator::nextAnonymousId() {
+    return detail::randomUUID();
+}
+
+Settings defaultSettings(std::string_view apiHost) {
+    using Foundation::AnyValue;
+    AnyValue::Dictionary collector{{"apiHost", std::string(apiHost)}};
+    AnyValue::Dictionary integrations{{std::string(detail::collectorKey), collector}};
+    return Settings{AnyValue::Dictionary{{"integrations", integrations}, {"plan", AnyValue::Dictionary{}}}};
+}
+
+std::string redacting(std::string text, std::string_view secret) {
+    if (secret.empty()) return text;
+    constexpr std::string_view mask = "<redacted>";
+    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + mask.size())) {
+        text.replace(at, secret.size(), mask);
+    }
+    return text;
+}
+
+namespace detail {
+
+std::string randomUUID() {
+    thread_local std::mt19937_64 generator{[] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }()};
+    std::uint64_t high = generator();
+    std::uint64_t low = generator();
+    high = (high & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
+    low = (low & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;    // RFC 4122 variant
+    char text[37];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += alphabet[(n >> 6) & 63];
+        out += alphabet[n & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += alphabet[(n >> 18) & 63];
+        out += alphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+bool isLoopbackHost(std::string_view hostAndPath) {
+    std::string_view host = hostAndPath.substr(0, hostAndPath.find('/'));
+    if (host.starts_with("[::1]")) return host.size() == 5 || host[5] == ':';
+    host = host.substr(0, host.find(':'));
+    return host == "127.0.0.1" || host == "localhost";
+}
+
+std::string endpointURL(std::string_view hostAndPath, std::string_view path) {
+    std::string base(hostAndPath);
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return std::string(isLoopbackHost(hostAndPath) ? "http://" : "https://") + base + std::string(path);
+}
+
+}  // namespace detail
+}  // namespace EventPipeline

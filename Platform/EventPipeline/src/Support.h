@@ -1,0 +1,21 @@
+// Small helpers of the pipeline's own: ids, encodings and endpoint URLs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace EventPipeline::detail {
+
+// The settings and integrations key of the pipeline's own collector destination.
+inline constexpr std::string_view collectorKey = "Vuriz Collector";
+
+// Returns a new random (version 4) UUID in upper-case 8-4-4-4-12 form.
+std::string randomUUID();
+// Returns the standard base64 form of `bytes`, padded.
+std::string base64(std::string_view bytes);
+// Returns whether the host of "host[:port][/path]" is a loopback name or address.
+bool isLoopbackHost(std::string_view hostAndPath);
+// Returns "https://<hostAndPath><path>" ("http://" for a loopback host).
+std::string endpointURL(std::string_view hostAndPath, std::string_view path);
+
+}  // namespace EventPipeline::detail

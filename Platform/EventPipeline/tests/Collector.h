@@ -1,0 +1,119 @@
+// Collector: a loopback collector for the pipeline's tests. It records every batch it receives,
+// answers the statuses a test queues (200 once they run out), can stall until released, and serves
+// settings with a chosen status and body.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Foundation/AnyValue.h"
+#include "Foundation/JSONSerialization.h"
+#include "HTTP/Testing/TestServer.h"
+
+namespace EventPipelineTesting {
+
+struct Received {
+    int status = 0;
+    std::string authorization;
+    std::string contentType;
+    Foundation::AnyValue body;
+};
+
+class Collector {
+public:
+    Collector() {
+        server_.server().Post("/v1/batch", [this](const httplib::Request& request, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return !stalled_; });
+            int status = 200;
+            if (!statuses_.empty()) {
+                status = statuses_.front();
+                statuses_.pop_front();
+            }
+            Received received{status, request.get_header_value("Authorization"), request.get_header_value("Content-Type"), {}};
+            try {
+                received.body = Foundation::JSONSerialization::jsonObject(request.body);
+            } catch (const std::exception&) {
+            }
+            received_.push_back(std::move(received));
+            response.status = status;
+            changed_.notify_all();
+        });
+        server_.server().Get(R"(/v1/projects/([^/]+)/settings)", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            settingsPaths_.push_back(request.path);
+            response.status = settingsStatus_;
+            response.set_content(settingsBody_, "application/json");
+            changed_.notify_all();
+        });
+        server_.start();
+    }
+    ~Collector() {
+        release();
+        server_.stop();
+    }
+
+    // "127.0.0.1:<port>/v1": the host the pipeline is configured with.
+    std::string host() const { return "127.0.0.1:" + std::to_string(server_.port()) + "/v1"; }
+
+    void answer(std::vector<int> statuses) {
+        std::lock_guard lock(mutex_);
+        statuses_.assign(statuses.begin(), statuses.end());
+    }
+    void serveSettings(int status, std::string body) {
+        std::lock_guard lock(mutex_);
+        settingsStatus_ = status;
+        settingsBody_ = std::move(body);
+    }
+    void stall() {
+        std::lock_guard lock(mutex_);
+        stalled_ = true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        stalled_ = false;
+        changed_.notify_all();
+    }
+
+    std::vector<Received> received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+    std::vector<std::string> settingsPaths() const {
+        std::lock_guard lock(mutex_);
+        return settingsPaths_;
+    }
+    // The events of every batch answered with a 2xx, in arrival order.
+    std::vector<Foundation::AnyValue> acceptedEvents() const {
+        std::lock_guard lock(mutex_);
+        std::vector<Foundation::AnyValue> events;
+        for (const auto& r : received_) {
+            if (r.status < 200 || r.status > 299) continue;
+            if (const auto* batch = r.body["batch"].asArray()) events.insert(events.end(), batch->begin(), batch->end());
+        }
+        return events;
+    }
+    // Waits (up to 20 s) until `count` batches have arrived; returns whether they did.
+    bool waitForBatches(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return received_.size() >= count; });
+    }
+
+private:
+    HTTP::Testing::TestServer server_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::deque<int> statuses_;
+    std::vector<Received> received_;
+    std::vector<std::string> settingsPaths_;
+    int settingsStatus_ = 200;
+    std::string settingsBody_ = R"({"integrations":{"Vuriz Collector":{"apiHost":"remote"}}})";
+    bool stalled_ = false;
+};
+
+}  // namespace EventPipelineTesting

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "EventPipeline/Pipeline.h"
+#include "PipelineFixture.h"
+#include "Support.h"
+
+namespace EventPipelineTesting {
+namespace {
+
+using DeliveryTest = PipelineFixture;
+using namespace std::chrono_literals;
+
+std::vector<std::string> messageIds(const std::vector<AnyValue>& events) {
+    std::vector<std::string> ids;
+    for (const auto& e : events) ids.push_back(*e["messageId"].asString());
+    return ids;
+}
+
+TEST_F(DeliveryTest, BatchesArePostedAsJSONWithTheWriteKeyAsUserName) {
+    auto pipeline = started();
+    for (int i = 0; i < 250; ++i) pipeline->track("Event", AnyValue::Dictionary{{"i", i}});
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 3u);
+    EXPECT_EQ(report.keptBatches, 0u);
+    const auto received = collector.received();
+    ASSERT_EQ(received.size(), 3u);
+    std::vector<std::size_t> sizes;
+    for (const auto& r : received) {
+        EXPECT_EQ(r.authorization, "Basic " + EventPipeline::detail::base64(std::string(writeKey) + ":"));
+        EXPECT_EQ(r.contentType, "application/json");
+        EXPECT_EQ(r.body["sentAt"], AnyValue("2026-12-11T14:40:00.250Z"));
+        sizes.push_back(r.body["batch"].asArray()->size());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{100, 100, 50}));
+    const auto events = collector.acceptedEvents();
+    for (int i = 0; i < 250; ++i) EXPECT_EQ(events[i]["properties"]["i"], AnyValue(i));
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+}
+
+TEST_F(DeliveryTest, ABatchIsClosedBeforeItPassesItsByteLimit) {
+    auto c = configuration();
+    c.maximumBatchBytes = 4'000;
+    auto pipeline = started(c);
+    const std::string padding(900, 'x');
+    for (int i = 0; i < 10; ++i) pipeline->track("Padded", AnyValue::Dictionary{{"padding", padding}});
+    EXPECT_EQ(flushed(*pipeline).sentBatches, 5u);
+    for (const auto& r : collector.received()) {
+        EXPECT_LE(Foundation::JSONSerialization::string(r.body).size(), 4'000u);
+    }
+    EXPECT_EQ(collector.acceptedEvents().size(), 10u);
+}
+
+TEST_F(DeliveryTest, AFailedBatchIsKeptAndSentOnceAfterTheBackOff) {
+    collector.answer({500});
+    auto pipeline = started();
+    for (int i = 0; i < 3; ++i) pipeline->track("Event");
+    const auto first = flushed(*pipeline);
+    EXPECT_EQ(first.sentBatches, 0u);
+    EXPECT_EQ(first.keptBatches, 1u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 3u);
+
+    scheduler->advance(std::chrono::minutes(10));  // the retry falls due
+    flushed(*pipeline);                             // waits for the round the retry started
+    const auto received = collector.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].status, 500);
+    EXPECT_EQ(received[1].status, 200);
+    EXPECT_EQ(messageIds(*received[0].body["batch"].asArray()), messageIds(collector.acceptedEvents()));
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+}
+
+TEST_F(DeliveryTest, StatusesDecideWhetherABatchIsKeptOrDropped) {
+    struct Case {
+        int status;
+        bool kept;
+    };
+    const Case cases[] = {{429, true}, {500, true}, {503, true}, {400, false}, {401, false}, {413, false}, {202, false}};
+    auto pipeline = started();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        collector.answer({c.status});
+        pipeline->track("Event");
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.keptBatches, c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);  // an explicit flush does not wait for the back-off
+        } else if (c.status >= 400) {
+            EXPECT_EQ(report.droppedBatches, 1u);
+            const auto lines = logs();
+            EXPECT_NE(lines.back().find("refused a batch of 1 events with status " + std::to_string(c.status)),
+                      std::string::npos);
+        }
+        EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    }
+    for (const auto& line : logs()) EXPECT_EQ(line.find(writeKey), std::string::npos) << line;
+}
+
+TEST_F(DeliveryTest, AConnectionFailureKeepsTheBatch) {
+    auto c = configuration();
+    c.apiHost = "127.0.0.1:1/v1";
+    auto pipeline = started(c);
+    pipeline->track("Event");
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.keptBatches, 1u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 1u);
+}
+
+TEST_F(DeliveryTest, AStalledCollectorNeverBlocksTrack) {
+    collector.stall();
+    auto c = configuration();
+    c.flushAt = 5;
+    auto pipeline = started(c);
+    for (int i = 0; i < 200; ++i) pipeline->track("Event", AnyValue::Dictionary{{"i", i}});
+    EXPECT_EQ(pipeline->queuedEventCount(), 200u);
+    pipeline->flush();
+    pipeline->track("After flush");
+    EXPECT_EQ(pipeline->queuedEventCount(), 201u);
+}
+
+TEST_F(DeliveryTest, TheCountAndTheTimerSendWithoutAFlush) {
+    auto c = configuration();
+    c.flushAt = 5;
+    auto pipeline = started(c);
+    for (int i = 0; i < 5; ++i) pipeline->track("Counted");
+    ASSERT_TRUE(collector.waitForBatches(1));
+    EXPECT_EQ(collector.received()[0].body["batch"].asArray()->size(), 5u);
+
+    pipeline->track("Timed");
+    scheduler->advance(30s);
+    ASSERT_TRUE(collector.waitForBatches(2));
+    EXPECT_EQ(collector.received()[1].body["batch"][0]["event"], AnyValue("Timed"));
+}
+
+TEST_F(DeliveryTest, SettingsFallBackToTheDefaultsAndAreCached) {
+    collector.serveSettings(500, "");
+    {
+        auto pipeline = EventPipeline::Pipeline::create(configuration());
+        ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+        EXPECT_EQ(pipeline->settings(), EventPipeline::defaultSettings(collector.host()));
+        ASSERT_EQ(collector.settingsPaths().size(), 1u);
+        EXPECT_EQ(collector.settingsPaths()[0], "/v1/projects/wkSecretKey0123456789/settings");
+    }
+
+    const std::string served = R"({"integrations":{"Recorder":{"mode":"remote"}}})";
+    collector.serveSettings(200, served);
+    {
+        auto pipeline = EventPipeline::Pipeline::create(configuration());
+        auto recorder = std::make_shared<RecordingDestination>();
+        pipeline->add(recorder);
+        ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+        EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
+        std::lock_guard lock(recorder->mutex);
+        ASSERT_EQ(recorder->updates.size(), 2u);
+        EXPECT_EQ(recorder->updates[0].second, EventPipeline::UpdateType::initial);
+        EXPECT_EQ(recorder->updates[1].second, EventPipeline::UpdateType::refresh);
+    }
+
+    collector.serveSettings(404, "");
+    auto pipeline = EventPipeline::Pipeline::create(configuration());
+    EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
+    ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+    EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
+}
+
+TEST_F(DeliveryTest, NothingIsSentBeforeThePipelineRuns) {
+    collector.serveSettings(500, "");
+    auto pipeline = EventPipeline::Pipeline::create(configuration());
+    auto holder = std::make_shared<Unblocker>();
+    pipeline->pauseEventProcessing(holder);
+    ASSERT_TRUE(eventually([&] { return collector.settingsPaths().size() == 1; }));
+    pipeline->track("Held");
+    EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
+    EXPECT_FALSE(pipeline->isRunning());
+    pipeline->resumeEventProcessing(holder);
+    EXPECT_TRUE(pipeline->isRunning());
+    ASSERT_TRUE(collector.waitForBatches(1));
+}
+
+struct DevKeys {
+    std::string devKey;
+    std::string appID;
+    static DevKeys decode(const Foundation::Decoder& decoder) {
+        auto c = decoder.container();
+        return DevKeys{c.decode<std::string>("devKey"), c.decode<std::string>("appID")};
+    }
+};
+
+TEST(SettingsTest, ADestinationReadsAndDecodesItsOwnEntry) {
+    EventPipeline::Settings settings{AnyValue::Dictionary{
+        {"integrations", AnyValue::Dictionary{{"A", AnyValue::Dictionary{{"key", "k"}}}, {"B", "not an object"}}}}};
+    EXPECT_EQ(settings.integration("A"), (AnyValue::Dictionary{{"key", "k"}}));
+    EXPECT_EQ(settings.integration("B"), std::nullopt);
+    EXPECT_EQ(settings.integration("C"), std::nullopt);
+
+    EventPipeline::Settings keyed{AnyValue::Dictionary{{"integrations", AnyValue::Dictionary{
+        {"Whole", AnyValue::Dictionary{{"devKey", "d"}, {"appID", "1"}}}, {"Partial", AnyValue::Dictionary{{"devKey", "d"}}}}}}};
+    auto whole = keyed.decodeIntegration<DevKeys>("Whole");
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->appID, "1");
+    EXPECT_FALSE(keyed.decodeIntegration<DevKeys>("Partial").has_value());
+    EXPECT_FALSE(keyed.decodeIntegration<DevKeys>("Missing").has_value());
+}
+
+}  // namespace
+}  // namespace EventPipelineTesting
