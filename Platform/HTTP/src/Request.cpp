@@ -161,6 +161,11 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
     impl->response.reset();
     impl->data.reset();
     impl->transferId = impl->core->engine->start(std::move(request), [impl](detail::TransferOutcome outcome) {
+        // Without retriers to ask, validating and finishing are quick: do them on the transfer thread.
+        if (!impl->interceptor) {
+            didComplete(impl, std::move(outcome));
+            return;
+        }
         onRoot(impl, [impl, outcome = std::move(outcome)]() mutable { didComplete(impl, std::move(outcome)); });
     });
 }
@@ -282,6 +287,11 @@ void Request::resume() {
         impl_->startTime = std::chrono::steady_clock::now();
         impl_->keepAlive = shared_from_this();
     }
+    // A ready URL request without adapters goes straight to the transfer thread.
+    if (impl_->makesRequestCheaply && !impl_->interceptor) {
+        performAttempt(impl_);
+        return;
+    }
     onRoot(impl_, [impl = impl_] { performAttempt(impl); });
 }
 
@@ -360,13 +370,15 @@ namespace detail {
 
 std::shared_ptr<DataRequest> makeDataRequest(std::shared_ptr<Session> session, std::shared_ptr<Session::Core> core,
                                              std::shared_ptr<RequestInterceptor> interceptor,
-                                             std::function<URLRequest()> makeRequest, std::function<void()> cleanup) {
+                                             std::function<URLRequest()> makeRequest, std::function<void()> cleanup,
+                                             bool makesRequestCheaply) {
     auto impl = std::make_shared<Request::Impl>();
     impl->session = std::move(session);
     impl->core = std::move(core);
     impl->interceptor = std::move(interceptor);
     impl->makeRequest = std::move(makeRequest);
     impl->cleanup = std::move(cleanup);
+    impl->makesRequestCheaply = makesRequestCheaply;
     return std::make_shared<DataRequest>(std::move(impl));
 }
 

@@ -39,6 +39,8 @@ struct Request::Impl {
     std::function<URLRequest()> makeRequest;
     // Runs once when the request finishes (removes a temporary upload file).
     std::function<void()> cleanup;
+    // Whether `makeRequest` is cheap enough to run on the caller's thread (no form to encode).
+    bool makesRequestCheaply = false;
 
     mutable std::mutex mutex;
     Phase phase = Phase::initialized;
@@ -65,7 +67,8 @@ namespace detail {
 // Makes a data request whose first URL request comes from `makeRequest`.
 std::shared_ptr<DataRequest> makeDataRequest(std::shared_ptr<Session> session, std::shared_ptr<Session::Core> core,
                                              std::shared_ptr<RequestInterceptor> interceptor,
-                                             std::function<URLRequest()> makeRequest, std::function<void()> cleanup);
+                                             std::function<URLRequest()> makeRequest, std::function<void()> cleanup,
+                                             bool makesRequestCheaply);
 }  // namespace detail
 
 }  // namespace HTTP

@@ -84,13 +84,13 @@ std::shared_ptr<DataRequest> Session::request(const std::string& url, HTTPMethod
                                        if (const auto* error = std::get_if<HTTPClientError>(&made)) throw *error;
                                        return std::get<URLRequest>(made);
                                    },
-                                   nullptr);
+                                   nullptr, true);
 }
 
 std::shared_ptr<DataRequest> Session::request(URLRequest urlRequest, std::shared_ptr<RequestInterceptor> interceptor) {
     addSessionHeaders(urlRequest, core_->configuration);
     return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor),
-                                   [urlRequest = std::move(urlRequest)] { return urlRequest; }, nullptr);
+                                   [urlRequest = std::move(urlRequest)] { return urlRequest; }, nullptr, true);
 }
 
 std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartFormData&)>& fill, const std::string& url,
@@ -125,7 +125,7 @@ std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartF
         }
     };
     return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor), std::move(makeRequest),
-                                   std::move(cleanup));
+                                   std::move(cleanup), false);
 }
 
 }  // namespace HTTP

@@ -44,8 +44,16 @@ struct Transfer {
     Clock::duration idleLimit{};
     std::uint64_t maximumBytes = 0;
 
+    // Hands the handle back to `pool` for reuse (reset to defaults) instead of freeing it.
+    std::vector<CURL*>* pool = nullptr;
+
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy && pool && pool->size() < 16) {
+            curl_easy_reset(easy);
+            pool->push_back(easy);
+        } else if (easy) {
+            curl_easy_cleanup(easy);
+        }
         if (headers) curl_slist_free_all(headers);
         if (bodyFile) std::fclose(bodyFile);
     }
@@ -99,8 +107,14 @@ std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void
 }
 
 // Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
-bool setUp(Transfer& t, const TransferSettings& settings) {
-    t.easy = curl_easy_init();
+bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& pool) {
+    if (!pool.empty()) {
+        t.easy = pool.back();
+        pool.pop_back();
+    } else {
+        t.easy = curl_easy_init();
+    }
+    t.pool = &pool;
     if (!t.easy) {
         t.outcome.curlCode = CURLE_FAILED_INIT;
         return false;
@@ -189,6 +203,7 @@ struct TransferEngine::State {
     std::vector<std::uint64_t> pendingCancels;
     bool stopping = false;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
+    std::vector<CURL*> handlePool;                              // engine thread only
     std::thread thread;
 
     void wake() { curl_multi_wakeup(multi); }
@@ -235,7 +250,7 @@ struct TransferEngine::State {
             }
             for (auto& t : starts) {
                 t->lastActivity = Clock::now();
-                if (!setUp(*t, settings) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+                if (!setUp(*t, settings, handlePool) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
                     if (t->outcome.curlCode == 0) t->outcome.curlCode = CURLE_FAILED_INIT;
                     complete(std::move(t));
                     continue;
@@ -299,6 +314,8 @@ struct TransferEngine::State {
             if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
         }
+        for (CURL* handle : handlePool) curl_easy_cleanup(handle);
+        handlePool.clear();
         curl_multi_cleanup(multi);
         multi = nullptr;
     }
