@@ -48,13 +48,13 @@ VurizNetworker::VurizNetworker(std::shared_ptr<NetworkRequestAuthenticating> aut
     if (!environment_.isRunningUnitTests) environment_.isRunningUnitTests = VurizFoundation::UnitTestGuard::isRunningUnitTests;
     if (!environment_.log) {
         environment_.log = LogSink{
-            [](const std::string& text) {
+            [](const std::string& text, std::string_view operation) {
                 VurizLogging::Logger::debug(text, VurizLogging::Logger::Category::general,
-                                            VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, "logSuccess"});
+                                            VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, std::string(operation)});
             },
-            [](const std::string& text) {
+            [](const std::string& text, std::string_view operation) {
                 VurizLogging::Logger::warning(text, VurizLogging::Logger::Category::general,
-                                              VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, "logFailure"});
+                                              VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, std::string(operation)});
             }};
     }
     session_ = HTTP::Session::create(
@@ -287,7 +287,8 @@ void VurizNetworker::logSuccess(const NetworkRequest& request, const std::option
                                 const std::optional<Bytes>& responseData, double duration) const {
     if (runtimeOptions_.isResponseLoggingDisabled && runtimeOptions_.isResponseLoggingDisabled()) return;
     environment_.log->debug(NetworkLogText::successEntry({request, urlRequest, urlResponse, responseData, duration},
-                                                         NetworkLogText::currentBuild()));
+                                                         NetworkLogText::currentBuild()),
+                            "logSuccess(request:urlRequest:urlResponse:responseData:duration:)");
 }
 
 void VurizNetworker::logFailure(const NetworkRequest& request, const std::optional<HTTP::URLRequest>& urlRequest,
@@ -297,12 +298,13 @@ void VurizNetworker::logFailure(const NetworkRequest& request, const std::option
     environment_.log->warning(NetworkLogText::failureEntry(
         {request, urlRequest, urlResponse, responseData, duration}, error,
         error.isExplicitlyCancelledError() ? NetworkLogText::FailureKind::cancelled : NetworkLogText::FailureKind::failed,
-        NetworkLogText::currentBuild()));
+        NetworkLogText::currentBuild()),
+                              "logFailure(request:urlRequest:urlResponse:responseData:error:duration:)");
 }
 
 void VurizNetworker::logDecodingWarning(const NetworkRequest& request, const Foundation::Error& error,
                                         std::string_view label) const {
-    environment_.log->warning(NetworkLogText::decodingWarning(request, error, label));
+    environment_.log->warning(NetworkLogText::decodingWarning(request, error, label), "logDecodingWarning(for:error:label:)");
 }
 
 }  // namespace VurizNetworking

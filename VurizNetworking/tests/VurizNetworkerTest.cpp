@@ -122,8 +122,8 @@ protected:
         VurizNetworker::Environment environment;
         environment.scheduler = clock;
         environment.isRunningUnitTests = [underUnitTests] { return underUnitTests; };
-        environment.log = VurizNetworker::LogSink{[this](const std::string& t) { record("debug", t); },
-                                                  [this](const std::string& t) { record("warning", t); }};
+        environment.log = VurizNetworker::LogSink{[this](const std::string& t, std::string_view) { record("debug", t); },
+                                                  [this](const std::string& t, std::string_view) { record("warning", t); }};
         return VurizNetworker::create(authenticator, errorHandler, options, environment);
     }
 

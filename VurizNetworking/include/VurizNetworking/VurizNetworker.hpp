@@ -32,10 +32,11 @@ namespace VurizNetworking {
 
 class VurizNetworker final : public VurizNetworking, public std::enable_shared_from_this<VurizNetworker> {
 public:
-    // Where the networker's log entries go; by default the logger, category `general`.
+    // Where the networker's log entries go, with the name of the operation that writes them; by
+    // default the logger, category `general`.
     struct LogSink {
-        std::function<void(const std::string&)> debug;
-        std::function<void(const std::string&)> warning;
+        std::function<void(const std::string& text, std::string_view operation)> debug;
+        std::function<void(const std::string& text, std::string_view operation)> warning;
     };
     // What tests replace; every field has the production default.
     struct Environment {
