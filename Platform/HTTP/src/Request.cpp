@@ -23,6 +23,7 @@ void finish(const ImplPtr& impl, std::optional<HTTPClientError> error) {
     std::shared_ptr<Dispatch::Queue> queue;
     std::function<void()> cleanup;
     std::shared_ptr<Request> keepAlive;
+    std::vector<Dispatch::CancellationRegistration> registrations;  // released outside the lock
     {
         std::lock_guard lock(impl->mutex);
         if (impl->phase == Request::Impl::Phase::finished) return;
@@ -48,7 +49,7 @@ void finish(const ImplPtr& impl, std::optional<HTTPClientError> error) {
         queue = impl->completionQueue;
         cleanup = std::move(impl->cleanup);
         keepAlive = std::move(impl->keepAlive);
-        impl->registrations.clear();
+        registrations.swap(impl->registrations);
         impl->pendingRetry.reset();
     }
     if (cleanup) cleanup();
