@@ -99,6 +99,24 @@ void writeMo(const fs::path& folder, const std::vector<Entry>& entries) {
     }
 }
 
+// Compiles the bundle's tables as the build does (the counterpart of msgfmt).
+void compileTables(const fs::path& bundle) {
+    const std::string command = std::string("'") + VURIZ_TABLE_COMPILER + "' '" + bundle.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "compiling the tables failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+// Copies a folder as an installer does (cmake --install, packages): the files keep their times.
+void copyKeepingTimes(const fs::path& from, const fs::path& to) {
+    fs::copy(from, to, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(from)) {
+        if (entry.is_regular_file())
+            fs::last_write_time(to / fs::relative(entry.path(), from), fs::last_write_time(entry.path()));
+    }
+}
+
 struct Fixture {
     fs::path root;
     std::shared_ptr<Foundation::Bundle> bundle;  // warm library bundle
@@ -113,12 +131,12 @@ struct Fixture {
         const fs::path warm = root / "warm" / "VurizLocalization_VurizLocalization.bundle";
         writeStrings(warm / "ko.lproj", entries, true);
         writeStrings(warm / "en.lproj", entries, false);
+        compileTables(warm);
         writeMo(root / "warm" / "locale", entries);
         for (int i = 0; i < kColdCopies; ++i) {
             const fs::path copy = root / ("cold" + std::to_string(i));
             fs::create_directories(copy / "Host.app" / "PlugIns" / "Widget.appex");
-            fs::copy(warm, copy / "Host.app" / "VurizLocalization_VurizLocalization.bundle",
-                     fs::copy_options::recursive);
+            copyKeepingTimes(warm, copy / "Host.app" / "VurizLocalization_VurizLocalization.bundle");
             // gettext finds "<domain>.mo": each copy's catalogue gets a domain of its own.
             fs::create_directories(copy / "locale" / "ko" / "LC_MESSAGES");
             fs::copy_file(root / "warm" / "locale" / "ko" / "LC_MESSAGES" / (std::string(kDomain) + ".mo"),
@@ -218,3 +236,4 @@ BENCHMARK(VurizWarmFormatted);
 BENCHMARK(GettextWarmFormatted);
 BENCHMARK(VurizColdFirstLookup)->Iterations(kColdCopies);
 BENCHMARK(GettextColdFirstLookup)->Iterations(kColdCopies);
+

@@ -16,7 +16,9 @@ set(VURIZ_APP_PLUGINS_DIR "${VURIZ_APP_DIR}/PlugIns")
 
 # vuriz_bundle_resources(<target> <bundle name> <source folder>
 #   [DESTINATION <folder>]   the folder that receives "<bundle name>.bundle" (default: ${VURIZ_APP_DIR})
-#   [FILES <file>...])       files of the source folder to copy, relative to it (default: all of it)
+#   [FILES <file>...]        files of the source folder to copy, relative to it (default: all of it)
+#   [COMPILE_WITH <program>]) a program target run on the bundle folder once its files are placed
+#                            (it writes derived files beside them, e.g. compiled string tables)
 #
 # Assembles "<DESTINATION>/<bundle name>.bundle" from the source folder, again whenever one of its
 # files changes, before <target> is built. A bundle may be placed in several destinations (the
@@ -24,7 +26,7 @@ set(VURIZ_APP_PLUGINS_DIR "${VURIZ_APP_DIR}/PlugIns")
 #   vuriz_bundle_resources(VurizLocalization VurizLocalization_VurizLocalization
 #                          "${CMAKE_CURRENT_SOURCE_DIR}/resources")
 function(vuriz_bundle_resources target name source)
-  cmake_parse_arguments(B "" "DESTINATION" "FILES" ${ARGN})
+  cmake_parse_arguments(B "" "DESTINATION;COMPILE_WITH" "FILES" ${ARGN})
   if(NOT B_DESTINATION)
     set(B_DESTINATION "${VURIZ_APP_DIR}")
   endif()
@@ -39,6 +41,11 @@ function(vuriz_bundle_resources target name source)
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${source}/*")
     set(copy "${CMAKE_COMMAND}" -E copy_directory "${source}" "${bundle}")
   endif()
+  set(compile "")
+  if(B_COMPILE_WITH)
+    set(compile COMMAND "$<TARGET_FILE:${B_COMPILE_WITH}>" "${bundle}")
+    list(APPEND inputs ${B_COMPILE_WITH})
+  endif()
   string(MD5 tag "${bundle}")
   string(SUBSTRING "${tag}" 0 8 tag)
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}-${tag}.bundle.stamp")
@@ -47,6 +54,7 @@ function(vuriz_bundle_resources target name source)
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${bundle}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${bundle}"
     COMMAND ${copy}
+    ${compile}
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
     DEPENDS ${inputs}
     COMMENT "Placing ${name}.bundle in ${B_DESTINATION}"

@@ -111,13 +111,22 @@ void Localizer::set(VurizLanguage language) {
 
 std::string Localizer::localizedString(std::string_view key, std::optional<std::string_view> table,
                                        const std::shared_ptr<Foundation::Bundle>& bundle) const {
-    const std::shared_ptr<Foundation::Bundle>& source = bundle ? bundle : detail::libraryBundle();
-    for (std::string_view code : {language().localizationsCode(), std::string_view("en")}) {
-        if (const detail::LookupTable* strings = detail::cachedLookupTable(source, code, table)) {
-            if (const auto text = strings->text(key)) return std::string(*text);
+    return std::string(detail::lookupText(language(), key, table, bundle));
+}
+
+namespace detail {
+
+std::string_view lookupText(VurizLanguage language, std::string_view key, std::optional<std::string_view> table,
+                            const std::shared_ptr<Foundation::Bundle>& bundle) {
+    const std::shared_ptr<Foundation::Bundle>& source = bundle ? bundle : libraryBundle();
+    for (std::string_view code : {language.localizationsCode(), std::string_view("en")}) {
+        if (const LookupTable* strings = cachedLookupTable(source, code, table)) {
+            if (const auto text = strings->text(key)) return *text;
         }
     }
-    return std::string(key);
+    return key;
 }
+
+}  // namespace detail
 
 }  // namespace VurizLocalization

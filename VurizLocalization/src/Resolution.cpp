@@ -9,9 +9,21 @@
 
 #include "Foundation/Bundle.h"
 
+#include <typeinfo>
+
 namespace VurizLocalization {
 
 namespace {
+
+// Returns the text of `rawKey` formatted with `arguments`. The library's own localizer formats
+// straight from the table, without a copy of the format; a derived one is asked for the text.
+std::string formatted(const Localizer& localizer, std::string_view rawKey, std::optional<std::string_view> table,
+                      const std::shared_ptr<Foundation::Bundle>& bundle,
+                      std::span<const VurizLocalizationFormatArgument> arguments) {
+    if (typeid(localizer) == typeid(Localizer))
+        return detail::formatTyped(detail::lookupText(localizer.language(), rawKey, table, bundle), arguments);
+    return detail::formatTyped(localizer.localizedString(rawKey, table, bundle), arguments);
+}
 
 struct Resolve {
     const Localizer& localizer;
@@ -22,7 +34,7 @@ struct Resolve {
         return localizer.localizedString(key.rawKey, table, bundle);
     }
     std::string operator()(const VurizLocalizationKey::FormattedLocalizationKey& key) const {
-        return detail::formatTyped(localizer.localizedString(key.rawKey, table, bundle), key.arguments);
+        return formatted(localizer, key.rawKey, table, bundle, key.arguments);
     }
     std::string operator()(const VurizLocalizationKey::UnlocalizedPlaceholder& key) const {
         return "<" + key.text.str() + ">";
@@ -57,8 +69,7 @@ std::string unsafe_localized(std::string_view rawKey, std::optional<std::string_
 std::string unsafe_localizedFormat(std::string_view rawKey,
                                    std::span<const VurizLocalizationFormatArgument> arguments) {
     const auto& bundle = detail::libraryBundle();
-    return detail::formatTyped(detail::CurrentLocalizer()->localizedString(rawKey, std::nullopt, bundle),
-                               arguments);
+    return formatted(*detail::CurrentLocalizer(), rawKey, std::nullopt, bundle, arguments);
 }
 
 }  // namespace StringExt

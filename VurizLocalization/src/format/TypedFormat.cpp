@@ -278,7 +278,15 @@ std::string formatTyped(std::string_view format, std::span<const Argument> argum
         }
         out.append(format.substr(i, percent - i));
         std::size_t end = percent + 1;
-        const auto directive = parseDirective(format, percent, end);
+        // The common bare "%d" / "%@" needs no parsing of flags, widths or positions.
+        std::optional<Directive> directive;
+        if (const char next = percent + 1 < format.size() ? format[percent + 1] : '\0';
+            next == '@' || next == 'd' || next == 's' || next == 'i' || next == 'u') {
+            directive.emplace().conversion = next;
+            end = percent + 2;
+        } else {
+            directive = parseDirective(format, percent, end);
+        }
         const std::string_view original = format.substr(percent, end - percent);
         i = end;
         if (!directive) {

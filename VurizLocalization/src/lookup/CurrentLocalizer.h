@@ -5,8 +5,19 @@
 #include "VurizLocalization/Localizer.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
+
+namespace Foundation {
+class Bundle;
+}
 
 namespace VurizLocalization::detail {
+
+// The lookup of `Localizer::localizedString` for `language`, without copying the text: a view into
+// a table (kept until the process ends) or `key` itself.
+std::string_view lookupText(VurizLanguage language, std::string_view key, std::optional<std::string_view> table,
+                            const std::shared_ptr<Foundation::Bundle>& bundle);
 
 class CurrentLocalizer {
   public:

@@ -1,0 +1,301 @@
+#include "lookup/CompiledTable.h"
+
+#include "Foundation/Unicode.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf8.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace VurizLocalization::detail {
+
+namespace {
+
+constexpr char kMagic[8] = {'V', 'Z', 'S', 'T', 'R', 'T', 'A', 'B'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderSize = 64;
+constexpr std::size_t kSlotSize = 24;
+constexpr std::size_t kChecksumOffset = 56;
+
+// Header field offsets.
+constexpr std::size_t kVersionAt = 8, kSlotCountAt = 12, kFileSizeAt = 16, kSourceSizeAt = 24, kSourceTimeAt = 32,
+                      kSourceHashAt = 40, kEntryCountAt = 48, kStringsSizeAt = 52;
+// Slot field offsets.
+constexpr std::size_t kHashAt = 0, kKeyOffsetAt = 8, kKeyLengthAt = 12, kTextOffsetAt = 16, kTextLengthAt = 20;
+
+template <class T>
+T load(const void* p) noexcept {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <class T>
+void store(std::string& bytes, std::size_t at, T value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+__extension__ typedef unsigned __int128 Word128;  // GCC and Clang on 64-bit targets
+
+// Multiplies two words to 128 bits and folds the halves: one round mixes sixteen bytes.
+std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept {
+    const Word128 product = static_cast<Word128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+std::uint64_t readWord(const char* p, std::size_t n) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, n);
+    return word;
+}
+
+// The hash of `hashBytes`, here so that lookups inline it (the exported function may be interposed).
+inline std::uint64_t hashWords(std::string_view text, std::uint64_t seed) noexcept {
+    constexpr std::uint64_t k0 = 0xA0761D6478BD642FULL;
+    constexpr std::uint64_t k1 = 0xE7037ED1A0B428DBULL;
+    std::uint64_t hash = text.size() ^ k0 ^ seed;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n > 16; p += 16, n -= 16) hash = mix(readWord(p, 8) ^ k1, readWord(p + 8, 8) ^ hash);
+    const std::uint64_t a = readWord(p, n < 8 ? n : 8);
+    const std::uint64_t b = n > 8 ? readWord(p + 8, n - 8) : 0;
+    return mix(a ^ k1, b ^ hash) ^ mix(hash, k1);
+}
+
+// Returns whether every byte of `text` is ASCII, eight bytes at a time.
+bool isAscii(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if ((readWord(text.data() + i, 8) & 0x8080808080808080ULL) != 0) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) return false;
+    }
+    return true;
+}
+
+// Returns the checksum of a compiled table's header: the hash of its bytes with the checksum field
+// zero. Only the header is summed, so that opening a table touches one page of it: a lookup checks
+// the bounds of every slot it reads instead, and the file size is checked against the header.
+std::uint64_t checksumOf(std::string_view bytes) noexcept {
+    std::array<char, kHeaderSize> header{};
+    std::memcpy(header.data(), bytes.data(), kHeaderSize);
+    std::memset(header.data() + kChecksumOffset, 0, 8);
+    return hashWords(std::string_view(header.data(), header.size()), 0);
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// Reads the whole file at `fd` into `out`; false on a read error.
+bool readAll(int fd, std::string& out, std::size_t size) {
+    out.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, out.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Returns whether the text file at `path` is still the one `recorded` describes: same size, and the
+// same modification time or (for a copy that did not keep the time) the same contents.
+bool isFresh(const SourceStamp& recorded, const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::uint64_t>(info.st_size) != recorded.size)
+        return false;
+    if (nanoseconds(info.st_mtim) == recorded.modificationTime) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string contents;
+    const bool same = readAll(fd, contents, recorded.size) && hashBytes(contents, 0) == recorded.hash;
+    ::close(fd);
+    return same;
+}
+
+// Reports a damaged compiled table once per file.
+void reportDamaged(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string>* reported = new std::set<std::string>();  // lookups may run during exit
+    const std::lock_guard lock(mutex);
+    if (reported->insert(path).second)
+        std::fprintf(stderr, "VurizLocalization: ignoring the damaged compiled table %s; reading the text\n",
+                     path.c_str());
+}
+
+}  // namespace
+
+std::uint64_t hashBytes(std::string_view text, std::uint64_t seed) noexcept {
+    return hashWords(text, seed);
+}
+
+std::uint64_t keyHash(std::string_view text) noexcept {
+    return hashWords(text, 0);
+}
+
+// For an ASCII key (all catalogue keys) most texts are told apart without normalising: an
+// equivalent text has at least as many bytes as the key and at most three per key character, and
+// its first non-ASCII character must change under NFC (only a few do, such as U+212A KELVIN SIGN,
+// which becomes "K"); a character that NFC keeps, or a mark, leaves a non-ASCII character in the
+// normalised text.
+bool isAbsentText(std::string_view text, std::string_view key) {
+    if (text.empty() || text == key) return true;
+    if (!isAscii(key)) return Foundation::Unicode::canonicallyEquivalent(text, key);
+    if (text.size() < key.size() || text.size() > 3 * key.size()) return false;
+    std::size_t i = 0;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0x80) == 0) ++i;
+    if (i == text.size()) return false;  // ASCII and different
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, static_cast<std::int32_t>(text.size()), c);
+    if (c < 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_NO) return false;
+    return Foundation::Unicode::canonicallyEquivalent(text, key);
+}
+
+std::string compileTable(const Foundation::StringsTable& table, const SourceStamp& source) {
+    // The entries in key order, so that the same table always compiles to the same bytes.
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    entries.reserve(table.size());
+    for (const auto& [key, text] : table) {
+        if (!isAbsentText(text, key)) entries.emplace_back(key, text);
+    }
+    std::sort(entries.begin(), entries.end());
+
+    const std::size_t slotCount = std::bit_ceil(std::max<std::size_t>(entries.size() + entries.size() / 2, 8));
+    std::size_t stringsSize = 0;
+    for (const auto& [key, text] : entries) stringsSize += key.size() + text.size();
+    if (stringsSize > UINT32_MAX || slotCount > UINT32_MAX / kSlotSize)
+        throw std::length_error("string table too large to compile");
+
+    const std::size_t stringsAt = kHeaderSize + slotCount * kSlotSize;
+    std::string bytes(stringsAt + stringsSize, '\0');
+    std::memcpy(bytes.data(), kMagic, sizeof kMagic);
+    store<std::uint32_t>(bytes, kVersionAt, kVersion);
+    store<std::uint32_t>(bytes, kSlotCountAt, static_cast<std::uint32_t>(slotCount));
+    store<std::uint64_t>(bytes, kFileSizeAt, bytes.size());
+    store<std::uint64_t>(bytes, kSourceSizeAt, source.size);
+    store<std::int64_t>(bytes, kSourceTimeAt, source.modificationTime);
+    store<std::uint64_t>(bytes, kSourceHashAt, source.hash);
+    store<std::uint32_t>(bytes, kEntryCountAt, static_cast<std::uint32_t>(entries.size()));
+    store<std::uint32_t>(bytes, kStringsSizeAt, static_cast<std::uint32_t>(stringsSize));
+
+    std::size_t offset = 0;
+    for (const auto& [key, text] : entries) {
+        const std::uint64_t hash = keyHash(key);
+        std::size_t i = hash & (slotCount - 1);
+        while (load<std::uint32_t>(bytes.data() + kHeaderSize + i * kSlotSize + kTextLengthAt) != 0)
+            i = (i + 1) & (slotCount - 1);
+        const std::size_t slot = kHeaderSize + i * kSlotSize;
+        store<std::uint64_t>(bytes, slot + kHashAt, hash);
+        store<std::uint32_t>(bytes, slot + kKeyOffsetAt, static_cast<std::uint32_t>(offset));
+        store<std::uint32_t>(bytes, slot + kKeyLengthAt, static_cast<std::uint32_t>(key.size()));
+        std::memcpy(bytes.data() + stringsAt + offset, key.data(), key.size());
+        offset += key.size();
+        store<std::uint32_t>(bytes, slot + kTextOffsetAt, static_cast<std::uint32_t>(offset));
+        store<std::uint32_t>(bytes, slot + kTextLengthAt, static_cast<std::uint32_t>(text.size()));
+        std::memcpy(bytes.data() + stringsAt + offset, text.data(), text.size());
+        offset += text.size();
+    }
+    store<std::uint64_t>(bytes, kChecksumOffset, checksumOf(bytes));
+    return bytes;
+}
+
+std::optional<CompiledTableView> CompiledTableView::open(std::string_view bytes) noexcept {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+    const char* header = bytes.data();
+    const auto slotCount = load<std::uint32_t>(header + kSlotCountAt);
+    const auto entryCount = load<std::uint32_t>(header + kEntryCountAt);
+    const auto stringsSize = load<std::uint32_t>(header + kStringsSizeAt);
+    if (load<std::uint32_t>(header + kVersionAt) != kVersion || load<std::uint64_t>(header + kFileSizeAt) != bytes.size())
+        return std::nullopt;
+    if (slotCount == 0 || !std::has_single_bit(slotCount) || slotCount > (bytes.size() - kHeaderSize) / kSlotSize ||
+        entryCount >= slotCount || stringsSize != bytes.size() - kHeaderSize - std::size_t{slotCount} * kSlotSize)
+        return std::nullopt;
+    if (load<std::uint64_t>(header + kChecksumOffset) != checksumOf(bytes)) return std::nullopt;
+
+    CompiledTableView view;
+    view.slots_ = reinterpret_cast<const unsigned char*>(header + kHeaderSize);
+    view.strings_ = header + kHeaderSize + std::size_t{slotCount} * kSlotSize;
+    view.stringsSize_ = stringsSize;
+    view.mask_ = slotCount - 1;
+    view.entries_ = entryCount;
+    view.source_ = {load<std::uint64_t>(header + kSourceSizeAt), load<std::int64_t>(header + kSourceTimeAt),
+                    load<std::uint64_t>(header + kSourceHashAt)};
+    return view;
+}
+
+std::optional<std::string_view> CompiledTableView::text(std::string_view key) const noexcept {
+    if (slots_ == nullptr) return std::nullopt;
+    const std::uint64_t hash = hashWords(key, 0);
+    // At most one round over the slots, and only slots whose strings lie inside the string area:
+    // a damaged table answers none, never reads outside its bytes.
+    for (std::uint64_t i = hash & mask_, probes = 0; probes <= mask_; i = (i + 1) & mask_, ++probes) {
+        const unsigned char* slot = slots_ + i * kSlotSize;
+        const std::uint64_t textLength = load<std::uint32_t>(slot + kTextLengthAt);
+        if (textLength == 0) return std::nullopt;
+        if (load<std::uint64_t>(slot + kHashAt) != hash || load<std::uint32_t>(slot + kKeyLengthAt) != key.size())
+            continue;
+        const std::uint64_t keyOffset = load<std::uint32_t>(slot + kKeyOffsetAt);
+        const std::uint64_t textOffset = load<std::uint32_t>(slot + kTextOffsetAt);
+        if (keyOffset + key.size() > stringsSize_ || textOffset + textLength > stringsSize_) return std::nullopt;
+        if (std::memcmp(strings_ + keyOffset, key.data(), key.size()) == 0)
+            return std::string_view(strings_ + textOffset, textLength);
+    }
+    return std::nullopt;
+}
+
+LookupTable::LookupTable(const Foundation::StringsTable& table)
+    : bytes_(compileTable(table, {})), view_(*CompiledTableView::open(bytes_)) {}
+
+LookupTable::LookupTable(const void* mapping, std::size_t length, CompiledTableView view)
+    : mapping_(mapping), mappingLength_(length), view_(view) {}
+
+LookupTable::~LookupTable() {
+    if (mapping_ != nullptr) ::munmap(const_cast<void*>(mapping_), mappingLength_);
+}
+
+std::unique_ptr<const LookupTable> LookupTable::mapped(const std::string& compiledPath, const std::string& textPath) {
+    const int fd = ::open(compiledPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const auto length = static_cast<std::size_t>(info.st_size);
+    void* mapping = length >= kHeaderSize ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (mapping == MAP_FAILED) {
+        reportDamaged(compiledPath);
+        return nullptr;
+    }
+    const auto view = CompiledTableView::open(std::string_view(static_cast<const char*>(mapping), length));
+    if (!view) reportDamaged(compiledPath);
+    if (!view || !isFresh(view->source(), textPath)) {
+        ::munmap(mapping, length);
+        return nullptr;
+    }
+    return std::unique_ptr<const LookupTable>(new LookupTable(mapping, length, *view));
+}
+
+}  // namespace VurizLocalization::detail
