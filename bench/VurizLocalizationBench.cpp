@@ -1,11 +1,13 @@
 // Text lookup of the localization library beside GNU gettext, on the same keys and texts.
 //
 // Setup writes one table of every catalogue key (2,642 keys, Korean and English texts) twice: as the
-// library's resource bundle ("<code>.lproj/Localizable.strings") and as a gettext catalogue compiled by
-// msgfmt. Warm lookups resolve a plain and a formatted key again and again; cold lookups resolve
-// the first key from a fresh copy of the files (bundle search and table load for the library,
-// catalogue binding and loading for gettext), one fresh copy per iteration (so the cold figures
-// hold for one run only, not for repetitions).
+// library's resource bundle ("<code>.lproj/Localizable.strings", compiled beside it as the build
+// does) and as a gettext catalogue compiled by msgfmt. Warm lookups resolve a plain and a formatted
+// key again and again; cold lookups resolve the first key from a fresh copy of the files (bundle
+// search and table load for the library, catalogue binding and loading for gettext), one fresh copy
+// per iteration (so the cold figures hold for one run only, not for repetitions). The library's
+// copies keep their files' times, as an install does; a copy that loses them costs the library one
+// read and hash of the text file, to tell that its compiled table is still the text's.
 //
 //   build/release/bench/VurizLocalizationBench
 #include "VurizLocalization/BundleExt.h"

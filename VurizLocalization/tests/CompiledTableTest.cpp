@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -199,6 +200,18 @@ class CompiledLookupTest : public ::testing::Test {
 
 TEST_F(CompiledLookupTest, AnUpToDateCompiledTableIsReadInsteadOfTheText) {
     writeCompiled({{"title", "From the compiled table"}}, stampOf(text_));
+    EXPECT_EQ(lookupFresh("title"), "From the compiled table");
+}
+
+TEST_F(CompiledLookupTest, AnInstalledCopyKeepingWholeSecondsIsUpToDate) {
+    // The compiler saw the text at a time with a fraction; cmake --install left it whole seconds.
+    const std::int64_t seconds = stampOf(text_).modificationTime / 1'000'000'000 - 1000;
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, text_.c_str(), times, 0), 0);
+    SourceStamp compiled = stampOf(text_);
+    compiled.modificationTime = seconds * 1'000'000'000 + 123'456'789;
+    compiled.hash ^= 1;  // so that only the time can tell it is up to date
+    writeCompiled({{"title", "From the compiled table"}}, compiled);
     EXPECT_EQ(lookupFresh("title"), "From the compiled table");
 }
 

@@ -124,7 +124,13 @@ bool isFresh(const SourceStamp& recorded, const std::string& path) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) != recorded.size)
         return false;
-    if (nanoseconds(info.st_mtim) == recorded.modificationTime) return true;
+    // The same time, or the same whole seconds on a file whose time has no fraction: installers
+    // and archives (cmake --install, tar, packages) keep times to the second.
+    const std::int64_t time = nanoseconds(info.st_mtim);
+    if (time == recorded.modificationTime) return true;
+    if (info.st_mtim.tv_nsec == 0 && time == recorded.modificationTime - recorded.modificationTime % 1'000'000'000 &&
+        recorded.modificationTime >= 0)
+        return true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string contents;
