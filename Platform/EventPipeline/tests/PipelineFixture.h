@@ -80,8 +80,10 @@ inline bool eventually(const std::function<bool()>& condition) {
 }
 
 class PipelineFixture : public ::testing::Test {
-protected:
+public:
     static constexpr const char* writeKey = "wkSecretKey0123456789";
+
+protected:
 
     EventPipeline::Configuration configuration() {
         EventPipeline::Configuration c;
