@@ -1,11 +1,13 @@
 #include "Foundation/PropertyList.h"
 
 #include "Foundation/FileManager.h"
+#include "plist/BinaryPlist.h"
 
 #include <plist/plist.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -29,7 +31,50 @@ using PlistHandle = std::unique_ptr<void, PlistDeleter>;
     throw PropertyListException({kind, std::move(message)});
 }
 
+struct IteratorDeleter {
+    void operator()(void* iterator) const { std::free(iterator); }
+};
+using IteratorHandle = std::unique_ptr<void, IteratorDeleter>;
+
 constexpr int kMaximumDepth = 256;
+
+// The XML form cannot hold a date beyond this many seconds from the reference date (libplist turns
+// it into calendar fields); about 31 million years.
+constexpr double kLargestXMLDateSeconds = 1e15;
+
+// Returns the one-object binary form of `node` (a copy of it becomes the top object).
+std::string binaryOf(plist_t node) {
+    const PlistHandle copy(plist_copy(node));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(copy.get(), &bytes, &length);
+    std::string out(bytes ? bytes : "", bytes ? length : 0);
+    std::free(bytes);
+    return out;
+}
+
+// Returns a node parsed from a one-object binary list holding `object`.
+plist_t nodeFromObject(const std::string& object) {
+    const std::string bytes = detail::singleObjectBinaryPlist(object);
+    plist_t node = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    if (!node) fail(PropertyListError::Kind::writeFailed, "cannot encode a property-list value");
+    return node;
+}
+
+double dateSeconds(plist_t node) {
+    const std::string bytes = binaryOf(node);
+    const auto object = detail::singleObjectOf(bytes);
+    const auto seconds = object ? detail::secondsOfDateObject(*object) : std::nullopt;
+    if (!seconds) fail(PropertyListError::Kind::malformedData, "property list holds an unreadable date");
+    return *seconds;
+}
+
+bool isUnsignedInteger(plist_t node) {
+    const std::string bytes = binaryOf(node);
+    const auto object = detail::singleObjectOf(bytes);
+    return object && detail::isUnsignedIntegerObject(*object);
+}
 
 PlistValue fromNode(plist_t node, int depth) {
     if (depth > kMaximumDepth) fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
@@ -42,6 +87,10 @@ PlistValue fromNode(plist_t node, int depth) {
         case PLIST_UINT: {
             uint64_t value = 0;
             plist_get_uint_val(node, &value);
+            // Above 2^63−1 the same 64 bits are either a negative signed or a large unsigned number.
+            if (value > static_cast<uint64_t>(std::numeric_limits<std::int64_t>::max()) && isUnsignedInteger(node)) {
+                return PlistValue::unsignedInteger(value);
+            }
             return PlistValue::integer(static_cast<std::int64_t>(value));
         }
         case PLIST_REAL: {
@@ -49,20 +98,18 @@ PlistValue fromNode(plist_t node, int depth) {
             plist_get_real_val(node, &value);
             return PlistValue::real(value);
         }
-        case PLIST_STRING:
-        case PLIST_KEY: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            std::string value = text ? text : "";
-            std::free(text);
-            return PlistValue::string(std::move(value));
+        case PLIST_STRING: {
+            // Asked for a copy, libplist asserts that the text has no NUL; read it in place instead.
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            if (!text) return PlistValue::string("");
+            if (std::strlen(text) != length) {
+                fail(PropertyListError::Kind::malformedData, "property list holds a string with a NUL character");
+            }
+            return PlistValue::string(std::string(text, length));
         }
-        case PLIST_DATE: {
-            int32_t seconds = 0;
-            int32_t microseconds = 0;
-            plist_get_date_val(node, &seconds, &microseconds);
-            return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(seconds + microseconds / 1e6));
-        }
+        case PLIST_DATE:
+            return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(dateSeconds(node)));
         case PLIST_DATA: {
             char* bytes = nullptr;
             uint64_t length = 0;
@@ -79,22 +126,20 @@ PlistValue fromNode(plist_t node, int depth) {
             return PlistValue::array(std::move(items));
         }
         case PLIST_DICT: {
+            // Keys with a NUL never get here: `propertyList` refuses them before libplist parses.
             PlistValue::Dictionary entries;
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(node, &iterator);
+            plist_dict_iter rawIterator = nullptr;
+            plist_dict_new_iter(node, &rawIterator);
+            const IteratorHandle iterator(rawIterator);
             while (true) {
                 char* key = nullptr;
                 plist_t item = nullptr;
-                plist_dict_next_item(node, iterator, &key, &item);
-                if (!item) {
-                    std::free(key);
-                    break;
-                }
+                plist_dict_next_item(node, iterator.get(), &key, &item);
                 std::string name = key ? key : "";
                 std::free(key);
+                if (!item) break;
                 entries.insert_or_assign(std::move(name), fromNode(item, depth + 1));
             }
-            std::free(iterator);
             return PlistValue::dictionary(std::move(entries));
         }
         default:
@@ -102,36 +147,47 @@ PlistValue fromNode(plist_t node, int depth) {
     }
 }
 
-plist_t toNode(const PlistValue& value) {
-    return value.visit([](const auto& payload) -> plist_t {
+void refuseNul(std::string_view text, const char* what) {
+    if (text.find('\0') != std::string_view::npos) {
+        fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " cannot hold a NUL character");
+    }
+}
+
+plist_t toNode(const PlistValue& value, PropertyListFormat format) {
+    return value.visit([format](const auto& payload) -> plist_t {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, bool>) {
             return plist_new_bool(payload ? 1 : 0);
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
             return plist_new_uint(static_cast<uint64_t>(payload));
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+            return nodeFromObject(detail::unsignedIntegerObject(payload));
         } else if constexpr (std::is_same_v<T, double>) {
             return plist_new_real(payload);
         } else if constexpr (std::is_same_v<T, std::string>) {
+            refuseNul(payload, "string");
             return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
-            constexpr double lowest = std::numeric_limits<int32_t>::min();
-            constexpr double highest = std::numeric_limits<int32_t>::max();
-            double seconds = payload.timeIntervalSinceReferenceDate();
-            if (!std::isfinite(seconds)) seconds = 0;
-            seconds = std::fmin(std::fmax(seconds, lowest), highest);
-            const double whole = std::floor(seconds);
-            const auto micro = static_cast<int32_t>(std::fmin(std::round((seconds - whole) * 1e6), 999999.0));
-            return plist_new_date(static_cast<int32_t>(whole), micro);
+            const double seconds = payload.timeIntervalSinceReferenceDate();
+            if (format == PropertyListFormat::xml && !(std::fabs(seconds) <= kLargestXMLDateSeconds)) {
+                fail(PropertyListError::Kind::unsupportedValue, "the XML form cannot hold this date");
+            }
+            return nodeFromObject(detail::dateObject(seconds));
         } else if constexpr (std::is_same_v<T, PlistValue::Data>) {
             return plist_new_data(reinterpret_cast<const char*>(payload.data()), payload.size());
         } else if constexpr (std::is_same_v<T, PlistValue::Array>) {
             plist_t array = plist_new_array();
-            for (const auto& item : payload) plist_array_append_item(array, toNode(item));
-            return array;
+            PlistHandle owner(array);
+            for (const auto& item : payload) plist_array_append_item(array, toNode(item, format));
+            return owner.release();
         } else {
             plist_t dictionary = plist_new_dict();
-            for (const auto& [key, item] : payload) plist_dict_set_item(dictionary, key.c_str(), toNode(item));
-            return dictionary;
+            PlistHandle owner(dictionary);
+            for (const auto& [key, item] : payload) {
+                refuseNul(key, "key");
+                plist_dict_set_item(dictionary, key.c_str(), toNode(item, format));
+            }
+            return owner.release();
         }
     });
 }
@@ -160,6 +216,12 @@ std::optional<double> PlistValue::doubleValue() const {
         const auto converted = static_cast<double>(*value);
         if (exactInteger(converted) == *value) return converted;
     }
+    if (const auto* value = asUnsignedInteger()) {
+        // Every value here is at least 2^63, so the double is whole; it is exact when it is below 2^64
+        // and converts back to the same integer.
+        const auto converted = static_cast<double>(*value);
+        if (converted < 18446744073709551616.0 && static_cast<std::uint64_t>(converted) == *value) return converted;
+    }
     return std::nullopt;
 }
 
@@ -179,6 +241,13 @@ PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
         fail(PropertyListError::Kind::malformedData, "empty or oversized property list");
     }
+    // libplist aborts on a NUL inside a string or key, so such lists are refused before it sees them.
+    // XML cannot hold a NUL at all; in the binary form every string object is checked.
+    if (plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()))
+            ? detail::binaryPlistHasNulInString(bytes)
+            : bytes.find('\0') != std::string_view::npos) {
+        fail(PropertyListError::Kind::malformedData, "property list holds a NUL character in a string or key");
+    }
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     if (!raw) fail(PropertyListError::Kind::malformedData, "not an XML or binary property list");
@@ -187,7 +256,7 @@ PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
 }
 
 std::string PropertyListSerialization::data(const PlistValue& value, PropertyListFormat format) {
-    const PlistHandle node(toNode(value));
+    const PlistHandle node(toNode(value, format));
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == PropertyListFormat::xml) {

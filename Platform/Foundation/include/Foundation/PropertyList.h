@@ -1,13 +1,16 @@
 // Property lists: the value tree of Info.plist files and user-defaults stores, and its file forms.
 //
-// `PlistValue` is one of boolean, integer, real, string, date, data, array or dictionary (string
-// keys, sorted). Its `…Value()` readers follow the platform's bridging of property-list objects: a
-// number or Boolean converts to another numeric type or to Boolean only when the value is exactly
-// representable there (1 → true, 1.5 → no integer, 2 → no Boolean); strings never convert.
+// `PlistValue` is one of boolean, integer, real, string, date, data, array, dictionary (string
+// keys, sorted) or an unsigned integer above the signed 64-bit range. Its `…Value()` readers follow
+// the platform's bridging of property-list objects: a number or Boolean converts to another numeric
+// type or to Boolean only when the value is exactly representable there (1 → true, 1.5 → no
+// integer, 2 → no Boolean); strings never convert.
 // `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) and
-// writes either form through libplist. Dates are stored to the second in XML and must lie in
-// 1933–2069 (libplist keeps 32-bit seconds); others are clamped. Malformed input throws
-// `PropertyListException`. Values are plain and thread-safe to share when not mutated.
+// writes either form through libplist. Everything read is written back unchanged: dates keep their
+// full double in the binary form (the XML form holds whole seconds), integers up to 2^64−1 keep
+// their sign. Malformed input — including a NUL inside a string or key, which the platform's own
+// reader refuses — throws `PropertyListException` and never aborts. Values are plain and
+// thread-safe to share when not mutated.
 //
 //   auto info = PropertyListSerialization::propertyList(bytes);
 //   if (auto* id = info.dictionaryValue("CFBundleIdentifier")) ...
@@ -34,14 +37,15 @@ public:
 
     // The case a value holds.
     enum class Kind {
-        boolean,     // true or false
-        integer,     // a signed 64-bit integer
-        real,        // a double
-        string,      // UTF-8 text
-        date,        // an absolute `Date`
-        data,        // raw bytes
-        array,       // an ordered list of values
-        dictionary,  // string keys to values, sorted by key
+        boolean,          // true or false
+        integer,          // a signed 64-bit integer
+        real,             // a double
+        string,           // UTF-8 text
+        date,             // an absolute `Date`
+        data,             // raw bytes
+        array,            // an ordered list of values
+        dictionary,       // string keys to values, sorted by key
+        unsignedInteger,  // an unsigned integer above 2^63−1 (smaller ones are `integer`)
     };
 
     // Makes the empty string value.
@@ -49,6 +53,11 @@ public:
 
     static PlistValue boolean(bool value) { return PlistValue(value); }
     static PlistValue integer(std::int64_t value) { return PlistValue(value); }
+    // Makes an `integer` when `value` fits the signed range, else an `unsignedInteger`.
+    static PlistValue unsignedInteger(std::uint64_t value) {
+        if (value <= static_cast<std::uint64_t>(INT64_MAX)) return PlistValue(static_cast<std::int64_t>(value));
+        return PlistValue(value);
+    }
     static PlistValue real(double value) { return PlistValue(value); }
     static PlistValue string(std::string value) { return PlistValue(std::move(value)); }
     static PlistValue date(Date value) { return PlistValue(value); }
@@ -65,6 +74,7 @@ public:
     bool isData() const { return kind() == Kind::data; }
     bool isArray() const { return kind() == Kind::array; }
     bool isDictionary() const { return kind() == Kind::dictionary; }
+    bool isUnsignedInteger() const { return kind() == Kind::unsignedInteger; }
 
     // Return the payload when the value holds that case, else null.
     const bool* asBoolean() const { return std::get_if<bool>(&value_); }
@@ -75,12 +85,15 @@ public:
     const Data* asData() const { return std::get_if<Data>(&value_); }
     const Array* asArray() const { return std::get_if<Array>(&value_); }
     const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&value_); }
+    const std::uint64_t* asUnsignedInteger() const { return std::get_if<std::uint64_t>(&value_); }
 
     // Returns the Boolean a Boolean holds, or that a number exactly 0 or 1 stands for; else none.
     std::optional<bool> boolValue() const;
-    // Returns the integer, a Boolean as 0/1, or a whole real within range; else none.
+    // Returns the integer, a Boolean as 0/1, or a whole real within range; else none (an unsigned
+    // integer never fits).
     std::optional<std::int64_t> integerValue() const;
-    // Returns the real, an integer that a double represents exactly, or a Boolean as 0/1; else none.
+    // Returns the real, an integer (signed or unsigned) that a double represents exactly, or a
+    // Boolean as 0/1; else none.
     std::optional<double> doubleValue() const;
     // Returns the text of a string value; no other case converts.
     std::optional<std::string> stringValue() const;
@@ -96,7 +109,8 @@ public:
     friend bool operator==(const PlistValue&, const PlistValue&) = default;
 
 private:
-    using Storage = std::variant<bool, std::int64_t, double, std::string, Date, Data, Array, Dictionary>;
+    // In `Kind` order.
+    using Storage = std::variant<bool, std::int64_t, double, std::string, Date, Data, Array, Dictionary, std::uint64_t>;
     template <typename T>
     explicit PlistValue(T value) : value_(std::move(value)) {}
 
@@ -113,7 +127,7 @@ enum class PropertyListFormat {
 struct PropertyListError {
     enum class Kind {
         unreadableFile,    // the file is missing or cannot be read
-        malformedData,     // the bytes are neither an XML nor a binary property list
+        malformedData,     // the bytes are not a well-formed XML or binary property list
         unsupportedValue,  // the list holds a value with no `PlistValue` case (a UID)
         writeFailed,       // the file could not be written
     };
@@ -134,10 +148,12 @@ private:
 
 class PropertyListSerialization {
 public:
-    // Returns the value encoded in `bytes` (XML or binary). Throws `PropertyListException` of kind
-    // `malformedData` or `unsupportedValue`.
+    // Returns the value encoded in `bytes` (XML or binary): the one entry point for outside bytes.
+    // Throws `PropertyListException` of kind `malformedData` or `unsupportedValue`; never aborts.
     static PlistValue propertyList(std::string_view bytes);
-    // Returns the encoding of `value` in `format`.
+    // Returns the encoding of `value` in `format`. Throws `PropertyListException` of kind
+    // `unsupportedValue` for a string or key holding a NUL, or a date the XML form cannot hold (not
+    // finite, or more than 10^15 seconds from the reference date).
     static std::string data(const PlistValue& value, PropertyListFormat format);
 
     // Returns the value stored in the file at `path`. Throws `PropertyListException` (kind
