@@ -3,6 +3,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "files/FileStamp.h"
+#include "files/StoreFile.h"
 #include "observation/ObserverList.h"
 
 #include <algorithm>
@@ -90,6 +91,22 @@ StoreRegistry& storeRegistry() {
     return registry;
 }
 
+struct IncidentLog {
+    std::mutex mutex;
+    std::vector<UserDefaultsIncident> incidents;
+};
+
+IncidentLog& incidentLog() {
+    static IncidentLog log;
+    return log;
+}
+
+void record(UserDefaultsIncident incident) {
+    IncidentLog& log = incidentLog();
+    const std::lock_guard lock(log.mutex);
+    log.incidents.push_back(std::move(incident));
+}
+
 std::shared_ptr<UserDefaults> storeAt(const std::string& path) {
     StoreRegistry& registry = storeRegistry();
     const std::lock_guard lock(registry.mutex);
@@ -111,6 +128,8 @@ struct UserDefaults::State {
     mutable FileStamp stamp;
     mutable bool loaded = false;
     mutable bool reportedReadFailure = false;
+    // Why the file could not be read at the last read; none when it was read or is absent.
+    mutable std::optional<PropertyListError> readError;
     bool reportedWriteFailure = false;
     std::shared_ptr<detail::ObserverList<Observer>> observers = std::make_shared<detail::ObserverList<Observer>>();
 
@@ -120,11 +139,17 @@ struct UserDefaults::State {
         const FileStamp current = stampOf(path);
         if (loaded && current == stamp) return {};
         PlistValue::Dictionary fresh;
+        readError.reset();
         if (current.exists) {
             try {
                 PlistValue value = PropertyListSerialization::read(path);
-                if (const auto* entries = value.asDictionary()) fresh = *entries;
+                const auto* entries = value.asDictionary();
+                if (!entries) {
+                    throw PropertyListException({PropertyListError::Kind::malformedData, "the property list is not a dictionary"});
+                }
+                fresh = *entries;
             } catch (const PropertyListException& error) {
+                readError = error.error();
                 if (!reportedReadFailure) {
                     std::fprintf(stderr, "UserDefaults: unreadable %s: %s\n", path.c_str(), error.what());
                     reportedReadFailure = true;
@@ -150,23 +175,46 @@ struct UserDefaults::State {
         return changed;
     }
 
-    // Writes `values` to the file. Call with `mutex` held. A failure keeps the values in memory
-    // (they are written with the next change) and is reported once.
-    void persist() {
-        const std::filesystem::path file(path);
-        std::error_code error = FileManager::defaultManager().createDirectory(file.parent_path().string());
-        if (!error) {
-            try {
-                PropertyListSerialization::write(PlistValue::dictionary(values), path, PropertyListFormat::binary);
-            } catch (const PropertyListException&) {
-                error = std::make_error_code(std::errc::io_error);
-            }
+    // Reports that a change could not be written: on stderr once, and as an incident every time.
+    void reportWriteFailure(const std::string& reason) {
+        if (!reportedWriteFailure) {
+            std::fprintf(stderr, "UserDefaults: cannot write %s: %s\n", path.c_str(), reason.c_str());
+            reportedWriteFailure = true;
         }
-        if (error) {
-            if (!reportedWriteFailure) {
-                std::fprintf(stderr, "UserDefaults: cannot write %s: %s\n", path.c_str(), error.message().c_str());
-                reportedWriteFailure = true;
-            }
+        record({UserDefaultsIncident::Kind::writeFailed, path, {}, reason});
+    }
+
+    // Makes way for a write when the file could not be read at the last read: a file that does not
+    // parse is moved aside and kept; one that cannot be read at all is left alone and the write is
+    // refused. Returns whether the write may go ahead. Call with `mutex` and the file lock held.
+    bool makeWayForWrite() {
+        if (!readError) return true;
+        if (readError->kind == PropertyListError::Kind::unreadableFile) {
+            reportWriteFailure("the existing file cannot be read (" + readError->message + "), so it is not replaced");
+            return false;
+        }
+        std::error_code error;
+        const auto kept = detail::keepAside(path, error);
+        if (!kept) {
+            reportWriteFailure("the existing file does not parse (" + readError->message + ") and cannot be moved aside: " +
+                               error.message());
+            return false;
+        }
+        std::fprintf(stderr, "UserDefaults: %s could not be read (%s); kept it as %s and started a fresh file\n",
+                     path.c_str(), readError->message.c_str(), kept->c_str());
+        record({UserDefaultsIncident::Kind::keptUnreadableFile, path, *kept, readError->message});
+        readError.reset();
+        stamp = stampOf(path);
+        return true;
+    }
+
+    // Writes `values` to the file. Call with `mutex` and the file lock held. A failure keeps the
+    // values in memory (until the file changes) and is reported.
+    void persist() {
+        try {
+            PropertyListSerialization::write(PlistValue::dictionary(values), path, PropertyListFormat::binary);
+        } catch (const PropertyListException& error) {
+            reportWriteFailure(error.what());
             return;
         }
         stamp = stampOf(path);
@@ -181,6 +229,12 @@ struct UserDefaults::State {
 
 UserDefaults::UserDefaults(std::string filePath) : state_(std::make_unique<State>()) {
     state_->path = std::move(filePath);
+    // Temporaries of writers that crashed are removed when the store opens (the standard store's
+    // folder may not exist yet: then there are none).
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::path(state_->path).parent_path(), error)) {
+        if (const auto lock = detail::StoreFileLock::acquire(state_->path, error)) detail::removeStaleTemporaries(state_->path);
+    }
 }
 
 UserDefaults::~UserDefaults() = default;
@@ -285,6 +339,12 @@ void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
     std::vector<std::string> changed;
     {
         const std::lock_guard lock(state_->mutex);
+        // Another process may write between our read and our write: hold the file lock across both,
+        // read the file afresh under it and change only this key there.
+        const std::string folder = std::filesystem::path(state_->path).parent_path().string();
+        std::error_code error = FileManager::defaultManager().createDirectory(folder);
+        std::optional<detail::StoreFileLock> fileLock;
+        if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, error);
         changed = state_->reloadIfChanged();
         auto found = state_->values.find(key);
         if (!value && found == state_->values.end()) {
@@ -295,7 +355,11 @@ void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
             } else {
                 state_->values.erase(found);
             }
-            state_->persist();
+            if (!fileLock) {
+                state_->reportWriteFailure("cannot lock the file: " + error.message());
+            } else if (state_->makeWayForWrite()) {
+                state_->persist();
+            }
             if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
         }
     }
@@ -309,5 +373,11 @@ ObservationToken UserDefaults::observe(std::string_view key, Observer observer) 
 }
 
 const std::string& UserDefaults::filePath() const { return state_->path; }
+
+std::vector<UserDefaultsIncident> UserDefaults::incidents() {
+    IncidentLog& log = incidentLog();
+    const std::lock_guard lock(log.mutex);
+    return log.incidents;
+}
 
 }  // namespace Foundation

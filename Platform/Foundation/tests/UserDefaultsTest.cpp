@@ -6,11 +6,72 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <limits>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Foundation {
 namespace {
+
+using namespace std::string_literals;
+
+// Runs `body(index)` in `count` child processes that start it at the same moment (they wait on a
+// pipe the parent closes once all are forked) and returns how many failed. A child stands for
+// another program: it opens the store file afresh, sharing nothing with this process's stores.
+int failingChildren(int count, const std::function<void(int)>& body) {
+    int gate[2];
+    if (::pipe(gate) != 0) return count;
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(gate[1]);
+            char byte;
+            while (::read(gate[0], &byte, 1) > 0) {
+            }
+            int status = 0;
+            try {
+                body(i);
+            } catch (...) {
+                status = 1;
+            }
+            ::_exit(status);
+        }
+        if (pid > 0) children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    int failed = count - static_cast<int>(children.size());
+    for (const pid_t pid : children) {
+        int status = 0;
+        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+    }
+    return failed;
+}
+
+std::string fileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> filesBeside(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 
 class UserDefaultsTest : public ::testing::Test {
@@ -212,6 +273,115 @@ TEST_F(UserDefaultsTest, ConcurrentWritersAndAFileReader) {
     EXPECT_EQ(unreadable.load(), 0);
     for (int w = 0; w < 4; ++w) EXPECT_EQ(store->integerForKey("w" + std::to_string(w)), 49);
     EXPECT_EQ(PropertyListSerialization::read(store->filePath()).asDictionary()->size(), 5u);
+}
+
+TEST_F(UserDefaultsTest, WritersInOtherProcessesNeverLoseEachOthersKeys) {
+    const std::string path = UserDefaults::suite("group.com.example")->filePath();
+    const int failed = failingChildren(2, [&](int writer) {
+        UserDefaults store(path);
+        for (int i = 0; i < 200; ++i) store.set("w" + std::to_string(writer) + "-" + std::to_string(i), PlistValue::integer(i));
+    });
+    ASSERT_EQ(failed, 0);
+    const PlistValue file = PropertyListSerialization::read(path);
+    EXPECT_EQ(file.asDictionary()->size(), 400u);
+    EXPECT_EQ(file.dictionaryValue("w1-199")->integerValue(), 199);
+    EXPECT_EQ(UserDefaults::suite("group.com.example")->dictionaryRepresentation().size(), 400u);
+}
+
+TEST_F(UserDefaultsTest, SimultaneousSingleWritesAllLand) {
+    const std::string path = UserDefaults::suite("group.com.example")->filePath();
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(path);
+        ASSERT_EQ(failingChildren(4, [&](int writer) { UserDefaults(path).set("k" + std::to_string(writer), PlistValue::boolean(true)); }), 0);
+        EXPECT_EQ(PropertyListSerialization::read(path).asDictionary()->size(), 4u);
+    }
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideOnceAndTheWriteGoesAhead) {
+    const struct {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"garbage", "not a property list"},
+        {"truncated_binary", PropertyListSerialization::data(PlistValue::dictionary({{"userId", PlistValue::string("u-1")}}),
+                                                             PropertyListFormat::binary)
+                                 .substr(0, 20)},
+        {"nul_in_a_string", "<plist version=\"1.0\"><dict><key>userId</key><string>u\0-1</string></dict></plist>"s},
+        {"not_a_dictionary", "<plist version=\"1.0\"><array><string>u-1</string></array></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string suiteName = "group.com.example."s + c.name;
+        root.write("AppGroups/" + suiteName + "/Library/Preferences/" + suiteName + ".plist", c.contents);
+        const auto store = UserDefaults::suite(suiteName);
+        EXPECT_EQ(store->objectForKey("userId"), std::nullopt);
+        const std::size_t before = UserDefaults::incidents().size();
+
+        store->set("flag", PlistValue::boolean(true));
+        store->set("other", PlistValue::integer(2));
+
+        const auto incidents = UserDefaults::incidents();
+        ASSERT_EQ(incidents.size(), before + 1);
+        const UserDefaultsIncident& kept = incidents.back();
+        EXPECT_EQ(kept.kind, UserDefaultsIncident::Kind::keptUnreadableFile);
+        EXPECT_EQ(kept.filePath, store->filePath());
+        EXPECT_TRUE(kept.keptAs.starts_with(store->filePath() + ".unreadable-")) << kept.keptAs;
+        EXPECT_EQ(fileContents(kept.keptAs), c.contents);
+        EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
+                  PlistValue::dictionary({{"flag", PlistValue::boolean(true)}, {"other", PlistValue::integer(2)}}));
+    }
+}
+
+TEST_F(UserDefaultsTest, AWriteThatCannotBeStoredIsReportedNotHidden) {
+    const auto store = UserDefaults::suite("group.com.example");
+    std::filesystem::create_directories(store->filePath());  // a folder where the file belongs
+    const std::size_t before = UserDefaults::incidents().size();
+    store->set("flag", PlistValue::boolean(true));
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+    EXPECT_EQ(incidents.back().filePath, store->filePath());
+    EXPECT_TRUE(std::filesystem::is_directory(store->filePath()));
+}
+
+TEST_F(UserDefaultsTest, ValuesOfOtherProgramsSurviveAWrite) {
+    const std::string suiteName = "group.com.example";
+    // As the main app stores them: a far date, the largest unsigned integer, data, nested containers.
+    const std::string written = R"(<plist version="1.0"><dict>
+        <key>expires</key><date>2100-01-01T00:00:00Z</date>
+        <key>counter</key><integer>18446744073709551615</integer>
+        <key>negative</key><integer>-1</integer>
+        <key>blob</key><data>AAEC/w==</data>
+        <key>nested</key><array><dict><key>when</key><date>1800-06-01T12:00:00Z</date></dict></array>
+        </dict></plist>)";
+    root.write("AppGroups/" + suiteName + "/Library/Preferences/" + suiteName + ".plist", written);
+    const PlistValue before = PropertyListSerialization::propertyList(written);
+    EXPECT_EQ(before.dictionaryValue("expires")->asDate()->timeIntervalSince1970(), 4102444800.0);
+    EXPECT_EQ(*before.dictionaryValue("counter")->asUnsignedInteger(), std::numeric_limits<std::uint64_t>::max());
+
+    const auto store = UserDefaults::suite(suiteName);
+    store->set("flag", PlistValue::boolean(true));
+
+    PlistValue::Dictionary expected = *before.asDictionary();
+    expected.emplace("flag", PlistValue::boolean(true));
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(expected));
+}
+
+TEST_F(UserDefaultsTest, OpeningAStoreRemovesTemporariesOfCrashedWriters) {
+    const std::string suiteName = "group.com.example";
+    const std::string folder = "AppGroups/" + suiteName + "/Library/Preferences/";
+    const std::string live = "." + suiteName + ".plist.tmp." + std::to_string(::getpid()) + ".7";
+    // pid_max is at most 2^22, so no process runs with this pid.
+    root.write(folder + "." + suiteName + ".plist.tmp.99999999.0", "partial");
+    root.write(folder + "." + suiteName + ".plist.tmp.99999999.12", "partial");
+    root.write(folder + live, "being written");
+    root.write(folder + ".other.plist.tmp.99999999.0", "another store's");
+    root.write(folder + "notes.txt", "unrelated");
+
+    const auto store = UserDefaults::suite(suiteName);
+    EXPECT_EQ(filesBeside(store->filePath()),
+              (std::vector<std::string>{"." + suiteName + ".plist.lock", live, ".other.plist.tmp.99999999.0", "notes.txt"}));
 }
 
 }  // namespace

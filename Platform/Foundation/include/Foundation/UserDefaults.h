@@ -4,9 +4,15 @@
 // main bundle's identifier, else the executable's name); a named suite, shared by every program of
 // an app group, in "<root>/AppGroups/<suite>/Library/Preferences/<suite>.plist", where <root> is
 // `FileManager::systemRoot()`. Every change is written at once, atomically, as a binary property
-// list. A file changed by another program is read again at the next access, and observers of the
-// keys it changed are told. Stores are shared objects (one per file) and thread-safe; observers run
-// on the thread that made the change, after it is stored, without the store's lock held.
+// list. Programs share these files: a change takes an inter-process lock beside the file, reads the
+// file afresh and changes only its own key there, so writers in other processes never lose theirs.
+// A file that cannot be parsed is never written over: the first change moves it aside (kept under a
+// timestamped name, with a warning) and starts a fresh file. Opening a store removes temporaries
+// that crashed writers left. A file changed by another program is read again at the next access,
+// and observers of the keys it changed are told. What a store had to do besides storing (a file
+// kept aside, a write that failed) is reported on stderr and kept in `incidents()`. Stores are
+// shared objects (one per file) and thread-safe; observers run on the thread that made the change,
+// after it is stored, without the store's lock held.
 //
 //   auto suite = UserDefaults::suite("group.com.example");   // null when it cannot be opened
 //   suite->set("flag", PlistValue::boolean(true));
@@ -23,8 +29,22 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Foundation {
+
+// Something a store did with its file besides storing a change, for a program to report.
+struct UserDefaultsIncident {
+    enum class Kind {
+        keptUnreadableFile,  // the file could not be parsed: it was renamed to `keptAs`, a fresh file begun
+        writeFailed,         // a change could not be written; it holds in this process until the file changes
+    };
+    Kind kind;
+    std::string filePath;  // the store's file
+    std::string keptAs;    // where the unreadable file now is (`keptUnreadableFile` only)
+    std::string reason;    // why the file was unreadable or the write failed
+    friend bool operator==(const UserDefaultsIncident&, const UserDefaultsIncident&) = default;
+};
 
 class UserDefaults {
 public:
@@ -65,7 +85,8 @@ public:
     // Returns every stored key and value.
     PlistValue::Dictionary dictionaryRepresentation() const;
 
-    // Stores `value` under `key` (none removes the key) and writes the file.
+    // Stores `value` under `key` (none removes the key) and writes the file, merging with what other
+    // processes stored meanwhile. A failure is reported (stderr once, and `incidents()`).
     void set(std::string_view key, std::optional<PlistValue> value);
     // Removes `key`; nothing happens (and nobody is told) when it is not stored.
     void removeObject(std::string_view key);
@@ -75,6 +96,9 @@ public:
 
     // Returns the path of the backing file.
     const std::string& filePath() const;
+
+    // Returns what the stores of this process reported so far, oldest first.
+    static std::vector<UserDefaultsIncident> incidents();
 
     struct State;
     explicit UserDefaults(std::string filePath);  // use `standard` or `suite`
