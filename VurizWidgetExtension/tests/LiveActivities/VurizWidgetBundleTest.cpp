@@ -136,6 +136,32 @@ TEST_F(ActivityHost, RunsTheExitIntent) {
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     EXPECT_EQ(json::parse(run.out)["title"], "Exit Voice Mode");
     EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
+    EXPECT_EQ(json::parse(run.out)["defaults"], json::array());
+}
+
+TEST_F(ActivityHost, TheExitIntentKeepsAnUnreadableSuiteAsideAndSaysSo) {
+    const std::string path = system.suite()->filePath();
+    { std::ofstream(path, std::ios::binary) << "bplist00 cut short"; }
+    const HostRun run = runHost({"intent", "ExitVoiceModeIntent"});
+    ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
+    const json defaults = json::parse(run.out)["defaults"];
+    ASSERT_EQ(defaults.size(), 1u) << run.out;
+    EXPECT_EQ(defaults[0]["event"], "keptUnreadableFile");
+    EXPECT_EQ(defaults[0]["file"], path);
+    std::ifstream kept(defaults[0]["keptAs"].get<std::string>(), std::ios::binary);
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), "bplist00 cut short");
+    EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
+}
+
+TEST_F(ActivityHost, TheExitIntentFailsWhenItsFlagCannotBeStored) {
+    const std::string path = system.suite()->filePath();
+    std::filesystem::create_directories(path);  // a folder where the suite's file belongs
+    const HostRun run = runHost({"intent", "ExitVoiceModeIntent"});
+    EXPECT_EQ(run.status, WidgetKit::HostExitStatus::failure);
+    EXPECT_NE(run.err.find("could not be stored in " + path), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

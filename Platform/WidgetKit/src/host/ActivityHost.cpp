@@ -16,6 +16,7 @@
 #include "DeclarativeUI/Views.h"
 #include "Foundation/DecodingError.h"
 #include "Foundation/RawValue.h"
+#include "Foundation/UserDefaults.h"
 #include "WidgetKit/WidgetHost.h"
 
 namespace WidgetKit::detail {
@@ -194,9 +195,24 @@ HostJSON answerIntent(const std::vector<AppIntents::AnyAppIntent>& intents, cons
     std::string names;
     for (const AppIntents::AnyAppIntent& intent : intents) {
         if (intent.name() == *request.intentName) {
+            // What the intent's defaults writes did besides storing is part of the answer; a change
+            // that could not be stored fails the request.
+            const std::size_t reportedBefore = Foundation::UserDefaults::incidents().size();
             intent.performAndWait();
+            const auto incidents = Foundation::UserDefaults::incidents();
+            HostJSON defaults = HostJSON::array();
+            for (std::size_t i = reportedBefore; i < incidents.size(); ++i) {
+                const Foundation::UserDefaultsIncident& incident = incidents[i];
+                if (incident.kind == Foundation::UserDefaultsIncident::Kind::writeFailed) {
+                    throw HostFailure("intent " + intent.name() + ": its change could not be stored in " + incident.filePath +
+                                      ": " + incident.reason);
+                }
+                defaults.push_back({{"event", "keptUnreadableFile"}, {"file", incident.filePath},
+                                    {"keptAs", incident.keptAs}, {"reason", incident.reason}});
+            }
             return HostJSON{{"request", "intent"}, {"intent", intent.name()}, {"title", intent.title()},
-                            {"opensApp", intent.openAppWhenRun()}, {"result", HostJSON::object()}};
+                            {"opensApp", intent.openAppWhenRun()}, {"result", HostJSON::object()},
+                            {"defaults", std::move(defaults)}};
         }
         names += (names.empty() ? "" : ", ") + intent.name();
     }

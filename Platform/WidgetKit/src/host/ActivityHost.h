@@ -15,7 +15,9 @@ namespace WidgetKit::detail {
 // HostUsageError (unknown kind) or HostFailure (unreadable file, JSON that does not decode).
 HostJSON answerActivity(const std::vector<AnyWidget>& widgets, const HostRequest& request);
 
-// Runs the intent named `request.intentName` and waits for it. Throws HostUsageError for an unknown name.
+// Runs the intent named `request.intentName` and waits for it; the answer lists the unreadable
+// defaults files its writes kept aside ("defaults"). Throws HostUsageError for an unknown name and
+// HostFailure when a defaults change it made could not be stored.
 HostJSON answerIntent(const std::vector<AppIntents::AnyAppIntent>& intents, const HostRequest& request);
 
 }  // namespace WidgetKit::detail
