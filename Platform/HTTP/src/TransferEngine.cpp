@@ -43,6 +43,8 @@ struct Transfer {
     Clock::time_point lastActivity;
     Clock::duration idleLimit{};
     std::uint64_t maximumBytes = 0;
+    TransferStream stream;
+    bool announced = false;
 
     // Hands the handle back to `pool` for reuse (reset to defaults) instead of freeing it.
     std::vector<CURL*>* pool = nullptr;
@@ -63,6 +65,10 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
     transfer->lastActivity = Clock::now();
+    if (transfer->stream.onData) {
+        transfer->stream.onData(std::string_view(data, n));
+        return n;
+    }
     if (n > transfer->maximumBytes - std::min<std::uint64_t>(transfer->maximumBytes, transfer->outcome.body.size())) {
         transfer->outcome.tooLarge = true;
         return 0;  // ends the transfer with a write error
@@ -85,6 +91,14 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         }
         transfer->response = std::move(response);
         transfer->outcome.body.clear();
+    } else if (transfer->response && line.empty()) {
+        // The end of a head: announce it to a stream unless more heads follow.
+        const int status = transfer->response->statusCode;
+        const bool followed = status >= 300 && status < 400 && transfer->response->headers.value("Location");
+        if (transfer->stream.onResponse && !transfer->announced && status >= 200 && !followed) {
+            transfer->announced = true;
+            if (!transfer->stream.onResponse(*transfer->response)) return 0;
+        }
     } else if (transfer->response && !line.empty()) {
         const auto colon = line.find(':');
         if (colon != std::string_view::npos) {
@@ -341,7 +355,8 @@ TransferEngine::~TransferEngine() {
     }
 }
 
-std::uint64_t TransferEngine::start(URLRequest request, std::function<void(TransferOutcome)> done) {
+std::uint64_t TransferEngine::start(URLRequest request, std::function<void(TransferOutcome)> done,
+                                    TransferStream stream) {
     auto t = std::make_unique<Transfer>();
     t->id = state_->nextId++;
     t->idleLimit = std::chrono::duration_cast<Clock::duration>(
@@ -349,6 +364,7 @@ std::uint64_t TransferEngine::start(URLRequest request, std::function<void(Trans
     t->maximumBytes = state_->settings.maximumResponseBytes;
     t->request = std::move(request);
     t->done = std::move(done);
+    t->stream = std::move(stream);
     const auto id = t->id;
     {
         std::lock_guard lock(state_->mutex);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HTTP/HTTPURLResponse.h"
@@ -38,6 +39,16 @@ struct TransferSettings {
     std::uint64_t maximumResponseBytes = 0;
 };
 
+// Hooks of a streamed transfer (server-sent events): the body is handed over as it arrives instead of
+// being collected, and the final response head is announced before any of it.
+struct TransferStream {
+    // Called once on the engine thread when the head of the final response (not an interim or a
+    // followed redirect) has arrived; returning false ends the transfer.
+    std::function<bool(const HTTPURLResponse&)> onResponse;
+    // Called on the engine thread with each piece of the body.
+    std::function<void(std::string_view)> onData;
+};
+
 class TransferEngine {
 public:
     explicit TransferEngine(TransferSettings settings);
@@ -46,7 +57,8 @@ public:
     TransferEngine& operator=(const TransferEngine&) = delete;
 
     // Queues `request` for transfer; `done` runs once on the engine thread. Returns the transfer's id.
-    std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done);
+    // With `stream`, the body goes to its hooks and the outcome's body stays empty.
+    std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done, TransferStream stream = {});
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 

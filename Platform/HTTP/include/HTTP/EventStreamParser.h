@@ -1,0 +1,68 @@
+// EventStreamParser: reads the text/event-stream format (server-sent events) from bytes fed in any
+// chunks, so an event split across chunk boundaries parses the same as one fed whole.
+//
+// Lines end with CRLF, LF or CR (a CR that ends one chunk and an LF that starts the next are one line
+// end). One UTF-8 byte-order mark at the very start is skipped. A line starting with ":" is a comment
+// (its text after the colon, one leading space removed); other lines are "field: value" (one space
+// after the colon removed; a line without a colon is a field with an empty value). Fields: "event"
+// sets the type, "data" adds a line to the data (lines joined with "\n"), "id" sets the last event id
+// (ignored when it contains NUL), "retry" (ASCII digits only) sets the reconnection time; others are
+// ignored. A blank line dispatches the event: its type is "message" when none was given, and an event
+// without data is not dispatched. The last event id carries over to later events. At the end of the
+// stream an unfinished event is dropped. Not synchronised: feed from one thread at a time.
+//
+//   HTTP::EventStreamParser parser({.onEvent = [](const HTTP::EventStreamEvent& e) { ... }});
+//   parser.feed("event: delta\ndata: {\"text\":\"hi\"}\n\n");
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace HTTP {
+
+struct EventStreamEvent {
+    std::string type;         // "message" unless the event named one
+    std::string data;         // the data lines joined with "\n"
+    std::string lastEventId;  // the last id seen on the stream so far
+
+    friend bool operator==(const EventStreamEvent&, const EventStreamEvent&) = default;
+};
+
+class EventStreamParser {
+public:
+    struct Handlers {
+        std::function<void(const EventStreamEvent&)> onEvent;
+        std::function<void(std::string_view)> onComment;
+        // A "retry" field with a valid number of milliseconds.
+        std::function<void(std::uint64_t)> onRetry;
+    };
+
+    explicit EventStreamParser(Handlers handlers);
+
+    // Reads `bytes`, calling the handlers for every complete line.
+    void feed(std::string_view bytes);
+    // Ends the stream: a partial line and an undispatched event are dropped; the parser starts over.
+    void finish();
+
+    const std::string& lastEventId() const { return lastEventId_; }
+    std::optional<std::uint64_t> reconnectionTime() const { return reconnectionTime_; }
+
+private:
+    void processLine(std::string_view line);
+    void dispatch();
+
+    Handlers handlers_;
+    std::string pending_;           // bytes of a line not yet ended
+    std::string data_;              // data lines of the event being read, each followed by "\n"
+    std::string type_;              // event type of the event being read
+    std::string lastEventId_;
+    std::optional<std::uint64_t> reconnectionTime_;
+    std::uint8_t bomMatched_ = 0;   // bytes of the byte-order mark seen at the start
+    bool atStart_ = true;           // nothing but (part of) a byte-order mark read yet
+    bool skipLineFeed_ = false;     // the last byte was a CR: an LF right after it ends no new line
+};
+
+}  // namespace HTTP

@@ -1,0 +1,171 @@
+#include "HTTP/EventSource.h"
+
+#include <mutex>
+
+#include "Dispatch/SerialQueue.h"
+#include "Foundation/URLError.h"
+#include "TransferEngine.h"
+
+namespace HTTP {
+namespace {
+
+// One transfer thread serves every event source alive; it ends when the last of them goes.
+std::shared_ptr<detail::TransferEngine> sharedEngine() {
+    static std::mutex mutex;
+    static std::weak_ptr<detail::TransferEngine> current;
+    std::lock_guard lock(mutex);
+    auto engine = current.lock();
+    if (!engine) {
+        engine = std::make_shared<detail::TransferEngine>(detail::TransferSettings{});
+        current = engine;
+    }
+    return engine;
+}
+
+Foundation::NSError bridged(const Foundation::Error& error) { return Foundation::NSError::bridging(error); }
+
+}  // namespace
+
+Foundation::ErrorUserInfo EventSourceError::errorUserInfo() const {
+    return {{std::string(Foundation::NSLocalizedDescriptionKey),
+             "The event stream was refused with HTTP status " + std::to_string(statusCode_) + "."}};
+}
+
+std::optional<int> EventSourceError::statusCode(const Foundation::NSError& error) {
+    if (error.domain() != eventSourceErrorDomain) return std::nullopt;
+    return static_cast<int>(error.code());
+}
+
+struct EventSource::State : std::enable_shared_from_this<State> {
+    EventSourceConfiguration configuration;
+    std::shared_ptr<Dispatch::Queue> queue;
+    std::shared_ptr<detail::TransferEngine> engine;
+
+    std::mutex mutex;
+    bool started = false;
+    bool ended = false;     // closed, failed or stopped: nothing more is reported
+    bool stopped = false;   // ended by `stop`: even reports already queued are dropped
+    std::optional<std::uint64_t> transfer;
+    // Engine thread only.
+    std::unique_ptr<EventStreamParser> parser;
+
+    // Runs `report` on the queue unless the source was stopped by then.
+    template <class F>
+    void deliver(F report) {
+        queue->async([self = shared_from_this(), report = std::move(report)] {
+            {
+                std::lock_guard lock(self->mutex);
+                if (self->stopped) return;
+            }
+            if (self->configuration.handler) report(*self->configuration.handler);
+        });
+    }
+
+    // Ends the source with `error` unless it already ended.
+    void fail(Foundation::NSError error) {
+        {
+            std::lock_guard lock(mutex);
+            if (ended) return;
+            ended = true;
+        }
+        deliver([error = std::move(error)](EventSourceHandler& h) { h.onError(error); });
+    }
+
+    bool responseArrived(const HTTPURLResponse& response) {
+        if (response.statusCode < 200 || response.statusCode > 299) {
+            fail(bridged(EventSourceError(response.statusCode)));
+            return false;
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (ended) return false;
+        }
+        deliver([](EventSourceHandler& h) { h.onOpened(); });
+        return true;
+    }
+
+    void dataArrived(std::string_view bytes) {
+        {
+            std::lock_guard lock(mutex);
+            if (ended) return;
+        }
+        parser->feed(bytes);
+    }
+
+    void finished(const detail::TransferOutcome& outcome) {
+        if (outcome.cancelled) return;
+        using Code = Foundation::URLError::Code;
+        if (outcome.curlCode != 0 || !outcome.response) {
+            const auto code = outcome.timedOut          ? Code::timedOut
+                              : outcome.curlCode == 0   ? Code::badServerResponse
+                                                        : Foundation::URLError::codeForTransportFailure(
+                                                              outcome.curlCode, static_cast<int>(outcome.osErrno));
+            fail(bridged(Foundation::URLError(code, configuration.url)));
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            if (ended) return;
+            ended = true;
+        }
+        parser->finish();  // an event the server did not finish is dropped
+        deliver([](EventSourceHandler& h) { h.onClosed(); });
+    }
+};
+
+std::shared_ptr<EventSource> EventSource::create(EventSourceConfiguration configuration) {
+    auto state = std::make_shared<State>();
+    state->queue = configuration.queue ? configuration.queue : Dispatch::SerialQueue::create("HTTP.EventSource");
+    state->configuration = std::move(configuration);
+    return std::shared_ptr<EventSource>(new EventSource(std::move(state)));
+}
+
+EventSource::EventSource(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+EventSource::~EventSource() { stop(); }
+
+const EventSourceConfiguration& EventSource::configuration() const { return state_->configuration; }
+
+void EventSource::start() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->started || state_->ended) return;
+    state_->started = true;
+    const auto& c = state_->configuration;
+    URLRequest request{.url = c.url, .method = HTTPMethod{c.method}, .httpBody = c.body, .timeoutInterval = c.idleTimeout};
+    for (const auto& [name, value] : c.headers) request.headers.add(name, value);
+    if (!request.headers.contains("Accept")) request.headers.add("Accept", "text/event-stream");
+    if (!request.headers.contains("Cache-Control")) request.headers.add("Cache-Control", "no-cache");
+
+    std::weak_ptr<State> weak = state_;
+    state_->parser = std::make_unique<EventStreamParser>(EventStreamParser::Handlers{
+        .onEvent = [weak](const EventStreamEvent& event) {
+            if (auto s = weak.lock()) {
+                s->deliver([event](EventSourceHandler& h) { h.onMessage(event.type, event); });
+            }
+        },
+        .onComment = [weak](std::string_view comment) {
+            if (auto s = weak.lock()) {
+                s->deliver([comment = std::string(comment)](EventSourceHandler& h) { h.onComment(comment); });
+            }
+        },
+    });
+    state_->engine = sharedEngine();
+    // The transfer holds the state until it ends, so a source dropped while running still stops cleanly.
+    auto self = state_;
+    state_->transfer = state_->engine->start(
+        std::move(request), [self](detail::TransferOutcome outcome) { self->finished(outcome); },
+        detail::TransferStream{
+            .onResponse = [self](const HTTPURLResponse& response) { return self->responseArrived(response); },
+            .onData = [self](std::string_view bytes) { self->dataArrived(bytes); },
+        });
+}
+
+void EventSource::stop() {
+    std::lock_guard lock(state_->mutex);
+    state_->stopped = true;
+    if (state_->ended) return;
+    state_->ended = true;
+    if (state_->transfer) state_->engine->cancel(*state_->transfer);
+}
+
+}  // namespace HTTP

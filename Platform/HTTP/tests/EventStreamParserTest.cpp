@@ -1,0 +1,90 @@
+#include "HTTP/EventStreamParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using HTTP::EventStreamEvent;
+using namespace std::string_literals;
+
+struct Parsed {
+    std::vector<EventStreamEvent> events;
+    std::vector<std::string> comments;
+    std::vector<std::uint64_t> retries;
+    friend bool operator==(const Parsed&, const Parsed&) = default;
+};
+
+// Feeds `chunks` in order, then ends the stream.
+Parsed parse(const std::vector<std::string_view>& chunks) {
+    Parsed out;
+    HTTP::EventStreamParser parser({
+        .onEvent = [&](const EventStreamEvent& e) { out.events.push_back(e); },
+        .onComment = [&](std::string_view c) { out.comments.emplace_back(c); },
+        .onRetry = [&](std::uint64_t ms) { out.retries.push_back(ms); },
+    });
+    for (auto chunk : chunks) parser.feed(chunk);
+    parser.finish();
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<EventStreamEvent> events;
+    std::vector<std::string> comments = {};
+    std::vector<std::uint64_t> retries = {};
+};
+
+std::vector<Case> cases() {
+    return {
+        {"plain", "data: hi\n\n", {{"message", "hi", ""}}},
+        {"typedWithId", "event: delta\nid: 7\ndata: {\"a\":1}\n\n", {{"delta", "{\"a\":1}", "7"}}},
+        {"crlf", "event: x\r\ndata: a\r\ndata: b\r\n\r\n", {{"x", "a\nb", ""}}},
+        {"crOnly", "data: a\rdata: b\r\rdata: c\r\r", {{"message", "a\nb", ""}, {"message", "c", ""}}},
+        {"mixedEnds", "data: a\r\ndata: b\rdata: c\n\r\n", {{"message", "a\nb\nc", ""}}},
+        {"bom", "\xEF\xBB\xBF" "data: x\n\n", {{"message", "x", ""}}},
+        {"secondBomIsText", "\xEF\xBB\xBF\xEF\xBB\xBF" "data: x\n\n", {}},
+        {"multiByte", "data: caf\xC3\xA9 \xE2\x9C\x93\n\n", {{"message", "caf\xC3\xA9 \xE2\x9C\x93", ""}}},
+        {"noSpaceAndTwoSpaces", "data:a\ndata:  b\n\n", {{"message", "a\n b", ""}}},
+        {"fieldWithoutColon", "data\ndata\n\n", {{"message", "\n", ""}}},
+        {"emptyDataLine", "data:\n\n", {{"message", "", ""}}},
+        {"noDataNotDispatched", "event: ping\n\ndata: z\n\n", {{"message", "z", ""}}},
+        {"comment", ": keep-alive\n:x\ndata: y\n\n", {{"message", "y", ""}}, {"keep-alive", "x"}},
+        {"idCarriesOverAndNulIgnored",
+         "id: 1\ndata: a\n\nid: 2\0x\ndata: b\n\nid\ndata: c\n\n"s,
+         {{"message", "a", "1"}, {"message", "b", "1"}, {"message", "c", ""}}},
+        {"retry", "retry: 1500\nretry: 12x\nretry:\ndata: r\n\n", {{"message", "r", ""}}, {}, {1500}},
+        {"unknownFieldIgnored", "foo: bar\ndata: d\n\n", {{"message", "d", ""}}},
+        {"unfinishedEventDropped", "data: a\n\ndata: b\n", {{"message", "a", ""}}},
+        {"lastLineWithoutEnd", "data: a\n\ndata: b", {{"message", "a", ""}}},
+        {"eventTypeResets", "event: e\ndata: 1\n\ndata: 2\n\n", {{"e", "1", ""}, {"message", "2", ""}}},
+    };
+}
+
+TEST(EventStreamParserTest, GivesTheSameEventsForEverySplitOfTheStream) {
+    for (const auto& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const Parsed expected{c.events, c.comments, c.retries};
+        const std::string_view s = c.stream;
+        EXPECT_EQ(parse({s}), expected);
+        for (std::size_t i = 0; i <= s.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(parse({s.substr(0, i), s.substr(i)}), expected);
+        }
+        std::vector<std::string_view> bytes;
+        for (std::size_t i = 0; i < s.size(); ++i) bytes.push_back(s.substr(i, 1));
+        EXPECT_EQ(parse(bytes), expected);
+    }
+}
+
+TEST(EventStreamParserTest, KeepsTheLastIdAndRetryForTheConnection) {
+    HTTP::EventStreamParser parser({});
+    parser.feed("id: abc\nretry: 250\n\n");
+    EXPECT_EQ(parser.lastEventId(), "abc");
+    EXPECT_EQ(parser.reconnectionTime(), 250u);
+}
+
+}  // namespace
