@@ -68,6 +68,23 @@ TEST(CompiledTable, KeepsTheUsableTextsAndLeavesOutTheAbsentOnes) {
     EXPECT_EQ(CompiledTableView().text("greeting"), std::nullopt);  // an empty view
 }
 
+// Every byte of a key counts, whatever its length (tails are read as overlapping words).
+TEST(CompiledTable, EveryByteChangesTheHash) {
+    const std::string text = "streak_countdown_save_lessons_and_more_x";
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        const std::string_view key(text.data(), length);
+        const std::uint64_t hash = detail::hashBytes(key, 0);
+        for (std::size_t i = 0; i < length; ++i) {
+            std::string changed(key);
+            changed[i] ^= 0x01;
+            EXPECT_NE(detail::hashBytes(changed, 0), hash) << "length " << length << ", byte " << i;
+        }
+        if (length > 0) {
+            EXPECT_NE(detail::hashBytes(key.substr(0, length - 1), 0), hash) << length;
+        }
+    }
+}
+
 TEST(CompiledTable, AnEmptyTableCompiles) {
     const std::string bytes = detail::compileTable({}, {});
     const auto view = CompiledTableView::open(bytes);
@@ -100,7 +117,7 @@ TEST(CompiledTable, RefusesOrSurvivesDamage) {
         {"truncated", [](std::string& b) { b.resize(b.size() - 1); }, false},
         {"grown", [](std::string& b) { b.push_back('x'); }, false},
         {"other magic", [](std::string& b) { b[0] = 'X'; }, false},
-        {"other version", [&](std::string& b) { patch32(b, 8, 2); }, false},
+        {"other version", [&](std::string& b) { patch32(b, 8, 99); }, false},
         {"header bit flipped", [](std::string& b) { b[20] ^= 0x01; }, false},
         {"checksum flipped", [](std::string& b) { b[60] ^= 0x40; }, false},
         {"every slot's offsets out of bounds",

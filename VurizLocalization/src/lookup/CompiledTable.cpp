@@ -28,7 +28,7 @@ namespace VurizLocalization::detail {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'Z', 'S', 'T', 'R', 'T', 'A', 'B'};
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kVersion = 2;
 constexpr std::size_t kHeaderSize = 64;
 constexpr std::size_t kSlotSize = 24;
 constexpr std::size_t kChecksumOffset = 56;
@@ -59,22 +59,44 @@ std::uint64_t mix(std::uint64_t a, std::uint64_t b) noexcept {
     return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
-std::uint64_t readWord(const char* p, std::size_t n) noexcept {
+std::uint64_t read32(const char* p) noexcept {
+    std::uint32_t word = 0;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+std::uint64_t read64(const char* p) noexcept {
     std::uint64_t word = 0;
-    std::memcpy(&word, p, n);
+    std::memcpy(&word, p, 8);
     return word;
 }
 
 // The hash of `hashBytes`, here so that lookups inline it (the exported function may be interposed).
+// Every read is a whole word inside the text: a tail is read as overlapping words, never copied
+// byte by byte.
 inline std::uint64_t hashWords(std::string_view text, std::uint64_t seed) noexcept {
     constexpr std::uint64_t k0 = 0xA0761D6478BD642FULL;
     constexpr std::uint64_t k1 = 0xE7037ED1A0B428DBULL;
-    std::uint64_t hash = text.size() ^ k0 ^ seed;
     const char* p = text.data();
-    std::size_t n = text.size();
-    for (; n > 16; p += 16, n -= 16) hash = mix(readWord(p, 8) ^ k1, readWord(p + 8, 8) ^ hash);
-    const std::uint64_t a = readWord(p, n < 8 ? n : 8);
-    const std::uint64_t b = n > 8 ? readWord(p + 8, n - 8) : 0;
+    const std::size_t n = text.size();
+    std::uint64_t hash = n ^ k0 ^ seed;
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (n <= 16) {
+        if (n >= 4) {
+            const std::size_t half = (n >> 3) << 2;  // 0 below eight bytes, else 4
+            a = (read32(p) << 32) | read32(p + half);
+            b = (read32(p + n - 4) << 32) | read32(p + n - 4 - half);
+        } else if (n > 0) {
+            const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+            a = (byte(0) << 16) | (byte(n >> 1) << 8) | byte(n - 1);
+        }
+    } else {
+        std::size_t left = n;
+        for (; left > 16; p += 16, left -= 16) hash = mix(read64(p) ^ k1, read64(p + 8) ^ hash);
+        a = read64(p + left - 16);  // the text's last sixteen bytes
+        b = read64(p + left - 8);
+    }
     return mix(a ^ k1, b ^ hash) ^ mix(hash, k1);
 }
 
@@ -82,7 +104,7 @@ inline std::uint64_t hashWords(std::string_view text, std::uint64_t seed) noexce
 bool isAscii(std::string_view text) {
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        if ((readWord(text.data() + i, 8) & 0x8080808080808080ULL) != 0) return false;
+        if ((read64(text.data() + i) & 0x8080808080808080ULL) != 0) return false;
     }
     for (; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0x80) != 0) return false;

@@ -13,7 +13,7 @@
 // file.
 //
 // Layout (little-endian; every number is unsigned unless said):
-//   header, 64 bytes: magic "VZSTRTAB", u32 version (1), u32 slot count (a power of two), u64 file
+//   header, 64 bytes: magic "VZSTRTAB", u32 version (2), u32 slot count (a power of two), u64 file
 //     size, u64 text size, i64 text modification time (ns since 1970), u64 text hash, u32 entry
 //     count (below the slot count), u32 size of the string area, u64 checksum (of the header with
 //     this field zero)
