@@ -57,8 +57,8 @@ std::size_t countLines(const std::string& path) {
 
 }  // namespace
 
-EventQueue::EventQueue(std::string directory, Limits limits, Log log)
-    : directory_(std::move(directory)), limits_(limits), log_(std::move(log)) {
+EventQueue::EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync)
+    : directory_(std::move(directory)), limits_(limits), log_(std::move(log)), deferSync_(std::move(deferSync)) {
     std::error_code ec;
     fs::create_directories(directory_, ec);
     // Open batches of an earlier process are closed as they are: their last line may be torn, and
@@ -81,7 +81,7 @@ EventQueue::EventQueue(std::string directory, Limits limits, Log log)
         fs::rename(path, fs::path(directory_) / fileName(sequence, kBatchSuffix), ec);
         if (!ec) closed_[sequence] = Closed{static_cast<std::uint64_t>(fs::file_size(fs::path(directory_) / fileName(sequence, kBatchSuffix), ec)), 0};
     }
-    if (!leftovers.empty()) syncDirectory();
+    if (!leftovers.empty()) syncDirectory(directory_);
     for (auto& [sequence, closed] : closed_) {
         closed.events = countLines((fs::path(directory_) / fileName(sequence, kBatchSuffix)).string());
         closedBytes_ += closed.bytes;
@@ -132,7 +132,6 @@ void EventQueue::closeOpenBatch() {
 
 void EventQueue::closeLocked() {
     if (openFd_ < 0) return;
-    ::fsync(openFd_);
     ::close(openFd_);
     openFd_ = -1;
     const auto from = fs::path(directory_) / fileName(openSequence_, kOpenSuffix);
@@ -147,7 +146,19 @@ void EventQueue::closeLocked() {
         log_(true, "cannot close the queue file " + from.string() + ": " + ec.message());
         return;
     }
-    syncDirectory();
+    auto sync = [file = to.string(), directory = directory_] {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {  // gone when it was already sent
+            ::fsync(fd);
+            ::close(fd);
+        }
+        syncDirectory(directory);
+    };
+    if (deferSync_) {
+        deferSync_(std::move(sync));
+    } else {
+        sync();
+    }
     closed_[openSequence_] = Closed{openBytes_, openEvents_};
     closedBytes_ += openBytes_;
     openEvents_ = 0;
@@ -167,8 +178,8 @@ void EventQueue::enforceCapLocked() {
     }
 }
 
-void EventQueue::syncDirectory() const {
-    const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void EventQueue::syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);

@@ -3,7 +3,8 @@
 // Events are appended, one JSON line each with a single write, to the open batch "<n>.open"; the
 // line is in the file (the kernel's copy survives the process being killed) when `append` returns.
 // A batch is closed when it reaches its event or byte limit, or when the pipeline sends: the file is
-// synced to disk and renamed to "<n>.batch" (the folder synced too). Closed batches are read oldest
+// renamed to "<n>.batch", then it and the folder are synced to disk by a job handed to `deferSync`
+// (so the caller appending does not wait for the disk), or at once when there is none. Closed batches are read oldest
 // first; a line that is cut short or not JSON (the last line of a killed process) is skipped, never
 // a reason to drop the file. Open batches left by an earlier process are closed at start, never
 // appended to. Beyond the byte cap the oldest closed batches are removed, with a log line.
@@ -29,6 +30,8 @@ public:
         std::uint64_t queueBytes = 32ull * 1024 * 1024;
     };
     using Log = std::function<void(bool warning, const std::string& message)>;
+    // Runs a job that syncs a closed batch to disk, elsewhere.
+    using DeferSync = std::function<void(std::function<void()> job)>;
 
     // A closed batch: its sequence number and file.
     struct Batch {
@@ -36,7 +39,7 @@ public:
         std::string path;
     };
 
-    EventQueue(std::string directory, Limits limits, Log log);
+    EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync = nullptr);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
@@ -59,11 +62,12 @@ public:
 private:
     void closeLocked();
     void enforceCapLocked();
-    void syncDirectory() const;
+    static void syncDirectory(const std::string& directory);
 
     std::string directory_;
     Limits limits_;
     Log log_;
+    DeferSync deferSync_;
     mutable std::mutex mutex_;
     std::uint64_t nextSequence_ = 1;
     int openFd_ = -1;

@@ -534,6 +534,7 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
         impl.log(LogLevel::error, "cannot create the storage folder " + impl.storage + ": " + ec.message());
     }
     impl.context = baseContext();
+    impl.work = Dispatch::SerialQueue::create("EventPipeline", impl.scheduler);
     std::weak_ptr<Impl> weak = impl_;
     impl.queue = std::make_unique<detail::EventQueue>(
         impl.storage + "/queue",
@@ -542,8 +543,10 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
                                    impl.config.maximumQueueBytes},
         [weak](bool warning, const std::string& message) {
             if (auto self = weak.lock()) self->log(warning ? LogLevel::warning : LogLevel::info, message);
+        },
+        [sync = Dispatch::SerialQueue::create("EventPipeline.sync", impl.scheduler)](std::function<void()> job) {
+            sync->async(std::move(job));
         });
-    impl.work = Dispatch::SerialQueue::create("EventPipeline", impl.scheduler);
     HTTP::SessionConfiguration session;
     session.timeoutIntervalForRequest = impl.config.requestTimeout;
     session.certificateAuthorityFile = impl.config.certificateAuthorityFile;

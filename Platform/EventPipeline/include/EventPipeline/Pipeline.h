@@ -3,7 +3,8 @@
 //
 // Every event a call makes has reached the queue file (one append) before the call returns, so a
 // process killed at any moment loses nothing that was queued; a line torn by the kill is skipped
-// when the queue is read again. Batches go to the collector on a background queue: at `flush()`,
+// when the queue is read again. A full batch is synced to disk on the background queue, so callers
+// never wait for the disk. Batches go to the collector on a background queue: at `flush()`,
 // once `flushAt` events are queued, and every `flushInterval`. A 2xx answer removes the batch; a 4xx
 // other than 429 drops it with a warning; 429, 5xx and connection failures keep it and try again
 // after an exponential back-off with jitter on the configured scheduler. Nothing is sent until the

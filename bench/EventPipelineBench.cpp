@@ -1,0 +1,107 @@
+// Benchmarks of the event pipeline: events tracked per second into the durable queue (each event
+// written to its batch file before `track` returns), and the CPU time the process spends per event
+// delivered to a loopback collector (queueing, batching, the HTTP exchange and the collector's
+// own reading all count, as they share the process).
+//
+//   build/release/bench/EventPipelineBench
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Dispatch/Scheduler.h"
+#include "EventPipeline/Pipeline.h"
+#include "HTTP/Testing/TestServer.h"
+
+namespace {
+
+using Foundation::AnyValue;
+
+std::string freshFolder() {
+    static int counter = 0;
+    auto path = std::filesystem::temp_directory_path() /
+                ("vuriz-pipeline-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    std::filesystem::remove_all(path);
+    return path.string();
+}
+
+double processCPUSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+struct Collector {
+    HTTP::Testing::TestServer server;
+    Collector() {
+        server.server().Post("/v1/batch", [](const httplib::Request&, httplib::Response& r) { r.status = 200; });
+        server.server().Get(R"(/v1/projects/([^/]+)/settings)",
+                            [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+        server.start();
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(server.port()) + "/v1"; }
+};
+
+EventPipeline::Configuration configuration(const std::string& host, const std::string& folder) {
+    EventPipeline::Configuration c;
+    c.writeKey = "bench-key";
+    c.apiHost = host;
+    c.cdnHost = host;
+    c.storageDirectory = folder;
+    c.flushAt = 0;
+    c.flushInterval = std::chrono::milliseconds(0);
+    c.maximumQueueBytes = 1ull << 34;
+    c.scheduler = std::make_shared<Dispatch::ManualScheduler>();
+    c.logHandler = [](EventPipeline::LogLevel, const std::string&) {};
+    return c;
+}
+
+AnyValue::Dictionary properties(std::int64_t i) {
+    return AnyValue::Dictionary{{"lessonId", "lesson-42"}, {"step", i}, {"correct", true}, {"language", "ko"}};
+}
+
+// Events per second into the durable queue (nothing is sent while tracking).
+void BM_TrackIntoDurableQueue(benchmark::State& state) {
+    const std::string folder = freshFolder();
+    {
+        auto pipeline = EventPipeline::Pipeline::create(configuration("collector.invalid/v1", folder));
+        std::int64_t i = 0;
+        for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
+        state.counters["events/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TrackIntoDurableQueue)->UseRealTime();
+
+// CPU seconds of the whole process per event delivered: track N events, flush, wait for every batch.
+void BM_DeliverToCollector(benchmark::State& state) {
+    Collector collector;
+    const auto events = state.range(0);
+    double cpu = 0;
+    std::int64_t delivered = 0;
+    for (auto _ : state) {
+        const std::string folder = freshFolder();
+        auto pipeline = EventPipeline::Pipeline::create(configuration(collector.host(), folder));
+        while (!pipeline->isRunning()) std::this_thread::yield();
+        const double start = processCPUSeconds();
+        for (std::int64_t i = 0; i < events; ++i) pipeline->track("Lesson Step Completed", properties(i));
+        std::promise<EventPipeline::FlushReport> done;
+        pipeline->flush([&done](EventPipeline::FlushReport report) { done.set_value(report); });
+        const auto report = done.get_future().get();
+        cpu += processCPUSeconds() - start;
+        if (report.keptBatches == 0) delivered += events;
+        pipeline.reset();
+        std::filesystem::remove_all(folder);
+    }
+    state.counters["cpu_us/event"] = delivered > 0 ? cpu / static_cast<double>(delivered) * 1e6 : 0;
+    state.counters["events"] = static_cast<double>(delivered);
+}
+BENCHMARK(BM_DeliverToCollector)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
