@@ -65,6 +65,12 @@ std::string headersText(const HTTP::HTTPHeaders& headers) {
     }
 }
 
+}  // namespace
+
+std::string maskedHeadersText(const HTTP::HTTPHeaders& headers) { return headersText(headers); }
+
+namespace {
+
 std::vector<std::string> commonLines(const Exchange& exchange, Build build) {
     std::vector<std::string> lines;
     lines.push_back("- status code: " + std::to_string(exchange.urlResponse ? exchange.urlResponse->statusCode : -1));

@@ -66,6 +66,8 @@ std::string decodingWarning(const NetworkRequest& request, const Foundation::Err
 
 // Returns "- duration: 0.25 sec" up to 60 seconds, "- duration: 1 min, 5 sec" above.
 std::string durationLine(double seconds);
+// Returns the text form of `headers` with "x-access-token" and "Authorization" shown as "<redacted>".
+std::string maskedHeadersText(const HTTP::HTTPHeaders& headers);
 // Returns `url` with the values of personal query items replaced by "[Filtered]".
 std::string filteredURL(std::string_view url);
 
