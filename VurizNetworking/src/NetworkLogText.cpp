@@ -94,6 +94,26 @@ std::vector<std::string> commonLines(const Exchange& exchange, Build build) {
     return lines;
 }
 
+// Replaces every occurrence of `url` in `text` by its filtered form.
+void filterURL(std::string& text, const std::string& url) {
+    if (url.empty()) return;
+    const std::string filtered = filteredURL(url);
+    if (filtered == url) return;
+    for (auto at = text.find(url); at != std::string::npos; at = text.find(url, at + filtered.size())) {
+        text.replace(at, url.size(), filtered);
+    }
+}
+
+// The error's detailed description with the exchange's URLs filtered: transport errors carry the
+// failing URL, query and all, in their user info.
+std::string errorText(const Exchange& exchange, const Foundation::Error& error) {
+    std::string text = VurizFoundation::detailedDescription(error);
+    if (exchange.urlRequest) filterURL(text, exchange.urlRequest->url);
+    if (exchange.urlResponse) filterURL(text, exchange.urlResponse->url);
+    filterURL(text, exchange.request.urlString());
+    return text;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
@@ -114,7 +134,7 @@ std::string failureEntry(const Exchange& exchange, const Foundation::Error& erro
     auto lines = commonLines(exchange, build);
     lines.insert(lines.begin(), kind == FailureKind::cancelled ? "🚀 🙅 Cancelled request with data:"
                                                                : "🚀 🚨 Failed request with data:");
-    lines.push_back("- error:\n" + VurizFoundation::detailedDescription(error));
+    lines.push_back("- error:\n" + errorText(exchange, error));
     return joined(lines);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/URLError.h"
 #include "HTTP/HTTPClientError.h"
 
 namespace VurizNetworking::NetworkLogText {
@@ -85,6 +86,19 @@ TEST(NetworkLogText, FailuresWithoutResponseSayMinusOneAndNameTheError) {
     const auto failed = failureEntry(exchange, HTTP::HTTPClientError::unacceptableStatusCode(500), FailureKind::failed,
                                      Build::release);
     EXPECT_TRUE(failed.starts_with("🚀 🚨 Failed request with data:"));
+}
+
+TEST(NetworkLogText, TheFailingURLInsideTheErrorIsFilteredToo) {
+    Parts parts;
+    parts.response.reset();
+    parts.body.reset();
+    const auto r = request();
+    const Exchange exchange{*r, parts.sent, parts.response, parts.body, 1};
+    const Foundation::URLError error(Foundation::URLError::Code::timedOut, parts.sent->url);
+    const auto text = failureEntry(exchange, error, FailureKind::failed, Build::release);
+    EXPECT_EQ(text.find("a@b.c"), std::string::npos) << text;
+    const auto errorLine = text.substr(text.find("- error:\n"));
+    EXPECT_NE(errorLine.find("https://api.example/v1/x?Email=%5BFiltered%5D&page=2"), std::string::npos) << errorLine;
 }
 
 TEST(NetworkLogText, DurationsUpToAMinuteUseSecondsWithTwoDecimals) {

@@ -5,7 +5,7 @@
 // ("%.2f sec" up to 60 seconds, the short-units text above), the method, the URL with the values of
 // personal query items ("email", "username", "name", "password", "token", "phone", any case) shown
 // as "[Filtered]", the server's "x-request-id", and, for failures, the error's detailed
-// description. Debug builds add the request's headers (with "x-access-token" and "Authorization"
+// description (the exchange's URLs in it filtered the same way). Debug builds add the request's headers (with "x-access-token" and "Authorization"
 // shown as "<redacted>") and, when the request allows it, the request and response bodies, at most
 // 1000 characters each (longer ones end in " ..."). Release builds never show headers or bodies.
 // The decoding warning names the filtered URL. Pure functions; thread-safe; never fail (a part that
