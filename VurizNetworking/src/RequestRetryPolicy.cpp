@@ -32,10 +32,11 @@ std::string loggedPath(const RetryRequest& request) {
 
 }  // namespace
 
-RequestRetryPolicy::RequestRetryPolicy(unsigned retryLimit, std::function<bool()> isRequestRetryingDisabledProvider,
+RequestRetryPolicy::RequestRetryPolicy(unsigned retryLimit,
+                                       std::function<bool()> isRequestRetryingDisabledProvider,
                                        std::optional<LogSink> log)
-    : HTTP::RetryPolicy(retryLimit, backoffBase, backoffScale, requestRetryableHTTPMethods(), retryableStatusCodes(),
-                        retryableErrorCodes()),
+    : HTTP::RetryPolicy(retryLimit, backoffBase, backoffScale, requestRetryableHTTPMethods(),
+                        retryableStatusCodes(), retryableErrorCodes()),
       isRequestRetryingDisabledProvider_(std::move(isRequestRetryingDisabledProvider)),
       log_(log ? std::move(*log) : loggerSink()) {}
 
@@ -46,7 +47,8 @@ std::set<HTTP::HTTPMethod> RequestRetryPolicy::requestRetryableHTTPMethods() {
 }
 
 bool RequestRetryPolicy::isNonIdempotent(const HTTP::HTTPMethod& method) {
-    return method == HTTP::HTTPMethod::post() || method == HTTP::HTTPMethod::put() || method == HTTP::HTTPMethod::patch();
+    return method == HTTP::HTTPMethod::post() || method == HTTP::HTTPMethod::put() ||
+           method == HTTP::HTTPMethod::patch();
 }
 
 const std::set<int>& RequestRetryPolicy::retryableStatusCodes() {
@@ -71,7 +73,8 @@ bool RequestRetryPolicy::isRetryable(const RetryRequest& request, const Foundati
     const HTTP::HTTPMethod method{*request.method};
     if (!retryableHTTPMethods().contains(method)) return false;
     const bool changesState = isNonIdempotent(method);
-    if (!changesState && request.responseStatusCode && retryableHTTPStatusCodes().contains(*request.responseStatusCode)) {
+    if (!changesState && request.responseStatusCode &&
+        retryableHTTPStatusCodes().contains(*request.responseStatusCode)) {
         return true;
     }
     const auto code = decidingURLErrorCode(error);
@@ -108,9 +111,9 @@ void RequestRetryPolicy::decide(const RetryRequest& request, const Foundation::E
 
     HTTP::RetryResult result = HTTP::RetryResult::doNotRetry();
     if (request.retryCount < retryLimit() && isRetryable(request, error)) {
-        const double delay = std::pow(static_cast<double>(exponentialBackoffBase()),
-                                      static_cast<double>(request.retryCount)) *
-                             exponentialBackoffScale();
+        const double delay =
+            std::pow(static_cast<double>(exponentialBackoffBase()), static_cast<double>(request.retryCount)) *
+            exponentialBackoffScale();
         result = HTTP::RetryResult::retryWithDelay(delay);
     }
     completion(result);

@@ -23,7 +23,8 @@ struct ValuedCase {
 };
 
 std::string fill(std::string text) {
-    for (auto at = text.find("{}"); at != std::string::npos; at = text.find("{}")) text.replace(at, 2, kValue);
+    for (auto at = text.find("{}"); at != std::string::npos; at = text.find("{}"))
+        text.replace(at, 2, kValue);
     return text;
 }
 
@@ -32,33 +33,41 @@ std::vector<ValuedCase> valuedCases() {
     return {
         {"lookupABID", E::lookupABID(kValue), "{}", C::abid},
         {"appAssessment", E::appAssessment(kValue), "{}", C::standaloneAssessments},
-        {"resetAppAssessmentFailedTasks", E::resetAppAssessmentFailedTasks(kValue), "{}/reset-failed-tasks", C::standaloneAssessments},
-        {"requestAppAssessmentReportReadyNotification", E::requestAppAssessmentReportReadyNotification(kValue),
-         "{}/request-report-ready-notification", C::standaloneAssessments},
-        {"appAssessmentReportStatus", E::appAssessmentReportStatus(kValue), "reports/{}/status", C::standaloneAssessments},
-        {"appAssessmentReport", E::appAssessmentReport(kValue), "reports/{}", C::standaloneAssessments},
-        {"appAssessmentReportExplanation", E::appAssessmentReportExplanation(kValue), "reports/{}/explanation",
+        {"resetAppAssessmentFailedTasks", E::resetAppAssessmentFailedTasks(kValue), "{}/reset-failed-tasks",
          C::standaloneAssessments},
+        {"requestAppAssessmentReportReadyNotification",
+         E::requestAppAssessmentReportReadyNotification(kValue), "{}/request-report-ready-notification",
+         C::standaloneAssessments},
+        {"appAssessmentReportStatus", E::appAssessmentReportStatus(kValue), "reports/{}/status",
+         C::standaloneAssessments},
+        {"appAssessmentReport", E::appAssessmentReport(kValue), "reports/{}", C::standaloneAssessments},
+        {"appAssessmentReportExplanation", E::appAssessmentReportExplanation(kValue),
+         "reports/{}/explanation", C::standaloneAssessments},
         {"chatThread", E::chat(ChatPath::thread(kValue)), "chat/thread/{}", C::users},
         {"chatThreadWithoutId", E::chat(ChatPath::thread(std::nullopt)), "chat/thread", C::users},
         {"chatThreadEmptyId", E::chat(ChatPath::thread("")), "chat/thread/", C::users},
         {"chatAgentTurn", E::chat(ChatPath::agentTurn(kValue)), "chat/agent-turn/{}", C::users},
         {"chatUserTurn", E::chat(ChatPath::userTurn(std::nullopt)), "chat/user-turn", C::users},
         {"chatViewed", E::chat(ChatPath::viewed(kValue)), "chat/viewed/{}", C::users},
-        {"chatSaveMessage", E::chat(ChatPath::saveMessage(kValue, kValue)), "chat/save-message/{}/item/{}", C::users},
-        {"chatSuggestedResponses", E::chat(ChatPath::suggestedResponses(kValue)), "chat/suggested-responses/{}", C::users},
+        {"chatSaveMessage", E::chat(ChatPath::saveMessage(kValue, kValue)), "chat/save-message/{}/item/{}",
+         C::users},
+        {"chatSuggestedResponses", E::chat(ChatPath::suggestedResponses(kValue)),
+         "chat/suggested-responses/{}", C::users},
         {"chatHistory", E::chat(ChatPath::history()), "chat/history", C::users},
         {"chatThreads", E::chat(ChatPath::threads()), "chat/threads", C::users},
         {"chatSuggestedActions", E::chat(ChatPath::suggestedActions()), "chat/suggested-actions", C::users},
         {"chatUnread", E::chat(ChatPath::unread()), "chat/unread", C::users},
         {"chatSavedMessages", E::chat(ChatPath::savedMessages()), "chat/saved-messages", C::users},
-        {"chatDynamicPlaceholders", E::chat(ChatPath::dynamicPlaceholders()), "chat/entry-point-placeholders", C::users},
-        {"chatPersonalizedLessons", E::chat(ChatPath::personalizedLessons()), "chat/personalized-lessons", C::users},
+        {"chatDynamicPlaceholders", E::chat(ChatPath::dynamicPlaceholders()), "chat/entry-point-placeholders",
+         C::users},
+        {"chatPersonalizedLessons", E::chat(ChatPath::personalizedLessons()), "chat/personalized-lessons",
+         C::users},
         {"chatExpression", E::chat(ChatPath::expression()), "chat/dictionary/expression", C::users},
         {"chatDictionaryTurn", E::chat(ChatPath::dictionaryTurn()), "chat/dictionary/turn", C::users},
         {"course", E::course(kValue), "course/{}", C::users},
         {"summary", E::summary(kValue), "summary/{}", C::users},
-        {"coursePersonalizedLessons", E::coursePersonalizedLessons(kValue), "course/{}/personalized-lessons-info", C::users},
+        {"coursePersonalizedLessons", E::coursePersonalizedLessons(kValue),
+         "course/{}/personalized-lessons-info", C::users},
         {"nextLevelPart", E::nextLevelPart(kValue), "next-level-part/{}", C::users},
         {"showUnitRefresher", E::showUnitRefresher(kValue), "course/{}/show-unit-refresher", C::users},
         {"unitRefresher", E::unitRefresher(kValue), "course/{}/unit-refresher", C::users},
@@ -70,110 +79,131 @@ std::vector<ValuedCase> valuedCases() {
         {"lessonActivity", E::lessonActivity(kValue), "lesson-activity/{}", C::users},
         {"savedLessonProgress", E::savedLessonProgress(kValue), "lesson-progress/{}", C::users},
         {"preLessonFlow", E::preLessonFlow(kValue), "pre-lesson-flow/{}", C::users},
-        {"personalizedLessonInfo", E::personalizedLessonInfo(kValue), "personalized-lesson-info/{}", C::users},
+        {"personalizedLessonInfo", E::personalizedLessonInfo(kValue), "personalized-lesson-info/{}",
+         C::users},
         {"lessonLines", E::lessonLines(kValue), "lesson-lines/{}", C::users},
         {"settingsLeagues", E::settings(SettingsPath::leagues), "settings/leagues", C::users},
         {"settingsBeta", E::settings(SettingsPath::beta), "settings/beta-features", C::users},
-        {"settingsArticleLesson", E::settings(SettingsPath::articleLesson), "settings/articleLesson", C::users},
+        {"settingsArticleLesson", E::settings(SettingsPath::articleLesson), "settings/articleLesson",
+         C::users},
         {"deleteMistake", E::deleteMistake(kValue), "mistakes/{}", C::users},
         {"deleteInterest", E::deleteInterest(kValue), "interests/{}", C::users},
         {"notificationSettings", E::notificationSettings(false), "settings/notifications", C::users},
         {"notificationSettingsAll", E::notificationSettings(true), "settings/notifications/all", C::users},
         {"onboardingAgentTurn", E::onboarding(OnboardingPath::agentTurn), "onboarding/agent-turn", C::util},
-        {"onboardingFallbackQuestions", E::onboarding(OnboardingPath::fallbackQuestions), "onboarding/fallback-questions", C::util},
+        {"onboardingFallbackQuestions", E::onboarding(OnboardingPath::fallbackQuestions),
+         "onboarding/fallback-questions", C::util},
         {"onboardingCurriculum", E::onboarding(OnboardingPath::curriculum), "onboarding/curriculum", C::util},
         {"onboardingSummary", E::onboarding(OnboardingPath::summary), "onboarding/summary", C::users},
         {"onboardingStorybook", E::onboarding(OnboardingPath::storybook), "onboarding/storybook", C::util},
         {"pronunciation", E::pronunciation(kValue), "pronunciation/{}", C::users},
         {"pronunciationWithoutWord", E::pronunciation(std::nullopt), "pronunciation", C::users},
         {"pronunciationEmptyWord", E::pronunciation(""), "pronunciation/", C::users},
-        {"smartReviewGenerateLesson", E::smartReview(SmartReviewPath::generateLesson(kValue)), "smart-review/generate-lesson/{}", C::users},
-        {"smartReviewOverview", E::smartReview(SmartReviewPath::overview()), "smart-review/overview", C::users},
-        {"smartReviewLauncher", E::smartReview(SmartReviewPath::launcher()), "smart-review/launcher", C::users},
-        {"smartReviewConcepts", E::smartReview(SmartReviewPath::concepts()), "smart-review/concepts", C::users},
-        {"smartReviewGenerate", E::smartReview(SmartReviewPath::generate()), "smart-review/generate", C::users},
-        {"smartReviewGenerateLessonInfo", E::smartReview(SmartReviewPath::generateLessonInfo()), "smart-review/generate-lesson", C::users},
-        {"smartReviewProgress", E::smartReview(SmartReviewPath::progress()), "smart-review/progress", C::users},
+        {"smartReviewGenerateLesson", E::smartReview(SmartReviewPath::generateLesson(kValue)),
+         "smart-review/generate-lesson/{}", C::users},
+        {"smartReviewOverview", E::smartReview(SmartReviewPath::overview()), "smart-review/overview",
+         C::users},
+        {"smartReviewLauncher", E::smartReview(SmartReviewPath::launcher()), "smart-review/launcher",
+         C::users},
+        {"smartReviewConcepts", E::smartReview(SmartReviewPath::concepts()), "smart-review/concepts",
+         C::users},
+        {"smartReviewGenerate", E::smartReview(SmartReviewPath::generate()), "smart-review/generate",
+         C::users},
+        {"smartReviewGenerateLessonInfo", E::smartReview(SmartReviewPath::generateLessonInfo()),
+         "smart-review/generate-lesson", C::users},
+        {"smartReviewProgress", E::smartReview(SmartReviewPath::progress()), "smart-review/progress",
+         C::users},
         {"smartReviewUpdate", E::smartReview(SmartReviewPath::update()), "smart-review/update", C::users},
-        {"smartReviewEarnedConcepts", E::smartReview(SmartReviewPath::earnedConcepts()), "smart-review/earned-concepts", C::users},
+        {"smartReviewEarnedConcepts", E::smartReview(SmartReviewPath::earnedConcepts()),
+         "smart-review/earned-concepts", C::users},
         {"phoneVurizSessionEnd", E::phoneVurizSessionEnd(kValue), "sessions/{}/end", C::phoneVuriz},
-        {"phoneVurizActivitySummary", E::phoneVurizActivitySummary(kValue), "activities/{}/summary", C::phoneVuriz},
+        {"phoneVurizActivitySummary", E::phoneVurizActivitySummary(kValue), "activities/{}/summary",
+         C::phoneVuriz},
         {"phoneVurizSurvey", E::phoneVurizSurvey(kValue), "sessions/{}/survey", C::phoneVuriz},
-        {"phoneVurizSurveyResult", E::phoneVurizSurveyResult(kValue), "sessions/{}/survey-result", C::phoneVuriz},
+        {"phoneVurizSurveyResult", E::phoneVurizSurveyResult(kValue), "sessions/{}/survey-result",
+         C::phoneVuriz},
         {"survey", E::survey(kValue, kValue), "", C::surveys},
         {"betaLessonFeedback", E::betaLessonFeedback(kValue), "beta-lesson-feedback/{}", C::surveys},
         {"saveWord", E::saveWord(kValue), "save-word/{}", C::users},
         {"savedItemDelete", E::savedItemDelete(kValue), "saved-items/{}", C::users},
         {"streakDebugPreset", E::streakDebugPreset(kValue), "streak/debug-state/presets/{}", C::users},
-        {"streakCountdownCardToken", E::streakCountdownCardToken(kValue), "streak-countdown/cards/{}/token", C::users},
+        {"streakCountdownCardToken", E::streakCountdownCardToken(kValue), "streak-countdown/cards/{}/token",
+         C::users},
         {"streakImportWithoutPath", E::streakImport(std::nullopt), "", C::streakImport},
-        {"streakImportExtractions", E::streakImport(StreakImportPath::extractions), "extractions", C::streakImport},
+        {"streakImportExtractions", E::streakImport(StreakImportPath::extractions), "extractions",
+         C::streakImport},
         {"streakImportConfirm", E::streakImport(StreakImportPath::confirm), "confirm", C::streakImport},
-        {"freeTalkCatalogCategoryPage", E::freeTalk(FreeTalkPath::catalogCategoryPage(kValue)), "free-talk/home/{}", C::users},
+        {"freeTalkCatalogCategoryPage", E::freeTalk(FreeTalkPath::catalogCategoryPage(kValue)),
+         "free-talk/home/{}", C::users},
         {"freeTalkCatalogHome", E::freeTalk(FreeTalkPath::catalogHome()), "free-talk/home", C::users},
-        {"freeTalkLessonFavorite", E::freeTalk(FreeTalkPath::lessonFavorite()), "free-talk/lesson/favorite", C::users},
+        {"freeTalkLessonFavorite", E::freeTalk(FreeTalkPath::lessonFavorite()), "free-talk/lesson/favorite",
+         C::users},
         {"freeTalkFavorites", E::freeTalk(FreeTalkPath::favorites()), "free-talk/favorites", C::users},
         {"tutorLesson", E::tutor(TutorPath::lesson(kValue)), "ai-tutor/lesson/{}", C::users},
         {"tutorHome", E::tutor(TutorPath::home()), "ai-tutor/home", C::users},
         {"tutorQuota", E::tutor(TutorPath::quota()), "ai-tutor/quota", C::users},
-        {"tutorAnnotate", E::tutor(TutorPath::annotate(AnnotateAction::explain)), "ai-tutor/annotate/explain", C::users},
+        {"tutorAnnotate", E::tutor(TutorPath::annotate(AnnotateAction::explain)), "ai-tutor/annotate/explain",
+         C::users},
         {"tutorAssessment", E::tutor(TutorPath::assessment()), "ai-tutor/assessment", C::users},
         {"tutorGenerateImages", E::tutor(TutorPath::generateImages()), "ai-tutor/generate-images", C::users},
         {"tutorHistory", E::tutor(TutorPath::history()), "ai-tutor/history", C::users},
-        {"tutorCommunityFavoritesList", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::list), "ai-tutor/community-favorites", C::users},
-        {"tutorCommunityFavoritesSubmit", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::submit), "ai-tutor/community-favorites/submit", C::users},
-        {"tutorCommunityFavoritesLike", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::like), "ai-tutor/community-favorites/like", C::users},
-        {"tutorCommunityFavoritesReport", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::report), "ai-tutor/community-favorites/report", C::users},
-        {"tutorCommunityFavoritesSuggest", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::suggest), "ai-tutor/community-favorites/suggest", C::users},
-        {"tutorCommunityFavoritesDefaultLesson", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::defaultLesson),
+        {"tutorCommunityFavoritesList", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::list),
+         "ai-tutor/community-favorites", C::users},
+        {"tutorCommunityFavoritesSubmit", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::submit),
+         "ai-tutor/community-favorites/submit", C::users},
+        {"tutorCommunityFavoritesLike", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::like),
+         "ai-tutor/community-favorites/like", C::users},
+        {"tutorCommunityFavoritesReport", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::report),
+         "ai-tutor/community-favorites/report", C::users},
+        {"tutorCommunityFavoritesSuggest", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::suggest),
+         "ai-tutor/community-favorites/suggest", C::users},
+        {"tutorCommunityFavoritesDefaultLesson",
+         E::tutorCommunityFavorites(TutorCommunityFavoritesPath::defaultLesson),
          "ai-tutor/community-favorites/default-lesson", C::users},
-        {"tutorCommunityFavoritesItem", E::tutorCommunityFavoritesItem(kValue), "ai-tutor/community-favorite/{}", C::users},
-        {"learningLanguageSettings", E::learningLanguageSettings(kValue), "settings/learningLanguage/{}", C::users},
+        {"tutorCommunityFavoritesItem", E::tutorCommunityFavoritesItem(kValue),
+         "ai-tutor/community-favorite/{}", C::users},
+        {"learningLanguageSettings", E::learningLanguageSettings(kValue), "settings/learningLanguage/{}",
+         C::users},
         {"languagesSignedIn", E::languages(true), "languages", C::users},
         {"languagesSignedOut", E::languages(false), "languages", C::util},
         {"learningLanguagesSignedIn", E::learningLanguages(true), "learning-languages", C::users},
         {"learningLanguagesSignedOut", E::learningLanguages(false), "learning-languages", C::util},
-        {"deleteUnitPersonalization", E::deleteUnitPersonalization(kValue), "unit-personalization/{}", C::users},
+        {"deleteUnitPersonalization", E::deleteUnitPersonalization(kValue), "unit-personalization/{}",
+         C::users},
         {"deleteDayPersonalization", E::deleteDayPersonalization(kValue), "day-personalization/{}", C::users},
-        {"b2bAccessInvitationAcknowledge", E::b2bAccessInvitationAcknowledge(kValue), "access-invitations/{}/acknowledge", C::partners},
-        {"phoneVerifyCode", E::phoneVerifyCode(OtpVerifyTokenFormat::customToken), "phone/verify-code", C::auth},
-        {"emailVerifyCode", E::emailVerifyCode(OtpVerifyTokenFormat::authorizationCode), "email/verify-code", C::auth},
+        {"b2bAccessInvitationAcknowledge", E::b2bAccessInvitationAcknowledge(kValue),
+         "access-invitations/{}/acknowledge", C::partners},
+        {"phoneVerifyCode", E::phoneVerifyCode(OtpVerifyTokenFormat::customToken), "phone/verify-code",
+         C::auth},
+        {"emailVerifyCode", E::emailVerifyCode(OtpVerifyTokenFormat::authorizationCode), "email/verify-code",
+         C::auth},
         {"customUnitApprove", E::customUnitApprove(kValue), "custom-unit/approve/{}", C::users},
         {"customUnitRetryLesson", E::customUnitRetryLesson(kValue), "custom-unit/lesson/{}/retry", C::users},
         {"customUnitRegenerateAnchorPhrase", E::customUnitRegenerateAnchorPhrase(kValue),
          "custom-unit/plan/{}/regenerate-key-pattern", C::users},
         {"customUnitPlan", E::customUnitPlan(kValue), "custom-unit/plan/{}", C::users},
         {"customUnitStatus", E::customUnitStatus(kValue), "custom-unit/status/{}", C::users},
-        {"customUnitDiscardActivity", E::customUnitDiscardActivity(kValue), "custom-unit/activity/{}", C::users},
+        {"customUnitDiscardActivity", E::customUnitDiscardActivity(kValue), "custom-unit/activity/{}",
+         C::users},
         {"customCourse", E::customCourse(kValue), "custom-unit/course/{}", C::users},
-        {"showCustomUnitAppOpenModal", E::showCustomUnitAppOpenModal(kValue), "custom-unit/show-app-open-modal", C::users},
+        {"showCustomUnitAppOpenModal", E::showCustomUnitAppOpenModal(kValue),
+         "custom-unit/show-app-open-modal", C::users},
     };
 }
 
-class ValuedEndpointTest : public ::testing::TestWithParam<ValuedCase> {};
+// Every row of the table: the path and category, and a value holding "/" kept in one URL segment.
+TEST(APIEndpoint, ValuedEndpointsHaveTheirPathsAndCategories) {
+    for (const ValuedCase& c : valuedCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.endpoint.path(), fill(c.pathTemplate));
+        EXPECT_EQ(c.endpoint.category(), c.category);
 
-TEST_P(ValuedEndpointTest, HasItsPathAndCategory) {
-    const ValuedCase& c = GetParam();
-    EXPECT_EQ(c.endpoint.path(), fill(c.pathTemplate));
-    EXPECT_EQ(c.endpoint.category(), c.category);
+        const auto url = APIURLBuilder{"https://api.example"}.url(c.endpoint, APIVersion::v3).get();
+        std::string prefix = "https://api.example/v3/" + std::string(Foundation::rawValue(c.category));
+        if (!c.pathTemplate.empty()) prefix += "/" + fill(c.pathTemplate);
+        EXPECT_EQ(url.substr(0, prefix.size()), prefix);
+    }
 }
-
-// A value holding "/" stays one segment of the URL, wherever the endpoint places it.
-TEST_P(ValuedEndpointTest, KeepsEachValueInOneSegment) {
-    const ValuedCase& c = GetParam();
-    const std::string expectedPath = [&] {
-        std::string text = c.pathTemplate;
-        for (auto at = text.find("{}"); at != std::string::npos; at = text.find("{}")) text.replace(at, 2, "val");
-        return text;
-    }();
-    const auto url = APIURLBuilder{"https://api.example"}.url(c.endpoint, APIVersion::v3).get();
-    std::string prefix = "https://api.example/v3/" + std::string(Foundation::rawValue(c.category));
-    if (!expectedPath.empty()) prefix += "/" + expectedPath;
-    EXPECT_EQ(url.substr(0, prefix.size()), prefix);
-}
-
-INSTANTIATE_TEST_SUITE_P(APIEndpoint, ValuedEndpointTest, ::testing::ValuesIn(valuedCases()),
-                         [](const auto& info) { return info.param.name; });
 
 TEST(APIEndpoint, CataloguesHaveTheirCounts) {
     EXPECT_EQ(plainEndpointCount, 142u);
@@ -206,7 +236,8 @@ TEST(APIEndpoint, PlainEndpointsTakeTheirRowOfTheTable) {
     const Row rows[] = {
         {"computeABID", E::computeABID(), "", APICategory::abid},
         {"startAppAssessment", E::startAppAssessment(), "", APICategory::standaloneAssessments},
-        {"courseProgressCursor", E::courseProgressCursor(), "learning-path/progress-cursor", APICategory::users},
+        {"courseProgressCursor", E::courseProgressCursor(), "learning-path/progress-cursor",
+         APICategory::users},
         {"xpGain", E::xpGain(), "permanent/xp", APICategory::counters},
         {"fallbackImage", E::fallbackImage(), "fallback-image", APICategory::public_},
         {"liveLessonSession", E::liveLessonSession(), "session", APICategory::liveLessons},
@@ -234,7 +265,8 @@ TEST(APIEndpoint, QueryItemsInOrder) {
     using Items = std::vector<Foundation::URLQueryItem>;
     EXPECT_EQ(E::survey("lesson", "42").queryItems(), (Items{{"sourceType", "lesson"}, {"sourceId", "42"}}));
     EXPECT_EQ(E::intercomMessengerToken("app").queryItems(), (Items{{"intercomAppId", "app"}}));
-    EXPECT_EQ(E::phoneVerifyCode(OtpVerifyTokenFormat::customToken).queryItems(), (Items{{"tokenFormat", "custom_token"}}));
+    EXPECT_EQ(E::phoneVerifyCode(OtpVerifyTokenFormat::customToken).queryItems(),
+              (Items{{"tokenFormat", "custom_token"}}));
     EXPECT_EQ(E::emailVerifyCode(OtpVerifyTokenFormat::authorizationCode).queryItems(),
               (Items{{"tokenFormat", "authorization_code"}}));
     EXPECT_EQ(E::showCustomUnitAppOpenModal("p").queryItems(), (Items{{"languagePairId", "p"}}));
@@ -247,7 +279,8 @@ TEST(APIEndpoint, RawValuesMatchExactly) {
     EXPECT_EQ(Foundation::fromRawValue<APICategory>("Users"), std::nullopt);
     EXPECT_EQ(Foundation::fromRawValue<APIVersion>("v9"), APIVersion::v9);
     EXPECT_EQ(Foundation::fromRawValue<APIVersion>("v7"), std::nullopt);
-    EXPECT_EQ(Foundation::fromRawValue<OtpVerifyTokenFormat>("custom_token"), OtpVerifyTokenFormat::customToken);
+    EXPECT_EQ(Foundation::fromRawValue<OtpVerifyTokenFormat>("custom_token"),
+              OtpVerifyTokenFormat::customToken);
     EXPECT_EQ(Foundation::fromRawValue<OtpVerifyTokenFormat>("customToken"), std::nullopt);
     EXPECT_EQ(Foundation::fromRawValue<TutorCommunityFavoritesPath>("default-lesson"),
               TutorCommunityFavoritesPath::defaultLesson);

@@ -9,24 +9,28 @@ namespace VurizNetworking {
 namespace {
 
 using Code = Foundation::URLError::Code;
-using VurizLocalization::VurizLocalizationKey;
 using testing::ClientFailure;
 using testing::urlError;
+using VurizLocalization::VurizLocalizationKey;
 
 NetworkError::ErrorPointer failure(std::optional<Code> underlying = std::nullopt) {
     if (!underlying) return std::make_shared<ClientFailure>();
     return std::make_shared<ClientFailure>(urlError(*underlying));
 }
 
-NetworkError::Bytes bytes(std::string_view text) { return NetworkError::Bytes(text.begin(), text.end()); }
+NetworkError::Bytes bytes(std::string_view text) {
+    return NetworkError::Bytes(text.begin(), text.end());
+}
 
 TEST(NetworkError, FromClientFailure) {
     // An explicit cancellation wins over an offline transport error.
-    EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::notConnectedToInternet), {.isExplicitlyCancelled = true})
+    EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::notConnectedToInternet),
+                                                {.isExplicitlyCancelled = true})
                     .isCancelled());
     EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::notConnectedToInternet), {}).isOfflineCase());
 
-    const auto rejected = NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}, bytes("{}"));
+    const auto rejected =
+        NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}, bytes("{}"));
     EXPECT_TRUE(rejected.isOther());
     EXPECT_EQ(rejected.httpStatusCode(), 503);
     EXPECT_EQ(rejected.responseData(), bytes("{}"));
@@ -40,12 +44,15 @@ TEST(NetworkError, FromClientFailure) {
 TEST(NetworkError, FromTheHTTPClientsFailure) {
     using HTTP::HTTPClientError;
     EXPECT_TRUE(NetworkError::fromClientFailure(HTTPClientError::explicitlyCancelled()).isCancelled());
-    EXPECT_TRUE(NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::notConnectedToInternet)))
+    EXPECT_TRUE(NetworkError::fromClientFailure(
+                    HTTPClientError::sessionTaskFailed(urlError(Code::notConnectedToInternet)))
                     .isOfflineCase());
-    const auto rejected = NetworkError::fromClientFailure(HTTPClientError::unacceptableStatusCode(404), bytes("x"));
+    const auto rejected =
+        NetworkError::fromClientFailure(HTTPClientError::unacceptableStatusCode(404), bytes("x"));
     EXPECT_EQ(rejected.httpStatusCode(), 404);
     EXPECT_EQ(rejected.errorText().message, VurizLocalizationKey::generalErrorRetryMessage);
-    const auto timedOut = NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::timedOut)));
+    const auto timedOut =
+        NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::timedOut)));
     EXPECT_EQ(timedOut.httpStatusCode(), std::nullopt);
     EXPECT_EQ(timedOut.errorText().message, VurizLocalizationKey::networkErrorTimeoutMessage);
     EXPECT_TRUE(timedOut.isRetryable());
@@ -54,9 +61,11 @@ TEST(NetworkError, FromTheHTTPClientsFailure) {
 TEST(NetworkError, FromAnyError) {
     const auto kept = std::make_shared<NetworkError>(NetworkError::decoding(failure()));
     EXPECT_TRUE(NetworkError::fromError(kept, 500).isDecoding());
-    EXPECT_TRUE(NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)))
-                    .isOfflineCase());
-    const auto other = NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::timedOut)), 418);
+    EXPECT_TRUE(
+        NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)))
+            .isOfflineCase());
+    const auto other =
+        NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::timedOut)), 418);
     EXPECT_TRUE(other.isOther());
     EXPECT_EQ(other.httpStatusCode(), 418);
     // Only `other` keeps a status code and bytes.
@@ -74,13 +83,15 @@ TEST(NetworkError, ChoosesTheAlertMessage) {
     const TextCase cases[] = {
         {"server503", NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}),
          VurizLocalizationKey::networkErrorServerMessage},
-        {"server500WithTimeout", NetworkError::fromClientFailure(failure(Code::timedOut), {.unacceptableStatusCode = 500}),
+        {"server500WithTimeout",
+         NetworkError::fromClientFailure(failure(Code::timedOut), {.unacceptableStatusCode = 500}),
          VurizLocalizationKey::networkErrorServerMessage},
         {"forbidden", NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 403}),
          VurizLocalizationKey::requestFailedMessage},
         {"unauthorized", NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 401}),
          VurizLocalizationKey::requestFailedMessage},
-        {"notFoundFromStatusRejection", NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 404}),
+        {"notFoundFromStatusRejection",
+         NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 404}),
          VurizLocalizationKey::generalErrorRetryMessage},
         {"timedOutUnderneath", NetworkError::fromClientFailure(failure(Code::timedOut), {}),
          VurizLocalizationKey::networkErrorTimeoutMessage},
@@ -90,11 +101,13 @@ TEST(NetworkError, ChoosesTheAlertMessage) {
          VurizLocalizationKey::networkErrorOfflineMessage},
         {"dnsFailed", NetworkError::fromClientFailure(failure(Code::dnsLookupFailed), {}),
          VurizLocalizationKey::networkErrorOfflineMessage},
-        {"offlineURLError", NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet))),
+        {"offlineURLError",
+         NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet))),
          VurizLocalizationKey::networkErrorOfflineMessage},
         {"cannotConnect", NetworkError::fromClientFailure(failure(Code::cannotConnectToHost), {}),
          VurizLocalizationKey::generalErrorRetryMessage},
-        {"foreignDomainSameCode", NetworkError::other(std::make_shared<Foundation::NSError>(testing::foreignError(-1001))),
+        {"foreignDomainSameCode",
+         NetworkError::other(std::make_shared<Foundation::NSError>(testing::foreignError(-1001))),
          VurizLocalizationKey::generalErrorRetryMessage},
         {"decoding", NetworkError::decoding(failure()), VurizLocalizationKey::generalErrorRetryMessage},
     };
@@ -107,7 +120,8 @@ TEST(NetworkError, ChoosesTheAlertMessage) {
 }
 
 TEST(NetworkError, RetryableAndConnectivity) {
-    const auto offline = NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)));
+    const auto offline =
+        NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)));
     EXPECT_TRUE(offline.isRetryable());
     EXPECT_TRUE(offline.isConnectivityFailure());
     EXPECT_TRUE(offline.isOffline());
@@ -116,25 +130,29 @@ TEST(NetworkError, RetryableAndConnectivity) {
     EXPECT_FALSE(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 404}).isRetryable());
     EXPECT_TRUE(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 504}).isRetryable());
     EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::networkConnectionLost), {}).isRetryable());
-    EXPECT_FALSE(NetworkError::other(std::make_shared<Foundation::NSError>(testing::foreignError(-1005))).isRetryable());
+    EXPECT_FALSE(NetworkError::other(std::make_shared<Foundation::NSError>(testing::foreignError(-1005)))
+                     .isRetryable());
     EXPECT_FALSE(NetworkError::fromClientFailure(failure(Code::cancelled), {}).isRetryable());
     for (auto make : {&NetworkError::decoding, &NetworkError::encoding, &NetworkError::cancelled}) {
         EXPECT_FALSE(make(failure(Code::timedOut)).isRetryable());
     }
     EXPECT_TRUE(NetworkError::cancelled(failure()).isCancellation());
 
-    for (Code code : {Code::timedOut, Code::networkConnectionLost, Code::cannotFindHost, Code::dnsLookupFailed,
-                      Code::cannotConnectToHost}) {
+    for (Code code : {Code::timedOut, Code::networkConnectionLost, Code::cannotFindHost,
+                      Code::dnsLookupFailed, Code::cannotConnectToHost}) {
         EXPECT_TRUE(NetworkError::fromClientFailure(failure(code), {}).isConnectivityFailure())
             << Foundation::URLError::name(code);
     }
-    EXPECT_FALSE(NetworkError::fromClientFailure(failure(Code::badServerResponse), {}).isConnectivityFailure());
-    EXPECT_FALSE(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}).isConnectivityFailure());
+    EXPECT_FALSE(
+        NetworkError::fromClientFailure(failure(Code::badServerResponse), {}).isConnectivityFailure());
+    EXPECT_FALSE(
+        NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}).isConnectivityFailure());
 }
 
 TEST(NetworkError, DescriptionsAndAnalytics) {
-    const auto server = NetworkError::fromClientFailure(std::make_shared<ClientFailure>(std::nullopt, "Response status 500"),
-                                                        {.unacceptableStatusCode = 500});
+    const auto server =
+        NetworkError::fromClientFailure(std::make_shared<ClientFailure>(std::nullopt, "Response status 500"),
+                                        {.unacceptableStatusCode = 500});
     EXPECT_EQ(server.failureDescription(), "request failed with HTTP 500 (Response status 500)");
     EXPECT_STREQ(server.what(), "request failed with HTTP 500 (Response status 500)");
 
@@ -147,8 +165,11 @@ TEST(NetworkError, DescriptionsAndAnalytics) {
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(error.failureDescription(), text);
 
-    EXPECT_EQ(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 401}).analyticsDetails().code, "401");
-    const auto offline = NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)));
+    EXPECT_EQ(
+        NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 401}).analyticsDetails().code,
+        "401");
+    const auto offline =
+        NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)));
     EXPECT_EQ(offline.analyticsDetails().code, "-1009");
     EXPECT_EQ(offline.analyticsDetails().message.rfind("domain: NSURLErrorDomain, code: -1009, ", 0), 0u);
     EXPECT_EQ(offline.errorCode(), -1009);

@@ -77,10 +77,16 @@ TEST(URLError, MapsEveryTransportFailureToItsPlatformCode) {
 
 TEST(URLError, CodesKeepThePlatformNumbers) {
     const std::pair<Code, std::int64_t> numbers[] = {
-        {Code::cancelled, -999}, {Code::timedOut, -1001}, {Code::cannotFindHost, -1003},
-        {Code::cannotConnectToHost, -1004}, {Code::networkConnectionLost, -1005}, {Code::dnsLookupFailed, -1006},
-        {Code::notConnectedToInternet, -1009}, {Code::secureConnectionFailed, -1200},
-        {Code::cannotLoadFromNetwork, -2000}, {Code::downloadDecodingFailedToComplete, -3007},
+        {Code::cancelled, -999},
+        {Code::timedOut, -1001},
+        {Code::cannotFindHost, -1003},
+        {Code::cannotConnectToHost, -1004},
+        {Code::networkConnectionLost, -1005},
+        {Code::dnsLookupFailed, -1006},
+        {Code::notConnectedToInternet, -1009},
+        {Code::secureConnectionFailed, -1200},
+        {Code::cannotLoadFromNetwork, -2000},
+        {Code::downloadDecodingFailedToComplete, -3007},
     };
     for (const auto& [code, number] : numbers) {
         SCOPED_TRACE(std::string(Foundation::URLError::name(code)));
@@ -92,7 +98,8 @@ TEST(URLError, CodesKeepThePlatformNumbers) {
 
 TEST(URLError, BridgesWithDomainTextAndFailingURL) {
     const Foundation::URLError error(Code::timedOut, "https://example.invalid/a");
-    const Foundation::NSError bridged = Foundation::NSError::bridging(static_cast<const Foundation::Error&>(error));
+    const Foundation::NSError bridged =
+        Foundation::NSError::bridging(static_cast<const Foundation::Error&>(error));
     EXPECT_EQ(bridged.domain(), "NSURLErrorDomain");
     EXPECT_EQ(bridged.code(), -1001);
     EXPECT_EQ(bridged.localizedDescription(), "The request timed out.");

@@ -28,7 +28,7 @@
 namespace VurizNetworking {
 
 class APIPaths {
-public:
+  public:
     // A base-URL override: returns the base to use, or none for the environment's.
     using Override = std::function<std::optional<std::string>()>;
     template <typename T>
@@ -46,7 +46,8 @@ public:
     };
 
     // Keeps both overrides and the build context.
-    APIPaths(Override backendOverride, Override tutorWebURLOverride, BuildContext context = BuildContext::current());
+    APIPaths(Override backendOverride, Override tutorWebURLOverride,
+             BuildContext context = BuildContext::current());
 
     // Returns the API base of a market and environment.
     static std::string apiBaseURL(VurizEnvironment::Market market, VurizEnvironment::Environment environment);
@@ -72,14 +73,15 @@ public:
     [[nodiscard]] Result<std::string> tutorLessonURL(std::string_view id) const;
     // With "skipPreLessonScreen" = "true" or "false", always present.
     [[nodiscard]] Result<std::string> tutorLessonURLSkippingPreLessonScreen(std::string_view id,
-                                                                          bool skipPreLessonScreen) const;
+                                                                            bool skipPreLessonScreen) const;
     // With "communityFavoriteId" when an id is given.
     [[nodiscard]] Result<std::string> tutorLessonURLWithCommunityFavorite(
         std::string_view id, const std::optional<std::string>& communityFavoriteId) const;
     // "ai-tutor/history", then the id when given.
     [[nodiscard]] Result<std::string> tutorHistoryURL(const std::optional<std::string>& id) const;
     // With "eolFlow" = "true" and then "hideUserStreak" = "true", each only when its flag is set.
-    [[nodiscard]] Result<std::string> tutorSummaryURL(std::string_view id, bool eolFlow, bool hideUserStreak) const;
+    [[nodiscard]] Result<std::string> tutorSummaryURL(std::string_view id, bool eolFlow,
+                                                      bool hideUserStreak) const;
     // With "?eolFlow=true" appended when asked.
     [[nodiscard]] Result<std::string> tutorReviewURL(std::string_view id, bool eolFlow) const;
     [[nodiscard]] Result<std::string> jumpInLessonURL(std::string_view id) const;
@@ -88,7 +90,7 @@ public:
     // Returns the web base and "wrapped" joined by "/".
     std::string wrappedURL() const;
 
-private:
+  private:
     // Returns the override's answer when the build and the text allow it.
     std::optional<std::string> honoured(const Override& override) const;
 

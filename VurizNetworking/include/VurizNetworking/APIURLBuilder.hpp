@@ -7,7 +7,8 @@
 // that is "." or ".." is refused, so no value can reach another endpoint, a query or a fragment.
 // A plain value; thread-safe.
 //
-//   APIURLBuilder{"https://api.example"}.url(APIEndpoint::lookupABID("x"), APIVersion::v1);  // ".../v1/abid/x"
+//   APIURLBuilder{"https://api.example"}.url(APIEndpoint::lookupABID("x"), APIVersion::v1);  //
+//   ".../v1/abid/x"
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// RequestRetryPolicy: the networker's retrier; decides, after a failed HTTP exchange, whether the request is sent again and
-// after what delay.
+// RequestRetryPolicy: the networker's retrier on top of the HTTP client's retry policy; decides,
+// after a failed HTTP exchange, whether the request is sent again and after what delay.
 //
 // Exponential back-off: the n-th retry (n = retries so far) waits 2^n × 2.0 seconds, up to the
 // retry limit. A request is retryable when its method is one of nine (CONNECT, DELETE, GET, HEAD,
@@ -12,8 +12,8 @@
 // `networkClient` category. The policy holds no mutable state: one object serves all requests
 // on any thread, as long as the switch may be called from any thread.
 //
-//   RequestRetryPolicy policy(2, [options] { return options.isRequestRetryingDisabled(); });
-//   session->request(url, method, …, std::make_shared<RequestRetryPolicy>(2, [] { return false; }));
+//   auto policy = std::make_shared<RequestRetryPolicy>(2, options.isRequestRetryingDisabled);
+//   session->request(url, method, parameters, encoding, headers, policy);
 #pragma once
 
 #include <cstddef>
@@ -45,7 +45,7 @@ struct RetryRequest {
 };
 
 class RequestRetryPolicy final : public HTTP::RetryPolicy {
-public:
+  public:
     // Where the policy's lines go; by default the logger, category `networkClient`.
     struct LogSink {
         std::function<void(std::string_view)> warning;
@@ -66,7 +66,8 @@ public:
     void decide(const RetryRequest& request, const Foundation::Error& error,
                 const HTTP::RetryCompletion& completion) const;
 
-    // Returns whether `request`, failed with `error`, may be repeated at all (ignoring the limit and the switch).
+    // Returns whether `request`, failed with `error`, may be repeated at all (ignoring the limit and the
+    // switch).
     bool isRetryable(const RetryRequest& request, const Foundation::Error& error) const;
 
     // The back-off: 2^n × 2.0 seconds before retry n.
@@ -86,7 +87,7 @@ public:
     // its first underlying error when that is one; none otherwise.
     static std::optional<std::int64_t> decidingURLErrorCode(const Foundation::Error& error);
 
-private:
+  private:
     std::function<bool()> isRequestRetryingDisabledProvider_;
     LogSink log_;
 };
