@@ -220,7 +220,11 @@ struct TransferEngine::State {
     std::vector<CURL*> handlePool;                              // engine thread only
     std::thread thread;
 
-    void wake() { curl_multi_wakeup(multi); }
+    // `multi` lives until the loop ends; the destructor wakes the loop under `mutex`, under which the
+    // loop also frees it, so a late wake-up never reaches a freed handle.
+    void wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
 
     void complete(std::unique_ptr<Transfer> t) {
         if (t->easy) {
@@ -330,6 +334,7 @@ struct TransferEngine::State {
         }
         for (CURL* handle : handlePool) curl_easy_cleanup(handle);
         handlePool.clear();
+        std::lock_guard lock(mutex);
         curl_multi_cleanup(multi);
         multi = nullptr;
     }
@@ -346,8 +351,8 @@ TransferEngine::~TransferEngine() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
+        state_->wake();
     }
-    state_->wake();
     if (state_->thread.get_id() == std::this_thread::get_id()) {
         state_->thread.detach();  // the loop ends after the callback that dropped us returns
     } else {
