@@ -345,6 +345,28 @@ TEST_F(UserDefaultsTest, AWriteThatCannotBeStoredIsReportedNotHidden) {
     EXPECT_TRUE(std::filesystem::is_directory(store->filePath()));
 }
 
+TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheFileUntouched) {
+    const auto store = UserDefaults::suite("group.com.example.locked");
+    PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), store->filePath(),
+                                     PropertyListFormat::binary);
+    const std::filesystem::path file(store->filePath());
+    const auto lockPath = file.parent_path() / ("." + file.filename().string() + ".lock");
+    std::filesystem::remove(lockPath);  // made when the store opened
+    std::filesystem::create_directories(lockPath);  // a folder cannot be opened for writing
+    const std::size_t before = UserDefaults::incidents().size();
+
+    store->set("flag", PlistValue::boolean(true));
+
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+    EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file")) << incidents.back().reason;
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
+              PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+    EXPECT_EQ(store->objectForKey("flag"), PlistValue::boolean(true));  // held in this process
+    EXPECT_EQ(store->objectForKey("kept"), PlistValue::integer(1));
+}
+
 TEST_F(UserDefaultsTest, ValuesOfOtherProgramsSurviveAWrite) {
     const std::string suiteName = "group.com.example";
     // As the main app stores them: a far date, the largest unsigned integer, data, nested containers.
