@@ -207,4 +207,30 @@ void MockVurizNetworking::upload(const APIEndpoint& endpoint, const HTTP::HTTPMe
                  });
 }
 
+namespace {
+RawEventStream endedStream() {
+    auto [stream, continuation] = RawEventStream::makeStream();
+    continuation.finish();
+    return stream;
+}
+}  // namespace
+
+RawEventStream MockVurizNetworking::eventStream(const APIEndpoint&, const HTTP::HTTPMethod&, APIVersion, bool,
+                                                const RequestParameters&) {
+    return endedStream();
+}
+
+RawEventStream MockVurizNetworking::uploadEventStream(const APIEndpoint&, const HTTP::HTTPMethod&, APIVersion, bool,
+                                                      const FormFields&, const APIMultipartParameters&) {
+    return endedStream();
+}
+
+std::shared_ptr<APIEventStreamTask> MockVurizNetworking::openEventStream(const APIEndpoint&, const HTTP::HTTPMethod&,
+                                                                         APIVersion, bool, const RequestParameters&,
+                                                                         APIEventSourceHandlers) {
+    auto task = std::make_shared<MockEventStreamTask>();
+    eventStreamTasks_->all.push_back(task);
+    return task;
+}
+
 }  // namespace VurizNetworking

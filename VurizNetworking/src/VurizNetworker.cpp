@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Dispatch/MainQueue.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/JSONEncoder.h"
 #include "VurizFoundation/DeviceUtilities.h"
@@ -305,6 +306,91 @@ void VurizNetworker::logFailure(const NetworkRequest& request, const std::option
 void VurizNetworker::logDecodingWarning(const NetworkRequest& request, const Foundation::Error& error,
                                         std::string_view label) const {
     environment_.log->warning(NetworkLogText::decodingWarning(request, error, label), "logDecodingWarning(for:error:label:)");
+}
+
+}  // namespace VurizNetworking
+
+namespace VurizNetworking {
+namespace {
+
+// A stream that yields one error and finishes.
+RawEventStream failedStream(const NetworkError& error) {
+    auto [stream, continuation] = RawEventStream::makeStream();
+    continuation.yield(APIStreamEvent<APIEventMessage>::error(std::make_shared<NetworkError>(error)));
+    continuation.finish();
+    return stream;
+}
+
+}  // namespace
+
+Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> VurizNetworker::streamRequest(
+    const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+    const RequestParameters& parameters) const {
+    using R = Foundation::Result<std::shared_ptr<APIRequest>, NetworkError>;
+    std::optional<Parameters> dictionary;
+    try {
+        dictionary = parameterDictionary(parameters, APIRequestOptions());
+    } catch (const std::exception& error) {
+        // Sending the stream without the parameters would report a request nobody asked for.
+        return R::failure(NetworkError::encoding(errorPointer(error)));
+    }
+    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
+                                 runtimeOptions_.apiBaseURL());
+    if (const auto* refusal = made.asFailure()) {
+        return R::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal)));
+    }
+    return R::success(*made.asSuccess());
+}
+
+EventSourceProvider VurizNetworker::eventSourceProvider() const {
+    if (environment_.eventSourceProvider) return *environment_.eventSourceProvider;
+    return liveEventSourceProvider(environment_.isRunningUnitTests);
+}
+
+RawEventStream VurizNetworker::eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                                           bool retries, const RequestParameters& parameters) {
+    auto made = streamRequest(endpoint, method, version, retries, parameters);
+    if (const auto* error = made.asFailure()) return failedStream(*error);
+    return APIEventStreamSession<APIEventMessage>::make(**made.asSuccess(), authenticator_, eventSourceProvider()).stream;
+}
+
+std::shared_ptr<APIEventStreamTask> VurizNetworker::openEventStream(const APIEndpoint& endpoint,
+                                                                    const HTTP::HTTPMethod& method, APIVersion version,
+                                                                    bool retries, const RequestParameters& parameters,
+                                                                    APIEventSourceHandlers handlers) {
+    auto made = streamRequest(endpoint, method, version, retries, parameters);
+    if (const auto* error = made.asFailure()) {
+        Dispatch::mainQueue()->async([onError = handlers.onError, failure = std::make_shared<NetworkError>(*error)] {
+            if (onError) onError(failure);
+        });
+        return nullptr;
+    }
+    return APIEvents::perform(**made.asSuccess(), eventSourceProvider(), authenticator_, std::move(handlers));
+}
+
+RawEventStream VurizNetworker::uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                                 APIVersion version, bool retries, const FormFields& fields,
+                                                 const APIMultipartParameters& multipart) {
+    auto made = streamRequest(endpoint, method, version, retries, std::nullopt);
+    if (const auto* error = made.asFailure()) return failedStream(*error);
+    auto request = *made.asSuccess();
+    HTTP::MultipartFormData form;
+    std::vector<std::uint8_t> body;
+    try {
+        for (const auto& [name, text] : fields) form.append(std::vector<std::uint8_t>(text.begin(), text.end()), name);
+        for (const auto& part : multipart.parts) {
+            if (const auto* data = part.asData()) {
+                form.append(data->data, data->name);
+            } else if (const auto* file = part.asFile()) {
+                form.append(std::filesystem::path(file->url.path()), file->name, file->fileName, file->mimeType);
+            }
+        }
+        body = form.encode();
+    } catch (const std::exception& error) {
+        return failedStream(NetworkError::encoding(errorPointer(error)));
+    }
+    request->setBodyOverride(APIRequest::BodyOverride{std::move(body), form.contentType()});
+    return APIEventStreamSession<APIEventMessage>::make(*request, authenticator_, eventSourceProvider()).stream;
 }
 
 }  // namespace VurizNetworking

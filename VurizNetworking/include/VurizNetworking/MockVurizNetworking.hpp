@@ -54,6 +54,21 @@ struct RecordedNetworkRequest {
     std::optional<Parameters> parametersDictionary() const;
 };
 
+// A stream handle the double hands out: stopping it only marks it stopped.
+class MockEventStreamTask final : public APIEventStreamTask {
+public:
+    void stop() override { isStopped = true; }
+    bool isStopped = false;
+};
+
+// The stream handles the double handed out, in order. Not synchronised: open and inspect streams
+// from one thread at a time.
+class MockEventStreamTaskLog {
+public:
+    std::vector<std::shared_ptr<MockEventStreamTask>> all;
+    std::shared_ptr<MockEventStreamTask> last() const { return all.empty() ? nullptr : all.back(); }
+};
+
 class MockVurizNetworking final : public VurizNetworking {
 public:
     // A queued answer: a value of any type (empty: absent) or a failure.
@@ -116,6 +131,8 @@ public:
     MockVurizNetworking();
 
     const std::shared_ptr<State>& state() const { return state_; }
+    // The stream handles `openEventStream` handed out (shared by all copies).
+    const std::shared_ptr<MockEventStreamTaskLog>& eventStreamTasks() const { return eventStreamTasks_; }
 
     // Returns the double's error `code` (-1 wrong type, -2 exhausted) with `message`.
     static NetworkError mockError(std::int64_t code, const std::string& message);
@@ -124,6 +141,18 @@ public:
     using VurizNetworking::requestData;
     using VurizNetworking::send;
     using VurizNetworking::upload;
+    using VurizNetworking::eventStream;
+    using VurizNetworking::uploadEventStream;
+
+    // Streams that end at once without elements.
+    RawEventStream eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                               bool retries, const RequestParameters& parameters) override;
+    RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                                     bool retries, const FormFields& fields, const APIMultipartParameters& multipart) override;
+    // A new MockEventStreamTask, added to `eventStreamTasks`; the handlers are never called.
+    std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                                        APIVersion version, bool retries, const RequestParameters& parameters,
+                                                        APIEventSourceHandlers handlers) override;
 
     void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
                  const RequestParameters& parameters, const APIRequestOptions& options, const ExpectedType& expected,
@@ -148,6 +177,7 @@ public:
 
 private:
     std::shared_ptr<State> state_;
+    std::shared_ptr<MockEventStreamTaskLog> eventStreamTasks_ = std::make_shared<MockEventStreamTaskLog>();
 };
 
 }  // namespace VurizNetworking

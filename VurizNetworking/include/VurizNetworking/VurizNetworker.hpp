@@ -48,6 +48,8 @@ public:
         std::optional<std::string> certificateAuthorityFile;
         // The log; by default the logger.
         std::optional<LogSink> log;
+        // Makes the event sources of streams; by default the live provider, refused under unit tests.
+        std::optional<EventSourceProvider> eventSourceProvider;
     };
 
     // The networker's retry limit.
@@ -63,6 +65,8 @@ public:
     using VurizNetworking::requestData;
     using VurizNetworking::send;
     using VurizNetworking::upload;
+    using VurizNetworking::eventStream;
+    using VurizNetworking::uploadEventStream;
 
     void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
                  const RequestParameters& parameters, const APIRequestOptions& options, const ExpectedType& expected,
@@ -81,6 +85,14 @@ public:
     void upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
                 const RequestParameters& parameters, const APIMultipartParameters& multipart, const ExpectedType& expected,
                 std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token = {}) override;
+
+    RawEventStream eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                               bool retries, const RequestParameters& parameters) override;
+    std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                                        APIVersion version, bool retries, const RequestParameters& parameters,
+                                                        APIEventSourceHandlers handlers) override;
+    RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                                     bool retries, const FormFields& fields, const APIMultipartParameters& multipart) override;
 
     // Writes the success entry of an exchange, unless response logging is switched off.
     void logSuccess(const NetworkRequest& request, const std::optional<HTTP::URLRequest>& urlRequest,
@@ -110,6 +122,12 @@ private:
     // Decodes `body` as `expected`, logging a failure with `label`.
     AnyNetworkResult decode(const NetworkRequest& request, const Bytes& body, const ExpectedType& expected,
                             const Foundation::JSONDecoder& decoder, std::string_view label) const;
+    // The endpoint request of a stream, or the encoding error that keeps it from being made.
+    Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> streamRequest(const APIEndpoint& endpoint,
+                                                                                const HTTP::HTTPMethod& method,
+                                                                                APIVersion version, bool retries,
+                                                                                const RequestParameters& parameters) const;
+    EventSourceProvider eventSourceProvider() const;
     std::shared_ptr<HTTP::RequestInterceptor> interceptorFor(const NetworkRequest& request) const;
 
     std::shared_ptr<HTTP::Session> session_;

@@ -20,13 +20,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Dispatch/Cancellation.h"
 #include "Foundation/Result.h"
 #include "HTTP/HTTPMethod.h"
 #include "VurizFoundation/AnyEncodable.h"
+#include "Reactive/AsyncStream.h"
 #include "VurizNetworking/APICategory.hpp"
+#include "VurizNetworking/APIEvents.hpp"
 #include "VurizNetworking/APIEndpoint.hpp"
 #include "VurizNetworking/APIMultipartParameters.hpp"
 #include "VurizNetworking/APIRequestOptions.hpp"
@@ -44,6 +47,10 @@ using RequestParameters = std::optional<VurizFoundation::AnyEncodable>;
 // Extra headers of a URL request: name to value.
 using HeaderDictionary = std::map<std::string, std::string>;
 using Bytes = std::vector<std::uint8_t>;
+// An event stream of raw messages (the typed forms convert each element).
+using RawEventStream = Reactive::AsyncStream<APIStreamEvent<APIEventMessage>>;
+// The text fields of a multipart event stream: name to text, sent in name order.
+using FormFields = std::map<std::string, std::string>;
 
 class VurizNetworking {
 public:
@@ -73,6 +80,33 @@ public:
                         const RequestParameters& parameters, const APIMultipartParameters& multipart,
                         const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
                         Dispatch::CancellationToken token = {}) = 0;
+
+    // Opens an event stream on an endpoint. Parameters that cannot be encoded give a stream with one
+    // `encoding` error. Elements arrive on the main queue.
+    virtual RawEventStream eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                                       bool retries, const RequestParameters& parameters) = 0;
+    // Opens an event stream reporting to `handlers` on the main queue; returns the handle that stops it,
+    // or null when none could be opened (then `onError` hears why).
+    virtual std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                                                APIVersion version, bool retries,
+                                                                const RequestParameters& parameters,
+                                                                APIEventSourceHandlers handlers) = 0;
+    // Opens an event stream whose request body is a multipart form: the fields, then the parts.
+    virtual RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
+                                             bool retries, const FormFields& fields, const APIMultipartParameters& multipart) = 0;
+
+    // Typed event streams.
+    template <typename T>
+    Reactive::AsyncStream<APIStreamEvent<T>> eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                                         APIVersion version, bool retries, const RequestParameters& parameters) {
+        return typedStream<T>(eventStream(endpoint, method, version, retries, parameters));
+    }
+    template <typename T>
+    Reactive::AsyncStream<APIStreamEvent<T>> uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                                               APIVersion version, bool retries, const FormFields& fields,
+                                                               const APIMultipartParameters& multipart) {
+        return typedStream<T>(uploadEventStream(endpoint, method, version, retries, fields, multipart));
+    }
 
     // Typed forms.
     template <typename T>
@@ -117,6 +151,33 @@ public:
     }
 
 private:
+    // Converts each raw element to `T`'s; ending the iteration of the result ends the raw stream.
+    template <typename T>
+    static Reactive::AsyncStream<APIStreamEvent<T>> typedStream(const RawEventStream& raw) {
+        if constexpr (std::is_same_v<T, APIEventMessage>) {
+            return raw;
+        } else {
+            auto [typed, continuation] = Reactive::AsyncStream<APIStreamEvent<T>>::makeStream();
+            auto subscription = std::make_shared<Reactive::AnyCancellable>(raw.subscribe(
+                [continuation](APIStreamEvent<APIEventMessage> element) {
+                    if (const auto* event = element.template as<APIStreamEvent<APIEventMessage>::Event>()) {
+                        continuation.yield(APIStreamEvent<T>::from(event->rawMessage));
+                    } else if (const auto* error = element.template as<APIStreamEvent<APIEventMessage>::Error>()) {
+                        continuation.yield(APIStreamEvent<T>::error(error->error));
+                    } else if (element.template as<APIStreamEvent<APIEventMessage>::Opened>()) {
+                        continuation.yield(APIStreamEvent<T>::opened());
+                    } else if (element.template as<APIStreamEvent<APIEventMessage>::Closed>()) {
+                        continuation.yield(APIStreamEvent<T>::closed());
+                    }
+                },
+                [continuation](Reactive::StreamTermination) { continuation.finish(); }));
+            continuation.setOnTermination([subscription](Reactive::StreamTermination how) {
+                if (how == Reactive::StreamTermination::cancelled) subscription->cancel();
+            });
+            return typed;
+        }
+    }
+
     template <typename T>
     static std::function<void(AnyNetworkResult)> typed(std::function<void(NetworkResult<T>)> completion) {
         return [completion = std::move(completion)](AnyNetworkResult result) {
