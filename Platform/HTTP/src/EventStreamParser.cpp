@@ -121,11 +121,17 @@ void EventStreamParser::dispatch() {
         type_.clear();
         return;
     }
-    data_.pop_back();  // the "\n" after the last data line
-    EventStreamEvent event{type_.empty() ? std::string("message") : std::move(type_), std::move(data_), lastEventId_};
+    // The event's strings are assigned, not made afresh, so their buffers serve the next events too.
+    if (type_.empty()) {
+        event_.type.assign("message");
+    } else {
+        event_.type.swap(type_);
+    }
+    event_.data.assign(data_, 0, data_.size() - 1);  // without the "\n" after the last data line
+    event_.lastEventId.assign(lastEventId_);
     data_.clear();
     type_.clear();
-    if (handlers_.onEvent) handlers_.onEvent(event);
+    if (handlers_.onEvent) handlers_.onEvent(event_);
 }
 
 }  // namespace HTTP

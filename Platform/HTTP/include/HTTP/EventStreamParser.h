@@ -59,6 +59,7 @@ private:
     std::string data_;              // data lines of the event being read, each followed by "\n"
     std::string type_;              // event type of the event being read
     std::string lastEventId_;
+    EventStreamEvent event_;        // the event being dispatched
     std::optional<std::uint64_t> reconnectionTime_;
     std::uint8_t bomMatched_ = 0;   // bytes of the byte-order mark seen at the start
     bool atStart_ = true;           // nothing but (part of) a byte-order mark read yet
