@@ -138,7 +138,11 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A secure request follows redirects only to secure URLs: its headers (credentials included) go
+    // along and must never travel in the clear.
+    const bool secure = r.url.size() >= 6 && std::equal(r.url.begin(), r.url.begin() + 6, "https:",
+                                                         [](char a, char b) { return (a | 0x20) == b || a == b; });
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

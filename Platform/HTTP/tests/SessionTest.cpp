@@ -453,5 +453,27 @@ TEST(SessionTLS, PeersAreVerifiedAgainstTheTrustedAuthorities) {
     EXPECT_EQ(failure(untrusted).underlyingError()->code(), code(Foundation::URLError::Code::serverCertificateUntrusted));
 }
 
+TEST(SessionTLS, ASecureRequestIsNeverRedirectedToPlainHTTP) {
+    Testing::TestServer plain;
+    std::atomic<int> plainHits{0};
+    plain.server().Get("/x", [&](const httplib::Request&, httplib::Response& r) {
+        ++plainHits;
+        r.set_content("plain", "text/plain");
+    });
+    plain.start();
+    auto secure = Testing::TestServer::tls();
+    secure->server().Get("/go", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(plain.url("/x")); });
+    secure->server().Get("/stay", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect("/s"); });
+    secure->server().Get("/s", [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
+    secure->start();
+    auto session = Session::create({.certificateAuthorityFile = Testing::TestServer::certificateAuthorityFile()});
+
+    EXPECT_EQ(text(awaitResponse(session->request(secure->url("/stay")))), "secure");
+    const auto downgraded = awaitResponse(session->request(secure->url("/go"), HTTPMethod::get(), std::nullopt,
+                                                           URLEncoding(), HTTPHeaders{{"x-access-token", "t"}}));
+    EXPECT_TRUE(downgraded.result.asFailure());
+    EXPECT_EQ(plainHits.load(), 0);
+}
+
 }  // namespace
 }  // namespace HTTP
