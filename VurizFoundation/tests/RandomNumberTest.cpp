@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,11 +25,11 @@ TEST(ScriptedRandomNumberProvider, ReplaysEachScriptIndependently) {
 TEST(RandomNumberProvider, HelpersOverTheScript) {
     {
         ScriptedRandomNumberProvider provider({}, {0});
-        EXPECT_EQ(provider.randomInt(ClosedRange<int>{5, 5}), 5);  // asks nextInt(1)
+        EXPECT_EQ(provider.randomInt(ClosedRange<std::int64_t>{5, 5}), 5);  // asks nextInt(1)
     }
     {
         ScriptedRandomNumberProvider provider({}, {3});
-        EXPECT_EQ(provider.randomInt(Range<int>{10, 14}), 13);
+        EXPECT_EQ(provider.randomInt(Range<std::int64_t>{10, 14}), 13);
     }
     {
         ScriptedRandomNumberProvider provider({0.5f}, {});
@@ -39,6 +41,39 @@ TEST(RandomNumberProvider, HelpersOverTheScript) {
         EXPECT_EQ(provider.randomElement(empty), std::nullopt);
         EXPECT_EQ(provider.intIndex(), 0u);  // nothing consumed
         EXPECT_EQ(provider.randomElement(std::vector<std::string>{"a", "b", "c"}), "b");
+    }
+}
+
+// Ranges wider than 2^31 keep their 64-bit bounds and widths.
+TEST(RandomNumberProvider, RangesWiderThanThirtyTwoBits) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* description;
+        std::int64_t lower;
+        std::int64_t upper;
+        bool closed;
+        std::int64_t scripted;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"half-open 0..<2^32", 0, 4'294'967'296, false, 4'294'967'295, 4'294'967'295},
+        {"closed -2^31...2^31", -2'147'483'648, 2'147'483'648, true, 4'294'967'296, 2'147'483'648},
+        {"half-open of width 2^63 - 1", -(std::int64_t{1} << 62), (std::int64_t{1} << 62) - 1, false, kMax - 1,
+         (std::int64_t{1} << 62) - 2},
+        {"closed at the top", kMax - 1, kMax, true, 1, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        ScriptedRandomNumberProvider provider({}, {c.scripted});
+        EXPECT_EQ(c.closed ? provider.randomInt(ClosedRange<std::int64_t>{c.lower, c.upper})
+                           : provider.randomInt(Range<std::int64_t>{c.lower, c.upper}),
+                  c.expected);
+    }
+    SystemRandomNumberProvider system;
+    for (int i = 0; i < 64; ++i) {
+        const std::int64_t value = system.randomInt(ClosedRange<std::int64_t>{-3'000'000'000, 3'000'000'000});
+        ASSERT_GE(value, -3'000'000'000);
+        ASSERT_LE(value, 3'000'000'000);
     }
 }
 
@@ -63,6 +98,12 @@ TEST(RandomNumberProviderDeathTest, BrokenContractsStopTheProcess) {
     EXPECT_DEATH(ScriptedRandomNumberProvider({}, {}).nextInt(3), "the integer script is exhausted");
     EXPECT_DEATH(ScriptedRandomNumberProvider({}, {}).nextFloat(), "the float script is exhausted");
     EXPECT_DEATH(ScriptedRandomNumberProvider({}, {3}).nextInt(3), "scripted integer 3 is outside 0..<3");
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_DEATH(SystemRandomNumberProvider().randomInt(ClosedRange<std::int64_t>{kMin, kMax}),
+                 "is wider than a 64-bit integer holds");
+    EXPECT_DEATH(SystemRandomNumberProvider().randomInt(Range<std::int64_t>{-1, kMax}),
+                 "is wider than a 64-bit integer holds");
 }
 
 }  // namespace
