@@ -1,11 +1,16 @@
 #include "Security/Keychain.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
 
 #include "Foundation/FileManager.h"
@@ -15,15 +20,29 @@ namespace Security {
 namespace {
 
 constexpr std::string_view kItemHeader = "vuriz-keychain-item 1\n";
+// Temporary item files start with this; a writer holds a lock on its file until the file is gone.
+constexpr std::string_view kTemporaryPrefix = ".tmp-";
+// Names of this many bytes or more are stored by their hash: their hex form would pass the file
+// system's 255-byte limit on one name.
+constexpr std::size_t kLongName = 128;
 
 struct ItemAddress {
     std::string folder;  // the service's folder
     std::string file;    // the item's file
 };
 
-// Folder and file names: hex of the UTF-8 bytes, so any service or account is one safe component.
+// Folder and file names: "x" and the hex of the UTF-8 bytes, so any service or account is one safe
+// component; a long one is "h" and the hex SHA-256 of its bytes instead (short names keep the hex
+// form, so items stored earlier stay where they are).
 std::string nameFor(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
+    if (text.size() >= kLongName) {
+        gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text.data()),
+                                                    text.size());
+        std::string name = std::string("h") + digest;
+        g_free(digest);
+        return name;
+    }
     std::string name = "x";
     for (unsigned char c : text) {
         name.push_back(kDigits[c >> 4]);
@@ -67,10 +86,41 @@ bool makePrivateFolder(const std::string& path) {
     return true;
 }
 
+// Removes the temporary files that writers left behind when they died: a live writer holds a lock
+// on its file, so a file whose lock can be taken belongs to nobody. Each folder is swept once per
+// process, when an operation first uses it.
+void removeStaleTemporaries(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard lock(mutex);
+        if (!swept.insert(folder).second) return;
+    }
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) return;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(kTemporaryPrefix)) continue;
+        const std::string path = folder + "/" + std::string(name);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+    ::closedir(directory);
+}
+
 bool ensureFolders(const ItemAddress& address) {
     const std::string root = Foundation::FileManager::defaultManager().systemRoot();
     if (Foundation::FileManager::defaultManager().createDirectory(root)) return false;
-    return makePrivateFolder(root + "/Keychains") && makePrivateFolder(address.folder);
+    if (!makePrivateFolder(root + "/Keychains") || !makePrivateFolder(address.folder)) return false;
+    removeStaleTemporaries(address.folder);
+    return true;
 }
 
 struct StoredItem {
@@ -107,34 +157,63 @@ SecData dataValue(const SecDictionary& dictionary) {
     return {};
 }
 
-// Writes `bytes` to a new private temporary file beside `target`; returns its path or none.
-std::optional<std::string> writeTemporary(const std::string& folder, const std::string& bytes) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string path = folder + "/.tmp-" + std::to_string(generator());
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return std::nullopt;
-        }
-        std::size_t written = 0;
-        bool ok = true;
-        while (ok && written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            if (ok) written += static_cast<std::size_t>(n);
-        }
-        ok = ok && ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (!ok) {
-            ::unlink(path.c_str());
-            return std::nullopt;
-        }
-        return path;
+// A temporary item file, private to the user (0600) and locked by this writer while it lives. It is
+// removed when the object goes (after it was linked or renamed into place, or on any failure), so a
+// secret never stays readable under a temporary name longer than the write; one left by a writer
+// that died is removed by the next process that uses the folder.
+class TemporaryItem {
+public:
+    TemporaryItem() = default;
+    TemporaryItem(const TemporaryItem&) = delete;
+    TemporaryItem& operator=(const TemporaryItem&) = delete;
+    ~TemporaryItem() {
+        if (fd_ < 0) return;
+        if (!renamed_) ::unlink(path_.c_str());
+        ::close(fd_);  // the lock goes with the descriptor
     }
-    return std::nullopt;
-}
+
+    // Writes `bytes` to a new temporary file in `folder`; returns whether it was written and synced.
+    bool write(const std::string& folder, const std::string& bytes) {
+        static thread_local std::mt19937_64 generator{std::random_device{}()};
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::string path = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(generator());
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                return false;
+            }
+            // A sweeper may have taken the new file before its lock: write only to a file still named.
+            struct stat opened {};
+            struct stat named {};
+            if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+                opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            path_ = path;
+            break;
+        }
+        if (fd_ < 0) return false;
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            written += static_cast<std::size_t>(n);
+        }
+        return ::fsync(fd_) == 0;
+    }
+
+    const std::string& path() const { return path_; }
+    // Records that the file now lives under the item's name (nothing to remove).
+    void markRenamed() { renamed_ = true; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+    bool renamed_ = false;
+};
 
 // Reads the item file at `path` into `bytes`. Tells a missing file (errSecItemNotFound) from one
 // that cannot be read (errSecIO) by the open call itself: checking for the file afterwards would
@@ -189,13 +268,13 @@ OSStatus SecItemAdd(const SecDictionary& attributes, std::optional<SecValue>* re
     if (const std::string* accessible = stringValue(attributes, kSecAttrAccessible))
         item.accessible = *accessible;
     item.data = dataValue(attributes);
-    const auto temporary = writeTemporary(address->folder, encodeItem(item));
-    if (!temporary) return errSecIO;
-    // link() refuses an existing name, so of two racing adds exactly one wins.
-    const int linked = ::link(temporary->c_str(), address->file.c_str());
-    const int linkError = errno;
-    ::unlink(temporary->c_str());
-    if (linked != 0) return linkError == EEXIST ? errSecDuplicateItem : errSecIO;
+    TemporaryItem temporary;
+    if (!temporary.write(address->folder, encodeItem(item))) return errSecIO;
+    // link() refuses an existing name, so of two racing adds exactly one wins. The temporary name
+    // is removed when `temporary` goes.
+    if (::link(temporary.path().c_str(), address->file.c_str()) != 0) {
+        return errno == EEXIST ? errSecDuplicateItem : errSecIO;
+    }
     syncFolder(address->folder);
     return errSecSuccess;
 }
@@ -207,13 +286,12 @@ OSStatus SecItemUpdate(const SecDictionary& query, const SecDictionary& attribut
     if (const OSStatus read = readItemFile(address->file, bytes); read != errSecSuccess) return read;
     auto item = decodeItem(bytes);
     if (!item) return errSecIO;
+    if (!ensureFolders(*address)) return errSecIO;
     if (attributesToUpdate.count(kSecValueData)) item->data = dataValue(attributesToUpdate);
-    const auto temporary = writeTemporary(address->folder, encodeItem(*item));
-    if (!temporary) return errSecIO;
-    if (::rename(temporary->c_str(), address->file.c_str()) != 0) {
-        ::unlink(temporary->c_str());
-        return errSecIO;
-    }
+    TemporaryItem temporary;
+    if (!temporary.write(address->folder, encodeItem(*item))) return errSecIO;
+    if (::rename(temporary.path().c_str(), address->file.c_str()) != 0) return errSecIO;
+    temporary.markRenamed();
     syncFolder(address->folder);
     return errSecSuccess;
 }

@@ -1,9 +1,16 @@
 #include "Security/Keychain.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <fstream>
 #include <filesystem>
 #include <latch>
 #include <string>
@@ -145,6 +152,98 @@ TEST_F(KeychainTest, RacingAddsLetExactlyOneWin) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(added.load(), 1);
     EXPECT_EQ(duplicates.load(), kThreads - 1);
+}
+
+// Names of any length work, from both sides of the length where names switch to their hash, and a
+// missing item of a long name is not found rather than an error.
+TEST_F(KeychainTest, LongServiceAndAccountNames) {
+    struct Case {
+        const char* description;
+        std::size_t serviceLength;
+        std::size_t accountLength;
+    };
+    const Case cases[] = {
+        {"both 127 bytes", 127, 127},   {"account 128 bytes", 3, 128}, {"service 128 bytes", 128, 3},
+        {"both 200 bytes", 200, 200},   {"account 4000 bytes", 5, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const std::string service(c.serviceLength, 's');
+        const std::string account(c.accountLength, 'a');
+        OSStatus status = 0;
+        EXPECT_FALSE(read(service, account, &status));
+        EXPECT_EQ(status, errSecItemNotFound);
+        EXPECT_EQ(SecItemDelete(item(service, account)), errSecItemNotFound);
+        EXPECT_EQ(SecItemUpdate(item(service, account), {{kSecValueData, bytes("x")}}), errSecItemNotFound);
+        ASSERT_EQ(SecItemAdd(with(item(service, account), kSecValueData, bytes("one")), nullptr), errSecSuccess);
+        EXPECT_EQ(SecItemAdd(with(item(service, account), kSecValueData, bytes("two")), nullptr), errSecDuplicateItem);
+        EXPECT_EQ(SecItemUpdate(item(service, account), {{kSecValueData, bytes("three")}}), errSecSuccess);
+        EXPECT_EQ(read(service, account, &status), bytes("three"));
+        // A name one byte longer or shorter is another item.
+        EXPECT_FALSE(read(service, account + "a", &status));
+        EXPECT_FALSE(read(service, account.substr(1), &status));
+        EXPECT_EQ(SecItemDelete(item(service, account)), errSecSuccess);
+        EXPECT_FALSE(read(service, account, &status));
+    }
+}
+
+// Items stored under the hex form of their names stay readable: short names keep that form.
+TEST_F(KeychainTest, ShortNamesKeepTheirHexFileNames) {
+    const std::string account(127, 'a');
+    ASSERT_EQ(SecItemAdd(with(item("svc", account), kSecValueData, bytes("v")), nullptr), errSecSuccess);
+    std::string hex = "x";
+    for (std::size_t i = 0; i < account.size(); ++i) hex += "61";  // 'a'
+    EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/Keychains/x737663/" + hex));
+}
+
+// A writer that died mid-write left its temporary file (with part of a secret); the next process
+// to use the folder removes it. A temporary file whose writer still holds it stays.
+TEST_F(KeychainTest, StaleTemporaryFilesAreRemovedWhenTheFolderIsFirstUsed) {
+    const std::string folder = root_ + "/Keychains/x737663";  // "svc"
+    std::filesystem::create_directories(folder);
+    const std::string stale = folder + "/.tmp-123";
+    const std::string held = folder + "/.tmp-456";
+    const std::string other = folder + "/.hidden-but-not-ours";
+    for (const auto& path : {stale, held, other}) std::ofstream(path) << "vuriz-keychain-item 1\npart";
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("secret")), nullptr), errSecSuccess);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    ::close(holder);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden-but-not-ours", ".tmp-456", "x6b6579"}));
+}
+
+// A write that cannot finish leaves no temporary file behind: here the file-size limit stops the
+// write of a large value in a child process.
+TEST_F(KeychainTest, AFailedWriteRemovesItsTemporaryFile) {
+    ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("old")), nullptr), errSecSuccess);
+    const SecData large(64 * 1024, 0x5a);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const bool failed = SecItemUpdate(item("svc", "key"), {{kSecValueData, large}}) == errSecIO &&
+                                SecItemAdd(with(item("svc", "new"), kSecValueData, large), nullptr) == errSecIO;
+            std::_Exit(failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ + "/Keychains/x737663")) {
+        names.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"x6b6579"}));
+    OSStatus status = 0;
+    EXPECT_EQ(read("svc", "key", &status), bytes("old"));
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 //
 // Items are kept per user under the system root (FileManager::systemRoot()): "Keychains/" and one
 // folder per service, both mode 0700, and one file per item, mode 0600, written atomically (a reader
-// never sees half an item). Adding an item that exists fails with `errSecDuplicateItem`, also when two
-// processes race, because the item file is linked into place only if absent. Nothing here logs, and
-// values are never part of any message. Items never leave the machine (no sync, no backup marker).
+// never sees half an item). Folder and file names are the hex of the service and account names, or
+// their SHA-256 for names of 128 bytes or more, so names of any length work. Adding an item that
+// exists fails with `errSecDuplicateItem`, also when two processes race, because the item file is
+// linked into place only if absent. A write goes through a locked 0600 temporary file that is removed
+// as soon as the write ends or fails; temporary files left by a writer that died are removed when a
+// process first uses the folder. Nothing here logs, and values are never part of any message. Items
+// never leave the machine (no sync, no backup marker).
 //
 // The four functions follow the platform's item API over query dictionaries: class (generic password
 // only), service and account identify an item; value data carries the bytes; return-data with
