@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -144,9 +145,63 @@ TEST_F(FileLoggerTest, RotationKeepsFiveFilesAndContinuesInANewFileOfTheDay) {
     EXPECT_EQ(files(), (std::vector<std::string>{"vuriz_2026-02-02_001.log", "vuriz_2026-02-03_001.log",
                                                  "vuriz_2026-02-04_001.log", "vuriz_2026-02-05_001.log",
                                                  today + "003.log"}));
-    warning("after rotation");
-    EXPECT_EQ(files().size(), 6u);
+    warning("after rotation");  // the oldest goes before the new file is made
+    EXPECT_EQ(files(), (std::vector<std::string>{"vuriz_2026-02-03_001.log", "vuriz_2026-02-04_001.log",
+                                                 "vuriz_2026-02-05_001.log", today + "003.log", today + "004.log"}));
     EXPECT_NE(read(today + "004.log").find("after rotation"), std::string::npos);
+}
+
+// A process killed at any change to the disk while it writes and rotates (real child processes,
+// one per step) never leaves more than five files.
+TEST_F(FileLoggerTest, AProcessKilledAtAnyStepLeavesAtMostFiveFiles) {
+    const auto seed = [this] {
+        std::filesystem::remove_all(logs);
+        for (int day = 1; day <= 4; ++day) makeFile("vuriz_2026-02-0" + std::to_string(day) + "_001.log", 10);
+        makeFile("vuriz_2026-02-05_001.log", 0);
+        std::filesystem::resize_file(logs / "vuriz_2026-02-05_001.log", FileLogger::maxFileSize - 100);
+    };
+    // 25 writes pass the limit and rotate; the 26th makes a new file.
+    const auto run = [this](int killAt) {
+        auto killing = std::make_shared<ScriptedLogFileSystem>();
+        killing->killAtMutation = killAt;
+        FileLogger logger({.fileSystem = killing, .clock = clock, .logsDirectory = logs});
+        for (int i = 0; i < 30; ++i) logger.log("line", "General", LogType::warning, "App/Main.cpp", 8, "run()");
+        return killing->mutations;
+    };
+    seed();
+    const int steps = run(0);
+    EXPECT_EQ(files().size(), 5u);
+    EXPECT_NE(read(today + "001.log").find("line"), std::string::npos);
+    ASSERT_GT(steps, 30);
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        seed();
+        EXPECT_EXIT(run(killAt), ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_LE(files().size(), 5u);
+    }
+}
+
+// A text that cannot be written goes to the failure handler, once until a write succeeds again.
+TEST_F(FileLoggerTest, FailedWritesAreReportedOnceUntilAWriteSucceeds) {
+    std::vector<std::string> reports;
+    auto reporting = std::make_shared<FileLogger>(FileLogger::Dependencies{
+        .fileSystem = fileSystem, .clock = clock, .logsDirectory = logs,
+        .reportFailure = [&](std::string_view message) { reports.emplace_back(message); }});
+    const auto warn = [&](std::string_view message) {
+        reporting->log(message, "General", LogType::warning, "App/Main.cpp", 8, "run()");
+    };
+    fileSystem->failOpens = true;
+    warn("lost one");
+    warn("lost two");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "FileLogger: lines lost, cannot write to " + (logs / (today + "001.log")).string() +
+                              ": the file could not be opened");
+    fileSystem->failOpens = false;
+    warn("kept");
+    fileSystem->failOpens = true;
+    warn("lost three");
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(read(today + "001.log").find("lost"), std::string::npos);
 }
 
 TEST_F(FileLoggerTest, ANewProcessKeepsAppendingToYesterdaysFileBelowTheLimit) {

@@ -5,8 +5,11 @@
 // arrives more than 5 seconds after the last flush); warnings and errors are written at once, so they
 // can land ahead of older buffered lines. Files are named "vuriz_<yyyy-MM-dd>_<NNN>.log"; when the
 // active file passes 1 MiB (checked every 25 writes) the log moves to another file of the day and
-// keeps the five newest files. Nothing is written while free space is below 100 MiB. No operation
-// reports failure: a line that cannot be written is lost. Buffered lines are written at normal exit.
+// keeps the five newest files: before a new file is created the oldest go, so that with it there are
+// never more than five, even when the process is killed in between. Nothing is written while free
+// space is below 100 MiB. No operation throws: a text that cannot be written (the file cannot be
+// opened, or the write fails or stops short) is lost, and the failure goes to the failure handler,
+// once until a write succeeds again. Buffered lines are written at normal exit.
 //
 // Serialised: every operation takes the logger's lock and runs to completion, so any thread may call
 // them; `submit` hands work to the logger's own queue so callers never wait for the disk.
@@ -49,6 +52,9 @@ public:
         std::shared_ptr<const Foundation::Clock> clock;     // default: the system clock
         std::optional<std::filesystem::path> logsDirectory; // default: defaultLogsDirectory()
         std::shared_ptr<Dispatch::Queue> queue;             // default: a serial queue of its own
+        // Told, with the logger's lock held, that a text could not be written; it must not log
+        // through the file log. Default: one line on standard error.
+        std::function<void(std::string_view)> reportFailure;
     };
 
     explicit FileLogger(Dependencies dependencies);
@@ -90,7 +96,8 @@ private:
     std::filesystem::path makeNewLogFileURL();
     std::vector<std::string> sortedLogFiles();
     void checkFileSizeAndRotate();
-    void removeOldLogFiles();
+    void removeOldLogFiles(std::size_t keep = maxLogFiles);
+    void reportAppend(const std::filesystem::path& file, LogFileSystem::AppendResult result);
     bool fileExists(const std::filesystem::path& path);
     void checkDiskSpace();
     bool createIfMissing(const std::filesystem::path& path);
@@ -101,6 +108,7 @@ private:
     std::shared_ptr<const Foundation::Clock> clock_;
     std::optional<std::filesystem::path> configuredDirectory_;
     std::shared_ptr<Dispatch::Queue> queue_;
+    std::function<void(std::string_view)> reportFailure_;
 
     std::recursive_mutex mutex_;
     std::optional<std::filesystem::path> logsDirectory_;
@@ -112,6 +120,7 @@ private:
     std::unordered_map<std::string, bool> fileExistsCache_;
     Foundation::Date cacheValidUntil_;
     bool isDiskSpaceLow_ = false;
+    bool isFailureReported_ = false;
 
     std::mutex pendingMutex_;
     std::deque<std::function<void(FileLogger&)>> pending_;

@@ -22,10 +22,11 @@ class LogFileSystem {
 public:
     // Outcome of one append.
     enum class AppendResult {
-        appended,    // the bytes were handed to the file (write errors are not reported)
-        missing,     // the file does not exist (it was not created)
-        openFailed,  // the file exists but could not be opened for writing
-        seekFailed,  // the file was opened but its end could not be reached
+        appended,     // every byte was written to the file
+        missing,      // the file does not exist (it was not created)
+        openFailed,   // the file exists but could not be opened for writing
+        seekFailed,   // the file was opened but its end could not be reached
+        writeFailed,  // a write failed or stopped short; the file was cut back to its old end
     };
 
     virtual ~LogFileSystem() = default;
@@ -40,7 +41,7 @@ public:
     virtual bool fileExists(const std::filesystem::path& path) const = 0;
     // Creates an empty file at `path` (mode 0600); an existing file is left as it is. Failures are ignored.
     virtual void createEmptyFile(const std::filesystem::path& path) = 0;
-    // Appends `bytes` to the existing file at `path`, then closes it.
+    // Appends `bytes` to the existing file at `path`, then closes it. Never leaves part of `bytes`.
     virtual AppendResult append(const std::filesystem::path& path, std::string_view bytes) = 0;
     // Returns the whole contents of the file at `path`, or none when it cannot be read.
     virtual std::optional<std::string> contents(const std::filesystem::path& path) const = 0;

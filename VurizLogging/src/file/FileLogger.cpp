@@ -1,6 +1,7 @@
 #include "VurizLogging/FileLogger.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Dispatch/SerialQueue.h"
@@ -17,6 +18,21 @@ std::shared_ptr<const Foundation::Clock> systemClock() {
 
 void flushSharedAtExit() { FileLogger::shared()->runPendingAndFlush(); }
 
+void reportOnStandardError(std::string_view message) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+std::string_view reason(LogFileSystem::AppendResult result) {
+    switch (result) {
+        case LogFileSystem::AppendResult::appended: return "written";
+        case LogFileSystem::AppendResult::missing: return "the file could not be created";
+        case LogFileSystem::AppendResult::openFailed: return "the file could not be opened";
+        case LogFileSystem::AppendResult::seekFailed: return "the end of the file could not be reached";
+        case LogFileSystem::AppendResult::writeFailed: return "the write failed or stopped short";
+    }
+    return "unknown failure";
+}
+
 }  // namespace
 
 FileLogger::FileLogger(Dependencies dependencies)
@@ -25,6 +41,7 @@ FileLogger::FileLogger(Dependencies dependencies)
       configuredDirectory_(std::move(dependencies.logsDirectory)),
       queue_(dependencies.queue ? std::move(dependencies.queue)
                                 : Dispatch::SerialQueue::create("com.vuriz.logging.FileLogger")),
+      reportFailure_(dependencies.reportFailure ? std::move(dependencies.reportFailure) : reportOnStandardError),
       lastFlushTime_(clock_->now()),
       cacheValidUntil_(clock_->now()) {}
 
@@ -98,6 +115,8 @@ bool FileLogger::createIfMissing(const std::filesystem::path& path) {
     if (fileExists(path)) return true;
     checkDiskSpace();
     if (isDiskSpaceLow_) return false;
+    // Make room first: a kill between the two steps then leaves fewer files, never more.
+    removeOldLogFiles(maxLogFiles - 1);
     fileSystem_->createEmptyFile(path);
     fileExistsCache_[path.string()] = true;
     return true;
@@ -113,8 +132,19 @@ void FileLogger::write(std::string_view text) {
         fileExistsCache_[file.string()] = false;
         if (createIfMissing(file) && !isDiskSpaceLow_) result = fileSystem_->append(file, text);
     }
+    reportAppend(file, result);
     ++writeCount_;
     if (writeCount_ % sizeCheckInterval == 0) checkFileSizeAndRotate();
+}
+
+void FileLogger::reportAppend(const std::filesystem::path& file, LogFileSystem::AppendResult result) {
+    if (result == LogFileSystem::AppendResult::appended) {
+        isFailureReported_ = false;
+        return;
+    }
+    if (isFailureReported_) return;
+    isFailureReported_ = true;
+    reportFailure_("FileLogger: lines lost, cannot write to " + file.string() + ": " + std::string(reason(result)));
 }
 
 std::filesystem::path FileLogger::currentLogFile() {
@@ -168,11 +198,11 @@ void FileLogger::checkFileSizeAndRotate() {
     writeCount_ = 0;
 }
 
-void FileLogger::removeOldLogFiles() {
+void FileLogger::removeOldLogFiles(std::size_t keep) {
     const auto files = sortedLogFiles();
-    if (files.size() <= maxLogFiles) return;
+    if (files.size() <= keep) return;
     const auto directory = directoryLocked();
-    for (std::size_t index = maxLogFiles; index < files.size(); ++index) fileSystem_->removeFile(directory / files[index]);
+    for (std::size_t index = keep; index < files.size(); ++index) fileSystem_->removeFile(directory / files[index]);
 }
 
 bool FileLogger::fileExists(const std::filesystem::path& path) {

@@ -50,7 +50,8 @@ public:
     AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd < 0) return errno == ENOENT ? AppendResult::missing : AppendResult::openFailed;
-        if (::lseek(fd, 0, SEEK_END) < 0) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (end < 0) {
             ::close(fd);
             return AppendResult::seekFailed;
         }
@@ -60,6 +61,16 @@ public:
             if (result < 0 && errno == EINTR) continue;
             if (result <= 0) break;
             written += static_cast<std::size_t>(result);
+        }
+        if (written < bytes.size()) {
+            // A full disk or a size limit stopped the write: take back the part that was written, so
+            // the file never ends in half a line.
+            if (written > 0) {
+                const int cut = ::ftruncate(fd, end);  // should this fail too, the failure is reported all the same
+                static_cast<void>(cut);
+            }
+            ::close(fd);
+            return AppendResult::writeFailed;
         }
         ::close(fd);
         return AppendResult::appended;

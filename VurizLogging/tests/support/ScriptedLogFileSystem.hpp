@@ -1,7 +1,9 @@
-// The real file system with knobs: a fixed free capacity, appends that fail to open, and counters of
-// the calls that matter to the file log's caching.
+// The real file system with knobs: a fixed free capacity, appends that fail to open, a kill of the
+// process at a chosen change to the disk, and counters of the calls that matter to the file log's
+// caching.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +16,8 @@ class ScriptedLogFileSystem final : public LogFileSystem {
 public:
     std::optional<std::int64_t> capacity = std::int64_t{1} << 40;
     bool failOpens = false;
+    int killAtMutation = 0;  // kill the process at this change to the disk (1 = the first); 0: never
+    int mutations = 0;       // creations, appends and removals so far
     int appends = 0;
     mutable int existenceChecks = 0;
     mutable int capacityChecks = 0;
@@ -29,8 +33,12 @@ public:
         ++existenceChecks;
         return real_->fileExists(path);
     }
-    void createEmptyFile(const std::filesystem::path& path) override { real_->createEmptyFile(path); }
+    void createEmptyFile(const std::filesystem::path& path) override {
+        mutate();
+        real_->createEmptyFile(path);
+    }
     AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {
+        mutate();
         ++appends;
         if (failOpens) return AppendResult::openFailed;
         return real_->append(path, bytes);
@@ -38,13 +46,20 @@ public:
     std::optional<std::string> contents(const std::filesystem::path& path) const override {
         return real_->contents(path);
     }
-    void removeFile(const std::filesystem::path& path) override { real_->removeFile(path); }
+    void removeFile(const std::filesystem::path& path) override {
+        mutate();
+        real_->removeFile(path);
+    }
     std::optional<std::int64_t> availableCapacity() const override {
         ++capacityChecks;
         return capacity;
     }
 
 private:
+    void mutate() {
+        if (++mutations == killAtMutation) std::raise(SIGKILL);
+    }
+
     std::shared_ptr<LogFileSystem> real_ = makePosixLogFileSystem();
 };
 

@@ -1,0 +1,43 @@
+#include "VurizLogging/LogFileSystem.hpp"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport/TemporaryFolder.h"
+
+using namespace VurizLogging;
+
+namespace {
+
+// A write the device refuses (a full disk) is a failure, not an append.
+TEST(PosixLogFileSystem, AWriteToAFullDeviceFails) {
+    EXPECT_EQ(makePosixLogFileSystem()->append("/dev/full", "a line\n"), LogFileSystem::AppendResult::writeFailed);
+}
+
+// A write that stops short (here at the process's file-size limit, in a child process) is a failure,
+// and the part that was written is taken back so the file keeps whole lines only.
+TEST(PosixLogFileSystem, AShortWriteFailsAndLeavesTheFileAsItWas) {
+    TestSupport::TemporaryFolder folder;
+    const auto file = folder.path() / "vuriz_2026-03-05_001.log";
+    auto fileSystem = makePosixLogFileSystem();
+    fileSystem->createEmptyFile(file);
+    ASSERT_EQ(fileSystem->append(file, "first line\n"), LogFileSystem::AppendResult::appended);
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const auto result = fileSystem->append(file, std::string(200, 'x') + "\n");
+            std::_Exit(result == LogFileSystem::AppendResult::writeFailed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(fileSystem->contents(file), "first line\n");
+}
+
+}  // namespace
