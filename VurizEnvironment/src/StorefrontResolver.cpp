@@ -8,6 +8,7 @@
 #include "StoreKit/Storefront.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
 #include "VurizEnvironment/ChinaMarketSwitchSignals.hpp"
+#include "VurizFoundation/VurizAppDefaults.h"
 
 namespace VurizEnvironment {
 
@@ -179,14 +180,25 @@ std::optional<StorefrontResolver::LaunchInputs> StorefrontResolver::launchInputs
 StorefrontResolver::Resolution StorefrontResolver::resolutionOrFallback() {
     if (auto stored = resolution()) return *stored;
     bool warn = false;
+    std::shared_ptr<const AppDefaults> storedMarkets;
     {
         std::lock_guard lock(mutex_);
         warn = !warnedUnresolved_;
         warnedUnresolved_ = true;
+        // By default the market the main app stored for the extensions, in the app group's defaults.
+        if (!dependencies_.storedMarkets) {
+            dependencies_.storedMarkets = std::make_shared<VurizFoundation::VurizAppDefaults>(
+                nullptr, std::optional<std::string>(appGroupIdentifier()), nullptr);
+        }
+        storedMarkets = dependencies_.storedMarkets;
     }
-    if (warn) dependencies_.warn("The market was read before it was resolved; using the last stored market");
-    std::optional<Market> stored;
-    if (dependencies_.storedMarkets) stored = lastResolvedMarket(*dependencies_.storedMarkets);
+    const std::optional<Market> stored = lastResolvedMarket(*storedMarkets);
+    if (warn) {
+        dependencies_.warn(stored ? "The market was read before it was resolved; using the last stored market, " +
+                                        std::string(Foundation::rawValue(*stored))
+                                  : std::string("The market was read before it was resolved and none is stored; "
+                                                "using global"));
+    }
     return {stored.value_or(Market::global), std::nullopt, false};
 }
 

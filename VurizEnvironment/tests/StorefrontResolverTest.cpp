@@ -7,6 +7,9 @@
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/ProcessInfo.h"
+#include "Foundation/UserDefaults.h"
+#include "TestSupport/TemporarySystemRoot.h"
+#include "VurizEnvironment/BuildEnvironment.hpp"
 #include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
 #include "support/FakeAppDefaults.hpp"
 
@@ -220,9 +223,34 @@ TEST_F(StorefrontResolverTest, ReadsBeforeAnyResolutionFallBackToTheStoredMarket
     defaults->values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "china";
     EXPECT_EQ(StorefrontResolver::currentMarket(), Market::china);
     EXPECT_EQ(StorefrontResolver::storefrontMarket(), Market::global);
-    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "The market was read before it was resolved and none is stored; using global"});
     EXPECT_EQ(StorefrontResolver::storefrontMarketIfResolved(), std::nullopt);
     EXPECT_EQ(StorefrontResolver::sessionMarkets(), SessionMarkets::none);
+}
+
+// The default resolver reads the market the main app stored in the app group's defaults, and its
+// warning names it.
+TEST(StorefrontResolverDefaults, ReadsBeforeAnyResolutionUseTheAppGroupsStoredMarket) {
+    TestSupport::TemporarySystemRoot root;
+    ScopedMainAppValues values({.isProduction = true});
+    for (const bool isStored : {true, false}) {
+        SCOPED_TRACE(isStored ? "stored" : "none stored");
+        const auto suite = Foundation::UserDefaults::suite(appGroupIdentifier());
+        ASSERT_TRUE(suite);
+        if (isStored) {
+            suite->set("lastResolvedMarketKey", Foundation::PlistValue::string("china"));
+        } else {
+            suite->removeObject("lastResolvedMarketKey");
+        }
+        std::vector<std::string> warnings;
+        StorefrontResolver::installShared({.warn = [&](std::string_view message) { warnings.emplace_back(message); }});
+        EXPECT_EQ(StorefrontResolver::currentMarket(), isStored ? Market::china : Market::global);
+        EXPECT_EQ(warnings, std::vector<std::string>{
+                                isStored ? "The market was read before it was resolved; using the last stored market, china"
+                                         : "The market was read before it was resolved and none is stored; using global"});
+    }
+    StorefrontResolver::installShared({});
 }
 
 TEST_F(StorefrontResolverTest, SetResolvedMarketReplacesTheResolutionOnly) {

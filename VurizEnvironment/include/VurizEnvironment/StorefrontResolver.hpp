@@ -9,7 +9,8 @@
 // request. "lastResolvedMarketKey" / "lastResolvedStorefrontMarketKey" are written only when they
 // change. Resolutions run one at a time on the resolver's own queue; completions run on that queue.
 // The synchronous accessors may be called from any thread; read before any resolution they give the
-// last stored market (else global) and warn once.
+// last stored market (else global) and warn once, saying which of the two they gave. The stored
+// market is read from the app group's defaults unless a source is injected.
 //
 //   StorefrontResolver::resolveMarket(sessionMarkets, defaults, [](Market market) { ... });
 //   auto market = StorefrontResolver::currentMarket();
@@ -57,7 +58,9 @@ public:
         std::shared_ptr<Dispatch::Scheduler> scheduler;     // clock of the time-out; default: system
         std::shared_ptr<Dispatch::Queue> queue;             // the resolver's executor; default: own serial queue
         std::chrono::nanoseconds resolutionTimeout = std::chrono::seconds(3);
-        std::shared_ptr<const AppDefaults> storedMarkets; // read by the accessors before any resolution
+        // Read by the accessors before any resolution; default: the app group's defaults
+        // (`appGroupIdentifier()`), opened on first need.
+        std::shared_ptr<const AppDefaults> storedMarkets;
         std::function<void(std::string_view)> warn;        // default: one line on standard error
     };
 
