@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -232,9 +234,14 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::v
         const HostRequest request = detail::parseHostArguments(arguments);
         if (request.request == HostRequest::Kind::help) {
             out << detail::hostUsage(programName);
-            return HostExitStatus::success;
+        } else {
+            out << answer(widgets, intents, request).dump(2) << '\n';
         }
-        out << answer(widgets, intents, request).dump(2) << '\n';
+        // An answer that did not reach the caller (a full disk, a closed pipe) is a failure.
+        if (!out.flush()) {
+            err << programName << ": cannot write the answer to standard output\n";
+            return HostExitStatus::failure;
+        }
         return HostExitStatus::success;
     } catch (const HostUsageError& error) {
         err << programName << ": " << error.what() << '\n' << detail::hostUsage(programName);
@@ -247,10 +254,18 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::v
 
 int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** argv,
                      const std::vector<AppIntents::AnyAppIntent>& intents) {
+    // A reader that went away is a write error to report, not a signal that ends the program unheard.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "widget-host";
-    return static_cast<int>(runWidgetHost(widgets, intents, arguments, std::cout, std::cerr, program));
+    HostExitStatus status = runWidgetHost(widgets, intents, arguments, std::cout, std::cerr, program);
+    // The stream may hand its bytes on without waiting for them: ask the file itself too.
+    if (status == HostExitStatus::success && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::cerr << program << ": cannot write the answer to standard output\n";
+        status = HostExitStatus::failure;
+    }
+    return static_cast<int>(status);
 }
 
 }  // namespace WidgetKit

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Foundation/ProcessInfo.h"
@@ -95,6 +99,33 @@ TEST(WidgetHost, AnswersPlaceholderSnapshotAndTheWidgetList) {
     EXPECT_EQ(list["widgets"][0]["displayName"], "Count");
     EXPECT_EQ(list["widgets"][0]["supportedFamilies"], json::array({"systemSmall", "systemMedium"}));
     EXPECT_EQ(list["widgets"][0]["contentMarginsDisabled"], true);
+}
+
+// An answer that cannot be written (standard output on a full disk, or a pipe nobody reads) makes
+// the program exit 1 with a message; run in child processes whose standard output is such a file.
+TEST(WidgetHostDeathTest, AnAnswerThatCannotBeWrittenFailsTheProgram) {
+    const auto runMain = [] {
+        std::vector<std::string> words = {"host", "widgets"};
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        return widgetBundleMain(widgets(CountWidget{}), static_cast<int>(argv.size()), argv.data());
+    };
+    EXPECT_EXIT(
+        {
+            const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            ::dup2(full, STDOUT_FILENO);
+            std::exit(runMain());
+        },
+        ::testing::ExitedWithCode(1), "host: cannot write the answer to standard output");
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0) std::_Exit(3);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            std::exit(runMain());
+        },
+        ::testing::ExitedWithCode(1), "host: cannot write the answer to standard output");
 }
 
 TEST(WidgetHost, RefusesBadRequestsWithAMessage) {

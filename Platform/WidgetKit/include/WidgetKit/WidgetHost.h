@@ -17,7 +17,8 @@
 // links and intent buttons, and for the banner its background tint and system button colour.
 // Dates are written as UTC internet date-times. Every failure (bad
 // arguments, an unknown kind, a family the widget does not offer, a provider that never answers,
-// a file that cannot be written) is one line on standard error and a non-zero exit status.
+// a file that cannot be written, an answer that cannot be written to standard output) is one line
+// on standard error and a non-zero exit status.
 #pragma once
 
 #include <iosfwd>
