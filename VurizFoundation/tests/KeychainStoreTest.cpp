@@ -204,6 +204,18 @@ TEST_F(KeychainStoreOnDisk, RoundTripsAndKeepsServicesApart) {
     EXPECT_EQ(second.string("key"), "");
 }
 
+// Keys and services of any length: a missing one reads as none and removes without an error.
+TEST_F(KeychainStoreOnDisk, LongKeysAndServicesWork) {
+    KeychainStore store(std::string(300, 's'));
+    const std::string key(128, 'k');
+    EXPECT_EQ(store.string(key), std::nullopt);
+    EXPECT_NO_THROW(store.removeValue(key));
+    store.set("value", key);
+    EXPECT_EQ(store.string(key), "value");
+    store.removeValue(key);
+    EXPECT_EQ(store.string(key), std::nullopt);
+}
+
 TEST_F(KeychainStoreOnDisk, ConcurrentFirstWritesAllSucceed) {
     constexpr int kWriters = 8;
     KeychainStore store("race");

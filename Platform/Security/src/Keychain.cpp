@@ -182,11 +182,16 @@ public:
                 if (errno == EEXIST) continue;
                 return false;
             }
+            if (::flock(fd, LOCK_EX) != 0) {
+                ::unlink(path.c_str());
+                ::close(fd);
+                return false;
+            }
             // A sweeper may have taken the new file before its lock: write only to a file still named.
             struct stat opened {};
             struct stat named {};
-            if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 ||
-                opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+            if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+                opened.st_dev != named.st_dev) {
                 ::close(fd);
                 continue;
             }
