@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,49 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+struct ReadOutcome {
+    std::optional<std::string> bytes;
+    bool isTooLarge = false;
+};
+
+// Reads the regular file at `path` when it holds at most `maximumLength` bytes. The open does not
+// block (a pipe put in the file's place is refused by the type check that follows).
+ReadOutcome readRegularFile(const std::string& path, std::size_t maximumLength) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {};
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maximumLength) {
+        ::close(fd);
+        return {std::nullopt, true};
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        // The file may grow while it is read: never take more than one byte past the limit.
+        const std::size_t room = maximumLength - bytes.size();
+        const std::size_t want = room < sizeof chunk ? room + 1 : sizeof chunk;
+        const ssize_t count = ::read(fd, chunk, want);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            ::close(fd);
+            return {};
+        }
+        if (count == 0) break;
+        if (static_cast<std::size_t>(count) > room) {
+            ::close(fd);
+            return {std::nullopt, true};
+        }
+        bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    return {std::move(bytes), false};
 }
 
 }  // namespace
@@ -87,12 +132,16 @@ std::error_code FileManager::createDirectory(const std::string& path) const {
 }
 
 std::optional<std::string> FileManager::contents(const std::string& path) const {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream || isDirectory(path)) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    return std::move(buffer).str();
+    return readRegularFile(path, std::numeric_limits<std::size_t>::max()).bytes;
+}
+
+std::optional<std::string> FileManager::contents(const std::string& path, std::size_t maximumLength) const {
+    ReadOutcome outcome = readRegularFile(path, maximumLength);
+    if (outcome.isTooLarge) {
+        std::fprintf(stderr, "FileManager: %s holds more than %zu bytes; it is treated as unreadable\n", path.c_str(),
+                     maximumLength);
+    }
+    return std::move(outcome.bytes);
 }
 
 std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
@@ -120,6 +169,34 @@ std::error_code FileManager::writeAtomically(std::string_view bytes, const std::
         ::close(folderFd);
     }
     return {};
+}
+
+std::size_t FileManager::removeStaleTemporaryFiles(const std::string& folder) const {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return 0;
+    std::size_t removed = 0;
+    for (const auto& entry : entries) {
+        // ".<name>.tmp.<process id>.<counter>", as writeAtomically names them.
+        const std::string name = entry.path().filename().string();
+        const std::size_t marker = name.rfind(".tmp.");
+        if (name.size() < 2 || name[0] != '.' || marker == std::string::npos || marker == 0) continue;
+        const std::string_view rest = std::string_view(name).substr(marker + 5);
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) continue;
+        const std::string_view pidText = rest.substr(0, dot);
+        const std::string_view counterText = rest.substr(dot + 1);
+        const auto isDigits = [](std::string_view text) {
+            return text.size() <= 18 && text.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (!isDigits(pidText) || !isDigits(counterText)) continue;
+        const long long pid = std::stoll(std::string(pidText));
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // its writer may still live
+        if (!entry.is_regular_file(error) || error) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 std::error_code FileManager::removeItem(const std::string& path) const {

@@ -270,7 +270,8 @@ std::string PropertyListSerialization::data(const PlistValue& value, PropertyLis
 }
 
 PlistValue PropertyListSerialization::read(const std::string& path) {
-    const auto bytes = FileManager::defaultManager().contents(path);
+    // Defaults files live in app groups that other programs fill: read them within the same bound.
+    const auto bytes = FileManager::defaultManager().contents(path, FileManager::appGroupFileReadLimit);
     if (!bytes) fail(PropertyListError::Kind::unreadableFile, "cannot read property list at " + path);
     return propertyList(*bytes);
 }

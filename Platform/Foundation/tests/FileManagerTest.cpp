@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Foundation {
 namespace {
@@ -91,6 +96,45 @@ TEST(FileManager, ReaderNeverSeesAPartialFile) {
     reader.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GT(reads.load(), 0);
+}
+
+// Reads with a bound: a file larger than the bound is unreadable (also when it is sparse, so its
+// size costs no disk here), and pipes and folders are never read.
+TEST(FileManager, BoundedReadsRefuseLargerFilesAndNonRegularOnes) {
+    const TestSupport::TemporaryFolder folder;
+    const FileManager& files = FileManager::defaultManager();
+    const std::string exact = folder.write("exact", std::string(100, 'a')).string();
+    const std::string huge = folder.write("huge", "").string();
+    std::filesystem::resize_file(huge, std::uintmax_t{2} << 30);
+    const std::string pipe = folder.pathString() + "/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(files.contents(exact, 100), std::string(100, 'a'));
+    EXPECT_EQ(files.contents(exact, 99), std::nullopt);
+    EXPECT_EQ(files.contents(huge, FileManager::appGroupFileReadLimit), std::nullopt);
+    EXPECT_EQ(files.contents(pipe, 100), std::nullopt);  // returns at once: no writer is waited for
+    EXPECT_EQ(files.contents(pipe), std::nullopt);
+    EXPECT_EQ(files.contents(folder.pathString()), std::nullopt);
+    EXPECT_EQ(files.contents(folder.pathString() + "/missing", 100), std::nullopt);
+}
+
+// Temporary files of writers that died are removed; those of live processes and other files stay.
+TEST(FileManager, RemovesTemporaryFilesOfDeadWritersOnly) {
+    const TestSupport::TemporaryFolder folder;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);  // `child` now names no process
+    const std::string dead = "." + std::string("entry.png.tmp.") + std::to_string(child) + ".3";
+    const std::string live = ".entry.png.tmp." + std::to_string(::getpid()) + ".4";
+    const std::vector<std::string> kept = {live, ".entry.png.tmp.x.1", "entry.png.tmp.1.1", ".tmp." + std::to_string(child) + ".1",
+                                           "entry.png"};
+    folder.write(dead, "half");
+    for (const auto& name : kept) folder.write(name, "x");
+    EXPECT_EQ(FileManager::defaultManager().removeStaleTemporaryFiles(folder.pathString()), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / dead));
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.path() / name)) << name;
+    EXPECT_EQ(FileManager::defaultManager().removeStaleTemporaryFiles(folder.pathString() + "/missing"), 0u);
 }
 
 }  // namespace

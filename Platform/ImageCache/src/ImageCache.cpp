@@ -13,7 +13,10 @@ namespace ImageCache {
 ImageCache::ImageCache(std::string name, Options options)
     : name_(std::move(name)),
       diskDirectory_(options.diskDirectory.empty() ? defaultDiskDirectory(name_) : options.diskDirectory),
-      memoryCostLimit_(options.memoryCostLimit) {}
+      memoryCostLimit_(options.memoryCostLimit) {
+    // Entries half written by a process that died are of no use to anyone.
+    Foundation::FileManager::defaultManager().removeStaleTemporaryFiles(diskDirectory_.string());
+}
 
 std::filesystem::path ImageCache::defaultDiskDirectory(std::string_view name) {
     const std::string safe = name.empty() || name.find('/') != std::string_view::npos || name == "." || name == ".."

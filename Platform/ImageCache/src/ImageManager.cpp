@@ -1,11 +1,11 @@
 #include "ImageCache/ImageManager.h"
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <string>
 
 #include "Dispatch/ConcurrentQueue.h"
 #include "Dispatch/MainQueue.h"
+#include "Foundation/FileManager.h"
 #include "ImageCache/ImageIO.h"
 
 namespace ImageCache {
@@ -19,12 +19,16 @@ std::shared_ptr<ImageManager>& sharedSlot() {
 
 using BytesOrError = Foundation::Result<std::vector<std::uint8_t>, ImageCacheError>;
 
+// Reads a local image file within the size bound (a larger file is told on standard error).
 BytesOrError readLocalFile(const Foundation::URL& url) {
-    std::ifstream in(url.path(), std::ios::binary);
-    if (!in) return BytesOrError::failure(ImageCacheError::fileUnreadable("the file cannot be opened"));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return BytesOrError::failure(ImageCacheError::fileUnreadable("the file cannot be read"));
-    return BytesOrError::success(std::move(bytes));
+    const auto text =
+        Foundation::FileManager::defaultManager().contents(url.path(), ImageManager::maximumLocalFileBytes);
+    if (!text) {
+        return BytesOrError::failure(ImageCacheError::fileUnreadable(
+            "the file cannot be read, is not a regular file, or holds more than " +
+            std::to_string(ImageManager::maximumLocalFileBytes) + " bytes"));
+    }
+    return BytesOrError::success(std::vector<std::uint8_t>(text->begin(), text->end()));
 }
 
 }  // namespace

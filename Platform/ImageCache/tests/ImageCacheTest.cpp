@@ -1,6 +1,12 @@
 #include "ImageCache/ImageCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "ImageCache/Testing/MainLoop.h"
 
@@ -51,6 +57,30 @@ TEST_F(ImageCacheTest, MemoryEvictsTheLeastRecentlyUsedPastTheCostLimit) {
     EXPECT_TRUE(cache.retrieveImageInMemoryCache("a"));
     EXPECT_FALSE(cache.retrieveImageInMemoryCache("b"));
     EXPECT_TRUE(cache.retrieveImageInMemoryCache("d"));
+}
+
+// A process killed while it wrote an entry left its temporary file; the next cache of the folder
+// removes it (its writer's process id names no process any more) and keeps the entries.
+TEST_F(ImageCacheTest, TemporaryFilesOfAKilledWriterAreRemovedWhenACacheIsMade) {
+    std::filesystem::path temporary;
+    {
+        ImageCache cache("test");
+        ASSERT_TRUE(cache.storeToDisk(std::vector<std::uint8_t>{1, 2, 3}, "kept"));
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            ::raise(SIGKILL);
+            ::_exit(0);
+        }
+        ASSERT_GT(writer, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        temporary = cache.diskDirectory() /
+                    ("." + cache.diskPath("lost").filename().string() + ".tmp." + std::to_string(writer) + ".0");
+        std::ofstream(temporary) << "half an entry";
+    }
+    ImageCache reopened("test");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(reopened.retrieveDataInDiskCache("kept"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
 TEST_F(ImageCacheTest, NamesThatWouldLeaveTheCachesFolderAreReplaced) {

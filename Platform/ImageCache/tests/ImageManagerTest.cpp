@@ -1,5 +1,6 @@
 #include "ImageCache/ImageManager.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "ImageCache/Testing/MainLoop.h"
@@ -66,6 +67,20 @@ TEST_F(ImageManagerTest, ReadsLocalFiles) {
     ASSERT_TRUE(result.at(0).isSuccess());
     auto missing = retrieve(ImageResource(Foundation::URL::fileURLWithPath((root.path() / "none.png").string())).asSource());
     EXPECT_EQ(missing.at(0).asFailure()->kind(), ImageCacheError::Kind::fileUnreadable);
+}
+
+// A local file past the bound is not read (a sparse 2 GiB file costs no disk here): it loads as
+// unreadable, which the widgets show as a missing picture.
+TEST_F(ImageManagerTest, ALocalFileLargerThanTheBoundIsUnreadable) {
+    const auto path = root.path() / "huge.png";
+    const auto png = Testing::makePNG(6, 6);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+    std::filesystem::resize_file(path, std::uintmax_t{2} << 30);
+    auto huge = retrieve(ImageResource(Foundation::URL::fileURLWithPath(path.string())).asSource());
+    EXPECT_EQ(huge.at(0).asFailure()->kind(), ImageCacheError::Kind::fileUnreadable);
+    std::filesystem::resize_file(path, ImageManager::maximumLocalFileBytes);
+    auto atTheBound = retrieve(ImageResource(Foundation::URL::fileURLWithPath(path.string())).asSource());
+    EXPECT_TRUE(atTheBound.at(0).isSuccess());  // PNG ignores what follows its end
 }
 
 TEST_F(ImageManagerTest, ACancelledLoadReportsCancelledExactlyOnce) {

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Foundation/Bundle.h"
+#include "Foundation/FileManager.h"
 #include "assets/AssetCatalog.h"
 #include "image/Codec.h"
 
@@ -25,10 +24,14 @@ struct ImageObject {
 
 namespace {
 
+// The most bytes read from one image file: a larger one gives no image (a line on standard error
+// says so), as local image files do in the image loader.
+constexpr std::size_t kMaximumFileBytes = 8 * 1024 * 1024;
+
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const auto bytes = Foundation::FileManager::defaultManager().contents(path.string(), kMaximumFileBytes);
+    if (!bytes) return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 double scaleFromFileName(const std::filesystem::path& path) {

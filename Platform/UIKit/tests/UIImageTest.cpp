@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -186,4 +187,9 @@ TEST(UIImage, NamedImagesComeFromTheCatalogueThenLooseFiles) {
     EXPECT_FALSE(UIImage::named("../Kit.bundle/loose", bundle).has_value());
     EXPECT_EQ(UIImage::contentsOfFile(bundle / "loose@2x.png")->scale(), 2);
     EXPECT_FALSE(UIImage::contentsOfFile(bundle / "nothing.png").has_value());
+
+    // A file past the bound is not read (a sparse 2 GiB file costs no disk here).
+    std::filesystem::copy_file(bundle / "loose@2x.png", bundle / "huge.png");
+    std::filesystem::resize_file(bundle / "huge.png", std::uintmax_t{2} << 30);
+    EXPECT_FALSE(UIImage::contentsOfFile(bundle / "huge.png").has_value());
 }

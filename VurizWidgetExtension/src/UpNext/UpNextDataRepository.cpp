@@ -96,7 +96,7 @@ std::optional<CourseDayModel> UpNextDataRepository::readDay() {
     const std::string path = container->appendingPathComponent(SharedModels::kCourseUpNextFileName).path();
     const auto& files = Foundation::FileManager::defaultManager();
     if (!files.fileExists(path)) return std::nullopt;
-    const auto contents = files.contents(path);
+    const auto contents = files.contents(path, Foundation::FileManager::appGroupFileReadLimit);
     if (!contents) return std::nullopt;
     try {
         return CourseDayModel(Foundation::JSONDecoder().decode<SharedModels::CourseUpNextRemoteModel>(*contents));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Dispatch/MainQueue.h"
+#include "Foundation/FileManager.h"
 #include "ImageCache/ImageManager.h"
 #include "ImageCache/Testing/ImageFixtures.h"
 #include "ImageCache/Testing/LoopbackServer.h"
@@ -70,6 +71,16 @@ TEST_F(UpNextDataRepositoryTest, UndecodableFilesGiveNoDay) {
         storeUpNextFile(contents);
         EXPECT_FALSE(fetch());
     }
+}
+
+// A file past the app-group read bound is not read at all: no day, as for an unreadable file. Its
+// valid start shows that only the size decides.
+TEST_F(UpNextDataRepositoryTest, AFileLargerThanTheReadBoundGivesNoDay) {
+    const std::string day = upNextJSON("[" + activityJSON("l1", "Warm-up") + "]");
+    storeUpNextFile(day);
+    ASSERT_TRUE(fetch());
+    storeUpNextFile(day + std::string(Foundation::FileManager::appGroupFileReadLimit, ' '));
+    EXPECT_FALSE(fetch());
 }
 
 TEST_F(UpNextDataRepositoryTest, ReadsTheDayAndPrefetchesItsPicturesIntoMemory) {

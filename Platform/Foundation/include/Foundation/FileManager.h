@@ -4,13 +4,16 @@
 // "~/.local/share/vuriz". An app group's container is "<root>/AppGroups/<identifier>/"; identifiers
 // that could leave that folder (empty, ".", "..", holding "/" or NUL) are refused. Writes through
 // `writeAtomically` go to a temporary file in the same folder, are flushed to disk and renamed over
-// the target, so a reader sees either the old or the new contents, never a mix. Thread-safe.
+// the target, so a reader sees either the old or the new contents, never a mix; the temporary file's
+// name carries the writer's process id, so one left by a writer that died can be told and removed.
+// Thread-safe.
 //
 //   auto container = FileManager::defaultManager().containerURL("group.com.example");
 #pragma once
 
 #include "Foundation/URL.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,11 +46,23 @@ public:
     bool isDirectory(const std::string& path) const;
     // Creates the folder at `path` with every missing parent. Succeeds when it already exists.
     [[nodiscard]] std::error_code createDirectory(const std::string& path) const;
-    // Returns the whole contents of the regular file at `path`, or none when it cannot be read.
+    // The most bytes read from one file of an app group's container (its defaults included): other
+    // programs fill those files, and an extension has little memory.
+    static constexpr std::size_t appGroupFileReadLimit = 4 * 1024 * 1024;
+
+    // Returns the whole contents of the regular file at `path`, or none when it cannot be read or is
+    // not a regular file (a pipe or device is never opened for a blocking read).
     std::optional<std::string> contents(const std::string& path) const;
+    // As above, and none when the file holds more than `maximumLength` bytes; that case is told in
+    // one line on standard error. Never reads more than `maximumLength` + 1 bytes.
+    std::optional<std::string> contents(const std::string& path, std::size_t maximumLength) const;
     // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
     // the folder). The folder must exist. The new file has mode 0600.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
+    // Removes from `folder` the temporary files that `writeAtomically` left behind when the process
+    // writing them died (their names carry the writer's process id; files of live processes stay).
+    // Returns how many were removed. Stores call this when they open.
+    std::size_t removeStaleTemporaryFiles(const std::string& folder) const;
     // Removes the file or folder tree at `path`. Succeeds when nothing is there.
     [[nodiscard]] std::error_code removeItem(const std::string& path) const;
 

@@ -157,7 +157,8 @@ public:
     static std::string data(const PlistValue& value, PropertyListFormat format);
 
     // Returns the value stored in the file at `path`. Throws `PropertyListException` (kind
-    // `unreadableFile` when the file cannot be read).
+    // `unreadableFile` when the file cannot be read or holds more than
+    // `FileManager::appGroupFileReadLimit` bytes).
     static PlistValue read(const std::string& path);
     // Writes `value` to `path` atomically (temporary file, fsync, rename). Throws
     // `PropertyListException` of kind `writeFailed`.

@@ -4,7 +4,8 @@
 // with the processor identifier. The memory store answers synchronously from any thread and evicts
 // the least recently used images past its cost limit. The disk store keeps one file per entry under
 // the program's caches folder ("<system root>/Library/Caches/ImageCache/<name>/"), named by the
-// SHA-256 of the key, never by the key itself; writes are atomic. All members are thread-safe.
+// SHA-256 of the key, never by the key itself; writes are atomic, and temporary files that a process
+// left when it died are removed when a cache of that folder is made. All members are thread-safe.
 //   auto image = cache->retrieveImageInMemoryCache(url.absoluteString(), processor->identifier());
 //   bool known = cache->isCached(url.absoluteString());     // memory or disk, default processor
 #pragma once

@@ -4,12 +4,14 @@
 // the load's processor on a worker queue, stores the result (memory, and disk: the original bytes for
 // the default processor, PNG otherwise) and calls the completion once, on the callback queue (the
 // main queue unless injected). The returned task cancels the load: its completion then reports
-// `cancelled` at once and a late result is dropped. `shared()` is the process-wide manager with the
+// `cancelled` at once and a late result is dropped. A local file larger than
+// `maximumLocalFileBytes` is not read: it loads as `fileUnreadable`. `shared()` is the process-wide manager with the
 // cache "default"; tests install their own with `setSharedForTesting`. Thread-safe.
 //   manager->retrieveImage(ImageResource(url).asSource(), {}, [](const RetrieveResultOrError& r) { ... });
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +59,9 @@ private:
 
 class ImageManager : public std::enable_shared_from_this<ImageManager> {
 public:
+    // The most bytes read from a local image file (a widget extension has about 30 MB in all).
+    static constexpr std::size_t maximumLocalFileBytes = 8 * 1024 * 1024;
+
     struct Dependencies {
         std::shared_ptr<ImageCache> cache;              // null: a cache named "default"
         std::shared_ptr<ImageDownloader> downloader;    // null: default options
