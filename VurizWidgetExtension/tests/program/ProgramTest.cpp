@@ -1,0 +1,83 @@
+// The widget extension program run as a user runs it, in a child process: a sanitized build exits
+// cleanly without the test driver's settings, and an answer that cannot be written fails it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestSupport/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int exitStatus = -1;  // -1: ended by a signal
+    std::string err;
+};
+
+// Runs the program with `arguments`, standard output to `outputPath`, standard error captured, and
+// the environment of this process without the sanitizer settings the test driver sets, as a user's
+// shell would have it; the system root is `root`.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root) {
+    const TestSupport::TemporaryFolder scratch;
+    const std::string errPath = scratch.pathString() + "/err";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        if (text.starts_with("LSAN_OPTIONS=") || text.starts_with("VURIZ_SYSTEM_ROOT=")) continue;
+        environment.push_back(text);
+    }
+    environment.push_back("VURIZ_SYSTEM_ROOT=" + root);
+    std::vector<std::string> words = {VURIZ_WIDGET_EXTENSION_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ProgramRun run;
+    if (spawned != 0) {
+        run.err = std::string("cannot start the program: ") + std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    run.err = scratch.read("err");
+    return run;
+}
+
+TEST(WidgetExtensionProgram, ARenderedTimelineExitsCleanlyWithoutTheTestDriversSettings) {
+    const TestSupport::TemporaryFolder root;
+    const std::string picture = root.pathString() + "/streak.png";
+    const ProgramRun run = runProgram({"timeline", "--kind", "streak", "--family", "systemSmall", "--now",
+                                "2026-12-14T18:30:00Z", "--render", picture},
+                               root.pathString() + "/answer.json", root.pathString());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
+    EXPECT_NE(root.read("answer.json").find("\"entries\""), std::string::npos);
+}
+
+TEST(WidgetExtensionProgram, AnAnswerThatCannotBeWrittenExitsWithOne) {
+    const TestSupport::TemporaryFolder root;
+    const ProgramRun run = runProgram({"widgets"}, "/dev/full", root.pathString());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write the answer to standard output"), std::string::npos) << run.err;
+}
+
+}  // namespace
