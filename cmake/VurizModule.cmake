@@ -21,6 +21,40 @@ if(VURIZ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# One test program runs as a few ctest entries, each a GoogleTest shard (GTEST_TOTAL_SHARDS and
+# GTEST_SHARD_INDEX: the program's tests dealt out in turn), so ctest still spreads a program over
+# its jobs while paying process start-up, sanitizer set-up and font configuration once per shard
+# rather than once per test. About one shard per four test files, at most eight. `--gtest_brief=1`
+# prints only the failures, each naming its test; a crash shows in the sanitizer's stack, which
+# names the test body. Death tests re-run the program for the one test (threadsafe style), since
+# other tests of the shard may have left threads behind. Every test isolates what it changes of the
+# process (environment variables, device settings, the system root) with scoped guards, so tests
+# can share a process.
+set(VURIZ_TEST_ENVIRONMENT
+  "LSAN_OPTIONS=suppressions=${VURIZ_ROOT}/scripts/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1")
+
+function(vuriz_add_test_shards target file_count)
+  math(EXPR shards "(${file_count} + 3) / 4")
+  if(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name "${target}")
+    if(shards GREATER 1)
+      set(name "${target}/${index}")
+    endif()
+    add_test(NAME ${name}
+             COMMAND ${target} --gtest_brief=1 --gtest_death_test_style=threadsafe
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${VURIZ_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 900)
+  endforeach()
+endfunction()
+
 function(vuriz_pkg_target pkg out)
   string(MAKE_C_IDENTIFIER "vurizpkg_${pkg}" var)
   if(NOT TARGET PkgConfig::${var})
@@ -65,11 +99,8 @@ function(vuriz_module name)
         target_link_libraries(${test_name} PRIVATE ${t})
       endforeach()
       vuriz_compile_options(${test_name})
-      gtest_discover_tests(${test_name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
-          "LSAN_OPTIONS=suppressions=${VURIZ_ROOT}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1")
+      list(LENGTH test_sources test_file_count)
+      vuriz_add_test_shards(${test_name} ${test_file_count})
     endif()
   endif()
 endfunction()

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "EventPipeline/Pipeline.h"
 #include "PipelineFixture.h"
@@ -61,7 +62,12 @@ TEST(KillTest, EveryAcknowledgedEventArrivesAfterAKill) {
                                        "EVENT_PIPELINE_BURST_HOST=" + collector.host(),
                                        "EVENT_PIPELINE_BURST_FD=" + std::to_string(childFd)};
     std::vector<char*> environment;
-    for (char** e = environ; *e; ++e) environment.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+        // The child runs the one test named below: a shard of the parent's run might leave it out.
+        const std::string_view variable(*e);
+        if (variable.starts_with("GTEST_TOTAL_SHARDS=") || variable.starts_with("GTEST_SHARD_INDEX=")) continue;
+        environment.push_back(*e);
+    }
     for (auto& v : variables) environment.push_back(v.data());
     environment.push_back(nullptr);
     std::string self = "/proc/self/exe";
