@@ -169,10 +169,11 @@ TEST_F(PipelineTest, ATornLastLineIsSkippedAndTheRestOfTheFileSent) {
         << R"({"type":"track","event":"A","messageId":"m-1"})" << '\n'
         << R"({"type":"track","event":"B","messageId":"m-2"})" << '\n'
         << R"({"type":"track","event":"C","mess)";
+    // A pipeline that starts running with queued events sends them by itself, so the recovered batch may
+    // already be on its way when the explicit flush comes: wait for what the collector received.
     auto pipeline = started();
-    EXPECT_EQ(pipeline->queuedEventCount(), 2u);
-    const auto report = flushed(*pipeline);
-    EXPECT_EQ(report.sentBatches, 1u);
+    flushed(*pipeline);
+    ASSERT_TRUE(eventually([&] { return collector.acceptedEvents().size() >= 2; }));
     const auto events = collector.acceptedEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["messageId"], AnyValue("m-1"));
