@@ -182,6 +182,11 @@ std::shared_ptr<APIEventSource> makeEventSource(EventData data, std::shared_ptr<
 }
 
 // Steps D2 to D4 with the main-queue wrappers already made; `deliver` gets the provider's headers.
+// Hands an error to the caller's handler on the main queue; a caller may listen for events only.
+void reportOnMain(const std::function<void(const AnyError&)>& onError, AnyError error) {
+    if (onError) onMain([onError, error = std::move(error)] { onError(error); });
+}
+
 struct Connector {
     std::shared_ptr<EventData> data;
     std::shared_ptr<SourceHolder> holder;
@@ -201,7 +206,7 @@ struct Connector {
             AnyError failure = error ? nsErrorPointer(Foundation::NSError::bridging(*error))
                                      : nsErrorPointer(Foundation::NSError::bridging(exception));
             logWarning("Unable to prepare APIEventSource for data: " + VurizFoundation::detailedDescription(*failure));
-            onMain([onError = onError, failure] { onError(failure); });
+            reportOnMain(onError, failure);
             return;
         }
         holder->startIfRunning(source);
@@ -217,7 +222,7 @@ std::shared_ptr<Connector> prepare(const APIRequest& request, const std::optiona
             std::string(apiEventsErrorDomain), 100,
             {{std::string(Foundation::NSLocalizedDescriptionKey),
               "Unable to prepare URL from string: " + request.urlString() + "."}}));
-        onMain([onError = handlers.onError, error] { onError(error); });
+        reportOnMain(handlers.onError, error);
         return nullptr;
     }
     auto holder = std::make_shared<SourceHolder>();
@@ -232,11 +237,13 @@ std::shared_ptr<Connector> prepare(const APIRequest& request, const std::optiona
             stopHolder();
             if (onClosed) onMain(onClosed);
         },
-        .onEvent = [onEvent = handlers.onEvent](const APIEventMessage& m) { onMain([onEvent, m] { onEvent(m); }); },
+        .onEvent = [onEvent = handlers.onEvent](const APIEventMessage& m) {
+            if (onEvent) onMain([onEvent, m] { onEvent(m); });
+        },
         .onError = [stopHolder, onError = handlers.onError](const AnyError& e) {
             logDebug("Received `error` event, closing the connection.");
             stopHolder();
-            onMain([onError, e] { onError(e); });
+            reportOnMain(onError, e);
         },
     };
     auto handler = std::make_shared<APIEventHandler>(data, std::move(wrappers));

@@ -164,6 +164,19 @@ TEST_F(APIEventsTest, ARefusalKeepsItsStatus) {
     EXPECT_EQ(refusal->statusCode(), 401);
 }
 
+TEST_F(APIEventsTest, HandlersLeftEmptyAreSkipped) {
+    EXPECT_EQ(APIEvents::perform(*request("", HTTP::HTTPMethod::get()), fake.provider(),
+                                 std::make_shared<HeaderProvider>(true), {}),
+              nullptr);
+    APIEvents::perform(*request("https://api.example/s", HTTP::HTTPMethod::get()), fake.provider(),
+                       std::make_shared<HeaderProvider>(true), {});
+    fake.handler().onOpened();
+    fake.handler().onMessage("delta", {"delta", "hi", "1"});
+    fake.handler().onError(Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
+    main.queue().runUntilIdle();
+    EXPECT_EQ(fake.stops, 1);
+}
+
 TEST_F(APIEventsTest, AStreamWhoseHeadersComeLateCanBeStoppedBeforeItStarts) {
     auto headers = std::make_shared<HeaderProvider>(false);
     auto task = perform(*request("https://api.example/s", HTTP::HTTPMethod::get()), headers);
