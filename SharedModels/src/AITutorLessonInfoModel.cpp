@@ -12,6 +12,8 @@ AITutorLessonInfoModel::AITutorLessonInfoModel(LessonInfoModel lessonInfo,
               .canContinue = canContinue,
               .sessionId = std::move(sessionId)} {}
 
+AITutorLessonInfoModel::AITutorLessonInfoModel(Fields fields) : fields_(std::move(fields)) {}
+
 AITutorLessonInfoModel AITutorLessonInfoModel::decode(const Foundation::Decoder& decoder) {
     const Foundation::KeyedDecodingContainer c = decoder.container();
     // Read in field order, so the first bad key is the one reported.

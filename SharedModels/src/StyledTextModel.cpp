@@ -69,6 +69,10 @@ StyledTextModel::GlossLabel StyledTextModel::GlossLabel::withSpans(std::string t
 
 std::vector<Span> StyledTextModel::GlossLabel::validSpans() const { return decodedSpans(spans); }
 
+bool operator==(const StyledTextModel::GlossLabel& a, const StyledTextModel::GlossLabel& b) {
+    return a.text == b.text && a.spans == b.spans;
+}
+
 StyledTextModel::GlossLabel StyledTextModel::GlossLabel::decode(const Foundation::Decoder& decoder) {
     auto [text, spans] = decodeTextAndSpans(decoder);
     return GlossLabel{std::move(text), std::move(spans)};
@@ -107,6 +111,8 @@ StyledTextModel StyledTextModel::withSpans(std::string text, std::optional<std::
 }
 
 std::vector<Span> StyledTextModel::validSpans() const { return decodedSpans(spans); }
+
+bool operator==(const StyledTextModel& a, const StyledTextModel& b) { return a.text == b.text && a.spans == b.spans; }
 
 StyledTextModel StyledTextModel::decode(const Foundation::Decoder& decoder) {
     auto [text, spans] = decodeTextAndSpans(decoder);

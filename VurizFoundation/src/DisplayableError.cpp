@@ -56,8 +56,9 @@ ErrorDescription::ErrorDescription(std::string description, std::string_view fil
       line_(line),
       method_(std::move(method)) {}
 
-ErrorDescription::ErrorDescription(std::string description, std::source_location location)
-    : ErrorDescription(std::move(description), location.file_name(), location.line(), location.function_name()) {}
+ErrorDescription::ErrorDescription(std::string description, SourceLocation location)
+    : ErrorDescription(std::move(description), location.file_name(), location.line(),
+                       location.function_name()) {}
 
 std::string detailedDescription(const Foundation::Error& error) {
     return describe(Foundation::NSError::bridging(error));

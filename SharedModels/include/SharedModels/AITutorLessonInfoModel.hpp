@@ -76,7 +76,8 @@ private:
         std::optional<std::vector<QnASectionTitle>> qnaSectionTitles;
         std::optional<bool> showImmersiveToggle;
     };
-    explicit AITutorLessonInfoModel(Fields fields) : fields_(std::move(fields)) {}
+    // Defined in the source file: moving the fields needs Objective and QnASectionTitle complete.
+    explicit AITutorLessonInfoModel(Fields fields);
 
     Fields fields_;
 };

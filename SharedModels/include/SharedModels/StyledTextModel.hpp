@@ -45,7 +45,8 @@ struct StyledTextModel {
     std::vector<Span> validSpans() const;
 
     static StyledTextModel decode(const Foundation::Decoder& decoder);
-    friend bool operator==(const StyledTextModel&, const StyledTextModel&) = default;
+    // Compares text and span lists (defined where Span is complete).
+    friend bool operator==(const StyledTextModel&, const StyledTextModel&);
 };
 
 // A stretch of the text in UTF-16 code units.
@@ -91,7 +92,8 @@ struct StyledTextModel::GlossLabel {
     std::vector<Span> validSpans() const;
 
     static GlossLabel decode(const Foundation::Decoder& decoder);
-    friend bool operator==(const GlossLabel&, const GlossLabel&) = default;
+    // Compares text and span lists (defined where Span is complete).
+    friend bool operator==(const GlossLabel&, const GlossLabel&);
 };
 
 // The payload of a gloss span.

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "Foundation/NSError.h"
+#include "VurizFoundation/SourceLocation.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 
 namespace VurizFoundation {
@@ -83,8 +83,7 @@ public:
     // Stores the four values; `file` is reduced to its bare name ("/a/b/Thing.ext" → "Thing").
     ErrorDescription(std::string description, std::string_view file, std::int64_t line, std::string method);
     // Stores `description` with the caller's source location.
-    explicit ErrorDescription(std::string description,
-                              std::source_location location = std::source_location::current());
+    explicit ErrorDescription(std::string description, SourceLocation location = SourceLocation::current());
 
     // Returns what went wrong (also the error's description).
     std::string description() const override { return description_; }

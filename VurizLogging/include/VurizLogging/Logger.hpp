@@ -19,11 +19,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "VurizFoundation/SourceLocation.h"
 #include "VurizLogging/CrashReporterClient.hpp"
 #include "VurizLogging/ErrorType.hpp"
 #include "VurizLogging/FileLogger.hpp"
@@ -41,7 +41,7 @@ struct LogLocation {
     std::string function;
 
     // Returns the location the compiler gives, with the file reduced to "<module>/<file name>".
-    static LogLocation from(const std::source_location& location);
+    static LogLocation from(const VurizFoundation::SourceLocation& location);
 };
 
 // Whether an info line also leaves a breadcrumb.
@@ -80,12 +80,13 @@ struct Logger {
 
     // Log one line; an absent message logs `defaultMessage` of the location.
     static void debug(std::optional<std::string_view> message, Category category,
-                      std::source_location location = std::source_location::current());
+                      VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current());
     static void info(std::optional<std::string_view> message, Category category,
                      AddsBreadcrumb addsBreadcrumb = AddsBreadcrumb::yes,
-                     std::source_location location = std::source_location::current());
-    static void warning(std::optional<std::string_view> message, Category category,
-                        std::source_location location = std::source_location::current());
+                     VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current());
+    static void warning(
+        std::optional<std::string_view> message, Category category,
+        VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current());
 
     // The same with an explicit location.
     static void debug(std::optional<std::string_view> message, Category category, const LogLocation& location);
@@ -97,10 +98,11 @@ struct Logger {
     // "NSUnderlyingError", "file", "line", "function", then the caller's `info`, which wins),
     // captures it and logs "<family>: <message>" at level error. Returns the report.
     template <ErrorType E>
-    static VurizError error(E error, std::shared_ptr<const Foundation::Error> underlyingError = nullptr,
-                            ErrorInfo info = {}, std::optional<std::int64_t> code = std::nullopt,
-                            std::optional<std::vector<std::string>> fingerprint = std::nullopt,
-                            std::source_location location = std::source_location::current()) {
+    static VurizError error(
+        E error, std::shared_ptr<const Foundation::Error> underlyingError = nullptr, ErrorInfo info = {},
+        std::optional<std::int64_t> code = std::nullopt,
+        std::optional<std::vector<std::string>> fingerprint = std::nullopt,
+        VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current()) {
         const LogLocation where = LogLocation::from(location);
         ErrorInfo merged = standardErrorInfo(Foundation::rawValue(error), underlyingError.get(), where);
         for (auto& [key, value] : info) merged[key] = std::move(value);

@@ -35,8 +35,8 @@ const char* levelName(CrashReportLevel level) {
 
 nlohmann::json toJSON(const ErrorInfo& values) {
     nlohmann::json object = nlohmann::json::object();
-    for (const auto& [key, value] : values) {
-        std::visit([&](const auto& item) { object[key] = item; }, value);
+    for (const auto& entry : values) {
+        std::visit([&](const auto& item) { object[entry.first] = item; }, entry.second);
     }
     return object;
 }

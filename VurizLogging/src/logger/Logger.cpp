@@ -165,7 +165,7 @@ void logLine(std::optional<std::string_view> message, Logger::Category category,
 
 }  // namespace
 
-LogLocation LogLocation::from(const std::source_location& location) {
+LogLocation LogLocation::from(const VurizFoundation::SourceLocation& location) {
     return {detail::fileIdentifier(location.file_name()), static_cast<std::int64_t>(location.line()),
             location.function_name()};
 }
@@ -179,14 +179,16 @@ void Logger::configure(Sinks sinks) {
     if (sinks.isRunningUnitTests) s.isRunningUnitTests = std::move(sinks.isRunningUnitTests);
 }
 
-void Logger::debug(std::optional<std::string_view> message, Category category, std::source_location location) {
+void Logger::debug(std::optional<std::string_view> message, Category category,
+                   VurizFoundation::SourceLocation location) {
     logLine(message, category, LogType::debug, AddsBreadcrumb::no, LogLocation::from(location));
 }
 void Logger::info(std::optional<std::string_view> message, Category category, AddsBreadcrumb addsBreadcrumb,
-                  std::source_location location) {
+                  VurizFoundation::SourceLocation location) {
     logLine(message, category, LogType::info, addsBreadcrumb, LogLocation::from(location));
 }
-void Logger::warning(std::optional<std::string_view> message, Category category, std::source_location location) {
+void Logger::warning(std::optional<std::string_view> message, Category category,
+                     VurizFoundation::SourceLocation location) {
     logLine(message, category, LogType::warning, AddsBreadcrumb::yes, LogLocation::from(location));
 }
 void Logger::debug(std::optional<std::string_view> message, Category category, const LogLocation& location) {
