@@ -38,20 +38,20 @@ const std::array<Device, 2>& devices() {
     static const std::array<Device, 2> list{
         Device{.name = "phone3x",
                .scale = 3,
-               .systemSmall = CGSize(170, 170),
-               .systemMedium = CGSize(364, 170),
-               .systemLarge = CGSize(364, 382),
-               .accessoryCircular = CGSize(76, 76),
-               .accessoryRectangular = CGSize(172, 76),
-               .accessoryInline = CGSize(257, 26)},
+               .systemSmall = CGSize{170, 170},
+               .systemMedium = CGSize{364, 170},
+               .systemLarge = CGSize{364, 382},
+               .accessoryCircular = CGSize{76, 76},
+               .accessoryRectangular = CGSize{172, 76},
+               .accessoryInline = CGSize{257, 26}},
         Device{.name = "phone2x",
                .scale = 2,
-               .systemSmall = CGSize(148, 148),
-               .systemMedium = CGSize(321, 148),
-               .systemLarge = CGSize(321, 324),
-               .accessoryCircular = CGSize(68, 68),
-               .accessoryRectangular = CGSize(153, 68),
-               .accessoryInline = CGSize(234, 26)},
+               .systemSmall = CGSize{148, 148},
+               .systemMedium = CGSize{321, 148},
+               .systemLarge = CGSize{321, 324},
+               .accessoryCircular = CGSize{68, 68},
+               .accessoryRectangular = CGSize{153, 68},
+               .accessoryInline = CGSize{234, 26}},
     };
     return list;
 }
@@ -73,7 +73,7 @@ CGSize displaySize(WidgetFamily family, const Device& device) {
         case WidgetFamily::systemSmall: return device.systemSmall;
         case WidgetFamily::systemMedium: return device.systemMedium;
         case WidgetFamily::systemLarge: return device.systemLarge;
-        case WidgetFamily::systemExtraLarge: return CGSize(device.systemMedium.width * 2, device.systemLarge.height);
+        case WidgetFamily::systemExtraLarge: return CGSize{device.systemMedium.width * 2, device.systemLarge.height};
         case WidgetFamily::accessoryCircular: return device.accessoryCircular;
         case WidgetFamily::accessoryRectangular: return device.accessoryRectangular;
         case WidgetFamily::accessoryInline: return device.accessoryInline;

@@ -36,7 +36,9 @@ concept AppIntent = std::is_copy_constructible_v<I> && requires(const I& intent)
 
 class AnyAppIntent {
 public:
-    template <AppIntent I>
+    // Never a copy: excluding AnyAppIntent first keeps its copy-constructibility out of the concept.
+    template <class I>
+        requires(!std::is_same_v<I, AnyAppIntent> && AppIntent<I>)
     AnyAppIntent(I intent)  // NOLINT(implicit): any intent is an AnyAppIntent
         : name_(DeclarativeUI::detail::typeName(typeid(I))),
           title_(I::title),
