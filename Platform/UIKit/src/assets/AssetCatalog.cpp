@@ -27,6 +27,19 @@ std::optional<json> parseJson(std::string_view text) {
     return value;
 }
 
+// Returns the text member `key` of `object`; empty when it is missing or not text (json's own
+// value() throws for a member of another type, and a malformed asset must only be skipped).
+std::string textMember(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Returns whether the member `key` of `object` is true; false when it is missing or not a Boolean.
+bool isTrue(const json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
 // Reads one colour component: "0x1C" (a byte), "28" (a byte), "0.110" (a fraction) or a number
 // (a fraction).
 std::optional<double> component(const json& value) {
@@ -77,8 +90,8 @@ std::optional<std::string> luminosity(const json& entry) {
     std::string result;
     for (const json& a : *appearances) {
         if (!a.is_object()) return std::nullopt;
-        const std::string kind = a.value("appearance", "");
-        const std::string value = a.value("value", "");
+        const std::string kind = textMember(a, "appearance");
+        const std::string value = textMember(a, "value");
         if (kind != "luminosity") return std::nullopt;
         result = value;
     }
@@ -105,7 +118,7 @@ void index(const std::filesystem::path& folder, const std::string& prefix,
                 if (const auto value = parseJson(*contents)) {
                     const auto properties = value->find("properties");
                     if (properties != value->end() && properties->is_object() &&
-                        properties->value("provides-namespace", false)) {
+                        isTrue(*properties, "provides-namespace")) {
                         childPrefix += path.filename().string() + "/";
                     }
                 }
@@ -182,12 +195,12 @@ std::optional<ImageAsset> AssetCatalog::parseImageSet(std::string_view text, con
         if (!entry.is_object()) continue;
         const auto kind = luminosity(entry);
         if (!kind || *kind == "dark") continue;
-        const std::string filename = entry.value("filename", "");
+        const std::string filename = textMember(entry, "filename");
         // A file name must stay inside the image set.
         if (filename.empty() || filename.find('/') != std::string::npos || filename == "." || filename == "..") {
             continue;
         }
-        const std::string scaleText = entry.value("scale", "");
+        const std::string scaleText = textMember(entry, "scale");
         double scale = 0;
         if (scaleText == "1x") {
             scale = 1;
@@ -200,7 +213,7 @@ std::optional<ImageAsset> AssetCatalog::parseImageSet(std::string_view text, con
     }
     const auto properties = value->find("properties");
     if (properties != value->end() && properties->is_object()) {
-        asset.renderingIntent = properties->value("template-rendering-intent", "");
+        asset.renderingIntent = textMember(*properties, "template-rendering-intent");
     }
     if (asset.variants.empty()) return std::nullopt;
     return asset;
