@@ -49,14 +49,7 @@ std::map<std::string, std::string, std::less<>> load() {
     {
         const auto path = serviceKeysPath();
         const auto text = path ? Foundation::FileManager::defaultManager().contents(*path) : std::nullopt;
-        if (text) {
-            const auto document = nlohmann::json::parse(*text, nullptr, false);
-            if (document.is_object()) {
-                for (const auto& [name, value] : document.items()) {
-                    if (value.is_string()) values[name] = value.get<std::string>();
-                }
-            }
-        }
+        if (text) values = detail::parseServiceKeys(*text);
     }
     std::vector<std::string> names(std::begin(keyNames), std::end(keyNames));
     for (const auto& entry : values) names.push_back(entry.first);
@@ -95,6 +88,17 @@ std::optional<std::string> serviceKey(std::string_view name) {
 }
 
 namespace detail {
+
+std::map<std::string, std::string, std::less<>> parseServiceKeys(std::string_view text) {
+    std::map<std::string, std::string, std::less<>> values;
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_object()) {
+        for (const auto& [name, value] : document.items()) {
+            if (value.is_string()) values[name] = value.get<std::string>();
+        }
+    }
+    return values;
+}
 
 void reloadServiceKeysForTesting() {
     auto& keys = serviceKeys();

@@ -10,6 +10,7 @@
 //   auto key = EnvVal::analyticsWriteKeyProduction();
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ namespace detail {
 
 // Forgets the keys read, so the next read loads them again.
 void reloadServiceKeysForTesting();
+
+// Returns the keys of the settings file's text: the members of a JSON object whose values are text;
+// nothing for any other text.
+std::map<std::string, std::string, std::less<>> parseServiceKeys(std::string_view text);
 
 }  // namespace detail
 
