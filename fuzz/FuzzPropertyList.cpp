@@ -65,7 +65,16 @@ void readEveryValue(const PlistValue& value) {
 }
 
 void roundTrip(const PlistValue& value, PropertyListFormat format, double dateTolerance) {
-    const std::string bytes = PropertyListSerialization::data(value, format);
+    std::string bytes;
+    try {
+        bytes = PropertyListSerialization::data(value, format);
+    } catch (const Foundation::PropertyListException& error) {
+        // A value the form cannot hold (a NUL in a string, a date beyond the XML form) is refused.
+        if (error.error().kind != Foundation::PropertyListError::Kind::unsupportedValue) {
+            VurizFuzz::fail("a list that reads does not write", error.what());
+        }
+        return;
+    }
     const char* name = format == PropertyListFormat::xml ? "XML" : "binary";
     try {
         const PlistValue back = PropertyListSerialization::propertyList(bytes);
