@@ -24,10 +24,18 @@ NetworkError::ErrorPointer errorPointer(const std::exception& exception) {
     return std::make_shared<Foundation::NSError>(Foundation::NSError::bridging(exception));
 }
 
-// Returns the parameter dictionary of `parameters`, none without parameters; throws on failure.
-std::optional<Parameters> parameterDictionary(const RequestParameters& parameters, const APIRequestOptions& options) {
+// Encodes `parameters` into `dictionary` (left none without parameters); gives the encoding failure when
+// they do not encode, so the request is never sent without them.
+std::optional<NetworkError> encodeParameters(const RequestParameters& parameters, const APIRequestOptions& options,
+                                             std::optional<Parameters>& dictionary) {
     if (!parameters) return std::nullopt;
-    return jsonDictionary(*parameters, *options.resolvedEncoder(), Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed);
+    try {
+        dictionary = jsonDictionary(*parameters, *options.resolvedEncoder(),
+                                    Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return NetworkError::encoding(errorPointer(error));
+    }
 }
 
 }  // namespace
@@ -147,10 +155,8 @@ void VurizNetworker::request(const APIEndpoint& endpoint, const HTTP::HTTPMethod
                              const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
                              Dispatch::CancellationToken token) {
     std::optional<Parameters> dictionary;
-    try {
-        dictionary = parameterDictionary(parameters, options);
-    } catch (const std::exception& error) {
-        completion(AnyNetworkResult::failure(NetworkError::encoding(errorPointer(error))));
+    if (auto failure = encodeParameters(parameters, options, dictionary)) {
+        completion(AnyNetworkResult::failure(std::move(*failure)));
         return;
     }
     auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, options, runtimeOptions_.apiBaseURL());
@@ -174,10 +180,8 @@ void VurizNetworker::send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& m
                           const RequestParameters& parameters, const APIRequestOptions& options,
                           std::function<void(NetworkResult<void>)> completion, Dispatch::CancellationToken token) {
     std::optional<Parameters> dictionary;
-    try {
-        dictionary = parameterDictionary(parameters, options);
-    } catch (const std::exception& error) {
-        completion(NetworkResult<void>::failure(NetworkError::encoding(errorPointer(error))));
+    if (auto failure = encodeParameters(parameters, options, dictionary)) {
+        completion(NetworkResult<void>::failure(std::move(*failure)));
         return;
     }
     auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, options, runtimeOptions_.apiBaseURL());
@@ -219,10 +223,8 @@ void VurizNetworker::request(const std::string& url, const HTTP::HTTPMethod& met
                              const APIRequestOptions& options, const ExpectedType& expected,
                              std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token) {
     std::optional<Parameters> dictionary;
-    try {
-        dictionary = parameterDictionary(parameters, options);
-    } catch (const std::exception& error) {
-        completion(AnyNetworkResult::failure(NetworkError::encoding(errorPointer(error))));
+    if (auto failure = encodeParameters(parameters, options, dictionary)) {
+        completion(AnyNetworkResult::failure(std::move(*failure)));
         return;
     }
     auto request = urlRequest(url, method, retries, std::move(dictionary), headers, options);
@@ -242,10 +244,8 @@ void VurizNetworker::requestData(const std::string& url, const HTTP::HTTPMethod&
                                  const APIRequestOptions& options, std::function<void(NetworkResult<Bytes>)> completion,
                                  Dispatch::CancellationToken token) {
     std::optional<Parameters> dictionary;
-    try {
-        dictionary = parameterDictionary(parameters, options);
-    } catch (const std::exception& error) {
-        completion(NetworkResult<Bytes>::failure(NetworkError::encoding(errorPointer(error))));
+    if (auto failure = encodeParameters(parameters, options, dictionary)) {
+        completion(NetworkResult<Bytes>::failure(std::move(*failure)));
         return;
     }
     perform(urlRequest(url, method, retries, std::move(dictionary), headers, options), nullptr, options.handlesAPIErrors,
@@ -258,10 +258,8 @@ void VurizNetworker::upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod&
                             Dispatch::CancellationToken token) {
     const APIRequestOptions defaults;
     std::optional<Parameters> dictionary;
-    try {
-        dictionary = parameterDictionary(parameters, defaults);
-    } catch (const std::exception& error) {
-        completion(AnyNetworkResult::failure(NetworkError::encoding(errorPointer(error))));
+    if (auto failure = encodeParameters(parameters, defaults, dictionary)) {
+        completion(AnyNetworkResult::failure(std::move(*failure)));
         return;
     }
     auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
@@ -328,11 +326,9 @@ Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> VurizNetworker::st
     const RequestParameters& parameters) const {
     using R = Foundation::Result<std::shared_ptr<APIRequest>, NetworkError>;
     std::optional<Parameters> dictionary;
-    try {
-        dictionary = parameterDictionary(parameters, APIRequestOptions());
-    } catch (const std::exception& error) {
+    if (auto failure = encodeParameters(parameters, APIRequestOptions(), dictionary)) {
         // Sending the stream without the parameters would report a request nobody asked for.
-        return R::failure(NetworkError::encoding(errorPointer(error)));
+        return R::failure(std::move(*failure));
     }
     auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
                                  runtimeOptions_.apiBaseURL());
