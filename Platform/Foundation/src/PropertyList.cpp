@@ -1,6 +1,7 @@
 #include "Foundation/PropertyList.h"
 
 #include "Foundation/FileManager.h"
+#include "Foundation/Unicode.h"
 #include "plist/BinaryPlist.h"
 
 #include <plist/plist.h>
@@ -76,6 +77,14 @@ bool isUnsignedInteger(plist_t node) {
     return object && detail::isUnsignedIntegerObject(*object);
 }
 
+// libplist hands over the bytes of a string as they were stored, even when they are not text; such
+// a string would be rewritten as something else (or not at all), so the list is refused and kept.
+void refuseIllFormed(std::string_view text, const char* what) {
+    if (!Unicode::isValidUTF8(text)) {
+        fail(PropertyListError::Kind::malformedData, std::string("property list holds a ") + what + " that is not UTF-8 text");
+    }
+}
+
 PlistValue fromNode(plist_t node, int depth) {
     if (depth > kMaximumDepth) fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
     switch (plist_get_node_type(node)) {
@@ -106,6 +115,7 @@ PlistValue fromNode(plist_t node, int depth) {
             if (std::strlen(text) != length) {
                 fail(PropertyListError::Kind::malformedData, "property list holds a string with a NUL character");
             }
+            refuseIllFormed({text, length}, "string");
             return PlistValue::string(std::string(text, length));
         }
         case PLIST_DATE:
@@ -138,6 +148,7 @@ PlistValue fromNode(plist_t node, int depth) {
                 std::string name = key ? key : "";
                 std::free(key);
                 if (!item) break;
+                refuseIllFormed(name, "key");
                 entries.insert_or_assign(std::move(name), fromNode(item, depth + 1));
             }
             return PlistValue::dictionary(std::move(entries));
@@ -147,9 +158,14 @@ PlistValue fromNode(plist_t node, int depth) {
     }
 }
 
-void refuseNul(std::string_view text, const char* what) {
+// Refuses text a property list cannot hold: a NUL, or bytes that are not UTF-8 (libplist would
+// write them as an empty or garbled list).
+void refuseUnwritable(std::string_view text, const char* what) {
     if (text.find('\0') != std::string_view::npos) {
         fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " cannot hold a NUL character");
+    }
+    if (!Unicode::isValidUTF8(text)) {
+        fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " must be UTF-8 text");
     }
 }
 
@@ -165,7 +181,7 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
         } else if constexpr (std::is_same_v<T, double>) {
             return plist_new_real(payload);
         } else if constexpr (std::is_same_v<T, std::string>) {
-            refuseNul(payload, "string");
+            refuseUnwritable(payload, "string");
             return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
             const double seconds = payload.timeIntervalSinceReferenceDate();
@@ -184,7 +200,7 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
             plist_t dictionary = plist_new_dict();
             PlistHandle owner(dictionary);
             for (const auto& [key, item] : payload) {
-                refuseNul(key, "key");
+                refuseUnwritable(key, "key");
                 plist_dict_set_item(dictionary, key.c_str(), toNode(item, format));
             }
             return owner.release();
@@ -266,6 +282,8 @@ std::string PropertyListSerialization::data(const PlistValue& value, PropertyLis
     }
     std::string out(bytes ? bytes : "", bytes ? length : 0);
     std::free(bytes);
+    // An empty result is libplist failing; writing it would replace a file with nothing.
+    if (out.empty()) fail(PropertyListError::Kind::writeFailed, "cannot encode the property list");
     return out;
 }
 

@@ -120,6 +120,10 @@ TEST(PropertyListSerialization, RefusesNulInStringsAndKeysWithoutAborting) {
          Kind::malformedData},
         {"binary_uid_value", oneEntryDictionary(asciiObject("k"), "\x80\x01"s), Kind::unsupportedValue},
         {"binary_uid_in_array", binaryPlist({"\xA1\x01"s, "\x80\x01"s}), Kind::unsupportedValue},
+        // Bytes that are not UTF-8 would be rewritten as other text, or as nothing.
+        {"binary_ill_formed_string", oneEntryDictionary(asciiObject("k"), asciiObject("\xFF\xFF" "exit")), Kind::malformedData},
+        {"binary_ill_formed_key", oneEntryDictionary(asciiObject("\xC1Lets"), asciiObject("v")), Kind::malformedData},
+        {"binary_ill_formed_top", binaryPlist({asciiObject("a\x80")}), Kind::malformedData},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +134,10 @@ TEST(PropertyListSerialization, RefusesNulInStringsAndKeysWithoutAborting) {
               PlistValue::dictionary({{"ab", PlistValue::string("cd")}}));
 }
 
-TEST(PropertyListSerialization, NeverWritesANulItWouldCut) {
-    for (const auto& value : {PlistValue::string("a\0b"s), PlistValue::dictionary({{"a\0b"s, PlistValue::integer(1)}})}) {
+TEST(PropertyListSerialization, NeverWritesTextItWouldCutOrGarble) {
+    for (const auto& value : {PlistValue::string("a\0b"s), PlistValue::dictionary({{"a\0b"s, PlistValue::integer(1)}}),
+                              PlistValue::string("\xFF" "exit"), PlistValue::dictionary({{"\xC1x", PlistValue::integer(1)}}),
+                              PlistValue::array({PlistValue::string("ok"), PlistValue::string("\xED\xA0\x80")})}) {
         for (const auto format : {PropertyListFormat::xml, PropertyListFormat::binary}) {
             try {
                 (void)PropertyListSerialization::data(value, format);

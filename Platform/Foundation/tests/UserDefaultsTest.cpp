@@ -309,6 +309,7 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideOnceAndTheWriteGoesAhead) {
                                  .substr(0, 20)},
         {"nul_in_a_string", "<plist version=\"1.0\"><dict><key>userId</key><string>u\0-1</string></dict></plist>"s},
         {"not_a_dictionary", "<plist version=\"1.0\"><array><string>u-1</string></array></plist>"},
+        {"text_that_is_not_utf8", "<plist version=\"1.0\"><dict><key>userId</key><string>u\xFF-1</string></dict></plist>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +344,19 @@ TEST_F(UserDefaultsTest, AWriteThatCannotBeStoredIsReportedNotHidden) {
     EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
     EXPECT_EQ(incidents.back().filePath, store->filePath());
     EXPECT_TRUE(std::filesystem::is_directory(store->filePath()));
+}
+
+TEST_F(UserDefaultsTest, AValueTheFileCannotHoldIsReportedAndTheFileKept) {
+    const auto store = UserDefaults::suite("group.com.example");
+    store->set("kept", PlistValue::integer(1));
+    const std::size_t before = UserDefaults::incidents().size();
+
+    store->set("name", PlistValue::string("\xFF" "exit"));
+
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
 }
 
 TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheFileUntouched) {
