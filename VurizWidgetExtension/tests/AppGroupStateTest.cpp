@@ -50,37 +50,11 @@ TEST(AppGroupState, SignedOutMatrix) {
     }
 }
 
-TEST(AppGroupState, CachedIdIsMovedIntoTheSuiteOnce) {
-    WidgetTestSystem system;
-    system.standard()->set(kIdKey, PlistValue::string("u2"));
-    EXPECT_EQ(cachedLastSignedInUserId(), "u2");
-    EXPECT_EQ(system.suite()->stringForKey(kIdKey), "u2");
-    EXPECT_FALSE(system.standard()->objectForKey(kIdKey));
-    EXPECT_EQ(cachedLastSignedInUserId(), "u2");
-
-    // Nothing anywhere: none, and the suite gets no value.
-    WidgetTestSystem empty;
-    EXPECT_EQ(cachedLastSignedInUserId(), std::nullopt);
-    EXPECT_FALSE(empty.suite()->objectForKey(kIdKey));
-}
-
-TEST(AppGroupState, UnopenableSuiteKeepsTheStandardId) {
+TEST(AppGroupState, UnopenableSuiteGivesNothing) {
     WidgetTestSystem system;
     system.breakAppGroups();
-    system.standard()->set(kIdKey, PlistValue::string("u3"));
-    EXPECT_EQ(cachedLastSignedInUserId(), "u3");
-    EXPECT_EQ(cachedLastSignedInUserId(), "u3");  // still there: not lost
-    setAppGroupCachedLastSignedInUserId("u4");     // nothing to write into
     EXPECT_EQ(appGroupWidgetStreakData(), std::nullopt);
     EXPECT_EQ(appGroupContainerURL(), std::nullopt);
-}
-
-TEST(AppGroupState, SetterStoresAndRemoves) {
-    WidgetTestSystem system;
-    setAppGroupCachedLastSignedInUserId("u5");
-    EXPECT_EQ(system.suite()->stringForKey(kIdKey), "u5");
-    setAppGroupCachedLastSignedInUserId(std::nullopt);
-    EXPECT_FALSE(system.suite()->objectForKey(kIdKey));
 }
 
 TEST(AppGroupState, StreakDataAndContainer) {

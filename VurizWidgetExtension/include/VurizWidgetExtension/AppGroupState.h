@@ -16,26 +16,20 @@
 #include <string_view>
 #include <vector>
 
+#include "CachedUserId/CachedUserId.h"
 #include "Foundation/URL.h"
 
 namespace VurizWidgetExtension {
 
 namespace UserDefaultsExt {
 
-// The key of the cached user id, in the suite and (older place) in the standard defaults.
-inline constexpr std::string_view cachedLastSignedInUserIdDefaultsKey = "cachedLastSignedInUserIdDefaultsKey";
+// The cached id of the last signed-in learner (shared with the notification service).
+using CachedUserId::UserDefaultsExt::cachedLastSignedInUserIdDefaultsKey;
+using CachedUserId::UserDefaultsExt::cachedLastSignedInUserId;
+using CachedUserId::UserDefaultsExt::setAppGroupCachedLastSignedInUserId;
+
 // The suite's flag set by the main app once it keeps the id in the suite.
 inline constexpr std::string_view didMigrateCachedUserIDToAppGroupKey = "didMigrateCachedUserIDToAppGroupKey";
-
-// Returns the id of the last signed-in learner: the suite's when it has one. Otherwise the id is
-// moved out of the extension's standard defaults into the suite (the standard key is removed and
-// the suite gets that id, or no value) and returned. When the suite cannot be opened, the standard
-// store's id is returned and left where it is, so it is not lost.
-std::optional<std::string> cachedLastSignedInUserId();
-
-// Stores `userId` in the suite under the cached-id key, or removes the key for none. Does nothing
-// when the suite cannot be opened.
-void setAppGroupCachedLastSignedInUserId(const std::optional<std::string>& userId);
 
 // Returns whether the widgets count the learner as signed out: the suite opens, the main app has
 // set the migration flag, and no cached id is found in the suite or (moving it) in the standard

@@ -1,0 +1,30 @@
+// The id of the last signed-in learner, which the main app keeps in the app group for its
+// extensions (the widgets and the notification service both read it).
+//
+// Every routine opens the shared defaults suite (named `VurizEnvironment::appGroupIdentifier()`)
+// afresh and keeps nothing. Nothing is logged. Safe from any thread; two concurrent moves of the
+// cached id write the same value.
+//
+//   auto userId = CachedUserId::UserDefaultsExt::cachedLastSignedInUserId();
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace CachedUserId::UserDefaultsExt {
+
+// The key of the cached user id, in the suite and (older place) in the standard defaults.
+inline constexpr std::string_view cachedLastSignedInUserIdDefaultsKey = "cachedLastSignedInUserIdDefaultsKey";
+
+// Returns the id of the last signed-in learner: the suite's when it has one. Otherwise the id is
+// moved out of the program's standard defaults into the suite (the standard key is removed and
+// the suite gets that id, or no value) and returned. When the suite cannot be opened, the standard
+// store's id is returned and left where it is, so it is not lost.
+std::optional<std::string> cachedLastSignedInUserId();
+
+// Stores `userId` in the suite under the cached-id key, or removes the key for none. Does nothing
+// when the suite cannot be opened.
+void setAppGroupCachedLastSignedInUserId(const std::optional<std::string>& userId);
+
+}  // namespace CachedUserId::UserDefaultsExt

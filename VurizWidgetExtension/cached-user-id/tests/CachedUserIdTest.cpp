@@ -1,0 +1,68 @@
+#include "CachedUserId/CachedUserId.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Foundation/UserDefaults.h"
+#include "TestSupport/TemporarySystemRoot.h"
+#include "VurizEnvironment/BuildEnvironment.hpp"
+
+namespace CachedUserId::UserDefaultsExt {
+namespace {
+
+using Foundation::PlistValue;
+constexpr std::string_view kIdKey = cachedLastSignedInUserIdDefaultsKey;
+
+std::shared_ptr<Foundation::UserDefaults> suite() {
+    return Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier());
+}
+std::shared_ptr<Foundation::UserDefaults> standard() { return Foundation::UserDefaults::standard(); }
+
+TEST(CachedUserId, SuiteIdWinsAndTheStandardOneStays) {
+    TestSupport::TemporarySystemRoot root;
+    suite()->set(kIdKey, PlistValue::string("u1"));
+    standard()->set(kIdKey, PlistValue::string("u9"));
+    EXPECT_EQ(cachedLastSignedInUserId(), "u1");
+    EXPECT_EQ(standard()->stringForKey(kIdKey), "u9");
+}
+
+TEST(CachedUserId, StandardIdIsMovedIntoTheSuiteOnce) {
+    TestSupport::TemporarySystemRoot root;
+    standard()->set(kIdKey, PlistValue::string("u2"));
+    EXPECT_EQ(cachedLastSignedInUserId(), "u2");
+    EXPECT_EQ(suite()->stringForKey(kIdKey), "u2");
+    EXPECT_FALSE(standard()->objectForKey(kIdKey));
+    EXPECT_EQ(cachedLastSignedInUserId(), "u2");
+}
+
+TEST(CachedUserId, NothingAnywhereGivesNoneAndWritesNothing) {
+    TestSupport::TemporarySystemRoot root;
+    EXPECT_EQ(cachedLastSignedInUserId(), std::nullopt);
+    EXPECT_FALSE(suite()->objectForKey(kIdKey));
+}
+
+TEST(CachedUserId, UnopenableSuiteKeepsTheStandardId) {
+    TestSupport::TemporarySystemRoot root;
+    // A file where the app groups' folder would go: no suite can be opened.
+    std::FILE* file = std::fopen((root.path() / "AppGroups").c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    standard()->set(kIdKey, PlistValue::string("u3"));
+    EXPECT_EQ(cachedLastSignedInUserId(), "u3");
+    EXPECT_EQ(cachedLastSignedInUserId(), "u3");  // still there: not lost
+    setAppGroupCachedLastSignedInUserId("u4");     // nothing to write into
+    EXPECT_EQ(standard()->stringForKey(kIdKey), "u3");
+}
+
+TEST(CachedUserId, SetterStoresAndRemoves) {
+    TestSupport::TemporarySystemRoot root;
+    setAppGroupCachedLastSignedInUserId("u5");
+    EXPECT_EQ(suite()->stringForKey(kIdKey), "u5");
+    setAppGroupCachedLastSignedInUserId(std::nullopt);
+    EXPECT_FALSE(suite()->objectForKey(kIdKey));
+}
+
+}  // namespace
+}  // namespace CachedUserId::UserDefaultsExt
