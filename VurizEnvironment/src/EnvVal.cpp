@@ -18,7 +18,8 @@ namespace {
 constexpr std::string_view keyNames[] = {
     "analyticsWriteKeyDev",        "analyticsWriteKeyStaging", "analyticsWriteKeyStagingChina",
     "analyticsWriteKeyProduction", "analyticsWriteKeyProductionChina", "pushMessagingApiKeyDev",
-    "pushMessagingApiKey",
+    "pushMessagingApiKey",         "analyticsWriteKeyDevChina",        "analyticsCollectorHostDevChina",
+    "analyticsCollectorHostStagingChina", "analyticsCollectorHostProductionChina",
 };
 
 struct ServiceKeys {

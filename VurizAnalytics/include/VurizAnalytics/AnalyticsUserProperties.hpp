@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/AnyValue.h"
 #include "Foundation/Date.h"
 
 namespace VurizAnalytics {
@@ -31,5 +32,23 @@ struct AnalyticsUserProperties {
 // every field by name in order, a present value as Optional(…) (a date as
 // "2024-03-05 14:07:09 +0000", a text quoted), an absent one as nil.
 std::string description(const AnalyticsUserProperties& properties);
+
+// Returns the traits of the properties: "premium" (Boolean), "firstPremiumPurchase" (the date as
+// ISO 8601 UTC text with milliseconds), "notifAuthStatus" ("notDetermined", "denied", "authorized",
+// "provisional", "ephemeral", or "unknown" for another raw value) and "idfa" (unchanged); an absent
+// field adds no entry.
+Foundation::AnyValue::Dictionary traits(const AnalyticsUserProperties& properties);
+
+// Returns the text of a notification authorization status raw value.
+std::string notificationAuthorizationStatusText(std::int64_t rawValue);
+
+// The app's and the system's version texts, which identify traits carry under "ios".
+struct AnalyticsAppInfo {
+    std::optional<std::string> systemVersion;  // the operating system's version
+    std::optional<std::string> appVersion;     // the app's version
+    std::optional<std::string> appBuild;       // the app's build number
+
+    friend bool operator==(const AnalyticsAppInfo&, const AnalyticsAppInfo&) = default;
+};
 
 }  // namespace VurizAnalytics
