@@ -247,7 +247,7 @@ std::shared_ptr<Connector> prepare(const APIRequest& request, const std::optiona
         },
     };
     auto handler = std::make_shared<APIEventHandler>(data, std::move(wrappers));
-    logDebug("Adapting: " + data->method.rawValue + " " + data->url);
+    logDebug("Adapting: " + data->method.rawValue + " " + NetworkLogText::filteredURL(data->url));
     return std::make_shared<Connector>(Connector{data, holder, std::move(handler),
                                                  provider ? *provider : liveEventSourceProvider(), handlers.onError});
 }

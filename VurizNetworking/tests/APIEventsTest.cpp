@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -9,6 +10,9 @@
 #include "Foundation/Coding.h"
 #include "Foundation/JSONSerialization.h"
 #include "HTTP/Testing/TestServer.h"
+#include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
+#include "VurizLogging/Logger.hpp"
+#include "VurizLogging/Testing/RecordingSystemLog.hpp"
 
 namespace VurizNetworking {
 namespace {
@@ -202,6 +206,49 @@ TEST_F(APIEventsTest, DescriptionLinesMaskCredentialsAndFilterPersonalQueryValue
     EXPECT_NE(all.find("<redacted>"), std::string::npos);
     EXPECT_EQ(data->descriptionLines().front(), "- method: 'GET'");
     EXPECT_NE(all.find("- request data:\n{\n  \"n\" : 1\n}"), std::string::npos);
+}
+
+TEST_F(APIEventsTest, LogsEachStageUnderTheEventsCategoryWithoutCredentials) {
+    VurizLogging::detail::resetLoggerForTesting();
+    const VurizEnvironment::testing::ScopedMainAppValues flags({.isDev = true, .isDebug = true});
+    const auto systemLog = std::make_shared<VurizLogging::testing::RecordingSystemLog>();
+    VurizLogging::Logger::configure({.systemLog = systemLog, .isRunningUnitTests = [] { return false; }});
+
+    perform(*request("https://api.example/s?email=a@b.c", HTTP::HTTPMethod::get()));
+    fake.handler().onOpened();
+    fake.handler().onMessage("delta", {"delta", "hi", "1"});
+    fake.handler().onError(Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
+    fake.handler().onClosed();
+    main.queue().runUntilIdle();
+
+    std::vector<std::string> firstLines;
+    for (const auto& entry : systemLog->entries()) {
+        SCOPED_TRACE(entry.text);
+        EXPECT_EQ(entry.category, "APIEvents");
+        EXPECT_EQ(entry.text.find("secret"), std::string::npos);
+        EXPECT_EQ(entry.text.find("a@b.c"), std::string::npos);
+        firstLines.push_back(entry.text.substr(0, entry.text.find('\n')));
+    }
+    for (const char* stage : {"Opened event stream:", "Received message:", "Failed event stream:", "Closed event stream:"}) {
+        EXPECT_TRUE(std::any_of(firstLines.begin(), firstLines.end(),
+                                [&](const std::string& line) { return line.find(stage) != std::string::npos; }))
+            << stage;
+    }
+    const auto entries = systemLog->entries();
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.text.find("- eventType: delta\n- message: hi") != std::string::npos;
+    }));
+    VurizLogging::detail::resetLoggerForTesting();
+}
+
+TEST(APIEventsDeathTest, TheLiveProviderRefusesToConnectUnderUnitTests) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto live = liveEventSourceProvider([] { return true; });
+    HTTP::EventSourceConfiguration configuration;
+    configuration.url = "https://api.example/stream";
+    EXPECT_DEATH((void)live(configuration),
+                 "Live SSE connection to https://api.example/stream attempted during unit tests. Inject an "
+                 "eventSourceProvider instead of using the live APIEvents path.");
 }
 
 class APIEventStreamSessionTest : public APIEventsTest {

@@ -2,20 +2,51 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace HTTP {
 namespace {
 
 constexpr char bom[] = "\xEF\xBB\xBF";
 
-// Returns the position of the first CR or LF in `text` at or after `from`, or npos.
+// Returns the position of the first CR or LF in `text` at or after `from`, or npos. Lines of a stream
+// are short, so one pass looking for both bytes 16 at a time beats two memchr calls per line.
 std::size_t findLineEnd(std::string_view text, std::size_t from) {
-    const char* begin = text.data() + from;
-    const std::size_t length = text.size() - from;
-    const void* lf = std::memchr(begin, '\n', length);
-    const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : length;
-    const void* cr = std::memchr(begin, '\r', lfAt);
-    if (cr) return from + static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-    return lf ? from + lfAt : std::string_view::npos;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin + from;
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)));
+        if (found != 0) return static_cast<std::size_t>(p - begin) + static_cast<std::size_t>(__builtin_ctz(found));
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n' || *p == '\r') return static_cast<std::size_t>(p - begin);
+    }
+    return std::string_view::npos;
+}
+
+// Returns whether `text` is `name`, comparing inline (the names are a few bytes; a library compare
+// costs more than the comparison).
+template <std::size_t N>
+bool is(std::string_view text, const char (&name)[N]) {
+    if (text.size() != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+        if (text[i] != name[i]) return false;
+    }
+    return true;
+}
+
+// Assigns `value` to `target` unless it already holds it (an event type usually repeats).
+void assignIfChanged(std::string& target, std::string_view value) {
+    if (target.size() != value.size() || std::memcmp(target.data(), value.data(), value.size()) != 0) target.assign(value);
 }
 
 }  // namespace
@@ -70,8 +101,8 @@ void EventStreamParser::feed(std::string_view bytes) {
 
 void EventStreamParser::finish() {
     pending_.clear();
-    data_.clear();
-    type_.clear();
+    hasData_ = false;
+    hasType_ = false;
     skipLineFeed_ = false;
     atStart_ = true;
     bomMatched_ = 0;
@@ -97,14 +128,20 @@ void EventStreamParser::processLine(std::string_view line) {
         value = line.substr(colon + 1);
         if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     }
-    if (field == "data") {
-        data_.append(value);
-        data_.push_back('\n');
-    } else if (field == "event") {
-        type_.assign(value);
-    } else if (field == "id") {
-        if (value.find('\0') == std::string_view::npos) lastEventId_.assign(value);
-    } else if (field == "retry") {
+    if (is(field, "data")) {
+        if (hasData_) {
+            event_.data.push_back('\n');
+            event_.data.append(value);
+        } else {
+            event_.data.assign(value);
+            hasData_ = true;
+        }
+    } else if (is(field, "event")) {
+        assignIfChanged(event_.type, value);
+        hasType_ = true;
+    } else if (is(field, "id")) {
+        if (value.find('\0') == std::string_view::npos) event_.lastEventId.assign(value);
+    } else if (is(field, "retry")) {
         if (value.empty() || value.size() > 19) return;
         std::uint64_t milliseconds = 0;
         for (const char c : value) {
@@ -117,21 +154,12 @@ void EventStreamParser::processLine(std::string_view line) {
 }
 
 void EventStreamParser::dispatch() {
-    if (data_.empty()) {
-        type_.clear();
-        return;
-    }
-    // The event's strings are assigned, not made afresh, so their buffers serve the next events too.
-    if (type_.empty()) {
-        event_.type.assign("message");
-    } else {
-        event_.type.swap(type_);
-    }
-    event_.data.assign(data_, 0, data_.size() - 1);  // without the "\n" after the last data line
-    event_.lastEventId.assign(lastEventId_);
-    data_.clear();
-    type_.clear();
-    if (handlers_.onEvent) handlers_.onEvent(event_);
+    const bool dispatches = hasData_;
+    hasData_ = false;
+    // An event that named no type (or an empty one) is a "message".
+    if (!hasType_ || event_.type.empty()) assignIfChanged(event_.type, "message");
+    hasType_ = false;
+    if (dispatches && handlers_.onEvent) handlers_.onEvent(event_);
 }
 
 }  // namespace HTTP

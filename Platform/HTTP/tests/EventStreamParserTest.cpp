@@ -61,6 +61,14 @@ std::vector<Case> cases() {
         {"unfinishedEventDropped", "data: a\n\ndata: b\n", {{"message", "a", ""}}},
         {"lastLineWithoutEnd", "data: a\n\ndata: b", {{"message", "a", ""}}},
         {"eventTypeResets", "event: e\ndata: 1\n\ndata: 2\n\n", {{"e", "1", ""}, {"message", "2", ""}}},
+        {"emptyEventTypeIsMessage", "event: e\nevent:\ndata: 1\n\n", {{"message", "1", ""}}},
+        // Line ends on either side of 16- and 32-byte blocks.
+        {"longLines",
+         "data: " + std::string(9, 'a') + "\rdata: " + std::string(10, 'b') + "\r\ndata: " + std::string(11, 'c') +
+             "\ndata: " + std::string(26, 'd') + "\r\r",
+         {{"message", std::string(9, 'a') + "\n" + std::string(10, 'b') + "\n" + std::string(11, 'c') + "\n" +
+                          std::string(26, 'd'),
+           ""}}},
     };
 }
 

@@ -47,7 +47,7 @@ public:
     // Ends the stream: a partial line and an undispatched event are dropped; the parser starts over.
     void finish();
 
-    const std::string& lastEventId() const { return lastEventId_; }
+    const std::string& lastEventId() const { return event_.lastEventId; }
     std::optional<std::uint64_t> reconnectionTime() const { return reconnectionTime_; }
 
 private:
@@ -56,10 +56,11 @@ private:
 
     Handlers handlers_;
     std::string pending_;           // bytes of a line not yet ended
-    std::string data_;              // data lines of the event being read, each followed by "\n"
-    std::string type_;              // event type of the event being read
-    std::string lastEventId_;
-    EventStreamEvent event_;        // the event being dispatched
+    // The event being read, built in place so that its buffers serve every event: its type once
+    // `hasType_`, its data once `hasData_`, and always the stream's last event id.
+    EventStreamEvent event_;
+    bool hasType_ = false;
+    bool hasData_ = false;
     std::optional<std::uint64_t> reconnectionTime_;
     std::uint8_t bomMatched_ = 0;   // bytes of the byte-order mark seen at the start
     bool atStart_ = true;           // nothing but (part of) a byte-order mark read yet
