@@ -1,7 +1,7 @@
 // Fuzzes the property-list reader with arbitrary bytes (XML or binary, as an app-group defaults file
 // holds them): nothing may crash or abort; a list that reads must write in both forms and read back
-// as the same value (NaN equals NaN; XML keeps dates to the second, binary to the microsecond), and
-// the value readers must not throw.
+// as the same value (NaN equals NaN, for numbers and dates; XML keeps dates to the second, binary to
+// the microsecond), and the value readers must not throw.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +29,9 @@ bool same(const PlistValue& a, const PlistValue& b, double dateTolerance) {
             } else if constexpr (std::is_same_v<X, double>) {
                 return x == y || (std::isnan(x) && std::isnan(y));
             } else if constexpr (std::is_same_v<X, Foundation::Date>) {
-                return std::fabs(x.timeIntervalSinceReferenceDate() - y.timeIntervalSinceReferenceDate()) <=
-                       dateTolerance;
+                const double a = x.timeIntervalSinceReferenceDate();
+                const double b = y.timeIntervalSinceReferenceDate();
+                return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= dateTolerance;
             } else if constexpr (std::is_same_v<X, PlistValue::Array>) {
                 if (x.size() != y.size()) return false;
                 for (std::size_t i = 0; i < x.size(); ++i) {

@@ -118,6 +118,7 @@ TEST(PropertyListSerialization, RefusesNulInStringsAndKeysWithoutAborting) {
         {"binary_ascii_key", oneEntryDictionary(asciiObject("a\0b"s), asciiObject("v")), Kind::malformedData},
         {"binary_long_string", oneEntryDictionary(asciiObject("k"), "\x6F\x10\x10"s + std::string(30, 'x') + "\0\0"s),
          Kind::malformedData},
+        {"binary_utf8_string", oneEntryDictionary(asciiObject("k"), "\x73" "a\0b"s), Kind::malformedData},
         {"binary_uid_value", oneEntryDictionary(asciiObject("k"), "\x80\x01"s), Kind::unsupportedValue},
         {"binary_uid_in_array", binaryPlist({"\xA1\x01"s, "\x80\x01"s}), Kind::unsupportedValue},
         // Bytes that are not UTF-8 would be rewritten as other text, or as nothing.

@@ -27,7 +27,7 @@ std::string bigEndianBytes(std::uint64_t value, int width) {
 bool stringObjectHasNul(std::string_view bytes, std::uint64_t offset, std::uint64_t end) {
     const auto marker = static_cast<unsigned char>(bytes[offset]);
     const unsigned type = marker >> 4;
-    if (type != 0x5 && type != 0x6) return false;  // ASCII and UTF-16 strings
+    if (type != 0x5 && type != 0x6 && type != 0x7) return false;  // ASCII, UTF-16 and UTF-8 strings
     std::uint64_t count = marker & 0x0F;
     std::uint64_t start = offset + 1;
     if (count == 0x0F) {
@@ -62,7 +62,8 @@ bool binaryPlistHasNulInString(std::string_view bytes) {
     if (*tableOffset > trailer || *objectCount > (trailer - *tableOffset) / offsetWidth) return false;
     for (std::uint64_t i = 0; i < *objectCount; ++i) {
         const auto offset = bigEndian(bytes, *tableOffset + i * offsetWidth, offsetWidth);
-        if (!offset || *offset < kMagic.size() || *offset >= trailer) continue;
+        // An offset into the magic is no object, but the parser reads it as one all the same.
+        if (!offset || *offset >= trailer) continue;
         if (stringObjectHasNul(bytes, *offset, trailer)) return true;
     }
     return false;
