@@ -32,6 +32,18 @@ std::vector<RegisteredPreviewClass> registeredPreviewClasses() {
     return r.classes;
 }
 
+std::string DebugScreenPreview::key() const {
+    std::string out;
+    out.reserve(sectionName.size() + previewName.size() + 1);
+    for (char c : sectionName) {
+        if (c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '_';
+    out += previewName;
+    return out;
+}
+
 std::vector<DebugScreenPreview> discoverPreviews() {
     std::vector<DebugScreenPreview> out;
     for (const auto& c : registeredPreviewClasses()) {

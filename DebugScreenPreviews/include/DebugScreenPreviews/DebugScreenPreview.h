@@ -3,7 +3,9 @@
 // `discoverPreviews()` walks the registered provider classes (DebugScreenPreviewProvider.h) in
 // registration order, keeps those whose type name contains "_DebugScreenPreview" (case-sensitive)
 // and records each one's title, section, class name and a function that builds its view. The
-// catalogue's identity of a preview is its `key()`: section, "_", title. Main thread.
+// catalogue's identity of a preview is its `key()`: section, "_", title, where a "_" or a backslash
+// inside the section gets a backslash before it, so that "A_B" + "C" and "A" + "B_C" stay apart
+// (sections with neither keep the plain form, "Demo_Hello World"). Main thread.
 //   for (const auto& p : DebugScreenPreviews::discoverPreviews()) show(p.sectionName, p.previewName);
 #pragma once
 
@@ -27,8 +29,8 @@ struct DebugScreenPreview {
     // When the preview was last opened; none until the catalogue applies its recents.
     std::optional<Foundation::Date> lastAccessedDate;
 
-    // Returns the section name, "_" and the preview name.
-    std::string key() const { return sectionName + "_" + previewName; }
+    // Returns the section name (its "_" and backslashes escaped), "_" and the preview name.
+    std::string key() const;
 };
 
 // Returns the catalogue's entries, in registration order (not sorted).

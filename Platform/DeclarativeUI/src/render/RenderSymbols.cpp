@@ -169,6 +169,25 @@ std::optional<SymbolGlyph> symbolGlyph(std::string_view name) {
         s.addLine({0.68, 0.45});
         return SymbolGlyph{f, s, 0.09};
     }
+    if (n == "pin" || n == "pin.fill") {
+        // A push pin: a flat head, a body that widens to a collar, and the needle below it.
+        CGMutablePath outline;
+        outline.move({0.34, 0.08});
+        outline.addLine({0.66, 0.08});
+        outline.addLine({0.62, 0.2});
+        outline.addLine({0.62, 0.38});
+        outline.addLine({0.76, 0.56});
+        outline.addLine({0.24, 0.56});
+        outline.addLine({0.38, 0.38});
+        outline.addLine({0.38, 0.2});
+        outline.closeSubpath();
+        CGMutablePath needle = polyline({{0.5, 0.56}, {0.5, 0.94}});
+        if (n == "pin") {
+            outline.addPath(needle);
+            return SymbolGlyph{{}, outline, 0.08};
+        }
+        return SymbolGlyph{outline, needle, 0.08};
+    }
     return std::nullopt;
 }
 

@@ -1,0 +1,139 @@
+// The catalogue screen over the module's demo pages (and the test pages of DebugScreenPreviewTest.cpp):
+// its sections, identifiers, search, pins, recents, navigation and the initial preview.
+#include "DebugScreenPreviews/DebugScreenPreviewView.h"
+
+#include <gtest/gtest.h>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "Dispatch/MainQueue.h"
+#include "VurizFoundation/MockAppDefaults.h"
+
+namespace DebugScreenPreviews {
+namespace {
+
+using namespace DeclarativeUI;
+namespace Id = DebugPreviewsAccessibilityIdentifier;
+using Id::RowList;
+
+const std::string kHello = "Demo_Hello World";
+
+class DebugScreenPreviewViewTest : public ::testing::Test {
+protected:
+    Dispatch::MainQueueTestScope scope;
+    std::shared_ptr<VurizFoundation::MockAppDefaults> defaults = std::make_shared<VurizFoundation::MockAppDefaults>();
+    std::unique_ptr<ViewHost> host;
+
+    void show(DebugScreenPreviewView screen, EnvironmentValues environment = {}) {
+        host = std::make_unique<ViewHost>(View(std::move(screen)),
+                                          ViewHost::Options{.proposal = {390, 3000},
+                                                            .environment = std::move(environment),
+                                                            .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+        settle();
+    }
+    void settle() {
+        scope.queue().runUntilIdle();
+        if (host->needsUpdate()) host->update();
+        scope.queue().runUntilIdle();
+    }
+    bool has(const std::string& identifier) const { return host->root().findIdentifier(identifier).has_value(); }
+    void tap(const std::string& identifier) {
+        const auto ref = host->root().findIdentifier(identifier);
+        ASSERT_TRUE(ref) << identifier;
+        const auto frame = *ref->frame();
+        // A row is tapped near its trailing edge, away from the pin at its leading edge.
+        const bool isRow = identifier.starts_with("debug.previews.") && identifier.find(".item.") != std::string::npos &&
+                           !identifier.ends_with(".action.pin");
+        const CGPoint point = isRow ? CGPoint{frame.maxX() - 40, frame.midY()} : CGPoint{frame.midX(), frame.midY()};
+        ASSERT_TRUE(host->tap(point)) << identifier;
+        settle();
+    }
+    void tapText(const std::string& text) {
+        const auto ref = host->root().findText(text);
+        ASSERT_TRUE(ref) << text;
+        ASSERT_TRUE(host->tap({ref->frame()->midX(), ref->frame()->midY()})) << text;
+        settle();
+    }
+    void search(std::string text) {
+        const auto field = host->root().find([](const ViewRef& r) { return r.modifier<DebugSearchFieldModifier>() != nullptr; });
+        ASSERT_TRUE(field);
+        field->modifier<DebugSearchFieldModifier>()->text.set(std::move(text));
+        settle();
+    }
+};
+
+TEST_F(DebugScreenPreviewViewTest, RowsCarryTheirListAndKeyAndTheFixedIdentifiers) {
+    show(DebugScreenPreviewView(std::nullopt, false, true, defaults));
+    EXPECT_EQ(Id::item(kHello, RowList::catalog), "debug.previews.item.Demo_Hello World");
+    EXPECT_EQ(Id::pinButton(kHello, RowList::pinned), "debug.previews.pinned.item.Demo_Hello World.action.pin");
+    EXPECT_EQ(Foundation::fromRawValue<RowList>("debug.previews.recents.item"), RowList::recents);
+    EXPECT_EQ(Foundation::fromRawValue<RowList>("debug.previews.Item"), std::nullopt);
+    for (const auto* id : {"debug.previews.list", "debug.previews.action.close", "debug.previews.item.Demo_Hello World",
+                           "debug.previews.item.Demo_Hello World.action.pin", "debug.previews.item.Demo_XCode Preview"}) {
+        EXPECT_TRUE(has(id)) << id;
+    }
+    // No pins and no recents yet: neither section nor its "Clear" button.
+    EXPECT_FALSE(host->root().findText("Pinned"));
+    EXPECT_FALSE(has(std::string(Id::clearRecentsButton)));
+    EXPECT_TRUE(host->root().findText("Search"));
+}
+
+TEST_F(DebugScreenPreviewViewTest, PinningShowsThePinnedSectionUntilCleared) {
+    show(DebugScreenPreviewView(std::nullopt, false, false, defaults));
+    EXPECT_FALSE(has(std::string(Id::closeButton)));
+    tap(Id::pinButton(kHello, RowList::catalog));
+    EXPECT_TRUE(host->root().findText("Pinned"));
+    EXPECT_TRUE(has(Id::item(kHello, RowList::pinned)));
+    EXPECT_EQ(host->root().findIdentifier(Id::pinButton(kHello, RowList::catalog))->find("Image")->image()->name,
+              "pin.fill");
+
+    search("hello");  // searching hides the pinned section
+    EXPECT_FALSE(host->root().findText("Pinned"));
+    EXPECT_TRUE(has(Id::item(kHello, RowList::catalog)));
+    EXPECT_FALSE(has("debug.previews.item.Demo_XCode Preview"));
+    search("");
+    tap(std::string(Id::clearPinnedButton));
+    EXPECT_FALSE(host->root().findText("Pinned"));
+    EXPECT_EQ(host->root().findIdentifier(Id::pinButton(kHello, RowList::catalog))->find("Image")->image()->name, "pin");
+}
+
+TEST_F(DebugScreenPreviewViewTest, OpeningARowShowsThePreviewAndPutsItOnTopOfTheRecents) {
+    show(DebugScreenPreviewView(std::nullopt, false, true, defaults));
+    tap(Id::item(kHello, RowList::catalog));
+    EXPECT_TRUE(host->root().findText("Hello, World!"));
+    EXPECT_FALSE(has(std::string(Id::catalogList)));
+    tapText("Back");  // the bar leads back
+    EXPECT_TRUE(host->root().findText("Recents"));
+    EXPECT_TRUE(has(Id::item(kHello, RowList::recents)));
+    tap(std::string(Id::clearRecentsButton));
+    EXPECT_FALSE(host->root().findText("Recents"));
+}
+
+TEST_F(DebugScreenPreviewViewTest, TheInitialPreviewIsFoundIgnoringCaseAndPushedOnce) {
+    show(DebugScreenPreviewView("hello world", false, true, defaults));
+    EXPECT_TRUE(host->root().findText("Hello, World!"));
+    tapText("Back");
+    EXPECT_TRUE(has(std::string(Id::catalogList)));  // not pushed a second time
+    EXPECT_TRUE(has(Id::item(kHello, RowList::recents)));
+}
+
+TEST_F(DebugScreenPreviewViewTest, FullscreenShowsOnlyThePreviewOrNothing) {
+    show(DebugScreenPreviewView("XCODE preview", true, true, defaults));
+    EXPECT_EQ(host->root().texts(), std::vector<std::string>{"XCode Preview: Hello world"});
+    show(DebugScreenPreviewView("No such page", true, true, defaults));
+    EXPECT_TRUE(host->root().texts().empty());
+    show(DebugScreenPreviewView(std::nullopt, true, true, defaults));  // no title: the catalogue
+    EXPECT_TRUE(has(std::string(Id::catalogList)));
+}
+
+TEST_F(DebugScreenPreviewViewTest, TheCloseButtonRunsTheDismissAction) {
+    int dismissed = 0;
+    EnvironmentValues environment;
+    environment.set<DebugCatalogueDismissKey>([&dismissed] { ++dismissed; });
+    show(DebugScreenPreviewView(std::nullopt, false, true, defaults), environment);
+    const auto frame = *host->root().findIdentifier(std::string(Id::closeButton))->frame();
+    ASSERT_TRUE(host->tap({frame.midX(), frame.midY()}));
+    EXPECT_EQ(dismissed, 1);
+}
+
+}  // namespace
+}  // namespace DebugScreenPreviews
