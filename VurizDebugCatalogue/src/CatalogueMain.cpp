@@ -1,0 +1,124 @@
+// The command line of the catalogue program.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DebugScreenPreviews/DebugScreenPreview.h"
+#include "VurizDebugCatalogue/DebugCatalogue.h"
+
+namespace VurizDebugCatalogue {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: VurizDebugCatalogue list\n"
+    "       VurizDebugCatalogue render NAME --out FILE [--dark] [--rtl] [--device NAME] [--scale S]\n"
+    "       VurizDebugCatalogue render-all DIR [--scale S]\n"
+    "       VurizDebugCatalogue screen --out FILE [--dark] [--rtl] [--device NAME] [--scale S]\n"
+    "                                  [--pin NAME]... [--visit NAME]... [--search TEXT] [--open NAME]\n"
+    "NAME is a preview's key or title (see list); devices: iphone (default), iphone-se, iphone-pro-max, ipad.\n";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The options after the command word.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::optional<std::string> out;
+    RenderSettings settings;
+    ScreenScript script;
+};
+
+double parseScale(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        const double scale = std::stod(text, &used);
+        if (used == text.size() && scale >= 0.25 && scale <= 4) return scale;
+    } catch (const std::exception&) {
+    }
+    throw UsageError("--scale takes a number from 0.25 to 4, not \"" + text + "\"");
+}
+
+Arguments parse(int argc, char** argv, int first) {
+    Arguments a;
+    for (int i = first; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--out") {
+            a.out = value();
+        } else if (arg == "--dark") {
+            a.settings.dark = true;
+        } else if (arg == "--rtl") {
+            a.settings.rightToLeft = true;
+        } else if (arg == "--device") {
+            const std::string name = value();
+            const auto device = deviceNamed(name);
+            if (!device) throw UsageError("unknown device \"" + name + "\"");
+            a.settings.device = *device;
+        } else if (arg == "--scale") {
+            a.settings.scale = parseScale(value());
+        } else if (arg == "--pin") {
+            a.script.pins.push_back(value());
+        } else if (arg == "--visit") {
+            a.script.visits.push_back(value());
+        } else if (arg == "--search") {
+            a.script.search = value();
+        } else if (arg == "--open") {
+            a.script.open = value();
+        } else if (arg.starts_with("--")) {
+            throw UsageError("unknown option " + arg);
+        } else {
+            a.positional.push_back(arg);
+        }
+    }
+    return a;
+}
+
+}  // namespace
+
+int catalogueMain(int argc, char** argv) {
+    try {
+        if (argc < 2) throw UsageError("no command");
+        const std::string command = argv[1];
+        const Arguments a = parse(argc, argv, 2);
+        const auto previews = DebugScreenPreviews::discoverPreviews();
+        if (command == "list") {
+            if (!a.positional.empty()) throw UsageError("list takes no arguments");
+            std::cout << listJSON(previews) << "\n";
+        } else if (command == "render") {
+            if (a.positional.size() != 1 || !a.out) throw UsageError("render takes one NAME and --out FILE");
+            const auto preview = findPreview(previews, a.positional[0]);
+            if (!preview) throw std::runtime_error("no preview named \"" + a.positional[0] + "\" (see: VurizDebugCatalogue list)");
+            renderPreview(*preview, a.settings, *a.out);
+            std::cout << *a.out << "\n";
+        } else if (command == "render-all") {
+            if (a.positional.size() != 1) throw UsageError("render-all takes one DIR");
+            const auto pictures = renderAll(a.positional[0], a.settings.scale);
+            std::cout << pictures.size() << " pictures of " << previews.size() << " previews, and the catalogue screen, in "
+                      << a.positional[0] << " (index.html)\n";
+        } else if (command == "screen") {
+            if (!a.positional.empty() || !a.out) throw UsageError("screen takes --out FILE and no NAME");
+            renderScreen(a.script, a.settings, *a.out);
+            std::cout << *a.out << "\n";
+        } else {
+            throw UsageError("unknown command \"" + command + "\"");
+        }
+        return EXIT_SUCCESS;
+    } catch (const UsageError& error) {
+        std::cerr << "VurizDebugCatalogue: " << error.what() << "\n" << kUsage;
+        return 2;
+    } catch (const std::exception& error) {
+        std::cerr << "VurizDebugCatalogue: " << error.what() << "\n";
+        return EXIT_FAILURE;
+    }
+}
+
+}  // namespace VurizDebugCatalogue

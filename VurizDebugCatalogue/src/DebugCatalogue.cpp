@@ -1,0 +1,303 @@
+#include "VurizDebugCatalogue/DebugCatalogue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "DebugScreenPreviews/DebugScreenPreviewView.h"
+#include "DebugScreenPreviews/DebugScreenPreviewViewModel.h"
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "Dispatch/MainQueue.h"
+#include "Dispatch/Queue.h"
+#include "ImageCache/ImageManager.h"
+#include "VurizFoundation/MockAppDefaults.h"
+
+namespace VurizDebugCatalogue {
+
+using DebugScreenPreviews::DebugScreenPreview;
+using namespace DeclarativeUI;
+
+namespace {
+
+// The tallest picture of one preview, in points; longer pages are cut there.
+constexpr CGFloat kMaximumHeight = 6000;
+
+// A queue that never runs its work: image loads handed to it never start, so nothing is downloaded.
+class HeldQueue final : public Dispatch::Queue {
+public:
+    HeldQueue() : Queue("VurizDebugCatalogue.offline", Dispatch::Scheduler::system()) {}
+    void async(Work) override {}
+    using Queue::async;
+
+protected:
+    void syncImpl(const Work&) override { throw std::runtime_error("the catalogue runs no image loads"); }
+};
+
+void goOffline() {
+    static const bool done = [] {
+        ImageCache::ImageManager::setSharedForTesting(
+            ImageCache::ImageManager::make({.workQueue = std::make_shared<HeldQueue>()}));
+        return true;
+    }();
+    (void)done;
+}
+
+Color screenBackground() { return Color::adaptive(Color::white(), Color::black()); }
+
+EnvironmentValues environmentFor(const RenderSettings& settings) {
+    EnvironmentValues environment;
+    environment.colorScheme = settings.dark ? ColorScheme::dark : ColorScheme::light;
+    environment.layoutDirection = settings.rightToLeft ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
+    return environment;
+}
+
+// Runs the lifecycle work the views queued (appearances, state changes) and evaluates again, a few
+// rounds at most: animations and timers may keep queueing work for ever.
+void settle(ViewHost& host) {
+    auto& queue = *Dispatch::MainQueue::shared();
+    for (int round = 0; round < 8; ++round) {
+        const bool ran = queue.drain() > 0;
+        const bool changed = host.needsUpdate();
+        if (changed) host.update();
+        if (!ran && !changed) break;
+    }
+}
+
+void writePNG(const ViewHost& host, const std::filesystem::path& out, double scale) {
+    if (out.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(out.parent_path(), error);
+    }
+    renderToFile(host, out, ImageFormat::png, {.scale = scale, .background = screenBackground()});
+}
+
+std::unique_ptr<ViewHost> previewHost(const DebugScreenPreview& preview, const RenderSettings& settings) {
+    const CGSize size = settings.device.size;
+    View root = AnyView(preview.getView())
+                    .frame(FlexibleFrame{.minWidth = size.width,
+                                         .maxWidth = size.width,
+                                         .minHeight = size.height,
+                                         .maxHeight = kMaximumHeight,
+                                         .alignment = Alignment::top()})
+                    .background(screenBackground());
+    auto host = std::make_unique<ViewHost>(
+        root, ViewHost::Options{.proposal = {size.width, std::nullopt}, .environment = environmentFor(settings)});
+    settle(*host);
+    return host;
+}
+
+std::string slug(std::string_view text) {
+    std::string out;
+    for (unsigned char c : DebugScreenPreviews::lowercased(text)) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (plain || c >= 0x80) {
+            out += static_cast<char>(c);
+        } else if (!out.empty() && out.back() != '-') {
+            out += '-';
+        }
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out.empty() ? "preview" : out;
+}
+
+std::string html(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+DebugScreenPreview require(const std::vector<DebugScreenPreview>& previews, std::string_view name) {
+    auto found = findPreview(previews, name);
+    if (!found) throw std::runtime_error("no preview named \"" + std::string(name) + "\" (see: VurizDebugCatalogue list)");
+    return *found;
+}
+
+}  // namespace
+
+const std::vector<Device>& devices() {
+    static const std::vector<Device> all = {
+        {"iphone", {390, 844}},
+        {"iphone-se", {375, 667}},
+        {"iphone-pro-max", {430, 932}},
+        {"ipad", {820, 1180}},
+    };
+    return all;
+}
+
+std::optional<Device> deviceNamed(std::string_view name) {
+    for (const auto& d : devices()) {
+        if (d.name == name) return d;
+    }
+    return std::nullopt;
+}
+
+std::string listJSON(const std::vector<DebugScreenPreview>& previews) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& p : previews) {
+        list.push_back({{"name", p.previewName}, {"section", p.sectionName}, {"key", p.key()}, {"className", p.className}});
+    }
+    return list.dump(2);
+}
+
+std::optional<DebugScreenPreview> findPreview(const std::vector<DebugScreenPreview>& previews, std::string_view name) {
+    for (const auto& p : previews) {
+        if (p.key() == name) return p;
+    }
+    for (const auto& p : previews) {
+        if (DebugScreenPreviews::equalsIgnoringCase(p.previewName, name)) return p;
+    }
+    return std::nullopt;
+}
+
+void renderPreview(const DebugScreenPreview& preview, const RenderSettings& settings, const std::filesystem::path& out) {
+    goOffline();
+    const auto host = previewHost(preview, settings);
+    writePNG(*host, out, settings.scale);
+}
+
+void renderScreen(const ScreenScript& script, const RenderSettings& settings, const std::filesystem::path& out) {
+    goOffline();
+    namespace Id = DebugScreenPreviews::DebugPreviewsAccessibilityIdentifier;
+    const auto previews = DebugScreenPreviews::discoverPreviews();
+    // Pins and recents of this run only: the picture does not depend on earlier runs.
+    auto defaults = std::make_shared<VurizFoundation::MockAppDefaults>();
+    ViewHost host(DebugScreenPreviews::DebugScreenPreviewView(std::nullopt, false, true, defaults),
+                  ViewHost::Options{.proposal = {settings.device.size.width, settings.device.size.height},
+                                    .environment = environmentFor(settings)});
+    settle(host);
+
+    // Taps a control like a finger: a row near its trailing edge (its pin sits at the leading one).
+    auto tap = [&host](const std::string& identifier, bool isRow) {
+        const auto ref = host.root().findIdentifier(identifier);
+        const auto frame = ref ? ref->frame() : std::nullopt;
+        if (!frame) throw std::runtime_error("\"" + identifier + "\" is not on the catalogue screen");
+        const CGPoint point = isRow ? CGPoint{frame->maxX() - 40, frame->midY()} : CGPoint{frame->midX(), frame->midY()};
+        if (!host.tap(point)) throw std::runtime_error("nothing to tap at \"" + identifier + "\"");
+        settle(host);
+    };
+    for (const auto& name : script.pins) tap(Id::pinButton(require(previews, name).key(), Id::RowList::catalog), false);
+    for (const auto& name : script.visits) {
+        tap(Id::item(require(previews, name).key(), Id::RowList::catalog), true);
+        const auto back = host.root().findText("Back");
+        if (!back) throw std::runtime_error("the preview was not opened");
+        host.tap({back->frame()->midX(), back->frame()->midY()});
+        settle(host);
+    }
+    if (script.search) {
+        const auto field =
+            host.root().find([](const ViewRef& r) { return r.modifier<DebugScreenPreviews::DebugSearchFieldModifier>() != nullptr; });
+        if (!field) throw std::runtime_error("the catalogue screen has no search field");
+        field->modifier<DebugScreenPreviews::DebugSearchFieldModifier>()->text.set(*script.search);
+        settle(host);
+    }
+    if (script.open) tap(Id::item(require(previews, *script.open).key(), Id::RowList::catalog), true);
+    writePNG(host, out, settings.scale);
+}
+
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale) {
+    goOffline();
+    std::filesystem::create_directories(folder);
+    const auto previews = DebugScreenPreviews::discoverPreviews();
+    std::vector<RenderedPicture> pictures;
+    std::map<std::string, int> usedNames;
+    for (const auto& preview : previews) {
+        std::string stem = slug(preview.key());
+        if (const int n = usedNames[stem]++; n > 0) stem += "-" + std::to_string(n + 1);
+        auto add = [&](const std::string& variant, const ViewHost& host) {
+            const std::string file = stem + "-" + variant + ".png";
+            writePNG(host, folder / file, scale);
+            pictures.push_back({preview.key(), preview.sectionName, preview.previewName, variant, file});
+        };
+        const auto light = previewHost(preview, {.scale = scale});
+        add("light", *light);
+        add("dark", *previewHost(preview, {.dark = true, .scale = scale}));
+        // Right to left only where it changes the picture.
+        const auto rtl = previewHost(preview, {.rightToLeft = true, .scale = scale});
+        const auto lightPixels = renderToPixels(*light, {.scale = 1, .background = screenBackground()});
+        const auto rtlPixels = renderToPixels(*rtl, {.scale = 1, .background = screenBackground()});
+        if (lightPixels.width != rtlPixels.width || lightPixels.height != rtlPixels.height ||
+            lightPixels.argb != rtlPixels.argb) {
+            add("rtl", *rtl);
+        }
+    }
+
+    // The catalogue screen itself: the list, a search, and a preview opened from it.
+    struct Shot {
+        std::string file, caption;
+        ScreenScript script;
+        bool dark;
+    };
+    std::vector<Shot> shots = {{"screen-list.png", "The catalogue", {}, false},
+                               {"screen-list-dark.png", "The catalogue, dark", {}, true}};
+    if (!previews.empty()) {
+        const auto& first = previews.front();
+        const auto& last = previews.back();
+        std::string word = first.previewName.substr(0, first.previewName.find(' '));
+        shots.push_back({"screen-pinned-recents.png", "Pinned \"" + first.previewName + "\", visited \"" + last.previewName + "\"",
+                         {.pins = {first.key()}, .visits = {last.key()}}, false});
+        shots.push_back({"screen-search.png", "Searching \"" + word + "\"", {.search = word}, false});
+        shots.push_back({"screen-open.png", "\"" + last.previewName + "\" opened from the list", {.open = last.key()}, false});
+    }
+    std::string screenFigures;
+    for (const auto& shot : shots) {
+        renderScreen(shot.script, {.dark = shot.dark, .scale = scale}, folder / shot.file);
+        screenFigures += "<figure><img src=\"" + html(shot.file) + "\" alt=\"" + html(shot.caption) + "\"><figcaption>" +
+                         html(shot.caption) + "</figcaption></figure>\n";
+    }
+
+    nlohmann::ordered_json manifest = nlohmann::ordered_json::array();
+    std::string body;
+    std::string section;
+    std::string key;
+    for (const auto& picture : pictures) {
+        manifest.push_back({{"key", picture.key}, {"section", picture.section}, {"name", picture.title},
+                            {"variant", picture.variant}, {"file", picture.file}});
+        if (picture.section != section) {
+            if (!key.empty()) body += "</div>\n";
+            key.clear();
+            section = picture.section;
+            body += "<h2>" + html(section) + "</h2>\n";
+        }
+        if (picture.key != key) {
+            if (!key.empty()) body += "</div>\n";
+            key = picture.key;
+            body += "<div class=\"preview\"><h3>" + html(picture.title) + "</h3>\n";
+        }
+        body += "<figure><a href=\"" + html(picture.file) + "\"><img src=\"" + html(picture.file) + "\" alt=\"" +
+                html(picture.title + ", " + picture.variant) + "\"></a><figcaption>" + html(picture.variant) +
+                "</figcaption></figure>\n";
+    }
+    if (!key.empty()) body += "</div>\n";
+    writeText(folder / "catalogue.json", manifest.dump(2) + "\n");
+    writeText(folder / "index.html",
+              "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Vuriz UI kit catalogue</title>\n"
+              "<style>body{font-family:sans-serif;background:#eef0f3;margin:24px}"
+              ".preview{background:#fff;border-radius:8px;padding:8px 12px;margin:12px 0}"
+              "figure{display:inline-block;vertical-align:top;margin:8px}"
+              "img{width:260px;height:auto;border:1px solid #ccd}figcaption{font-size:13px;color:#333}</style></head>\n"
+              "<body><h1>Vuriz UI kit catalogue</h1>\n<p>Every registered preview in light and dark, and right to left "
+              "where that changes it. Click a picture for its full size.</p>\n<h2>The catalogue screen</h2>\n" +
+                  screenFigures + body + "</body></html>\n");
+    return pictures;
+}
+
+}  // namespace VurizDebugCatalogue
