@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
+#include <condition_variable>
 
 #include "AppAnalytics/AppAnalytics.h"
 #include "Foundation/JSONSerialization.h"
@@ -12,6 +12,7 @@
 #include "VurizEnvironment/EnvVal.hpp"
 #include "VurizFoundation/MockAppDefaults.h"
 #include "support/PipelineHarness.hpp"
+#include "support/RecordedLog.hpp"
 
 namespace VurizAnalytics {
 namespace {
@@ -33,6 +34,7 @@ public:
 
 class SegmentAnalyticsClientTest : public ::testing::Test {
 protected:
+    testing::RecordedLog log;
     std::shared_ptr<SegmentAnalyticsClient> make(SegmentAnalyticsClient::Options options = {}) {
         options.legacyDefaults = std::make_shared<VurizFoundation::MockAppDefaults>();
         options.adjustConfiguration = [this](EventPipeline::Configuration& c) { testing::isolate(c, root, scheduler); };
@@ -53,6 +55,7 @@ protected:
 };
 
 TEST(SegmentAnalyticsClientSettings, ChoosesTheWriteKeyAndChinaCollectorFromSettings) {
+    testing::RecordedLog log;
     Foundation::ScopedEnvironmentVariable devChina("VURIZ_SERVICE_KEY_analyticsWriteKeyDevChina", std::string(37, 'k'));
     Foundation::ScopedEnvironmentVariable host("VURIZ_SERVICE_KEY_analyticsCollectorHostStagingChina", "collector.test.invalid");
     VurizEnvironment::EnvVal::detail::reloadServiceKeysForTesting();
@@ -210,7 +213,9 @@ TEST_F(SegmentAnalyticsClientTest, WithoutAConversionDelegateTheGateStaysInactiv
 
 // One track, one identify and one alias through the real pipeline into a loopback collector.
 TEST(SegmentAnalyticsClientDelivery, SendsTrackIdentifyAndAliasToTheCollector) {
+    testing::RecordedLog log;
     std::mutex mutex;
+    std::condition_variable received;
     std::vector<AnyValue> batch;
     HTTP::Testing::TestServer server;
     server.server().Post("/v1/batch", [&](const httplib::Request& request, httplib::Response& response) {
@@ -218,6 +223,7 @@ TEST(SegmentAnalyticsClientDelivery, SendsTrackIdentifyAndAliasToTheCollector) {
         const auto body = Foundation::JSONSerialization::jsonObject(request.body);
         if (const auto* events = body["batch"].asArray()) batch.insert(batch.end(), events->begin(), events->end());
         response.status = 200;
+        received.notify_all();
     });
     server.server().Get(R"(/v1/projects/([^/]+)/settings)", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"integrations":{}})", "application/json");
@@ -246,13 +252,10 @@ TEST(SegmentAnalyticsClientDelivery, SendsTrackIdentifyAndAliasToTheCollector) {
     client->identify("u1", AnalyticsParameters{{"premium", true}});
     client->alias("u2");
 
-    std::promise<EventPipeline::FlushReport> done;
-    client->analytics()->flush([&](EventPipeline::FlushReport report) { done.set_value(report); });
-    auto result = done.get_future();
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    EXPECT_EQ(result.get().sentBatches, 1u);
-
-    std::lock_guard lock(mutex);
+    // The pipeline may already be sending on its own; the flush sends whatever is left.
+    client->flush();
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(received.wait_for(lock, std::chrono::seconds(20), [&] { return batch.size() >= 3; }));
     ASSERT_EQ(batch.size(), 3u);
     EXPECT_EQ(batch[0]["type"], AnyValue("track"));
     EXPECT_EQ(batch[0]["event"], AnyValue("Lesson Started"));

@@ -30,7 +30,7 @@ public:
     RecordedLog() {
         VurizLogging::detail::resetLoggerForTesting();
         VurizLogging::Logger::configure(
-            {.systemLog = std::make_shared<VurizLogging::testing::RecordingSystemLog>(),
+            {.systemLog = systemLog_,
              .crashReporter = reporter_,
              .fileLogger = std::make_shared<VurizLogging::FileLogger>(VurizLogging::FileLogger::Dependencies{
                  .clock = std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSince1970(0)),
@@ -51,7 +51,16 @@ public:
         return lines;
     }
 
+    // Returns the texts written to the system log, in order.
+    std::vector<std::string> systemLogTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& entry : systemLog_->entries()) texts.push_back(entry.text);
+        return texts;
+    }
+
 private:
+    std::shared_ptr<VurizLogging::testing::RecordingSystemLog> systemLog_ =
+        std::make_shared<VurizLogging::testing::RecordingSystemLog>();
     VurizEnvironment::testing::ScopedMainAppValues flags_{{.isDev = true, .isDebug = true}};
     Dispatch::MainQueueTestScope scope_;
     TestSupport::TemporaryFolder folder_;
