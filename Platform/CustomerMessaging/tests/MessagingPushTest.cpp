@@ -1,0 +1,163 @@
+#include "CustomerMessaging/MessagingPush.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "CustomerMessaging/PushMessagingExtensionHelper.h"
+#include "Foundation/ProcessInfo.h"
+#include "HTTP/Testing/TestServer.h"
+
+namespace CustomerMessaging {
+namespace {
+
+using Foundation::AnyValue;
+using UserNotifications::UNMutableNotificationContent;
+using UserNotifications::UNNotificationContent;
+using UserNotifications::UNNotificationRequest;
+
+std::shared_ptr<const UNNotificationRequest> request(AnyValue::Dictionary userInfo) {
+    auto content = std::make_shared<UNMutableNotificationContent>();
+    content->setBody("body");
+    content->setUserInfo(std::move(userInfo));
+    return std::make_shared<UNNotificationRequest>("r", content);
+}
+
+// Counts deliveries and lets a test wait for the first.
+struct Deliveries {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    std::shared_ptr<UNNotificationContent> last;
+    UserNotifications::ContentHandler handler() {
+        return [this](std::shared_ptr<UNNotificationContent> content) {
+            std::lock_guard lock(mutex);
+            ++count;
+            last = std::move(content);
+            changed.notify_all();
+        };
+    }
+    int waitForOne() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return count > 0; });
+        return count;
+    }
+};
+
+class MessagingPushTest : public ::testing::Test {
+protected:
+    MessagingPushTest() {
+        server.server().Post("/track/push/events", [this](const httplib::Request& r, httplib::Response& response) {
+            {
+                std::lock_guard lock(mutex);
+                receipts.push_back(r.get_header_value("Authorization") + " " + r.body);
+            }
+            response.set_content("{}", "application/json");
+        });
+        server.start();
+    }
+    ~MessagingPushTest() override { MessagingPush::resetForTesting(); }
+
+    std::vector<std::string> received() {
+        std::lock_guard lock(mutex);
+        return receipts;
+    }
+
+    HTTP::Testing::TestServer server;
+    std::mutex mutex;
+    std::vector<std::string> receipts;
+};
+
+const AnyValue::Dictionary kMarked{{"cio", AnyValue::Dictionary{{"delivery_id", "d-1"}}}};
+
+TEST_F(MessagingPushTest, TakesOnlyItsOwnPushesOnceSetUp) {
+    Deliveries deliveries;
+    EXPECT_FALSE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));  // not set up
+
+    MessagingPush::initializeForExtension(PushConfigBuilder("key").build());
+    const AnyValue::Dictionary others[] = {
+        {},
+        {{"cio", "d-1"}},
+        {{"cio", AnyValue::Dictionary{}}},
+        {{"cio", AnyValue::Dictionary{{"delivery_id", 5}}}},
+        {{"cio", AnyValue::Dictionary{{"delivery_id", ""}}}},
+    };
+    for (const auto& userInfo : others) EXPECT_FALSE(MessagingPush::shared().didReceive(request(userInfo), deliveries.handler()));
+    EXPECT_EQ(deliveries.count, 0);
+}
+
+TEST_F(MessagingPushTest, RecordsTheDeliveryThenDeliversOnce) {
+    Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), server.url("/track/"));
+    MessagingPush::initializeForExtension(PushConfigBuilder("k3y").autoTrackPushEvents(true).build());
+    Deliveries deliveries;
+    ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
+    ASSERT_EQ(deliveries.waitForOne(), 1);
+    EXPECT_EQ(deliveries.last->body(), "body");
+    const auto receipts = received();
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_TRUE(receipts[0].starts_with("Bearer k3y {")) << receipts[0];
+    EXPECT_NE(receipts[0].find("\"delivery_id\":\"d-1\""), std::string::npos);
+    EXPECT_NE(receipts[0].find("\"event\":\"delivered\""), std::string::npos);
+    MessagingPush::shared().serviceExtensionTimeWillExpire();
+    EXPECT_EQ(deliveries.count, 1);
+}
+
+TEST_F(MessagingPushTest, UnsafeTrackURLOrTrackingOffDeliversWithoutAReceipt) {
+    const std::string urls[] = {"http://track.example.invalid/v1", "file:///tmp/track", "not a url"};
+    for (const auto& text : urls) {
+        SCOPED_TRACE(text);
+        Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), text);
+        MessagingPush::initializeForExtension(PushConfigBuilder("k").autoTrackPushEvents(true).build());
+        Deliveries deliveries;
+        ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
+        EXPECT_EQ(deliveries.count, 1);  // at once, on the caller's thread
+    }
+    Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), server.url("/track"));
+    MessagingPush::initializeForExtension(PushConfigBuilder("k").autoTrackPushEvents(false).build());
+    Deliveries deliveries;
+    ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
+    EXPECT_EQ(deliveries.count, 1);
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    server.stop();
+    HTTP::Testing::TestServer slow;
+    slow.server().Post("/track/push/events", [&](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(gate);
+        opened.wait(lock, [&] { return open; });
+        response.set_content("{}", "application/json");
+    });
+    slow.start();
+    Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), slow.url("/track"));
+    MessagingPush::initializeForExtension(PushConfigBuilder("k").autoTrackPushEvents(true).build());
+    Deliveries deliveries;
+    ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
+    EXPECT_EQ(deliveries.count, 0);
+    MessagingPush::shared().serviceExtensionTimeWillExpire();
+    EXPECT_EQ(deliveries.count, 1);
+    {
+        std::lock_guard lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+    slow.stop();  // the receipt's answer arrives now and delivers nothing more
+    EXPECT_EQ(deliveries.count, 1);
+}
+
+TEST(PushMessagingExtensionHelper, CallsTheHandlerWithTheContent) {
+    auto content = std::make_shared<UNMutableNotificationContent>();
+    int calls = 0;
+    PushMessaging::ExtensionHelper::populateNotificationContent(content, [&](std::shared_ptr<UNNotificationContent> given) {
+        ++calls;
+        EXPECT_EQ(given, content);
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace CustomerMessaging

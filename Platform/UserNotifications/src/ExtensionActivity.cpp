@@ -1,0 +1,57 @@
+// Background activities that keep the extension's process alive after delivery.
+#include "UserNotifications/ExtensionActivity.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace UserNotifications {
+
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::size_t running = 0;
+};
+Registry& registry() {
+    static Registry* instance = new Registry;  // outlives every activity, even at exit
+    return *instance;
+}
+}  // namespace
+
+std::shared_ptr<ExtensionActivity> ExtensionActivity::begin(std::string name) {
+    {
+        std::lock_guard lock(registry().mutex);
+        ++registry().running;
+    }
+    return std::shared_ptr<ExtensionActivity>(new ExtensionActivity(std::move(name)));
+}
+
+ExtensionActivity::~ExtensionActivity() { end(); }
+
+void ExtensionActivity::end() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    if (ended_) return;
+    ended_ = true;
+    --r.running;
+    if (r.running == 0) r.idle.notify_all();
+}
+
+std::size_t ExtensionActivity::runningCount() {
+    std::lock_guard lock(registry().mutex);
+    return registry().running;
+}
+
+bool ExtensionActivity::waitUntilIdle(Dispatch::Instant deadline) {
+    auto& r = registry();
+    std::unique_lock lock(r.mutex);
+    for (;;) {
+        if (r.running == 0) return true;
+        const auto now = Dispatch::MonotonicClock::now();
+        if (now >= deadline) return false;
+        // The condition variable's clock is not the monotonic boot clock: wait in short slices.
+        r.idle.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::milliseconds(50)));
+    }
+}
+
+}  // namespace UserNotifications

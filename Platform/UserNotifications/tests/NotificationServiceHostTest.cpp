@@ -1,0 +1,153 @@
+#include "UserNotifications/NotificationServiceHost.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Foundation/JSONSerialization.h"
+
+namespace UserNotifications {
+namespace {
+
+using Foundation::AnyValue;
+
+TEST(NotificationServiceHost, PushBecomesContent) {
+    struct Case {
+        const char* name;
+        const char* push;
+        const char* title;
+        const char* subtitle;
+        const char* body;
+        std::optional<std::int64_t> badge;
+        std::optional<std::string> sound;
+        const char* thread;
+    };
+    const Case cases[] = {
+        {"alertDictionary",
+         R"({"aps":{"alert":{"title":"T","subtitle":"S","body":"B"},"badge":2,"sound":"default","thread-id":"t1"},"k":1})",
+         "T", "S", "B", 2, "default", "t1"},
+        {"alertText", R"({"aps":{"alert":"Just a body","badge":0}})", "", "", "Just a body", 0, std::nullopt, ""},
+        {"soundDictionaryAndWholeBadge", R"({"aps":{"sound":{"name":"chime.caf","volume":0.5},"badge":4.0}})", "", "", "", 4,
+         "chime.caf", ""},
+        {"wrongTypesIgnored", R"({"aps":{"alert":7,"badge":"3","sound":1,"thread-id":2}})", "", "", "", std::nullopt,
+         std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto push = Foundation::JSONSerialization::jsonObject(std::string_view(c.push));
+        const auto content = contentFromPush(*push.asDictionary());
+        EXPECT_EQ(content->title(), c.title);
+        EXPECT_EQ(content->subtitle(), c.subtitle);
+        EXPECT_EQ(content->body(), c.body);
+        EXPECT_EQ(content->badge(), c.badge);
+        EXPECT_EQ(content->sound(), c.sound);
+        EXPECT_EQ(content->threadIdentifier(), c.thread);
+        EXPECT_EQ(content->userInfo(), *push.asDictionary());  // the whole push, "aps" included
+    }
+}
+
+// An extension whose behaviour each test chooses.
+class ScriptedExtension final : public UNNotificationServiceExtension {
+public:
+    enum class Mode { deliverAtOnce, deliverTwice, deliverOnExpiry, never };
+    explicit ScriptedExtension(Mode mode) : mode_(mode) {}
+
+    void didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler handler) override {
+        request_ = request;
+        handler_ = std::move(handler);
+        if (mode_ == Mode::deliverAtOnce || mode_ == Mode::deliverTwice) {
+            auto content = asMutable(request->content()->mutableCopy());
+            content->setBody("changed");
+            noteDeliveryPath(request->identifier(), "scripted");
+            handler_(content);
+            if (mode_ == Mode::deliverTwice) handler_(content);
+        }
+    }
+    void serviceExtensionTimeWillExpire() override {
+        ++expiries;
+        if (mode_ == Mode::deliverOnExpiry) handler_(request_->content()->mutableCopy());
+    }
+    int expiries = 0;
+
+private:
+    Mode mode_;
+    std::shared_ptr<const UNNotificationRequest> request_;
+    ContentHandler handler_;
+};
+
+struct HostRun {
+    HostExitStatus status;
+    AnyValue answer;
+    std::string err;
+};
+
+HostRun runHost(ScriptedExtension::Mode mode, std::string push, std::vector<std::string> arguments = {}) {
+    std::istringstream in(push);
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto status = runNotificationServiceHost([mode] { return std::make_shared<ScriptedExtension>(mode); },
+                                                   arguments, in, out, err, "host");
+    HostRun run{status, AnyValue(), err.str()};
+    if (!out.str().empty()) run.answer = Foundation::JSONSerialization::jsonObject(out.str());
+    return run;
+}
+
+constexpr const char* kMutablePush = R"({"aps":{"alert":{"body":"hello"},"mutable-content":1}})";
+
+TEST(NotificationServiceHost, DeliveryPathsAreReported) {
+    struct Case {
+        const char* name;
+        ScriptedExtension::Mode mode;
+        const char* push;
+        const char* deliveredBy;
+        const char* body;
+        int calls;
+        bool expiry;
+    };
+    const Case cases[] = {
+        {"extensionDelivers", ScriptedExtension::Mode::deliverAtOnce, kMutablePush, "scripted", "changed", 1, false},
+        {"extraCallsAreCounted", ScriptedExtension::Mode::deliverTwice, kMutablePush, "scripted", "changed", 2, false},
+        {"deliveredOnExpiry", ScriptedExtension::Mode::deliverOnExpiry, kMutablePush, "expiry", "hello", 1, true},
+        {"neverDeliveredIsShownAsReceived", ScriptedExtension::Mode::never, kMutablePush, "system", "hello", 0, true},
+        {"notMutableIsShownAsReceived", ScriptedExtension::Mode::deliverAtOnce, R"({"aps":{"alert":"hello"}})", "system",
+         "hello", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = runHost(c.mode, c.push, {"--time-limit", "0.05", "--request-id", "req"});
+        ASSERT_EQ(run.status, HostExitStatus::success) << run.err;
+        EXPECT_EQ(run.answer["request"], AnyValue("req"));
+        EXPECT_EQ(run.answer["deliveredBy"], AnyValue(c.deliveredBy));
+        EXPECT_EQ(run.answer["content"]["body"], AnyValue(c.body));
+        EXPECT_EQ(run.answer["contentHandlerCalls"], AnyValue(c.calls));
+        EXPECT_EQ(run.answer["expiryCalled"], AnyValue(c.expiry));
+    }
+}
+
+TEST(NotificationServiceHost, BadInputExitsWithTwo) {
+    struct Case {
+        const char* name;
+        const char* push;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"notJSON", "{", {}, "host: the push in standard input is not JSON"},
+        {"noAps", R"({"type":"chat"})", {}, "has no \"aps\" dictionary"},
+        {"unknownOption", kMutablePush, {"--fast"}, "unknown option --fast"},
+        {"badTimeLimit", kMutablePush, {"--time-limit", "0"}, "--time-limit needs a number of seconds"},
+        {"twoPushes", kMutablePush, {"a.json", "b.json"}, "only one push can be given"},
+        {"tooLarge", nullptr, {}, "is too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string push = c.push ? c.push : "{\"aps\":{},\"x\":\"" + std::string(2 * 1024 * 1024, 'a') + "\"}";
+        const auto run = runHost(ScriptedExtension::Mode::deliverAtOnce, push, c.arguments);
+        EXPECT_EQ(run.status, HostExitStatus::usage);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.answer.isAbsent());
+    }
+}
+
+}  // namespace
+}  // namespace UserNotifications

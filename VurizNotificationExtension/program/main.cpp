@@ -1,0 +1,11 @@
+// The notification service extension program: registers its build flags and runs the service host
+// with `NotificationService` as the principal class.
+#include "UserNotifications/NotificationServiceHost.h"
+#include "VurizNotificationExtension/ExtensionConstants.h"
+#include "VurizNotificationExtension/NotificationService.h"
+
+int main(int argc, char** argv) {
+    VurizNotificationExtension::registerMainAppValues();
+    return UserNotifications::notificationServiceMain(
+        [] { return std::make_shared<VurizNotificationExtension::NotificationService>(); }, argc, argv);
+}

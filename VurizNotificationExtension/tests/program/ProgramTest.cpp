@@ -1,0 +1,268 @@
+// The notification extension program run as the system runs it, in a child process, on the sample
+// pushes of demo/pushes: the avatar comes from a loopback server, the analytics event arrives at a
+// loopback collector and the customer-messaging receipt at a loopback tracking endpoint.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Foundation/JSONSerialization.h"
+#include "Foundation/UserDefaults.h"
+#include "HTTP/Testing/TestServer.h"
+#include "TestSupport/TemporarySystemRoot.h"
+#include "VurizEnvironment/BuildEnvironment.hpp"
+
+extern char** environ;
+
+namespace {
+
+using Foundation::AnyValue;
+
+struct ProgramRun {
+    int exitStatus = -1;  // -1: ended by a signal
+    AnyValue answer;
+    std::string err;
+    double seconds = 0;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the program with `arguments` and the given extra environment; the system root is `root`.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                      const TestSupport::TemporaryFolder& root) {
+    const std::string outPath = root.pathString() + "/answer.json";
+    const std::string errPath = root.pathString() + "/err";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        if (text.starts_with("VURIZ_")) continue;
+        environment.push_back(text);
+    }
+    environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<std::string> words = {VURIZ_NOTIFICATION_EXTENSION_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ProgramRun run;
+    if (spawned != 0) {
+        run.err = std::string("cannot start the program: ") + std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.err = readFile(errPath);
+    try {
+        run.answer = Foundation::JSONSerialization::jsonObject(readFile(outPath));
+    } catch (const std::exception&) {
+    }
+    return run;
+}
+
+// The sample push `name` with its avatar address pointing at `avatarBase`, written into `root`.
+std::string samplePush(const TestSupport::TemporaryFolder& root, const std::string& name, const std::string& avatarBase) {
+    std::string text = readFile(std::string(VURIZ_DEMO_PUSHES) + "/" + name);
+    for (auto at = text.find("AVATAR_BASE"); at != std::string::npos; at = text.find("AVATAR_BASE")) {
+        text.replace(at, std::strlen("AVATAR_BASE"), avatarBase);
+    }
+    return root.write(name, text).string();
+}
+
+// A loopback collector, avatar server and tracking endpoint in one.
+class Services {
+public:
+    Services() {
+        server_.server().Get("/mina.png", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(std::string("\x89PNG-avatar", 11), "image/png");
+        });
+        server_.server().Get("/stalled.png", [this](const httplib::Request&, httplib::Response& response) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return stopping_; });
+            response.status = 503;
+        });
+        server_.server().Post("/v1/batch", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            batches_.push_back(request.body);
+            response.set_content("{}", "application/json");
+        });
+        server_.server().Post("/track/push/events", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex_);
+            receipts_.push_back(request.get_header_value("Authorization") + " " + request.body);
+            response.set_content("{}", "application/json");
+        });
+        server_.start();
+    }
+    ~Services() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        released_.notify_all();
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+    std::vector<std::string> environment() const {
+        const std::string host = "127.0.0.1:" + std::to_string(server_.port()) + "/v1";
+        return {"VURIZ_ANALYTICS_API_HOST=" + host, "VURIZ_ANALYTICS_CDN_HOST=" + host,
+                "VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + base() + "/track"};
+    }
+    std::vector<std::string> batches() {
+        std::lock_guard lock(mutex_);
+        return batches_;
+    }
+    std::vector<std::string> receipts() {
+        std::lock_guard lock(mutex_);
+        return receipts_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool stopping_ = false;
+    std::vector<std::string> batches_;
+    std::vector<std::string> receipts_;
+    HTTP::Testing::TestServer server_;
+};
+
+void storeInAppGroup(const TestSupport::TemporarySystemRoot&, const std::string& key, const std::string& value) {
+    Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())->set(key, Foundation::PlistValue::string(value));
+}
+
+TEST(NotificationExtensionProgram, ChatPushIsRebuiltWithItsAvatarAndTracked) {
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    storeInAppGroup(root, "cachedLastSignedInUserIdDefaultsKey", "learner-1");
+    const std::string avatar = root.pathString() + "/avatar.png";
+    const auto run = runProgram({"--request-id", "chat-1", "--avatar-out", avatar,
+                                 samplePush(root, "chat-message.json", services.base())},
+                                services.environment(), root);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
+    EXPECT_EQ(run.answer["contentHandlerCalls"], AnyValue(1));
+    EXPECT_EQ(run.answer["content"]["title"], AnyValue("Mina"));
+    EXPECT_EQ(run.answer["content"]["badge"], AnyValue(3));
+    EXPECT_EQ(run.answer["content"]["threadIdentifier"], AnyValue("conversation-8841"));
+    const auto& communication = run.answer["communication"];
+    EXPECT_EQ(communication["senderName"], AnyValue("Mina Park"));
+    EXPECT_EQ(communication["senderHandle"], AnyValue("user-5120"));
+    EXPECT_EQ(communication["conversationIdentifier"], AnyValue("conversation-8841"));
+    EXPECT_EQ(communication["avatar"]["file"], AnyValue(avatar));
+    EXPECT_EQ(readFile(avatar), std::string("\x89PNG-avatar", 11));
+
+    const auto batches = services.batches();
+    ASSERT_EQ(batches.size(), 1u) << run.err;
+    const auto batch = Foundation::JSONSerialization::jsonObject(batches[0]);
+    const auto& event = batch["batch"][0];
+    EXPECT_EQ(event["event"], AnyValue("Push Notification Received"));
+    EXPECT_EQ(event["properties"]["user_id"], AnyValue("learner-1"));
+    EXPECT_EQ(event["properties"]["sender_body"], AnyValue("Shall we practise the café dialogue tonight?"));
+    EXPECT_EQ(event["properties"]["sender_name"], AnyValue("Mina Park"));
+}
+
+TEST(NotificationExtensionProgram, SamplePushesAreEachDeliveredOnce) {
+    struct Case {
+        const char* push;
+        const char* market;
+        const char* deliveredBy;
+        bool communication;
+    };
+    const Case cases[] = {
+        {"lesson-reminder.json", "global", "rebuildViaPushMessaging", false},
+        {"messaging-campaign.json", "global", "customerMessaging", false},
+        {"messaging-campaign.json", "china", "rebuild", false},
+        {"malformed-chat.json", "china", "rebuild", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.push) + " in " + c.market);
+        TestSupport::TemporarySystemRoot root;
+        Services services;
+        storeInAppGroup(root, "lastResolvedMarketKey", c.market);
+        const auto run = runProgram({samplePush(root, c.push, services.base())}, services.environment(), root);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.answer["deliveredBy"], AnyValue(c.deliveredBy));
+        EXPECT_EQ(run.answer["contentHandlerCalls"], AnyValue(1));
+        EXPECT_EQ(run.answer["communication"].isAbsent(), !c.communication);
+        EXPECT_EQ(services.batches().size(), 1u);
+        const auto receipts = services.receipts();
+        if (std::string(c.deliveredBy) == "customerMessaging") {
+            ASSERT_EQ(receipts.size(), 1u);
+            EXPECT_NE(receipts[0].find("\"delivery_id\":\"dlv-20261214-0042\""), std::string::npos) << receipts[0];
+            EXPECT_TRUE(receipts[0].starts_with("Bearer ")) << receipts[0];
+        } else {
+            EXPECT_TRUE(receipts.empty());
+        }
+    }
+}
+
+TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTimeLimit) {
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    std::string push = readFile(std::string(VURIZ_DEMO_PUSHES) + "/chat-message.json");
+    push.replace(push.find("AVATAR_BASE/mina.png"), std::strlen("AVATAR_BASE/mina.png"), services.base() + "/stalled.png");
+    const auto run = runProgram({"--time-limit", "2.5", root.write("stalled.json", push).string()},
+                                services.environment(), root);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
+    EXPECT_EQ(run.answer["expiryCalled"], AnyValue(false));
+    EXPECT_LT(*run.answer["deliveredAfterSeconds"].numberValue(), 2.5);
+    EXPECT_EQ(run.answer["communication"]["avatar"], AnyValue(AnyValue::null));
+    EXPECT_EQ(run.answer["communication"]["senderName"], AnyValue("Mina Park"));
+}
+
+TEST(NotificationExtensionProgram, InputThatIsNotAPushExitsWithTwo) {
+    TestSupport::TemporarySystemRoot root;
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"notJSON", "{\"aps\": ", "is not JSON"},
+        {"noAps", "{\"type\": \"chat\"}", "has no \"aps\" dictionary"},
+        {"apsNotADictionary", "{\"aps\": 3}", "has no \"aps\" dictionary"},
+        {"array", "[1]", "is not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = runProgram({root.write("push.json", c.text).string()}, {}, root);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const auto missing = runProgram({root.pathString() + "/missing.json"}, {}, root);
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_NE(missing.err.find("cannot read the push"), std::string::npos) << missing.err;
+}
+
+}  // namespace
