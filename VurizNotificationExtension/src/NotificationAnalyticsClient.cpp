@@ -1,27 +1,17 @@
-// The notification extension's analytics client over the analytics pipeline.
+// The notification extension's analytics client: the system's pipeline client.
 #include "VurizNotificationExtension/NotificationAnalyticsClient.h"
 
 #include <iostream>
 
-#include "EventPipeline/Pipeline.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
 #include "UserNotifications/ExtensionActivity.h"
-#include "VurizEnvironment/EnvVal.hpp"
+#include "VurizAnalytics/SegmentAnalyticsClient.hpp"
 
 namespace VurizNotificationExtension {
 
 namespace {
-
-using VurizEnvironment::Environment;
-using VurizEnvironment::Market;
-
-// A step that lets the pipeline send before its settings have arrived.
-class ImmediateStart final : public EventPipeline::Plugin {
-public:
-    EventPipeline::PluginType type() const override { return EventPipeline::PluginType::utility; }
-};
 
 class DroppingClient final : public NotificationAnalyticsClient {
 public:
@@ -29,74 +19,65 @@ public:
     void flush() override {}
 };
 
-class PipelineClient final : public NotificationAnalyticsClient {
+class SegmentClient final : public NotificationAnalyticsClient {
 public:
-    explicit PipelineClient(std::shared_ptr<EventPipeline::Pipeline> pipeline) : pipeline_(std::move(pipeline)) {}
+    explicit SegmentClient(std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> client) : client_(std::move(client)) {}
 
     void track(const std::string& name, const std::optional<Foundation::AnyValue::Dictionary>& properties) override {
-        pipeline_->track(name, properties);
+        client_->track(name, properties, std::nullopt);
     }
 
+    // The client's flush, with the end of the round kept as an activity of the extension.
     void flush() override {
         auto activity = UserNotifications::ExtensionActivity::begin("analytics flush");
-        pipeline_->flush([activity](EventPipeline::FlushReport) { activity->end(); });
+        client_->analytics()->flush([activity](EventPipeline::FlushReport) { activity->end(); });
     }
 
-    const std::shared_ptr<EventPipeline::Pipeline>& pipeline() const { return pipeline_; }
+    const std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient>& client() const { return client_; }
 
 private:
-    std::shared_ptr<EventPipeline::Pipeline> pipeline_;
+    std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> client_;
 };
 
 }  // namespace
 
-std::string analyticsWriteKey(Environment environment, Market market) {
-    namespace EnvVal = VurizEnvironment::EnvVal;
-    if (market == Market::china) {
-        switch (environment) {
-            case Environment::dev: return EnvVal::serviceKey("analyticsWriteKeyDevChina").value_or("");
-            case Environment::staging: return EnvVal::analyticsWriteKeyStagingChina();
-            case Environment::production: return EnvVal::analyticsWriteKeyProductionChina();
-        }
+std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(const NotificationAnalyticsConfiguration& configuration) {
+    if (VurizAnalytics::SegmentAnalyticsClient::writeKey(configuration.environment, configuration.market).empty()) {
+        return std::make_shared<DroppingClient>();
     }
-    switch (environment) {
-        case Environment::dev: return EnvVal::analyticsWriteKeyDev();
-        case Environment::staging: return EnvVal::analyticsWriteKeyStaging();
-        case Environment::production: return EnvVal::analyticsWriteKeyProduction();
-    }
-    return {};
-}
-
-std::shared_ptr<NotificationAnalyticsClient> makePipelineAnalyticsClient(const NotificationAnalyticsConfiguration& configuration) {
-    EventPipeline::Configuration pipelineConfiguration;
-    pipelineConfiguration.writeKey = analyticsWriteKey(configuration.environment, configuration.market);
-    if (pipelineConfiguration.writeKey.empty()) return std::make_shared<DroppingClient>();
-    const auto& process = Foundation::ProcessInfo::processInfo();
-    if (auto host = process.environmentValue(analyticsAPIHostVariable)) pipelineConfiguration.apiHost = *host;
-    if (auto host = process.environmentValue(analyticsCDNHostVariable)) pipelineConfiguration.cdnHost = *host;
-    pipelineConfiguration.trackApplicationLifecycleEvents = configuration.trackApplicationLifecycleEvents
-                                                                ? EventPipeline::LifecycleEvents::all
-                                                                : EventPipeline::LifecycleEvents::none;
-    pipelineConfiguration.flushInterval = std::chrono::milliseconds(0);  // the service flushes itself
-    pipelineConfiguration.requestTimeout = 10;
-    const std::string bundle = Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
-    pipelineConfiguration.storageDirectory =
-        Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" + bundle + "/EventPipeline";
-    pipelineConfiguration.logHandler = [](EventPipeline::LogLevel level, const std::string& message) {
-        if (level == EventPipeline::LogLevel::warning || level == EventPipeline::LogLevel::error) {
-            std::cerr << "analytics: " << message << '\n';
+    VurizAnalytics::SegmentAnalyticsClient::Options options;
+    options.environment = configuration.environment;
+    options.market = configuration.market;
+    options.trackApplicationLifecycleEvents = configuration.trackApplicationLifecycleEvents
+                                                  ? VurizAnalytics::ApplicationLifecycleEvents::track
+                                                  : VurizAnalytics::ApplicationLifecycleEvents::ignore;
+    options.advertisingIdProvider = [] { return std::optional<std::string>(); };
+    options.startProcessing = configuration.startProcessingImmediately ? VurizAnalytics::ProcessingStart::immediately
+                                                                       : VurizAnalytics::ProcessingStart::whenReady;
+    options.addsFirebaseIntegrations = VurizAnalytics::AppAnalyticsIntegration::omit;
+    options.adjustConfiguration = [](EventPipeline::Configuration& pipeline) {
+        const auto& process = Foundation::ProcessInfo::processInfo();
+        if (auto host = process.environmentValue(analyticsAPIHostVariable)) {
+            pipeline.apiHost = *host;
+            pipeline.defaultSettings = EventPipeline::defaultSettings(*host);
         }
+        if (auto host = process.environmentValue(analyticsCDNHostVariable)) pipeline.cdnHost = *host;
+        pipeline.flushInterval = std::chrono::milliseconds(0);  // the service flushes after every event
+        pipeline.requestTimeout = 10;
+        const std::string bundle = Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
+        pipeline.storageDirectory =
+            Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" + bundle + "/EventPipeline";
+        pipeline.logHandler = [](EventPipeline::LogLevel level, const std::string& message) {
+            if (level == EventPipeline::LogLevel::warning || level == EventPipeline::LogLevel::error) {
+                std::cerr << "analytics: " << message << '\n';
+            }
+        };
     };
-    auto pipeline = EventPipeline::Pipeline::create(std::move(pipelineConfiguration));
-    if (configuration.startProcessingImmediately) {
-        auto start = pipeline->add(std::make_shared<ImmediateStart>());
-        pipeline->resumeEventProcessing(start);
-    }
-    return std::make_shared<PipelineClient>(std::move(pipeline));
+    return std::make_shared<SegmentClient>(VurizAnalytics::SegmentAnalyticsClient::create(std::move(options)));
 }
 
-std::shared_ptr<EventPipeline::Pipeline> pipelineOf(const NotificationAnalyticsClient& client) {
-    if (const auto* pipelineClient = dynamic_cast<const PipelineClient*>(&client)) return pipelineClient->pipeline();
+std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> segmentClientOf(const NotificationAnalyticsClient& client) {
+    if (const auto* segment = dynamic_cast<const SegmentClient*>(&client)) return segment->client();
     return nullptr;
 }
 

@@ -35,7 +35,7 @@ std::shared_ptr<VurizFoundation::VurizAppDefaults> notificationAppDefaults() {
 }
 
 std::shared_ptr<NotificationAnalyticsClient> notificationAnalyticsClient() {
-    static const auto client = makePipelineAnalyticsClient(NotificationAnalyticsConfiguration{
+    static const auto client = makeSegmentAnalyticsClient(NotificationAnalyticsConfiguration{
         .environment = VurizEnvironment::currentEnvironment(),
         .market = VurizEnvironment::StorefrontResolver::lastResolvedMarket(*notificationAppDefaults())
                       .value_or(VurizEnvironment::Market::global),

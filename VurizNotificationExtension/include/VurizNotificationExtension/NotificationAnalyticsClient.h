@@ -1,15 +1,16 @@
 // NotificationAnalyticsClient: what the notification service needs of an analytics-pipeline client:
-// track an event by name with its properties, and flush at once. `makePipelineAnalyticsClient` makes the one the program
-// uses, over the analytics pipeline (EventPipeline) with the configuration the service gives.
+// track an event by name with its properties, and flush at once. `makeSegmentAnalyticsClient`
+// makes the one the program uses: the system's analytics-pipeline client (SegmentAnalyticsClient)
+// with the configuration the service gives.
 //
-// The write key is chosen by environment and market from the service-key settings
-// (VurizEnvironment/EnvVal.hpp), never logged; a market without a key makes a client that drops its
-// events. The collector and settings hosts are the pipeline's own unless the environment variables
-// "VURIZ_ANALYTICS_API_HOST" / "VURIZ_ANALYTICS_CDN_HOST" name others. The queue lives under the
+// The write key follows the environment and market (settings, never logged); a market without a
+// key makes a client that drops its events. The collector and settings hosts are the client's own
+// unless the environment variables "VURIZ_ANALYTICS_API_HOST" / "VURIZ_ANALYTICS_CDN_HOST" name
+// others (the demo and the tests point them at a loopback collector). The queue lives under the
 // system root in "Library/Caches/<bundle id>/EventPipeline". A flush keeps an ExtensionActivity
 // until its round of sending has ended, so the host lets it finish. Thread-safe.
 //
-//   auto client = makePipelineAnalyticsClient({.environment = env, .market = market});
+//   auto client = makeSegmentAnalyticsClient({.environment = env, .market = market});
 //   client->track("Push Notification Received", properties);
 //   client->flush();
 #pragma once
@@ -24,8 +25,8 @@
 #include "VurizEnvironment/BuildEnvironment.hpp"
 #include "VurizEnvironment/Market.hpp"
 
-namespace EventPipeline {
-class Pipeline;
+namespace VurizAnalytics {
+class SegmentAnalyticsClient;
 }
 
 namespace VurizNotificationExtension {
@@ -48,13 +49,10 @@ struct NotificationAnalyticsConfiguration {
 inline constexpr std::string_view analyticsAPIHostVariable = "VURIZ_ANALYTICS_API_HOST";
 inline constexpr std::string_view analyticsCDNHostVariable = "VURIZ_ANALYTICS_CDN_HOST";
 
-// Returns the write key for `environment` and `market` (empty: none).
-std::string analyticsWriteKey(VurizEnvironment::Environment environment, VurizEnvironment::Market market);
+// Makes the system's analytics-pipeline client (see the file comment).
+std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(const NotificationAnalyticsConfiguration& configuration);
 
-// Makes the pipeline client (see the file comment).
-std::shared_ptr<NotificationAnalyticsClient> makePipelineAnalyticsClient(const NotificationAnalyticsConfiguration& configuration);
-
-// Returns the pipeline behind a client made by `makePipelineAnalyticsClient`, null for any other.
-std::shared_ptr<EventPipeline::Pipeline> pipelineOf(const NotificationAnalyticsClient& client);
+// Returns the pipeline client behind a client made by `makeSegmentAnalyticsClient`, null for any other.
+std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> segmentClientOf(const NotificationAnalyticsClient& client);
 
 }  // namespace VurizNotificationExtension
