@@ -9,6 +9,7 @@ using namespace UIKit;
 namespace {
 
 void pinEdges(const std::shared_ptr<UIView>& child, const std::shared_ptr<UIView>& parent) {
+    child->setTranslatesAutoresizingMaskIntoConstraints(false);
     NSLayoutConstraint::activate({
         child->topAnchor().constraint(parent->topAnchor()),
         child->leadingAnchor().constraint(parent->leadingAnchor()),
@@ -37,6 +38,7 @@ TEST(UIView, ConstantsOffsetTheEdgesAndRemovalDropsTheConstraints) {
     auto parent = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
     auto child = std::make_shared<UIView>();
     parent->addSubview(child);
+    child->setTranslatesAutoresizingMaskIntoConstraints(false);
     NSLayoutConstraint::activate({child->leadingAnchor().constraint(parent->leadingAnchor(), 8),
                                   child->trailingAnchor().constraint(parent->trailingAnchor(), -8)});
     parent->layoutIfNeeded();

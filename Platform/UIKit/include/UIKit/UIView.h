@@ -5,10 +5,12 @@
 // A view holds its subviews strongly and its superview weakly. Layout is deferred as on the platform:
 // `setNeedsLayout()` marks the view and queues one layout pass of its whole tree on the main queue (the
 // end of the run-loop turn); `layoutIfNeeded()` runs it at once. The pass calls `layoutSubviews()`
-// top-down on each marked view; the base one applies the active constraints that pin a subview's edges
-// to its superview's. `performWithoutAnimation` runs a block with view animations turned off.
+// top-down on each marked view; the base one gives each subview that does not translate its
+// autoresizing mask the frame the tree's Auto Layout engine solved (see NSLayoutConstraint.h).
+// `performWithoutAnimation` runs a block with view animations turned off.
 //   auto root = std::make_shared<UIKit::UIView>(CGRect{0, 0, 320, 200});
 //   root->addSubview(child);
+//   child->setTranslatesAutoresizingMaskIntoConstraints(false);
 //   UIKit::NSLayoutConstraint::activate({child->topAnchor().constraint(root->topAnchor()), ...});
 //   root->layoutIfNeeded();   // child's frame follows the constraints
 #pragma once
@@ -16,64 +18,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CoreGraphics/CGGeometry.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
+#include "UIKit/UIEdgeInsets.h"
 
 namespace UIKit {
+
+class UILayoutGuide;
 
 using CoreGraphics::CGFloat;
 using CoreGraphics::CGPoint;
 using CoreGraphics::CGRect;
 using CoreGraphics::CGSize;
 
-class UIView;
-
-// The edges a layout anchor stands for.
-enum class NSLayoutAttribute {
-    top,       // the top edge
-    leading,   // the left edge (left-to-right layouts only)
-    trailing,  // the right edge
-    bottom,    // the bottom edge
-};
-
-class NSLayoutConstraint;
-
-// One edge of a view, from which constraints are made.
-class NSLayoutAnchor {
-public:
-    NSLayoutAnchor(std::weak_ptr<UIView> view, NSLayoutAttribute attribute)
-        : view_(std::move(view)), attribute_(attribute) {}
-    // Returns an inactive constraint: this edge = `other`'s edge + `constant`.
-    NSLayoutConstraint constraint(const NSLayoutAnchor& other, CGFloat constant = 0) const;
-    std::shared_ptr<UIView> view() const { return view_.lock(); }
-    NSLayoutAttribute attribute() const { return attribute_; }
-
-private:
-    std::weak_ptr<UIView> view_;
-    NSLayoutAttribute attribute_;
-};
-
-// An equality between two edges: first = second + constant. The views are held weakly.
-class NSLayoutConstraint {
-public:
-    NSLayoutConstraint(NSLayoutAnchor first, NSLayoutAnchor second, CGFloat constant)
-        : first_(std::move(first)), second_(std::move(second)), constant_(constant) {}
-    // Activates every constraint, in one call: each is kept by the first item's superview (the
-    // first item itself when it has none) and applied at that view's next layout pass. Only
-    // constraints between a view and its superview move frames; others are kept but not applied.
-    static void activate(const std::vector<NSLayoutConstraint>& constraints);
-
-    const NSLayoutAnchor& firstAnchor() const { return first_; }
-    const NSLayoutAnchor& secondAnchor() const { return second_; }
-    CGFloat constant() const { return constant_; }
-
-private:
-    NSLayoutAnchor first_;
-    NSLayoutAnchor second_;
-    CGFloat constant_;
-};
+namespace detail {
+struct ViewLayoutState;
+struct AutoLayoutAccess;
+}  // namespace detail
 
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
@@ -95,7 +60,7 @@ public:
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
     // Whether the frame is left to the autoresizing mask (true) or to constraints (false).
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
-    void setTranslatesAutoresizingMaskIntoConstraints(bool translates) { translatesMask_ = translates; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
 
     // Returns the superview, or null.
     std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -105,12 +70,74 @@ public:
     // Takes the view out of its superview (and drops the constraints the superview kept for it).
     void removeFromSuperview();
 
-    NSLayoutAnchor topAnchor() { return {weak_from_this(), NSLayoutAttribute::top}; }
-    NSLayoutAnchor leadingAnchor() { return {weak_from_this(), NSLayoutAttribute::leading}; }
-    NSLayoutAnchor trailingAnchor() { return {weak_from_this(), NSLayoutAttribute::trailing}; }
-    NSLayoutAnchor bottomAnchor() { return {weak_from_this(), NSLayoutAttribute::bottom}; }
-    // Returns the active constraints this view keeps.
-    const std::vector<NSLayoutConstraint>& constraints() const { return constraints_; }
+    // ---- Auto Layout (UIViewAutoLayout.cpp) ----
+    NSLayoutXAxisAnchor leftAnchor() { return {weak_from_this(), NSLayoutAttribute::left}; }
+    NSLayoutXAxisAnchor rightAnchor() { return {weak_from_this(), NSLayoutAttribute::right}; }
+    NSLayoutXAxisAnchor leadingAnchor() { return {weak_from_this(), NSLayoutAttribute::leading}; }
+    NSLayoutXAxisAnchor trailingAnchor() { return {weak_from_this(), NSLayoutAttribute::trailing}; }
+    NSLayoutXAxisAnchor centerXAnchor() { return {weak_from_this(), NSLayoutAttribute::centerX}; }
+    NSLayoutYAxisAnchor topAnchor() { return {weak_from_this(), NSLayoutAttribute::top}; }
+    NSLayoutYAxisAnchor bottomAnchor() { return {weak_from_this(), NSLayoutAttribute::bottom}; }
+    NSLayoutYAxisAnchor centerYAnchor() { return {weak_from_this(), NSLayoutAttribute::centerY}; }
+    NSLayoutYAxisAnchor firstBaselineAnchor() { return {weak_from_this(), NSLayoutAttribute::firstBaseline}; }
+    NSLayoutYAxisAnchor lastBaselineAnchor() { return {weak_from_this(), NSLayoutAttribute::lastBaseline}; }
+    NSLayoutDimension widthAnchor() { return {weak_from_this(), NSLayoutAttribute::width}; }
+    NSLayoutDimension heightAnchor() { return {weak_from_this(), NSLayoutAttribute::height}; }
+
+    // Returns the active constraints this view holds, in the order they were installed.
+    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints() const;
+    // Installs a constraint on this view (which must be a common ancestor of its items) and activates it.
+    void addConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    void addConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
+    // Deactivates a constraint this view holds (others are left alone).
+    void removeConstraint(const std::shared_ptr<NSLayoutConstraint>& constraint);
+    void removeConstraints(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
+
+    // The value of an intrinsic dimension a view does not have.
+    static constexpr CGFloat noIntrinsicMetric = -1;
+    // Returns the size the content wants (noIntrinsicMetric for a free dimension); the base has none.
+    // Asked again at the next layout after `invalidateIntrinsicContentSize()`.
+    virtual CGSize intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    void invalidateIntrinsicContentSize();
+    // How strongly the view resists growing beyond (hugging, 250 by default) or shrinking below
+    // (compression resistance, 750 by default) its intrinsic size on an axis.
+    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis axis) const;
+    void setContentHuggingPriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+    UILayoutPriority contentCompressionResistancePriority(UILayoutConstraintAxis axis) const;
+    void setContentCompressionResistancePriority(UILayoutPriority priority, UILayoutConstraintAxis axis);
+
+    // Target sizes for `systemLayoutSizeFitting`: as small as possible, and as large as possible.
+    static constexpr CGSize layoutFittingCompressedSize{0, 0};
+    static constexpr CGSize layoutFittingExpandedSize{1.0e6, 1.0e6};
+    // Returns the size the view's own constraints and its subtree's give it when its width and height
+    // are pulled toward `targetSize` at the given priorities (required fixes that dimension). The
+    // view's frame and its autoresizing constraints play no part; nothing is laid out.
+    CGSize systemLayoutSizeFitting(CGSize targetSize);
+    CGSize systemLayoutSizeFitting(CGSize targetSize, UILayoutPriority horizontalFittingPriority,
+                                   UILayoutPriority verticalFittingPriority);
+
+    // Returns the insets of the area no bar or rounded corner covers: the insets given to this view by
+    // its window or controller, or else the part of its superview's safe area that overlaps it.
+    UIEdgeInsets safeAreaInsets() const;
+    // Sets the insets the window or view controller holding this view gives it (none by default).
+    void setContainerSafeAreaInsets(UIEdgeInsets insets);
+    // Returns the guide that follows the bounds inset by `safeAreaInsets()`.
+    std::shared_ptr<UILayoutGuide> safeAreaLayoutGuide();
+    // The margins for content, 8 points on each side by default; measured from the safe area.
+    UIEdgeInsets layoutMargins() const;
+    void setLayoutMargins(UIEdgeInsets margins);
+    // Returns the guide that follows the bounds inset by the safe area and the layout margins.
+    std::shared_ptr<UILayoutGuide> layoutMarginsGuide();
+    // Adds a guide to this view (taking it from any other view), or removes it with its constraints.
+    void addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);
+    void removeLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);
+    const std::vector<std::shared_ptr<UILayoutGuide>>& layoutGuides() const;
+
+    // Marks the view so that `updateConstraints()` runs before the next layout pass.
+    void setNeedsUpdateConstraints();
+    bool needsUpdateConstraints() const;
+    // Runs `updateConstraints()` now on every marked view of this subtree, deepest first.
+    void updateConstraintsIfNeeded();
 
     // Marks the view for layout and queues a layout pass of its tree on the main queue.
     void setNeedsLayout();
@@ -125,13 +152,24 @@ public:
     static bool areAnimationsEnabled();
 
 protected:
-    // Positions the subviews; the base applies the constraints between subviews and this view.
+    // Positions the subviews; the base gives every subview that does not translate its autoresizing
+    // mask the frame the layout engine solved.
     virtual void layoutSubviews();
+    // Updates the constraints this view manages; called before layout once the view is marked.
+    virtual void updateConstraints() {}
 
 private:
     friend class NSLayoutConstraint;
-    void addConstraint(NSLayoutConstraint constraint);
+    friend class UILayoutGuide;
+    friend struct detail::AutoLayoutAccess;
     void queueLayoutPass();
+    // Hooks into the layout engine (UIViewAutoLayout.cpp).
+    detail::ViewLayoutState& layoutState() const;
+    void constraintLayoutFrameDidChange();
+    void constraintLayoutDidAddSubview(const std::shared_ptr<UIView>& view);
+    void constraintLayoutWillRemoveFromSuperview();
+    void prepareConstraintLayout();
+    void applyConstraintLayout();
 
     CGRect frame_;
     std::optional<UIColor> backgroundColor_;
@@ -141,8 +179,8 @@ private:
     bool layingOut_ = false;
     std::weak_ptr<UIView> superview_;
     std::vector<std::shared_ptr<UIView>> subviews_;
-    std::vector<NSLayoutConstraint> constraints_;
     std::shared_ptr<bool> passQueued_;
+    mutable std::unique_ptr<detail::ViewLayoutState> layout_;
 };
 
 }  // namespace UIKit

@@ -1,0 +1,95 @@
+#include "UIKit/UILayoutGuide.h"
+
+#include <gtest/gtest.h>
+
+#include "Dispatch/MainQueue.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIView.h"
+
+using namespace UIKit;
+
+namespace {
+
+std::shared_ptr<UIView> constrainedChild(const std::shared_ptr<UIView>& parent) {
+    auto child = std::make_shared<UIView>();
+    child->setTranslatesAutoresizingMaskIntoConstraints(false);
+    parent->addSubview(child);
+    return child;
+}
+
+void pin(const std::shared_ptr<UIView>& view, const std::shared_ptr<UILayoutGuide>& guide) {
+    NSLayoutConstraint::activate({view->leadingAnchor().constraint(guide->leadingAnchor()),
+                                  view->trailingAnchor().constraint(guide->trailingAnchor()),
+                                  view->topAnchor().constraint(guide->topAnchor()),
+                                  view->bottomAnchor().constraint(guide->bottomAnchor())});
+}
+
+TEST(UILayoutGuide, SafeAreaAndMarginGuidesFollowTheInsetsAsTheyChange) {
+    Dispatch::MainQueueTestScope scope;
+    auto screen = std::make_shared<UIView>(CGRect(0, 0, 390, 844));
+    auto safe = constrainedChild(screen);
+    auto margins = constrainedChild(screen);
+    pin(safe, screen->safeAreaLayoutGuide());
+    pin(margins, screen->layoutMarginsGuide());
+    EXPECT_EQ(screen->safeAreaLayoutGuide(), screen->safeAreaLayoutGuide());  // made once
+    EXPECT_EQ(screen->safeAreaLayoutGuide()->owningView(), screen);
+    screen->layoutIfNeeded();
+    EXPECT_EQ(safe->frame(), CGRect(0, 0, 390, 844));
+    EXPECT_EQ(margins->frame(), CGRect(8, 8, 374, 828));
+
+    screen->setContainerSafeAreaInsets({47, 0, 34, 0});
+    screen->setLayoutMargins({0, 16, 0, 16});
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(safe->frame(), CGRect(0, 47, 390, 763));
+    EXPECT_EQ(margins->frame(), CGRect(16, 47, 358, 763));
+    EXPECT_EQ(screen->safeAreaLayoutGuide()->layoutFrame(), CGRect(0, 47, 390, 763));
+}
+
+TEST(UILayoutGuide, ASubviewInheritsThePartOfItsSuperviewsSafeAreaThatReachesIt) {
+    auto screen = std::make_shared<UIView>(CGRect(0, 0, 390, 844));
+    screen->setContainerSafeAreaInsets({47, 0, 34, 0});
+    auto top = std::make_shared<UIView>(CGRect(0, 20, 390, 100));
+    auto middle = std::make_shared<UIView>(CGRect(0, 300, 390, 100));
+    auto bottom = std::make_shared<UIView>(CGRect(0, 800, 390, 44));
+    for (const auto& v : {top, middle, bottom}) screen->addSubview(v);
+    EXPECT_EQ(top->safeAreaInsets(), (UIEdgeInsets{27, 0, 0, 0}));
+    EXPECT_EQ(middle->safeAreaInsets(), UIEdgeInsets());
+    EXPECT_EQ(bottom->safeAreaInsets(), (UIEdgeInsets{0, 0, 34, 0}));
+    // Without constraints the guide still reports its rectangle.
+    EXPECT_EQ(top->safeAreaLayoutGuide()->layoutFrame(), CGRect(0, 27, 390, 73));
+}
+
+TEST(UILayoutGuide, AUserGuideSpacesViewsLikeAnInvisibleView) {
+    Dispatch::MainQueueTestScope scope;
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
+    auto a = constrainedChild(root);
+    auto b = constrainedChild(root);
+    auto gap = std::make_shared<UILayoutGuide>();
+    gap->setIdentifier("gap");
+    root->addLayoutGuide(gap);
+    EXPECT_EQ(gap->owningView(), root);
+    EXPECT_EQ(root->layoutGuides().back(), gap);
+    NSLayoutConstraint::activate({
+        a->leadingAnchor().constraint(root->leadingAnchor()),
+        a->widthAnchor().constraintEqualToConstant(100),
+        gap->leadingAnchor().constraint(a->trailingAnchor()),
+        b->leadingAnchor().constraint(gap->trailingAnchor()),
+        b->trailingAnchor().constraint(root->trailingAnchor()),
+        gap->widthAnchor().constraintEqualTo(b->widthAnchor()),
+        gap->topAnchor().constraint(root->topAnchor(), 10),
+        gap->heightAnchor().constraintEqualToConstant(5),
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(a->frame().width(), 100);
+    EXPECT_EQ(b->frame().minX(), 200);
+    EXPECT_EQ(gap->layoutFrame(), CGRect(100, 10, 100, 5));
+
+    root->removeLayoutGuide(gap);
+    EXPECT_EQ(gap->owningView(), nullptr);
+    EXPECT_EQ(root->constraints().size(), 2u);  // the guide's five went with it (a's width is on a)
+    root->layoutIfNeeded();
+    EXPECT_EQ(b->frame().maxX(), 300);
+    EXPECT_EQ(a->frame().width(), 100);
+}
+
+}  // namespace
