@@ -240,7 +240,7 @@ const std::vector<std::shared_ptr<UILayoutGuide>>& UIView::layoutGuides() const 
 
 void UIView::setNeedsUpdateConstraints() {
     layoutState().needsUpdateConstraints = true;
-    ensureEngine(*this);
+    ensureEngine(*this).constraintUpdatesPending = true;
     rootOf(*this).setNeedsLayout();
 }
 
@@ -306,7 +306,10 @@ void UIView::prepareConstraintLayout() {
     UIView& root = rootOf(*this);
     detail::ViewLayoutState* state = AutoLayoutAccess::existingState(root);
     if (!state || !state->engine) return;
-    if (detail::anyNeedsUpdateConstraints(root)) root.updateConstraintsIfNeeded();
+    if (state->engine->constraintUpdatesPending) {
+        state->engine->constraintUpdatesPending = false;
+        if (detail::anyNeedsUpdateConstraints(root)) root.updateConstraintsIfNeeded();
+    }
     detail::refreshEngine(root, *state->engine);
 }
 

@@ -32,7 +32,12 @@ public:
     LayoutEngine(UIView& root, Mode mode);
 
     // Makes the next `update()` rebuild everything.
-    void invalidate() { dirty_ = true; }
+    void invalidate() {
+        dirty_ = true;
+        constraintUpdatesPending = true;
+    }
+    // Whether some view of the tree may wait for `updateConstraints()` (saves walking the tree).
+    bool constraintUpdatesPending = true;
     bool isDirty() const { return dirty_; }
     // Rebuilds when needed, refreshes intrinsic sizes and guide insets; returns whether any solved
     // value may have changed since the last call.
