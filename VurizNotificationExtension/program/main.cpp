@@ -1,5 +1,8 @@
 // The notification service extension program: registers its build flags and runs the service host
-// with `NotificationService` as the principal class.
+// with `NotificationService` as the principal class. Standard output carries the host's answer, so
+// the service's own message lines go to standard error.
+#include <iostream>
+
 #include "UserNotifications/NotificationServiceHost.h"
 #include "VurizNotificationExtension/ExtensionConstants.h"
 #include "VurizNotificationExtension/NotificationService.h"
@@ -7,5 +10,9 @@
 int main(int argc, char** argv) {
     VurizNotificationExtension::registerMainAppValues();
     return UserNotifications::notificationServiceMain(
-        [] { return std::make_shared<VurizNotificationExtension::NotificationService>(); }, argc, argv);
+        [] {
+            return std::make_shared<VurizNotificationExtension::NotificationService>(
+                VurizNotificationExtension::NotificationService::Dependencies{.output = &std::cerr});
+        },
+        argc, argv);
 }

@@ -102,10 +102,12 @@ bool MessagingPush::didReceive(const std::shared_ptr<const UserNotifications::UN
         {"timestamp", static_cast<std::int64_t>(Foundation::Date::now().timeIntervalSince1970())},
     };
     const HTTP::HTTPHeaders headers{{"Authorization", "Bearer " + configuration.apiKey}};
-    static const auto completionQueue = Dispatch::SerialQueue::create("customer-messaging");
+    // Kept for the life of the process, like the client: a receipt may still end while the process exits.
+    static const auto* completionQueue = new std::shared_ptr<Dispatch::SerialQueue>(
+        Dispatch::SerialQueue::create("customer-messaging"));
     session->request(url + "/push/events", HTTP::HTTPMethod::post(), receipt, HTTP::JSONEncoding(), headers)
         ->validate()
-        ->responseData(completionQueue, {}, [this, pending](HTTP::DataResponse) { finish(pending); });
+        ->responseData(*completionQueue, {}, [this, pending](HTTP::DataResponse) { finish(pending); });
     return true;
 }
 

@@ -1,0 +1,117 @@
+// The notification service extension program, run once per iteration on each sample push of
+// demo/pushes as the system runs it: wall time from start to exit and the child's peak resident set
+// (ru_maxrss). The avatar and the analytics collector are a loopback server; the app group stores
+// the global market and a cached user id.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Foundation/UserDefaults.h"
+#include "HTTP/Testing/TestServer.h"
+#include "TestSupport/TemporarySystemRoot.h"
+
+extern char** environ;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct Setup {
+    Setup() {
+        server.server().Get("/avatars/mina.png", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(readFile(std::string(VURIZ_DEMO_PUSHES) + "/avatars/mina.png"), "image/png");
+        });
+        server.server().Post("/v1/batch", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("{}", "application/json");
+        });
+        server.server().Post("/track/push/events", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("{}", "application/json");
+        });
+        server.start();
+        auto suite = Foundation::UserDefaults::suite("group.com.vuriz");
+        suite->set("lastResolvedMarketKey", Foundation::PlistValue::string("global"));
+        suite->set("cachedLastSignedInUserIdDefaultsKey", Foundation::PlistValue::string("learner-1"));
+    }
+    TestSupport::TemporarySystemRoot root;
+    HTTP::Testing::TestServer server;
+};
+
+Setup& setup() {
+    static Setup* instance = new Setup;
+    return *instance;
+}
+
+void runPush(benchmark::State& state, const char* name) {
+    auto& s = setup();
+    const std::string base = "http://127.0.0.1:" + std::to_string(s.server.port());
+    std::string push = readFile(std::string(VURIZ_DEMO_PUSHES) + "/" + name + ".json");
+    for (auto at = push.find("AVATAR_BASE"); at != std::string::npos; at = push.find("AVATAR_BASE")) {
+        push.replace(at, std::strlen("AVATAR_BASE"), base + "/avatars");
+    }
+    const std::string pushPath = s.root.write(std::string(name) + ".json", push).string();
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    const std::string host = "127.0.0.1:" + std::to_string(s.server.port()) + "/v1";
+    environment.push_back("VURIZ_ANALYTICS_API_HOST=" + host);
+    environment.push_back("VURIZ_ANALYTICS_CDN_HOST=" + host);
+    environment.push_back("VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + base + "/track");
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = VURIZ_NOTIFICATION_EXTENSION_PROGRAM;
+    std::string pushArgument = pushPath;
+    char* argv[] = {program.data(), pushArgument.data(), nullptr};
+
+    long peakKilobytes = 0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv, envp.data()) != 0) {
+            state.SkipWithError("cannot start the program");
+            break;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
+    }
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
+}
+
+void BM_ChatMessage(benchmark::State& state) { runPush(state, "chat-message"); }
+void BM_LessonReminder(benchmark::State& state) { runPush(state, "lesson-reminder"); }
+void BM_MessagingCampaign(benchmark::State& state) { runPush(state, "messaging-campaign"); }
+void BM_MalformedChat(benchmark::State& state) { runPush(state, "malformed-chat"); }
+
+BENCHMARK(BM_ChatMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LessonReminder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MessagingCampaign)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MalformedChat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
