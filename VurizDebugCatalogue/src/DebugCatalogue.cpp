@@ -15,6 +15,7 @@
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/Queue.h"
 #include "ImageCache/ImageManager.h"
+#include "UIKit/UIImage.h"
 #include "VurizFoundation/MockAppDefaults.h"
 
 namespace VurizDebugCatalogue {
@@ -74,6 +75,14 @@ void writePNG(const ViewHost& host, const std::filesystem::path& out, double sca
         std::filesystem::create_directories(out.parent_path(), error);
     }
     renderToFile(host, out, ImageFormat::png, {.scale = scale, .background = screenBackground()});
+}
+
+void writePNG(const UIKit::UIImagePixels& pixels, double scale, const std::filesystem::path& out) {
+    const auto data = UIKit::UIImage(pixels, scale).pngData();
+    if (!data) throw std::runtime_error("cannot encode " + out.string());
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
+    if (!file) throw std::runtime_error("cannot write " + out.string());
 }
 
 std::unique_ptr<ViewHost> previewHost(const DebugScreenPreview& preview, const RenderSettings& settings) {
@@ -222,22 +231,20 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, doub
     for (const auto& preview : previews) {
         std::string stem = slug(preview.key());
         if (const int n = usedNames[stem]++; n > 0) stem += "-" + std::to_string(n + 1);
-        auto add = [&](const std::string& variant, const ViewHost& host) {
+        auto draw = [&](const RenderSettings& settings) {
+            return renderToPixels(*previewHost(preview, settings), {.scale = scale, .background = screenBackground()});
+        };
+        auto add = [&](const std::string& variant, const UIKit::UIImagePixels& pixels) {
             const std::string file = stem + "-" + variant + ".png";
-            writePNG(host, folder / file, scale);
+            writePNG(pixels, scale, folder / file);
             pictures.push_back({preview.key(), preview.sectionName, preview.previewName, variant, file});
         };
-        const auto light = previewHost(preview, {.scale = scale});
-        add("light", *light);
-        add("dark", *previewHost(preview, {.dark = true, .scale = scale}));
+        const auto light = draw({.scale = scale});
+        add("light", light);
+        add("dark", draw({.dark = true, .scale = scale}));
         // Right to left only where it changes the picture.
-        const auto rtl = previewHost(preview, {.rightToLeft = true, .scale = scale});
-        const auto lightPixels = renderToPixels(*light, {.scale = 1, .background = screenBackground()});
-        const auto rtlPixels = renderToPixels(*rtl, {.scale = 1, .background = screenBackground()});
-        if (lightPixels.width != rtlPixels.width || lightPixels.height != rtlPixels.height ||
-            lightPixels.argb != rtlPixels.argb) {
-            add("rtl", *rtl);
-        }
+        const auto rtl = draw({.rightToLeft = true, .scale = scale});
+        if (rtl.width != light.width || rtl.height != light.height || rtl.argb != light.argb) add("rtl", rtl);
     }
 
     // The catalogue screen itself: the list, a search, and a preview opened from it.
