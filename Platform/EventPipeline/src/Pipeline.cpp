@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -142,6 +143,7 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     Settings settings;
 
     mutable std::mutex runMutex;
+    mutable std::condition_variable runChanged;
     bool waitingForSettings = true;
     std::set<const Plugin*> paused;
 
@@ -472,6 +474,7 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
             if (plugin) paused.erase(plugin);
             nowRunning = paused.empty();
         }
+        if (nowRunning) runChanged.notify_all();
         if (nowRunning && queue->eventCount() > 0) flush(false, nullptr);
     }
 
@@ -733,6 +736,11 @@ void Pipeline::resumeEventProcessing(const std::shared_ptr<Plugin>& plugin) {
 }
 
 bool Pipeline::isRunning() const { return impl_->isRunning(); }
+
+bool Pipeline::waitUntilRunning(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(impl_->runMutex);
+    return impl_->runChanged.wait_for(lock, timeout, [this] { return !impl_->waitingForSettings && impl_->paused.empty(); });
+}
 
 std::size_t Pipeline::queuedEventCount() const { return impl_->queue->eventCount(); }
 

@@ -98,6 +98,23 @@ public:
         }
         return events;
     }
+    // Waits (up to 20 s) until `count` settings requests have arrived; returns whether they did.
+    bool waitForSettingsRequests(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return settingsPaths_.size() >= count; });
+    }
+    // Waits (up to 20 s) until batches answered with a 2xx hold `count` events; returns whether they do.
+    bool waitForAcceptedEvents(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            std::size_t events = 0;
+            for (const auto& r : received_) {
+                if (r.status < 200 || r.status > 299) continue;
+                if (const auto* batch = r.body["batch"].asArray()) events += batch->size();
+            }
+            return events >= count;
+        });
+    }
     // Waits (up to 20 s) until `count` batches have arrived; returns whether they did.
     bool waitForBatches(std::size_t count) const {
         std::unique_lock lock(mutex_);

@@ -137,7 +137,7 @@ TEST_F(DeliveryTest, SettingsFallBackToTheDefaultsAndAreCached) {
     collector.serveSettings(500, "");
     {
         auto pipeline = EventPipeline::Pipeline::create(configuration());
-        ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+        ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
         EXPECT_EQ(pipeline->settings(), EventPipeline::defaultSettings(collector.host()));
         ASSERT_EQ(collector.settingsPaths().size(), 1u);
         EXPECT_EQ(collector.settingsPaths()[0], "/v1/projects/wkSecretKey0123456789/settings");
@@ -149,7 +149,7 @@ TEST_F(DeliveryTest, SettingsFallBackToTheDefaultsAndAreCached) {
         auto pipeline = EventPipeline::Pipeline::create(configuration());
         auto recorder = std::make_shared<RecordingDestination>();
         pipeline->add(recorder);
-        ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+        ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
         EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
         std::lock_guard lock(recorder->mutex);
         ASSERT_EQ(recorder->updates.size(), 2u);
@@ -160,7 +160,7 @@ TEST_F(DeliveryTest, SettingsFallBackToTheDefaultsAndAreCached) {
     collector.serveSettings(404, "");
     auto pipeline = EventPipeline::Pipeline::create(configuration());
     EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
-    ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+    ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
     EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
 }
 
@@ -169,7 +169,7 @@ TEST_F(DeliveryTest, NothingIsSentBeforeThePipelineRuns) {
     auto pipeline = EventPipeline::Pipeline::create(configuration());
     auto holder = std::make_shared<Unblocker>();
     pipeline->pauseEventProcessing(holder);
-    ASSERT_TRUE(eventually([&] { return collector.settingsPaths().size() == 1; }));
+    ASSERT_TRUE(collector.waitForSettingsRequests(1));
     pipeline->track("Held");
     EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
     EXPECT_FALSE(pipeline->isRunning());

@@ -115,7 +115,7 @@ TEST(KillTest, EveryAcknowledgedEventArrivesAfterAKill) {
     c.storageDirectory = storage;
     c.flushAt = 0;
     auto pipeline = EventPipeline::Pipeline::create(c);
-    ASSERT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+    ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
     auto done = std::make_shared<std::promise<EventPipeline::FlushReport>>();
     auto finished = done->get_future();
     pipeline->flush([done](EventPipeline::FlushReport report) { done->set_value(report); });

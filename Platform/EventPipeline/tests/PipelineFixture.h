@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Collector.h"
@@ -70,15 +69,6 @@ public:
     PluginType type() const override { return PluginType::utility; }
 };
 
-// Waits for work on a pipeline's background queue (a settings answer) to show.
-inline bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 20'000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
 class PipelineFixture : public ::testing::Test {
 public:
     static constexpr const char* writeKey = "wkSecretKey0123456789";
@@ -104,7 +94,7 @@ protected:
     // Makes a pipeline and waits until it runs (its settings request has been answered).
     std::shared_ptr<EventPipeline::Pipeline> started(EventPipeline::Configuration c) {
         auto pipeline = EventPipeline::Pipeline::create(std::move(c));
-        EXPECT_TRUE(eventually([&] { return pipeline->isRunning(); }));
+        EXPECT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
         return pipeline;
     }
     std::shared_ptr<EventPipeline::Pipeline> started() { return started(configuration()); }

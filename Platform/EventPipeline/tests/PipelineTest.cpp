@@ -173,7 +173,7 @@ TEST_F(PipelineTest, ATornLastLineIsSkippedAndTheRestOfTheFileSent) {
     // already be on its way when the explicit flush comes: wait for what the collector received.
     auto pipeline = started();
     flushed(*pipeline);
-    ASSERT_TRUE(eventually([&] { return collector.acceptedEvents().size() >= 2; }));
+    ASSERT_TRUE(collector.waitForAcceptedEvents(2));
     const auto events = collector.acceptedEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["messageId"], AnyValue("m-1"));

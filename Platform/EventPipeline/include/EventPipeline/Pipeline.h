@@ -19,6 +19,7 @@
 //   pipeline->track("Lesson Started", Dictionary{{"lessonId", "42"}});
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +102,9 @@ public:
     void resumeEventProcessing(const std::shared_ptr<Plugin>& plugin);
     // Returns whether the pipeline sends.
     bool isRunning() const;
+    // Waits until the pipeline sends (its settings request has finished and no step holds it), at
+    // most `timeout`; returns whether it does.
+    bool waitUntilRunning(std::chrono::milliseconds timeout) const;
 
     // Returns how many events are queued on disk (closed batches and the one being filled).
     std::size_t queuedEventCount() const;
