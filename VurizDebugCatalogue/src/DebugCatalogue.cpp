@@ -1,6 +1,7 @@
 #include "VurizDebugCatalogue/DebugCatalogue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -140,6 +141,38 @@ DebugScreenPreview require(const std::vector<DebugScreenPreview>& previews, std:
     return *found;
 }
 
+// Returns the word (three letters or more, lower-cased) found in the most titles and sections, so
+// that a search for it finds several previews; the first such word on a tie.
+std::string commonestWord(const std::vector<DebugScreenPreview>& previews) {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const auto& p : previews) {
+        std::vector<std::string> seen;
+        for (const auto* text : {&p.previewName, &p.sectionName}) {
+            std::string word;
+            const std::string lower = DebugScreenPreviews::lowercased(*text) + " ";
+            for (char c : lower) {
+                if (std::isalnum(static_cast<unsigned char>(c))) {
+                    word += c;
+                    continue;
+                }
+                if (word.size() >= 3 && std::find(seen.begin(), seen.end(), word) == seen.end()) seen.push_back(word);
+                word.clear();
+            }
+        }
+        for (const auto& w : seen) {
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == w; });
+            if (it == counts.end()) {
+                counts.emplace_back(w, 1);
+            } else {
+                ++it->second;
+            }
+        }
+    }
+    auto best = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == counts.end() ? std::string("a") : best->first;
+}
+
 }  // namespace
 
 const std::vector<Device>& devices() {
@@ -258,7 +291,7 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, doub
     if (!previews.empty()) {
         const auto& first = previews.front();
         const auto& last = previews.back();
-        std::string word = first.previewName.substr(0, first.previewName.find(' '));
+        const std::string word = commonestWord(previews);
         shots.push_back({"screen-pinned-recents.png", "Pinned \"" + first.previewName + "\", visited \"" + last.previewName + "\"",
                          {.pins = {first.key()}, .visits = {last.key()}}, false});
         shots.push_back({"screen-search.png", "Searching \"" + word + "\"", {.search = word}, false});
@@ -271,6 +304,9 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, doub
                          html(shot.caption) + "</figcaption></figure>\n";
     }
 
+    // Sections in name order, as the catalogue lists them; previews in registration order within each.
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const RenderedPicture& a, const RenderedPicture& b) { return a.section < b.section; });
     nlohmann::ordered_json manifest = nlohmann::ordered_json::array();
     std::string body;
     std::string section;
