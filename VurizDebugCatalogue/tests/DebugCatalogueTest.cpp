@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -87,6 +89,32 @@ TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions
     EXPECT_EQ(runProgram("render 'Hello World' --device watch --out '" + out.string() + "'").status, 2);
     EXPECT_EQ(runProgram("render 'Hello World'").status, 2);
     EXPECT_EQ(runProgram("paint").status, 2);
+}
+
+TEST(DebugCatalogue, RenderAllWritesEveryPreviewInLightAndDarkWithAnIndex) {
+    TemporaryFolder folder;
+    ASSERT_EQ(runProgram("render-all '" + folder.path.string() + "' --scale 0.25").status, 0);
+    std::ifstream manifestFile(folder.path / "catalogue.json");
+    const auto manifest = nlohmann::json::parse(manifestFile);
+    std::ifstream indexFile(folder.path / "index.html");
+    const std::string index((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
+    for (const auto& preview : DebugScreenPreviews::discoverPreviews()) {
+        SCOPED_TRACE(preview.key());
+        std::vector<std::string> variants;
+        for (const auto& picture : manifest) {
+            if (picture["key"] != preview.key()) continue;
+            variants.push_back(picture["variant"].get<std::string>());
+            const auto file = picture["file"].get<std::string>();
+            EXPECT_TRUE(fs::exists(folder.path / file)) << file;
+            EXPECT_NE(index.find("src=\"" + file + "\""), std::string::npos) << file;
+        }
+        ASSERT_GE(variants.size(), 2u);
+        EXPECT_EQ(variants[0], "light");
+        EXPECT_EQ(variants[1], "dark");
+    }
+    for (const auto* shot : {"screen-list.png", "screen-list-dark.png", "screen-search.png", "screen-open.png"}) {
+        EXPECT_TRUE(fs::exists(folder.path / shot)) << shot;
+    }
 }
 
 TEST(DebugCatalogue, TheScreenIsRenderedSearchedAndOpenedOnAPreview) {
