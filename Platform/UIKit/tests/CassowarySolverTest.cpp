@@ -51,6 +51,25 @@ TEST(CassowarySolver, AHigherPriorityWinsOverAnyNumberOfLowerOnes) {
     EXPECT_DOUBLE_EQ(solved(s, x), 10);
 }
 
+TEST(CassowarySolver, ABatchOfAdditionsEndsAtTheSameSolution) {
+    Solver s;
+    Variable x("x"), y("y");
+    s.beginBatch();
+    s.addConstraint((x == 10) | 251);
+    for (int i = 0; i < 5; ++i) s.addConstraint((x == 100) | 250);
+    s.addConstraint(y == x * 2);
+    s.addConstraint((y == 0) | 1);
+    s.endBatch();
+    EXPECT_DOUBLE_EQ(solved(s, x), 10);
+    EXPECT_DOUBLE_EQ(y.value(), 20);
+    s.beginBatch();
+    const Constraint floor = (x >= 30);
+    s.addConstraint(floor);
+    s.setConstant(floor, -40);  // an edit inside a batch sees an optimal tableau
+    s.endBatch();
+    EXPECT_DOUBLE_EQ(solved(s, x), 40);
+}
+
 TEST(CassowarySolver, WithinOnePriorityTheSumOfErrorsIsMinimised) {
     Solver s;
     Variable x("x");

@@ -56,6 +56,12 @@ public:
     // when it is required and cannot hold with the required constraints already added (the solver is
     // then unchanged).
     void addConstraint(const Constraint& constraint);
+    // Between `beginBatch()` and the matching `endBatch()`, additions keep the solution feasible but
+    // leave the optimisation to `endBatch()`, which runs it once: for adding many constraints at a
+    // time. Batches nest. Values read inside a batch may not be the best ones yet.
+    void beginBatch();
+    void endBatch();
+
     // Removes a constraint added before. Throws `unknownConstraint`.
     void removeConstraint(const Constraint& constraint);
     bool hasConstraint(const Constraint& constraint) const;

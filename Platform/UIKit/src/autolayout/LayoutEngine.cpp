@@ -92,26 +92,30 @@ void LayoutEngine::rebuild() {
     dirty_ = false;
     changed_ = true;
 
-    // Frames and guides first, then every active constraint of the tree in tree order, so that a
-    // constraint that contradicts them is the one left out.
-    std::vector<UIView*> order;
+    // Required frames and guides first, then every active constraint of the tree in tree order (so
+    // that a constraint that contradicts them is the one left out), then the intrinsic sizes, then
+    // the stays: in that order most rows are solved for a variable of their own, and the weakest
+    // constraints arrive when the solution is already near its best.
+    std::vector<std::pair<UIView*, UIView*>> order;
     std::vector<std::pair<UIView*, UIView*>> stack{{&root_, nullptr}};
     while (!stack.empty()) {
         auto [view, parent] = stack.back();
         stack.pop_back();
-        order.push_back(view);
-        addView(*view, parent);
+        order.emplace_back(view, parent);
         const auto& children = view->subviews();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(it->get(), view);
     }
-    for (UIView* view : order) {
+    for (auto [view, parent] : order) addFrame(*view, parent);
+    for (auto [view, parent] : order) {
         const ViewLayoutState* state = AutoLayoutAccess::existingState(*view);
         if (!state) continue;
         for (const auto& c : state->constraints) addUser(*c);
     }
+    for (auto [view, parent] : order) addIntrinsicIfPlaced(*view, parent);
+    for (auto [view, parent] : order) addStays(*view, parent);
 }
 
-void LayoutEngine::addView(UIView& view, UIView* parent) {
+void LayoutEngine::addFrame(UIView& view, UIView* parent) {
     ViewEntry& entry = views_[&view];
     const ItemVariables& v = AutoLayoutAccess::state(view).variables;
     const CGRect frame = view.frame();
@@ -129,20 +133,26 @@ void LayoutEngine::addView(UIView& view, UIView* parent) {
         entry.mask.push_back(v.top - p.top == frame.minY());
         entry.mask.push_back(v.width == frame.width());
         entry.mask.push_back(v.height == frame.height());
-    } else {
-        const ItemVariables& p = AutoLayoutAccess::state(*parent).variables;
-        add((v.left - p.left == 0.0) | stayPriority, "stay");
-        add((v.top - p.top == 0.0) | stayPriority, "stay");
-        add((v.width == 0.0) | stayPriority, "stay");
-        add((v.height == 0.0) | stayPriority, "stay");
     }
     for (const auto& c : entry.mask) add(c, "autoresizing mask");
-    if (!translates || !parent) {
-        if (!(mode_ == Mode::tree && translates)) addIntrinsic(view, entry);
-    }
     if (const ViewLayoutState* state = AutoLayoutAccess::existingState(view)) {
         for (const auto& guide : state->guides) addGuide(*guide, view);
     }
+}
+
+void LayoutEngine::addStays(UIView& view, UIView* parent) {
+    if (!parent || AutoLayoutAccess::translates(view)) return;
+    const ItemVariables& v = AutoLayoutAccess::state(view).variables;
+    const ItemVariables& p = AutoLayoutAccess::state(*parent).variables;
+    add((v.left - p.left == 0.0) | stayPriority, "stay");
+    add((v.top - p.top == 0.0) | stayPriority, "stay");
+    add((v.width == 0.0) | stayPriority, "stay");
+    add((v.height == 0.0) | stayPriority, "stay");
+}
+
+void LayoutEngine::addIntrinsicIfPlaced(UIView& view, UIView* parent) {
+    // A translating view's size is fixed by its frame, except the root of a fitting request.
+    if (!AutoLayoutAccess::translates(view) || (!parent && mode_ == Mode::fitting)) addIntrinsic(view, views_[&view]);
 }
 
 void LayoutEngine::addIntrinsic(const UIView& view, ViewEntry& entry) {

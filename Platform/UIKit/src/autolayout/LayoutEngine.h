@@ -69,7 +69,9 @@ private:
     };
 
     void rebuild();
-    void addView(UIView& view, UIView* parent);
+    void addFrame(UIView& view, UIView* parent);
+    void addIntrinsicIfPlaced(UIView& view, UIView* parent);
+    void addStays(UIView& view, UIView* parent);
     void addIntrinsic(const UIView& view, ViewEntry& entry);
     void addGuide(UILayoutGuide& guide, UIView& owner);
     void refreshGuide(UILayoutGuide& guide, GuideEntry& entry);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -62,11 +61,12 @@ struct Solver::Impl {
     std::unordered_map<std::uint64_t, ConstraintInfo> constraints;
     std::unordered_map<std::uint64_t, VariableInfo> variables;
     std::unordered_map<std::uint64_t, Constraint> edits;
-    std::map<Symbol, Row> rows;
+    detail::RowTable rows;
     std::vector<Level> levels;
     std::vector<Symbol> infeasible;
     Row* artificial = nullptr;
     std::size_t pivots = 0;
+    int batchDepth = 0;
 
     Symbol newSymbol(SymbolType type) {
         types.push_back(type);
@@ -115,9 +115,8 @@ struct Solver::Impl {
         for (const auto& term : constraint.expression().terms) {
             if (nearZero(term.coefficient)) continue;
             const Symbol symbol = acquire(term.variable);
-            auto basic = rows.find(symbol);
-            if (basic != rows.end()) {
-                row.insert(basic->second, term.coefficient);
+            if (const Row* basic = rows.find(symbol)) {
+                row.insert(*basic, term.coefficient);
             } else {
                 row.insert(symbol, term.coefficient);
             }
@@ -182,9 +181,11 @@ struct Solver::Impl {
     }
 
     // Replaces `symbol` by `row` in every row, every objective level and the artificial objective.
-    void substitute(Symbol symbol, const Row& row) {
+    // A symbol made for the row being added (`fresh`) is in no other row yet, only in the objective.
+    void substitute(Symbol symbol, const Row& row, bool fresh = false) {
         for (auto& [basic, r] : rows) {
-            if (r.substitute(symbol, row) && isRestricted(basic) && r.constant() < 0.0) infeasible.push_back(basic);
+            if (fresh) break;
+            if (r->substitute(symbol, row) && isRestricted(basic) && r->constant() < 0.0) infeasible.push_back(basic);
         }
         for (auto& l : levels) l.row.substitute(symbol, row);
         if (artificial) artificial->substitute(symbol, row);
@@ -192,8 +193,7 @@ struct Solver::Impl {
 
     // Makes `entering` basic in place of `leaving`.
     void pivot(Symbol leaving, Symbol entering) {
-        auto node = rows.extract(leaving);
-        Row row = std::move(node.mapped());
+        Row row = rows.extract(leaving);
         row.solveFor(leaving, entering);
         substitute(entering, row);
         rows.emplace(entering, std::move(row));
@@ -207,10 +207,10 @@ struct Solver::Impl {
         Symbol found = invalidSymbol;
         for (const auto& [basic, row] : rows) {
             if (!isRestricted(basic)) continue;
-            const double coefficient = row.coefficientFor(entering);
+            const double coefficient = row->coefficientFor(entering);
             if (coefficient < 0.0) {
-                const double r = -row.constant() / coefficient;
-                if (r < ratio) {
+                const double r = -row->constant() / coefficient;
+                if (r < ratio || (r == ratio && basic < found)) {
                     ratio = r;
                     found = basic;
                 }
@@ -285,10 +285,8 @@ struct Solver::Impl {
         artificial = nullptr;
         const bool success = nearZero(objective.constant());
 
-        auto it = rows.find(art);
-        if (it != rows.end()) {
-            Row r = std::move(it->second);
-            rows.erase(it);
+        if (rows.find(art)) {
+            Row r = rows.extract(art);
             // A positive artificial value means the row cannot hold; dropping its row leaves the
             // other rows, which the pivots only rearranged, as they were.
             if (!success) return false;
@@ -307,7 +305,7 @@ struct Solver::Impl {
                 rows.emplace(entering, std::move(r));
             }
         }
-        for (auto& [basic, r] : rows) r.remove(art);
+        for (auto& [basic, r] : rows) r->remove(art);
         for (auto& l : levels) l.row.remove(art);
         return success;
     }
@@ -327,10 +325,10 @@ struct Solver::Impl {
         while (!infeasible.empty()) {
             const Symbol leaving = infeasible.back();
             infeasible.pop_back();
-            auto it = rows.find(leaving);
-            if (it == rows.end() || nearZero(it->second.constant()) || it->second.constant() >= 0.0) continue;
+            const Row* row = rows.find(leaving);
+            if (!row || nearZero(row->constant()) || row->constant() >= 0.0) continue;
             Symbol entering = invalidSymbol;
-            for (const auto& cell : it->second.cells()) {
+            for (const auto& cell : row->cells()) {
                 if (cell.coefficient <= 0.0 || typeOf(cell.symbol) == SymbolType::dummy) continue;
                 ratio.clear();
                 for (const auto& l : levels) ratio.push_back(l.row.coefficientFor(cell.symbol) / cell.coefficient);
@@ -353,15 +351,14 @@ struct Solver::Impl {
     // marker shifts with it.
     void shiftConstant(const Tag& tag, double delta) {
         const double shift = delta / tag.markerCoefficient;
-        auto basic = rows.find(tag.marker);
-        if (basic != rows.end()) {
-            if (basic->second.add(-shift) < 0.0) infeasible.push_back(tag.marker);
+        if (Row* basic = rows.find(tag.marker)) {
+            if (basic->add(-shift) < 0.0) infeasible.push_back(tag.marker);
             return;
         }
         for (auto& [symbol, row] : rows) {
-            const double coefficient = row.coefficientFor(tag.marker);
+            const double coefficient = row->coefficientFor(tag.marker);
             if (coefficient == 0.0) continue;
-            if (row.add(coefficient * shift) < 0.0 && isRestricted(symbol)) infeasible.push_back(symbol);
+            if (row->add(coefficient * shift) < 0.0 && isRestricted(symbol)) infeasible.push_back(symbol);
         }
     }
 
@@ -372,19 +369,19 @@ struct Solver::Impl {
         double r2 = r1;
         Symbol first = invalidSymbol, second = invalidSymbol, third = invalidSymbol;
         for (const auto& [basic, row] : rows) {
-            const double c = row.coefficientFor(marker);
+            const double c = row->coefficientFor(marker);
             if (c == 0.0) continue;
             if (!isRestricted(basic)) {
-                third = basic;
+                if (third == invalidSymbol || basic < third) third = basic;
             } else if (c < 0.0) {
-                const double r = -row.constant() / c;
-                if (r < r1) {
+                const double r = -row->constant() / c;
+                if (r < r1 || (r == r1 && basic < first)) {
                     r1 = r;
                     first = basic;
                 }
             } else {
-                const double r = row.constant() / c;
-                if (r < r2) {
+                const double r = row->constant() / c;
+                if (r < r2 || (r == r2 && basic < second)) {
                     r2 = r;
                     second = basic;
                 }
@@ -398,9 +395,8 @@ struct Solver::Impl {
     void removeErrorEffects(Symbol error, double priority) {
         for (auto& l : levels) {
             if (l.priority != priority) continue;
-            auto basic = rows.find(error);
-            if (basic != rows.end()) {
-                l.row.insert(basic->second, -1.0);
+            if (const Row* basic = rows.find(error)) {
+                l.row.insert(*basic, -1.0);
             } else {
                 l.row.insert(error, -1.0);
             }
@@ -452,6 +448,7 @@ void Solver::addConstraint(const Constraint& constraint) {
     }
 
     Tag tag;
+    const Symbol firstNewSymbol = static_cast<Symbol>(d.types.size());
     Row row = d.createRow(constraint, constraint.expression().constant, tag);
     Symbol subject = d.chooseSubject(row, tag);
     const auto unsatisfiable = [&] {
@@ -470,12 +467,18 @@ void Solver::addConstraint(const Constraint& constraint) {
         }
     } else {
         row.solveFor(subject);
-        d.substitute(subject, row);
+        d.substitute(subject, row, subject >= firstNewSymbol);
         d.rows.emplace(subject, std::move(row));
     }
     if (!constraint.isRequired()) d.level(constraint.priority()).uses++;
     d.constraints.emplace(constraint.id(), ConstraintInfo{constraint, tag, constraint.expression().constant});
-    d.optimize();
+    if (d.batchDepth == 0) d.optimize();
+}
+
+void Solver::beginBatch() { ++impl_->batchDepth; }
+
+void Solver::endBatch() {
+    if (impl_->batchDepth > 0 && --impl_->batchDepth == 0) impl_->optimize();
 }
 
 void Solver::removeConstraint(const Constraint& constraint) {
@@ -489,16 +492,14 @@ void Solver::removeConstraint(const Constraint& constraint) {
     if (d.typeOf(tag.marker) == SymbolType::error) d.removeErrorEffects(tag.marker, priority);
     if (tag.other != invalidSymbol && d.typeOf(tag.other) == SymbolType::error) d.removeErrorEffects(tag.other, priority);
 
-    auto basic = d.rows.find(tag.marker);
-    if (basic != d.rows.end()) {
-        d.rows.erase(basic);
+    if (d.rows.find(tag.marker)) {
+        d.rows.erase(tag.marker);
     } else {
         const Symbol leaving = d.markerLeavingRow(tag.marker);
         if (leaving == invalidSymbol) {
             throw CassowaryError(CassowaryError::Kind::internalError, "Failed to find a leaving row for " + describe(constraint));
         }
-        auto node = d.rows.extract(leaving);
-        Row row = std::move(node.mapped());
+        Row row = d.rows.extract(leaving);
         row.solveFor(leaving, tag.marker);
         d.substitute(tag.marker, row);
         ++d.pivots;
@@ -522,6 +523,7 @@ void Solver::setConstant(const Constraint& constraint, double constant) {
     const double old = it->second.constant;
     const double delta = constant - old;
     if (delta == 0.0) return;
+    if (d.batchDepth > 0) d.optimize();  // the dual simplex starts from an optimal tableau
     it->second.constant = constant;
     d.shiftConstant(it->second.tag, delta);
     if (d.dualOptimize()) return;
@@ -586,9 +588,9 @@ void Solver::updateVariables() {
 double Solver::valueOf(const Variable& variable) const {
     auto v = impl_->variables.find(variable.id());
     if (v == impl_->variables.end()) return 0;
-    auto row = impl_->rows.find(v->second.symbol);
-    if (row == impl_->rows.end()) return 0;
-    const double value = row->second.constant();
+    const Row* row = impl_->rows.find(v->second.symbol);
+    if (!row) return 0;
+    const double value = row->constant();
     return value == 0.0 ? 0.0 : value;  // no negative zero
 }
 

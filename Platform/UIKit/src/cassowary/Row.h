@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace UIKit::Cassowary::detail {
@@ -123,6 +124,61 @@ private:
 
     double constant_ = 0;
     std::vector<Cell> cells_;
+};
+
+}  // namespace UIKit::Cassowary::detail
+
+namespace UIKit::Cassowary::detail {
+
+// The rows of the tableau by basic symbol: found in constant time, walked as one array (in no
+// particular order: every choice that depends on order breaks ties by symbol instead).
+class RowTable {
+public:
+    struct Entry {
+        Symbol basic;
+        std::unique_ptr<Row> row;
+    };
+
+    Row* find(Symbol basic) {
+        return basic < position_.size() && position_[basic] >= 0 ? entries_[position_[basic]].row.get() : nullptr;
+    }
+    const Row* find(Symbol basic) const { return const_cast<RowTable*>(this)->find(basic); }
+
+    void emplace(Symbol basic, Row row) {
+        if (basic >= position_.size()) position_.resize(basic + 1, -1);
+        position_[basic] = static_cast<std::int32_t>(entries_.size());
+        entries_.push_back(Entry{basic, std::make_unique<Row>(std::move(row))});
+    }
+
+    // Removes the row of `basic` (which must exist) and returns it.
+    Row extract(Symbol basic) {
+        const std::int32_t index = position_[basic];
+        Row row = std::move(*entries_[index].row);
+        erase(basic);
+        return row;
+    }
+
+    bool erase(Symbol basic) {
+        if (basic >= position_.size() || position_[basic] < 0) return false;
+        const std::int32_t index = position_[basic];
+        position_[basic] = -1;
+        if (static_cast<std::size_t>(index) + 1 != entries_.size()) {
+            entries_[index] = std::move(entries_.back());
+            position_[entries_[index].basic] = index;
+        }
+        entries_.pop_back();
+        return true;
+    }
+
+    std::size_t size() const { return entries_.size(); }
+    std::vector<Entry>::iterator begin() { return entries_.begin(); }
+    std::vector<Entry>::iterator end() { return entries_.end(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry> entries_;
+    std::vector<std::int32_t> position_;
 };
 
 }  // namespace UIKit::Cassowary::detail
