@@ -68,6 +68,40 @@ INSTANTIATE_TEST_SUITE_P(NSLayoutConstraint, MaxOfTwoTest,
                                          MaxOfTwoCase{"notch", 47, 55, 115}, MaxOfTwoCase{"island", 59, 67, 127}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bubble of intrinsic width centred under an anchor (priority 750) but kept 8 points inside its
+// container by required inequalities.
+class Bubble : public UIView {
+public:
+    Bubble() { setTranslatesAutoresizingMaskIntoConstraints(false); }
+    CGSize intrinsicContentSize() const override { return {120, 40}; }
+};
+
+TEST(NSLayoutConstraint, RequiredInequalitiesKeepACentredBubbleInsideItsContainer) {
+    struct Case {
+        const char* name;
+        CGFloat anchorX;
+        CGFloat bubbleX;
+    };
+    constexpr Case cases[] = {{"centred", 150, 90}, {"nearTheLeftEdge", 20, 8}, {"nearTheRightEdge", 290, 172}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        auto container = std::make_shared<UIView>(CGRect(0, 0, 300, 400));
+        auto anchor = std::make_shared<UIView>(CGRect(c.anchorX - 10, 100, 20, 20));
+        container->addSubview(anchor);
+        auto bubble = std::make_shared<Bubble>();
+        container->addSubview(bubble);
+        NSLayoutConstraint::activate({
+            withPriority(bubble->centerXAnchor().constraint(anchor->centerXAnchor()), 750),
+            bubble->leadingAnchor().constraintGreaterThanOrEqualTo(container->leadingAnchor(), 8),
+            bubble->trailingAnchor().constraintLessThanOrEqualTo(container->trailingAnchor(), -8),
+            bubble->topAnchor().constraint(anchor->bottomAnchor(), 6),
+        });
+        container->layoutIfNeeded();
+        EXPECT_EQ(bubble->frame(), CGRect(c.bubbleX, 126, 120, 40));
+    }
+}
+
 TEST(NSLayoutConstraint, AnchorsMakeInactiveConstraintsThatReportTheirParts) {
     auto parent = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
     auto child = constrainedChild(parent);
