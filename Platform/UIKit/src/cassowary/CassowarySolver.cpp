@@ -1,5 +1,6 @@
 #include "UIKit/CassowarySolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -67,6 +68,45 @@ struct Solver::Impl {
     Row* artificial = nullptr;
     std::size_t pivots = 0;
     int batchDepth = 0;
+    // For each symbol, the basic symbols whose rows may hold it: every row that holds it is listed
+    // (perhaps more than once, perhaps with rows that no longer hold it), so that a substitution or
+    // a ratio test visits those rows only, not the whole tableau.
+    std::vector<std::vector<Symbol>> columns;
+
+    std::vector<Symbol>& columnList(Symbol s) {
+        if (s >= columns.size()) columns.resize(s + 1);
+        return columns[s];
+    }
+
+    // Records that `basic`'s row holds each symbol of `row`.
+    void note(Symbol basic, const Row& row) {
+        for (const auto& cell : row.cells()) {
+            auto& list = columnList(cell.symbol);
+            list.push_back(basic);
+            if (list.size() >= 2 * rows.size() + 64) compact(cell.symbol);
+        }
+    }
+
+    void addRow(Symbol basic, Row row) {
+        note(basic, row);
+        rows.emplace(basic, std::move(row));
+    }
+
+    // Returns the basic symbols whose rows hold `s`, once each, in ascending order.
+    const std::vector<Symbol>& column(Symbol s) {
+        compact(s);
+        return columns[s];
+    }
+
+    void compact(Symbol s) {
+        auto& list = columnList(s);
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+        std::erase_if(list, [&](Symbol basic) {
+            const Row* r = rows.find(basic);
+            return !r || r->coefficientFor(s) == 0.0;
+        });
+    }
 
     Symbol newSymbol(SymbolType type) {
         types.push_back(type);
@@ -182,10 +222,18 @@ struct Solver::Impl {
 
     // Replaces `symbol` by `row` in every row, every objective level and the artificial objective.
     // A symbol made for the row being added (`fresh`) is in no other row yet, only in the objective.
-    void substitute(Symbol symbol, const Row& row, bool fresh = false) {
-        for (auto& [basic, r] : rows) {
-            if (fresh) break;
-            if (r->substitute(symbol, row) && isRestricted(basic) && r->constant() < 0.0) infeasible.push_back(basic);
+    void substitute(Symbol symbol, const Row& row) {
+        if (symbol < columns.size()) {
+            std::vector<Symbol> holders = std::move(columns[symbol]);
+            columns[symbol].clear();
+            std::sort(holders.begin(), holders.end());
+            holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+            for (Symbol basic : holders) {
+                Row* r = rows.find(basic);
+                if (!r || !r->substitute(symbol, row)) continue;
+                note(basic, row);
+                if (isRestricted(basic) && r->constant() < 0.0) infeasible.push_back(basic);
+            }
         }
         for (auto& l : levels) l.row.substitute(symbol, row);
         if (artificial) artificial->substitute(symbol, row);
@@ -196,7 +244,7 @@ struct Solver::Impl {
         Row row = rows.extract(leaving);
         row.solveFor(leaving, entering);
         substitute(entering, row);
-        rows.emplace(entering, std::move(row));
+        addRow(entering, std::move(row));
         ++pivots;
     }
 
@@ -205,8 +253,9 @@ struct Solver::Impl {
     Symbol leavingRow(Symbol entering) const {
         double ratio = std::numeric_limits<double>::max();
         Symbol found = invalidSymbol;
-        for (const auto& [basic, row] : rows) {
+        for (Symbol basic : const_cast<Impl*>(this)->column(entering)) {
             if (!isRestricted(basic)) continue;
+            const Row* row = rows.find(basic);
             const double coefficient = row->coefficientFor(entering);
             if (coefficient < 0.0) {
                 const double r = -row->constant() / coefficient;
@@ -272,7 +321,7 @@ struct Solver::Impl {
     // cannot reach zero: the row contradicts the required constraints.
     bool addWithArtificialVariable(const Row& row) {
         const Symbol art = newSymbol(SymbolType::slack);
-        rows.emplace(art, row);
+        addRow(art, row);
         Row objective = row;
         artificial = &objective;
         try {
@@ -302,10 +351,10 @@ struct Solver::Impl {
                 if (entering == invalidSymbol) entering = r.cells().front().symbol;  // only dummies: a redundant equality
                 r.solveFor(art, entering);
                 substitute(entering, r);
-                rows.emplace(entering, std::move(r));
+                addRow(entering, std::move(r));
             }
         }
-        for (auto& [basic, r] : rows) r->remove(art);
+        for (Symbol basic : column(art)) rows.find(basic)->remove(art);
         for (auto& l : levels) l.row.remove(art);
         return success;
     }
@@ -355,7 +404,8 @@ struct Solver::Impl {
             if (basic->add(-shift) < 0.0) infeasible.push_back(tag.marker);
             return;
         }
-        for (auto& [symbol, row] : rows) {
+        for (Symbol symbol : column(tag.marker)) {
+            Row* row = rows.find(symbol);
             const double coefficient = row->coefficientFor(tag.marker);
             if (coefficient == 0.0) continue;
             if (row->add(coefficient * shift) < 0.0 && isRestricted(symbol)) infeasible.push_back(symbol);
@@ -368,7 +418,8 @@ struct Solver::Impl {
         double r1 = std::numeric_limits<double>::max();
         double r2 = r1;
         Symbol first = invalidSymbol, second = invalidSymbol, third = invalidSymbol;
-        for (const auto& [basic, row] : rows) {
+        for (Symbol basic : const_cast<Impl*>(this)->column(marker)) {
+            const Row* row = rows.find(basic);
             const double c = row->coefficientFor(marker);
             if (c == 0.0) continue;
             if (!isRestricted(basic)) {
@@ -448,7 +499,6 @@ void Solver::addConstraint(const Constraint& constraint) {
     }
 
     Tag tag;
-    const Symbol firstNewSymbol = static_cast<Symbol>(d.types.size());
     Row row = d.createRow(constraint, constraint.expression().constant, tag);
     Symbol subject = d.chooseSubject(row, tag);
     const auto unsatisfiable = [&] {
@@ -467,8 +517,8 @@ void Solver::addConstraint(const Constraint& constraint) {
         }
     } else {
         row.solveFor(subject);
-        d.substitute(subject, row, subject >= firstNewSymbol);
-        d.rows.emplace(subject, std::move(row));
+        d.substitute(subject, row);
+        d.addRow(subject, std::move(row));
     }
     if (!constraint.isRequired()) d.level(constraint.priority()).uses++;
     d.constraints.emplace(constraint.id(), ConstraintInfo{constraint, tag, constraint.expression().constant});
