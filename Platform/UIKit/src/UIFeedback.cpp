@@ -24,16 +24,39 @@ std::vector<T> take(std::vector<T>& list, bool clear) {
     return out;
 }
 
+void record(RecordedFeedback feedback) {
+    std::lock_guard lock(records().mutex);
+    records().feedback.push_back(std::move(feedback));
+}
+
 }  // namespace
 
 void UINotificationFeedbackGenerator::prepare() {
-    std::lock_guard lock(records().mutex);
-    records().feedback.push_back({true, UINotificationFeedbackType::success});
+    record({.isPreparation = true});
 }
 
 void UINotificationFeedbackGenerator::notificationOccurred(UINotificationFeedbackType type) {
-    std::lock_guard lock(records().mutex);
-    records().feedback.push_back({false, type});
+    record({.type = type});
+}
+
+void UIImpactFeedbackGenerator::prepare() {
+    record({.isPreparation = true, .generator = FeedbackGeneratorKind::impact, .impactStyle = style_});
+}
+
+void UIImpactFeedbackGenerator::impactOccurred() {
+    record({.generator = FeedbackGeneratorKind::impact, .impactStyle = style_});
+}
+
+void UIImpactFeedbackGenerator::impactOccurred(double intensity) {
+    record({.generator = FeedbackGeneratorKind::impact, .impactStyle = style_, .intensity = intensity});
+}
+
+void UISelectionFeedbackGenerator::prepare() {
+    record({.isPreparation = true, .generator = FeedbackGeneratorKind::selection});
+}
+
+void UISelectionFeedbackGenerator::selectionChanged() {
+    record({.generator = FeedbackGeneratorKind::selection});
 }
 
 std::vector<RecordedFeedback> recordedFeedback(bool clear) {

@@ -5,9 +5,9 @@
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Text.h"
 #include "Foundation/Unicode.h"
-#include "UIKit/UIFeedback.h"
 #include "UIKit/UIPasteboard.h"
 #include "VurizDesignTokens/VurizColor.h"
+#include "VurizUI/Haptics/Haptic.h"
 #include "VurizLogging/Logger.hpp"
 
 namespace VurizUI {
@@ -58,9 +58,7 @@ std::function<void()> DebugButton::defaultAction(std::string title) {
     return [title = std::move(title)] {
         VurizLogging::Logger::debug(std::nullopt, VurizLogging::Logger::Category::general);
         UIKit::UIPasteboard::general().setString(title);
-        // The success haptic, as the kit's haptic player plays it.
-        UIKit::UINotificationFeedbackGenerator generator;
-        generator.notificationOccurred(UIKit::UINotificationFeedbackType::success);
+        HapticPlayer().play(Haptic::success());
     };
 }
 

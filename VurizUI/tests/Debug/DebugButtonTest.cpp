@@ -60,7 +60,10 @@ protected:
 TEST_F(DebugButtonTapTest, WithoutAnActionATapCopiesTheTitleAndPlaysTheSuccessHaptic) {
     tap(DebugButton("Copy User ID"));
     EXPECT_EQ(UIKit::UIPasteboard::general().string(), "Copy User ID");
-    EXPECT_EQ(UIKit::recordedFeedback(), (std::vector<UIKit::RecordedFeedback>{{false, UIKit::UINotificationFeedbackType::success}}));
+    // Played through the kit's haptic player, which prepares the generator again afterwards.
+    EXPECT_EQ(UIKit::recordedFeedback(), (std::vector<UIKit::RecordedFeedback>{
+                                             {.type = UIKit::UINotificationFeedbackType::success},
+                                             {.isPreparation = true}}));
 }
 
 TEST_F(DebugButtonTapTest, TheCallersActionReplacesTheCopyAndTheHaptic) {
