@@ -233,6 +233,28 @@ void UIView::removeLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide) {
     }
 }
 
+CGFloat UIView::keyboardHeight() const {
+    if (layout_ && layout_->containerKeyboardHeight) return *layout_->containerKeyboardHeight;
+    auto parent = superview();
+    if (!parent) return 0;
+    // The part of the superview's keyboard that reaches above this view's bottom edge.
+    const CGFloat outer = parent->keyboardHeight();
+    if (outer <= 0) return 0;
+    const CGFloat below = parent->bounds().height() - frame_.maxY();
+    return std::clamp<CGFloat>(outer - below, 0, frame_.height());
+}
+
+void UIView::setContainerKeyboardHeight(CGFloat height) {
+    layoutState().containerKeyboardHeight = std::max<CGFloat>(0, height);
+    if (engineOf(*this)) rootOf(*this).setNeedsLayout();
+}
+
+std::shared_ptr<UILayoutGuide> UIView::keyboardLayoutGuide() {
+    auto& state = layoutState();
+    if (!state.keyboardGuide) state.keyboardGuide = makeGuide(*this, detail::GuideKind::keyboard, "UIKeyboardLayoutGuide");
+    return state.keyboardGuide;
+}
+
 const std::vector<std::shared_ptr<UILayoutGuide>>& UIView::layoutGuides() const {
     static const std::vector<std::shared_ptr<UILayoutGuide>> none;
     return layout_ ? layout_->guides : none;

@@ -59,6 +59,37 @@ TEST(UILayoutGuide, ASubviewInheritsThePartOfItsSuperviewsSafeAreaThatReachesIt)
     EXPECT_EQ(top->safeAreaLayoutGuide()->layoutFrame(), CGRect(0, 27, 390, 73));
 }
 
+TEST(UILayoutGuide, TheKeyboardGuideCoversTheKeyboardOrElseTheBottomSafeArea) {
+    Dispatch::MainQueueTestScope scope;
+    auto screen = std::make_shared<UIView>(CGRect(0, 0, 390, 844));
+    screen->setContainerSafeAreaInsets({47, 0, 34, 0});
+    auto bar = constrainedChild(screen);
+    auto keyboard = screen->keyboardLayoutGuide();
+    NSLayoutConstraint::activate({bar->bottomAnchor().constraint(keyboard->topAnchor()),
+                                  bar->heightAnchor().constraintEqualToConstant(50),
+                                  bar->widthAnchor().constraintEqualTo(keyboard->widthAnchor())});
+    screen->layoutIfNeeded();
+    EXPECT_EQ(keyboard->layoutFrame(), CGRect(0, 810, 390, 34));
+    EXPECT_EQ(bar->frame(), CGRect(0, 760, 390, 50));
+
+    screen->setContainerKeyboardHeight(336);
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(keyboard->layoutFrame(), CGRect(0, 508, 390, 336));
+    EXPECT_EQ(bar->frame(), CGRect(0, 458, 390, 50));
+
+    auto lower = std::make_shared<UIView>(CGRect(0, 400, 390, 444));
+    auto upper = std::make_shared<UIView>(CGRect(0, 0, 390, 400));
+    screen->addSubview(lower);
+    screen->addSubview(upper);
+    EXPECT_EQ(lower->keyboardHeight(), 336);
+    EXPECT_EQ(upper->keyboardHeight(), 0);
+    EXPECT_EQ(lower->keyboardLayoutGuide()->layoutFrame().height(), 336);
+
+    screen->setContainerKeyboardHeight(0);
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(bar->frame(), CGRect(0, 760, 390, 50));
+}
+
 TEST(UILayoutGuide, AUserGuideSpacesViewsLikeAnInvisibleView) {
     Dispatch::MainQueueTestScope scope;
     auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));

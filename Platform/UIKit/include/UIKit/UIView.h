@@ -128,6 +128,15 @@ public:
     void setLayoutMargins(UIEdgeInsets margins);
     // Returns the guide that follows the bounds inset by the safe area and the layout margins.
     std::shared_ptr<UILayoutGuide> layoutMarginsGuide();
+    // Returns the height of the keyboard over this view: the height the window or controller gave
+    // it, or else the part of its superview's keyboard that reaches into it (0 without a keyboard).
+    CGFloat keyboardHeight() const;
+    // Sets the height of the keyboard over this view's bottom edge (what the window holding the view
+    // sets while the keyboard shows; 0 when it hides).
+    void setContainerKeyboardHeight(CGFloat height);
+    // Returns the guide that spans the view's width along its bottom edge as tall as the keyboard,
+    // or as the bottom safe-area inset when that is taller (so with no keyboard it sits on the safe area).
+    std::shared_ptr<UILayoutGuide> keyboardLayoutGuide();
     // Adds a guide to this view (taking it from any other view), or removes it with its constraints.
     void addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);
     void removeLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);

@@ -1,5 +1,6 @@
 #include "autolayout/LayoutEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -50,6 +51,10 @@ double snap(double value) {
 
 UIEdgeInsets guideInsets(const UIView& view, GuideKind kind) {
     if (kind == GuideKind::user) return {};
+    if (kind == GuideKind::keyboard) {
+        const CGFloat covered = std::max(view.keyboardHeight(), view.safeAreaInsets().bottom);
+        return {view.bounds().height() - covered, 0, 0, 0};
+    }
     UIEdgeInsets insets = view.safeAreaInsets();
     if (kind == GuideKind::layoutMargins) {
         const UIEdgeInsets m = view.layoutMargins();

@@ -29,6 +29,7 @@ enum class GuideKind {
     user,           // constraints alone
     safeArea,       // the owning view's bounds inset by its safe-area insets
     layoutMargins,  // the owning view's bounds inset by its safe area and layout margins
+    keyboard,       // the strip along the owning view's bottom the keyboard (or the safe area) covers
 };
 
 struct GuideLayoutState {
@@ -46,6 +47,8 @@ struct ViewLayoutState {
     std::vector<std::shared_ptr<UILayoutGuide>> guides;
     std::shared_ptr<UILayoutGuide> safeAreaGuide;
     std::shared_ptr<UILayoutGuide> marginsGuide;
+    std::shared_ptr<UILayoutGuide> keyboardGuide;
+    std::optional<CGFloat> containerKeyboardHeight;
     std::optional<UIEdgeInsets> containerSafeAreaInsets;
     UIEdgeInsets layoutMargins{8, 8, 8, 8};
     std::array<UILayoutPriority, 2> hugging{UILayoutPriority::defaultLow(), UILayoutPriority::defaultLow()};
