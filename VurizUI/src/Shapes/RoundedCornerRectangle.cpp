@@ -1,5 +1,7 @@
 #include "VurizUI/Shapes/RoundedCornerRectangle.h"
 
+#include "DeclarativeUI/Paint.h"
+
 namespace VurizUI {
 
 RoundedCornerRectangle::CornerInfo::MultipleRadii RoundedCornerRectangle::CornerInfo::radii() const {
@@ -19,5 +21,15 @@ DeclarativeUI::CGPath RoundedCornerRectangle::path(const DeclarativeUI::CGRect& 
                                                  DeclarativeUI::RoundedCornerStyle::continuous)
         .path(rect);
 }
+
+namespace ViewExt {
+
+DeclarativeUI::View cornerRadius(const DeclarativeUI::View& view, DeclarativeUI::CGFloat radius,
+                                 UIKit::UIRectCorner corners) {
+    return view.clipShape(RoundedCornerRectangle(RoundedCornerRectangle::CornerInfo::singleRadius(radius, corners)),
+                          DeclarativeUI::FillStyle{});
+}
+
+}  // namespace ViewExt
 
 }  // namespace VurizUI

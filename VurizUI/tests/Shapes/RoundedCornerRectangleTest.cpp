@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "DeclarativeUI/DeclarativeUI.h"
+
 namespace VurizUI {
 namespace {
 
@@ -34,6 +36,34 @@ TEST(RoundedCornerRectangle, SquareCornersStayOnTheRectangle) {
     EXPECT_EQ(std::count_if(elements.begin(), elements.end(),
                             [](const auto& e) { return e.type == CGPathElementType::addCurveToPoint; }),
               4);
+}
+
+}  // namespace
+}  // namespace VurizUI
+
+namespace VurizUI {
+namespace {
+
+TEST(UIRectCornerExt, TopAndBottomHoldBothCornersOfTheirEdge) {
+    EXPECT_EQ(UIRectCornerExt::top().rawValue, 3u);
+    EXPECT_EQ(UIRectCornerExt::bottom().rawValue, 12u);
+    EXPECT_EQ(RoundedCornerRectangle::CornerInfo::singleRadius(12, UIRectCornerExt::top()).radii(),
+              (RoundedCornerRectangle::CornerInfo::MultipleRadii{12, 12, 0, 0}));
+}
+
+TEST(RoundedCornerRectangle, CornerRadiusClipsToTheShapeWithTheDefaultFill) {
+    const auto view = ViewExt::cornerRadius(DeclarativeUI::View(DeclarativeUI::Color::red()), 12,
+                                            UIKit::UIRectCorner::topLeft() | UIKit::UIRectCorner::bottomRight());
+    DeclarativeUI::ViewHost host(view, {.proposal = {100, 60}});
+    const auto* clip = host.root().find([](const DeclarativeUI::ViewRef& r) {
+                                      return r.modifier<DeclarativeUI::ClipShapeModifier>() != nullptr;
+                                  })->modifier<DeclarativeUI::ClipShapeModifier>();
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->style, DeclarativeUI::FillStyle{});
+    EXPECT_EQ(clip->shape->path({0, 0, 100, 60}).elements(),
+              RoundedCornerRectangle(RoundedCornerRectangle::CornerInfo::multipleRadii(12, 0, 0, 12))
+                  .path({0, 0, 100, 60})
+                  .elements());
 }
 
 }  // namespace

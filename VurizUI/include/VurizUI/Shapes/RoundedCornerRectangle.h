@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/View.h"
 #include "UIKit/UIRectCorner.h"
 
 namespace VurizUI {
@@ -67,5 +68,24 @@ public:
 
     CornerInfo cornerInfo;
 };
+
+namespace UIRectCornerExt {
+
+// Both top corners (raw value 3).
+inline constexpr UIKit::UIRectCorner top() { return UIKit::UIRectCorner::topLeft() | UIKit::UIRectCorner::topRight(); }
+// Both bottom corners (raw value 12).
+inline constexpr UIKit::UIRectCorner bottom() {
+    return UIKit::UIRectCorner::bottomLeft() | UIKit::UIRectCorner::bottomRight();
+}
+
+}  // namespace UIRectCornerExt
+
+namespace ViewExt {
+
+// Returns `view` clipped to a `RoundedCornerRectangle` with `radius` on `corners` (the others square),
+// filled by the default rule (non-zero winding, antialiased).
+DeclarativeUI::View cornerRadius(const DeclarativeUI::View& view, DeclarativeUI::CGFloat radius, UIKit::UIRectCorner corners);
+
+}  // namespace ViewExt
 
 }  // namespace VurizUI
