@@ -66,7 +66,12 @@ protected:
         const auto ref = host->root().find("RemoteImage");
         return ref ? ImageCache::RemoteImage::configurationOf(*ref) : nullptr;
     }
-    std::optional<DeclarativeUI::ViewRef> image() const { return host->root().find("Image"); }
+    // Returns the loaded image (the loader placeholder draws an asset image of its own).
+    std::optional<DeclarativeUI::ViewRef> image() const {
+        return host->root().find([](const DeclarativeUI::ViewRef& v) {
+            return v.image() && v.image()->source == DeclarativeUI::Image::Data::Source::bitmap;
+        });
+    }
     // Returns whether the placeholder the remote image would show now is the loader.
     bool placeholderIsLoader() const {
         DeclarativeUI::ViewHost placeholder(remote()->placeholder({}), {.proposal = {50, 50}});
