@@ -43,6 +43,30 @@ TEST_F(RenderTest, FillsFollowTheColorScheme) {
     }
 }
 
+TEST_F(RenderTest, TrackedTextAtItsIdealWidthStaysOnOneLine) {
+    ViewHost::Options options;
+    options.proposal = {300, 100};
+    for (const char* word : {"NEUTRAL", "SUCCESS", "WARNING", "PENDING", "INFO", "BRAND"}) {
+        SCOPED_TRACE(word);
+        ViewHost host(VStack({.alignment = HorizontalAlignment::leading},
+                             {Text(word)
+                                  .font(Font::system(11, Font::Weight::heavy, Font::Design::rounded))
+                                  .tracking(0.8)
+                                  .lineLimit(1)
+                                  .fixedSize({.horizontal = true, .vertical = false})
+                                  .frame(std::nullopt, 12),
+                              Spacer()}),
+                      options);
+        const CGRect frame = *host.root().findText(word)->frame();
+        const auto px = renderToPixels(host, {.scale = 2});
+        int inkBelow = 0;
+        for (int y = static_cast<int>(frame.maxY() * 2) + 4; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) inkBelow += px.colorAt(x, y).alpha > 0;
+        }
+        EXPECT_EQ(inkBelow, 0);  // a wrapped part of the word would be drawn below its one-line frame
+    }
+}
+
 TEST_F(RenderTest, ClipShapeRemovesTheCorners) {
     ViewHost host(View(Color(0, 1, 0)).frame(20, 20).clipShape(Circle()), fixedOptions({100, 100}));
     const auto px = renderToPixels(host);

@@ -48,8 +48,10 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
         pango_layout_set_width(layout, static_cast<int>(std::max(0.0, frame.size.width) * PANGO_SCALE));
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     } else {
-        // Text that fits is not cut: a rounding difference must not ellipsize it.
-        pango_layout_set_width(layout, static_cast<int>((std::max(0.0, frame.size.width) + 0.5) * PANGO_SCALE));
+        // Text that fits is not cut: a rounding difference must not ellipsize it, nor the letter spacing
+        // after the last character (measured in the width, left out when pango fits a line) wrap it.
+        pango_layout_set_width(layout, static_cast<int>((std::max(0.0, frame.size.width) + 0.5 +
+                                                         std::max<CGFloat>(0, r.tracking)) * PANGO_SCALE));
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     }
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
