@@ -1,0 +1,63 @@
+#include "DeclarativeUI/SelectionControls.h"
+
+#include <gtest/gtest.h>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "Dispatch/MainQueue.h"
+
+namespace DeclarativeUI {
+namespace {
+
+enum class Size { small, large };
+
+class SelectionControlsTest : public ::testing::Test {
+protected:
+    Dispatch::MainQueueTestScope scope;
+    ViewHost::Options options() const {
+        ViewHost::Options o;
+        o.proposal = {300, 200};
+        o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
+        return o;
+    }
+};
+
+struct Form {
+    View body(Context& context) const {
+        auto on = context.state(false);
+        auto size = context.state(Size::small);
+        return VStack({
+            Toggle{Text("Inverse"), on.binding()},
+            Picker<Size>{"Size", size.binding(), {{Size::small, "small"}, {Size::large, "large"}}},
+        });
+    }
+};
+
+TEST_F(SelectionControlsTest, ATapAnywhereOnTheToggleRowFlipsItsBinding) {
+    ViewHost host(Form{}, options());
+    const auto toggle = host.root().find<Toggle>();
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->find("Button")->modifier<AccessibilityValueModifier>()->value, "0");
+    const CGRect label = *host.root().findText("Inverse")->frame();
+    ASSERT_TRUE(host.tap({label.midX(), label.midY()}));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(host.root().find<Toggle>()->find("Button")->modifier<AccessibilityValueModifier>()->value, "1");
+    // The switch sits at the trailing edge, 51 × 31.
+    const CGRect row = *host.root().find<Toggle>()->frame();
+    const auto track = host.root().find<Toggle>()->find("ZStack");
+    EXPECT_EQ(track->frame()->size, toggleSwitchSize);
+    EXPECT_EQ(track->frame()->maxX(), row.maxX());
+}
+
+TEST_F(SelectionControlsTest, APickerShowsTheSelectedOptionsLabel) {
+    ViewHost host(Form{}, options());
+    EXPECT_TRUE(host.root().findText("small"));
+    const auto picker = host.root().find<Picker<Size>>();
+    ASSERT_TRUE(picker);
+    picker->element().nodeAs<detail::ComponentNode<Picker<Size>>>()->component.selection.set(Size::large);
+    scope.queue().runUntilIdle();
+    EXPECT_TRUE(host.root().findText("large"));
+    EXPECT_FALSE(host.root().findText("small"));
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
