@@ -17,6 +17,7 @@
 #include "VurizUI/Progress/ProgressBar.h"
 #include "VurizUI/Progress/ProgressRing.h"
 #include "VurizUI/Progress/SegmentedArcGauge.h"
+#include "VurizUI/Progress/SUILabeledProgressView.h"
 #include "VurizUI/Progress/SegmentedProgressBar.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 
@@ -59,6 +60,17 @@ struct ProgressShowcaseSegmentedAdvance {
                            .buttonStyle(style)});
     }
 };
+
+// A 24-point labeled bar at `progress`, made for the page each time it is shown.
+View labeledBar(double progress, bool minimum, std::optional<std::string> label) {
+    auto model = std::make_shared<SUILabeledProgressView::Model>(SUILabeledProgressView::Model::Fields{
+        "preview", VurizColor::light1C49FFDark5E7BFF().color(), VurizColor::light1C49FFDark5E7BFF().color(),
+        VurizColor::lightFFFFFFDark21252C().color(), VurizColor::light1C49FFDark5E7BFF().color(), progress, minimum, true,
+        0.3, 1.5, 3, std::move(label)});
+    return View(SUILabeledProgressView{std::make_shared<SUILabeledProgressView::ViewState>(model)})
+        .font(VurizDesignTokens::VurizTextStyle::semibold17().font())
+        .frame(std::nullopt, 28);
+}
 
 std::string percentLabel(double value) { return std::to_string(static_cast<int>(value * 100)) + "%"; }
 
@@ -103,6 +115,11 @@ View progressPage() {
                                ShowcaseItem{"Out of range and NaN clamp", std::nullopt,
                                             VStack(VStackOptions{.spacing = 8},
                                                    {standardBar(1.7), standardBar(std::numeric_limits<double>::quiet_NaN())})}})},
+        ShowcaseSection{"Labeled",
+                        Group({ShowcaseItem{"40%", "The label turns white over the fill", labeledBar(0.4, false, "4 of 10 words")},
+                               ShowcaseItem{"1% with the minimum", "Never narrower than its height",
+                                            labeledBar(0.01, true, std::string("Just started"))},
+                               ShowcaseItem{"No label", std::nullopt, labeledBar(0.75, false, std::nullopt)}})},
         ShowcaseSection{"Arc gauge",
                         Group({ShowcaseItem{"Arch, 5 segments, 2 filled", std::nullopt,
                                             gaugeOnBrand(SegmentedArcGauge(5, 2, 240, SegmentedArcGauge::Style::standard(),

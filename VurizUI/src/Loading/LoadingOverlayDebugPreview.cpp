@@ -1,0 +1,133 @@
+// The catalogue page of the loading overlay: a small lesson screen under the overlay, with a bar
+// that switches loading and starts pulses of a few lengths. The bar lies outside the overlay, so it
+// stays usable while the overlay is up, and the screen's tap counter shows whether taps reach it.
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
+#include "DeclarativeUI/ButtonStyle.h"
+#include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/SelectionControls.h"
+#include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/Views.h"
+#include "Dispatch/MainQueue.h"
+#include "Dispatch/WorkItem.h"
+#include "VurizDesignTokens/VurizColor.h"
+#include "VurizDesignTokens/VurizTextStyle.h"
+#include "VurizLocalization/TextExt.h"
+#include "VurizLocalization/VurizLocalizationKey.h"
+#include "VurizUI/ButtonStyles/FilledButtonStyles.h"
+#include "VurizUI/Loading/LoadingOverlay.h"
+
+namespace VurizUI {
+namespace {
+
+using namespace DeclarativeUI;
+using VurizDesignTokens::VurizColor;
+using VurizDesignTokens::VurizTextStyle;
+using VurizLocalization::VurizLocalizationKey;
+
+View placeholderText(const std::string& text, const VurizTextStyle& style, const VurizColor& color) {
+    return VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder(text))
+        .font(style.font())
+        .foregroundColor(color.color());
+}
+
+// A small lesson screen: a title, a button that counts the taps that reach it, and four lesson rows.
+struct LoadingOverlaySampleScreen {
+    Binding<int> tapCount;
+    View body() const {
+        std::vector<View> rows{
+            placeholderText("Today's lesson", VurizTextStyle::semibold28(), VurizColor::light090A0BDarkFFFFFFAlt3()),
+            View(Button([count = tapCount] { count.set(count.get() + 1); },
+                        VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder(
+                            "Tap me (" + std::to_string(tapCount.get()) + ")"))))
+                .buttonStyle(PrimaryButtonStyle{.pill = false,
+                                                .font = VurizTextStyle::semibold17().font(),
+                                                .padding = EdgeInsets{16, 16, 16, 16},
+                                                .fillWidth = false})};
+        const std::pair<const char*, const char*> lessons[] = {{"sun.max.fill", "Morning routine"},
+                                                               {"airplane", "At the airport"},
+                                                               {"fork.knife", "Ordering food"},
+                                                               {"cart.fill", "Shopping"}};
+        for (const auto& [symbol, title] : lessons) {
+            rows.push_back(
+                HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 16},
+                       {View(Image::systemName(symbol))
+                            .font(Font::system(36))
+                            .foregroundColor(VurizColor::light090A0BDarkFFFFFF().color())
+                            .frame(72, 72)
+                            .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
+                                            .fill(VurizColor::lightE6EBF2Dark21252C().color())),
+                        VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 4},
+                               {placeholderText(title, VurizTextStyle::semibold17(), VurizColor::light090A0BDarkFFFFFFAlt3()),
+                                placeholderText("Practice speaking with your tutor and review new phrases.",
+                                                VurizTextStyle::regular17(), VurizColor::light363C4ADarkD1D8E4Alt3())})})
+                    .padding(12)
+                    .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
+                    .background(RoundedRectangle(20, RoundedCornerStyle::continuous)
+                                    .fill(VurizColor::lightFFFFFFDark21252C().color())));
+        }
+        return ScrollView(VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 16}, std::move(rows))
+                              .padding(20),
+                          Axis::vertical, ScrollIndicators::visible)
+            .background(View(VurizColor::lightF4F6F9Dark090A0BAlt2().color()).ignoresSafeArea());
+    }
+};
+
+std::string pulseTitle(double seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+// The sample screen under the overlay, which opens up; pulses turn it on for a while.
+struct LoadingOverlayPreview {
+    View body(Context& context) const {
+        State<bool> isLoading = context.state(true);
+        State<int> tapCount = context.state(0);
+        // The running pulse, kept across evaluations; a new pulse cancels it.
+        auto pulseTask = context.state(std::make_shared<std::shared_ptr<Dispatch::WorkItem>>()).get();
+        std::vector<View> bar{View(Toggle{VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder("Loading")),
+                                          isLoading.binding()})
+                                  .fixedSize()};
+        for (double seconds : {0.1, 0.2, 0.5, 2.0}) {
+            bar.push_back(View(Button(
+                                   [isLoading, pulseTask, seconds] {
+                                       if (*pulseTask) (*pulseTask)->cancel();
+                                       isLoading.set(true);
+                                       *pulseTask = Dispatch::MainQueue::shared()->asyncAfter(
+                                           std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(seconds)),
+                                           [isLoading] { isLoading.set(false); });
+                                   },
+                                   VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder(pulseTitle(seconds)))))
+                              .fixedSize()
+                              .id(ViewID(pulseTitle(seconds))));
+        }
+        return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
+                      {loadingOverlay(LoadingOverlaySampleScreen{tapCount.binding()}, isLoading.get()),
+                       // One row, scrolled sideways where the screen is too narrow for it.
+                       ScrollView(HStack(HStackOptions{.spacing = 8}, std::move(bar)).buttonStyle(BorderedButtonStyle()).padding(16),
+                                  Axis::horizontal, ScrollIndicators::hidden)
+                           .frame(FlexibleFrame{.maxWidth = infinity})
+                           .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea())});
+    }
+};
+
+struct LoadingOverlayDebugPreviews_DebugScreenPreview {
+    static View makeView() { return AnyView(LoadingOverlayPreview{}); }
+    static std::string previewName() { return "Design System - Loading Overlay"; }
+    static std::string sectionName() { return "Design System"; }
+};
+
+}  // namespace
+}  // namespace VurizUI
+
+// Registered at start-up; the kit's build keeps this symbol, and so this file, in every program.
+extern "C" {
+bool vurizDebugPreview_LoadingOverlayDebugPreview =
+    DebugScreenPreviews::registerDebugScreenPreview<VurizUI::LoadingOverlayDebugPreviews_DebugScreenPreview>(
+        "LoadingOverlayDebugPreviews_DebugScreenPreview");
+}
