@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "DeclarativeUI/ViewHost.h"
+#include "DeclarativeUI/ViewRef.h"
+#include "Dispatch/MainQueue.h"
+
 namespace VurizUI {
 namespace {
 
@@ -39,6 +43,41 @@ TEST(ProgressRing, ClampsTheStartAndShowsTheProgressWithoutADuration) {
     }
     auto nanStart = ringOf(nan, 4);
     EXPECT_DOUBLE_EQ(nanStart.displayedProgress(at(2), nanStart.restart(at(0))), 0.5);
+}
+
+// Sets the unit-test marker for the scope of one test, as a test runner would.
+struct UnitTestRun {
+    UnitTestRun() { ::setenv("XCTestConfigurationFilePath", "", 1); }
+    ~UnitTestRun() { ::unsetenv("XCTestConfigurationFilePath"); }
+};
+
+std::size_t strokes(const DeclarativeUI::ViewHost& host) { return host.root().findAll("RingArc").size(); }
+
+TEST(ProgressRing, DrawsNoArcAtZeroButKeepsItsFrame) {
+    Dispatch::MainQueueTestScope scope;
+    UnitTestRun run;
+    auto withTrack = ringOf(0, 0);
+    withTrack.trackColor = VurizDesignTokens::VurizColor::lightD1D8E4Dark363C4AAlt5();
+    DeclarativeUI::ViewHost bare(ringOf(0, 0), {.proposal = {100, 100}});
+    EXPECT_EQ(bare.size(), (CoreGraphics::CGSize{24, 24}));
+    EXPECT_EQ(strokes(bare), 0u);
+    DeclarativeUI::ViewHost tracked(withTrack, {.proposal = {100, 100}});
+    EXPECT_EQ(strokes(tracked), 1u);  // the track alone, no dot at 12 o'clock
+}
+
+TEST(ProgressRing, StandsStillUnderAUnitTestRun) {
+    Dispatch::MainQueueTestScope scope;
+    UnitTestRun run;
+    DeclarativeUI::ViewHost host(ringOf(0.3, 10), {.proposal = {100, 100}});
+    EXPECT_FALSE(host.root().find("TimelineView"));
+    EXPECT_EQ(strokes(host), 1u);
+}
+
+TEST(ProgressRing, FollowsTheClockOnScreen) {
+    Dispatch::MainQueueTestScope scope;
+    ::unsetenv("XCTestConfigurationFilePath");
+    DeclarativeUI::ViewHost host(ringOf(0.3, 10), {.proposal = {100, 100}});
+    EXPECT_TRUE(host.root().find("TimelineView"));
 }
 
 }  // namespace
