@@ -44,6 +44,11 @@ struct Painter {
     cairo_t* cr;
     // Whether the content being drawn is marked accentable.
     bool accentable = false;
+    // The image the drawing is composited on, which backdrops read (null for vector output), and the
+    // device position of the current target's origin on it (offscreen images sit elsewhere).
+    cairo_surface_t* backdropSource = nullptr;
+    double targetOriginX = 0;
+    double targetOriginY = 0;
 
     std::optional<CGRect> frameOf(const Element& e, std::size_t layer) const;
     Color::Resolved resolve(const Color& c, const EnvironmentValues& env) const;
@@ -78,6 +83,8 @@ struct Painter {
     std::unique_ptr<Offscreen> rasterize(const CGRect& rect, double margin, const std::function<void()>& draw);
     // Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units).
     void paint(const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0);
+    // Paints the composited drawing behind `frame` into it, unchanged.
+    void drawBackdrop(const CGRect& frame);
     // Draws `draw`, then a blurred shadow of it below, as a shadow modifier does.
     void drawWithShadow(const CGRect& frame, const Color& color, CGFloat radius, CGFloat x, CGFloat y,
                         const EnvironmentValues& env, const std::function<void()>& draw, bool shadowOnly = false);

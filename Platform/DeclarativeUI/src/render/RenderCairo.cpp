@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DeclarativeUI/Backdrop.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/ViewHost.h"
@@ -231,7 +232,11 @@ std::unique_ptr<Offscreen> Painter::rasterize(const CGRect& rect, double margin,
     cairo_set_matrix(sub, &m);
     cairo_t* saved = cr;
     cr = sub;
+    targetOriginX += image->x;
+    targetOriginY += image->y;
     draw();
+    targetOriginX -= image->x;
+    targetOriginY -= image->y;
     cr = saved;
     cairo_destroy(sub);
     cairo_surface_flush(image->surface);
@@ -266,6 +271,34 @@ void Painter::paint(const Offscreen& image, BlendMode mode, double dx, double dy
     }
     cairo_set_source_surface(cr, image.surface, image.x + dx, image.y + dy);
     cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void Painter::drawBackdrop(const CGRect& frame) {
+    if (!backdropSource) return;
+    // A copy, so the drawing never reads the surface it is painting on.
+    cairo_surface_flush(backdropSource);
+    const int w = cairo_image_surface_get_width(backdropSource), h = cairo_image_surface_get_height(backdropSource);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* copier = cairo_create(copy);
+    cairo_set_source_surface(copier, backdropSource, 0, 0);
+    cairo_set_operator(copier, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(copier);
+    cairo_destroy(copier);
+    cairo_save(cr);
+    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    cairo_clip(cr);
+    // User space to the composited image: the current transform, then the target's offset on it.
+    cairo_matrix_t toImage;
+    cairo_get_matrix(cr, &toImage);
+    toImage.x0 += targetOriginX;
+    toImage.y0 += targetOriginY;
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(copy);
+    cairo_pattern_set_matrix(pattern, &toImage);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_surface_destroy(copy);
     cairo_restore(cr);
 }
 
@@ -360,6 +393,9 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_rotate(cr, r->angle.radians);
         cairo_translate(cr, -ax, -ay);
         inner();
+    } else if (dynamic_cast<const BackdropModifier*>(m)) {
+        drawBackdrop(frame);
+        inner();
     } else if (auto* sh = dynamic_cast<const ShadowModifier*>(m)) {
         drawWithShadow(frame, sh->color, sh->radius, sh->x, sh->y, e.environment(), inner);
     } else if (auto* b = dynamic_cast<const BlurModifier*>(m)) {
@@ -429,6 +465,7 @@ void paintHost(const ViewHost& host, cairo_t* cr, const RenderOptions& options) 
         cairo_paint(cr);
     }
     detail::Painter painter{host, cr};
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) painter.backdropSource = cairo_get_target(cr);
     painter.drawElement(host.root().element());
 }
 
