@@ -1,0 +1,77 @@
+#include "VurizUI/Loading/ProgressHud.h"
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
+#include "Foundation/ProcessInfo.h"
+
+namespace VurizUI {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ProgressHudTest : public ::testing::Test {
+protected:
+    ProgressHudTest() { ProgressHud::setPresenterForTesting(LoadingOverlayPresenter::make(hudClock, [this] { return hudDefaultHost; })); }
+    ~ProgressHudTest() override { ProgressHud::setPresenterForTesting(nullptr); }
+
+    Dispatch::MainQueueTestScope scope;
+    std::shared_ptr<Dispatch::ManualScheduler> hudClock = std::make_shared<Dispatch::ManualScheduler>();
+    std::shared_ptr<UIKit::UIView> hudDefaultHost;
+    std::shared_ptr<UIKit::UIView> hudHost = std::make_shared<UIKit::UIView>(CoreGraphics::CGRect{0, 0, 320, 480});
+
+    std::size_t overlaysIn(const std::shared_ptr<UIKit::UIView>& host) const { return host->subviews().size(); }
+    void fadeOut() {
+        hudClock->advance(200ms);
+        scope.queue().runUntilIdle();
+    }
+};
+
+TEST_F(ProgressHudTest, TwoShowsLeaveOneOverlayAndTheFirstHideLeavesTheSecondUp) {
+    const auto first = ProgressHud::show(hudHost);
+    const auto second = ProgressHud::show(hudHost);
+    EXPECT_EQ(overlaysIn(hudHost), 1u);
+
+    ProgressHud::hide(first);
+    fadeOut();
+    EXPECT_EQ(overlaysIn(hudHost), 1u);
+
+    ProgressHud::hide(second);
+    fadeOut();
+    EXPECT_EQ(overlaysIn(hudHost), 0u);
+}
+
+TEST_F(ProgressHudTest, HideWithoutATokenTakesDownWhateverShowsAndNothingIsANoOp) {
+    ProgressHud::hide();
+    ProgressHud::show(hudHost);
+    ProgressHud::hide();
+    fadeOut();
+    EXPECT_EQ(overlaysIn(hudHost), 0u);
+}
+
+TEST_F(ProgressHudTest, WithoutAHostTheShowOnlyClearsWhatWasUp) {
+    ProgressHud::show(hudHost);
+    const auto token = ProgressHud::show();
+    EXPECT_EQ(overlaysIn(hudHost), 0u);
+    ProgressHud::hide(token);
+    EXPECT_FALSE(ProgressHud::presenter()->current());
+}
+
+TEST(ProgressHudDefaultHost, IsNoneWhileUnitTestsRun) {
+    Dispatch::MainQueueTestScope scope;
+    Foundation::ScopedEnvironmentVariable runner("XCTestConfigurationFilePath", "");
+    ProgressHud::setPresenterForTesting(nullptr);
+    auto window = std::make_shared<UIKit::UIView>(CoreGraphics::CGRect{0, 0, 320, 480});
+    ProgressHud::setKeyWindowProvider([window] { return window; });
+    ProgressHud::show();
+    EXPECT_TRUE(window->subviews().empty());
+    EXPECT_FALSE(ProgressHud::presenter()->current());
+    ProgressHud::setKeyWindowProvider(nullptr);
+    ProgressHud::setPresenterForTesting(nullptr);
+}
+
+}  // namespace
+}  // namespace VurizUI
