@@ -10,6 +10,7 @@ namespace UIKit {
 namespace {
 
 thread_local bool animationsDisabled = false;
+thread_local double animationDuration = 0;
 
 }  // namespace
 
@@ -93,5 +94,19 @@ void UIView::performWithoutAnimation(const std::function<void()>& actions) {
 }
 
 bool UIView::areAnimationsEnabled() { return !animationsDisabled; }
+
+void UIView::animate(double duration, const std::function<void()>& actions, const std::function<void(bool)>& completion) {
+    {
+        struct Restore {
+            double saved = animationDuration;
+            ~Restore() { animationDuration = saved; }
+        } restore;
+        animationDuration = animationsDisabled ? 0 : duration;
+        if (actions) actions();
+    }
+    if (completion) completion(true);
+}
+
+double UIView::inheritedAnimationDuration() { return animationDuration; }
 
 }  // namespace UIKit

@@ -71,3 +71,36 @@ TEST(UIView, PerformWithoutAnimationTurnsAnimationsOffForTheBlockOnly) {
 }
 
 }  // namespace
+
+namespace UIKit {
+namespace {
+
+TEST(UIViewAnimation, AnimateRunsTheChangesAtOnceWithItsDurationVisibleInside) {
+    auto view = std::make_shared<UIView>(CGRect{0, 0, 10, 10});
+    double inside = -1;
+    bool completed = false;
+    UIView::animate(0.3, [&] {
+        view->setFrame({20, 20, 40, 40});
+        inside = UIView::inheritedAnimationDuration();
+    }, [&](bool finished) { completed = finished; });
+    EXPECT_EQ(view->frame(), (CGRect{20, 20, 40, 40}));
+    EXPECT_EQ(view->center(), (CGPoint{40, 40}));
+    EXPECT_EQ(inside, 0.3);
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(UIView::inheritedAnimationDuration(), 0);
+}
+
+TEST(CALayer, KeepsAnimationsByKeyUntilRemoved) {
+    CALayer layer;
+    layer.add(CAAnimation::basic("opacity", 0, 1), "fade");
+    layer.add(CAAnimation::basic("transform.scale", 2, 1), "grow");
+    layer.add(CAAnimation::basic("opacity", 1, 0), "fade");
+    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"grow", "fade"}));
+    EXPECT_EQ(layer.animation("fade")->toValue, 0);
+    layer.removeAllAnimations();
+    EXPECT_TRUE(layer.animationKeys().empty());
+    EXPECT_EQ(layer.animation("grow"), nullptr);
+}
+
+}  // namespace
+}  // namespace UIKit

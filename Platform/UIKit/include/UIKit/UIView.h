@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CoreGraphics/CGGeometry.h"
+#include "UIKit/CALayer.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIEdgeInsets.h"
@@ -53,6 +54,15 @@ public:
     void setFrame(const CGRect& frame);
     // Returns the view's own coordinate rectangle: origin zero, the frame's size.
     CGRect bounds() const { return {{0, 0}, frame_.size}; }
+
+    // Returns the centre of the frame, in the superview's coordinates.
+    CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
+    // Whether the view (and its subtree) is hidden.
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    // The view's layer (its keyed animations).
+    CALayer& layer() { return layer_; }
+    const CALayer& layer() const { return layer_; }
 
     const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = std::move(color); }
@@ -155,6 +165,12 @@ public:
     // Lays out, now, every marked view of the tree below this view (this one included), top-down.
     void layoutIfNeeded();
 
+    // Runs `actions` (the changes to animate) at once as an animation of `duration` seconds, then
+    // `completion` with true. Nothing is interpolated: the changes take their final values.
+    static void animate(double duration, const std::function<void()>& actions,
+                        const std::function<void(bool)>& completion = nullptr);
+    // Returns the duration of the `animate` block running on this thread, or 0 outside one.
+    static double inheritedAnimationDuration();
     // Runs `actions` with view animations disabled (restored afterwards, also when it throws).
     static void performWithoutAnimation(const std::function<void()>& actions);
     // Returns whether view animations are enabled on this thread.
@@ -182,6 +198,8 @@ private:
 
     CGRect frame_;
     std::optional<UIColor> backgroundColor_;
+    bool hidden_ = false;
+    CALayer layer_;
     bool clipsToBounds_ = false;
     bool translatesMask_ = true;
     bool needsLayout_ = true;  // a new view has never been laid out
