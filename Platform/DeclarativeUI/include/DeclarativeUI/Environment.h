@@ -9,6 +9,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <typeindex>
@@ -73,6 +74,22 @@ enum class UserInterfaceSizeClass {
     regular,
 };
 
+// Dismisses the presentation (sheet, cover, popover) or the pushed navigation level the view is in;
+// does nothing outside one. Views read it as `ctx.environment().dismiss` and call it.
+class DismissAction {
+public:
+    DismissAction() = default;
+    explicit DismissAction(std::function<void()> action) : action_(std::move(action)) {}
+    void operator()() const {
+        if (action_) action_();
+    }
+    // Returns whether the view is inside something it can dismiss.
+    bool isPresented() const { return static_cast<bool>(action_); }
+
+private:
+    std::function<void()> action_;
+};
+
 class EnvironmentValues {
 public:
     ColorScheme colorScheme = ColorScheme::light;
@@ -89,6 +106,7 @@ public:
     double displayScale = 1;
     std::optional<UserInterfaceSizeClass> horizontalSizeClass;
     std::optional<UserInterfaceSizeClass> verticalSizeClass;
+    DismissAction dismiss;
 
     // Text attributes that flow down like the font.
     std::optional<int> lineLimit;

@@ -37,6 +37,12 @@ class View;
 struct Animation;
 struct Transition;
 struct Transaction;
+template <class T>
+class Binding;
+struct PresentationDetent;
+enum class Visibility;
+enum class PresentationAdaptation;
+enum class KeyboardShortcut;
 }  // namespace DeclarativeUI
 
 namespace Dispatch {
@@ -234,6 +240,27 @@ public:
     View transition(const Transition& transition) const;
     // Changes the transaction of changes inside this view (for example, drops their animation).
     View transaction(std::function<void(Transaction&)> transform) const;
+
+    // Presentations (Presentation.h). A PresentationHost shows them over this view while their
+    // binding reads true, and plays the user's dismissals (which write false, then call onDismiss).
+    View sheet(Binding<bool> isPresented, std::function<void()> onDismiss, std::function<View()> content) const;
+    View fullScreenCover(Binding<bool> isPresented, std::function<void()> onDismiss,
+                         std::function<View()> content) const;
+    View popover(Binding<bool> isPresented, std::function<View()> content) const;
+    // An alert: `actions` holds its buttons (roles by `Button(ButtonRole, ...)`), `message` its text.
+    View alert(std::string title, Binding<bool> isPresented, View actions,
+               std::optional<View> message = std::nullopt) const;
+    View confirmationDialog(std::string title, Binding<bool> isPresented, Visibility titleVisibility, View actions,
+                            std::optional<View> message = std::nullopt) const;
+    // Sheet settings, applied to the presented content.
+    View presentationDetents(std::vector<PresentationDetent> detents) const;
+    View presentationDetents(std::vector<PresentationDetent> detents, Binding<PresentationDetent> selection) const;
+    View presentationDragIndicator(Visibility visibility) const;
+    View presentationCornerRadius(std::optional<CGFloat> radius) const;
+    View presentationBackground(View background, Alignment alignment = Alignment::center()) const;
+    View interactiveDismissDisabled(bool disabled = true) const;
+    View presentationCompactAdaptation(PresentationAdaptation adaptation) const;
+    View keyboardShortcut(KeyboardShortcut shortcut) const;
 
     // Applies a custom modifier type M with `View body(View content, Context&)` (or without Context).
     template <class M>

@@ -9,6 +9,7 @@
 //   host.root().findText("12")->frame();
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ public:
     void layout();
     // Returns whether state changed since the last update.
     bool needsUpdate() const;
+    // Sets an action that runs after every update, the ones state changes schedule included (hosts
+    // that show what the tree presents follow it this way). Null removes it.
+    void setUpdateHandler(std::function<void()> handler);
 
     ViewRef root() const;
     // Returns the root view's size.

@@ -186,6 +186,10 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
             self->runLayout();
             self->diffLifecycle();
             self->deliverPreferences();
+            if (self->updateHandler) {
+                auto handler = self->updateHandler;
+                handler();
+            }
         });
     };
     update();
@@ -194,6 +198,7 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
 ViewHost::~ViewHost() {
     for (auto& [key, task] : impl_->tasks) task.source->cancel();
     impl_->memory.signal->onChange = nullptr;
+    impl_->updateHandler = nullptr;
 }
 
 void ViewHost::setRootView(View root) {
@@ -215,10 +220,15 @@ void ViewHost::update() {
     impl_->runLayout();
     impl_->diffLifecycle();
     impl_->deliverPreferences();
+    if (impl_->updateHandler) {
+        auto handler = impl_->updateHandler;  // the handler may replace itself
+        handler();
+    }
 }
 
 void ViewHost::layout() { impl_->runLayout(); }
 bool ViewHost::needsUpdate() const { return impl_->dirty; }
+void ViewHost::setUpdateHandler(std::function<void()> handler) { impl_->updateHandler = std::move(handler); }
 ViewRef ViewHost::root() const { return ViewRef(this, impl_->root); }
 CGSize ViewHost::size() const { return impl_->size; }
 const std::vector<std::string>& ViewHost::openedURLs() const { return impl_->openedURLs; }

@@ -47,6 +47,7 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     std::map<std::string, std::any> animationValues;
     std::map<std::string, Transition> transitions;
     bool firstUpdate = true;
+    std::function<void()> updateHandler;
 
     void evaluate();
     void runLayout();

@@ -1,0 +1,155 @@
+// Presentations: sheets, full-screen covers, popovers, alerts and confirmation dialogs, with the
+// sheet settings their content gives (detents, drag indicator, corner radius, background).
+//
+// The `View` members record what is to be presented; a `PresentationHost` (PresentationHost.h)
+// reads the bindings after every update and shows the content over its presenter. Buttons of alerts
+// and dialogs are ordinary buttons, with a role when they cancel or destroy:
+//   Text("Lesson")
+//       .sheet(showInfo.binding(), [] { log("closed"); },
+//              [] { return InfoView{}.presentationDetents({PresentationDetent::medium()}); })
+//       .alert("Delete?", confirm.binding(),
+//              Group({Button(ButtonRole::destructive, remove, Text("Delete")),
+//                     Button(ButtonRole::cancel, {}, Text("Cancel"))}),
+//              Text("This cannot be undone."));
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DeclarativeUI/Color.h"
+#include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/Modifier.h"
+#include "DeclarativeUI/State.h"
+#include "DeclarativeUI/View.h"
+
+namespace DeclarativeUI {
+
+enum class Visibility {
+    automatic,
+    visible,
+    hidden,
+};
+
+// A height a sheet can rest at.
+struct PresentationDetent {
+    enum class Kind {
+        medium,    // half the screen
+        large,     // the full sheet height
+        height,    // a fixed height (clamped to the large height; infinity means large)
+        fraction,  // a fraction of the screen height (clamped likewise)
+    };
+    Kind kind = Kind::large;
+    CGFloat value = 0;
+
+    static PresentationDetent medium() { return {Kind::medium, 0}; }
+    static PresentationDetent large() { return {Kind::large, 0}; }
+    static PresentationDetent height(CGFloat h) { return {Kind::height, h}; }
+    static PresentationDetent fraction(CGFloat f) { return {Kind::fraction, f}; }
+    // Returns the sheet height on a screen `screenHeight` high whose large sheet is `largeHeight`.
+    CGFloat resolve(CGFloat screenHeight, CGFloat largeHeight) const;
+    friend bool operator==(const PresentationDetent&, const PresentationDetent&) = default;
+};
+
+// How a popover is shown in a compact width.
+enum class PresentationAdaptation {
+    automatic,        // as a sheet
+    none,             // as a popover
+    popover,          // as a popover
+    sheet,            // as a sheet
+    fullScreenCover,  // as a full-screen cover
+};
+
+// What a button does in an alert or dialog.
+enum class ButtonRole {
+    cancel,
+    destructive,
+};
+
+// Keyboard equivalents of buttons (recorded; Return and Escape).
+enum class KeyboardShortcut {
+    defaultAction,
+    cancelAction,
+};
+
+// Returns a button with a role.
+View Button(ButtonRole role, std::function<void()> action, View label);
+
+enum class PresentationKind {
+    sheet,
+    fullScreenCover,
+    popover,
+    alert,
+    confirmationDialog,
+};
+
+// ---- Modifiers ----------------------------------------------------------------------------------
+
+struct PresentationModifier final : Modifier {
+    PresentationKind kind;
+    Binding<bool> isPresented;
+    std::function<void()> onDismiss;
+    std::function<View()> content;  // sheets, covers and popovers
+    // Alerts and dialogs.
+    std::string title;
+    Visibility titleVisibility = Visibility::automatic;
+    View actions;
+    std::optional<View> message;
+
+    PresentationModifier(PresentationKind k, Binding<bool> b) : kind(k), isPresented(std::move(b)) {}
+    std::string_view name() const override;
+};
+
+struct ButtonRoleModifier final : Modifier {
+    ButtonRole role;
+    explicit ButtonRoleModifier(ButtonRole r) : role(r) {}
+    std::string_view name() const override { return "role"; }
+};
+
+struct KeyboardShortcutModifier final : Modifier {
+    KeyboardShortcut shortcut;
+    explicit KeyboardShortcutModifier(KeyboardShortcut s) : shortcut(s) {}
+    std::string_view name() const override { return "keyboardShortcut"; }
+};
+
+struct PresentationDetentsModifier final : Modifier {
+    std::vector<PresentationDetent> detents;
+    std::optional<Binding<PresentationDetent>> selection;
+    PresentationDetentsModifier(std::vector<PresentationDetent> d, std::optional<Binding<PresentationDetent>> s)
+        : detents(std::move(d)), selection(std::move(s)) {}
+    std::string_view name() const override { return "presentationDetents"; }
+};
+
+struct PresentationDragIndicatorModifier final : Modifier {
+    Visibility visibility;
+    explicit PresentationDragIndicatorModifier(Visibility v) : visibility(v) {}
+    std::string_view name() const override { return "presentationDragIndicator"; }
+};
+
+struct PresentationCornerRadiusModifier final : Modifier {
+    std::optional<CGFloat> radius;
+    explicit PresentationCornerRadiusModifier(std::optional<CGFloat> r) : radius(r) {}
+    std::string_view name() const override { return "presentationCornerRadius"; }
+};
+
+struct PresentationBackgroundModifier final : Modifier {
+    View background;
+    Alignment alignment;
+    PresentationBackgroundModifier(View b, Alignment a) : background(std::move(b)), alignment(a) {}
+    std::string_view name() const override { return "presentationBackground"; }
+};
+
+struct InteractiveDismissDisabledModifier final : Modifier {
+    bool disabled = true;
+    explicit InteractiveDismissDisabledModifier(bool d) : disabled(d) {}
+    std::string_view name() const override { return "interactiveDismissDisabled"; }
+};
+
+struct PresentationCompactAdaptationModifier final : Modifier {
+    PresentationAdaptation adaptation;
+    explicit PresentationCompactAdaptationModifier(PresentationAdaptation a) : adaptation(a) {}
+    std::string_view name() const override { return "presentationCompactAdaptation"; }
+};
+
+}  // namespace DeclarativeUI
