@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/Navigation.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
@@ -659,6 +660,8 @@ bool PresentationHost::tap(CGPoint point) {
     if (!f.contains(point)) return tapOutside();
     return layer->host->tap({point.x - f.minX(), point.y - f.minY()});
 }
+
+bool PresentationHost::back() { return navigateBack(top()); }
 
 // ---- Drawing ------------------------------------------------------------------------------------
 

@@ -349,6 +349,57 @@ TEST_F(PresentationTest, NestedSheetsStackAndDismissingTheLowerOneTakesBoth) {
     EXPECT_EQ(journal->lines, (std::vector<std::string>{"inner dismissed", "outer dismissed"}));
 }
 
+struct Session final : ObservableObject {
+    Published<std::string> user{*this, "ana"};
+};
+struct SheetModel final : ObservableObject {
+    Published<int> taps{*this, 0};
+};
+
+// Sheet content with a state object and the presenter's environment object.
+struct Profile {
+    std::shared_ptr<int> makes;
+    View body(Context& ctx) const {
+        auto model = ctx.stateObject<SheetModel>([m = makes] {
+            ++*m;
+            return std::make_shared<SheetModel>();
+        });
+        auto session = ctx.environmentObject<Session>();
+        ctx.observe(session);
+        return Button([model] { model->taps.set(model->taps.get() + 1); },
+                      text10(session->user.get() + " " + std::to_string(model->taps.get())))
+            .frame(100, 30);
+    }
+};
+
+TEST_F(PresentationTest, PresentedContentKeepsItsStateObjectWhileShownAndSeesEnvironmentObjects) {
+    auto makes = std::make_shared<int>(0);
+    auto session = std::make_shared<Session>();
+    auto flag = std::make_shared<Flag>(Flag{true, journal});
+    PresentationHost host(
+        text10("Root").sheet(flag->binding(), {}, [makes] { return View(Profile{makes}); }).environmentObject(session),
+        screen());
+    ASSERT_EQ(host.layers().size(), 1u);
+    auto tapProfile = [&] {
+        const CGRect layer = host.layers()[0].frame;
+        const CGRect b = *host.top().root().find("Button")->frame();
+        return host.tap({layer.minX() + b.midX(), layer.minY() + b.midY()});
+    };
+    ASSERT_TRUE(tapProfile());
+    settle();
+    session->user.set("bo");
+    settle();
+    host.update();  // the presenter evaluates again: the content is rebuilt, its object kept
+    EXPECT_TRUE(host.top().root().findText("bo 1"));
+    EXPECT_EQ(*makes, 1);
+    // Presented again after a dismissal, the content starts over.
+    ASSERT_TRUE(host.swipeDown());
+    flag->value = true;
+    host.update();
+    EXPECT_TRUE(host.top().root().findText("bo 0"));
+    EXPECT_EQ(*makes, 2);
+}
+
 TEST_F(PresentationTest, SheetIsDrawnOverItsPresenter) {
     auto flag = std::make_shared<Flag>(Flag{true, journal});
     View presenter = VStack({.alignment = HorizontalAlignment::leading, .spacing = 12},

@@ -1,4 +1,5 @@
-// The whole view framework in one include: views, modifiers, environment, state, layout, hosting.
+// The whole view framework in one include: views, modifiers, environment, state, layout, hosting,
+// presentations, navigation and text input.
 #pragma once
 
 #include "DeclarativeUI/Animation.h"
@@ -13,12 +14,16 @@
 #include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/Navigation.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/Preference.h"
+#include "DeclarativeUI/Presentation.h"
+#include "DeclarativeUI/PresentationHost.h"
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/TextInput.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/TimelineView.h"
 #include "DeclarativeUI/View.h"

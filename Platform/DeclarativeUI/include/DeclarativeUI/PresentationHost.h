@@ -7,7 +7,7 @@
 // content disappears, then `onDismiss` runs on the queue. The user's gestures do what the platform
 // does: a swipe down first lowers a sheet to its next smaller detent, then writes false and
 // dismisses; a tap outside dismisses sheets, popovers and dialogs (a dialog runs its cancel button);
-// an alert button writes false, then runs its action.
+// an alert button writes false, then runs its action; `back` pops the top navigation level.
 // Content reads `environment().dismiss` to dismiss its own layer. Main-thread only.
 //   PresentationHost screen(RootView{}, fixedOptions({390, 844}));
 //   screen.presenter().tap({20, 20});            // sets the sheet's binding
@@ -95,6 +95,8 @@ public:
     bool dragToDetent(const PresentationDetent& detent);
     // Taps at a screen point: on the top layer when inside it, else outside it.
     bool tap(CGPoint point);
+    // Goes back one navigation level in the top layer (or the presenter); see `navigateBack`.
+    bool back();
 
     // Returns the screen size (the presenter's).
     CGSize size() const;

@@ -43,6 +43,15 @@ struct PresentationDetent;
 enum class Visibility;
 enum class PresentationAdaptation;
 enum class KeyboardShortcut;
+enum class TitleDisplayMode;
+struct ToolbarItem;
+enum class ToolbarPlacement;
+enum class SearchFieldPlacement;
+template <class T>
+class FocusState;
+enum class SubmitLabel;
+enum class KeyboardType;
+enum class TextInputAutocapitalization;
 }  // namespace DeclarativeUI
 
 namespace Dispatch {
@@ -261,6 +270,29 @@ public:
     View interactiveDismissDisabled(bool disabled = true) const;
     View presentationCompactAdaptation(PresentationAdaptation adaptation) const;
     View keyboardShortcut(KeyboardShortcut shortcut) const;
+
+    // Navigation (Navigation.h), read by the enclosing NavigationStack.
+    View navigationDestination(Binding<bool> isPresented, std::function<View()> destination) const;
+    template <class T>
+    View navigationDestination(std::function<View(const T&)> destination) const;
+    View navigationTitle(std::string title) const;
+    View navigationBarTitleDisplayMode(TitleDisplayMode mode) const;
+    View toolbarTitleDisplayMode(TitleDisplayMode mode) const { return navigationBarTitleDisplayMode(mode); }
+    View toolbar(std::vector<ToolbarItem> items) const;
+    View toolbar(Visibility visibility, ToolbarPlacement bar) const;
+    View navigationBarBackButtonHidden(bool hidden = true) const;
+    View searchable(Binding<std::string> text, SearchFieldPlacement placement, std::string prompt = {}) const;
+
+    // Text input (TextInput.h): focus, submit actions and the keyboard of the fields inside.
+    template <class T>
+    View focused(FocusState<T> state, T value) const;
+    View focused(FocusState<bool> state) const;
+    View onSubmit(std::function<void()> action) const;
+    View submitLabel(SubmitLabel label) const;
+    View keyboardType(KeyboardType type) const;
+    View textContentType(std::optional<std::string> contentType) const;
+    View textInputAutocapitalization(std::optional<TextInputAutocapitalization> capitalization) const;
+    View autocorrectionDisabled(bool disabled = true) const;
 
     // Applies a custom modifier type M with `View body(View content, Context&)` (or without Context).
     template <class M>
