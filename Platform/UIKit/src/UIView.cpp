@@ -84,6 +84,15 @@ void UIView::layoutIfNeeded() {
 
 void UIView::layoutSubviews() { applyConstraintLayout(); }
 
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
+    if (hidden_ || !bounds().contains(point)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const CGPoint local{point.x - (*it)->frame().minX(), point.y - (*it)->frame().minY()};
+        if (auto hit = (*it)->hitTest(local)) return hit;
+    }
+    return shared_from_this();
+}
+
 void UIView::performWithoutAnimation(const std::function<void()>& actions) {
     struct Restore {
         bool saved = animationsDisabled;

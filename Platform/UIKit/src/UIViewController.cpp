@@ -8,7 +8,10 @@ UIViewController::UIViewController() = default;
 UIViewController::~UIViewController() = default;
 
 const std::shared_ptr<UIView>& UIViewController::view() {
-    if (!view_) view_ = loadView();
+    if (!view_) {
+        view_ = loadView();
+        viewDidLoad();
+    }
     return view_;
 }
 

@@ -104,3 +104,26 @@ TEST(CALayer, KeepsAnimationsByKeyUntilRemoved) {
 
 }  // namespace
 }  // namespace UIKit
+
+namespace UIKit {
+namespace {
+
+TEST(UIViewHitTest, FindsTheFrontMostVisibleViewUnderThePoint) {
+    auto root = std::make_shared<UIView>(CGRect{0, 0, 200, 200});
+    auto back = std::make_shared<UIView>(CGRect{10, 10, 100, 100});
+    auto front = std::make_shared<UIView>(CGRect{50, 50, 100, 100});
+    auto inner = std::make_shared<UIView>(CGRect{10, 10, 20, 20});
+    root->addSubview(back);
+    root->addSubview(front);
+    front->addSubview(inner);
+    EXPECT_EQ(root->hitTest({20, 20}), back);
+    EXPECT_EQ(root->hitTest({70, 70}), inner);
+    EXPECT_EQ(root->hitTest({100, 100}), front);
+    EXPECT_EQ(root->hitTest({190, 20}), root);
+    EXPECT_EQ(root->hitTest({250, 20}), nullptr);
+    front->setHidden(true);
+    EXPECT_EQ(root->hitTest({70, 70}), back);
+}
+
+}  // namespace
+}  // namespace UIKit

@@ -79,6 +79,9 @@ public:
     void addSubview(const std::shared_ptr<UIView>& view);
     // Takes the view out of its superview (and drops the constraints the superview kept for it).
     void removeFromSuperview();
+    // Returns the deepest visible view of this subtree that contains `point` (in this view's
+    // coordinates), front-most subviews first; null when this view is hidden or the point is outside.
+    virtual std::shared_ptr<UIView> hitTest(CGPoint point);
 
     // ---- Auto Layout (UIViewAutoLayout.cpp) ----
     NSLayoutXAxisAnchor leftAnchor() { return {weak_from_this(), NSLayoutAttribute::left}; }

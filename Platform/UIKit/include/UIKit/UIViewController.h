@@ -47,6 +47,8 @@ public:
 protected:
     // Makes the view; the base makes an empty UIView.
     virtual std::shared_ptr<UIView> loadView();
+    // Called once, right after `loadView()` made the view.
+    virtual void viewDidLoad() {}
 
 private:
     std::shared_ptr<UIView> view_;
