@@ -72,7 +72,12 @@ View labeledBar(double progress, bool minimum, std::optional<std::string> label)
         .frame(std::nullopt, 28);
 }
 
-std::string percentLabel(double value) { return std::to_string(static_cast<int>(value * 100)) + "%"; }
+// The value times 100, truncated to a whole number, and "%" (0 for a value that is not finite).
+std::string percentLabel(double value) {
+    const double percent = std::trunc(value * 100);
+    if (!std::isfinite(percent)) return "0%";
+    return std::to_string(static_cast<long long>(std::clamp(percent, -1e15, 1e15))) + "%";
+}
 
 View progressPage() {
     std::vector<View> linear;
