@@ -1,6 +1,7 @@
-// The catalogue page of the loading overlay: a small lesson screen under the overlay, with a bar
-// that switches loading and starts pulses of a few lengths. The bar lies outside the overlay, so it
-// stays usable while the overlay is up, and the screen's tap counter shows whether taps reach it.
+// The catalogue pages of the loading overlay and of the progress HUD over a small lesson screen. On
+// the overlay page a bar switches loading and starts pulses of a few lengths; it lies outside the
+// overlay, so it stays usable while the overlay is up, and the screen's tap counter shows whether
+// taps reach it. On the HUD page a button shows the HUD over the key window for two seconds.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "VurizUI/ButtonStyles/FilledButtonStyles.h"
 #include "VurizUI/Loading/LoadingOverlay.h"
+#include "VurizUI/Loading/ProgressHud.h"
 
 namespace VurizUI {
 namespace {
@@ -83,6 +85,14 @@ std::string pulseTitle(double seconds) {
     return text;
 }
 
+// The bottom bar of the preview pages: one row, scrolled sideways where the screen is too narrow.
+View previewBar(std::vector<View> items) {
+    return ScrollView(HStack(HStackOptions{.spacing = 8}, std::move(items)).buttonStyle(BorderedButtonStyle()).padding(16),
+                      Axis::horizontal, ScrollIndicators::hidden)
+        .frame(FlexibleFrame{.maxWidth = infinity})
+        .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea());
+}
+
 // The sample screen under the overlay, which opens up; pulses turn it on for a while.
 struct LoadingOverlayPreview {
     View body(Context& context) const {
@@ -108,12 +118,32 @@ struct LoadingOverlayPreview {
         }
         return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
                       {loadingOverlay(LoadingOverlaySampleScreen{tapCount.binding()}, isLoading.get()),
-                       // One row, scrolled sideways where the screen is too narrow for it.
-                       ScrollView(HStack(HStackOptions{.spacing = 8}, std::move(bar)).buttonStyle(BorderedButtonStyle()).padding(16),
-                                  Axis::horizontal, ScrollIndicators::hidden)
-                           .frame(FlexibleFrame{.maxWidth = infinity})
-                           .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea())});
+                       previewBar(std::move(bar))});
     }
+};
+
+// Shows the HUD with no host (the key window) and hides that show's overlay two seconds later.
+void showHudForTwoSeconds() {
+    ProgressHud::Token token = ProgressHud::show();
+    Dispatch::MainQueue::shared()->asyncAfter(std::chrono::seconds(2), [token] { ProgressHud::hide(token); });
+}
+
+struct ProgressHudPreview {
+    View body(Context& context) const {
+        State<int> tapCount = context.state(0);
+        return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
+                      {LoadingOverlaySampleScreen{tapCount.binding()},
+                       previewBar({View(Button(showHudForTwoSeconds, VurizLocalization::TextExt::text(
+                                                                          VurizLocalizationKey::unlocalizedPlaceholder(
+                                                                              "Show HUD 2 s"))))
+                                       .fixedSize()})});
+    }
+};
+
+struct ProgressHudDebugPreviews_DebugScreenPreview {
+    static View makeView() { return AnyView(ProgressHudPreview{}); }
+    static std::string previewName() { return "Design System - Progress HUD"; }
+    static std::string sectionName() { return "Design System"; }
 };
 
 struct LoadingOverlayDebugPreviews_DebugScreenPreview {
@@ -130,4 +160,7 @@ extern "C" {
 bool vurizDebugPreview_LoadingOverlayDebugPreview =
     DebugScreenPreviews::registerDebugScreenPreview<VurizUI::LoadingOverlayDebugPreviews_DebugScreenPreview>(
         "LoadingOverlayDebugPreviews_DebugScreenPreview");
+bool vurizDebugPreview_ProgressHudDebugPreview =
+    DebugScreenPreviews::registerDebugScreenPreview<VurizUI::ProgressHudDebugPreviews_DebugScreenPreview>(
+        "ProgressHudDebugPreviews_DebugScreenPreview");
 }
