@@ -1,0 +1,83 @@
+// The identifier rules of the controls and sheets-and-states pages, and the lists those pages must
+// expose: every identifier the rules derive from the sample data is listed, and the lists hold no
+// repeats.
+#include "DebugScreenPreviews/AccessibilityIdentifierPreviews.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace DebugScreenPreviews {
+namespace {
+
+template <typename List>
+bool identifierPreviewListHas(const List& list, const std::string& identifier) {
+    return std::find(list.begin(), list.end(), identifier) != list.end();
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, ChipRuleLeavesOnlyTheUntaggedChipWithoutIdentifier) {
+    EXPECT_EQ(controlChipIdentifier("all"), "debug.controls.filter-chip.all");
+    EXPECT_EQ(controlChipIdentifier("period"), "debug.controls.filter-chip.period");
+    EXPECT_EQ(controlChipIdentifier("untagged"), std::nullopt);
+    // Only the exact id is exempt.
+    EXPECT_EQ(controlChipIdentifier("Untagged"), "debug.controls.filter-chip.Untagged");
+    EXPECT_EQ(controlChipIdentifier(""), "debug.controls.filter-chip.");
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, PillsKeepTheirTextAndSegmentsAreDecimal) {
+    EXPECT_EQ(controlPillIdentifier("day"), "debug.controls.pill.day");
+    EXPECT_EQ(controlPillIdentifier("Week"), "debug.controls.pill.Week");
+    const struct {
+        int segment;
+        const char* expected;
+    } cases[] = {{1, "debug.controls.segment.1"},
+                 {10, "debug.controls.segment.10"},
+                 {0, "debug.controls.segment.0"},
+                 {-3, "debug.controls.segment.-3"}};
+    for (const auto& c : cases) EXPECT_EQ(controlSegmentIdentifier(c.segment), c.expected) << c.segment;
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, SearchIdentifiersAppendOneSuffixToTheUnchangedBase) {
+    for (const std::string base : {"debug.search.expanded", "", "a.b."}) {
+        const auto ids = sheetSearchIdentifiers(base);
+        EXPECT_EQ(ids.searchButton, base + ".button");
+        EXPECT_EQ(ids.searchField, base + ".field");
+        EXPECT_EQ(ids.clearButton, base + ".clear");
+        EXPECT_EQ(ids.closeButton, base + ".close");
+    }
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, ControlListHoldsEveryDerivedIdentifierOnce) {
+    std::set<std::string> derived;
+    int untagged = 0;
+    for (const auto& chip : controlPreviewChips) {
+        if (const auto id = controlChipIdentifier(chip.id)) derived.insert(*id);
+        else ++untagged;
+    }
+    for (const auto pill : controlPreviewPills) derived.insert(controlPillIdentifier(pill));
+    for (const int segment : controlPreviewSegments) derived.insert(controlSegmentIdentifier(segment));
+    EXPECT_EQ(untagged, 1);
+    EXPECT_EQ(derived.size(), 7u);
+    for (const auto& id : derived) EXPECT_TRUE(identifierPreviewListHas(controlPreviewIdentifiers, id)) << id;
+
+    const std::set<std::string_view> unique(controlPreviewIdentifiers.begin(), controlPreviewIdentifiers.end());
+    EXPECT_EQ(unique.size(), controlPreviewIdentifiers.size());
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, SheetListHoldsBothSearchBarsAndNoRepeats) {
+    for (const auto base : {"debug.search.expanded", "debug.search.collapsed"}) {
+        const auto ids = sheetSearchIdentifiers(base);
+        for (const auto& id : {ids.searchButton, ids.searchField, ids.clearButton, ids.closeButton})
+            EXPECT_TRUE(identifierPreviewListHas(sheetPreviewIdentifiers, id)) << id;
+    }
+    const std::set<std::string_view> unique(sheetPreviewIdentifiers.begin(), sheetPreviewIdentifiers.end());
+    EXPECT_EQ(unique.size(), sheetPreviewIdentifiers.size());
+    // The declarative alert carries no identifier of its own; the UIKit one does.
+    EXPECT_FALSE(identifierPreviewListHas(sheetPreviewIdentifiers, "debug.alert"));
+    EXPECT_TRUE(identifierPreviewListHas(sheetPreviewIdentifiers, "debug.uikit-alert"));
+}
+
+}  // namespace
+}  // namespace DebugScreenPreviews
