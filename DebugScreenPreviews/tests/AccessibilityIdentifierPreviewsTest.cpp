@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "DeclarativeUI/DeclarativeUI.h"
 
 namespace DebugScreenPreviews {
 namespace {
@@ -77,6 +80,24 @@ TEST(AccessibilityIdentifierPreviewsTest, SheetListHoldsBothSearchBarsAndNoRepea
     // The declarative alert carries no identifier of its own; the UIKit one does.
     EXPECT_FALSE(identifierPreviewListHas(sheetPreviewIdentifiers, "debug.alert"));
     EXPECT_TRUE(identifierPreviewListHas(sheetPreviewIdentifiers, "debug.uikit-alert"));
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, RenderedIdentifiersAreReadInDrawingOrderIncludingOverlays) {
+    using namespace DeclarativeUI;
+    const View page = VStack({Text("A").accessibilityIdentifier("debug.controls.toggle.on"),
+                              Text("B"),
+                              Text("C")
+                                  .accessibilityIdentifier("debug.controls.pill.day")
+                                  .overlay(Text("D").accessibilityIdentifier("debug.controls.pill.week"))});
+    ViewHost host(page, {.proposal = {390, 844}});
+    const auto rendered = renderedAccessibilityIdentifiers(host.root());
+    EXPECT_EQ(rendered, (std::vector<std::string>{"debug.controls.toggle.on", "debug.controls.pill.day",
+                                                  "debug.controls.pill.week"}));
+
+    const auto missing = identifiersMissingFrom(host.root(), controlPreviewIdentifiers);
+    EXPECT_EQ(missing.size(), controlPreviewIdentifiers.size() - 3);
+    EXPECT_EQ(missing.front(), "debug.controls.animated-button");
+    EXPECT_TRUE(std::find(missing.begin(), missing.end(), "debug.controls.pill.week") == missing.end());
 }
 
 }  // namespace

@@ -9,8 +9,14 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace DeclarativeUI {
+class ViewRef;
+}
 
 namespace DebugScreenPreviews {
 
@@ -103,5 +109,13 @@ inline constexpr std::array<std::string_view, 29> sheetPreviewIdentifiers{
     "debug.sheets.announcement.cta",
     "debug.sheets.announcement.close",
 };
+
+// Every accessibility identifier set in the rendered subtree, in drawing order (a view tagged twice
+// contributes each tag, innermost first), for comparing a page against its list.
+std::vector<std::string> renderedAccessibilityIdentifiers(const DeclarativeUI::ViewRef& root);
+
+// The listed identifiers the rendered subtree does not carry, in list order.
+std::vector<std::string> identifiersMissingFrom(const DeclarativeUI::ViewRef& root,
+                                                std::span<const std::string_view> list);
 
 }  // namespace DebugScreenPreviews
