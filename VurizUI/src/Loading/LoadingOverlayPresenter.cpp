@@ -36,7 +36,7 @@ void pinToEdges(const std::shared_ptr<UIKit::UIView>& view, const std::shared_pt
 }  // namespace
 
 LoadingOverlayPresenter::Presentation::Presentation(const std::shared_ptr<UIKit::UIView>& host)
-    : container_(std::make_shared<UIKit::UIView>(host->bounds())),
+    : container_(std::make_shared<ContainerView>(host->bounds())),
       model_(std::make_shared<Model>()),
       hosting_(std::make_shared<UIHostingController>(OverlayView{model_})) {
     container_->setBackgroundColor(UIKit::UIColor::clear());
@@ -60,7 +60,7 @@ void LoadingOverlayPresenter::show(std::shared_ptr<UIKit::UIView> host) {
         current_.reset();
     }
     for (const auto& fading : fadingOut_) {
-        if (fading->removal_) fading->removal_->cancel();
+        if (auto removal = fading->removal_.lock()) removal->cancel();
         fading->container_->removeFromSuperview();
     }
     fadingOut_.clear();
@@ -85,6 +85,7 @@ void LoadingOverlayPresenter::hide() {
     if (!current_) return;
     std::shared_ptr<Presentation> presentation = std::move(current_);
     current_.reset();
+    presentation->container_->setTakesTouches(false);  // touches reach the host's views from now on
     presentation->model_->isLoading.set(false);
     fadingOut_.push_back(presentation);
     scheduleRemoval(presentation);

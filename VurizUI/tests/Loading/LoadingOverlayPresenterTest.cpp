@@ -66,6 +66,20 @@ TEST_F(LoadingOverlayPresenterTest, HideFadesAndRemovesAfterTheClockMovesOnePoin
     EXPECT_TRUE(presenter->fadingOut().empty());
 }
 
+TEST_F(LoadingOverlayPresenterTest, TouchesReachTheHostAsSoonAsTheOverlayHides) {
+    auto button = std::make_shared<UIKit::UIView>(CoreGraphics::CGRect{10, 10, 100, 40});
+    host->addSubview(button);
+    EXPECT_EQ(host->hitTest({20, 20}), button);
+    presenter->show(host);
+    scope.queue().runUntilIdle();
+    auto taken = host->hitTest({20, 20});
+    ASSERT_TRUE(taken);
+    EXPECT_NE(taken, button);  // the container (or the overlay inside it) takes the touch
+    presenter->hide();
+    EXPECT_EQ(host->hitTest({20, 20}), button);  // while the overlay is still fading
+    EXPECT_EQ(presenter->fadingOut().size(), 1u);
+}
+
 TEST_F(LoadingOverlayPresenterTest, ANewShowClearsTheShowingAndFadingOverlaysAtOnce) {
     presenter->show(host);
     scope.queue().runUntilIdle();

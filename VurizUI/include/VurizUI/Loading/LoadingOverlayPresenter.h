@@ -29,20 +29,36 @@ public:
         DeclarativeUI::Published<bool> isLoading{*this, false};
     };
 
+    // The transparent view added to the host: it takes every touch inside it (so the host's views
+    // get none) until it is told to let them through, as a fading overlay does.
+    class ContainerView : public UIKit::UIView {
+    public:
+        using UIKit::UIView::UIView;
+        bool takesTouches() const { return takesTouches_; }
+        void setTakesTouches(bool takes) { takesTouches_ = takes; }
+        std::shared_ptr<UIKit::UIView> hitTest(UIKit::CGPoint point) override {
+            return takesTouches_ ? UIKit::UIView::hitTest(point) : nullptr;
+        }
+
+    private:
+        bool takesTouches_ = true;
+    };
+
     // One shown overlay: the container in the host, its model, and its pending removal.
     class Presentation {
     public:
         explicit Presentation(const std::shared_ptr<UIKit::UIView>& host);
-        const std::shared_ptr<UIKit::UIView>& container() const { return container_; }
+        const std::shared_ptr<ContainerView>& container() const { return container_; }
         const std::shared_ptr<Model>& model() const { return model_; }
         const std::shared_ptr<DeclarativeUI::UIHostingController>& hosting() const { return hosting_; }
         void activate() { model_->isLoading.set(true); }
 
     private:
         friend class LoadingOverlayPresenter;
-        std::shared_ptr<UIKit::UIView> container_;
+        std::shared_ptr<ContainerView> container_;
         std::shared_ptr<Model> model_;
-        std::shared_ptr<Dispatch::ScheduledAction> removal_;
+        // Weak: the pending action holds the presentation, and the clock holds the action.
+        std::weak_ptr<Dispatch::ScheduledAction> removal_;
         std::shared_ptr<DeclarativeUI::UIHostingController> hosting_;
     };
 
