@@ -1,5 +1,5 @@
 // The catalogue page of the loading placeholders and the new tag: shimmering text and views, skeleton
-// bars mid-wave and both looks of the new tag.
+// bars mid-wave, the orbiting glow background and both looks of the new tag.
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
@@ -8,6 +8,7 @@
 #include "VurizDesignTokens/VurizColor.h"
 #include "DeclarativeUI/Text.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
+#include "VurizUI/Backgrounds/OrbitingGlowBackground.h"
 #include "VurizUI/Loading/Shimmer.h"
 #include "VurizUI/Loading/SkeletonBarsView.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
@@ -48,6 +49,16 @@ View placeholderPage() {
                         Group({ShowcaseItem{"Three lines", "Bars pulse top to bottom; a sheen crosses each pulsing bar",
                                             SkeletonBarsView(3, 14, 8, 6, bars)},
                                ShowcaseItem{"One tall bar", std::nullopt, SkeletonBarsView(1, 40, 0, 12, bars)}})},
+        ShowcaseSection{"Orbiting glow",
+                        Group({ShowcaseItem{"Orbiting", "Two blurred glows circle once every 20 s",
+                                            View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::orbiting()))
+                                                .frame(330, 300)
+                                                .clipped()},
+                               ShowcaseItem{"Spotlight", "One still disc",
+                                            View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::spotlight(
+                                                                                   VurizColor::lightFF3A6CDarkE3496C())))
+                                                .frame(330, 300)
+                                                .clipped()}})},
         ShowcaseSection{"New tag",
                         Group({ShowcaseItem{"Feature", std::nullopt, NewTagView(NewTagView::Style::feature)},
                                ShowcaseItem{"Announcement", "28 pt high, at least 60 pt wide",
