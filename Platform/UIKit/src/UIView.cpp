@@ -33,6 +33,7 @@ void UIView::addSubview(const std::shared_ptr<UIView>& view) {
     subviews_.push_back(view);
     constraintLayoutDidAddSubview(view);
     setNeedsLayout();
+    view->updateTraitsIfNeeded();
 }
 
 void UIView::removeFromSuperview() {

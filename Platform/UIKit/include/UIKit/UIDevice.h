@@ -46,6 +46,8 @@ class UIScreen {
     static UIScreen& main();
     // Returns the screen's bounds in points for the current orientation.
     CoreGraphics::CGRect bounds() const;
+    // Returns the points-to-pixels factor (3, as on current phones).
+    double scale() const { return 3.0; }
 
   private:
     UIScreen() = default;

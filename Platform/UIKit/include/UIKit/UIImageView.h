@@ -29,8 +29,9 @@ public:
     const std::optional<UIImage>& image() const { return image_; }
     void setImage(std::optional<UIImage> image) { image_ = std::move(image); }
 
-    // Returns the traits the view is shown with (unspecified interface style by default).
-    const UITraitCollection& traitCollection() const { return traits_; }
+    // Returns the traits the view is shown with (unspecified interface style by default); an image
+    // view keeps the traits it is given rather than those of its tree.
+    UITraitCollection traitCollection() const override { return traits_; }
     void setTraitCollection(UITraitCollection traits) { traits_ = std::move(traits); }
 
     // Returns the object attached under `key`, or null.

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+
+#include "UIKit/UIDevice.h"
 
 namespace UIKit {
 
@@ -51,6 +54,13 @@ enum class UIContentSizeCategory {
     accessibilityExtraExtraExtraLarge,
 };
 
+// How much room an axis has. Raw values as the platform numbers them.
+enum class UIUserInterfaceSizeClass {
+    unspecified = 0,  // not known
+    compact = 1,      // little room: a phone's width, or its height in landscape
+    regular = 2,      // ample room: a tablet, or a phone's height in portrait
+};
+
 // Returns whether the category is one of the accessibility sizes.
 bool isAccessibilityCategory(UIContentSizeCategory category);
 
@@ -61,11 +71,22 @@ struct UITraitCollection {
     // Points to pixels; 0 when unspecified.
     double displayScale = 0;
     UIContentSizeCategory preferredContentSizeCategory = UIContentSizeCategory::unspecified;
+    UIUserInterfaceSizeClass horizontalSizeClass = UIUserInterfaceSizeClass::unspecified;
+    UIUserInterfaceSizeClass verticalSizeClass = UIUserInterfaceSizeClass::unspecified;
+    UIUserInterfaceIdiom userInterfaceIdiom = UIUserInterfaceIdiom::unspecified;
 
     // Returns a trait collection with only the interface style set.
     static UITraitCollection withUserInterfaceStyle(UIUserInterfaceStyle style);
     // Returns a trait collection with only the display scale set.
     static UITraitCollection withDisplayScale(double scale);
+
+    // Returns a trait collection with only the horizontal size class set.
+    static UITraitCollection withHorizontalSizeClass(UIUserInterfaceSizeClass sizeClass);
+    // Returns the traits of `collections` combined in order: each specified trait of a later
+    // collection replaces the earlier value.
+    static UITraitCollection fromCollections(std::initializer_list<UITraitCollection> collections);
+    // Returns whether colours may resolve differently in `other` (style, contrast or level differ).
+    bool hasDifferentColorAppearance(const UITraitCollection& other) const;
 
     // Returns the calling thread's current trait collection.
     static UITraitCollection current();

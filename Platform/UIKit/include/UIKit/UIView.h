@@ -26,6 +26,7 @@
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIEdgeInsets.h"
+#include "UIKit/UITraitCollection.h"
 
 namespace UIKit {
 
@@ -40,6 +41,9 @@ namespace detail {
 struct ViewLayoutState;
 struct AutoLayoutAccess;
 }  // namespace detail
+
+class UIViewController;
+class UIWindow;
 
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
@@ -174,6 +178,29 @@ public:
                         const std::function<void(bool)>& completion = nullptr);
     // Returns the duration of the `animate` block running on this thread, or 0 outside one.
     static double inheritedAnimationDuration();
+
+    // Returns the window at the root of the view's tree, or null when the tree has no window.
+    std::shared_ptr<UIWindow> window() const;
+    // Returns the controller whose view this is, or null.
+    std::shared_ptr<UIViewController> owningViewController() const { return owningController_.lock(); }
+
+    // The interface style this view and its subtree use whatever they inherit (unspecified:
+    // inherit). Setting it tells the views and controllers whose traits change.
+    UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style);
+    // Returns the traits the view resolves colours in: its own override, its controller's, else
+    // those of its superview, its window or the main screen.
+    virtual UITraitCollection traitCollection() const;
+    // Called when the traits of a view in a window changed; `previous` is what they were. The
+    // traits a view first sees in a window are not a change.
+    virtual void traitCollectionDidChange(const std::optional<UITraitCollection>& previous);
+    // Compares the traits of this view's tree (and of the controllers owning its views) with what
+    // each last saw and calls `traitCollectionDidChange` where they differ, parents first.
+    void updateTraitsIfNeeded();
+
+    // Called on each top-level object of a nib once every outlet of the nib is connected.
+    virtual void awakeFromNib() {}
+
     // Runs `actions` with view animations disabled (restored afterwards, also when it throws).
     static void performWithoutAnimation(const std::function<void()>& actions);
     // Returns whether view animations are enabled on this thread.
@@ -190,6 +217,7 @@ private:
     friend class NSLayoutConstraint;
     friend class UILayoutGuide;
     friend struct detail::AutoLayoutAccess;
+    friend class UIViewController;
     void queueLayoutPass();
     // Hooks into the layout engine (UIViewAutoLayout.cpp).
     detail::ViewLayoutState& layoutState() const;
@@ -211,6 +239,9 @@ private:
     std::vector<std::shared_ptr<UIView>> subviews_;
     std::shared_ptr<bool> passQueued_;
     mutable std::unique_ptr<detail::ViewLayoutState> layout_;
+    std::weak_ptr<UIViewController> owningController_;
+    UIUserInterfaceStyle overrideStyle_ = UIUserInterfaceStyle::unspecified;
+    std::optional<UITraitCollection> seenTraits_;
 };
 
 }  // namespace UIKit

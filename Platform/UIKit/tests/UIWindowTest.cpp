@@ -1,0 +1,175 @@
+#include "UIKit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Foundation/NotificationCenter.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIKeyboard.h"
+#include "UIKit/UIScene.h"
+#include "support/ControllerHarness.h"
+
+using namespace UIKit;
+using Foundation::Notification;
+using Foundation::NotificationCenter;
+using UIKitTest::Harness;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// Collects the names of the notifications posted on the default centre while it lives.
+struct NotificationLog {
+    Strings names;
+    Foundation::ObservationToken token = NotificationCenter::defaultCenter().addObserver(
+        std::nullopt, [this](const Notification& n) { names.push_back(n.name.rawValue); });
+};
+
+TEST(UIWindow, TheLastWindowMadeKeyIsTheKeyWindowOfItsSceneAndOfTheApplication) {
+    Harness h;
+    auto second = std::make_shared<UIWindow>(h.scene);
+    h.window->makeKeyAndVisible();
+    EXPECT_TRUE(h.window->isKeyWindow());
+    EXPECT_EQ(UIApplication::shared().keyWindow(), h.window);
+
+    second->makeKeyAndVisible();
+    EXPECT_FALSE(h.window->isKeyWindow());
+    EXPECT_EQ(h.scene->keyWindow(), second);
+    EXPECT_EQ(UIApplication::shared().keyWindow(), second);
+    EXPECT_EQ(h.scene->windows(), (std::vector<std::shared_ptr<UIWindow>>{h.window, second}));
+    EXPECT_EQ(second->windowScene(), h.scene);
+    EXPECT_EQ(second->frame(), UIScreen::main().bounds());
+}
+
+TEST(UIWindow, ADeadWindowLeavesItsSceneAndNoSceneMeansNoKeyWindow) {
+    Harness h;
+    {
+        auto temporary = std::make_shared<UIWindow>(h.scene);
+        temporary->makeKeyAndVisible();
+        EXPECT_EQ(h.scene->windows().size(), 1u);
+    }
+    EXPECT_TRUE(h.scene->windows().empty());
+    EXPECT_EQ(h.scene->keyWindow(), nullptr);
+    EXPECT_EQ(UIApplication::shared().keyWindow(), nullptr);
+    auto loose = std::make_shared<UIWindow>();
+    loose->makeKeyAndVisible();  // without a scene it cannot be key
+    EXPECT_FALSE(loose->isKeyWindow());
+}
+
+TEST(UIWindow, HidingTheWindowMakesItsRootAndWhatItPresentsDisappear) {
+    Harness h;
+    auto root = std::make_shared<UIViewController>();
+    auto modal = std::make_shared<UIViewController>();
+    h.show(root);
+    root->present(modal, Animated::no);
+    h.window->setHidden(true);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_FALSE(modal->isVisible());
+    h.window->setHidden(false);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_TRUE(modal->isVisible());
+    EXPECT_EQ(h.window->topmostPresentedViewController(), modal);
+}
+
+TEST(UIWindow, TheWindowStyleOverridesTheSceneAndTheSystem) {
+    Harness h;
+    auto view = std::make_shared<UIView>();
+    h.window->addSubview(view);
+    h.window->makeKeyAndVisible();
+    EXPECT_EQ(view->traitCollection().userInterfaceStyle, UIUserInterfaceStyle::light);
+    EXPECT_EQ(view->traitCollection().displayScale, 3.0);
+    EXPECT_EQ(view->traitCollection().horizontalSizeClass, UIUserInterfaceSizeClass::compact);
+
+    UIApplication::shared().setSystemUserInterfaceStyle(UIUserInterfaceStyle::dark);
+    EXPECT_EQ(view->traitCollection().userInterfaceStyle, UIUserInterfaceStyle::dark);
+    h.window->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::light);
+    EXPECT_EQ(view->traitCollection().userInterfaceStyle, UIUserInterfaceStyle::light);
+    view->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark);
+    EXPECT_EQ(view->traitCollection().userInterfaceStyle, UIUserInterfaceStyle::dark);
+
+    UIKit::ScopedUserInterfaceIdiom pad(UIUserInterfaceIdiom::pad);
+    EXPECT_EQ(view->traitCollection().horizontalSizeClass, UIUserInterfaceSizeClass::regular);
+}
+
+TEST(UIApplication, StateChangesPostThePlatformsNotificationsInOrder) {
+    Harness h;
+    NotificationLog log;
+    EXPECT_EQ(UIApplication::shared().applicationState(), UIApplicationState::active);
+    EXPECT_EQ(h.scene->activationState(), UISceneActivationState::foregroundActive);
+    UIApplication::shared().setApplicationState(UIApplicationState::background);
+    EXPECT_EQ(h.scene->activationState(), UISceneActivationState::background);
+    UIApplication::shared().setApplicationState(UIApplicationState::active);
+    UIApplication::shared().simulateScreenshot();
+    EXPECT_EQ(log.names, (Strings{"UIApplicationWillResignActiveNotification",
+                                  "UIApplicationDidEnterBackgroundNotification",
+                                  "UIApplicationWillEnterForegroundNotification",
+                                  "UIApplicationDidBecomeActiveNotification",
+                                  "UIApplicationUserDidTakeScreenshotNotification"}));
+    EXPECT_STREQ(applicationStateName(UIApplicationState::background), "background");
+}
+
+TEST(UIApplication, OpenAnswersOnTheNextTurnAndRecordsTheURL) {
+    Harness h;
+    std::vector<bool> answers;
+    auto settings = Foundation::URL::fromString(UIApplication::openSettingsURLString);
+    auto web = Foundation::URL::fromString("https://example.invalid/terms");
+    ASSERT_TRUE(settings && web);
+    UIApplication::shared().setURLOpenHandler([](const Foundation::URL& url) { return url.scheme() == "https"; });
+    UIApplication::shared().open(*settings, {}, [&](bool ok) { answers.push_back(ok); });
+    UIApplication::shared().open(*web, {}, [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(answers.empty());
+    h.queue.queue().drain();
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(UIApplication::shared().openedURLs(), (Strings{"app-settings:", "https://example.invalid/terms"}));
+}
+
+TEST(UIApplication, BackgroundTasksRunUntilEndedOrExpired) {
+    UIApplicationTestScope scope;
+    auto& app = UIApplication::shared();
+    int expired = 0;
+    auto first = app.beginBackgroundTask("upload", [&] { ++expired; });
+    auto second = app.beginBackgroundTask("flush");
+    EXPECT_NE(first, UIBackgroundTaskInvalid);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(app.runningBackgroundTasks(), (Strings{"upload", "flush"}));
+    app.endBackgroundTask(second);
+    app.endBackgroundTask(12345);  // unknown: ignored
+    app.expireBackgroundTasks();
+    EXPECT_EQ(expired, 1);
+    app.endBackgroundTask(first);
+    EXPECT_TRUE(app.runningBackgroundTasks().empty());
+}
+
+TEST(UIKeyboardSimulator, ShowAndHidePostFramesDurationAndCurve) {
+    NotificationLog log;
+    std::vector<Foundation::AnyValue::Dictionary> infos;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        UIKeyboardWillShowNotification, [&](const Notification& n) { infos.push_back(*n.userInfo); });
+    UIKeyboardSimulator keyboard;
+    const CGRect frame(0, 516, 393, 336);
+    keyboard.show(frame);
+    ASSERT_EQ(infos.size(), 1u);
+    const auto& info = infos.front();
+    EXPECT_EQ(rectValue(info.at(UIKeyboardFrameEndUserInfoKey)), frame);
+    EXPECT_EQ(rectValue(info.at(UIKeyboardFrameBeginUserInfoKey)), CGRect(0, 852, 393, 336));
+    EXPECT_EQ(info.at(UIKeyboardAnimationDurationUserInfoKey).numberValue(), 0.25);
+    EXPECT_EQ(*info.at(UIKeyboardAnimationCurveUserInfoKey).asInteger(), 7);
+    EXPECT_TRUE(keyboard.isVisible());
+
+    keyboard.hide();
+    keyboard.hide();  // already hidden: nothing
+    EXPECT_EQ(log.names, (Strings{"UIKeyboardWillChangeFrameNotification", "UIKeyboardWillShowNotification",
+                                  "UIKeyboardDidChangeFrameNotification", "UIKeyboardDidShowNotification",
+                                  "UIKeyboardWillChangeFrameNotification", "UIKeyboardWillHideNotification",
+                                  "UIKeyboardDidChangeFrameNotification", "UIKeyboardDidHideNotification"}));
+}
+
+TEST(UIKeyboardSimulator, OnlyBoxedRectanglesReadAsRectangles) {
+    Foundation::AnyValue::Dictionary lookalike{{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}};
+    EXPECT_EQ(rectValue(Foundation::AnyValue(lookalike)), std::nullopt);
+    EXPECT_EQ(rectValue(Foundation::AnyValue("{{0, 0}, {1, 1}}")), std::nullopt);
+    EXPECT_EQ(rectValue(boxedRect(CGRect(1, 2, 3, 4))), CGRect(1, 2, 3, 4));
+}
+
+}  // namespace
