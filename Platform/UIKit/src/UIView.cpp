@@ -1,8 +1,12 @@
 #include "UIKit/UIView.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIGestureRecognizer.h"
+#include "animation/ViewAnimation.h"
 #include "autolayout/ViewLayoutState.h"
 
 namespace UIKit {
@@ -10,7 +14,6 @@ namespace UIKit {
 namespace {
 
 thread_local bool animationsDisabled = false;
-thread_local double animationDuration = 0;
 
 }  // namespace
 
@@ -20,20 +23,262 @@ UIView::~UIView() = default;
 
 void UIView::setFrame(const CGRect& frame) {
     const bool resized = frame.size != frame_.size;
+    const CGPoint oldCenter = center();
+    const CGRect oldBounds = bounds();
     const bool moved = frame.origin != frame_.origin;
     frame_ = frame;
+    if (layer_) layer_->setFrame(frame);
     if (resized || moved) constraintLayoutFrameDidChange();
-    if (resized) setNeedsLayout();
+    if (oldCenter != center()) detail::recordViewChange(*this, "position", oldCenter, center());
+    if (resized) {
+        detail::recordViewChange(*this, "bounds", oldBounds, bounds());
+        setNeedsLayout();
+    }
+}
+
+const std::shared_ptr<CALayer>& UIView::layer() const {
+    if (!layer_) {
+        layer_ = makeLayer();
+        if (!layer_) layer_ = std::make_shared<CALayer>();
+        layer_->setFrame(frame_);
+    }
+    return layer_;
+}
+
+void UIView::setBackgroundColor(std::optional<UIColor> color) {
+    const UIColor old = layer()->backgroundColor().value_or(UIColor::clear());
+    detail::recordViewChange(*this, "backgroundColor", old, color.value_or(UIColor::clear()));
+    layer()->setBackgroundColor(std::move(color));
+}
+
+void UIView::setCenter(CGPoint c) {
+    setFrame(CGRect(c.x - frame_.size.width / 2, c.y - frame_.size.height / 2, frame_.size.width,
+                    frame_.size.height));
+}
+
+void UIView::setAlpha(double alpha) {
+    detail::recordViewChange(*this, "opacity", layer()->opacity(), alpha);
+    layer()->setOpacity(alpha);
+}
+
+void UIView::setTransform(const CoreGraphics::CGAffineTransform& transform) {
+    detail::recordViewChange(*this, "transform", layer()->affineTransform(), transform);
+    layer()->setAffineTransform(transform);
+}
+
+UIColor UIView::tintColor() const {
+    for (const UIView* v = this; v; v = v->superview_.lock().get()) {
+        if (v->tintColor_) return *v->tintColor_;
+    }
+    static const UIColor systemBlue(0, 122 / 255.0, 1, 1);
+    return systemBlue;
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
-    if (!view || view.get() == this) return;
+    insertSubview(view, subviews_.size() + 1);
+}
+
+void UIView::insertSubview(const std::shared_ptr<UIView>& viewRef, std::size_t index) {
+    // A copy: `viewRef` may be an element of the subview list that the removal below changes.
+    const std::shared_ptr<UIView> view = viewRef;
+    if (!view || isDescendant(*view)) return;  // a view cannot hold itself or an ancestor
     view->removeFromSuperview();
+    index = std::min(index, subviews_.size());
+    // The new layer goes below the layer of the subview now at `index` (other sublayers stay put).
+    if (index < subviews_.size()) {
+        layer()->insertSublayer(view->layer(), *subviews_[index]->layer(), false);
+    } else {
+        layer()->addSublayer(view->layer());
+    }
     view->superview_ = weak_from_this();
-    subviews_.push_back(view);
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     constraintLayoutDidAddSubview(view);
     setNeedsLayout();
     view->updateTraitsIfNeeded();
+}
+
+void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView& sibling) {
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &sibling; });
+    if (it == subviews_.end()) return addSubview(view);
+    const auto index = static_cast<std::size_t>(it - subviews_.begin());
+    const bool wasBelow =
+        view && view->superview().get() == this && std::find(subviews_.begin(), it, view) != it;
+    insertSubview(view, wasBelow ? index : index + 1);
+}
+
+void UIView::insertSubviewBelow(const std::shared_ptr<UIView>& view, const UIView& sibling) {
+    auto it =
+        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &sibling; });
+    if (it == subviews_.end()) return insertSubview(view, 0);
+    const auto index = static_cast<std::size_t>(it - subviews_.begin());
+    const bool wasBelow =
+        view && view->superview().get() == this && std::find(subviews_.begin(), it, view) != it;
+    insertSubview(view, wasBelow ? index - 1 : index);
+}
+
+void UIView::bringSubviewToFront(const UIView& view) {
+    for (const auto& v : subviews_) {
+        if (v.get() == &view) return insertSubview(v, subviews_.size());
+    }
+}
+
+void UIView::sendSubviewToBack(const UIView& view) {
+    for (const auto& v : subviews_) {
+        if (v.get() == &view) return insertSubview(v, 0);
+    }
+}
+
+bool UIView::isDescendant(const UIView& view) const {
+    for (const UIView* v = this; v; v = v->superview_.lock().get()) {
+        if (v == &view) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<UIView> UIView::viewWithTag(int tag) {
+    if (tag_ == tag) return shared_from_this();
+    for (const auto& v : subviews_) {
+        if (auto found = v->viewWithTag(tag)) return found;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Maps a point from a view's coordinates to its superview's: the transform acts around the centre.
+CGPoint toSuperview(const UIView& v, CGPoint p) {
+    const CGRect f = v.frame();
+    const CGPoint fromCentre{p.x - f.size.width / 2, p.y - f.size.height / 2};
+    const CGPoint t = CoreGraphics::apply(fromCentre, v.transform());
+    return {t.x + f.midX(), t.y + f.midY()};
+}
+
+CGPoint fromSuperview(const UIView& v, CGPoint p) {
+    const CGRect f = v.frame();
+    const CGPoint t = CoreGraphics::apply(CGPoint{p.x - f.midX(), p.y - f.midY()}, v.transform().inverted());
+    return {t.x + f.size.width / 2, t.y + f.size.height / 2};
+}
+
+CGPoint toRoot(const UIView& v, CGPoint p) {
+    for (const UIView* view = &v; view->superview(); view = view->superview().get())
+        p = toSuperview(*view, p);
+    return p;
+}
+
+CGPoint fromRoot(const UIView& v, CGPoint p) {
+    std::vector<const UIView*> chain;
+    for (const UIView* view = &v; view->superview(); view = view->superview().get()) chain.push_back(view);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = fromSuperview(**it, p);
+    return p;
+}
+
+std::string number(double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
+
+}  // namespace
+
+CGPoint UIView::convert(CGPoint point, const UIView* to) const {
+    const CGPoint root = toRoot(*this, point);
+    return to ? fromRoot(*to, root) : root;
+}
+
+CGPoint UIView::convertFrom(CGPoint point, const UIView* from) const {
+    return fromRoot(*this, from ? toRoot(*from, point) : point);
+}
+
+CGRect UIView::convert(const CGRect& rect, const UIView* to) const {
+    const CGPoint corners[4] = {convert(rect.origin, to), convert(CGPoint{rect.maxX(), rect.minY()}, to),
+                                convert(CGPoint{rect.minX(), rect.maxY()}, to),
+                                convert(CGPoint{rect.maxX(), rect.maxY()}, to)};
+    CGRect out = CGRect::null();
+    for (const auto& c : corners) out = out.unionWith(CGRect(c.x, c.y, 0, 0));
+    return out;
+}
+
+bool UIView::pointInside(CGPoint point) const {
+    return bounds().contains(point);
+}
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
+    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point)) return nullptr;
+    const auto children = subviews_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto hit = (*it)->hitTest(fromSuperview(**it, point))) return hit;
+    }
+    return shared_from_this();
+}
+
+CGSize UIView::sizeThatFits(CGSize) const {
+    return frame_.size;
+}
+
+void UIView::sizeToFit() {
+    const CGSize size = sizeThatFits(frame_.size);
+    setFrame(CGRect(frame_.origin, size));
+}
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto former = recognizer->view(); former && former.get() != this)
+        former->removeGestureRecognizer(*recognizer);
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) !=
+        gestureRecognizers_.end())
+        return;
+    gestureRecognizers_.push_back(recognizer);
+    recognizer->attach(weak_from_this());
+}
+
+void UIView::removeGestureRecognizer(const UIGestureRecognizer& recognizer) {
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](const auto& r) { return r.get() == &recognizer; });
+    if (it == gestureRecognizers_.end()) return;
+    auto keep = *it;
+    gestureRecognizers_.erase(it);
+    keep->attach({});
+}
+
+void UIView::describeState(std::string& out) const {
+    if (isHidden()) out += "; hidden = YES";
+    if (alpha() != 1) out += "; alpha = " + number(alpha());
+    if (!transform().isIdentity()) {
+        const auto& t = transform();
+        out += "; transform = [" + number(t.a) + ", " + number(t.b) + ", " + number(t.c) + ", " +
+               number(t.d) + ", " + number(t.tx) + ", " + number(t.ty) + "]";
+    }
+    if (clipsToBounds()) out += "; clipsToBounds = YES";
+    if (!userInteractionEnabled_) out += "; userInteractionEnabled = NO";
+    if (tag_ != 0) out += "; tag = " + std::to_string(tag_);
+    if (!accessibilityIdentifier_.empty()) out += "; identifier = '" + accessibilityIdentifier_ + "'";
+    if (!gestureRecognizers_.empty())
+        out += "; gestureRecognizers = " + std::to_string(gestureRecognizers_.size());
+}
+
+std::string UIView::debugDescription() const {
+    std::ostringstream address;
+    address << static_cast<const void*>(this);
+    std::string out = "<" + className() + ": " + address.str() + "; frame = (" + number(frame_.origin.x) +
+                      " " + number(frame_.origin.y) + "; " + number(frame_.size.width) + " " +
+                      number(frame_.size.height) + ")";
+    describeState(out);
+    std::ostringstream layerAddress;
+    layerAddress << static_cast<const void*>(layer().get());
+    out += "; layer = <" + layer()->className() + ": " + layerAddress.str() + ">>";
+    return out;
+}
+
+std::string UIView::recursiveDescription() const {
+    std::string out;
+    std::function<void(const UIView&, int)> walk = [&](const UIView& v, int depth) {
+        for (int i = 0; i < depth; ++i) out += "   | ";
+        out += v.debugDescription() + "\n";
+        for (const auto& child : v.subviews_) walk(*child, depth + 1);
+    };
+    walk(*this, 0);
+    return out;
 }
 
 void UIView::removeFromSuperview() {
@@ -42,6 +287,7 @@ void UIView::removeFromSuperview() {
     constraintLayoutWillRemoveFromSuperview();
     superview_.reset();
     auto keep = shared_from_this();  // the parent's list may hold the last strong reference
+    if (layer_) layer_->removeFromSuperlayer();
     std::erase_if(parent->subviews_, [this](const std::shared_ptr<UIView>& v) { return v.get() == this; });
 }
 
@@ -85,15 +331,6 @@ void UIView::layoutIfNeeded() {
 
 void UIView::layoutSubviews() { applyConstraintLayout(); }
 
-std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
-    if (hidden_ || !bounds().contains(point)) return nullptr;
-    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
-        const CGPoint local{point.x - (*it)->frame().minX(), point.y - (*it)->frame().minY()};
-        if (auto hit = (*it)->hitTest(local)) return hit;
-    }
-    return shared_from_this();
-}
-
 void UIView::performWithoutAnimation(const std::function<void()>& actions) {
     struct Restore {
         bool saved = animationsDisabled;
@@ -103,20 +340,9 @@ void UIView::performWithoutAnimation(const std::function<void()>& actions) {
     actions();
 }
 
-bool UIView::areAnimationsEnabled() { return !animationsDisabled; }
-
-void UIView::animate(double duration, const std::function<void()>& actions, const std::function<void(bool)>& completion) {
-    {
-        struct Restore {
-            double saved = animationDuration;
-            ~Restore() { animationDuration = saved; }
-        } restore;
-        animationDuration = animationsDisabled ? 0 : duration;
-        if (actions) actions();
-    }
-    if (completion) completion(true);
+bool UIView::areAnimationsEnabled() {
+    return !animationsDisabled;
 }
 
-double UIView::inheritedAnimationDuration() { return animationDuration; }
 
 }  // namespace UIKit

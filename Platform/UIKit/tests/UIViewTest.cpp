@@ -1,5 +1,6 @@
 #include "UIKit/UIView.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "Dispatch/MainQueue.h"
@@ -75,39 +76,6 @@ TEST(UIView, PerformWithoutAnimationTurnsAnimationsOffForTheBlockOnly) {
 namespace UIKit {
 namespace {
 
-TEST(UIViewAnimation, AnimateRunsTheChangesAtOnceWithItsDurationVisibleInside) {
-    auto view = std::make_shared<UIView>(CGRect{0, 0, 10, 10});
-    double inside = -1;
-    bool completed = false;
-    UIView::animate(0.3, [&] {
-        view->setFrame({20, 20, 40, 40});
-        inside = UIView::inheritedAnimationDuration();
-    }, [&](bool finished) { completed = finished; });
-    EXPECT_EQ(view->frame(), (CGRect{20, 20, 40, 40}));
-    EXPECT_EQ(view->center(), (CGPoint{40, 40}));
-    EXPECT_EQ(inside, 0.3);
-    EXPECT_TRUE(completed);
-    EXPECT_EQ(UIView::inheritedAnimationDuration(), 0);
-}
-
-TEST(CALayer, KeepsAnimationsByKeyUntilRemoved) {
-    CALayer layer;
-    layer.add(CAAnimation::basic("opacity", 0, 1), "fade");
-    layer.add(CAAnimation::basic("transform.scale", 2, 1), "grow");
-    layer.add(CAAnimation::basic("opacity", 1, 0), "fade");
-    EXPECT_EQ(layer.animationKeys(), (std::vector<std::string>{"grow", "fade"}));
-    EXPECT_EQ(layer.animation("fade")->toValue, 0);
-    layer.removeAllAnimations();
-    EXPECT_TRUE(layer.animationKeys().empty());
-    EXPECT_EQ(layer.animation("grow"), nullptr);
-}
-
-}  // namespace
-}  // namespace UIKit
-
-namespace UIKit {
-namespace {
-
 TEST(UIViewHitTest, FindsTheFrontMostVisibleViewUnderThePoint) {
     auto root = std::make_shared<UIView>(CGRect{0, 0, 200, 200});
     auto back = std::make_shared<UIView>(CGRect{10, 10, 100, 100});
@@ -127,3 +95,125 @@ TEST(UIViewHitTest, FindsTheFrontMostVisibleViewUnderThePoint) {
 
 }  // namespace
 }  // namespace UIKit
+
+namespace {
+
+struct HitCase {
+    const char* name;
+    void (*configure)(UIView& child);
+    bool hits;
+};
+
+class ExpandedHitArea : public UIView {
+public:
+    using UIView::UIView;
+    // Answers for 10 points around the bounds too.
+    bool pointInside(CGPoint p) const override { return bounds().insetBy(-10, -10).contains(p); }
+};
+
+}  // namespace
+
+TEST(UIViewHitTest, HonoursHiddenAlphaInteractionAndOverrides) {
+    const HitCase cases[] = {
+        {"visible", [](UIView&) {}, true},
+        {"hidden", [](UIView& v) { v.setHidden(true); }, false},
+        {"almostTransparent", [](UIView& v) { v.setAlpha(0.005); }, false},
+        {"faint", [](UIView& v) { v.setAlpha(0.02); }, true},
+        {"noInteraction", [](UIView& v) { v.setUserInteractionEnabled(false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+        auto child = std::make_shared<UIView>(CGRect(10, 10, 20, 20));
+        root->addSubview(child);
+        c.configure(*child);
+        EXPECT_EQ(root->hitTest({15, 15}), c.hits ? child : root);
+    }
+    // A child taken out of interaction takes its subtree with it; an override grows the hit area.
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+    auto wide = std::make_shared<ExpandedHitArea>(CGRect(40, 40, 20, 20));
+    root->addSubview(wide);
+    EXPECT_EQ(root->hitTest({35, 35}), wide);
+    EXPECT_EQ(root->hitTest({25, 25}), root);
+    EXPECT_EQ(root->hitTest({150, 50}), nullptr);
+}
+
+TEST(UIViewHitTest, FindsTheTopmostSubviewThroughTransforms) {
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+    auto below = std::make_shared<UIView>(CGRect(0, 0, 50, 50));
+    auto above = std::make_shared<UIView>(CGRect(0, 0, 50, 50));
+    root->addSubview(below);
+    root->addSubview(above);
+    EXPECT_EQ(root->hitTest({10, 10}), above);
+    root->bringSubviewToFront(*below);
+    EXPECT_EQ(root->hitTest({10, 10}), below);
+    // A view scaled by 2 around its centre covers twice the area.
+    auto scaled = std::make_shared<UIView>(CGRect(60, 60, 20, 20));
+    scaled->setTransform(CoreGraphics::CGAffineTransform::scale(2, 2));
+    root->addSubview(scaled);
+    EXPECT_EQ(root->hitTest({55, 55}), scaled);
+    EXPECT_EQ(scaled->convert(CGPoint{0, 0}, root.get()), (CGPoint{50, 50}));
+    EXPECT_EQ(scaled->convertFrom(CGPoint{90, 90}, nullptr), (CGPoint{20, 20}));
+}
+
+TEST(UIViewHierarchy, SubviewOrderKeepsTheLayersInStep) {
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+    auto a = std::make_shared<UIView>(), b = std::make_shared<UIView>(), c = std::make_shared<UIView>();
+    auto gradient = std::make_shared<CAGradientLayer>();
+    root->addSubview(a);
+    root->addSubview(b);
+    root->layer()->insertSublayer(gradient, 0);
+    root->insertSubviewBelow(c, *b);
+    EXPECT_EQ(root->subviews(), (std::vector<std::shared_ptr<UIView>>{a, c, b}));
+    std::vector<std::shared_ptr<CALayer>> expected{gradient, a->layer(), c->layer(), b->layer()};
+    EXPECT_EQ(root->layer()->sublayers(), expected);
+    root->sendSubviewToBack(*b);
+    expected = {gradient, b->layer(), a->layer(), c->layer()};
+    EXPECT_EQ(root->layer()->sublayers(), expected);
+    c->removeFromSuperview();
+    EXPECT_EQ(root->layer()->sublayers().size(), 3u);
+    EXPECT_EQ(c->layer()->superlayer(), nullptr);
+    // A view never becomes a subview of itself or of its own subtree.
+    a->addSubview(root);
+    EXPECT_EQ(root->superview(), nullptr);
+}
+
+TEST(UIViewHierarchy, ViewStateLivesOnTheLayer) {
+    auto v = std::make_shared<UIView>(CGRect(5, 6, 30, 40));
+    v->setAlpha(0.4);
+    v->setHidden(true);
+    v->setClipsToBounds(true);
+    v->setBackgroundColor(UIColor::white());
+    v->setCenter({100, 100});
+    EXPECT_EQ(v->frame(), CGRect(85, 80, 30, 40));
+    EXPECT_EQ(v->layer()->frame(), v->frame());
+    EXPECT_EQ(v->layer()->opacity(), 0.4);
+    EXPECT_TRUE(v->layer()->isHidden());
+    EXPECT_TRUE(v->layer()->masksToBounds());
+    EXPECT_EQ(v->layer()->backgroundColor(), UIColor::white());
+    // The tint colour comes from the nearest superview that sets one.
+    auto parent = std::make_shared<UIView>();
+    parent->setTintColor(UIColor(1, 0, 0, 1));
+    parent->addSubview(v);
+    EXPECT_EQ(v->tintColor(), UIColor(1, 0, 0, 1));
+    EXPECT_EQ(std::make_shared<UIView>()->tintColor(), UIColor(0, 122 / 255.0, 1, 1));
+}
+
+TEST(UIViewDescription, NamesTheClassFrameAndChangedState) {
+    auto v = std::make_shared<UIView>(CGRect(0, 0, 320, 44.5));
+    EXPECT_THAT(v->debugDescription(),
+                ::testing::MatchesRegex("<UIView: 0x[0-9a-f]+; frame = \\(0 0; 320 44.5\\); "
+                                        "layer = <CALayer: 0x[0-9a-f]+>>"));
+    v->setHidden(true);
+    v->setAlpha(0.5);
+    v->setUserInteractionEnabled(false);
+    v->setAccessibilityIdentifier("header");
+    const std::string d = v->debugDescription();
+    EXPECT_NE(d.find("; hidden = YES; alpha = 0.5; userInteractionEnabled = NO; identifier = 'header'"),
+              std::string::npos)
+        << d;
+    auto child = std::make_shared<UIView>();
+    v->addSubview(child);
+    const std::string tree = v->recursiveDescription();
+    EXPECT_NE(tree.find("\n   | <UIView: "), std::string::npos) << tree;
+}

@@ -9,7 +9,6 @@
 namespace VurizUI {
 
 using CoreGraphics::CGRect;
-using UIKit::CAAnimation;
 
 FrameTracker::FrameTracker() : containerView(std::make_shared<UIKit::UIView>()) {
     containerView->setBackgroundColor(UIKit::UIColor::clear());
@@ -18,16 +17,16 @@ FrameTracker::FrameTracker() : containerView(std::make_shared<UIKit::UIView>()) 
 
 void FrameTracker::animateNextFrame(MotionPath path) {
     if (pendingMotion_ && std::holds_alternative<Snap>(*pendingMotion_)) return;
-    containerView->layer().removeAllAnimations();
+    containerView->layer()->removeAllAnimations();
     pendingMotion_ = std::move(path);
 }
 
 void FrameTracker::snapNextFrame() {
-    containerView->layer().removeAllAnimations();
+    containerView->layer()->removeAllAnimations();
     pendingMotion_ = Snap{};
 }
 
-bool FrameTracker::isAnimating() const { return !containerView->layer().animationKeys().empty(); }
+bool FrameTracker::isAnimating() const { return containerView->layer()->animation(animationKey) != nullptr; }
 
 void FrameTracker::setFrame(const CGRect& frame) {
     containerView->setFrame(frame);
@@ -35,7 +34,7 @@ void FrameTracker::setFrame(const CGRect& frame) {
 }
 
 void FrameTracker::apply(const CGRect& frame) {
-    containerView->layer().removeAllAnimations();
+    containerView->layer()->removeAllAnimations();
     if (!hasReceivedFirstFrame) {
         hasReceivedFirstFrame = true;
         containerView->setHidden(false);
@@ -62,11 +61,20 @@ void FrameTracker::move(const MotionPath& path, const CGRect& frame) {
     const CoreGraphics::CGPoint start = containerView->center();
     const CoreGraphics::CGPoint end{frame.midX(), frame.midY()};
     setFrame(frame);
-    std::vector<CAAnimation> parts;
-    parts.push_back(CAAnimation::keyframe("position", path.pathProvider(start, end)));
-    if (frame.width() > 0) parts.push_back(CAAnimation::basic("transform.scale", startWidth / frame.width(), 1));
-    containerView->layer().add(
-        CAAnimation::group(std::move(parts), path.duration, UIKit::CAMediaTimingFunctionName::easeInEaseOut), animationKey);
+    UIKit::CAKeyframeAnimation position("position");
+    position.setPath(path.pathProvider(start, end));
+    UIKit::CABasicAnimation scale("transform.scale");
+    std::vector<const UIKit::CAAnimation*> parts{&position};
+    if (frame.width() > 0) {
+        scale.setFromValue(startWidth / frame.width());
+        scale.setToValue(1.0);
+        parts.push_back(&scale);
+    }
+    UIKit::CAAnimationGroup group;
+    group.setAnimations(parts);
+    group.setDuration(path.duration);
+    group.setTimingFunction(UIKit::CAMediaTimingFunction(UIKit::CAMediaTimingFunction::Name::easeInEaseOut));
+    containerView->layer()->add(group, animationKey);
 }
 
 }  // namespace VurizUI

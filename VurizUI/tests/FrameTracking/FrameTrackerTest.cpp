@@ -12,7 +12,6 @@ namespace VurizUI {
 namespace {
 
 using CoreGraphics::CGRect;
-using UIKit::CAAnimation;
 
 // Each test decides whether it runs as under the unit-test runner, for its own scope only.
 class FrameTrackerTest : public ::testing::Test {
@@ -28,7 +27,10 @@ protected:
             durations.push_back(UIKit::UIView::inheritedAnimationDuration());
         };
     }
-    const CAAnimation* group() const { return tracker.containerView->layer().animation(FrameTracker::animationKey); }
+    std::shared_ptr<const UIKit::CAAnimationGroup> group() const {
+        return std::dynamic_pointer_cast<const UIKit::CAAnimationGroup>(
+            tracker.containerView->layer()->animation(FrameTracker::animationKey));
+    }
 };
 
 TEST_F(FrameTrackerTest, TheFirstFrameIsTakenAtOnceAndShowsTheContainer) {
@@ -61,19 +63,19 @@ TEST_F(FrameTrackerTest, APathMoveFollowsThePathFromTheOldCentreAndScalesByTheWi
     EXPECT_EQ(applied.back(), (CGRect{0, 0, 50, 50}));
     EXPECT_EQ(durations.back(), 0);
     EXPECT_TRUE(tracker.isAnimating());
-    EXPECT_EQ(tracker.containerView->layer().animationKeys(), (std::vector<std::string>{"frameTrackerAnimation"}));
+    EXPECT_EQ(tracker.containerView->layer()->animationKeys(), (std::vector<std::string>{"frameTrackerAnimation"}));
     ASSERT_TRUE(group());
-    EXPECT_EQ(group()->kind, CAAnimation::Kind::group);
-    EXPECT_EQ(group()->duration, 0.45);
-    EXPECT_EQ(group()->timingFunction, UIKit::CAMediaTimingFunctionName::easeInEaseOut);
-    ASSERT_EQ(group()->animations.size(), 2u);
-    const CAAnimation& position = group()->animations[0];
-    EXPECT_EQ(position.keyPath, "position");
-    EXPECT_EQ(position.path->elements(), MotionPath::quadCurve(0.5, 0)({50, 50}, {225, 325}).elements());
-    const CAAnimation& scale = group()->animations[1];
-    EXPECT_EQ(scale.keyPath, "transform.scale");
-    EXPECT_EQ(scale.fromValue, 2);
-    EXPECT_EQ(scale.toValue, 1);
+    EXPECT_EQ(group()->duration(), 0.45);
+    EXPECT_EQ(group()->timingFunction(),
+              UIKit::CAMediaTimingFunction(UIKit::CAMediaTimingFunction::Name::easeInEaseOut));
+    ASSERT_EQ(group()->animations().size(), 2u);
+    const auto& position = dynamic_cast<const UIKit::CAKeyframeAnimation&>(*group()->animations()[0]);
+    EXPECT_EQ(position.keyPath(), "position");
+    EXPECT_EQ(position.path()->elements(), MotionPath::quadCurve(0.5, 0)({50, 50}, {225, 325}).elements());
+    const auto& scale = dynamic_cast<const UIKit::CABasicAnimation&>(*group()->animations()[1]);
+    EXPECT_EQ(scale.keyPath(), "transform.scale");
+    EXPECT_EQ(std::get<double>(*scale.fromValue()), 2);
+    EXPECT_EQ(std::get<double>(*scale.toValue()), 1);
     // The next frame, with nothing pending, drops the running move.
     tracker.apply({0, 0, 50, 50});
     EXPECT_FALSE(tracker.isAnimating());
@@ -84,8 +86,8 @@ TEST_F(FrameTrackerTest, APathMoveToAZeroWidthFrameHasNoScaleAnimation) {
     tracker.animateNextFrame({0.2, MotionPath::linear()});
     tracker.apply({10, 10, 0, 40});
     ASSERT_TRUE(group());
-    ASSERT_EQ(group()->animations.size(), 1u);
-    EXPECT_EQ(group()->animations[0].keyPath, "position");
+    ASSERT_EQ(group()->animations().size(), 1u);
+    EXPECT_EQ(dynamic_cast<const UIKit::CAKeyframeAnimation&>(*group()->animations()[0]).keyPath(), "position");
 }
 
 TEST_F(FrameTrackerTest, ASnapWinsOverPathsAskedForBeforeOrAfterIt) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,12 +19,29 @@
 
 namespace UIKit {
 
+// How a view fits its content into its bounds; raw values as the platform's.
+enum class UIViewContentMode {
+    scaleToFill = 0,      // stretched to the bounds
+    scaleAspectFit = 1,   // as large as fits, aspect kept, centred
+    scaleAspectFill = 2,  // covers the bounds, aspect kept, centred (overflow shows unless clipped)
+    center = 4,           // natural size, centred
+};
+
 class UIImageView : public UIView {
 public:
     UIImageView() = default;
     explicit UIImageView(std::optional<UIImage> image) : image_(std::move(image)) {}
     UIImageView(const UIImageView&) = delete;
     UIImageView& operator=(const UIImageView&) = delete;
+    std::string className() const override { return "UIImageView"; }
+
+    UIViewContentMode contentMode() const { return contentMode_; }
+    void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+    // Returns where the image is drawn within the bounds for the content mode (zero without one).
+    CGRect imageRect() const;
+    // Returns the image's size (zero without one).
+    CGSize intrinsicContentSize() const override { return image_ ? image_->size() : CGSize{-1, -1}; }
+    CGSize sizeThatFits(CGSize) const override { return image_ ? image_->size() : CGSize{}; }
 
     // Returns the image shown (none: the view is empty).
     const std::optional<UIImage>& image() const { return image_; }
@@ -57,6 +75,7 @@ public:
     }
 
 private:
+    UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;
     std::optional<UIImage> image_;
     UITraitCollection traits_;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> associated_;

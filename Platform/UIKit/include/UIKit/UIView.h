@@ -13,6 +13,14 @@
 //   child->setTranslatesAutoresizingMaskIntoConstraints(false);
 //   UIKit::NSLayoutConstraint::activate({child->topAnchor().constraint(root->topAnchor()), ...});
 //   root->layoutIfNeeded();   // child's frame follows the constraints
+//
+// Every view owns a `CALayer` (see CALayer.h) that holds its drawn state: background colour, alpha,
+// hidden flag, clipping and transform are the layer's, and the subviews' layers are its sublayers.
+// The transform acts around the centre of the frame; the frame itself is kept untransformed.
+// Animatable setters (frame, center, alpha, background colour, transform) inside a `UIView::animate`
+// block are animated (see UIViewAnimation.h). Hit testing skips hidden views, views with an alpha
+// below 0.01 and views with user interaction off, and asks `pointInside` (both overridable).
+// `debugDescription()` names the class, the frame and the state that differs from the defaults.
 #pragma once
 
 #include <functional>
@@ -21,12 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "CoreGraphics/CGAffineTransform.h"
 #include "CoreGraphics/CGGeometry.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "UIKit/UITraitCollection.h"
+#include "UIKit/UIViewAnimation.h"
 
 namespace UIKit {
 
@@ -36,6 +46,8 @@ using CoreGraphics::CGFloat;
 using CoreGraphics::CGPoint;
 using CoreGraphics::CGRect;
 using CoreGraphics::CGSize;
+
+class UIGestureRecognizer;
 
 namespace detail {
 struct ViewLayoutState;
@@ -59,22 +71,105 @@ public:
     // Returns the view's own coordinate rectangle: origin zero, the frame's size.
     CGRect bounds() const { return {{0, 0}, frame_.size}; }
 
-    // Returns the centre of the frame, in the superview's coordinates.
-    CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
-    // Whether the view (and its subtree) is hidden.
-    bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
-    // The view's layer (its keyed animations).
-    CALayer& layer() { return layer_; }
-    const CALayer& layer() const { return layer_; }
-
-    const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = std::move(color); }
-    bool clipsToBounds() const { return clipsToBounds_; }
-    void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+    const std::optional<UIColor>& backgroundColor() const { return layer()->backgroundColor(); }
+    void setBackgroundColor(std::optional<UIColor> color);
+    bool clipsToBounds() const { return layer()->masksToBounds(); }
+    void setClipsToBounds(bool clips) { layer()->setMasksToBounds(clips); }
     // Whether the frame is left to the autoresizing mask (true) or to constraints (false).
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+
+    // Returns the view's layer, made by `makeLayer()` on first use.
+    const std::shared_ptr<CALayer>& layer() const;
+    // The centre of the frame, in the superview's coordinates; setting it moves the frame.
+    CGPoint center() const { return {frame_.midX(), frame_.midY()}; }
+    void setCenter(CGPoint center);
+    double alpha() const { return layer()->opacity(); }
+    void setAlpha(double alpha);
+    bool isHidden() const { return layer()->isHidden(); }
+    void setHidden(bool hidden) { layer()->setHidden(hidden); }
+    // The transform, applied around the centre of the frame.
+    const CoreGraphics::CGAffineTransform& transform() const { return layer()->affineTransform(); }
+    void setTransform(const CoreGraphics::CGAffineTransform& transform);
+    // The view's own tint colour, if set.
+    const std::optional<UIColor>& ownTintColor() const { return tintColor_; }
+    // Returns the tint colour: the view's own, else the nearest superview's, else the system blue.
+    UIColor tintColor() const;
+    void setTintColor(std::optional<UIColor> color) { tintColor_ = std::move(color); }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+
+    // Inserts `view` among the subviews at `index` (clamped), taking it out of its former superview.
+    void insertSubview(const std::shared_ptr<UIView>& view, std::size_t index);
+    // Inserts `view` just above / below `sibling` (on top / at the bottom when it is no subview).
+    void insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView& sibling);
+    void insertSubviewBelow(const std::shared_ptr<UIView>& view, const UIView& sibling);
+    void bringSubviewToFront(const UIView& view);
+    void sendSubviewToBack(const UIView& view);
+    // Returns whether this view is `view` or lies inside it.
+    bool isDescendant(const UIView& view) const;
+    // Returns the first view of the subtree (this one included) with the tag, or null.
+    std::shared_ptr<UIView> viewWithTag(int tag);
+
+    // Converts a point between this view's coordinates and `other`'s (the root's when null); both
+    // must be in one tree.
+    CGPoint convert(CGPoint point, const UIView* to) const;
+    CGPoint convertFrom(CGPoint point, const UIView* from) const;
+    CGRect convert(const CGRect& rect, const UIView* to) const;
+    // Returns whether the point (own coordinates) is inside the view: inside the bounds by default.
+    virtual bool pointInside(CGPoint point) const;
+    // Returns the deepest visible, interactive view under the point (own coordinates), or null.
+    virtual std::shared_ptr<UIView> hitTest(CGPoint point);
+
+    // Returns the size the view would like within `size`; the base returns its current size.
+    virtual CGSize sizeThatFits(CGSize size) const;
+    // Resizes the view to `sizeThatFits` of its current size, keeping its origin.
+    void sizeToFit();
+
+    // Gesture recognizers attached to the view, in the order they were added.
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const UIGestureRecognizer& recognizer);
+
+    // Returns the class name descriptions show ("UIView", "UILabel", ...).
+    virtual std::string className() const { return "UIView"; }
+    // Returns "<Class: address; frame = (x y; w h); state...; layer = <CALayer: address>>".
+    std::string debugDescription() const;
+    // Returns this view's description and its subtree's, one line each, indented by depth.
+    std::string recursiveDescription() const;
+
+    // Animates the changes `animations` makes (see UIViewAnimation.h). A zero duration, or animations
+    // turned off, applies them without animating; the completion then runs at the next turn.
+    static void animate(double duration, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(double duration, double delay, UIViewAnimationOptions options,
+                        const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+    static void animate(double duration, double delay, double dampingRatio, double initialVelocity,
+                        UIViewAnimationOptions options, const std::function<void()>& animations,
+                        std::function<void(bool finished)> completion = {});
+    // Runs `animations` as a transition of `view`'s whole content (a cross-dissolve, a flip, ... as
+    // the options say): records a CATransition under "transition" on its layer.
+    static void transition(const std::shared_ptr<UIView>& view, double duration,
+                           UIViewAnimationOptions options, const std::function<void()>& animations,
+                           std::function<void(bool finished)> completion = {});
+    // Replaces `from` by `to` in `from`'s superview as a transition.
+    static void transition(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to,
+                           double duration, UIViewAnimationOptions options,
+                           std::function<void(bool finished)> completion = {});
+    // Returns the view animations this thread has made since the last clear, oldest first.
+    static const std::vector<UIViewAnimationRecord>& recordedAnimations();
+    static void clearRecordedAnimations();
 
     // Returns the superview, or null.
     std::shared_ptr<UIView> superview() const { return superview_.lock(); }
@@ -83,9 +178,6 @@ public:
     void addSubview(const std::shared_ptr<UIView>& view);
     // Takes the view out of its superview (and drops the constraints the superview kept for it).
     void removeFromSuperview();
-    // Returns the deepest visible view of this subtree that contains `point` (in this view's
-    // coordinates), front-most subviews first; null when this view is hidden or the point is outside.
-    virtual std::shared_ptr<UIView> hitTest(CGPoint point);
 
     // ---- Auto Layout (UIViewAutoLayout.cpp) ----
     NSLayoutXAxisAnchor leftAnchor() { return {weak_from_this(), NSLayoutAttribute::left}; }
@@ -172,11 +264,8 @@ public:
     // Lays out, now, every marked view of the tree below this view (this one included), top-down.
     void layoutIfNeeded();
 
-    // Runs `actions` (the changes to animate) at once as an animation of `duration` seconds, then
-    // `completion` with true. Nothing is interpolated: the changes take their final values.
-    static void animate(double duration, const std::function<void()>& actions,
-                        const std::function<void(bool)>& completion = nullptr);
-    // Returns the duration of the `animate` block running on this thread, or 0 outside one.
+    // Returns the duration of the animation block running on this thread, or 0 outside one (and
+    // inside `performWithoutAnimation`).
     static double inheritedAnimationDuration();
 
     // Returns the window at the root of the view's tree, or null when the tree has no window.
@@ -212,6 +301,10 @@ protected:
     virtual void layoutSubviews();
     // Updates the constraints this view manages; called before layout once the view is marked.
     virtual void updateConstraints() {}
+    // Makes the view's layer; a view class that draws with another layer class overrides it.
+    virtual std::shared_ptr<CALayer> makeLayer() const { return std::make_shared<CALayer>(); }
+    // Appends "; name = value" parts of this class's key state to a debug description.
+    virtual void describeState(std::string& out) const;
 
 private:
     friend class NSLayoutConstraint;
@@ -228,10 +321,13 @@ private:
     void applyConstraintLayout();
 
     CGRect frame_;
-    std::optional<UIColor> backgroundColor_;
-    bool hidden_ = false;
-    CALayer layer_;
-    bool clipsToBounds_ = false;
+    mutable std::shared_ptr<CALayer> layer_;
+    std::optional<UIColor> tintColor_;
+    bool userInteractionEnabled_ = true;
+    int tag_ = 0;
+    std::string accessibilityIdentifier_;
+    std::string accessibilityLabel_;
+    std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
     bool translatesMask_ = true;
     bool needsLayout_ = true;  // a new view has never been laid out
     bool layingOut_ = false;

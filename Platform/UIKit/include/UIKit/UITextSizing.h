@@ -1,0 +1,48 @@
+// UITextSizing: how UIKit text views measure their text (labels, buttons, text views).
+//
+// An interface, so a label can measure with real fonts (the declarative module adapts its pango
+// measurer to it) or deterministically. `UITextSizing::fixedMetric()` is the default of every text
+// view: each character (grapheme cluster) advances a fixed fraction of the point size (0.5 up to
+// regular, medium 0.52, semibold 0.54, bold 0.56, heavy and black 0.58), lines are
+// `UIFont::lineHeight()` high, and text wraps at spaces (a word longer than a line breaks). The
+// measure of text the renderer draws with pango is close to it but not equal. Thread-safe.
+//   UIKit::UITextSizing::fixedMetric()->size({.text = "Hello", .font = UIKit::UIFont::systemFont(10)})
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "UIKit/UIFont.h"
+
+namespace UIKit {
+
+struct UITextSizingRequest {
+    std::string_view text;
+    UIFont font = UIFont::systemFont(17);
+    // The width to wrap at; none: one line per paragraph.
+    std::optional<double> maxWidth;
+    // The most lines shown (0 or none: no limit).
+    std::optional<int> maxLines;
+};
+
+struct UITextSizingResult {
+    CoreGraphics::CGSize size;
+    int lineCount = 0;
+    // Whether lines were cut off by the line limit.
+    bool truncated = false;
+};
+
+class UITextSizing {
+public:
+    virtual ~UITextSizing() = default;
+    // Returns the size of the request's text laid out as asked.
+    virtual UITextSizingResult size(const UITextSizingRequest& request) const = 0;
+    // Returns the shared fixed-metric sizing.
+    static std::shared_ptr<const UITextSizing> fixedMetric();
+    // Returns the advance of one character in the fixed metric, as a fraction of the point size.
+    static double fixedAdvanceRatio(UIFont::Weight weight);
+};
+
+}  // namespace UIKit

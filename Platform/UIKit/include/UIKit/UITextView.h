@@ -1,0 +1,73 @@
+// UITextView: a view that shows (and edits) multi-line text, top-aligned inside its text
+// container inset, wrapped to its width.
+//
+// Measured with its `UITextSizing` (fixed metric by default) for `contentSize` and `sizeThatFits`.
+// Setting the text posts nothing here (notifications belong to the caller's editing driver).
+// Main-thread only.
+//   auto view = std::make_shared<UIKit::UITextView>(CGRect{0, 0, 200, 100});
+//   view->setText("Terms and privacy");
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Foundation/NSAttributedString.h"
+#include "UIKit/UIEdgeInsets.h"
+#include "UIKit/UIFont.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITextSizing.h"
+#include "UIKit/UIView.h"
+
+namespace UIKit {
+
+class UITextView : public UIView {
+public:
+    using UIView::UIView;
+    std::string className() const override { return "UITextView"; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string text);
+    const std::optional<Foundation::NSAttributedString>& attributedText() const { return attributedText_; }
+    void setAttributedText(std::optional<Foundation::NSAttributedString> text);
+    const UIFont& font() const { return font_; }
+    void setFont(UIFont font) { font_ = std::move(font); }
+    const UIColor& textColor() const { return textColor_; }
+    void setTextColor(UIColor color) { textColor_ = std::move(color); }
+    NSTextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
+    // Space around the text container (8 top and bottom by default).
+    const UIEdgeInsets& textContainerInset() const { return inset_; }
+    void setTextContainerInset(UIEdgeInsets inset) { inset_ = inset; }
+    // Space before and after each line inside the container (5 by default).
+    double lineFragmentPadding() const { return padding_; }
+    void setLineFragmentPadding(double padding) { padding_ = padding; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable) { selectable_ = selectable; }
+    void setTextSizing(std::shared_ptr<const UITextSizing> sizing) { sizing_ = std::move(sizing); }
+
+    // Returns the rectangle the text is drawn in: the bounds less the inset and the padding.
+    CGRect textFrame() const;
+    // Returns the size of the text at the view's width, with the insets.
+    CGSize contentSize() const;
+    CGSize sizeThatFits(CGSize size) const override;
+
+protected:
+    void describeState(std::string& out) const override;
+
+private:
+    std::string text_;
+    std::optional<Foundation::NSAttributedString> attributedText_;
+    UIFont font_ = UIFont::systemFont(12);
+    UIColor textColor_ = UIColor::label();
+    NSTextAlignment alignment_ = NSTextAlignment::natural;
+    UIEdgeInsets inset_{8, 0, 8, 0};
+    double padding_ = 5;
+    bool editable_ = true;
+    bool selectable_ = true;
+    std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::fixedMetric();
+};
+
+}  // namespace UIKit

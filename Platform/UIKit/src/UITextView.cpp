@@ -1,0 +1,42 @@
+#include "UIKit/UITextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace UIKit {
+
+void UITextView::setText(std::string text) {
+    text_ = std::move(text);
+    attributedText_.reset();
+}
+
+void UITextView::setAttributedText(std::optional<Foundation::NSAttributedString> text) {
+    attributedText_ = std::move(text);
+    text_ = attributedText_ ? attributedText_->string() : std::string();
+}
+
+CGRect UITextView::textFrame() const {
+    CGRect inner = inset(bounds(), inset_);
+    inner.size.width = std::max(0.0, inner.size.width);
+    inner.size.height = std::max(0.0, inner.size.height);
+    return inner.insetBy(std::min(padding_, inner.size.width / 2), 0);
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+    const double width = std::max(0.0, size.width - inset_.left - inset_.right - 2 * padding_);
+    const auto measured = sizing_->size({.text = text_, .font = font_, .maxWidth = width});
+    const double lines = text_.empty() ? font_.lineHeight() : measured.size.height;
+    return {size.width, std::ceil(lines + inset_.top + inset_.bottom)};
+}
+
+CGSize UITextView::contentSize() const {
+    return sizeThatFits(frame().size);
+}
+
+void UITextView::describeState(std::string& out) const {
+    UIView::describeState(out);
+    out += "; text = '" + text_ + "'";
+    if (!editable_) out += "; editable = NO";
+}
+
+}  // namespace UIKit

@@ -1,0 +1,74 @@
+#include "UIKit/UILabel.h"
+
+#include <gtest/gtest.h>
+
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
+
+using namespace UIKit;
+
+namespace {
+
+TEST(UILabel, SizesWithTheFixedMetricAndWrapsUnderALineLimit) {
+    auto label = std::make_shared<UILabel>();
+    label->setFont(UIFont::systemFont(10));
+    label->setText("Hello world");
+    // 11 characters × 5 points, one line of 12.102 points (rounded up).
+    EXPECT_EQ(label->intrinsicContentSize(), (CGSize{55, 13}));
+    label->setNumberOfLines(0);
+    label->setPreferredMaxLayoutWidth(30);
+    EXPECT_EQ(label->intrinsicContentSize(), (CGSize{25, 25}));
+    label->setNumberOfLines(1);
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().size, (CGSize{55, 13}));
+    EXPECT_EQ(label->textRect(CGRect(0, 0, 30, 100), 0), CGRect(0, 0, 25, 25));
+    label->setText(std::nullopt);
+    EXPECT_EQ(label->intrinsicContentSize(), (CGSize{0, 0}));
+}
+
+TEST(UILabel, AttributedTextSetsTheTextAndItsFirstRunStyles) {
+    auto label = std::make_shared<UILabel>();
+    Foundation::NSMutableAttributedString text("Bold start");
+    text.addAttribute(std::string(Foundation::NSAttributedStringKey::font), UIFont::boldSystemFont(20),
+                      {0, 4});
+    text.addAttribute(std::string(Foundation::NSAttributedStringKey::foregroundColor), UIColor::white(),
+                      {0, 4});
+    label->setAttributedText(text);
+    EXPECT_EQ(label->text(), "Bold start");
+    EXPECT_EQ(label->effectiveFont(), UIFont::boldSystemFont(20));
+    EXPECT_EQ(label->effectiveTextColor(), UIColor::white());
+    label->setText("plain");
+    EXPECT_FALSE(label->attributedText());
+    EXPECT_EQ(label->effectiveFont(), UIFont::systemFont(17));
+    EXPECT_NE(label->debugDescription().find("text = 'plain'"), std::string::npos);
+}
+
+TEST(UITextView, FitsItsTextInsideTheInsets) {
+    auto view = std::make_shared<UITextView>(CGRect(0, 0, 110, 10));
+    view->setFont(UIFont::systemFont(10));
+    view->setText("aaaa bbbb cccc");
+    // 100 points of line (110 − 2 × 5 padding) hold 20 characters: one line.
+    EXPECT_EQ(view->sizeThatFits({110, 0}), (CGSize{110, 29}));
+    EXPECT_EQ(view->sizeThatFits({60, 0}), (CGSize{60, 41}));
+    EXPECT_EQ(view->textFrame(), CGRect(5, 8, 100, 0));
+}
+
+TEST(UITextField, SecureTextNeverAppearsInDescriptions) {
+    auto field = std::make_shared<UITextField>(CGRect(0, 0, 200, 44));
+    int changes = 0;
+    field->addTarget(
+        nullptr, [&](UIControl&) { ++changes; }, UIControlEvents::editingChanged());
+    field->setSecureTextEntry(true);
+    field->simulateTyping("hunter2");
+    field->simulateTyping("é");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(field->text(), "hunter2é");
+    EXPECT_EQ(field->displayedText(), "••••••••");
+    const std::string described = field->debugDescription() + field->recursiveDescription();
+    EXPECT_EQ(described.find("hunter"), std::string::npos) << described;
+    EXPECT_NE(described.find("secureTextEntry = YES"), std::string::npos);
+    field->setSecureTextEntry(false);
+    EXPECT_NE(field->debugDescription().find("text = 'hunter2é'"), std::string::npos);
+}
+
+}  // namespace
