@@ -16,6 +16,22 @@ function(vuriz_compile_options target)
   endif()
 endfunction()
 
+# With VURIZ_UNITY_BUILD (the test preset), a module's sources, and apart from them its tests, are
+# compiled a few files at a time as one translation unit: the standard library, GoogleTest, ICU and
+# our own headers are then parsed, and their templates instantiated, once per batch instead of once
+# per file, which more than halves the CPU time of a build. The price: names at file scope (in an
+# anonymous namespace, `static`, or a using-alias) are shared by the files of a batch, and batches
+# shift as files are added, so such names must be unique within a module's src/ and within its
+# tests/. A "redefinition" error in `Unity/unity_N_cxx.cxx` means two files reuse one: rename one.
+# GCC warns about a type that uses another file's anonymous namespace, which is every file of a
+# batch but the first: that warning is off for these targets.
+function(vuriz_unity_build target)
+  if(VURIZ_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VURIZ_UNITY_BATCH_SIZE})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 if(VURIZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -85,6 +101,7 @@ function(vuriz_module name)
     target_link_libraries(${name} PUBLIC ${t})
   endforeach()
   vuriz_compile_options(${name})
+  vuriz_unity_build(${name})
 
   if(VURIZ_BUILD_TESTS AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/tests")
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
@@ -99,6 +116,7 @@ function(vuriz_module name)
         target_link_libraries(${test_name} PRIVATE ${t})
       endforeach()
       vuriz_compile_options(${test_name})
+      vuriz_unity_build(${test_name})
       list(LENGTH test_sources test_file_count)
       vuriz_add_test_shards(${test_name} ${test_file_count})
     endif()

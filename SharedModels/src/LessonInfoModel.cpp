@@ -1,14 +1,11 @@
 #include "SharedModels/LessonInfoModel.hpp"
 
 #include <utility>
+#include "text/OptionalURL.hpp"
 
 namespace SharedModels {
 namespace {
 
-std::optional<Foundation::URL> url(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return Foundation::URL::fromString(*text);
-}
 
 }  // namespace
 
@@ -17,9 +14,9 @@ LessonInfoModel::LessonInfoModel(LessonInfoRemoteModel remote)
           .id = std::move(remote.id),
           .nativeLocale = std::move(remote.nativeLocale),
           .learningLocale = std::move(remote.learningLocale),
-          .imageUrl = url(remote.imageUrl),
-          .learningSubtitleUrl = url(remote.learningSubtitleUrl),
-          .nativeSubtitleUrl = url(remote.nativeSubtitleUrl),
+          .imageUrl = detail::optionalURL(remote.imageUrl),
+          .learningSubtitleUrl = detail::optionalURL(remote.learningSubtitleUrl),
+          .nativeSubtitleUrl = detail::optionalURL(remote.nativeSubtitleUrl),
           .title = std::move(remote.title),
           .description = std::move(remote.description),
           .category = std::move(remote.category),
@@ -28,7 +25,7 @@ LessonInfoModel::LessonInfoModel(LessonInfoRemoteModel remote)
           .lessonType = appLessonType(remote.lessonType),
           .context = LessonContextModel{.id = std::move(remote.context.id), .name = std::move(remote.context.name)},
           .teacherName = std::move(remote.teacherName),
-          .thumbnailImageUrl = url(remote.thumbnailImageUrl),
+          .thumbnailImageUrl = detail::optionalURL(remote.thumbnailImageUrl),
           .showExtraPractice = remote.showExtraPractice,
           .isPersonalized = remote.isPersonalized.value_or(false),
           .launchMode = remote.launchMode ? Foundation::fromRawValue<LaunchMode>(*remote.launchMode) : std::nullopt,

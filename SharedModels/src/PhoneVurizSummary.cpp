@@ -1,14 +1,11 @@
 #include "SharedModels/PhoneVurizSummary.hpp"
 
 #include <utility>
+#include "text/OptionalURL.hpp"
 
 namespace SharedModels {
 namespace {
 
-std::optional<Foundation::URL> url(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    return Foundation::URL::fromString(*text);
-}
 
 }  // namespace
 
@@ -31,8 +28,8 @@ PhoneVurizSummaryData PhoneVurizSummaryData::fromRemoteModel(PhoneVurizSummaryRe
     data.recap = std::move(remote.recap);
     data.sentencesSaid = remote.sentencesSaid;
     data.minutesSpoken = remote.minutesSpoken;
-    data.tutorAvatarUrl = url(remote.tutorAvatarUrl);
-    data.transcriptAvatarUrl = url(remote.transcriptAvatarUrl);
+    data.tutorAvatarUrl = detail::optionalURL(remote.tutorAvatarUrl);
+    data.transcriptAvatarUrl = detail::optionalURL(remote.transcriptAvatarUrl);
     data.corrections.reserve(remote.corrections.size());
     for (auto& correction : remote.corrections) {
         data.corrections.push_back(PhoneVurizSummaryCorrection{

@@ -19,10 +19,10 @@ namespace Window = SharedModels::StreakCountdownWindow;
 
 namespace {
 
-Calendar gregorian(const char* zone) { return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone)); }
+Calendar countdownCalendar(const char* zone) { return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone)); }
 
-Date local(const char* zone, int year, int month, int day, int hour, int minute = 0) {
-    return *gregorian(zone).date({.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
+Date countdownLocal(const char* zone, int year, int month, int day, int hour, int minute = 0) {
+    return *countdownCalendar(zone).date({.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
 }
 
 }  // namespace
@@ -121,38 +121,38 @@ TEST(StreakCountdownWindow, DeadlineAndWindowStart) {
         Date windowStart;
     };
     const Case cases[] = {
-        {"evening", "Europe/Berlin", local("Europe/Berlin", 2024, 5, 10, 21, 15), local("Europe/Berlin", 2024, 5, 11, 0),
-         local("Europe/Berlin", 2024, 5, 10, 20)},
-        {"morning", "Europe/Berlin", local("Europe/Berlin", 2024, 5, 10, 0, 5), local("Europe/Berlin", 2024, 5, 11, 0),
-         local("Europe/Berlin", 2024, 5, 10, 20)},
+        {"evening", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 5, 10, 21, 15), countdownLocal("Europe/Berlin", 2024, 5, 11, 0),
+         countdownLocal("Europe/Berlin", 2024, 5, 10, 20)},
+        {"morning", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 5, 10, 0, 5), countdownLocal("Europe/Berlin", 2024, 5, 11, 0),
+         countdownLocal("Europe/Berlin", 2024, 5, 10, 20)},
         // Fall back at 03:00 on the 27th: the deadline is still midnight, the window still 4 hours.
-        {"fall_back_day", "Europe/Berlin", local("Europe/Berlin", 2024, 10, 27, 21, 15),
-         local("Europe/Berlin", 2024, 10, 28, 0), local("Europe/Berlin", 2024, 10, 27, 20)},
+        {"fall_back_day", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 10, 27, 21, 15),
+         countdownLocal("Europe/Berlin", 2024, 10, 28, 0), countdownLocal("Europe/Berlin", 2024, 10, 27, 20)},
         // Spring forward at midnight: the next day starts at 01:00, the window 4 hours before.
-        {"next_midnight_skipped", "America/Sao_Paulo", local("America/Sao_Paulo", 2018, 11, 3, 21, 15),
-         local("America/Sao_Paulo", 2018, 11, 4, 1), local("America/Sao_Paulo", 2018, 11, 3, 20)},
+        {"next_midnight_skipped", "America/Sao_Paulo", countdownLocal("America/Sao_Paulo", 2018, 11, 3, 21, 15),
+         countdownLocal("America/Sao_Paulo", 2018, 11, 4, 1), countdownLocal("America/Sao_Paulo", 2018, 11, 3, 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto deadline = Window::deadline(c.instant, gregorian(c.zone));
+        const auto deadline = Window::deadline(c.instant, countdownCalendar(c.zone));
         ASSERT_TRUE(deadline);
         EXPECT_EQ(*deadline, c.deadline);
         EXPECT_EQ(Window::windowStart(*deadline), c.windowStart);
         EXPECT_EQ(*deadline - Window::windowStart(*deadline), Window::duration);
     }
-    EXPECT_FALSE(Window::deadline(Date::withTimeIntervalSinceReferenceDate(1e300), gregorian("Europe/Berlin")));
+    EXPECT_FALSE(Window::deadline(Date::withTimeIntervalSinceReferenceDate(1e300), countdownCalendar("Europe/Berlin")));
 }
 
 TEST(StreakCountdownWindow, CivilDayFollowsTheCalendarsZone) {
     // 23:30 on 9 March in New York is 10 March in a zone three hours ahead (Sao Paulo, UTC-3).
-    const Date instant = local("America/New_York", 2024, 3, 9, 23, 30);
-    EXPECT_EQ(Window::civilDay(instant, gregorian("America/Sao_Paulo")), "2024-03-10");
-    EXPECT_EQ(Window::civilDay(instant, gregorian("America/New_York")), "2024-03-09");
+    const Date instant = countdownLocal("America/New_York", 2024, 3, 9, 23, 30);
+    EXPECT_EQ(Window::civilDay(instant, countdownCalendar("America/Sao_Paulo")), "2024-03-10");
+    EXPECT_EQ(Window::civilDay(instant, countdownCalendar("America/New_York")), "2024-03-09");
     // Always Gregorian digits, whatever the calendar system.
     EXPECT_EQ(Window::civilDay(instant, Calendar::forLocale("th_TH", *TimeZone::withIdentifier("America/New_York"))),
               "2024-03-09");
-    EXPECT_EQ(Window::civilDay(local("UTC", 9, 1, 2, 0), gregorian("UTC")), "0009-01-02");
-    EXPECT_EQ(Window::civilDay(Date::withTimeIntervalSinceReferenceDate(-1e300), gregorian("UTC")), "");
+    EXPECT_EQ(Window::civilDay(countdownLocal("UTC", 9, 1, 2, 0), countdownCalendar("UTC")), "0009-01-02");
+    EXPECT_EQ(Window::civilDay(Date::withTimeIntervalSinceReferenceDate(-1e300), countdownCalendar("UTC")), "");
 }
 
 TEST(StreakCountdownWindow, ResolvedFlag) {

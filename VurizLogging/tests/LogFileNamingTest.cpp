@@ -10,24 +10,24 @@ using namespace VurizLogging::detail;
 namespace {
 
 // 2026-03-05T10:00:00Z
-const Foundation::Date march5 = Foundation::Date::withTimeIntervalSince1970(1772704800.0);
+const Foundation::Date march5AtTen = Foundation::Date::withTimeIntervalSince1970(1772704800.0);
 
 }  // namespace
 
 TEST(LogFileNaming, DayUsesTheTimeZoneAndAsciiDigits) {
     Foundation::ScopedEnvironmentVariable tz("TZ", "UTC");
     Foundation::ScopedEnvironmentVariable lang("LANG", "th_TH.UTF-8");
-    EXPECT_EQ(dayText(march5), "2026-03-05");
-    EXPECT_EQ(dayText(march5 + 14 * 3600.0), "2026-03-06");
+    EXPECT_EQ(dayText(march5AtTen), "2026-03-05");
+    EXPECT_EQ(dayText(march5AtTen + 14 * 3600.0), "2026-03-06");
     Foundation::ScopedEnvironmentVariable tokyo("TZ", "Asia/Tokyo");
-    EXPECT_EQ(dayText(march5 + 14 * 3600.0 - 1), "2026-03-06");
-    EXPECT_EQ(dayText(march5 - 10 * 3600.0 - 1), "2026-03-05");
+    EXPECT_EQ(dayText(march5AtTen + 14 * 3600.0 - 1), "2026-03-06");
+    EXPECT_EQ(dayText(march5AtTen - 10 * 3600.0 - 1), "2026-03-05");
 }
 
 TEST(LogFileNaming, TimestampIsUtcToTheSecond) {
     Foundation::ScopedEnvironmentVariable tz("TZ", "Asia/Tokyo");
-    EXPECT_EQ(timestampText(march5 + 0.75), "2026-03-05T10:00:00Z");
-    EXPECT_EQ(timestampText(march5 - 0.25), "2026-03-05T09:59:59Z");
+    EXPECT_EQ(timestampText(march5AtTen + 0.75), "2026-03-05T10:00:00Z");
+    EXPECT_EQ(timestampText(march5AtTen - 0.25), "2026-03-05T09:59:59Z");
 }
 
 TEST(LogFileNaming, FileNamesAndSequenceNumbers) {
@@ -74,9 +74,9 @@ TEST(LogFileNaming, OrdersByDayThenNumberNewestFirst) {
 }
 
 TEST(LogFileNaming, LineAndExportFormats) {
-    EXPECT_EQ(formatLine(march5, "Hello", "Pack", LogType::warning, "VurizLogging/Logger.cpp", 42, "void run()"),
+    EXPECT_EQ(formatLine(march5AtTen, "Hello", "Pack", LogType::warning, "VurizLogging/Logger.cpp", 42, "void run()"),
               "2026-03-05T10:00:00Z [warning] [Pack] Logger.cpp:42 - void run() - Hello\n");
-    EXPECT_EQ(formatLine(march5, "", "Lesson", LogType::debug, "Main.cpp", 1, "f"),
+    EXPECT_EQ(formatLine(march5AtTen, "", "Lesson", LogType::debug, "Main.cpp", 1, "f"),
               "2026-03-05T10:00:00Z [debug] [Lesson] Main.cpp:1 - f - \n");
     EXPECT_EQ(exportText({{"a.log", "x\n"}, {"b.log", ""}}), "=== a.log ===\nx\n\n\n=== b.log ===\n\n\n");
     EXPECT_EQ(exportText({}), "");

@@ -8,12 +8,12 @@
 
 #include "VurizUI/ResourceBundle.h"
 #include "assets/AssetTables.h"
+#include "support/HostFixture.hpp"
 
 using namespace VurizUI;
 
 namespace {
-const UIKit::UITraitCollection kDark =
-    UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark);
+using VurizUI::Testing::kDarkTraits;
 }
 
 TEST(AssetCatalog, DescriptorsHoldTheNameAndTheKitBundle) {
@@ -36,8 +36,8 @@ TEST(AssetCatalog, TheBundleHoldsEveryKitColour) {
     }
     const UIKit::UIColor separator = ColorResource::customSeparator().uiColor();
     EXPECT_TRUE(separator.isDynamic());
-    EXPECT_EQ(separator.rgba(kDark), (UIKit::UIColor::RGBA{0x36 / 255.0, 0x3C / 255.0, 0x4A / 255.0, 1}));
-    EXPECT_EQ(UIColorExt::kitColorNamed("custom-light-gray").rgba(kDark).red, 0x2E / 255.0);
+    EXPECT_EQ(separator.rgba(kDarkTraits), (UIKit::UIColor::RGBA{0x36 / 255.0, 0x3C / 255.0, 0x4A / 255.0, 1}));
+    EXPECT_EQ(UIColorExt::kitColorNamed("custom-light-gray").rgba(kDarkTraits).red, 0x2E / 255.0);
 }
 
 TEST(AssetCatalog, TheBundleHoldsEveryKitImage) {

@@ -9,6 +9,7 @@
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/UIColorExt.h"
 #include "palette/PaletteTables.h"
+#include "support/HostFixture.hpp"
 
 using namespace VurizUI;
 using UIKit::UIColor;
@@ -16,11 +17,9 @@ using RGBA = UIColor::RGBA;
 using VurizDesignTokens::VurizColor;
 
 namespace {
+using VurizUI::Testing::kLightTraits;
+using VurizUI::Testing::kDarkTraits;
 
-const UIKit::UITraitCollection kLight =
-    UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light);
-const UIKit::UITraitCollection kDark =
-    UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark);
 
 // Reads one spelled colour at `pos`: six hex digits and an optional "A<percent>".
 std::optional<RGBA> readSpelled(const std::string& name, std::size_t& pos) {
@@ -70,8 +69,8 @@ TEST(Palette, EveryMadeEntryResolvesToWhatItsNameSpells) {
             const auto dark = readSpelled(name, pos);
             ASSERT_TRUE(dark && onlyAlt(name, pos));
             EXPECT_TRUE(color.isDynamic());
-            EXPECT_EQ(color.rgba(kLight), *light);
-            EXPECT_EQ(color.rgba(kDark), *dark);
+            EXPECT_EQ(color.rgba(kLightTraits), *light);
+            EXPECT_EQ(color.rgba(kDarkTraits), *dark);
         } else {
             std::size_t pos = 7;
             const auto fixed = readSpelled(name, pos);
@@ -117,8 +116,8 @@ TEST(Palette, EqualValuesAreDistinctObjectsUnlessShared) {
 
 TEST(Palette, AlphaVariantsOfOneBase) {
     const UIColor& c = UIColorExt::paletteLightD5DADFA35DarkD5DADFA10();
-    EXPECT_EQ(c.rgba(kLight), (RGBA{0xD5 / 255.0, 0xDA / 255.0, 0xDF / 255.0, 0.35}));
-    EXPECT_EQ(c.rgba(kDark), (RGBA{0xD5 / 255.0, 0xDA / 255.0, 0xDF / 255.0, 0.1}));
+    EXPECT_EQ(c.rgba(kLightTraits), (RGBA{0xD5 / 255.0, 0xDA / 255.0, 0xDF / 255.0, 0.35}));
+    EXPECT_EQ(c.rgba(kDarkTraits), (RGBA{0xD5 / 255.0, 0xDA / 255.0, 0xDF / 255.0, 0.1}));
     EXPECT_EQ(UIColorExt::palette909090A20().rgba(), (RGBA{0x90 / 255.0, 0x90 / 255.0, 0x90 / 255.0, 0.2}));
     EXPECT_EQ(UIColorExt::hexDescription(UIColorExt::paletteFFCA5CA50()), "#FFCA5C, 0.50");
 }

@@ -6,19 +6,18 @@
 
 #include "UIKit/UIGraphics.h"
 #include <string>
+#include "support/HostFixture.hpp"
 
 using namespace VurizUI;
 using UIKit::UIColor;
 using RGBA = UIColor::RGBA;
 
 namespace {
+using VurizUI::Testing::kLightTraits;
+using VurizUI::Testing::kDarkTraits;
 
 RGBA bytes(int r, int g, int b, double a) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
 
-const UIKit::UITraitCollection kLight =
-    UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light);
-const UIKit::UITraitCollection kDark =
-    UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark);
 
 }  // namespace
 
@@ -115,7 +114,7 @@ TEST(UIColorExt, MixingKeepsTheReceiversAlpha) {
     EXPECT_EQ(UIColorExt::mixedWithWhite(UIColor(0, 0.5, 1, 1), 0.5).rgba(), (RGBA{0.5, 0.75, 1, 1}));
     // Adaptive colours are read in the current trait collection; the result is fixed.
     const UIColor adaptive = UIColorExt::lightDark(UIColor(0, 0, 0, 1), UIColor(1, 1, 1, 1));
-    kDark.performAsCurrent([&] {
+    kDarkTraits.performAsCurrent([&] {
         const UIColor m = UIColorExt::mixed(adaptive, UIColor(0, 0, 0, 1), 0.5);
         EXPECT_FALSE(m.isDynamic());
         EXPECT_EQ(m.rgba(), (RGBA{0.5, 0.5, 0.5, 1}));

@@ -32,13 +32,13 @@ TEST(StreakWidget, Configuration) {
     }
 }
 
-struct HostAnswer {
+struct StreakHostAnswer {
     WidgetKit::HostExitStatus status;
     json out;
     std::string err;
 };
 
-HostAnswer runHost(const std::vector<std::string>& arguments) {
+StreakHostAnswer runStreakHost(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     const auto status = WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), arguments, out, err, "VurizWidgetExtension");
     return {status, out.str().empty() ? json() : json::parse(out.str()), err.str()};
@@ -50,8 +50,8 @@ TEST(StreakWidget, HostAnswersForAKnownAppGroup) {
     system.storeStreakJSON(R"({"streakCount":1234,"state":"atRisk",)"
                            R"("calendarDays":["frozen","completed","completed","incomplete","completed"],)"
                            R"("generatedAt":818983800,"generatedTimeZone":{"identifier":"Asia/Seoul"}})");
-    const HostAnswer answer =
-        runHost({"timeline", "--kind", "streak", "--family", "systemMedium", "--now", "2026-12-15T10:00:00+09:00"});
+    const StreakHostAnswer answer =
+        runStreakHost({"timeline", "--kind", "streak", "--family", "systemMedium", "--now", "2026-12-15T10:00:00+09:00"});
     ASSERT_EQ(answer.status, WidgetKit::HostExitStatus::success) << answer.err;
     const json expectedEntry = json::parse(R"({
         "date": "2026-12-15T01:00:00Z",
@@ -72,18 +72,18 @@ TEST(StreakWidget, HostAnswersForAKnownAppGroup) {
 
 TEST(StreakWidget, HostFallsBackWithoutDataAndRefusesOtherFamilies) {
     testing::WidgetTestSystem system;
-    const HostAnswer empty = runHost({"snapshot", "--now", "2026-12-14T23:40:00+09:00"});
+    const StreakHostAnswer empty = runStreakHost({"snapshot", "--now", "2026-12-14T23:40:00+09:00"});
     ASSERT_EQ(empty.status, WidgetKit::HostExitStatus::success) << empty.err;
     EXPECT_EQ(empty.out["kind"], "streak");
     EXPECT_FALSE(empty.out["entries"][0]["entry"].contains("streak"));
     EXPECT_EQ(empty.out["entries"][0]["widgetURL"], "vuriz://streak?source=widget&size=small");
 
     system.suite()->set(UserDefaultsExt::didMigrateCachedUserIDToAppGroupKey, Foundation::PlistValue::boolean(true));
-    const HostAnswer signedOut = runHost({"timeline"});
+    const StreakHostAnswer signedOut = runStreakHost({"timeline"});
     EXPECT_EQ(signedOut.out["entries"][0]["widgetURL"], "vuriz://");
     EXPECT_EQ(signedOut.out["entries"][0]["texts"], json::array({"Sign in"}));
 
-    const HostAnswer large = runHost({"timeline", "--family", "systemLarge"});
+    const StreakHostAnswer large = runStreakHost({"timeline", "--family", "systemLarge"});
     EXPECT_EQ(large.status, WidgetKit::HostExitStatus::usage);
     EXPECT_NE(large.err.find("does not offer systemLarge"), std::string::npos) << large.err;
 }

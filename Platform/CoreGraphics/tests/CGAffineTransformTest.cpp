@@ -4,14 +4,10 @@
 
 #include <numbers>
 
-using namespace CoreGraphics;
+#include "support/ExpectNear.h"
 
-namespace {
-void expectNear(CGPoint actual, CGPoint expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-}
-}  // namespace
+using namespace CoreGraphics;
+using CoreGraphics::testing::expectNear;
 
 TEST(CGAffineTransform, BasicTransformsMapPoints) {
     expectNear(apply(CGPoint{1, 2}, CGAffineTransform::identity()), {1, 2});

@@ -6,7 +6,10 @@
 #include <numbers>
 #include <vector>
 
+#include "support/ExpectNear.h"
+
 using namespace CoreGraphics;
+using CoreGraphics::testing::expectNear;
 using Type = CGPathElementType;
 
 namespace {
@@ -18,10 +21,6 @@ std::vector<Type> types(const CGPath& p) {
     return out;
 }
 
-void expectNear(CGPoint actual, CGPoint expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-}
 
 void expectNear(const CGRect& actual, const CGRect& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(actual.minX(), expected.minX(), tolerance);

@@ -13,7 +13,7 @@ namespace {
 
 using detail::Json;
 
-const Json& nodeOf(const void* node) { return *static_cast<const Json*>(node); }
+const Json& jsonNodeOf(const void* node) { return *static_cast<const Json*>(node); }
 
 // Returns how the platform names the JSON type found ("a string").
 std::string foundDescription(const Json& json) {
@@ -69,7 +69,7 @@ DecodingError Decoder::dataCorruptedError(std::string debugDescription) const {
 }
 
 DecodingError Decoder::typeMismatchError(std::string type) const {
-    std::string message = "Expected to decode " + type + " but found " + foundDescription(nodeOf(node_)) + " instead.";
+    std::string message = "Expected to decode " + type + " but found " + foundDescription(jsonNodeOf(node_)) + " instead.";
     return DecodingError::typeMismatch(std::move(type), {codingPath(), std::move(message), nullptr});
 }
 
@@ -93,16 +93,16 @@ void require(const Decoder& decoder, const Json& json, std::string_view type, Ac
 
 }  // namespace
 
-bool Decoder::decodeNil() const { return nodeOf(node_).is_null(); }
+bool Decoder::decodeNil() const { return jsonNodeOf(node_).is_null(); }
 
 bool Decoder::decodeBool() const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, "Bool", [](const Json& j) { return j.is_boolean(); });
     return json.get<bool>();
 }
 
 std::int64_t Decoder::decodeInteger(std::int64_t min, std::int64_t max, std::string_view type) const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, type, [](const Json& j) { return j.is_number(); });
     if (json.is_number_unsigned()) {
         const auto value = json.get<std::uint64_t>();
@@ -124,7 +124,7 @@ std::int64_t Decoder::decodeInteger(std::int64_t min, std::int64_t max, std::str
 }
 
 std::uint64_t Decoder::decodeUnsigned(std::uint64_t max, std::string_view type) const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, type, [](const Json& j) { return j.is_number(); });
     if (json.is_number_unsigned()) {
         const auto value = json.get<std::uint64_t>();
@@ -145,13 +145,13 @@ std::uint64_t Decoder::decodeUnsigned(std::uint64_t max, std::string_view type) 
 }
 
 double Decoder::decodeDouble() const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, "Double", [](const Json& j) { return j.is_number(); });
     return json.get<double>();
 }
 
 float Decoder::decodeFloat() const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, "Float", [](const Json& j) { return j.is_number(); });
     const double value = json.get<double>();
     if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
@@ -161,22 +161,22 @@ float Decoder::decodeFloat() const {
 }
 
 std::string Decoder::decodeString() const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, "String", [](const Json& j) { return j.is_string(); });
     return json.get<std::string>();
 }
 
 Date Decoder::decodeDate() const {
     if (run_->dateStrategy) return run_->dateStrategy(*this);
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     require(*this, json, "Double", [](const Json& j) { return j.is_number(); });
     return Date::withTimeIntervalSinceReferenceDate(json.get<double>());
 }
 
-AnyValue Decoder::decodeAnyValue() const { return detail::toAnyValue(nodeOf(node_)); }
+AnyValue Decoder::decodeAnyValue() const { return detail::toAnyValue(jsonNodeOf(node_)); }
 
 KeyedDecodingContainer Decoder::container() const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     if (json.is_null()) {
         throw DecodingError::valueNotFound(
             std::string(kDictionaryType),
@@ -187,7 +187,7 @@ KeyedDecodingContainer Decoder::container() const {
 }
 
 UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
-    const Json& json = nodeOf(node_);
+    const Json& json = jsonNodeOf(node_);
     if (json.is_null()) {
         throw DecodingError::valueNotFound(
             std::string(kArrayType),
@@ -200,18 +200,18 @@ UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
 // ---- Keyed container ----------------------------------------------------------------------
 
 bool KeyedDecodingContainer::contains(std::string_view key) const {
-    const Json& json = nodeOf(decoder_.node_);
+    const Json& json = jsonNodeOf(decoder_.node_);
     return json.find(key) != json.end();
 }
 
 std::vector<std::string> KeyedDecodingContainer::allKeys() const {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : nodeOf(decoder_.node_).items()) keys.push_back(key);
+    for (const auto& [key, value] : jsonNodeOf(decoder_.node_).items()) keys.push_back(key);
     return keys;
 }
 
 std::optional<Decoder> KeyedDecodingContainer::childIfPresent(std::string_view key) const {
-    const Json& json = nodeOf(decoder_.node_);
+    const Json& json = jsonNodeOf(decoder_.node_);
     const auto found = json.find(key);
     if (found == json.end()) return std::nullopt;
     return Decoder(&*found, decoder_.run_, detail::appendPath(decoder_.path_, CodingKey{std::string(key), std::nullopt}));
@@ -236,10 +236,10 @@ DecodingError KeyedDecodingContainer::dataCorruptedError(std::string_view key, s
 
 // ---- Unkeyed container --------------------------------------------------------------------
 
-std::size_t UnkeyedDecodingContainer::count() const { return nodeOf(decoder_.node_).size(); }
+std::size_t UnkeyedDecodingContainer::count() const { return jsonNodeOf(decoder_.node_).size(); }
 
 Decoder UnkeyedDecodingContainer::currentDecoder() const {
-    const Json& json = nodeOf(decoder_.node_);
+    const Json& json = jsonNodeOf(decoder_.node_);
     if (currentIndex_ >= json.size()) {
         CodingPath path = codingPath();
         path.push_back(CodingKey::index(currentIndex_));

@@ -11,7 +11,7 @@ namespace {
 
 using detail::OutNode;
 
-OutNode& nodeOf(void* node) { return *static_cast<OutNode*>(node); }
+OutNode& outNodeOf(void* node) { return *static_cast<OutNode*>(node); }
 
 }  // namespace
 
@@ -21,37 +21,37 @@ Encoder::Encoder(void* node, const detail::EncodingRun* run, std::shared_ptr<con
 CodingPath Encoder::codingPath() const { return detail::materializePath(path_); }
 
 KeyedEncodingContainer Encoder::container() {
-    OutNode& node = nodeOf(node_);
+    OutNode& node = outNodeOf(node_);
     if (node.type != OutNode::Type::object) node.reset(OutNode::Type::object);
     return KeyedEncodingContainer(*this);
 }
 
 UnkeyedEncodingContainer Encoder::unkeyedContainer() {
-    OutNode& node = nodeOf(node_);
+    OutNode& node = outNodeOf(node_);
     if (node.type != OutNode::Type::array) node.reset(OutNode::Type::array);
     return UnkeyedEncodingContainer(*this);
 }
 
-void Encoder::encodeNil() { nodeOf(node_).reset(OutNode::Type::null); }
+void Encoder::encodeNil() { outNodeOf(node_).reset(OutNode::Type::null); }
 
 void Encoder::encodeBool(bool value) {
-    nodeOf(node_).reset(OutNode::Type::boolean);
-    nodeOf(node_).boolean = value;
+    outNodeOf(node_).reset(OutNode::Type::boolean);
+    outNodeOf(node_).boolean = value;
 }
 
 void Encoder::encodeInteger(std::int64_t value) {
-    nodeOf(node_).reset(OutNode::Type::integer);
-    nodeOf(node_).integer = value;
+    outNodeOf(node_).reset(OutNode::Type::integer);
+    outNodeOf(node_).integer = value;
 }
 
 void Encoder::encodeUnsigned(std::uint64_t value) {
-    nodeOf(node_).reset(OutNode::Type::unsignedInteger);
-    nodeOf(node_).unsignedInteger = value;
+    outNodeOf(node_).reset(OutNode::Type::unsignedInteger);
+    outNodeOf(node_).unsignedInteger = value;
 }
 
 void Encoder::encodeString(std::string_view value) {
-    nodeOf(node_).reset(OutNode::Type::string);
-    nodeOf(node_).string = value;
+    outNodeOf(node_).reset(OutNode::Type::string);
+    outNodeOf(node_).string = value;
 }
 
 void Encoder::encodeDouble(double value) {
@@ -59,8 +59,8 @@ void Encoder::encodeDouble(double value) {
         throw EncodingError::invalidValue(codingPath(),
                                           "Unable to encode Double." + description(value) + " directly in JSON.");
     }
-    nodeOf(node_).reset(OutNode::Type::real);
-    nodeOf(node_).real = value;
+    outNodeOf(node_).reset(OutNode::Type::real);
+    outNodeOf(node_).real = value;
 }
 
 void Encoder::encodeDate(Date value) {
@@ -88,11 +88,11 @@ void Encoder::encodeAnyValue(const AnyValue& value) {
         }
         return;
     }
-    detail::assign(nodeOf(node_), value);
+    detail::assign(outNodeOf(node_), value);
 }
 
 Encoder KeyedEncodingContainer::superEncoder(std::string_view key) {
-    OutNode& slot = nodeOf(encoder_.node_).member(key);
+    OutNode& slot = outNodeOf(encoder_.node_).member(key);
     return Encoder(&slot, encoder_.run_, detail::appendPath(encoder_.path_, CodingKey{std::string(key), std::nullopt}));
 }
 
@@ -100,10 +100,10 @@ UnkeyedEncodingContainer KeyedEncodingContainer::nestedUnkeyedContainer(std::str
     return superEncoder(key).unkeyedContainer();
 }
 
-std::size_t UnkeyedEncodingContainer::count() const { return nodeOf(encoder_.node_).elements.size(); }
+std::size_t UnkeyedEncodingContainer::count() const { return outNodeOf(encoder_.node_).elements.size(); }
 
 Encoder UnkeyedEncodingContainer::superEncoder() {
-    OutNode& node = nodeOf(encoder_.node_);
+    OutNode& node = outNodeOf(encoder_.node_);
     const std::size_t position = node.elements.size();
     return Encoder(&node.append(), encoder_.run_, detail::appendPath(encoder_.path_, CodingKey::index(position)));
 }

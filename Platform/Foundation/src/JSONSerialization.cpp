@@ -7,7 +7,7 @@
 namespace Foundation {
 namespace {
 
-constexpr int kMaximumDepth = 256;
+constexpr int kMaximumJSONDepth = 256;
 constexpr std::int64_t kReadCorruptCode = 3840;
 constexpr std::int64_t kWriteInvalidCode = 3852;
 
@@ -53,7 +53,7 @@ AnyValue JSONSerialization::jsonObject(std::span<const std::uint8_t> data, Readi
 
 AnyValue JSONSerialization::jsonObject(std::string_view text, ReadingOptions options) {
     detail::Json root;
-    if (const auto failure = detail::parseJson(text, kMaximumDepth, root)) {
+    if (const auto failure = detail::parseJson(text, kMaximumJSONDepth, root)) {
         throw JSONSerializationError(kReadCorruptCode, failure->message);
     }
     if (!has(static_cast<unsigned>(options), static_cast<unsigned>(ReadingOptions::fragmentsAllowed)) &&

@@ -1,5 +1,7 @@
 #include "Foundation/PercentEncoding.h"
 
+#include "Foundation/Unicode.h"
+
 #include <unicode/utf8.h>
 
 #include "text/HexDigit.h"
@@ -26,18 +28,6 @@ std::string_view extraCharacters(URLCharacterSet set) {
             return "!$&'()*+,;=:@/?";
     }
     return {};
-}
-
-bool isValidUTF8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -78,7 +68,7 @@ std::optional<std::string> removingPercentEncoding(std::string_view text) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    if (!isValidUTF8(out)) return std::nullopt;
+    if (!Unicode::isValidUTF8(out)) return std::nullopt;
     return out;
 }
 

@@ -37,7 +37,7 @@ struct IteratorDeleter {
 };
 using IteratorHandle = std::unique_ptr<void, IteratorDeleter>;
 
-constexpr int kMaximumDepth = 256;
+constexpr int kMaximumPropertyListDepth = 256;
 
 // The XML form cannot hold a date beyond this many seconds from the reference date (libplist turns
 // it into calendar fields); about 31 million years.
@@ -86,7 +86,7 @@ void refuseIllFormed(std::string_view text, const char* what) {
 }
 
 PlistValue fromNode(plist_t node, int depth) {
-    if (depth > kMaximumDepth) fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
+    if (depth > kMaximumPropertyListDepth) fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t value = 0;

@@ -1,5 +1,7 @@
 #include "Foundation/StringsTable.h"
 
+#include "Foundation/Unicode.h"
+
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -23,18 +25,6 @@ using Kind = StringsTableError::Kind;
         }
     }
     throw StringsTableParseError({kind, line, offset - lineStart + 1, std::move(message)});
-}
-
-bool isValidUTF8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
-    }
-    return true;
 }
 
 // Converts the raw file contents to UTF-8, honouring a byte-order mark.
@@ -62,7 +52,7 @@ std::string toUTF8(std::string_view bytes) {
         return out;
     }
     if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) bytes.remove_prefix(3);
-    if (!isValidUTF8(bytes)) fail(Kind::invalidEncoding, {}, 0, "text that is neither UTF-8 nor UTF-16");
+    if (!Unicode::isValidUTF8(bytes)) fail(Kind::invalidEncoding, {}, 0, "text that is neither UTF-8 nor UTF-16");
     return std::string(bytes);
 }
 

@@ -3,6 +3,8 @@
 #include "Foundation/PercentEncoding.h"
 #include "url/URLParser.h"
 
+#include "text/ASCII.h"
+
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -13,15 +15,6 @@ namespace {
 std::string decodedOrWritten(const std::string& text) {
     auto decoded = removingPercentEncoding(text);
     return decoded ? std::move(*decoded) : text;
-}
-
-bool equalsIgnoringASCIICase(std::string_view lhs, std::string_view rhs) {
-    if (lhs.size() != rhs.size()) return false;
-    for (std::size_t i = 0; i < lhs.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(lhs[i]) != lower(rhs[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -83,7 +76,7 @@ std::string URL::path() const {
     return path;
 }
 
-bool URL::isFileURL() const { return parts_.scheme && equalsIgnoringASCIICase(*parts_.scheme, "file"); }
+bool URL::isFileURL() const { return parts_.scheme && detail::equalsIgnoringASCIICase(*parts_.scheme, "file"); }
 
 bool URL::hasDirectoryPath() const { return !parts_.path.empty() && parts_.path.back() == '/'; }
 

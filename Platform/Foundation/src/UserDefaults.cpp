@@ -6,6 +6,8 @@
 #include "files/StoreFile.h"
 #include "observation/ObserverList.h"
 
+#include "text/ASCII.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -26,15 +28,6 @@ using detail::stampOf;
 std::string_view trimmedLeading(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
     return text;
-}
-
-bool equalsIgnoringASCIICase(std::string_view lhs, std::string_view rhs) {
-    if (lhs.size() != rhs.size()) return false;
-    for (std::size_t i = 0; i < lhs.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(lhs[i]) != lower(rhs[i])) return false;
-    }
-    return true;
 }
 
 // The leading integer of `text` ("  -12abc" is -12), clamped to range; 0 when there is none.
@@ -274,8 +267,8 @@ bool UserDefaults::boolForKey(std::string_view key) const {
     if (const double* value = object->asReal()) return *value != 0;
     if (const std::string* text = object->asString()) {
         const std::string_view trimmed = trimmedLeading(*text);
-        if (equalsIgnoringASCIICase(trimmed, "yes") || equalsIgnoringASCIICase(trimmed, "true")) return true;
-        if (equalsIgnoringASCIICase(trimmed, "no") || equalsIgnoringASCIICase(trimmed, "false")) return false;
+        if (detail::equalsIgnoringASCIICase(trimmed, "yes") || detail::equalsIgnoringASCIICase(trimmed, "true")) return true;
+        if (detail::equalsIgnoringASCIICase(trimmed, "no") || detail::equalsIgnoringASCIICase(trimmed, "false")) return false;
         return leadingInteger(trimmed) != 0;
     }
     return false;

@@ -9,7 +9,7 @@
 namespace ImageCache {
 namespace {
 
-using ImageCacheTest::LoadingFixture;
+using ImageCacheTestSupport::LoadingFixture;
 using Testing::runMainUntil;
 
 class ImageManagerTest : public LoadingFixture {

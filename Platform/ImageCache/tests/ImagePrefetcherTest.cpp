@@ -5,7 +5,7 @@
 namespace ImageCache {
 namespace {
 
-using ImageCacheTest::LoadingFixture;
+using ImageCacheTestSupport::LoadingFixture;
 using Testing::runMainUntil;
 
 struct Counts {

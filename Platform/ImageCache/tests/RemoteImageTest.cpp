@@ -9,7 +9,7 @@ namespace ImageCache {
 namespace {
 
 using DeclarativeUI::View;
-using ImageCacheTest::LoadingFixture;
+using ImageCacheTestSupport::LoadingFixture;
 using Testing::runMainUntil;
 
 class RemoteImageTest : public LoadingFixture {

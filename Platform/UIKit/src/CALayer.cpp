@@ -6,16 +6,12 @@
 #include <sstream>
 
 #include "Dispatch/MainQueue.h"
+#include "DescribedNumber.h"
 
 namespace UIKit {
 
 namespace {
 
-std::string number(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
 
 }  // namespace
 
@@ -148,11 +144,11 @@ std::optional<AnimatableValue> CALayer::presentationValue(const std::string& key
 std::string CALayer::debugDescription() const {
     std::ostringstream out;
     out << '<' << className() << ": " << static_cast<const void*>(this) << "; frame = ("
-        << number(frame_.origin.x) << ' ' << number(frame_.origin.y) << "; " << number(frame_.size.width)
-        << ' ' << number(frame_.size.height) << ')';
+        << detail::describedNumber(frame_.origin.x) << ' ' << detail::describedNumber(frame_.origin.y) << "; " << detail::describedNumber(frame_.size.width)
+        << ' ' << detail::describedNumber(frame_.size.height) << ')';
     if (hidden_) out << "; hidden = YES";
-    if (opacity_ != 1) out << "; opacity = " << number(opacity_);
-    if (cornerRadius_ != 0) out << "; cornerRadius = " << number(cornerRadius_);
+    if (opacity_ != 1) out << "; opacity = " << detail::describedNumber(opacity_);
+    if (cornerRadius_ != 0) out << "; cornerRadius = " << detail::describedNumber(cornerRadius_);
     if (masksToBounds_) out << "; masksToBounds = YES";
     if (!sublayers_.empty()) out << "; sublayers = " << sublayers_.size();
     if (!animations_.empty()) out << "; animations = " << animations_.size();

@@ -9,6 +9,7 @@
 #include "UIKit/UIView.h"
 #include "autolayout/LayoutEngine.h"
 #include "autolayout/ViewLayoutState.h"
+#include "DescribedNumber.h"
 
 namespace UIKit {
 
@@ -48,11 +49,6 @@ std::string itemName(const NSLayoutItem& item) {
     return "(null)";
 }
 
-std::string number(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
 
 // Returns the closest view that contains both (each view contains itself), or null.
 std::shared_ptr<UIView> commonAncestor(const std::shared_ptr<UIView>& a, const std::shared_ptr<UIView>& b) {
@@ -193,7 +189,7 @@ void NSLayoutConstraint::setConstant(CGFloat constant) {
 void NSLayoutConstraint::setPriority(UILayoutPriority priority) {
     if (!isValidPriority(priority)) {
         Foundation::fatalError("It's illegal to set priority to something other than a value from 1 to 1000. "
-                               "Priority: " + number(priority.rawValue));
+                               "Priority: " + detail::describedNumber(priority.rawValue));
     }
     if (priority == priority_) return;
     priority_ = priority;
@@ -215,14 +211,14 @@ std::string NSLayoutConstraint::description() const {
         case NSLayoutRelation::greaterThanOrEqual: text += " >= "; break;
     }
     if (secondAttribute_ == NSLayoutAttribute::notAnAttribute) {
-        text += number(constant_);
+        text += detail::describedNumber(constant_);
     } else {
-        if (multiplier_ != 1) text += number(multiplier_) + "*";
+        if (multiplier_ != 1) text += detail::describedNumber(multiplier_) + "*";
         text += itemName(secondItem_) + "." + UIKit::description(secondAttribute_);
-        if (constant_ > 0) text += " + " + number(constant_);
-        if (constant_ < 0) text += " - " + number(-constant_);
+        if (constant_ > 0) text += " + " + detail::describedNumber(constant_);
+        if (constant_ < 0) text += " - " + detail::describedNumber(-constant_);
     }
-    if (priority_.rawValue != 1000) text += " @" + number(priority_.rawValue);
+    if (priority_.rawValue != 1000) text += " @" + detail::describedNumber(priority_.rawValue);
     text += isActive() ? " (active)>" : " (inactive)>";
     return text;
 }

@@ -8,6 +8,7 @@
 #include "UIKit/UIGestureRecognizer.h"
 #include "animation/ViewAnimation.h"
 #include "autolayout/ViewLayoutState.h"
+#include "DescribedNumber.h"
 
 namespace UIKit {
 
@@ -173,11 +174,6 @@ CGPoint fromRoot(const UIView& v, CGPoint p) {
     return p;
 }
 
-std::string number(double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
 
 }  // namespace
 
@@ -243,11 +239,11 @@ void UIView::removeGestureRecognizer(const UIGestureRecognizer& recognizer) {
 
 void UIView::describeState(std::string& out) const {
     if (isHidden()) out += "; hidden = YES";
-    if (alpha() != 1) out += "; alpha = " + number(alpha());
+    if (alpha() != 1) out += "; alpha = " + detail::describedNumber(alpha());
     if (!transform().isIdentity()) {
         const auto& t = transform();
-        out += "; transform = [" + number(t.a) + ", " + number(t.b) + ", " + number(t.c) + ", " +
-               number(t.d) + ", " + number(t.tx) + ", " + number(t.ty) + "]";
+        out += "; transform = [" + detail::describedNumber(t.a) + ", " + detail::describedNumber(t.b) + ", " + detail::describedNumber(t.c) + ", " +
+               detail::describedNumber(t.d) + ", " + detail::describedNumber(t.tx) + ", " + detail::describedNumber(t.ty) + "]";
     }
     if (clipsToBounds()) out += "; clipsToBounds = YES";
     if (!userInteractionEnabled_) out += "; userInteractionEnabled = NO";
@@ -260,9 +256,9 @@ void UIView::describeState(std::string& out) const {
 std::string UIView::debugDescription() const {
     std::ostringstream address;
     address << static_cast<const void*>(this);
-    std::string out = "<" + className() + ": " + address.str() + "; frame = (" + number(frame_.origin.x) +
-                      " " + number(frame_.origin.y) + "; " + number(frame_.size.width) + " " +
-                      number(frame_.size.height) + ")";
+    std::string out = "<" + className() + ": " + address.str() + "; frame = (" + detail::describedNumber(frame_.origin.x) +
+                      " " + detail::describedNumber(frame_.origin.y) + "; " + detail::describedNumber(frame_.size.width) + " " +
+                      detail::describedNumber(frame_.size.height) + ")";
     describeState(out);
     std::ostringstream layerAddress;
     layerAddress << static_cast<const void*>(layer().get());

@@ -19,14 +19,14 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-std::shared_ptr<RecordingController> recording(const std::string& name, const UIKitTest::Log& log) {
+std::shared_ptr<RecordingController> recordingController(const std::string& name, const UIKitTest::Log& log) {
     return std::make_shared<RecordingController>(name, log);
 }
 
 TEST(UIViewController, ContainmentCallsComeInThePlatformOrder) {
     auto log = makeLog();
     auto parent = std::make_shared<UIViewController>();
-    auto child = recording("child", log);
+    auto child = recordingController("child", log);
     parent->addChild(child);
     child->didMoveToParentViewController(parent);
     EXPECT_EQ(child->parent(), parent);
@@ -53,7 +53,7 @@ TEST(UIViewController, MovingAChildToAnotherParentLeavesTheFirst) {
 
 TEST(UIViewController, TheViewIsMadeOnceOnFirstUseAndThenLoaded) {
     auto log = makeLog();
-    auto controller = recording("c", log);
+    auto controller = recordingController("c", log);
     EXPECT_FALSE(controller->isViewLoaded());
     EXPECT_EQ(controller->viewIfLoaded(), nullptr);
     auto view = controller->view();
@@ -66,14 +66,14 @@ TEST(UIViewController, TheViewIsMadeOnceOnFirstUseAndThenLoaded) {
 TEST(UIViewController, AWindowRootAppearsWhenShownAndDisappearsWhenReplaced) {
     Harness h;
     auto log = makeLog();
-    auto first = recording("first", log);
+    auto first = recordingController("first", log);
     h.window->setRootViewController(first);
     EXPECT_EQ(*log, Strings{"first.viewDidLoad"});  // a hidden window shows nothing
     h.window->makeKeyAndVisible();
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->view()->window(), h.window);
 
-    auto second = recording("second", log);
+    auto second = recordingController("second", log);
     h.window->setRootViewController(second);
     EXPECT_EQ(*log, (Strings{"first.viewDidLoad", "first.viewWillAppear", "first.viewDidAppear",
                              "first.viewWillDisappear", "second.viewDidLoad", "second.viewWillAppear",
@@ -84,11 +84,11 @@ TEST(UIViewController, AWindowRootAppearsWhenShownAndDisappearsWhenReplaced) {
 TEST(UIViewController, AChildShownInAVisibleParentAppearsAndDisappearsWithContainment) {
     Harness h;
     auto log = makeLog();
-    auto parent = recording("parent", log);
+    auto parent = recordingController("parent", log);
     h.show(parent);
     log->clear();
 
-    auto child = recording("child", log);
+    auto child = recordingController("child", log);
     parent->addChild(child);
     parent->view()->addSubview(child->view());
     child->didMoveToParentViewController(parent);
@@ -105,9 +105,9 @@ TEST(UIViewController, AChildShownInAVisibleParentAppearsAndDisappearsWithContai
 TEST(UIViewController, AppearanceIsForwardedOnlyToChildrenShownInTheView) {
     Harness h;
     auto log = makeLog();
-    auto parent = recording("parent", log);
-    auto shown = recording("shown", log);
-    auto offscreen = recording("offscreen", log);
+    auto parent = recordingController("parent", log);
+    auto shown = recordingController("shown", log);
+    auto offscreen = recordingController("offscreen", log);
     parent->addChild(shown);
     parent->view()->addSubview(shown->view());
     shown->didMoveToParentViewController(parent);
@@ -123,10 +123,10 @@ TEST(UIViewController, AppearanceIsForwardedOnlyToChildrenShownInTheView) {
 TEST(UIViewController, AFullScreenPresentationHidesThePresenterAndCompletesAfterTheTransition) {
     Harness h;
     auto log = makeLog();
-    auto root = recording("root", log);
+    auto root = recordingController("root", log);
     h.show(root);
     log->clear();
-    auto modal = recording("modal", log);
+    auto modal = recordingController("modal", log);
     modal->setModalPresentationStyle(UIModalPresentationStyle::fullScreen);
     int completions = 0;
     root->present(modal, Animated::yes, [&] { ++completions; });
@@ -160,10 +160,10 @@ TEST(UIViewController, ASheetLeavesThePresenterOnScreenAndRestsOnItsSelectedDete
     Harness h;
     h.window->setContainerSafeAreaInsets({.top = 59, .bottom = 34});
     auto log = makeLog();
-    auto root = recording("root", log);
+    auto root = recordingController("root", log);
     h.show(root);
     log->clear();
-    auto sheet = recording("sheet", log);
+    auto sheet = recordingController("sheet", log);
     auto sheetController = sheet->sheetPresentationController();
     ASSERT_NE(sheetController, nullptr);
     CGFloat seenMaximum = 0;
@@ -243,11 +243,11 @@ TEST(UIViewController, AChildPresentsFromTheTopOfItsContainmentAndSeesThePresent
 TEST(UIViewController, DismissSentToAPresenterTakesDownEverythingAboveIt) {
     Harness h;
     auto log = makeLog();
-    auto root = recording("root", log);
+    auto root = recordingController("root", log);
     h.show(root);
-    auto a = recording("a", log);
-    auto b = recording("b", log);
-    auto c = recording("c", log);
+    auto a = recordingController("a", log);
+    auto b = recordingController("b", log);
+    auto c = recordingController("c", log);
     root->present(a, Animated::no);
     a->present(b, Animated::no);
     b->present(c, Animated::no);
@@ -524,8 +524,8 @@ TEST(UIViewController, TheStatusBarFollowsTheDecidingChildAndFullScreenPresentat
 TEST(UIViewController, TraitChangesReachControllersAndViewsOfTheWindow) {
     Harness h;
     auto log = makeLog();
-    auto root = recording("root", log);
-    auto child = recording("child", log);
+    auto root = recordingController("root", log);
+    auto child = recordingController("child", log);
     root->addChild(child);
     root->view()->addSubview(child->view());
     child->didMoveToParentViewController(root);

@@ -15,14 +15,14 @@ using namespace DeclarativeUI;
 
 namespace {
 
-constexpr CGFloat kInfinity = std::numeric_limits<CGFloat>::infinity();
+constexpr CGFloat kUnboundedLength = std::numeric_limits<CGFloat>::infinity();
 
 struct DeviceWidthRestrictionModifier {
     CGFloat regularMaxWidth;
 
     View body(const View& content, Context& context) const {
         const bool regular = context.environment().horizontalSizeClass == UserInterfaceSizeClass::regular;
-        return content.frame(FlexibleFrame{.maxWidth = regular ? regularMaxWidth : kInfinity,
+        return content.frame(FlexibleFrame{.maxWidth = regular ? regularMaxWidth : kUnboundedLength,
                                            .alignment = Alignment::center()});
     }
 };
@@ -32,7 +32,7 @@ struct DeviceWidthRestrictionModifier {
 CGSize CapWidthLayout::sizeThatFits(const ProposedViewSize& proposal, LayoutSubviews subviews, std::any&) const {
     if (subviews.empty()) return {0, 0};
     const LayoutSubview& child = subviews.front();
-    CGFloat width = std::min(maxWidth, proposal.width.value_or(kInfinity));
+    CGFloat width = std::min(maxWidth, proposal.width.value_or(kUnboundedLength));
     const CGSize first = child.sizeThatFits({width, proposal.height});
     width = std::min(width, std::ceil(first.width));
     const CGSize second = child.sizeThatFits({width, proposal.height});
@@ -83,9 +83,9 @@ View SingleAxisGeometryReader::body(Context& context) const {
     const State<CGFloat> size = context.state(CGFloat(0));
     FlexibleFrame frame{.alignment = alignment};
     if (axis == Axis::horizontal) {
-        frame.maxWidth = kInfinity;
+        frame.maxWidth = kUnboundedLength;
     } else {
-        frame.maxHeight = kInfinity;
+        frame.maxHeight = kUnboundedLength;
     }
     return ViewExt::onSizeChange(content(size.get()).frame(frame), 1, [size, axis = axis](CGSize measured) {
         size.set(axis == Axis::vertical ? measured.height : measured.width);
@@ -98,7 +98,7 @@ View FractionalFrameView::body() const {
         return GeometryReader([content = content, w = *widthFraction, h = *heightFraction](const GeometryProxy& proxy) {
                    return content().frame(w * proxy.size().width, h * proxy.size().height);
                })
-            .frame(FlexibleFrame{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = alignment});
+            .frame(FlexibleFrame{.maxWidth = kUnboundedLength, .maxHeight = kUnboundedLength, .alignment = alignment});
     }
     if (widthFraction) {
         return SingleAxisGeometryReader(Axis::horizontal, alignment, [content = content, w = *widthFraction](CGFloat length) {

@@ -20,11 +20,11 @@ namespace {
 
 using namespace DeclarativeUI;
 
-Color tile() { return Color::adaptive(Color(0.88, 0.92, 1.0), Color(0.16, 0.22, 0.36)); }
+Color sizingTile() { return Color::adaptive(Color(0.88, 0.92, 1.0), Color(0.16, 0.22, 0.36)); }
 Color accent() { return Color::adaptive(Color(0.11, 0.29, 1.0), Color(0.45, 0.6, 1.0)); }
 
 View chip(std::string text) {
-    return Text(std::move(text)).font(Font::footnote()).padding(8).background(RoundedRectangle(8).fill(tile()));
+    return Text(std::move(text)).font(Font::footnote()).padding(8).background(RoundedRectangle(8).fill(sizingTile()));
 }
 
 View card(std::string text) {
@@ -32,7 +32,7 @@ View card(std::string text) {
         .font(Font::footnote())
         .padding(10)
         .frame(FlexibleFrame{.maxHeight = 10000, .alignment = Alignment::topLeading()})
-        .background(RoundedRectangle(10).fill(tile()));
+        .background(RoundedRectangle(10).fill(sizingTile()));
 }
 
 View cornerSample(RoundedCornerRectangle::CornerInfo corners, std::string label) {
@@ -59,11 +59,11 @@ View sizingLayoutsPage() {
                             ShowcaseItem{"Half the width", std::nullopt,
                                          ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10), 0.5,
                                                                   std::nullopt, Alignment::leading())
-                                             .background(Capsule().fill(tile()))},
+                                             .background(Capsule().fill(sizingTile()))},
                             ShowcaseItem{"Three quarters", std::nullopt,
                                          ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10), 0.75,
                                                                   std::nullopt, Alignment::leading())
-                                             .background(Capsule().fill(tile()))},
+                                             .background(Capsule().fill(sizingTile()))},
                         })},
         ShowcaseSection{"Rounded corners",
                         ShowcaseItem{"Per corner", std::nullopt,

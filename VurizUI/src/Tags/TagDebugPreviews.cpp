@@ -22,7 +22,7 @@ using VurizDesignTokens::VurizColor;
 using VurizDesignTokens::VurizIcon;
 using VurizLocalization::VurizLocalizationKey;
 
-VurizLocalizationKey text(std::string s) { return VurizLocalizationKey::alreadyLocalized(std::move(s)); }
+VurizLocalizationKey tagText(std::string s) { return VurizLocalizationKey::alreadyLocalized(std::move(s)); }
 
 std::string capitals(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -46,7 +46,7 @@ struct TagInteractiveShowcase {
         for (auto s : Tag::allSizes) sizes.emplace_back(s, name(s));
         return VStack({.alignment = HorizontalAlignment::leading, .spacing = 12},
                       {
-                          View(Tag(text(capitals(name(status.get()))), status.get(), size.get(), inverse.get(), icon,
+                          View(Tag(tagText(capitals(name(status.get()))), status.get(), size.get(), inverse.get(), icon,
                                    trailingChevron.get()))
                               .disabled(disabled.get()),
                           Picker<Tag::Status>{"Status", status.binding(), statuses},
@@ -67,7 +67,7 @@ struct TagStickerSheet {
             auto tags = [&] {
                 std::vector<View> out;
                 for (auto size : Tag::allSizes) {
-                    out.push_back(Tag(text(capitals(name(status))), status, size, inverse, false));
+                    out.push_back(Tag(tagText(capitals(name(status))), status, size, inverse, false));
                 }
                 return out;
             };
@@ -83,12 +83,12 @@ struct TagSlotExamples {
     View body() const {
         std::vector<View> items;
         for (auto size : Tag::allSizes) {
-            items.push_back(Tag(text("INFO"), Tag::Status::info, size, false, VurizIcon::info, true));
+            items.push_back(Tag(tagText("INFO"), Tag::Status::info, size, false, VurizIcon::info, true));
         }
-        items.push_back(Tag(text("NEUTRAL"), Tag::Status::neutral, Tag::Size::medium, false, std::nullopt, false));
-        items.push_back(Tag(text("CUSTOM"), Tag::Status::neutral, Tag::Size::small, false, VurizIcon::starFill, false,
+        items.push_back(Tag(tagText("NEUTRAL"), Tag::Status::neutral, Tag::Size::medium, false, std::nullopt, false));
+        items.push_back(Tag(tagText("CUSTOM"), Tag::Status::neutral, Tag::Size::small, false, VurizIcon::starFill, false,
                             Tag::Colors{VurizColor::lightBFF1E3Dark03392B(), VurizColor::light07543FDark8BE4CC()}));
-        items.push_back(View(Tag(text("A VERY LONG LOCALIZED LABEL"), Tag::Status::success, Tag::Size::medium, false,
+        items.push_back(View(Tag(tagText("A VERY LONG LOCALIZED LABEL"), Tag::Status::success, Tag::Size::medium, false,
                                  VurizIcon::checkmark, false))
                             .frame(120, std::nullopt, Alignment::leading())
                             .clipped()
@@ -97,7 +97,7 @@ struct TagSlotExamples {
     }
 };
 
-View darkSheet() {
+View tagDarkSheet() {
     return VStack({.alignment = HorizontalAlignment::leading, .spacing = 16},
                   {TagStickerSheet{false}, TagStickerSheet{true}, TagSlotExamples{}})
         .padding(16)
@@ -115,7 +115,7 @@ View tagPreviewPage() {
                                              ShowcaseItem{"Standard", std::nullopt, TagStickerSheet{false}},
                                              ShowcaseItem{"Inverse", std::nullopt, TagStickerSheet{true}},
                                              ShowcaseItem{"Slots", std::nullopt, TagSlotExamples{}},
-                                             ShowcaseItem{"Dark", std::nullopt, darkSheet()},
+                                             ShowcaseItem{"Dark", std::nullopt, tagDarkSheet()},
                                          })},
     })};
 }

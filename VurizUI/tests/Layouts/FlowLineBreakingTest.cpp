@@ -16,7 +16,7 @@ std::ostream& operator<<(std::ostream& os, const FlowLineItemOutput& o) {
 
 namespace {
 
-constexpr CGFloat inf = std::numeric_limits<CGFloat>::infinity();
+constexpr CGFloat kUnbounded = std::numeric_limits<CGFloat>::infinity();
 
 FlowLineItemInput item(CGFloat lower, CGFloat upper, CGFloat spacing = 0, double priority = 0) {
     return {.size = {lower, upper}, .spacing = spacing, .priority = priority};
@@ -71,14 +71,14 @@ const std::vector<BreakCase> kBreakCases = {
      .availableSpace = 100,
      .expected = {{{0, 40, 0}}, {{1, 150, 0}}, {{2, 40, 0}, {3, 50, 5}}}},
     {.name = "InfiniteSpaceGivesEveryUpperBound",
-     .items = {item(10, 30, 4), item(5, inf, 4), item(0, 0, 4)},
-     .availableSpace = inf,
-     .expected = {{{0, 30, 0}, {1, inf, 4}, {2, 0, 4}}}},
+     .items = {item(10, 30, 4), item(5, kUnbounded, 4), item(0, 0, 4)},
+     .availableSpace = kUnbounded,
+     .expected = {{{0, 30, 0}, {1, kUnbounded, 4}, {2, 0, 4}}}},
     {.name = "NaNShareGivesTheWholeFlexibility",
      // Infinite spare breadth minus an infinite grant leaves NaN for the lower priority.
-     .items = {item(10, inf), item(10, 20), item(5, 7, 0, -1)},
-     .availableSpace = inf,
-     .expected = {{{0, inf, 0}, {1, 20, 0}, {2, 7, 0}}}},
+     .items = {item(10, kUnbounded), item(10, 20), item(5, 7, 0, -1)},
+     .availableSpace = kUnbounded,
+     .expected = {{{0, kUnbounded, 0}, {1, 20, 0}, {2, 7, 0}}}},
     {.name = "PrioritiesVisitedHighestFirst",
      // Spare 30: priority 2 grows by 5, priority 0.5 takes the other 25, priority -1 stays.
      .items = {item(10, 40, 0, -1), item(10, 15, 0, 2), item(10, 100, 0, 0.5)},

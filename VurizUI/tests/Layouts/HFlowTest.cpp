@@ -6,21 +6,17 @@
 #include <string>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "support/HostFixture.hpp"
 
 namespace VurizUI {
 namespace {
+using VurizUI::Testing::fixedMetrics;
 
 using namespace DeclarativeUI;
 
 // Fixed metrics: 10 pt text advances 5 points per character; a line is 10 × 3408 / 2816 high.
 constexpr CGFloat kLine = 10.0 * 3408.0 / 2816.0;
 
-ViewHost::Options fixedMetrics(ProposedViewSize proposal) {
-    ViewHost::Options o;
-    o.proposal = proposal;
-    o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-    return o;
-}
 
 View word(const std::string& text) { return Text(text).font(Font::system(10)).accessibilityIdentifier(text); }
 

@@ -8,37 +8,27 @@
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "VurizUI/Lists/VurizListRow.h"
+#include "support/HostFixture.hpp"
 
 namespace VurizUI {
 namespace {
+using VurizUI::Testing::fixedMetrics;
+using VurizUI::Testing::frameOf;
+using VurizUI::Testing::literalKey;
 
 using namespace DeclarativeUI;
 using VurizLocalization::VurizLocalizationKey;
 
-VurizLocalizationKey key(std::string text) { return VurizLocalizationKey::alreadyLocalized(std::move(text)); }
 
-ViewHost::Options fixedMetrics(ProposedViewSize proposal) {
-    ViewHost::Options o;
-    o.proposal = proposal;
-    o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-    return o;
-}
 
-CGRect frameOf(const std::optional<ViewRef>& ref) {
-    if (!ref || !ref->frame()) {
-        ADD_FAILURE() << "view not found or not laid out";
-        return {};
-    }
-    return *ref->frame();
-}
 
 VurizListRow plainRow(const std::string& title, std::function<void()> action = nullptr) {
-    return VurizListRow(key(title), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(action));
+    return VurizListRow(literalKey(title), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(action));
 }
 
 TEST(VurizListCard, LabelSitsEightPointsAboveTheContainerAtTheLeadingEdge) {
     auto makeRows = [] { return Group({plainRow("One"), plainRow("Two")}); };
-    ViewHost withLabel(VurizListCard(key("Section"), makeRows), fixedMetrics({320, std::nullopt}));
+    ViewHost withLabel(VurizListCard(literalKey("Section"), makeRows), fixedMetrics({320, std::nullopt}));
     const CGRect label = frameOf(withLabel.root().findText("Section"));
     EXPECT_EQ(label.origin, (CGPoint{0, 0}));
     EXPECT_TRUE(nearlyEqual(frameOf(withLabel.root().find<VurizListRow>()).minY(), label.maxY() + 8));

@@ -5,18 +5,15 @@
 #include <memory>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "support/HostFixture.hpp"
 
 namespace VurizUI {
 namespace {
+using VurizUI::Testing::fixedMetrics;
 
 using namespace DeclarativeUI;
 using VurizLocalization::VurizLocalizationKey;
 
-ViewHost::Options fixedMetrics() {
-    ViewHost::Options o;
-    o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-    return o;
-}
 
 TEST(VurizListCheckIcon, WithoutALabelIsHiddenFromAccessibility) {
     for (bool checked : {false, true}) {

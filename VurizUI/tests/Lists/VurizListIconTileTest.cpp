@@ -5,17 +5,14 @@
 #include <memory>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "support/HostFixture.hpp"
 
 namespace VurizUI {
 namespace {
+using VurizUI::Testing::fixedMetrics;
 
 using namespace DeclarativeUI;
 
-ViewHost::Options fixedMetrics() {
-    ViewHost::Options o;
-    o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-    return o;
-}
 
 TEST(VurizListIconTile, IsAFortyPointHiddenTile) {
     ViewHost host(VurizListIconTile(VurizDesignTokens::VurizIcon::checkmark,

@@ -10,31 +10,21 @@
 #include "Lists/VurizListRowParts.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/Text/UIFontExt.h"
+#include "support/HostFixture.hpp"
 
 namespace VurizUI {
 namespace {
+using VurizUI::Testing::fixedMetrics;
+using VurizUI::Testing::frameOf;
+using VurizUI::Testing::literalKey;
 
 using namespace DeclarativeUI;
 using VurizLocalization::VurizLocalizationKey;
 using Corners = UIKit::UIRectCorner;
 using CornerInfo = RoundedCornerRectangle::CornerInfo;
 
-VurizLocalizationKey key(std::string text) { return VurizLocalizationKey::alreadyLocalized(std::move(text)); }
 
-ViewHost::Options fixedMetrics(ProposedViewSize proposal) {
-    ViewHost::Options o;
-    o.proposal = proposal;
-    o.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-    return o;
-}
 
-CGRect frameOf(const std::optional<ViewRef>& ref) {
-    if (!ref || !ref->frame()) {
-        ADD_FAILURE() << "view not found or not laid out";
-        return {};
-    }
-    return *ref->frame();
-}
 
 // ---- Background by position and press state -------------------------------------------------------
 
@@ -94,7 +84,7 @@ TEST(VurizListRowPosition, AllCasesInDeclarationOrder) {
 // ---- Layout ----------------------------------------------------------------------------------------
 
 TEST(VurizListRow, TitleOnlyRowIsAtLeast72TallAndSpansTheWidth) {
-    ViewHost host(VurizListRow(key("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr),
+    ViewHost host(VurizListRow(literalKey("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr),
                   fixedMetrics({320, std::nullopt}));
     EXPECT_EQ(host.size(), (CGSize{320, 72}));
     const CGRect title = frameOf(host.root().findText("Title"));
@@ -104,7 +94,7 @@ TEST(VurizListRow, TitleOnlyRowIsAtLeast72TallAndSpansTheWidth) {
 
 TEST(VurizListRow, LongTitleNeverPushesOutTheTimeLabel) {
     const std::string longTitle = "A very long title that will have to wrap over several lines";
-    ViewHost host(VurizListRow(key(longTitle), std::nullopt, std::nullopt, key("5 min ago"), std::nullopt, nullptr),
+    ViewHost host(VurizListRow(literalKey(longTitle), std::nullopt, std::nullopt, literalKey("5 min ago"), std::nullopt, nullptr),
                   fixedMetrics({240, std::nullopt}));
     FixedMetricTextMeasurer measurer;
     const auto ideal = measurer.measure({.text = "5 min ago",
@@ -119,7 +109,7 @@ TEST(VurizListRow, LongTitleNeverPushesOutTheTimeLabel) {
 }
 
 TEST(VurizListRow, SubtitleIconWithoutSubtitleShowsNoSubtitleLine) {
-    ViewHost host(VurizListRow(key("Title"), std::nullopt, VurizDesignTokens::VurizIcon::checkmark, std::nullopt,
+    ViewHost host(VurizListRow(literalKey("Title"), std::nullopt, VurizDesignTokens::VurizIcon::checkmark, std::nullopt,
                                std::nullopt, nullptr),
                   fixedMetrics({320, std::nullopt}));
     EXPECT_FALSE(host.root().find<lists::VurizListRowSubtitle>());
@@ -128,7 +118,7 @@ TEST(VurizListRow, SubtitleIconWithoutSubtitleShowsNoSubtitleLine) {
 
 TEST(VurizListRow, SubtitleIconSitsBesideTheFirstLineOfAWrappedSubtitle) {
     const std::string subtitle = "A subtitle long enough to wrap onto a second line here";
-    ViewHost host(VurizListRow(key("Title"), key(subtitle), VurizDesignTokens::VurizIcon::checkmark, std::nullopt,
+    ViewHost host(VurizListRow(literalKey("Title"), literalKey(subtitle), VurizDesignTokens::VurizIcon::checkmark, std::nullopt,
                                std::nullopt, nullptr),
                   fixedMetrics({240, std::nullopt}));
     const auto line = host.root().find<lists::VurizListRowSubtitle>();
@@ -148,7 +138,7 @@ TEST(VurizListRow, SubtitleIconSitsBesideTheFirstLineOfAWrappedSubtitle) {
 // ---- Interaction -----------------------------------------------------------------------------------
 
 TEST(VurizListRow, WithoutActionIgnoresTapsAndDrawsNothingBehindItself) {
-    ViewHost host(VurizListRow(key("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr),
+    ViewHost host(VurizListRow(literalKey("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr),
                   fixedMetrics({320, std::nullopt}));
     EXPECT_FALSE(host.hitTest({160, 36}));
     EXPECT_FALSE(host.beginPress({160, 36}));
@@ -158,7 +148,7 @@ TEST(VurizListRow, WithoutActionIgnoresTapsAndDrawsNothingBehindItself) {
 
 TEST(VurizListRow, PressShowsTheGreyHighlightAndReleaseRunsTheActionOnce) {
     auto taps = std::make_shared<int>(0);
-    ViewHost host(VurizListRow(key("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, [taps] { ++*taps; }),
+    ViewHost host(VurizListRow(literalKey("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, [taps] { ++*taps; }),
                   fixedMetrics({320, std::nullopt}));
     EXPECT_FALSE(host.root().find("Rectangle"));
     // The padding is part of the button: a press near the edge counts.
@@ -174,10 +164,10 @@ TEST(VurizListRow, PressShowsTheGreyHighlightAndReleaseRunsTheActionOnce) {
 
 TEST(VurizListRow, PositionedRowsPaintTheirOwnSurface) {
     ViewHost host(VStack({.spacing = 0},
-                         {VurizListRow(key("One"), std::nullopt, std::nullopt, std::nullopt, VurizListRowPosition::top, nullptr),
-                          VurizListRow(key("Two"), std::nullopt, std::nullopt, std::nullopt, VurizListRowPosition::middle,
+                         {VurizListRow(literalKey("One"), std::nullopt, std::nullopt, std::nullopt, VurizListRowPosition::top, nullptr),
+                          VurizListRow(literalKey("Two"), std::nullopt, std::nullopt, std::nullopt, VurizListRowPosition::middle,
                                        nullptr),
-                          VurizListRow(key("Three"), std::nullopt, std::nullopt, std::nullopt,
+                          VurizListRow(literalKey("Three"), std::nullopt, std::nullopt, std::nullopt,
                                        VurizListRowPosition::bottom, nullptr)}),
                   fixedMetrics({320, std::nullopt}));
     const auto surfaces = host.root().findAll("RoundedCornerRectangle");

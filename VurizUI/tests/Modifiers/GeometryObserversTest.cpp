@@ -15,7 +15,7 @@ namespace {
 
 using namespace DeclarativeUI;
 
-ViewHost::Options options(ProposedViewSize proposal = {200, 200}) {
+ViewHost::Options observerOptions(ProposedViewSize proposal = {200, 200}) {
     return {.proposal = proposal, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()};
 }
 
@@ -39,7 +39,7 @@ protected:
                                                   [&](const GeometryInfo& info) { reported.push_back(info.frame.minX()); });
             });
         };
-        ViewHost host(make(xs.front()), options());
+        ViewHost host(make(xs.front()), observerOptions());
         scope.queue().runUntilIdle();
         for (std::size_t i = 1; i < xs.size(); ++i) {
             host.setRootView(make(xs[i]));
@@ -56,7 +56,7 @@ TEST_F(GeometryObserverTest, ReportsTheFirstLayoutWithTheFrameInTheSpace) {
                       return ViewExt::onGeometryChanged(v, CoordinateSpace::global(), 1000,
                                                         [&](const GeometryInfo& info) { reports.push_back(info); });
                   }),
-                  options());
+                  observerOptions());
     scope.queue().runUntilIdle();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].frame, (CGRect{30, 10, 50, 50}));
@@ -84,7 +84,7 @@ TEST_F(GeometryObserverTest, ANestedObserverReportsOnlyItsOwnFrameAndTheOuterIgn
                                                    [&](const GeometryInfo& g) { outer.push_back(g.frame); });
         return outerBox.frame(200, 200, Alignment::topLeading());
     };
-    ViewHost host(make(20), options());
+    ViewHost host(make(20), observerOptions());
     scope.queue().runUntilIdle();
     host.setRootView(make(40));
     host.update();
@@ -102,7 +102,7 @@ TEST_F(GeometryObserverTest, ANamedSpaceMeasuresFromTheViewThatDeclaresIt) {
                       .coordinateSpace("area")
                       .padding(EdgeInsets{40, 30, 0, 0})
                       .frame(200, 200, Alignment::topLeading()),
-                  options());
+                  observerOptions());
     scope.queue().runUntilIdle();
     EXPECT_EQ(reports, (std::vector<CGRect>{{7, 5, 20, 20}}));
 }
@@ -155,7 +155,7 @@ TEST_F(GeometryObserverTest, SizeChangeReportsTheViewsSizeThroughTheHost) {
     auto make = [&](CGFloat width) {
         return ViewExt::onSizeChange(View(Color::red()).frame(width, 30), 1, [&](CGSize s) { reported.push_back(s); });
     };
-    ViewHost host(make(80), options());
+    ViewHost host(make(80), observerOptions());
     scope.queue().runUntilIdle();
     for (const CGFloat width : {80.5, 90.0}) {
         host.setRootView(make(width));
@@ -170,7 +170,7 @@ TEST_F(GeometryObserverTest, ReadSizeReportsOnAppearanceAndOnEveryTriggerChangeO
     auto make = [&](int trigger, CGFloat width) {
         return ViewExt::readSize(View(Color::red()).frame(width, 30), trigger, [&](CGSize s) { reported.push_back(s); });
     };
-    ViewHost host(make(0, 80), options());
+    ViewHost host(make(0, 80), observerOptions());
     scope.queue().runUntilIdle();
     const std::vector<std::pair<int, CGFloat>> steps = {{1, 80}, {1, 120}, {2, 120}};
     for (const auto& [trigger, width] : steps) {
@@ -191,7 +191,7 @@ TEST_F(GeometryObserverTest, TheFirstSiblingsSizeIsNeverReplacedByALaterOne) {
     ViewHost host(VStack({sized(30), sized(60)}).onPreferenceChange<SizePreferenceKey>([&](const CGSize& s) {
         delivered.push_back(s);
     }),
-                  options());
+                  observerOptions());
     scope.queue().runUntilIdle();
     EXPECT_EQ(delivered, (std::vector<CGSize>{{30, 10}}));
 }

@@ -14,7 +14,7 @@ namespace {
 
 using namespace DeclarativeUI;
 
-ViewHost::Options options() { return {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()}; }
+ViewHost::Options scaleInOptions() { return {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()}; }
 
 CGFloat scaleOf(const ViewHost& host) {
     return host.root().find([](const ViewRef& r) { return r.modifier<ScaleEffectModifier>() != nullptr; })
@@ -25,7 +25,7 @@ CGFloat scaleOf(const ViewHost& host) {
 TEST(ScaleIn, GrowsFromTheStartingScaleOnceWithItsAnimation) {
     Dispatch::MainQueueTestScope scope;
     const Animation spring = Animation::spring(0.3, 0.7);
-    ViewHost host(ViewExt::scaleIn(View(Color::red()).frame(20, 20), 0.5, spring), options());
+    ViewHost host(ViewExt::scaleIn(View(Color::red()).frame(20, 20), 0.5, spring), scaleInOptions());
     EXPECT_EQ(scaleOf(host), 0.5);
     host.clearAnimations();
     scope.queue().runUntilIdle();
@@ -45,7 +45,7 @@ TEST(ScaleIn, GrowsFromTheStartingScaleOnceWithItsAnimation) {
 
 TEST(ScaleIn, AStartingScaleOfOneShowsNoChange) {
     Dispatch::MainQueueTestScope scope;
-    ViewHost host(ViewExt::scaleIn(View(Color::red()).frame(20, 20), 1, Animation::defaultAnimation()), options());
+    ViewHost host(ViewExt::scaleIn(View(Color::red()).frame(20, 20), 1, Animation::defaultAnimation()), scaleInOptions());
     EXPECT_EQ(scaleOf(host), 1);
     scope.queue().runUntilIdle();
     host.update();
@@ -55,7 +55,7 @@ TEST(ScaleIn, AStartingScaleOfOneShowsNoChange) {
 TEST(SquareFrame, FramesTheContentInASquareCentred) {
     ViewHost host(ViewExt::squareFrame(View(Color::red()).frame(10, 20).accessibilityIdentifier("c"), 60)
                       .frame(200, 200, Alignment::topLeading()),
-                  options());
+                  scaleInOptions());
     EXPECT_EQ(*host.root().findIdentifier("c")->frame(), (CGRect{25, 20, 10, 20}));
 }
 

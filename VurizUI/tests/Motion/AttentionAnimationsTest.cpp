@@ -18,7 +18,7 @@ namespace {
 using namespace DeclarativeUI;
 using namespace std::chrono_literals;
 
-ViewHost::Options options(EnvironmentValues environment = {}) {
+ViewHost::Options attentionOptions(EnvironmentValues environment = {}) {
     return {.proposal = {200, 200}, .environment = std::move(environment),
             .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()};
 }
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(AttentionAnimationTest, FirstAppearRunsTheActionOnlyOnce) {
     int runs = 0;
-    ViewHost host(ViewExt::onFirstAppear(box(), [&] { ++runs; }), options());
+    ViewHost host(ViewExt::onFirstAppear(box(), [&] { ++runs; }), attentionOptions());
     settle(host);
     EXPECT_EQ(runs, 1);
     // The view leaves the screen and comes back with the same identity: its appearance action runs again.
@@ -73,7 +73,7 @@ TEST_F(AttentionAnimationTest, FirstAppearRunsTheActionOnlyOnce) {
 }
 
 TEST_F(AttentionAnimationTest, RotateForeverTurnsOnceEveryDurationFromItsAppearance) {
-    ViewHost host(ViewExt::rotateForever(box(), 2), options());
+    ViewHost host(ViewExt::rotateForever(box(), 2), attentionOptions());
     EXPECT_EQ(modifierIn<RotationEffectModifier>(host)->angle, Angle{0});
     host.clearAnimations();
     settle(host);
@@ -89,7 +89,7 @@ struct Pop {
 };
 
 TEST_F(AttentionAnimationTest, ScalePopPopsOnAppearanceAndOnTurningActiveButNeverOverlaps) {
-    ViewHost host(Pop{true}, options());
+    ViewHost host(Pop{true}, attentionOptions());
     host.clearAnimations();
     settle(host);
     EXPECT_EQ(modifierIn<ScaleEffectModifier>(host)->x, 1.3);
@@ -120,7 +120,7 @@ TEST_F(AttentionAnimationTest, ScalePopPopsOnAppearanceAndOnTurningActiveButNeve
 }
 
 TEST_F(AttentionAnimationTest, ScalePopStaysStillWhenInactiveOnAppearance) {
-    ViewHost host(Pop{false}, options());
+    ViewHost host(Pop{false}, attentionOptions());
     host.clearAnimations();
     settle(host);
     EXPECT_EQ(modifierIn<ScaleEffectModifier>(host)->x, 1);
@@ -133,7 +133,7 @@ struct Wiggling {
 };
 
 TEST_F(AttentionAnimationTest, AWiggleRunsItsSixAnglesThenRestsAndDropsTriggersMeanwhile) {
-    ViewHost host(Wiggling{0}, options());
+    ViewHost host(Wiggling{0}, attentionOptions());
     settle(host);
     host.clearAnimations();
     std::vector<double> angles;
@@ -210,12 +210,12 @@ TEST_F(AttentionAnimationTest, RockingRendersThePoseOfTheFrameDate) {
 TEST_F(AttentionAnimationTest, RockingHoldsAStillTiltUnderReduceMotionOrSnapshotTesting) {
     EnvironmentValues reduceMotion;
     reduceMotion.accessibilityReduceMotion = true;
-    ViewHost reduced(ViewExt::rockingMotion(box(), false), options(reduceMotion));
+    ViewHost reduced(ViewExt::rockingMotion(box(), false), attentionOptions(reduceMotion));
     EXPECT_NEAR(modifierIn<RotationEffectModifier>(reduced)->angle.inDegrees(), -2, 1e-9);
     EXPECT_EQ(modifierIn<ScaleEffectModifier>(reduced)->x, 1);
 
     const Foundation::ScopedEnvironmentVariable snapshot("SNAPSHOT_TESTING", "");
-    ViewHost snapshotted(ViewExt::rockingMotion(box(), true), options());
+    ViewHost snapshotted(ViewExt::rockingMotion(box(), true), attentionOptions());
     EXPECT_EQ(modifierIn<RotationEffectModifier>(snapshotted)->angle, Angle{0});
     EXPECT_EQ(modifierIn<ScaleEffectModifier>(snapshotted)->x, 1);
 }

@@ -15,15 +15,15 @@ namespace VurizUI {
 namespace {
 
 using VurizDesignTokens::VurizColor;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double kBarNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kBarInfinity = std::numeric_limits<double>::infinity();
 
 TEST(ProgressBar, ClampsForDrawingWithNonFiniteValuesEmpty) {
     struct Case {
         double in;
         double out;
     };
-    const Case cases[] = {{-0.2, 0}, {0, 0}, {0.4, 0.4}, {1, 1}, {1.7, 1}, {nan, 0}, {inf, 0}, {-inf, 0}};
+    const Case cases[] = {{-0.2, 0}, {0, 0}, {0.4, 0.4}, {1, 1}, {1.7, 1}, {kBarNaN, 0}, {kBarInfinity, 0}, {-kBarInfinity, 0}};
     for (const auto& c : cases) EXPECT_EQ(clampProgress01(c.in), c.out) << c.in;
 }
 
@@ -32,8 +32,8 @@ TEST(ProgressBarTrack, FillIsNeverNarrowerThanTheHeightNorWiderThanTheBar) {
         double progress, width, height, fill;
     };
     const Case cases[] = {{0.01, 300, 8, 8}, {0.5, 300, 8, 150}, {1, 300, 8, 300}, {0, 300, 8, 0},
-                          {2, 300, 8, 300},  {0.5, 5, 8, 5},     {nan, 300, 8, 0}, {-1, 300, 8, 0},
-                          {inf, 300, 8, 300}, {0.5, 0, 8, 0}};
+                          {2, 300, 8, 300},  {0.5, 5, 8, 5},     {kBarNaN, 300, 8, 0}, {-1, 300, 8, 0},
+                          {kBarInfinity, 300, 8, 300}, {0.5, 0, 8, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(ProgressBarTrack::fillWidth(c.progress, c.width, c.height), c.fill) << c.progress << " on " << c.width;
     }
@@ -86,7 +86,7 @@ TEST(SegmentedProgressBar, SegmentsBeforeTheCurrentAreFullAndLaterOnesEmpty) {
         {4, 1, 0.3, {{Phase::completed, 1}, {Phase::current, 0.3}, {Phase::upcoming, 0}, {Phase::upcoming, 0}}},
         {3, 3, 0.5, {{Phase::completed, 1}, {Phase::completed, 1}, {Phase::completed, 1}}},
         {2, -1, 0.5, {{Phase::upcoming, 0}, {Phase::upcoming, 0}}},
-        {2, 0, nan, {{Phase::current, 0}, {Phase::upcoming, 0}}},
+        {2, 0, kBarNaN, {{Phase::current, 0}, {Phase::upcoming, 0}}},
         {2, 0, -0.2, {{Phase::current, 0}, {Phase::upcoming, 0}}},
         {2, 0, 1.7, {{Phase::current, 1}, {Phase::upcoming, 0}}},
     };

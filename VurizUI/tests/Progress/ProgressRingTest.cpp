@@ -13,7 +13,7 @@ namespace VurizUI {
 namespace {
 
 using Foundation::Date;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kRingNaN = std::numeric_limits<double>::quiet_NaN();
 
 ProgressRing ringOf(double progress, double duration) {
     return ProgressRing{progress, duration, 24, 4, VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF(), std::nullopt};
@@ -33,15 +33,15 @@ TEST(ProgressRing, FillsLinearlyToFullOverTheDuration) {
 
 TEST(ProgressRing, ClampsTheStartAndShowsTheProgressWithoutADuration) {
     EXPECT_EQ(ringOf(1.5, 3).restart(at(0)).startingProgress, 1);
-    EXPECT_EQ(ringOf(nan, 3).restart(at(0)).startingProgress, 0);
+    EXPECT_EQ(ringOf(kRingNaN, 3).restart(at(0)).startingProgress, 0);
     EXPECT_EQ(ringOf(INFINITY, 3).restart(at(0)).startingProgress, 0);
-    for (double duration : {0.0, -2.0, nan}) {
-        for (auto [progress, fill] : {std::pair{0.4, 0.4}, {nan, 0.0}, {INFINITY, 0.0}, {-1.0, 0.0}, {3.0, 1.0}}) {
+    for (double duration : {0.0, -2.0, kRingNaN}) {
+        for (auto [progress, fill] : {std::pair{0.4, 0.4}, {kRingNaN, 0.0}, {INFINITY, 0.0}, {-1.0, 0.0}, {3.0, 1.0}}) {
             auto ring = ringOf(progress, duration);
             EXPECT_EQ(ring.displayedProgress(at(50), ring.restart(at(0))), fill) << progress << " over " << duration;
         }
     }
-    auto nanStart = ringOf(nan, 4);
+    auto nanStart = ringOf(kRingNaN, 4);
     EXPECT_DOUBLE_EQ(nanStart.displayedProgress(at(2), nanStart.restart(at(0))), 0.5);
 }
 
@@ -51,7 +51,7 @@ struct UnitTestRun {
     ~UnitTestRun() { ::unsetenv("XCTestConfigurationFilePath"); }
 };
 
-std::size_t strokes(const DeclarativeUI::ViewHost& host) { return host.root().findAll("RingArc").size(); }
+std::size_t ringStrokes(const DeclarativeUI::ViewHost& host) { return host.root().findAll("RingArc").size(); }
 
 TEST(ProgressRing, DrawsNoArcAtZeroButKeepsItsFrame) {
     Dispatch::MainQueueTestScope scope;
@@ -60,9 +60,9 @@ TEST(ProgressRing, DrawsNoArcAtZeroButKeepsItsFrame) {
     withTrack.trackColor = VurizDesignTokens::VurizColor::lightD1D8E4Dark363C4AAlt5();
     DeclarativeUI::ViewHost bare(ringOf(0, 0), {.proposal = {100, 100}});
     EXPECT_EQ(bare.size(), (CoreGraphics::CGSize{24, 24}));
-    EXPECT_EQ(strokes(bare), 0u);
+    EXPECT_EQ(ringStrokes(bare), 0u);
     DeclarativeUI::ViewHost tracked(withTrack, {.proposal = {100, 100}});
-    EXPECT_EQ(strokes(tracked), 1u);  // the track alone, no dot at 12 o'clock
+    EXPECT_EQ(ringStrokes(tracked), 1u);  // the track alone, no dot at 12 o'clock
 }
 
 TEST(ProgressRing, StandsStillUnderAUnitTestRun) {
@@ -70,7 +70,7 @@ TEST(ProgressRing, StandsStillUnderAUnitTestRun) {
     UnitTestRun run;
     DeclarativeUI::ViewHost host(ringOf(0.3, 10), {.proposal = {100, 100}});
     EXPECT_FALSE(host.root().find("TimelineView"));
-    EXPECT_EQ(strokes(host), 1u);
+    EXPECT_EQ(ringStrokes(host), 1u);
 }
 
 TEST(ProgressRing, FollowsTheClockOnScreen) {

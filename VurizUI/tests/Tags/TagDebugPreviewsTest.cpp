@@ -18,14 +18,14 @@ using namespace DeclarativeUI;
 using DebugScreenPreviews::DebugScreenPreview;
 using VurizDesignTokens::VurizIcon;
 
-const DebugScreenPreview& preview(const std::string& title) {
+const DebugScreenPreview& tagPreview(const std::string& title) {
     static const auto previews = DebugScreenPreviews::discoverPreviews();
     auto it = std::find_if(previews.begin(), previews.end(), [&](const auto& p) { return p.previewName == title; });
     if (it == previews.end()) throw std::runtime_error("no preview " + title);
     return *it;
 }
 
-ViewHost::Options pageOptions(CGFloat width = 390) {
+ViewHost::Options tagPageOptions(CGFloat width = 390) {
     ViewHost::Options options;
     options.proposal = {width, 6000};
     options.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
@@ -33,14 +33,14 @@ ViewHost::Options pageOptions(CGFloat width = 390) {
 }
 
 TEST(TagDebugPreviews, BothPagesAreListedUnderDesignSystem) {
-    EXPECT_EQ(preview("Design System - Tag").sectionName, "Design System");
-    EXPECT_EQ(preview("Design System - Button styles").sectionName, "Design System");
+    EXPECT_EQ(tagPreview("Design System - Tag").sectionName, "Design System");
+    EXPECT_EQ(tagPreview("Design System - Button styles").sectionName, "Design System");
 }
 
 class TagPreviewTest : public ::testing::Test {
 protected:
     Dispatch::MainQueueTestScope scope;
-    ViewHost host{preview("Design System - Tag").getView(), pageOptions()};
+    ViewHost host{tagPreview("Design System - Tag").getView(), tagPageOptions()};
 
     // The interactive tag: the first tag on the page.
     ViewRef interactiveTag() const { return host.root().findAll<Tag>().front(); }
@@ -107,7 +107,7 @@ TEST_F(TagPreviewTest, StickerRowsFallBackToAColumnWhenNarrow) {
     const auto wide = liveChildKinds(host);
     ASSERT_EQ(wide.size(), 28u);  // 7 statuses × (standard, inverse, and both again on the dark sheet)
     EXPECT_EQ(std::count(wide.begin(), wide.end(), "HStack"), 28);
-    ViewHost narrow(preview("Design System - Tag").getView(), pageOptions(200));
+    ViewHost narrow(tagPreview("Design System - Tag").getView(), tagPageOptions(200));
     const auto kinds = liveChildKinds(narrow);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "VStack"), 28);
 }
@@ -122,7 +122,7 @@ TEST_F(TagPreviewTest, TheLongLabelIsCutAt120Points) {
 
 TEST(ButtonStylesDebugPreview, ShowsEveryStyleAtRestPressedAndDisabled) {
     Dispatch::MainQueueTestScope scope;
-    ViewHost host(preview("Design System - Button styles").getView(), pageOptions());
+    ViewHost host(tagPreview("Design System - Button styles").getView(), tagPageOptions());
     std::vector<std::string> sections;
     for (const auto& ref : host.root().findAll("ShowcaseSection")) sections.push_back(ref.texts().front());
     EXPECT_EQ(sections, (std::vector<std::string>{"Filled and text", "Pill", "Surfaces", "Dark"}));

@@ -47,7 +47,7 @@ struct HostRun {
     std::string err;
 };
 
-HostRun runHost(const std::vector<std::string>& arguments) {
+HostRun runBundleHost(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     const auto status = WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), extensionIntents(), arguments, out, err,
                                                  "VurizWidgetExtension");
@@ -69,7 +69,7 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
     const std::string state = write("s.json", R"({"deadline": 1797294600, "streakCount": 47, "artBucket": 1,)"
                                               R"( "civilDay": "2026-12-14", "revision": 3})");
     const std::string picture = (std::filesystem::path(system.root()) / "compact.png").string();
-    const HostRun run = runHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state,
+    const HostRun run = runBundleHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state,
                                  "--presentation", "compact", "--now", "1797291000", "--render", picture});
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     const json answer = json::parse(run.out);
@@ -80,7 +80,7 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
                                    "&vuriz_civil_day=2026-12-14&vuriz_streak_count=47");
     EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
 
-    const HostRun banner = runHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state",
+    const HostRun banner = runBundleHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state",
                                     state, "--presentation", "lockScreen", "--now", "1797291000"});
     ASSERT_EQ(banner.status, WidgetKit::HostExitStatus::success) << banner.err;
     EXPECT_EQ(json::parse(banner.out)["backgroundTint"], "#260451");
@@ -88,7 +88,7 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
 }
 
 TEST_F(ActivityHost, ListsOnlyTheVisibleExitButton) {
-    const HostRun run = runHost({"activity", "--kind", "voiceMode", "--attributes", write("a.json", "{}"), "--state",
+    const HostRun run = runBundleHost({"activity", "--kind", "voiceMode", "--attributes", write("a.json", "{}"), "--state",
                                  write("s.json", R"({"labelText": "Listening"})"), "--presentation", "lockScreen"});
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     const json answer = json::parse(run.out);
@@ -124,7 +124,7 @@ TEST_F(ActivityHost, RefusesBadInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const HostRun run = runHost(c.arguments);
+        const HostRun run = runBundleHost(c.arguments);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -132,7 +132,7 @@ TEST_F(ActivityHost, RefusesBadInput) {
 }
 
 TEST_F(ActivityHost, RunsTheExitIntent) {
-    const HostRun run = runHost({"intent", "ExitVoiceModeIntent"});
+    const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     EXPECT_EQ(json::parse(run.out)["title"], "Exit Voice Mode");
     EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
@@ -142,7 +142,7 @@ TEST_F(ActivityHost, RunsTheExitIntent) {
 TEST_F(ActivityHost, TheExitIntentKeepsAnUnreadableSuiteAsideAndSaysSo) {
     const std::string path = system.suite()->filePath();
     { std::ofstream(path, std::ios::binary) << "bplist00 cut short"; }
-    const HostRun run = runHost({"intent", "ExitVoiceModeIntent"});
+    const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     const json defaults = json::parse(run.out)["defaults"];
     ASSERT_EQ(defaults.size(), 1u) << run.out;
@@ -158,7 +158,7 @@ TEST_F(ActivityHost, TheExitIntentKeepsAnUnreadableSuiteAsideAndSaysSo) {
 TEST_F(ActivityHost, TheExitIntentFailsWhenItsFlagCannotBeStored) {
     const std::string path = system.suite()->filePath();
     std::filesystem::create_directories(path);  // a folder where the suite's file belongs
-    const HostRun run = runHost({"intent", "ExitVoiceModeIntent"});
+    const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
     EXPECT_EQ(run.status, WidgetKit::HostExitStatus::failure);
     EXPECT_NE(run.err.find("could not be stored in " + path), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");

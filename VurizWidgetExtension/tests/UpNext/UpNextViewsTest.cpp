@@ -22,7 +22,7 @@ using testing::dayWithFinishedFlags;
 using testing::isAccentable;
 using testing::layOut;
 
-CGSize sizeOf(WidgetFamily family) { return WidgetKit::displaySize(family, WidgetKit::Device::phone3x()); }
+CGSize displaySizeOf(WidgetFamily family) { return WidgetKit::displaySize(family, WidgetKit::Device::phone3x()); }
 
 // The extension's image manager replaced by one with a cache in the test's own system root.
 class ImageCacheFixture : public ::testing::Test {
@@ -179,10 +179,10 @@ TEST(UpNextLayouts, LessonWindowsAndMarks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CourseDayModel day = dayWithFinishedFlags(c.finished);
-        const Rows medium = rowsOf(*layOut(UpNextMedium{day, true}, sizeOf(WidgetFamily::systemMedium)));
+        const Rows medium = rowsOf(*layOut(UpNextMedium{day, true}, displaySizeOf(WidgetFamily::systemMedium)));
         EXPECT_EQ(medium.links, c.medium.links);
         EXPECT_EQ(medium.marks, c.medium.marks);
-        const Rows large = rowsOf(*layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge)));
+        const Rows large = rowsOf(*layOut(UpNextLarge{day, true}, displaySizeOf(WidgetFamily::systemLarge)));
         EXPECT_EQ(large.links, c.large.links);
         EXPECT_EQ(large.marks, c.large.marks);
     }
@@ -194,8 +194,8 @@ TEST(UpNextLayouts, LessonTitlesKeepTheirWidthWhileTheyFit) {
     day.title = "Getting around Seoul";
     const auto roomy = layOut(UpNextLessonWidgetRow{{.imageModel = {}, .title = "Buy a subway ticket"}}, {1000, 40});
     const CGFloat needed = roomy->root().findText("Buy a subway ticket")->frame()->size.width;
-    const auto medium = layOut(UpNextMedium{day, true}, sizeOf(WidgetFamily::systemMedium));
-    const auto large = layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge));
+    const auto medium = layOut(UpNextMedium{day, true}, displaySizeOf(WidgetFamily::systemMedium));
+    const auto large = layOut(UpNextLarge{day, true}, displaySizeOf(WidgetFamily::systemLarge));
     for (const ViewHost* host : {medium.get(), large.get()}) {
         EXPECT_TRUE(nearlyEqual(host->root().findText("Buy a subway ticket")->frame()->size.width, needed));
     }
@@ -207,18 +207,18 @@ TEST(UpNextLayouts, LessonTitlesKeepTheirWidthWhileTheyFit) {
 TEST(UpNextLayouts, ALessonWithoutIdsOpensTheNextDay) {
     CourseDayModel day = dayWithFinishedFlags({false, false});
     day.lessons[0].courseId.reset();
-    const Rows rows = rowsOf(*layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge)));
+    const Rows rows = rowsOf(*layOut(UpNextLarge{day, true}, displaySizeOf(WidgetFamily::systemLarge)));
     EXPECT_EQ(rows.links, (std::vector<std::string>{"vuriz://course/next-day", lessonLink(2)}));
 }
 
 TEST(UpNextLayouts, EmptyStateWithoutLessons) {
     const CourseDayModel day = dayWithFinishedFlags({});
-    for (const auto& host : {layOut(UpNextMedium{day, true}, sizeOf(WidgetFamily::systemMedium)),
-                             layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge))}) {
+    for (const auto& host : {layOut(UpNextMedium{day, true}, displaySizeOf(WidgetFamily::systemMedium)),
+                             layOut(UpNextLarge{day, true}, displaySizeOf(WidgetFamily::systemLarge))}) {
         EXPECT_TRUE(host->root().find<UpNextLessonsEmptyStateView>());
         EXPECT_TRUE(host->root().findAll("Link").empty());
     }
-    const auto small = layOut(UpNextSmall{day}, sizeOf(WidgetFamily::systemSmall));
+    const auto small = layOut(UpNextSmall{day}, displaySizeOf(WidgetFamily::systemSmall));
     EXPECT_FALSE(small->root().find<WidgetLessonIcon>());
     EXPECT_TRUE(small->root().findText("Ordering coffee"));
     EXPECT_TRUE(small->root().findText("Could I get a latte?"));
@@ -227,14 +227,14 @@ TEST(UpNextLayouts, EmptyStateWithoutLessons) {
 TEST(UpNextLayouts, SmallShowsTheFirstUnfinishedLessonsIconWithoutLinks) {
     CourseDayModel day = dayWithFinishedFlags({true, false, false});
     day.lessons[1].thumbnailImageResource = VurizUI::VIZImageResource(*Foundation::URL::fromString("https://cdn.example/l2.png"));
-    const auto host = layOut(UpNextSmall{day}, sizeOf(WidgetFamily::systemSmall));
+    const auto host = layOut(UpNextSmall{day}, displaySizeOf(WidgetFamily::systemSmall));
     const auto icon = host->root().find<WidgetLessonIcon>();
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->element().nodeAs<detail::ComponentNode<WidgetLessonIcon>>()->component.model,
               (WidgetLessonIcon::Model{day.lessons[1].thumbnailImageResource, WidgetLessonIcon::Size::large}));
     EXPECT_TRUE(host->root().findAll("Link").empty());
 
-    EXPECT_FALSE(layOut(UpNextSmall{dayWithFinishedFlags({true, true})}, sizeOf(WidgetFamily::systemSmall))
+    EXPECT_FALSE(layOut(UpNextSmall{dayWithFinishedFlags({true, true})}, displaySizeOf(WidgetFamily::systemSmall))
                      ->root()
                      .find<WidgetLessonIcon>());
 }
@@ -247,14 +247,14 @@ std::size_t backgroundCount(const ViewHost& host) {
 TEST(UpNextLayouts, BackgroundsOnlyWhenIncluded) {
     const CourseDayModel day = dayWithFinishedFlags({true, false, false});
     // Medium: the header gradient. Large: its own background, the header gradient and three rows.
-    EXPECT_EQ(backgroundCount(*layOut(UpNextMedium{day, true}, sizeOf(WidgetFamily::systemMedium))), 1u);
-    EXPECT_EQ(backgroundCount(*layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge))), 5u);
-    EXPECT_EQ(backgroundCount(*layOut(UpNextMedium{day, false}, sizeOf(WidgetFamily::systemMedium))), 0u);
-    EXPECT_EQ(backgroundCount(*layOut(UpNextLarge{day, false}, sizeOf(WidgetFamily::systemLarge))), 0u);
-    EXPECT_EQ(backgroundCount(*layOut(UpNextSmall{day}, sizeOf(WidgetFamily::systemSmall))), 0u);
+    EXPECT_EQ(backgroundCount(*layOut(UpNextMedium{day, true}, displaySizeOf(WidgetFamily::systemMedium))), 1u);
+    EXPECT_EQ(backgroundCount(*layOut(UpNextLarge{day, true}, displaySizeOf(WidgetFamily::systemLarge))), 5u);
+    EXPECT_EQ(backgroundCount(*layOut(UpNextMedium{day, false}, displaySizeOf(WidgetFamily::systemMedium))), 0u);
+    EXPECT_EQ(backgroundCount(*layOut(UpNextLarge{day, false}, displaySizeOf(WidgetFamily::systemLarge))), 0u);
+    EXPECT_EQ(backgroundCount(*layOut(UpNextSmall{day}, displaySizeOf(WidgetFamily::systemSmall))), 0u);
 
     // Without backgrounds the texts, logo, icons and marks stay.
-    const auto large = layOut(UpNextLarge{day, false}, sizeOf(WidgetFamily::systemLarge));
+    const auto large = layOut(UpNextLarge{day, false}, displaySizeOf(WidgetFamily::systemLarge));
     EXPECT_TRUE(large->root().findText("Ordering coffee"));
     EXPECT_EQ(rowsOf(*large).marks, (std::vector<std::string>{"check", "chevron", "chevron"}));
     EXPECT_EQ(large->root().findAll<WidgetLessonIcon>().size(), 3u);
@@ -263,9 +263,9 @@ TEST(UpNextLayouts, BackgroundsOnlyWhenIncluded) {
 
 TEST(UpNextLayouts, AccentableParts) {
     const CourseDayModel day = dayWithFinishedFlags({true, false});
-    const auto small = layOut(UpNextSmall{day}, sizeOf(WidgetFamily::systemSmall));
-    const auto medium = layOut(UpNextMedium{day, true}, sizeOf(WidgetFamily::systemMedium));
-    const auto large = layOut(UpNextLarge{day, true}, sizeOf(WidgetFamily::systemLarge));
+    const auto small = layOut(UpNextSmall{day}, displaySizeOf(WidgetFamily::systemSmall));
+    const auto medium = layOut(UpNextMedium{day, true}, displaySizeOf(WidgetFamily::systemMedium));
+    const auto large = layOut(UpNextLarge{day, true}, displaySizeOf(WidgetFamily::systemLarge));
     for (const ViewHost* host : {small.get(), medium.get(), large.get()}) {
         const auto title = host->root().findText(host->root().texts().front());
         ASSERT_TRUE(title);

@@ -10,7 +10,7 @@
 #include "ImageCache/Testing/LoopbackServer.h"
 #include "ImageCache/Testing/MainLoop.h"
 
-namespace ImageCacheTest {
+namespace ImageCacheTestSupport {
 
 class LoadingFixture : public ::testing::Test {
 protected:
@@ -31,4 +31,4 @@ protected:
     std::shared_ptr<ImageCache::ImageManager> manager;
 };
 
-}  // namespace ImageCacheTest
+}  // namespace ImageCacheTestSupport
