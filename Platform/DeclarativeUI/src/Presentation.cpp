@@ -19,7 +19,7 @@ CGFloat PresentationDetent::resolve(CGFloat screenHeight, CGFloat largeHeight) c
     return largeHeight;
 }
 
-std::string_view PresentationModifier::name() const {
+const char* presentationKindName(PresentationKind kind) {
     switch (kind) {
         case PresentationKind::sheet: return "sheet";
         case PresentationKind::fullScreenCover: return "fullScreenCover";
@@ -29,6 +29,8 @@ std::string_view PresentationModifier::name() const {
     }
     return "presentation";
 }
+
+std::string_view PresentationModifier::name() const { return presentationKindName(kind); }
 
 View Button(ButtonRole role, std::function<void()> action, View label) {
     return Button(std::move(action), std::move(label)).modified(std::make_shared<ButtonRoleModifier>(role));

@@ -33,17 +33,6 @@ constexpr CGFloat kButtonHeight = 44;
 constexpr CGSize kDragIndicator{36, 5};
 constexpr CGFloat kDragIndicatorTop = 5;
 
-const char* kindName(PresentationKind kind) {
-    switch (kind) {
-        case PresentationKind::sheet: return "sheet";
-        case PresentationKind::fullScreenCover: return "fullScreenCover";
-        case PresentationKind::popover: return "popover";
-        case PresentationKind::alert: return "alert";
-        case PresentationKind::confirmationDialog: return "confirmationDialog";
-    }
-    return "presentation";
-}
-
 bool isAlertLike(PresentationKind kind) {
     return kind == PresentationKind::alert || kind == PresentationKind::confirmationDialog;
 }
@@ -183,7 +172,7 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
             for (const AppliedModifier& applied : ref.element().modifiers()) {
                 auto m = std::dynamic_pointer_cast<const PresentationModifier>(applied.modifier);
                 if (!m) continue;
-                std::string key = ref.element().identity() + "#" + kindName(m->kind) + std::to_string(ordinal++);
+                std::string key = ref.element().identity() + "#" + presentationKindName(m->kind) + std::to_string(ordinal++);
                 const bool presented = m->isPresented.get();
                 if (awaitingFalse.contains(key)) {
                     if (!presented) awaitingFalse.erase(key);
@@ -228,11 +217,11 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
             layer.host->setUpdateHandler(nullptr);
             layer.host->setRootView(EmptyView());
             layer.host->update();  // runs the content's onDisappear actions
-            events.push_back(std::string("dismiss ") + kindName(layer.modifier->kind) + how);
+            events.push_back(std::string("dismiss ") + presentationKindName(layer.modifier->kind) + how);
             if (layer.modifier->onDismiss) {
                 std::weak_ptr<Impl> weak = weak_from_this();
                 post([weak, action = layer.modifier->onDismiss, kind = layer.modifier->kind] {
-                    if (auto self = weak.lock()) self->events.push_back(std::string("onDismiss ") + kindName(kind));
+                    if (auto self = weak.lock()) self->events.push_back(std::string("onDismiss ") + presentationKindName(kind));
                     action();
                 });
             }
@@ -289,7 +278,7 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
             o.safeAreaInsets.bottom = options.safeAreaInsets.bottom;
         }
         layer.host = std::make_unique<ViewHost>(EmptyView(), std::move(o));
-        events.push_back(std::string("present ") + kindName(kind));
+        events.push_back(std::string("present ") + presentationKindName(kind));
         refresh(layer);
         layer.host->setUpdateHandler(updateHandler());
         layers.push_back(std::move(layer));
@@ -586,7 +575,7 @@ bool PresentationHost::swipeDown() {
     const bool sheetLike = r.kind == PresentationKind::sheet || (r.kind == PresentationKind::popover && r.adaptedToSheet);
     if (!sheetLike) return false;
     if (r.interactiveDismissDisabled) {
-        impl_->events.push_back(std::string("swipe refused ") + kindName(r.kind));
+        impl_->events.push_back(std::string("swipe refused ") + presentationKindName(r.kind));
         return false;
     }
     // A sheet above its smallest detent settles on the next smaller one.
@@ -620,7 +609,7 @@ bool PresentationHost::tapOutside() {
         case PresentationKind::sheet:
         case PresentationKind::popover:
             if (layer->record.interactiveDismissDisabled) {
-                impl_->events.push_back(std::string("tap outside refused ") + kindName(layer->record.kind));
+                impl_->events.push_back(std::string("tap outside refused ") + presentationKindName(layer->record.kind));
                 return false;
             }
             return impl_->userDismiss(layer->key, " by tap outside");
@@ -646,7 +635,7 @@ bool PresentationHost::dragToDetent(const PresentationDetent& detent) {
     const auto& detents = layer->record.detents;
     if (std::find(detents.begin(), detents.end(), detent) == detents.end()) return false;
     layer->selected = detent;
-    impl_->events.push_back(std::string("drag ") + kindName(layer->record.kind) + " to detent");
+    impl_->events.push_back(std::string("drag ") + presentationKindName(layer->record.kind) + " to detent");
     auto* m = setting<PresentationDetentsModifier>(*layer->host);
     if (m && m->selection) m->selection->set(detent);
     if (!impl_->layers.empty() && &impl_->layers.back() == layer) impl_->place(*layer);

@@ -84,6 +84,9 @@ enum class PresentationKind {
     confirmationDialog,
 };
 
+// The kind's name in presentation records and descriptions ("sheet", "alert", …).
+const char* presentationKindName(PresentationKind kind);
+
 // ---- Modifiers ----------------------------------------------------------------------------------
 
 struct PresentationModifier final : Modifier {
