@@ -6,6 +6,9 @@
 
 #include "Dispatch/MainQueue.h"
 #include "Foundation/Locale.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIScene.h"
+#include "UIKit/UIWindow.h"
 #include "VurizLocalization/NotificationNameExt.h"
 
 namespace VurizAnalytics {
@@ -137,6 +140,33 @@ std::optional<Snapshot> UIKitAppConfigurationSnapshotProvider::snapshot(const Ke
     return snapshot;
 }
 
+std::optional<KeyWindowFacts> UIKitAppConfigurationSnapshotProvider::keyWindowFacts(const UIKit::UIApplication& application) {
+    using UIKit::UISceneActivationState;
+    for (const auto state : {UISceneActivationState::foregroundActive, UISceneActivationState::foregroundInactive}) {
+        for (const auto& scene : application.connectedScenes()) {
+            if (scene->activationState() != state) continue;
+            const auto windowScene = std::dynamic_pointer_cast<UIKit::UIWindowScene>(scene);
+            const auto window = windowScene ? windowScene->keyWindow() : nullptr;
+            if (!window) continue;
+            const auto bounds = window->bounds();
+            const auto screen = windowScene->screenBounds();
+            const auto orientation = windowScene->interfaceOrientation();
+            KeyWindowFacts facts;
+            facts.windowWidth = bounds.size.width;
+            facts.windowHeight = bounds.size.height;
+            facts.screenWidth = screen.size.width;
+            facts.screenHeight = screen.size.height;
+            facts.screenScale = windowScene->traitCollection().displayScale;
+            facts.traits = window->traitCollection();
+            facts.isLandscape = orientation == UIKit::UIInterfaceOrientation::landscapeLeft ||
+                                orientation == UIKit::UIInterfaceOrientation::landscapeRight;
+            facts.contentSizeCategory = facts.traits.preferredContentSizeCategory;
+            return facts;
+        }
+    }
+    return std::nullopt;
+}
+
 // Tracker ---------------------------------------------------------------------------------------------
 
 AppConfigurationTracker::AppConfigurationTracker(std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
@@ -160,7 +190,7 @@ void AppConfigurationTracker::observe(Foundation::NotificationCenter& center) {
         }));
     };
     using Name = Foundation::Notification::Name;
-    on(Name(ApplicationNotification::didBecomeActive), [](AppConfigurationTracker& t) {
+    on(UIKit::UIApplicationDidBecomeActiveNotification, [](AppConfigurationTracker& t) {
         t.isAppActive_ = true;
         if (t.isSessionOpen_ && t.sceneState_ == SceneState::connected) t.evaluateNow();
     });
@@ -168,9 +198,9 @@ void AppConfigurationTracker::observe(Foundation::NotificationCenter& center) {
         t.flushPendingResize();
         t.isAppActive_ = false;
     };
-    on(Name(ApplicationNotification::willResignActive), resign);
-    on(Name(ApplicationNotification::didEnterBackground), resign);
-    on(Name(ApplicationNotification::willEnterForeground),
+    on(UIKit::UIApplicationWillResignActiveNotification, resign);
+    on(UIKit::UIApplicationDidEnterBackgroundNotification, resign);
+    on(UIKit::UIApplicationWillEnterForegroundNotification,
        [](AppConfigurationTracker& t) { t.pendingReason_ = AppConfigurationChangeReason::foregrounded; });
     auto evaluate = [](AppConfigurationTracker& t) { t.configurationDidChange(); };
     on(Name(ApplicationNotification::contentSizeCategoryDidChange), evaluate);

@@ -1,6 +1,7 @@
 #include "VurizAnalytics/SegmentLifecycleEventService.hpp"
 
 #include "AppLinkPaths/LinkRedaction.h"
+#include "UIKit/UIApplication.h"
 
 namespace VurizAnalytics {
 namespace {
@@ -77,14 +78,14 @@ void SegmentLifecycleEventService::trackApplicationLaunch(const SegmentLifecycle
     if (!isObservingLifecycle_) {
         isObservingLifecycle_ = true;
         std::weak_ptr<SegmentLifecycleEventService> weak = weak_from_this();
-        auto on = [&](const char* name, void (SegmentLifecycleEventService::*entry)()) {
-            observers_.push_back(notificationCenter_.addObserver(Foundation::Notification::Name(name), [weak, entry](const Foundation::Notification&) {
+        auto on = [&](const Foundation::Notification::Name& name, void (SegmentLifecycleEventService::*entry)()) {
+            observers_.push_back(notificationCenter_.addObserver(name, [weak, entry](const Foundation::Notification&) {
                 if (auto self = weak.lock()) ((*self).*entry)();
             }));
         };
-        on(ApplicationNotification::didBecomeActive, &SegmentLifecycleEventService::applicationDidBecomeActive);
-        on(ApplicationNotification::didEnterBackground, &SegmentLifecycleEventService::applicationDidEnterBackground);
-        on(ApplicationNotification::willEnterForeground, &SegmentLifecycleEventService::applicationWillEnterForeground);
+        on(UIKit::UIApplicationDidBecomeActiveNotification, &SegmentLifecycleEventService::applicationDidBecomeActive);
+        on(UIKit::UIApplicationDidEnterBackgroundNotification, &SegmentLifecycleEventService::applicationDidEnterBackground);
+        on(UIKit::UIApplicationWillEnterForegroundNotification, &SegmentLifecycleEventService::applicationWillEnterForeground);
     }
     wasBackgrounded_ = applicationState == ApplicationState::background;
     if (applicationState == ApplicationState::active) trackPendingOpen();

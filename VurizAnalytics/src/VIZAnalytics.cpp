@@ -1,6 +1,7 @@
 #include "VurizAnalytics/VIZAnalytics.hpp"
 
 #include "AppLinkPaths/LinkRedaction.h"
+#include "UIKit/UIApplication.h"
 
 namespace VurizAnalytics {
 namespace {
@@ -22,7 +23,10 @@ VIZAnalytics::VIZAnalytics(Dependencies dependencies) : d_(std::move(dependencie
     auto& center = d_.notificationCenter ? *d_.notificationCenter : Foundation::NotificationCenter::defaultCenter();
     analyticsService_ = std::make_shared<AnalyticsService>(d_.segmentAnalytics, d_.customerIOAnalytics, d_.surveyAnalytics,
                                                            d_.samplingRandomSource);
-    auto provider = std::make_shared<UIKitAppConfigurationSnapshotProvider>(d_.keyWindow);
+    auto keyWindow = d_.keyWindow ? d_.keyWindow : [] {
+        return UIKitAppConfigurationSnapshotProvider::keyWindowFacts(UIKit::UIApplication::shared());
+    };
+    auto provider = std::make_shared<UIKitAppConfigurationSnapshotProvider>(std::move(keyWindow));
     auto locale = d_.localeIdentifierProvider;
     tracker_ = AppConfigurationTracker::create(
         d_.segmentAnalytics,

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIScene.h"
+#include "UIKit/UIWindow.h"
 #include "VurizAnalytics/MockSegmentAnalytics.hpp"
 
 namespace VurizAnalytics {
@@ -73,6 +76,45 @@ TEST(UIKitAppConfigurationSnapshotProvider, ComputesTheSnapshotOfTheKeyWindow) {
     EXPECT_EQ(UIKitAppConfigurationSnapshotProvider([] { return std::optional<KeyWindowFacts>(); }).snapshot("en_US"), std::nullopt);
 }
 
+TEST(UIKitAppConfigurationSnapshotProvider, ReadsTheKeyWindowOfTheFirstForegroundScene) {
+    UIKit::UIApplicationTestScope application;
+    auto& app = UIKit::UIApplication::shared();
+    EXPECT_EQ(UIKitAppConfigurationSnapshotProvider::keyWindowFacts(app), std::nullopt);
+
+    auto background = std::make_shared<UIKit::UIWindowScene>();
+    auto foreground = std::make_shared<UIKit::UIWindowScene>();
+    for (const auto& scene : {background, foreground}) {
+        scene->setScreenBounds(CoreGraphics::CGRect(0, 0, 1194, 834));
+        app.connectScene(scene);
+    }
+    background->setActivationState(UIKit::UISceneActivationState::background);
+    foreground->setActivationState(UIKit::UISceneActivationState::foregroundInactive);
+    foreground->setInterfaceOrientation(UIKit::UIInterfaceOrientation::landscapeRight);
+    UIKit::UITraitCollection dark;
+    dark.userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    dark.preferredContentSizeCategory = UIKit::UIContentSizeCategory::extraLarge;
+    foreground->setTraitOverrides(dark);
+    auto hidden = std::make_shared<UIKit::UIWindow>(background);
+    hidden->makeKeyAndVisible();
+    // A scene without a key window answers nothing, even in the foreground.
+    EXPECT_EQ(UIKitAppConfigurationSnapshotProvider::keyWindowFacts(app), std::nullopt);
+
+    auto window = std::make_shared<UIKit::UIWindow>(foreground);
+    window->setFrame(CoreGraphics::CGRect(0, 0, 700, 834));
+    window->makeKeyAndVisible();
+    const auto facts = UIKitAppConfigurationSnapshotProvider::keyWindowFacts(app);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->windowWidth, 700);
+    EXPECT_EQ(facts->screenWidth, 1194);
+    EXPECT_TRUE(facts->isLandscape);
+    EXPECT_EQ(facts->contentSizeCategory, UIKit::UIContentSizeCategory::extraLarge);
+    const auto snapshot = UIKitAppConfigurationSnapshotProvider::snapshot(*facts, "en_US");
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->windowingMode, Snapshot::WindowingMode::multiWindow);
+    EXPECT_EQ(snapshot->uiMode, Snapshot::UIMode::dark);
+    EXPECT_EQ(snapshot->fontScale, 1.12);
+}
+
 class TrackerTest : public ::testing::Test {
 protected:
     Dispatch::MainQueueTestScope scope;
@@ -82,10 +124,11 @@ protected:
     std::shared_ptr<AppConfigurationTracker> tracker =
         AppConfigurationTracker::create(segment, [this] { return std::optional<Snapshot>(current); }, center);
 
-    void post(const char* name) {
-        center.post(Foundation::Notification::Name(name));
+    void post(const Foundation::Notification::Name& name) {
+        center.post(name);
         scope.queue().drain();
     }
+    void post(const char* name) { post(Foundation::Notification::Name(name)); }
     void open() {
         tracker->sceneDidConnect(false);
         tracker->sessionDidOpen(true);
@@ -95,7 +138,7 @@ protected:
 };
 
 TEST_F(TrackerTest, TheFirstEventOfASessionIsASessionStartWhateverWasPending) {
-    post(ApplicationNotification::willEnterForeground);
+    post(UIKit::UIApplicationWillEnterForegroundNotification);
     tracker->sceneDidConnect(false);
     tracker->sceneDidDisconnect();
     tracker->sceneDidConnect(false);
@@ -111,15 +154,15 @@ TEST_F(TrackerTest, TheFirstEventOfASessionIsASessionStartWhateverWasPending) {
 
 TEST_F(TrackerTest, APendingReasonWinsAndAnUnchangedWindowForgetsIt) {
     open();
-    post(ApplicationNotification::didEnterBackground);
-    post(ApplicationNotification::willEnterForeground);
-    post(ApplicationNotification::didBecomeActive);
+    post(UIKit::UIApplicationDidEnterBackgroundNotification);
+    post(UIKit::UIApplicationWillEnterForegroundNotification);
+    post(UIKit::UIApplicationDidBecomeActiveNotification);
     EXPECT_EQ(count(), 1u);  // unchanged: nothing, and "foregrounded" is forgotten
 
-    post(ApplicationNotification::didEnterBackground);
-    post(ApplicationNotification::willEnterForeground);
+    post(UIKit::UIApplicationDidEnterBackgroundNotification);
+    post(UIKit::UIApplicationWillEnterForegroundNotification);
     current.isLandscape = true;
-    post(ApplicationNotification::didBecomeActive);
+    post(UIKit::UIApplicationDidBecomeActiveNotification);
     EXPECT_EQ(last("reason"), AnyValue("foregrounded"));
 
     current.locale = "ko-KR";
@@ -160,7 +203,7 @@ TEST_F(TrackerTest, ResigningActiveSendsAPendingResizeAtOnce) {
     open();
     current.windowWidthDp = 500;
     tracker->windowDidResize();
-    post(ApplicationNotification::willResignActive);
+    post(UIKit::UIApplicationWillResignActiveNotification);
     ASSERT_EQ(count(), 2u);
     EXPECT_EQ(last("windowWidthDp"), AnyValue(500));
     scope.scheduler().advance(std::chrono::seconds(1));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIApplication.h"
 #include "VurizAnalytics/MockSegmentAnalytics.hpp"
 #include "VurizFoundation/MockAppDefaults.h"
 #include "support/AppBundle.hpp"
@@ -23,7 +24,7 @@ protected:
     std::shared_ptr<SegmentLifecycleEventService> service =
         SegmentLifecycleEventService::create(segment, defaults, testing::appBundle(folder, "3.2", "812"), center, nullptr);
 
-    void post(const char* name) { center.post(Foundation::Notification::Name(name)); }
+    void post(const Foundation::Notification::Name& name) { center.post(name); }
     std::vector<std::string> names() const {
         std::vector<std::string> result;
         for (const auto& track : segment->tracks()) result.push_back(track.name);
@@ -53,8 +54,8 @@ TEST_F(LifecycleTest, AnUpdateFromTheLegacyBuildAndAnUnchangedBuild) {
               (Track{"Application Updated",
                      AnalyticsParameters{{"version", "3.2"}, {"build", "812"}, {"previous_version", ""}, {"previous_build", "800"}},
                      std::nullopt}));
-    post(ApplicationNotification::didBecomeActive);
-    post(ApplicationNotification::didBecomeActive);
+    post(UIKit::UIApplicationDidBecomeActiveNotification);
+    post(UIKit::UIApplicationDidBecomeActiveNotification);
     EXPECT_EQ(names(), (std::vector<std::string>{"Application Updated", "Application Opened"}));
     EXPECT_EQ(AnyValue(*segment->tracks().back().properties)["url"], AnyValue(""));
 
@@ -64,17 +65,29 @@ TEST_F(LifecycleTest, AnUpdateFromTheLegacyBuildAndAnUnchangedBuild) {
 
 TEST_F(LifecycleTest, ABackgroundLaunchOpensFromTheBackgroundOnly) {
     service->trackApplicationLaunch(Provider::LifecycleState{"3.2", "812"}, std::nullopt, ApplicationState::background);
-    post(ApplicationNotification::didBecomeActive);
-    post(ApplicationNotification::didEnterBackground);
+    post(UIKit::UIApplicationDidBecomeActiveNotification);
+    post(UIKit::UIApplicationDidEnterBackgroundNotification);
     EXPECT_TRUE(segment->tracks().empty());  // no open tracked yet: no "Application Backgrounded"
-    post(ApplicationNotification::willEnterForeground);
-    post(ApplicationNotification::didBecomeActive);
+    post(UIKit::UIApplicationWillEnterForegroundNotification);
+    post(UIKit::UIApplicationDidBecomeActiveNotification);
     EXPECT_EQ(segment->tracks()[0],
               (Track{"Application Opened", AnalyticsParameters{{"from_background", true}, {"version", "3.2"}, {"build", "812"}}, std::nullopt}));
     EXPECT_EQ(segment->tracks()[1], (Track{"Application Foregrounded", std::nullopt, std::nullopt}));
-    post(ApplicationNotification::didEnterBackground);
-    post(ApplicationNotification::didEnterBackground);
+    post(UIKit::UIApplicationDidEnterBackgroundNotification);
+    post(UIKit::UIApplicationDidEnterBackgroundNotification);
     EXPECT_EQ(names(), (std::vector<std::string>{"Application Opened", "Application Foregrounded", "Application Backgrounded"}));
+}
+
+TEST_F(LifecycleTest, FollowsTheStatesTheApplicationMovesThrough) {
+    UIKit::UIApplicationTestScope application;
+    auto& app = UIKit::UIApplication::shared();
+    auto observing = SegmentLifecycleEventService::create(segment, defaults, testing::appBundle(folder, "3.2", "812", "C.app"),
+                                                          Foundation::NotificationCenter::defaultCenter(), nullptr);
+    observing->trackApplicationLaunch(Provider::LifecycleState{"3.2", "812"}, std::nullopt, ApplicationState::active);
+    app.setApplicationState(UIKit::UIApplicationState::background);
+    app.setApplicationState(UIKit::UIApplicationState::active);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Application Opened", "Application Backgrounded", "Application Opened",
+                                                 "Application Foregrounded"}));
 }
 
 TEST_F(LifecycleTest, AnOpenTellsTheConfigurationTrackerTheSessionIsOpen) {

@@ -25,16 +25,17 @@
 #include "Foundation/NotificationCenter.h"
 #include "Foundation/RawValue.h"
 #include "UIKit/UITraitCollection.h"
+
+namespace UIKit {
+class UIApplication;
+}
 #include "VurizAnalytics/SegmentAnalyticsTracking.hpp"
 
 namespace VurizAnalytics {
 
-// The application notifications the analytics layer observes.
+// The system notifications the analytics layer observes besides the application's own (which
+// UIKit's UIApplication names and posts).
 namespace ApplicationNotification {
-inline constexpr const char* didBecomeActive = "UIApplicationDidBecomeActiveNotification";
-inline constexpr const char* willResignActive = "UIApplicationWillResignActiveNotification";
-inline constexpr const char* didEnterBackground = "UIApplicationDidEnterBackgroundNotification";
-inline constexpr const char* willEnterForeground = "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* contentSizeCategoryDidChange = "UIContentSizeCategoryDidChangeNotification";
 inline constexpr const char* currentLocaleDidChange = "NSCurrentLocaleDidChangeNotification";
 }  // namespace ApplicationNotification
@@ -107,6 +108,9 @@ public:
     std::optional<AppConfigurationSnapshot> snapshot(const std::string& localeIdentifier) const;
     // Returns the snapshot of given window facts.
     static std::optional<AppConfigurationSnapshot> snapshot(const KeyWindowFacts& window, const std::string& localeIdentifier);
+    // Returns the facts of the key window of the application's first foreground-active window scene
+    // (else of a foreground-inactive one); none when no foreground scene has a key window.
+    static std::optional<KeyWindowFacts> keyWindowFacts(const UIKit::UIApplication& application);
 
 private:
     KeyWindowFinder keyWindow_;

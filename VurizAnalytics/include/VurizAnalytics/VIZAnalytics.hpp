@@ -59,7 +59,7 @@ public:
         Foundation::NotificationCenter* notificationCenter = nullptr;  // null: the default centre
 
         // Below: what the host or a test may replace.
-        // The key window of the app's scenes; empty: no key window (no configuration events).
+        // The key window of the app's scenes; empty: the key window of UIKit's application.
         UIKitAppConfigurationSnapshotProvider::KeyWindowFinder keyWindow;
         std::shared_ptr<SamplingRandomSource> samplingRandomSource;
         VendorEventForwarding::Dependencies vendorEvents;
