@@ -1,4 +1,5 @@
-// Captures the logger's lines (debug and warning included) as system-log entries, in a dev debug
+// Captures the logger's lines (debug and warning included) as system-log entries, and its error
+// reports as crash-reporter captures, in a dev debug
 // build that is not muted as a unit-test run. The file log gets a temporary folder. One instance at
 // a time (the logger is process-wide); give it the test's main-queue scope.
 #pragma once
@@ -13,6 +14,7 @@
 #include "Dispatch/SerialQueue.h"
 #include "VurizEnvironment/Testing/ScopedMainAppValues.hpp"
 #include "VurizLogging/Logger.hpp"
+#include "VurizLogging/Testing/RecordingCrashReporter.hpp"
 #include "VurizLogging/Testing/RecordingSystemLog.hpp"
 
 namespace VurizUITest {
@@ -27,6 +29,7 @@ public:
             .logsDirectory = folder_ / "Logs",
             .queue = Dispatch::SerialQueue::create("file log", scope.schedulerPointer(), Dispatch::mainQueue())});
         VurizLogging::Logger::configure({.systemLog = systemLog_,
+                                         .crashReporter = crashReporter_,
                                          .fileLogger = std::move(fileLogger),
                                          .isRunningUnitTests = [] { return false; }});
     }
@@ -47,11 +50,18 @@ public:
         return found;
     }
 
+    // Returns the errors captured for the crash reporter so far.
+    std::vector<VurizLogging::testing::RecordingCrashReporter::Capture> errorReports() const {
+        return crashReporter_->captures();
+    }
+
 private:
     VurizEnvironment::testing::ScopedMainAppValues flags_{{.isDev = true, .isDebug = true}};
     std::filesystem::path folder_;
     std::shared_ptr<VurizLogging::testing::RecordingSystemLog> systemLog_ =
         std::make_shared<VurizLogging::testing::RecordingSystemLog>();
+    std::shared_ptr<VurizLogging::testing::RecordingCrashReporter> crashReporter_ =
+        std::make_shared<VurizLogging::testing::RecordingCrashReporter>();
 };
 
 }  // namespace VurizUITest
