@@ -1,0 +1,52 @@
+// MarkdownText: a short text with light inline markdown, in one of the kit's text styles and one
+// colour.
+//
+// "**bold**", "*italic*", "***both***" and "~~struck~~" are read (CommonMark rules, through
+// cmark-gfm); bold uses the bold weight of the style's own size and design, italic the style's font
+// slanted. Links keep only their text; headings, lists and other block syntax stay as written, as do
+// line breaks and runs of spaces. Text the reader rejects is shown as written. Main thread only.
+//   MarkdownText("Use **rester**, not ~~être~~.", VurizTextStyle::regular17(), Color::primary())
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "DeclarativeUI/Color.h"
+#include "DeclarativeUI/Context.h"
+#include "DeclarativeUI/View.h"
+#include "Foundation/AttributedString.h"
+#include "VurizDesignTokens/VurizTextStyle.h"
+
+namespace VurizUI {
+
+struct MarkdownText {
+    std::string content;
+    VurizDesignTokens::VurizTextStyle style;
+    DeclarativeUI::Color color;
+
+    MarkdownText(std::string content, VurizDesignTokens::VurizTextStyle style, DeclarativeUI::Color color)
+        : content(std::move(content)), style(style), color(std::move(color)) {}
+
+    // Returns the styled text: every run has a DeclarativeUI::Font under NSAttributedStringKey::font
+    // (regular, bold, italic or bold italic of the style), struck runs a TextLineStyle under
+    // TextAttributeKey::strikethrough, and no run a link. Unreadable content comes back as written,
+    // without attributes.
+    Foundation::AttributedString styledText() const;
+
+    DeclarativeUI::View body(DeclarativeUI::Context& context) const;
+};
+
+// Draws an attributed text: the runs' declarative fonts and strikethroughs, in one colour, wrapped at
+// spaces within the offered width; line breaks start new lines.
+DeclarativeUI::View attributedTextView(const Foundation::AttributedString& text, const DeclarativeUI::Font& baseFont,
+                                       const DeclarativeUI::Color& color);
+
+namespace StringExt {
+
+// Returns the text's characters without markdown markers (link texts kept, targets dropped); text
+// the reader rejects comes back unchanged.
+std::string strippingMarkdown(std::string_view text);
+
+}  // namespace StringExt
+
+}  // namespace VurizUI
