@@ -19,6 +19,8 @@
 
 namespace DeclarativeUI {
 
+class TextMeasurer;
+
 namespace detail {
 struct ComponentSlots;
 class Evaluator;
@@ -53,6 +55,10 @@ public:
         observe(object);
         return object;
     }
+
+    // Returns the measurer the host lays text out with, so a body can place things inside its own
+    // text with the widths the text will have.
+    std::shared_ptr<const TextMeasurer> textMeasurer() const;
 
     // Re-evaluates the host whenever `object` signals a change (while this component is alive).
     void observe(const std::shared_ptr<ObservableObject>& object);

@@ -184,6 +184,11 @@ std::shared_ptr<detail::StateBoxBase> Context::slotImpl(
     return box;
 }
 
+std::shared_ptr<const TextMeasurer> Context::textMeasurer() const {
+    const auto& measurer = evaluator_->memory().measurer;
+    return measurer ? measurer : makePangoTextMeasurer();
+}
+
 void Context::observe(const std::shared_ptr<ObservableObject>& object) {
     if (!object) return;
     std::weak_ptr<detail::ChangeSink> sink = evaluator_->memory().signal;

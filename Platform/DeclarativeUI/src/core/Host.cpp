@@ -164,6 +164,7 @@ void HostImpl::diffLifecycle() {
 ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl>()) {
     impl_->rootView = std::move(root);
     impl_->measurer = options.textMeasurer ? options.textMeasurer : makePangoTextMeasurer();
+    impl_->memory.measurer = impl_->measurer;
     impl_->queue = options.queue ? options.queue : std::shared_ptr<Dispatch::Queue>(Dispatch::MainQueue::shared());
     impl_->options = std::move(options);
     std::weak_ptr<HostImpl> weak = impl_;

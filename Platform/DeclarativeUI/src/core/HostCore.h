@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeclarativeUI/State.h"
+#include "DeclarativeUI/TextMeasurer.h"
 #include "Foundation/Date.h"
 
 namespace DeclarativeUI::detail {
@@ -41,6 +42,8 @@ struct HostMemory {
     std::set<std::string> pressedButtons;
     // The date timeline views see during this evaluation.
     Foundation::Date now;
+    // The measurer the host lays text out with (bodies that place things inside text read it).
+    std::shared_ptr<const TextMeasurer> measurer;
 };
 
 }  // namespace DeclarativeUI::detail
