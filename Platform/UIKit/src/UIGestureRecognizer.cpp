@@ -209,10 +209,10 @@ CoreGraphics::CGPoint UIPanGestureRecognizer::velocity(const UIView* in) const {
     return {b.x - a.x, b.y - a.y};
 }
 
-bool UIPanGestureRecognizer::simulateBegan(CoreGraphics::CGPoint location) {
+bool UIPanGestureRecognizer::simulateBegan(CoreGraphics::CGPoint location, CoreGraphics::CGPoint velocity) {
     if (active()) return false;
     translation_ = {};
-    velocity_ = {};
+    velocity_ = velocity;
     if (!tryBegin(location, false)) return false;
     setState(UIGestureRecognizerState::began);
     return true;

@@ -145,9 +145,10 @@ public:
     // Returns the velocity in points per second.
     CoreGraphics::CGPoint velocity(const UIView* in) const;
 
-    // Test drivers. Began at `location` (own view's coordinates) returns whether the pan began;
-    // the others do nothing unless it did.
-    bool simulateBegan(CoreGraphics::CGPoint location);
+    // Test drivers. Began at `location` (own view's coordinates), with the velocity of the movement
+    // that starts it (what the delegate sees when asked whether it may begin), returns whether the
+    // pan began; the others do nothing unless it did.
+    bool simulateBegan(CoreGraphics::CGPoint location, CoreGraphics::CGPoint velocity = {});
     void simulateChanged(CoreGraphics::CGPoint translation, CoreGraphics::CGPoint velocity);
     void simulateEnded(CoreGraphics::CGPoint velocity);
     void simulateCancelled();

@@ -75,8 +75,9 @@ public:
     void startAnimation(double delay = 0);
     // Pauses a running animator where it is (starting it paused when inactive).
     void pauseAnimation();
-    // Stops: with `withoutFinishing` the animator becomes inactive and no completion runs; otherwise
-    // it waits in the stopped state for `finishAnimation`.
+    // Stops, leaving the views at the values they show now: with `withoutFinishing` the animator
+    // becomes inactive and no completion runs; otherwise it waits in the stopped state for
+    // `finishAnimation`.
     void stopAnimation(bool withoutFinishing);
     // Ends a stopped animator at `position` and runs the completions.
     void finishAnimation(UIViewAnimatingPosition position);

@@ -144,9 +144,23 @@ void UIViewPropertyAnimator::pauseAnimation() {
 void UIViewPropertyAnimator::stopAnimation(bool withoutFinishing) {
     if (state_ != UIViewAnimatingState::active) return;
     fraction_ = fractionComplete();
+    // The views keep the values they show at the moment of the stop (on the animation's curve or
+    // spring), read before the layer animations go.
+    const double now = CACurrentMediaTime();
+    std::vector<std::pair<std::shared_ptr<UIView>, UIViewAnimationRecord::Change>> shown;
+    for (const auto& c : changes_) {
+        auto view = c.view.lock();
+        if (!view) continue;
+        auto change = c;
+        change.to = view->layer()->presentationValue(c.keyPath, now).value_or(interpolate(c.from, c.to, fraction_));
+        shown.emplace_back(std::move(view), std::move(change));
+    }
     running_ = false;
     for (auto& g : groups_) g->cancel();
     groups_.clear();
+    UIView::performWithoutAnimation([&] {
+        for (const auto& [view, change] : shown) apply(*view, change.keyPath, change.to);
+    });
     state_ = withoutFinishing ? UIViewAnimatingState::inactive : UIViewAnimatingState::stopped;
 }
 
