@@ -1,0 +1,68 @@
+// The ways in to the kit's custom presentations: present a `CustomPresentable` controller as a
+// bottom panel, as a rounded modal, or (automatic) as a bottom panel in compact width and a rounded
+// modal in regular width (read from the key window; no key window means compact).
+//
+// Each entry point makes a swipe-to-dismiss controller for the controller, the transitioning
+// delegate of the kind with that swipe controller, sets the controller's style to custom, gives it
+// the delegate (kept strongly by the controller, weakly by UIKit) and presents it. Main-thread only.
+//   UIViewControllerExt::present(*self, message,
+//       CustomPresentationType::automatic(BottomPanelPresentationController::Configuration::standard()),
+//       UIKit::Animated::yes);
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <variant>
+
+#include "VurizUI/Presentation/BottomPanelPresentation.h"
+#include "VurizUI/Presentation/RoundedModalPresentation.h"
+
+namespace VurizUI {
+
+// Which custom presentation to use.
+class CustomPresentationType {
+public:
+    // A bottom panel in compact width (with `configuration`), a rounded modal in regular width.
+    struct Automatic {
+        BottomPanelPresentationController::Configuration configuration;
+    };
+    struct BottomPanel {
+        BottomPanelPresentationController::Configuration configuration;
+    };
+    // A rounded modal with the standard configuration.
+    struct RoundedModal {};
+
+    static CustomPresentationType automatic(BottomPanelPresentationController::Configuration configuration) {
+        return CustomPresentationType(Automatic{configuration});
+    }
+    static CustomPresentationType bottomPanel(BottomPanelPresentationController::Configuration configuration) {
+        return CustomPresentationType(BottomPanel{configuration});
+    }
+    static CustomPresentationType roundedModal() { return CustomPresentationType(RoundedModal{}); }
+
+    const Automatic* asAutomatic() const { return std::get_if<Automatic>(&value_); }
+    const BottomPanel* asBottomPanel() const { return std::get_if<BottomPanel>(&value_); }
+    bool isRoundedModal() const { return std::holds_alternative<RoundedModal>(value_); }
+
+private:
+    explicit CustomPresentationType(std::variant<Automatic, BottomPanel, RoundedModal> value) : value_(value) {}
+    std::variant<Automatic, BottomPanel, RoundedModal> value_;
+};
+
+namespace UIViewControllerExt {
+
+// Presents `controller` (a `CustomPresentable` controller) from `presenter` the way `type` says.
+void present(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
+             const CustomPresentationType& type, UIKit::Animated animated, std::function<void()> completion = nullptr);
+// Presents `controller` as a bottom panel with `configuration`.
+void presentBottomPanel(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
+                        BottomPanelPresentationController::Configuration configuration, UIKit::Animated animated,
+                        std::function<void()> completion = nullptr);
+// Presents `controller` as a rounded modal with `configuration`.
+void presentRoundedModal(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
+                         RoundedModalPresentationController::Configuration configuration, UIKit::Animated animated,
+                         std::function<void()> completion = nullptr);
+
+}  // namespace UIViewControllerExt
+
+}  // namespace VurizUI
