@@ -7,6 +7,7 @@
 #include "UIKit/UIEdgeInsets.h"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Presentation/TransitionAnimators.h"
+#include "VurizUI/UIKitExtensions/UIViewExt.h"
 
 namespace VurizUI {
 
@@ -14,38 +15,6 @@ using CoreGraphics::CGRect;
 using UIKit::UIView;
 
 namespace {
-
-// Returns a rectangle path over `rect` whose `corners` are rounded with `radius` (limited to half
-// the shorter side), drawn clockwise from the top left.
-CoreGraphics::CGPath bottomPanelCornerPath(const CGRect& rect, UIKit::UIRectCorner corners, CGFloat radius) {
-    const CGFloat r = std::max<CGFloat>(0, std::min({radius, rect.width() / 2, rect.height() / 2}));
-    const CGFloat minX = rect.minX(), maxX = rect.maxX(), minY = rect.minY(), maxY = rect.maxY();
-    auto rounded = [&](UIKit::UIRectCorner c) { return r > 0 && corners.contains(c); };
-    CoreGraphics::CGMutablePath path;
-    path.move({minX + (rounded(UIKit::UIRectCorner::topLeft()) ? r : 0), minY});
-    if (rounded(UIKit::UIRectCorner::topRight())) {
-        path.addArc({maxX, minY}, {maxX, minY + r}, r);
-    } else {
-        path.addLine({maxX, minY});
-    }
-    if (rounded(UIKit::UIRectCorner::bottomRight())) {
-        path.addArc({maxX, maxY}, {maxX - r, maxY}, r);
-    } else {
-        path.addLine({maxX, maxY});
-    }
-    if (rounded(UIKit::UIRectCorner::bottomLeft())) {
-        path.addArc({minX, maxY}, {minX, maxY - r}, r);
-    } else {
-        path.addLine({minX, maxY});
-    }
-    if (rounded(UIKit::UIRectCorner::topLeft())) {
-        path.addArc({minX, minY}, {minX + r, minY}, r);
-    } else {
-        path.addLine({minX, minY});
-    }
-    path.closeSubpath();
-    return path;
-}
 
 bool bottomPanelIsRegularWidth(const UIView& container) {
     return container.traitCollection().horizontalSizeClass == UIKit::UIUserInterfaceSizeClass::regular;
@@ -60,8 +29,7 @@ BottomPanelPresentationController::BottomPanelPresentationController(
     if (configuration_.showGrabberView) {
         grabberView_ = std::make_shared<UIView>(CGRect{0, 0, 40, 4});
         grabberView_->setBackgroundColor(UIColorExt::kitColorNamed("gray-1"));
-        // Capsule corners: half the shorter side.
-        grabberView_->layer()->setCornerRadius(std::min(grabberView_->frame().width(), grabberView_->frame().height()) / 2);
+        UIViewExt::applyCapsuleCornerRadius(*grabberView_);
         if (presented) presented->view()->insertSubview(grabberView_, 0);
     }
 }
@@ -138,7 +106,7 @@ void BottomPanelPresentationController::layoutPanel() {
     if (!configuration_.floatingPanelViewConfiguration) {
         auto mask = std::make_shared<UIKit::CAShapeLayer>();
         mask->setFrame(presented->bounds());
-        mask->setPath(bottomPanelCornerPath(presented->bounds(), panelViewRoundCorners(), radius));
+        mask->setPath(UIViewExt::roundedRectPath(presented->bounds(), panelViewRoundCorners(), radius));
         presented->layer()->setMask(mask);
     } else {
         presented->layer()->setCornerRadius(radius);
