@@ -24,7 +24,7 @@ TEST_F(LearningLanguageFlagViewTest, IsAnImageViewOfTheUrlTwentyFourPointsTall) 
 
     const auto ref = host.root().find<ImageView>();
     ASSERT_TRUE(ref);
-    const auto& view = ref->element().nodeAs<detail::ComponentNode<ImageView>>()->component;
+    const auto& view = ref->element().nodeAs<DeclarativeUI::detail::ComponentNode<ImageView>>()->component;
     ASSERT_TRUE(view.resource());
     EXPECT_EQ(view.resource()->light().url(), url);
     const ImageView::Parameters& p = view.parameters();

@@ -45,7 +45,7 @@ protected:
     // The interactive tag: the first tag on the page.
     ViewRef interactiveTag() const { return host.root().findAll<Tag>().front(); }
     const Tag& interactive() const {
-        return interactiveTag().element().nodeAs<detail::ComponentNode<Tag>>()->component;
+        return interactiveTag().element().nodeAs<DeclarativeUI::detail::ComponentNode<Tag>>()->component;
     }
     void toggle(const std::string& label) {
         const CGRect f = *host.root().findText(label)->frame();
@@ -66,7 +66,7 @@ TEST_F(TagPreviewTest, SectionsItemsAndTheInteractiveTagsStartingState) {
 }
 
 TEST_F(TagPreviewTest, ThePendingStatusShowsThePencilAndInverseSwapsTheColours) {
-    host.root().find<Picker<Tag::Status>>()->element().nodeAs<detail::ComponentNode<Picker<Tag::Status>>>()
+    host.root().find<Picker<Tag::Status>>()->element().nodeAs<DeclarativeUI::detail::ComponentNode<Picker<Tag::Status>>>()
         ->component.selection.set(Tag::Status::pending);
     scope.queue().runUntilIdle();
     EXPECT_TRUE(interactiveTag().findText("PENDING"));
