@@ -23,7 +23,10 @@ CoreGraphics::CGPath DotRow::path(const CGRect& rect) const {
     const long dots = std::max(n + 1, 2L);
     const CGFloat step = span / static_cast<CGFloat>(dots - 1);
     for (long i = 0; i < dots; ++i) {
-        path.addPath(CoreGraphics::CGPath::ellipse(CGRect(static_cast<CGFloat>(i) * step, rect.midY() - d / 2, d, d)));
+        // Shapes draw in their own frame: a frame at the origin gives dots from x 0, and a renderer that
+        // hands the frame in place gets them where the frame is.
+        path.addPath(CoreGraphics::CGPath::ellipse(
+            CGRect(rect.minX() + static_cast<CGFloat>(i) * step, rect.midY() - d / 2, d, d)));
     }
     return path;
 }

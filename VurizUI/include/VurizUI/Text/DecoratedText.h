@@ -42,6 +42,7 @@ using CoreGraphics::CGFloat;
 using CoreGraphics::CGRect;
 using CoreGraphics::CGSize;
 struct TokenFrame;
+struct GlossSegment;
 struct GlossPlacement;
 struct DecorationCoverage;
 
@@ -338,6 +339,55 @@ struct DecoratedText {
     DeclarativeUI::View styledLineLayers(const std::vector<TokenFrame>& frames) const;
     // Returns the index of the first insertion overlapping `range`, or -1.
     int insertionIndex(const IntRange& range) const;
+
+    // ---- Glosses -----------------------------------------------------------------------------
+
+    // Returns the flow's items: each run of tokens under one gloss, and every other token alone.
+    std::vector<GlossSegment> glossSegments() const;
+    // Returns the label of a gloss: its text in runs of its colour and weight overrides (UTF-16
+    // units of the text), padded on its leading and trailing edges, on a rounded background.
+    static DeclarativeUI::View glossLabel(const std::string& text, const std::vector<DecoratedSpan>& spans,
+                                          const GlossLabelStyle& style);
+    // Returns the part of a token that `range` covers; none when it covers nothing of it.
+    std::optional<CoveredSpan> coveredSpan(const DecoratedTextTokenizer::Token& token, const IntRange& range,
+                                           const std::vector<WeightedRange>& weightOverrides,
+                                           const DeclarativeUI::TextMeasurer& measurer) const;
+    // Returns how much of a segment's first word lies before the gloss and of its last word after it.
+    GlossInsets glossInsets(const std::vector<DecoratedTextTokenizer::Token>& tokens, const IntRange& glossRange,
+                            const DeclarativeUI::TextMeasurer& measurer) const;
+
+    // ---- Word interaction --------------------------------------------------------------------
+
+    // Returns the tap regions of a token, in the order of the tap selections (none without a word
+    // interaction).
+    std::vector<VisualTapRegion> visualTapRegions(const DecoratedTextTokenizer::Token& token,
+                                                  const std::vector<WeightedRange>& weightOverrides,
+                                                  const DeclarativeUI::TextMeasurer& measurer) const;
+
+    // ---- The view ----------------------------------------------------------------------------
+
+    // Returns the scales the view tries, largest first: 1 alone when `minimumScaleFactor` is 1 or
+    // more, else 1, 1 − step, ... down to the minimum (the last value may repeat it).
+    static std::vector<CGFloat> scaleCandidates(CGFloat minimumScaleFactor, CGFloat step);
+    // Returns a copy drawn at scale `s`: text and label sizes, spacings, paddings and corner radii
+    // scaled; spans, reveals and insertions unchanged; no further shrinking.
+    DecoratedText scaled(CGFloat s) const;
+    // Returns the gap between words: `wordSpacing`, else the width of one space in the style's font.
+    CGFloat resolvedWordSpacing(const DeclarativeUI::TextMeasurer& measurer) const;
+    // Returns the gap between lines: the font's leading, or, when any span draws a bar (or bar
+    // spacing is reserved), the larger of that and the line height minus the cap height.
+    CGFloat resolvedLineSpacing() const;
+    // Returns the view of one flow item (a glossed group, or one word).
+    DeclarativeUI::View segmentView(const GlossSegment& segment,
+                                    const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const;
+    // Returns the view of one word: its runs, its reveal mask, its frame reader and its tap handling.
+    DeclarativeUI::View tokenView(const DecoratedTextTokenizer::Token& token,
+                                  const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const;
+    // Returns the decorations behind the flow: the styled-line layers, top-leading, not hit-testable.
+    DeclarativeUI::View decorationLayer(const std::vector<TokenFrame>& frames) const;
+    // Returns the flow of the text at its own scale, or, when it may shrink, the first scaled copy
+    // whose height fits the offered height (the smallest when none does).
+    DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
 
 // The resolved forms of a word's decorations.

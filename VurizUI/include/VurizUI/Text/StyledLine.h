@@ -6,7 +6,7 @@
 // (equal fill boxes within one insertion, equal underlines, equal strikethroughs within one span,
 // highlights by colour) share bars; widths grow from the leading edge with their reveals.
 // `DotRow` is the dotted underline's shape. Pure functions, main thread for the views.
-//   DotRow{.dotDiameter = 2, .nominalPitch = 6}.path(CGRect(0, 0, 28, 2))
+//   DotRow(2, 6).path(CGRect(0, 0, 28, 2))   // five dots, centres 6.5 apart
 #pragma once
 
 #include <string>

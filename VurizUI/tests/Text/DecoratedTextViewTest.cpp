@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "Dispatch/MainQueue.h"
+#include "VurizUI/Text/DecoratedText.h"
+#include "VurizUI/Text/StyledLine.h"
+#include "VurizUI/Text/UIFontExt.h"
+#include "support/HostFixture.hpp"
+
+namespace VurizUI {
+namespace {
+
+using DeclarativeUI::Color;
+using DeclarativeUI::Font;
+using Decoration = DecoratedText::Decoration;
+
+const DeclarativeUI::FixedMetricTextMeasurer kViewMetrics;
+
+DecoratedText viewText(std::string sentence, CGFloat size = 10) {
+    DecoratedText text;
+    text.textStyle = VurizDesignTokens::VurizTextStyle(size, Font::Weight::regular, Font::Design::standard);
+    text.source = DecoratedTextTokenizer::Source::characterRanges(std::move(sentence));
+    return text;
+}
+
+TEST(DecoratedTextScaleCandidates, StepDownToTheMinimumRoundingTheCountUp) {
+    struct Case {
+        const char* name;
+        CGFloat minimum;
+        std::size_t count;
+        CGFloat last;
+        CGFloat beforeLast;
+    };
+    const Case cases[] = {{"off", 1, 1, 1, 1},         {"offAbove", 1.5, 1, 1, 1}, {"quarter", 0.75, 6, 0.75, 0.8},
+                          {"seventy", 0.7, 8, 0.7, 0.7}, {"half", 0.5, 11, 0.5, 0.55}, {"zero", 0, 21, 0, 0.05},
+                          {"eightyFive", 0.85, 5, 0.85, 0.85}, {"ninetyFive", 0.95, 3, 0.95, 0.95}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto values = DecoratedText::scaleCandidates(c.minimum, 0.05);
+        ASSERT_EQ(values.size(), c.count);
+        EXPECT_EQ(values.front(), 1);
+        EXPECT_NEAR(values.back(), c.last, 1e-9);
+        if (values.size() > 1) {
+            EXPECT_NEAR(values[values.size() - 2], c.beforeLast, 1e-9);
+        }
+    }
+}
+
+TEST(DecoratedTextScaled, ScalesSizesSpacingsAndRadiiButNotSpans) {
+    DecoratedText text = viewText("hola", 20);
+    text.wordSpacing = 10;
+    text.glossStyle = {VurizDesignTokens::VurizTextStyle(10, Font::Weight::semibold, Font::Design::rounded),
+                       TextExt::ForegroundColor::primary(), Color(1, 1, 1), 8, 4, 5};
+    text.highlightCornerRadius = 2;
+    text.minimumScaleFactor = 0.5;
+    text.lineReveal = 0.3;
+    text.spans = {{{0, 4}, Decoration::underline({Color(0, 0, 0), 3, DecoratedText::UnderlineStyle::dotted(6), 2})}};
+    const DecoratedText s = text.scaled(0.8);
+    EXPECT_DOUBLE_EQ(s.textStyle.size(), 16);
+    EXPECT_EQ(s.textStyle.weight(), Font::Weight::regular);
+    EXPECT_DOUBLE_EQ(*s.wordSpacing, 8);
+    EXPECT_DOUBLE_EQ(s.glossStyle.textStyle.size(), 8);
+    EXPECT_EQ(s.glossStyle.textStyle.design(), Font::Design::rounded);
+    EXPECT_DOUBLE_EQ(s.glossStyle.cornerRadius, 6.4);
+    EXPECT_DOUBLE_EQ(s.glossStyle.horizontalPadding, 3.2);
+    EXPECT_DOUBLE_EQ(s.glossStyle.spacing, 4);
+    EXPECT_DOUBLE_EQ(s.highlightCornerRadius, 1.6);
+    EXPECT_EQ(s.minimumScaleFactor, 1);
+    EXPECT_EQ(s.spans, text.spans);
+    EXPECT_EQ(s.lineReveal, 0.3);
+}
+
+TEST(DecoratedTextSpacing, BarsWidenLinesAndASpaceSeparatesWords) {
+    DecoratedText text = viewText("a b", 17);
+    const UIKit::UIFont font = UIFontExt::textStyle(text.textStyle);
+    EXPECT_EQ(text.resolvedLineSpacing(), font.leading());
+    text.spans = {{{0, 1}, Decoration::fontWeight(Font::Weight::bold)}};
+    EXPECT_EQ(text.resolvedLineSpacing(), font.leading());
+    text.reservesBarSpacing = true;
+    EXPECT_DOUBLE_EQ(text.resolvedLineSpacing(), font.lineHeight() - font.capHeight());
+    text.reservesBarSpacing = false;
+    text.spans.push_back({{2, 3}, Decoration::underline({Color(0, 0, 0), 1, DecoratedText::UnderlineStyle::solid(), 0})});
+    EXPECT_DOUBLE_EQ(text.resolvedLineSpacing(), font.lineHeight() - font.capHeight());
+    EXPECT_DOUBLE_EQ(text.resolvedWordSpacing(kViewMetrics), 8.5);
+    EXPECT_DOUBLE_EQ(text.scaled(0.5).resolvedWordSpacing(kViewMetrics), 4.25);
+    text.wordSpacing = 3;
+    EXPECT_DOUBLE_EQ(text.resolvedWordSpacing(kViewMetrics), 3);
+}
+
+struct DecoratedViewHost {
+    Dispatch::MainQueueTestScope scope;
+    DeclarativeUI::ViewHost host;
+    DecoratedViewHost(DecoratedText text, DeclarativeUI::ProposedViewSize proposal)
+        : host(DeclarativeUI::View(std::move(text)), Testing::fixedMetrics(proposal)) {
+        host.update();
+        scope.queue().runUntilIdle();
+    }
+    CGRect word(std::string_view text) { return Testing::frameOf(host.root().findText(text)); }
+};
+
+TEST(DecoratedTextView, FlowsWordsAndPaintsTheirBarsBehindThem) {
+    // 10-point text: 5 points a character and a space; lines 12.1 high.
+    DecoratedText text = viewText("uno dos tres cuatro");
+    text.spans = {{{0, 7}, Decoration::fill(Color(1, 0, 0), 4)},
+                  {{13, 15}, Decoration::colorOverride(Color(0, 0, 1))},
+                  {{13, 19}, Decoration::highlight(Color(1, 1, 0))}};
+    DecoratedViewHost v(text, {62, std::nullopt});
+    EXPECT_EQ(v.word("uno").minX(), 0);
+    EXPECT_EQ(v.word("dos").minX(), 20);
+    EXPECT_EQ(v.word("tres").minX(), 40);
+    // "cuatro" wraps and starts a line; its first two letters are a run of their own.
+    EXPECT_EQ(v.word("cu").minX(), 0);
+    EXPECT_GT(v.word("cu").minY(), v.word("uno").maxY());
+    EXPECT_EQ(v.host.root().findText("cu")->environment().foregroundColor, Color(0, 0, 1));
+
+    // The fill over "uno dos" is one bar across the gap, 2 points past each end.
+    const auto fills = v.host.root().findAll("RoundedRectangle");
+    std::vector<CGRect> bars;
+    for (const auto& f : fills) {
+        if (f.frame(0)) bars.push_back(*f.frame(0));
+    }
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_DOUBLE_EQ(bars[0].minX(), -2);
+    EXPECT_DOUBLE_EQ(bars[0].width(), 39);
+    // The highlight band on "cuatro": 4 points past each end, 0.35 × size high.
+    EXPECT_DOUBLE_EQ(bars[1].minX(), -4);
+    EXPECT_DOUBLE_EQ(bars[1].width(), 38);
+    EXPECT_NEAR(bars[1].height(), 3.5, 1e-9);
+}
+
+TEST(DecoratedTextView, GlossedWordsStayTogetherUnderTheirLabel) {
+    DecoratedText text = viewText("ab cd ef");
+    text.glossStyle.spacing = 2;
+    text.spans = {{{3, 8}, Decoration::gloss({"xxxxxxxxxxxx", {}})}};
+    text.glossStyle.textStyle = VurizDesignTokens::VurizTextStyle(10, Font::Weight::regular, Font::Design::standard);
+    DecoratedViewHost v(text, {40, std::nullopt});
+    // "cd ef" (25 wide) goes under a 60-point label as one item: it wraps whole to the next line.
+    const CGRect label = v.word("xxxxxxxxxxxx");
+    EXPECT_DOUBLE_EQ(label.width(), 60);
+    EXPECT_EQ(v.word("cd").minY(), v.word("ef").minY());
+    EXPECT_DOUBLE_EQ(v.word("ef").minX() - v.word("cd").minX(), 15);
+    EXPECT_DOUBLE_EQ(v.word("cd").minX() - label.minX(), 17.5);
+    EXPECT_DOUBLE_EQ(v.word("cd").minY() - label.maxY(), 2);
+}
+
+TEST(DecoratedTextView, ShrinksToTheFirstScaleThatFitsTheHeight) {
+    DecoratedText text = viewText("uno dos tres cuatro cinco seis", 20);
+    text.minimumScaleFactor = 0.5;
+    // At full size the text needs three lines of 24.2 points in 100 points; 50 points hold two.
+    DecoratedViewHost v(text, {100, 50});
+    const auto live = v.host.root().findAll([](const DeclarativeUI::ViewRef& r) {
+        return r.isLive() && r.text() && *r.text() == "uno";
+    });
+    ASSERT_EQ(live.size(), 1u);
+    const CGFloat chosen = live[0].environment().font->size();
+    EXPECT_LT(chosen, 20);
+    EXPECT_GE(chosen, 10);
+    EXPECT_LE(v.host.size().height, 50);
+    // One step larger would not have fitted.
+    DecoratedText larger = text.scaled(chosen / 20 + 0.05);
+    DecoratedViewHost check(larger, {100, std::nullopt});
+    EXPECT_GT(check.host.size().height, 50);
+}
+
+}  // namespace
+}  // namespace VurizUI
