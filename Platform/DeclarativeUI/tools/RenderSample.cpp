@@ -1,6 +1,7 @@
 // Renders a sample widget card (text, gradient, shadow, an image and symbols) to a PNG, SVG or PDF
 // file, to look at the renderer's output:
-//   DeclarativeUIRenderSample out.png [--dark] [--accented] [--scale 2] [--symbols]
+//   DeclarativeUIRenderSample out.png [--dark] [--accented] [--scale 2] [--symbols] [--uikit]
+// (`--uikit` renders the sample card built from UIKit views and layers instead.)
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "UIKitSampleCard.h"
 
 using namespace DeclarativeUI;
 
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
     std::string path = "out.png";
     EnvironmentValues env;
     bool symbols = false;
+    bool uikit = false;
     RenderOptions options{.scale = 2, .background = Color(0.95, 0.95, 0.96)};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
         } else if (a == "--accented") {
             env.widgetRenderingMode = WidgetRenderingMode::accented;
             env.tint = Color(0.35, 0.75, 1);
+        } else if (a == "--uikit") {
+            uikit = true;
         } else if (a == "--symbols") {
             symbols = true;
         } else if (a == "--scale" && i + 1 < argc) {
@@ -105,6 +110,14 @@ int main(int argc, char** argv) {
     const std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
     const ImageFormat format = ext == ".svg" ? ImageFormat::svg : ext == ".pdf" ? ImageFormat::pdf : ImageFormat::png;
     try {
+        if (uikit) {
+            auto sample = UIKitSample::makeCard();
+            const bool dark = env.colorScheme == ColorScheme::dark;
+            renderToFile(*sample.root, path, format,
+                         UIKitRenderOptions{.scale = options.scale,
+                                            .appearance = dark ? UIKit::UIUserInterfaceStyle::dark : UIKit::UIUserInterfaceStyle::light});
+            return 0;
+        }
         ViewHost host(symbols ? symbolSheet() : card(), {.proposal = {symbols ? 520.0 : 364.0, symbols ? 320.0 : 236.0}, .environment = env});
         renderToFile(host, path, format, options);
     } catch (const std::exception& e) {

@@ -39,6 +39,17 @@ struct Offscreen {
     PixelBuffer pixels() const;
 };
 
+// Returns the device pixels per user unit of the context's current matrix.
+double deviceScaleOf(cairo_t* cr);
+// Draws `draw` into an offscreen image covering `rect` grown by `margin` (user units), limited to
+// the current clip; `cr` points at the offscreen context while `draw` runs, and the target origin
+// (when given) is moved by the offscreen's device position meanwhile. Null when nothing of it is
+// visible.
+std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin, const std::function<void()>& draw,
+                                           double* targetOriginX = nullptr, double* targetOriginY = nullptr);
+// Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units).
+void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0);
+
 struct Painter {
     const ViewHost& host;
     cairo_t* cr;

@@ -194,13 +194,25 @@ bool Painter::setOperator(cairo_t* cr, BlendMode mode) {
     return true;
 }
 
-double Painter::deviceScale() const {
+double deviceScaleOf(cairo_t* cr) {
     double x = 1, y = 0;
     cairo_user_to_device_distance(cr, &x, &y);
     return std::max(1e-9, std::hypot(x, y));
 }
 
+double Painter::deviceScale() const { return deviceScaleOf(cr); }
+
 std::unique_ptr<Offscreen> Painter::rasterize(const CGRect& rect, double margin, const std::function<void()>& draw) {
+    return rasterizeRegion(cr, rect, margin, draw, &targetOriginX, &targetOriginY);
+}
+
+void Painter::paint(const Offscreen& image, BlendMode mode, double dx, double dy) { paintOffscreen(cr, image, mode, dx, dy); }
+
+std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin, const std::function<void()>& draw,
+                                           double* targetOriginX, double* targetOriginY) {
+    double unusedX = 0, unusedY = 0;
+    if (!targetOriginX) targetOriginX = &unusedX;
+    if (!targetOriginY) targetOriginY = &unusedY;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const CGRect grown(rect.minX() - margin, rect.minY() - margin, rect.size.width + 2 * margin,
@@ -232,21 +244,21 @@ std::unique_ptr<Offscreen> Painter::rasterize(const CGRect& rect, double margin,
     cairo_set_matrix(sub, &m);
     cairo_t* saved = cr;
     cr = sub;
-    targetOriginX += image->x;
-    targetOriginY += image->y;
+    *targetOriginX += image->x;
+    *targetOriginY += image->y;
     draw();
-    targetOriginX -= image->x;
-    targetOriginY -= image->y;
+    *targetOriginX -= image->x;
+    *targetOriginY -= image->y;
     cr = saved;
     cairo_destroy(sub);
     cairo_surface_flush(image->surface);
     return image;
 }
 
-void Painter::paint(const Offscreen& image, BlendMode mode, double dx, double dy) {
+void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode, double dx, double dy) {
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    if (!setOperator(cr, mode) && mode == BlendMode::plusDarker) {
+    if (!Painter::setOperator(cr, mode) && mode == BlendMode::plusDarker) {
         cairo_surface_t* target = cairo_get_group_target(cr);
         if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
             double ox = 0, oy = 0;

@@ -4,25 +4,15 @@
 
 #include "DeclarativeUI/TextMeasurer.h"
 #include "Foundation/Unicode.h"
+#include "UIKit/UITextSizing.h"
 
 namespace DeclarativeUI {
 
 TextMeasurer::~TextMeasurer() = default;
 
+// UIKit's text views measure with the same fixed metric.
 CGFloat FixedMetricTextMeasurer::advanceRatio(UIKit::UIFont::Weight weight) {
-    using W = UIKit::UIFont::Weight;
-    switch (weight) {
-        case W::ultraLight:
-        case W::thin:
-        case W::light:
-        case W::regular: return 0.5;
-        case W::medium: return 0.52;
-        case W::semibold: return 0.54;
-        case W::bold: return 0.56;
-        case W::heavy:
-        case W::black: return 0.58;
-    }
-    return 0.5;
+    return UIKit::UITextSizing::fixedAdvanceRatio(weight);
 }
 
 namespace {

@@ -1,0 +1,50 @@
+// HostingView (private): the view of a UIHostingController, which owns the host of the hosted
+// declarative view and lays it out at its own size. The UIKit renderer draws its host's content.
+#pragma once
+
+#include <optional>
+
+#include "DeclarativeUI/View.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "UIKit/UIView.h"
+
+namespace DeclarativeUI::detail {
+
+// The hosting controller's view: lays the hosted view out at its own size.
+class HostingView final : public UIKit::UIView {
+public:
+    std::string className() const override { return "_UIHostingView"; }
+    HostingView(View root, ViewHost::Options options)
+        : root_(std::move(root)), options_(std::move(options)) {}
+
+    void setRoot(View root) {
+        root_ = std::move(root);
+        rootChanged_ = true;
+        setNeedsLayout();
+    }
+    ViewHost* host() { return host_ ? &*host_ : nullptr; }
+
+protected:
+    void layoutSubviews() override {
+        UIKit::UIView::layoutSubviews();
+        const auto proposal = ProposedViewSize::from(bounds().size);
+        if (!host_) {
+            options_.proposal = proposal;
+            host_.emplace(root_, options_);
+            rootChanged_ = false;
+            return;
+        }
+        if (rootChanged_) host_->setRootView(root_);
+        rootChanged_ = false;
+        host_->setProposal(proposal);
+        host_->update();
+    }
+
+private:
+    View root_;
+    ViewHost::Options options_;
+    bool rootChanged_ = false;
+    std::optional<ViewHost> host_;
+};
+
+}  // namespace DeclarativeUI::detail

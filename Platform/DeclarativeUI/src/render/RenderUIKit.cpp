@@ -1,0 +1,522 @@
+// Draws a UIKit view tree with cairo: the layer tree (backgrounds, corners, borders, masks, shadows,
+// opacity, transforms, gradient and shape layers) and the content of views that draw their own.
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "DeclarativeUI/Render.h"
+#include "DeclarativeUI/Shapes.h"
+#include "UIKit/CALayer.h"
+#include "UIKit/UIButton.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITextField.h"
+#include "UIKit/UITextView.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIVisualEffectView.h"
+#include "core/HostingView.h"
+#include "render/Painter.h"
+#include "render/PixelEffects.h"
+#include "text/PangoFonts.h"
+
+namespace DeclarativeUI {
+
+namespace {
+
+using UIKit::CALayer;
+using UIKit::UIColor;
+
+class UIKitPainter {
+public:
+    UIKitPainter(cairo_t* context, UIKit::UITraitCollection traits) : cr_(context), traits_(traits) {}
+
+    // Remembers which layer belongs to which view, for the views that draw content of their own.
+    void index(UIKit::UIView& view) {
+        views_[view.layer().get()] = &view;
+        for (const auto& child : view.subviews()) index(*child);
+    }
+
+    // Draws `layer` in its superlayer's coordinates (the root at the origin when `atOrigin`).
+    void drawLayer(const CALayer& layer, bool atOrigin = false) {
+        if (layer.isHidden() || layer.opacity() <= 0) return;
+        cairo_save(cr_);
+        const CGRect f = layer.frame();
+        if (!atOrigin) cairo_translate(cr_, f.origin.x, f.origin.y);
+        const auto& t = layer.affineTransform();
+        if (!t.isIdentity()) {
+            cairo_translate(cr_, f.size.width / 2, f.size.height / 2);
+            cairo_matrix_t m{t.a, t.b, t.c, t.d, t.tx, t.ty};
+            cairo_transform(cr_, &m);
+            cairo_translate(cr_, -f.size.width / 2, -f.size.height / 2);
+        }
+        const bool faded = layer.opacity() < 1;
+        if (faded) cairo_push_group(cr_);
+        if (layer.shadowOpacity() > 0) drawShadow(layer);
+        if (layer.mask()) {
+            cairo_push_group(cr_);
+            drawContent(layer);
+            cairo_pattern_t* content = cairo_pop_group(cr_);
+            cairo_push_group(cr_);
+            drawLayer(*layer.mask());
+            cairo_pattern_t* mask = cairo_pop_group(cr_);
+            cairo_set_source(cr_, content);
+            cairo_mask(cr_, mask);
+            cairo_pattern_destroy(mask);
+            cairo_pattern_destroy(content);
+        } else {
+            drawContent(layer);
+        }
+        if (faded) {
+            cairo_pop_group_to_source(cr_);
+            cairo_paint_with_alpha(cr_, std::clamp(layer.opacity(), 0.0, 1.0));
+        }
+        cairo_restore(cr_);
+    }
+
+private:
+    UIKit::UIColor::RGBA rgba(const UIColor& c) const { return c.rgba(traits_); }
+    void setColor(const UIColor& c, double alpha = 1) {
+        const auto r = rgba(c);
+        cairo_set_source_rgba(cr_, r.red, r.green, r.blue, r.alpha * alpha);
+    }
+
+    // The layer's bounds with its corners rounded as the layer says.
+    CoreGraphics::CGPath outline(const CALayer& layer, const CGRect& rect) const {
+        const double r = std::max(0.0, layer.cornerRadius());
+        if (r <= 0) return CoreGraphics::CGPath::rect(rect);
+        const auto corners = layer.maskedCorners();
+        using M = UIKit::CACornerMask;
+        RectangleCornerRadii radii{.topLeading = corners.contains(M::layerMinXMinYCorner()) ? r : 0,
+                                   .bottomLeading = corners.contains(M::layerMinXMaxYCorner()) ? r : 0,
+                                   .bottomTrailing = corners.contains(M::layerMaxXMaxYCorner()) ? r : 0,
+                                   .topTrailing = corners.contains(M::layerMaxXMinYCorner()) ? r : 0};
+        const auto style = layer.cornerCurve() == UIKit::CALayerCornerCurve::continuous
+                               ? RoundedCornerStyle::continuous
+                               : RoundedCornerStyle::circular;
+        return UnevenRoundedRectangle(radii, style).path(rect);
+    }
+
+    void drawShadow(const CALayer& layer) {
+        const CGRect bounds = layer.bounds();
+        const double radius = std::max(0.0, layer.shadowRadius());
+        const auto offset = layer.shadowOffset();
+        const double margin = 3 * radius + std::max(bounds.size.width, bounds.size.height) / 2;
+        auto image = detail::rasterizeRegion(cr_, bounds, margin, [&] {
+            if (layer.shadowPath()) {
+                detail::addPath(cr_, *layer.shadowPath());
+                cairo_set_source_rgba(cr_, 0, 0, 0, 1);
+                cairo_fill(cr_);
+            } else {
+                drawContent(layer);
+            }
+        });
+        if (!image) return;
+        const auto c = rgba(layer.shadowColor());
+        const detail::PixelBuffer px = image->pixels();
+        detail::fillCoverage(px, c.red, c.green, c.blue,
+                             c.alpha * std::clamp(layer.shadowOpacity(), 0.0, 1.0));
+        // The layer's radius is the blur's reach; a gaussian of half of it looks alike.
+        detail::gaussianBlur(px, radius / 2 * detail::deviceScaleOf(cr_), detail::BlurEdges::transparent);
+        cairo_surface_mark_dirty(image->surface);
+        double dx = offset.width, dy = offset.height;
+        cairo_user_to_device_distance(cr_, &dx, &dy);
+        detail::paintOffscreen(cr_, *image, BlendMode::normal, dx, dy);
+    }
+
+    void drawContent(const CALayer& layer) {
+        const CGRect bounds = layer.bounds();
+        const auto found = views_.find(&layer);
+        UIKit::UIView* view = found == views_.end() ? nullptr : found->second;
+        cairo_save(cr_);
+        if (auto* effect = dynamic_cast<UIKit::UIVisualEffectView*>(view); effect && effect->effect()) {
+            drawMaterial(layer, *effect->effect());
+        }
+        if (layer.backgroundColor()) {
+            detail::addPath(cr_, outline(layer, bounds));
+            setColor(*layer.backgroundColor());
+            cairo_fill(cr_);
+        }
+        if (layer.masksToBounds()) {
+            detail::addPath(cr_, outline(layer, bounds));
+            cairo_clip(cr_);
+        }
+        if (auto* gradient = dynamic_cast<const UIKit::CAGradientLayer*>(&layer)) drawGradient(*gradient);
+        if (auto* shape = dynamic_cast<const UIKit::CAShapeLayer*>(&layer)) drawShape(*shape);
+        if (view) drawView(*view);
+        for (const auto& sublayer : layer.sublayers()) drawLayer(*sublayer);
+        cairo_restore(cr_);
+        if (layer.borderWidth() > 0) {
+            const double w = layer.borderWidth();
+            // The border lies inside the bounds, along the rounded outline.
+            CALayer inset;
+            inset.setCornerRadius(std::max(0.0, layer.cornerRadius() - w / 2));
+            inset.setCornerCurve(layer.cornerCurve());
+            inset.setMaskedCorners(layer.maskedCorners());
+            detail::addPath(cr_, outline(inset, bounds.insetBy(w / 2, w / 2)));
+            cairo_set_line_width(cr_, w);
+            setColor(layer.borderColor());
+            cairo_stroke(cr_);
+        }
+    }
+
+    void drawGradient(const UIKit::CAGradientLayer& g) {
+        const auto& colors = g.colors();
+        if (colors.empty()) return;
+        const CGRect b = g.bounds();
+        const auto s = g.startPoint(), e = g.endPoint();
+        cairo_pattern_t* p =
+            cairo_pattern_create_linear(b.origin.x + s.x * b.size.width, b.origin.y + s.y * b.size.height,
+                                        b.origin.x + e.x * b.size.width, b.origin.y + e.y * b.size.height);
+        for (std::size_t i = 0; i < colors.size(); ++i) {
+            double location =
+                colors.size() == 1 ? 0 : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
+            if (g.locations() && i < g.locations()->size()) location = (*g.locations())[i];
+            const auto c = rgba(colors[i]);
+            cairo_pattern_add_color_stop_rgba(p, std::clamp(location, 0.0, 1.0), c.red, c.green, c.blue,
+                                              c.alpha);
+        }
+        cairo_save(cr_);
+        detail::addPath(cr_, outline(g, b));
+        cairo_set_source(cr_, p);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+        cairo_pattern_destroy(p);
+    }
+
+    void drawShape(const UIKit::CAShapeLayer& s) {
+        if (!s.path()) return;
+        if (s.fillColor()) {
+            detail::addPath(cr_, *s.path());
+            cairo_set_fill_rule(cr_, s.fillRule() == UIKit::CAShapeLayerFillRule::evenOdd
+                                         ? CAIRO_FILL_RULE_EVEN_ODD
+                                         : CAIRO_FILL_RULE_WINDING);
+            setColor(*s.fillColor());
+            cairo_fill(cr_);
+            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        }
+        if (s.strokeColor() && s.lineWidth() > 0) {
+            detail::addPath(cr_, *s.path());
+            using Cap = CoreGraphics::CGLineCap;
+            using Join = CoreGraphics::CGLineJoin;
+            cairo_set_line_width(cr_, s.lineWidth());
+            cairo_set_line_cap(cr_, s.lineCap() == Cap::round    ? CAIRO_LINE_CAP_ROUND
+                                    : s.lineCap() == Cap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                 : CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr_, s.lineJoin() == Join::round   ? CAIRO_LINE_JOIN_ROUND
+                                     : s.lineJoin() == Join::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                   : CAIRO_LINE_JOIN_MITER);
+            setColor(*s.strokeColor());
+            cairo_stroke(cr_);
+        }
+    }
+
+    // Draws the blurred backdrop under the view's outline, then the material's tint.
+    void drawMaterial(const CALayer& layer, const UIKit::UIBlurEffect& effect) {
+        const auto material = UIKit::UIBlurEffect::material(effect.style());
+        const CGRect b = layer.bounds();
+        cairo_save(cr_);
+        detail::addPath(cr_, outline(layer, b));
+        cairo_clip(cr_);
+        cairo_surface_t* target = cairo_get_group_target(cr_);
+        if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+            // Copy what is drawn below into an offscreen over the view, blur it and put it back.
+            auto backdrop = detail::rasterizeRegion(cr_, b, 0, [] {});
+            if (backdrop) {
+                double ox = 0, oy = 0;
+                cairo_surface_get_device_offset(target, &ox, &oy);
+                cairo_surface_flush(target);
+                cairo_t* copy = cairo_create(backdrop->surface);
+                cairo_set_source_surface(copy, target, -backdrop->x - ox, -backdrop->y - oy);
+                cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+                cairo_paint(copy);
+                cairo_destroy(copy);
+                cairo_surface_flush(backdrop->surface);
+                detail::gaussianBlur(backdrop->pixels(), material.blurRadius / 2 * detail::deviceScaleOf(cr_),
+                                     detail::BlurEdges::extend);
+                cairo_surface_mark_dirty(backdrop->surface);
+                detail::paintOffscreen(cr_, *backdrop);
+            }
+        }
+        cairo_rectangle(cr_, b.origin.x, b.origin.y, b.size.width, b.size.height);
+        setColor(material.tint);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
+    }
+
+    void drawView(UIKit::UIView& view) {
+        if (auto* hosting = dynamic_cast<detail::HostingView*>(&view)) {
+            if (ViewHost* host = hosting->host()) {
+                detail::Painter painter{*host, cr_};
+                painter.drawElement(host->root().element());
+            }
+            return;
+        }
+        if (auto* button = dynamic_cast<UIKit::UIButton*>(&view)) return drawButton(*button);
+        if (auto* field = dynamic_cast<UIKit::UITextField*>(&view)) return drawTextField(*field);
+        if (auto* label = dynamic_cast<UIKit::UILabel*>(&view)) return drawLabel(*label);
+        if (auto* text = dynamic_cast<UIKit::UITextView*>(&view)) return drawTextView(*text);
+        if (auto* image = dynamic_cast<UIKit::UIImageView*>(&view)) {
+            if (image->image()) {
+                const auto mode = image->image()->renderingMode();
+                drawImage(*image->image(), image->imageRect(),
+                          mode == UIKit::UIImageRenderingMode::alwaysTemplate
+                              ? std::optional(image->tintColor())
+                              : std::nullopt);
+            }
+        }
+    }
+
+    struct TextSpec {
+        std::string_view text;
+        UIKit::UIFont font = UIKit::UIFont::systemFont(17);
+        UIColor color;
+        UIKit::NSTextAlignment alignment = UIKit::NSTextAlignment::natural;
+        int maxLines = 1;  // 0: no limit
+        bool wraps = false;
+        bool centreVertically = true;
+        double alpha = 1;
+    };
+
+    void drawText(const TextSpec& spec, const CGRect& rect) {
+        if (spec.text.empty() || rect.size.width <= 0) return;
+        TextMeasureRequest request{.text = spec.text, .font = spec.font};
+        if (spec.wraps) request.maxWidth = rect.size.width;
+        if (spec.maxLines > 0) request.maxLines = spec.maxLines;
+        PangoContext* pc = detail::newPangoContext();
+        pango_cairo_update_context(cr_, pc);
+        PangoLayout* layout = detail::newPangoLayout(pc, request);
+        pango_layout_set_width(layout, static_cast<int>(rect.size.width * PANGO_SCALE));
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        if (spec.wraps) {
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            if (spec.maxLines > 0) pango_layout_set_height(layout, -spec.maxLines);
+        } else {
+            pango_layout_set_height(layout, -1);
+        }
+        switch (spec.alignment) {
+            case UIKit::NSTextAlignment::center:
+                pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+                break;
+            case UIKit::NSTextAlignment::right:
+                pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+                break;
+            case UIKit::NSTextAlignment::justified:
+                pango_layout_set_justify(layout, TRUE);
+                pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+                break;
+            case UIKit::NSTextAlignment::left:
+            case UIKit::NSTextAlignment::natural:
+                pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+                break;
+        }
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        const double height = static_cast<double>(h) / PANGO_SCALE;
+        const double y = spec.centreVertically ? rect.midY() - height / 2 : rect.minY();
+        cairo_save(cr_);
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr_);
+        setColor(spec.color, spec.alpha);
+        cairo_move_to(cr_, rect.origin.x, y);
+        pango_cairo_show_layout(cr_, layout);
+        cairo_restore(cr_);
+        g_object_unref(layout);
+        g_object_unref(pc);
+    }
+
+    void drawLabel(const UIKit::UILabel& label) {
+        if (!label.text()) return;
+        const UIColor color = label.isEnabled() ? label.effectiveTextColor() : UIColor::systemGray();
+        drawText({.text = *label.text(),
+                  .font = label.effectiveFont(),
+                  .color = color,
+                  .alignment = label.textAlignment(),
+                  .maxLines = label.numberOfLines(),
+                  .wraps = label.numberOfLines() != 1},
+                 label.bounds());
+    }
+
+    void drawTextView(const UIKit::UITextView& view) {
+        drawText({.text = view.text(),
+                  .font = view.font(),
+                  .color = view.textColor(),
+                  .alignment = view.textAlignment(),
+                  .maxLines = 0,
+                  .wraps = true,
+                  .centreVertically = false},
+                 view.textFrame());
+    }
+
+    void drawTextField(const UIKit::UITextField& field) {
+        const CGRect b = field.bounds();
+        if (field.borderStyle() == UIKit::UITextBorderStyle::roundedRect ||
+            field.borderStyle() == UIKit::UITextBorderStyle::line) {
+            detail::addPath(cr_, CoreGraphics::CGPath::roundedRect(b.insetBy(0.5, 0.5), 5, 5));
+            cairo_set_line_width(cr_, 1);
+            setColor(UIColor(0.78, 0.78, 0.8, 1));
+            cairo_stroke(cr_);
+        }
+        const CGRect textRect = b.insetBy(field.borderStyle() == UIKit::UITextBorderStyle::none ? 0 : 7, 0);
+        const std::string shown = field.displayedText();
+        if (!shown.empty()) {
+            drawText({.text = shown,
+                      .font = field.font(),
+                      .color = field.textColor(),
+                      .alignment = field.textAlignment()},
+                     textRect);
+        } else if (field.placeholder()) {
+            drawText({.text = *field.placeholder(),
+                      .font = field.font(),
+                      .color = UIColor::placeholderText(),
+                      .alignment = field.textAlignment()},
+                     textRect);
+        }
+    }
+
+    void drawButton(const UIKit::UIButton& button) {
+        const auto layout = button.contentLayout();
+        if (layout.backgroundColor || layout.strokeColor) {
+            const auto path = CoreGraphics::CGPath::roundedRect(layout.backgroundRect, layout.cornerRadius,
+                                                                layout.cornerRadius);
+            if (layout.backgroundColor) {
+                detail::addPath(cr_, path);
+                setColor(*layout.backgroundColor);
+                cairo_fill(cr_);
+            }
+            if (layout.strokeColor && layout.strokeWidth > 0) {
+                const double w = layout.strokeWidth;
+                const double r = std::max(0.0, layout.cornerRadius - w / 2);
+                detail::addPath(cr_, CoreGraphics::CGPath::roundedRect(
+                                         layout.backgroundRect.insetBy(w / 2, w / 2), r, r));
+                cairo_set_line_width(cr_, w);
+                setColor(*layout.strokeColor);
+                cairo_stroke(cr_);
+            }
+        }
+        cairo_push_group(cr_);
+        if (layout.image) {
+            drawImage(*layout.image, layout.imageRect,
+                      layout.imageIsTemplate ? std::optional(layout.imageTint) : std::nullopt);
+        }
+        if (layout.title) {
+            drawText({.text = *layout.title,
+                      .font = layout.titleFont,
+                      .color = layout.titleColor,
+                      .alignment = UIKit::NSTextAlignment::center},
+                     layout.titleRect.insetBy(-2, 0));
+        }
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, layout.contentAlpha);
+    }
+
+    // Draws an image into `rect`; with a tint, as a mask in that colour.
+    void drawImage(const UIKit::UIImage& image, const CGRect& rect, const std::optional<UIColor>& tint) {
+        if (image.isEmpty() || rect.size.width <= 0 || rect.size.height <= 0) return;
+        const double scale = detail::deviceScaleOf(cr_);
+        const int pw = std::max(1, static_cast<int>(std::ceil(rect.size.width * scale)));
+        const int ph = std::max(1, static_cast<int>(std::ceil(rect.size.height * scale)));
+        UIKit::UIImagePixels px =
+            image.isVector() || !image.pixels() ? image.rasterized(pw, ph) : *image.pixels();
+        if (px.isEmpty()) return;
+        cairo_surface_t* s =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
+                                                CAIRO_FORMAT_ARGB32, px.width, px.height, px.width * 4);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        cairo_clip(cr_);
+        cairo_translate(cr_, rect.origin.x, rect.origin.y);
+        cairo_scale(cr_, rect.size.width / px.width, rect.size.height / px.height);
+        if (tint) {
+            setColor(*tint);
+            cairo_mask_surface(cr_, s, 0, 0);
+        } else {
+            cairo_set_source_surface(cr_, s, 0, 0);
+            cairo_paint(cr_);
+        }
+        cairo_restore(cr_);
+        cairo_surface_destroy(s);
+    }
+
+    cairo_t* cr_;
+    UIKit::UITraitCollection traits_;
+    std::unordered_map<const CALayer*, UIKit::UIView*> views_;
+};
+
+std::pair<int, int> pixelSize(const UIKit::UIView& view, const UIKitRenderOptions& options) {
+    const CGSize s = view.bounds().size;
+    auto px = [&](double v) {
+        return std::isfinite(v) ? std::max(1, static_cast<int>(std::ceil(v * options.scale - 1e-9))) : 1;
+    };
+    return {px(s.width), px(s.height)};
+}
+
+void paintView(UIKit::UIView& view, cairo_t* cr, const UIKitRenderOptions& options) {
+    view.layoutIfNeeded();
+    cairo_scale(cr, options.scale, options.scale);
+    UIKit::UITraitCollection traits = UIKit::UITraitCollection::withUserInterfaceStyle(options.appearance);
+    traits.displayScale = options.scale;
+    if (options.background) {
+        const auto c = options.background->rgba(traits);
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+        cairo_paint(cr);
+    }
+    traits.performAsCurrent([&] {
+        UIKitPainter painter(cr, traits);
+        painter.index(view);
+        painter.drawLayer(*view.layer(), true);
+    });
+}
+
+}  // namespace
+
+UIKit::UIImagePixels renderToPixels(UIKit::UIView& view, const UIKitRenderOptions& options) {
+    const auto [w, h] = pixelSize(view, options);
+    UIKit::UIImagePixels px = UIKit::UIImagePixels::transparent(w, h);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
+                                                             CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = cairo_create(s);
+    paintView(view, cr, options);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+    return px;
+}
+
+void renderToFile(UIKit::UIView& view, const std::filesystem::path& path, ImageFormat format,
+                  const UIKitRenderOptions& options) {
+    const auto [w, h] = pixelSize(view, options);
+    cairo_surface_t* s = nullptr;
+    switch (format) {
+        case ImageFormat::png:
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+            break;
+        case ImageFormat::svg:
+            s = cairo_svg_surface_create(path.c_str(), w, h);
+            break;
+        case ImageFormat::pdf:
+            s = cairo_pdf_surface_create(path.c_str(), w, h);
+            break;
+    }
+    cairo_t* cr = cairo_create(s);
+    paintView(view, cr, options);
+    cairo_destroy(cr);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (format == ImageFormat::png) {
+        status = cairo_surface_write_to_png(s, path.c_str());
+    } else {
+        cairo_surface_finish(s);
+        status = cairo_surface_status(s);
+    }
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+    }
+}
+
+}  // namespace DeclarativeUI

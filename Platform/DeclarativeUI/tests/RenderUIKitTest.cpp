@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "../tools/UIKitSampleCard.h"
+#include "DeclarativeUI/Render.h"
+
+namespace DeclarativeUI {
+namespace {
+
+using RGBA8 = UIKit::UIImagePixels::RGBA8;
+
+// Returns whether every component is within `tolerance` of the expected one.
+::testing::AssertionResult near(const RGBA8& actual, const RGBA8& expected, int tolerance = 3) {
+    auto diff = [](int a, int b) { return a > b ? a - b : b - a; };
+    if (diff(actual.red, expected.red) <= tolerance && diff(actual.green, expected.green) <= tolerance &&
+        diff(actual.blue, expected.blue) <= tolerance && diff(actual.alpha, expected.alpha) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got (" << int(actual.red) << ", " << int(actual.green) << ", "
+                                         << int(actual.blue) << ", " << int(actual.alpha) << ")";
+}
+
+struct PixelCase {
+    const char* name;
+    int x, y;
+    RGBA8 light;
+    RGBA8 dark;
+};
+
+TEST(RenderUIKit, SampleCardPixels) {
+    auto sample = UIKitSample::makeCard();
+    const auto light = renderToPixels(*sample.root);
+    const auto dark = renderToPixels(*sample.root, {.appearance = UIKit::UIUserInterfaceStyle::dark});
+    ASSERT_EQ(light.width, 360);
+    ASSERT_EQ(light.height, 240);
+    const PixelCase cases[] = {
+        // The root's background, where the hidden red view would be.
+        {"background", 5, 5, {242, 242, 242, 255}, {26, 26, 26, 255}},
+        // The card's rounded corner shows the background.
+        {"cardCorner", 21, 21, {242, 242, 242, 255}, {26, 26, 26, 255}},
+        // The card's own background follows the appearance.
+        {"cardBody", 250, 210, {255, 255, 255, 255}, {0, 0, 0, 255}},
+        // The filled button's capsule in the tint colour.
+        {"button", 50, 188, {0, 122, 255, 255}, {0, 122, 255, 255}},
+        // The hosted declarative circle.
+        {"hostedCircle", 302, 188, {51, 128, 255, 255}, {51, 128, 255, 255}},
+        // A black view at alpha 0.5 over the card.
+        {"halfAlpha", 326, 186, {128, 128, 128, 255}, {0, 0, 0, 255}},
+        // The ring's green arc (top) and grey track (upper left).
+        {"ringArc", 294, 109, {51, 199, 89, 255}, {51, 199, 89, 255}},
+        {"ringTrack", 276, 116, {230, 230, 235, 255}, {230, 230, 235, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(near(light.colorAt(c.x, c.y), c.light));
+        EXPECT_TRUE(near(dark.colorAt(c.x, c.y), c.dark));
+    }
+    // The gradient runs from orange on the left to pink on the right.
+    const RGBA8 left = light.colorAt(24, 70), right = light.colorAt(336, 80);
+    EXPECT_GT(left.red, 240);
+    EXPECT_LT(left.blue, 60);
+    EXPECT_GT(right.blue, 110);
+    EXPECT_LT(right.green, left.green);
+    // The shadow darkens the background below the card.
+    EXPECT_LT(light.colorAt(180, 226).red, 235);
+    EXPECT_EQ(light.colorAt(180, 238).red, 242);
+}
+
+TEST(RenderUIKit, ScaleMultipliesThePixels) {
+    auto sample = UIKitSample::makeCard();
+    const auto px = renderToPixels(*sample.root, {.scale = 2});
+    EXPECT_EQ(px.width, 720);
+    EXPECT_TRUE(near(px.colorAt(100, 376), {0, 122, 255, 255}));
+}
+
+TEST(RenderUIKit, MasksAndClipsCutContent) {
+    auto root = std::make_shared<UIKit::UIView>(CGRect(0, 0, 40, 40));
+    auto clipped = std::make_shared<UIKit::UIView>(CGRect(0, 0, 40, 40));
+    clipped->layer()->setCornerRadius(20);
+    clipped->setClipsToBounds(true);
+    auto fill = std::make_shared<UIKit::UIView>(CGRect(0, 0, 40, 40));
+    fill->setBackgroundColor(UIKit::UIColor(1, 0, 0, 1));
+    clipped->addSubview(fill);
+    root->addSubview(clipped);
+    auto px = renderToPixels(*root);
+    EXPECT_EQ(px.colorAt(1, 1).alpha, 0);
+    EXPECT_TRUE(near(px.colorAt(20, 20), {255, 0, 0, 255}));
+
+    // A mask layer: only its opaque half lets the content through.
+    clipped->setClipsToBounds(false);
+    clipped->layer()->setCornerRadius(0);
+    auto mask = std::make_shared<UIKit::CALayer>();
+    mask->setFrame(CGRect(0, 0, 20, 40));
+    mask->setBackgroundColor(UIKit::UIColor::black());
+    fill->layer()->setMask(mask);
+    px = renderToPixels(*root);
+    EXPECT_TRUE(near(px.colorAt(10, 20), {255, 0, 0, 255}));
+    EXPECT_EQ(px.colorAt(30, 20).alpha, 0);
+}
+
+TEST(RenderUIKit, TransformsTurnAroundTheCentre) {
+    auto root = std::make_shared<UIKit::UIView>(CGRect(0, 0, 40, 40));
+    auto bar = std::make_shared<UIKit::UIView>(CGRect(0, 16, 40, 8));
+    bar->setBackgroundColor(UIKit::UIColor(0, 0, 1, 1));
+    bar->setTransform(CoreGraphics::CGAffineTransform::rotation(M_PI / 2));
+    root->addSubview(bar);
+    const auto px = renderToPixels(*root);
+    // Now upright through the centre.
+    EXPECT_TRUE(near(px.colorAt(20, 4), {0, 0, 255, 255}));
+    EXPECT_EQ(px.colorAt(4, 20).alpha, 0);
+}
+
+TEST(RenderUIKit, WritesEachFormat) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("uikit-render-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    auto sample = UIKitSample::makeCard();
+    const std::pair<ImageFormat, std::string> formats[] = {
+        {ImageFormat::png, "card.png"}, {ImageFormat::svg, "card.svg"}, {ImageFormat::pdf, "card.pdf"}};
+    for (const auto& [format, name] : formats) {
+        renderToFile(*sample.root, dir / name, format);
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        const std::string head = s.str().substr(0, 5);
+        EXPECT_TRUE(head.find("PNG") != std::string::npos || head.find("<?xml") != std::string::npos ||
+                    head.find("%PDF") != std::string::npos)
+            << name;
+    }
+    EXPECT_THROW(renderToFile(*sample.root, dir / "missing" / "card.png", ImageFormat::png),
+                 std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
