@@ -49,6 +49,8 @@ struct TransactionFrame {
     double latestEnd = -std::numeric_limits<double>::infinity();
     bool endless = false;
     bool implicit = false;
+    // For the implicit transaction: alive while the work that closes it is queued.
+    std::weak_ptr<void> closer;
 };
 
 thread_local std::vector<TransactionFrame> transactions;
@@ -63,11 +65,21 @@ void scheduleCompletion(const TransactionFrame& frame) {
     }
 }
 
+// Drops an implicit transaction whose closing work was thrown away with the main queue's work (a
+// test's queue reset), so it cannot swallow later transactions.
+void dropStaleImplicit() {
+    if (!transactions.empty() && transactions.front().implicit && transactions.front().closer.expired()) {
+        transactions.erase(transactions.begin());
+    }
+}
+
 // Returns the innermost frame, opening an implicit transaction (closed at the next turn) when none.
 TransactionFrame& currentFrame() {
+    dropStaleImplicit();
     if (transactions.empty()) {
-        transactions.push_back({.implicit = true});
-        Dispatch::MainQueue::shared()->async([] {
+        auto token = std::make_shared<int>(0);
+        transactions.push_back({.implicit = true, .closer = token});
+        Dispatch::MainQueue::shared()->async([token] {
             // Close the implicit transaction together with anything left open above it.
             while (!transactions.empty()) {
                 const bool wasImplicit = transactions.back().implicit;
@@ -220,6 +232,7 @@ void CAAnimationGroup::setAnimations(const std::vector<const CAAnimation*>& anim
 // ---- transactions
 
 void CATransaction::begin() {
+    dropStaleImplicit();
     const double duration = transactions.empty() ? 0.25 : transactions.back().duration;
     transactions.push_back({.duration = duration});
 }

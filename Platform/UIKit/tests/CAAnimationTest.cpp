@@ -164,6 +164,18 @@ TEST(CATransaction, CompletionWaitsForTheLongestAnimationOfTheTransaction) {
     EXPECT_EQ(log.back(), "empty");
 }
 
+TEST(CATransaction, TheImplicitTransactionClosesAtTheNextTurnAndSurvivesAQueueReset) {
+    std::vector<std::string> log;
+    {
+        Dispatch::MainQueueTestScope first;
+        CATransaction::setCompletionBlock([&] { log.push_back("dropped"); });
+    }  // the queue's work, the implicit transaction's closing included, is thrown away
+    Dispatch::MainQueueTestScope scope;
+    CATransaction::setCompletionBlock([&] { log.push_back("implicit"); });
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(log, std::vector<std::string>{"implicit"});
+}
+
 TEST(CADisplayLink, TicksWithTheClockUntilInvalidated) {
     Dispatch::MainQueueTestScope scope;
     std::vector<double> stamps;
