@@ -58,6 +58,7 @@ void UIButton::setPrimaryAction(std::optional<UIAction> action) {
 
 void UIButton::setTitle(std::optional<std::string> title, UIControlState state) {
     titles_[state.rawValue] = std::move(title);
+    invalidateIntrinsicContentSize();
 }
 
 std::optional<std::string> UIButton::title(UIControlState state) const {
@@ -67,6 +68,7 @@ std::optional<std::string> UIButton::title(UIControlState state) const {
 
 void UIButton::setAttributedTitle(std::optional<Foundation::NSAttributedString> title, UIControlState state) {
     attributedTitles_[state.rawValue] = std::move(title);
+    invalidateIntrinsicContentSize();
 }
 
 std::optional<Foundation::NSAttributedString> UIButton::attributedTitle(UIControlState state) const {
@@ -86,6 +88,7 @@ UIColor UIButton::titleColor(UIControlState state) const {
 
 void UIButton::setImage(std::optional<UIImage> image, UIControlState state) {
     images_[state.rawValue] = std::move(image);
+    invalidateIntrinsicContentSize();
 }
 
 std::optional<UIImage> UIButton::image(UIControlState state) const {

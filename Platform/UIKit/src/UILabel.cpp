@@ -8,11 +8,13 @@ namespace UIKit {
 void UILabel::setText(std::optional<std::string> text) {
     text_ = std::move(text);
     attributedText_.reset();
+    invalidateIntrinsicContentSize();
 }
 
 void UILabel::setAttributedText(std::optional<Foundation::NSAttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? std::optional<std::string>(attributedText_->string()) : std::nullopt;
+    invalidateIntrinsicContentSize();
 }
 
 UIFont UILabel::effectiveFont() const {

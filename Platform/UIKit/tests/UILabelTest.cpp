@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Dispatch/MainQueue.h"
+#include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
@@ -24,6 +26,23 @@ TEST(UILabel, SizesWithTheFixedMetricAndWrapsUnderALineLimit) {
     EXPECT_EQ(label->textRect(CGRect(0, 0, 30, 100), 0), CGRect(0, 0, 25, 25));
     label->setText(std::nullopt);
     EXPECT_EQ(label->intrinsicContentSize(), (CGSize{0, 0}));
+}
+
+TEST(UILabel, AutoLayoutFollowsTheTextAsItChanges) {
+    Dispatch::MainQueueTestScope scope;
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
+    auto label = std::make_shared<UILabel>();
+    label->setFont(UIFont::systemFont(10));
+    label->setText("Hi");
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(label);
+    NSLayoutConstraint::activate({label->leadingAnchor().constraint(root->leadingAnchor(), 16),
+                                  label->topAnchor().constraint(root->topAnchor(), 8)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRect(16, 8, 10, 13));
+    label->setText("Hello there");
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRect(16, 8, 55, 13));
 }
 
 TEST(UILabel, AttributedTextSetsTheTextAndItsFirstRunStyles) {

@@ -121,6 +121,7 @@ public:
     const std::optional<Configuration>& configuration() const { return configuration_; }
     void setConfiguration(std::optional<Configuration> configuration) {
         configuration_ = std::move(configuration);
+        invalidateIntrinsicContentSize();
     }
     const std::optional<UIAction>& primaryAction() const { return primaryAction_; }
     void setPrimaryAction(std::optional<UIAction> action);

@@ -45,7 +45,10 @@ public:
 
     // Returns the image shown (none: the view is empty).
     const std::optional<UIImage>& image() const { return image_; }
-    void setImage(std::optional<UIImage> image) { image_ = std::move(image); }
+    void setImage(std::optional<UIImage> image) {
+        image_ = std::move(image);
+        invalidateIntrinsicContentSize();
+    }
 
     // Returns the traits the view is shown with (unspecified interface style by default); an image
     // view keeps the traits it is given rather than those of its tree.

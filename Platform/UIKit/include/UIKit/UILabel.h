@@ -50,26 +50,38 @@ public:
     void setAttributedText(std::optional<Foundation::NSAttributedString> text);
     // The font (system 17 by default) and colour (the label colour by default).
     const UIFont& font() const { return font_; }
-    void setFont(UIFont font) { font_ = std::move(font); }
+    void setFont(UIFont font) {
+        font_ = std::move(font);
+        invalidateIntrinsicContentSize();
+    }
     const UIColor& textColor() const { return textColor_; }
     void setTextColor(UIColor color) { textColor_ = std::move(color); }
     NSTextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
     // The most lines shown; 0 means no limit (1 by default).
     int numberOfLines() const { return numberOfLines_; }
-    void setNumberOfLines(int lines) { numberOfLines_ = lines; }
+    void setNumberOfLines(int lines) {
+        numberOfLines_ = lines;
+        invalidateIntrinsicContentSize();
+    }
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; }
     // The width multi-line text wraps at for the intrinsic size (0: none).
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
-    void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
+    void setPreferredMaxLayoutWidth(double width) {
+        preferredMaxLayoutWidth_ = width;
+        invalidateIntrinsicContentSize();
+    }
     // Recorded only: text is not shrunk to fit.
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
 
-    void setTextSizing(std::shared_ptr<const UITextSizing> sizing) { sizing_ = std::move(sizing); }
+    void setTextSizing(std::shared_ptr<const UITextSizing> sizing) {
+        sizing_ = std::move(sizing);
+        invalidateIntrinsicContentSize();
+    }
     const std::shared_ptr<const UITextSizing>& textSizing() const { return sizing_; }
 
     // Returns the font and colour the text is drawn in (attributes of the first character first).
