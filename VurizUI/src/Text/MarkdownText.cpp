@@ -37,7 +37,8 @@ Foundation::AttributedString MarkdownText::styledText() const {
 }
 
 View MarkdownText::body(Context&) const {
-    return attributedTextView(styledText(), Font::system(style.size(), style.weight(), style.design()), color);
+    return attributedTextView(styledText(), Font::system(style.size(), style.weight(), style.design()),
+                              color.color());
 }
 
 namespace {

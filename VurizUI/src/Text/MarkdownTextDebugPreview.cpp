@@ -22,12 +22,12 @@ struct MarkdownPreviewCard {
     std::string title;
     std::string sample;
     Color card;
-    Color ink;
+    TextExt::ForegroundColor ink;
 };
 
 View markdownPreviewCard(const MarkdownPreviewCard& c) {
     return VStack(VStackOptions{HorizontalAlignment::leading, 6},
-                  {MarkdownText("**" + c.title + "**", VurizTextStyle::regular15(), Color::secondary()),
+                  {MarkdownText("**" + c.title + "**", VurizTextStyle::regular15(), TextExt::ForegroundColor::secondary()),
                    View(MarkdownText(c.sample, VurizTextStyle::regular17(), c.ink))
                        .multilineTextAlignment(TextAlignment::leading)
                        .frame(FlexibleFrame{.maxWidth = std::numeric_limits<CGFloat>::infinity(), .alignment = Alignment::leading()})
@@ -40,20 +40,20 @@ View markdownTextPreviewContent() {
     const Color card = VurizColor::lightFFFFFFDark21252C().color();
     const std::vector<MarkdownPreviewCard> cards{
         {"Correction Explanation (Chat Mode)",
-         "You should use **rester** here, not ~~être~~. The verb *rester* means ***to stay***.", card, Color::primary()},
+         "You should use **rester** here, not ~~être~~. The verb *rester* means ***to stay***.", card, TextExt::ForegroundColor::primary()},
         {"Correction Explanation (Immersive)",
          "Use **rester** instead of ~~être~~ when talking about *staying* somewhere. Remember: ***rester = to stay***.",
-         Color(0.15, 0.15, 0.15), Color::white()},
+         Color(0.15, 0.15, 0.15), TextExt::ForegroundColor::custom(Color::white())},
         {"Hint (Chat Mode)",
          "Try saying **annyeonghaseyo** — it's the *formal* way to greet. Don't use ~~anyong~~ in ***formal*** settings.",
-         card, Color::primary()},
+         card, TextExt::ForegroundColor::primary()},
         {"QnA Task",
          "Describe what you did **last weekend** using *past tense*. Avoid ~~present tense~~ — use ***했어요*** for "
          "completed actions.",
-         card, Color::primary()},
-        {"No markdown (should look normal)", "Plain text without any markers", card, Color::primary()},
+         card, TextExt::ForegroundColor::primary()},
+        {"No markdown (should look normal)", "Plain text without any markers", card, TextExt::ForegroundColor::primary()},
         {"Edge cases (unmatched markers)", "A lone ** and a single * and unmatched ~~ should render as-is", card,
-         Color::primary()},
+         TextExt::ForegroundColor::primary()},
     };
     std::vector<View> column;
     for (const auto& c : cards) column.push_back(markdownPreviewCard(c));

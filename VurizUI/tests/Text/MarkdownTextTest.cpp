@@ -53,7 +53,7 @@ struct MarkdownCase {
 class MarkdownTextTest : public testing::TestWithParam<MarkdownCase> {};
 
 TEST_P(MarkdownTextTest, StylesInlineEmphasisOnly) {
-    const MarkdownText text(GetParam().content, VurizTextStyle::regular17(), DeclarativeUI::Color::primary());
+    const MarkdownText text(GetParam().content, VurizTextStyle::regular17(), TextExt::ForegroundColor::primary());
     EXPECT_EQ(markdownLooks(text), GetParam().runs);
     std::string plain;
     for (const auto& run : GetParam().runs) plain += run.text;
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MarkdownTextStyle, BoldUsesTheStylesSizeAndDesignAtWeightBold) {
-    const MarkdownText text("**x**", VurizTextStyle::semiboldRounded13(), DeclarativeUI::Color::primary());
+    const MarkdownText text("**x**", VurizTextStyle::semiboldRounded13(), TextExt::ForegroundColor::primary());
     const auto runs = text.styledText().runs();
     ASSERT_EQ(runs.size(), 1u);
     const Font font = std::any_cast<Font>(runs[0].attributes.at("NSFont"));
@@ -96,7 +96,7 @@ TEST(MarkdownTextStyle, BoldUsesTheStylesSizeAndDesignAtWeightBold) {
 
 TEST(MarkdownTextStyle, RejectedTextIsShownAsWritten) {
     const std::string broken = "**bad \xFF**";
-    const MarkdownText text(broken, VurizTextStyle::regular17(), DeclarativeUI::Color::primary());
+    const MarkdownText text(broken, VurizTextStyle::regular17(), TextExt::ForegroundColor::primary());
     const auto runs = text.styledText().runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].attributes.empty());

@@ -5,7 +5,7 @@
 // cmark-gfm); bold uses the bold weight of the style's own size and design, italic the style's font
 // slanted. Links keep only their text; headings, lists and other block syntax stay as written, as do
 // line breaks and runs of spaces. Text the reader rejects is shown as written. Main thread only.
-//   MarkdownText("Use **rester**, not ~~être~~.", VurizTextStyle::regular17(), Color::primary())
+//   MarkdownText("Use **rester**, not ~~être~~.", VurizTextStyle::regular17(), TextExt::ForegroundColor::primary())
 #pragma once
 
 #include <string>
@@ -16,15 +16,16 @@
 #include "DeclarativeUI/View.h"
 #include "Foundation/AttributedString.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
+#include "VurizUI/Text/TextStyle.h"
 
 namespace VurizUI {
 
 struct MarkdownText {
     std::string content;
     VurizDesignTokens::VurizTextStyle style;
-    DeclarativeUI::Color color;
+    TextExt::ForegroundColor color;
 
-    MarkdownText(std::string content, VurizDesignTokens::VurizTextStyle style, DeclarativeUI::Color color)
+    MarkdownText(std::string content, VurizDesignTokens::VurizTextStyle style, TextExt::ForegroundColor color)
         : content(std::move(content)), style(style), color(std::move(color)) {}
 
     // Returns the styled text: every run has a DeclarativeUI::Font under NSAttributedStringKey::font
