@@ -21,8 +21,18 @@ ViewHost* UIHostingController::host() const {
     return self->isViewLoaded() ? static_cast<detail::HostingView&>(*self->view()).host() : nullptr;
 }
 
+void UIHostingController::setSizingOptions(UIHostingControllerSizingOptions options) {
+    sizingOptions_ = options;
+    if (isViewLoaded()) {
+        static_cast<detail::HostingView&>(*view()).setReportsIdealSize(
+            options == UIHostingControllerSizingOptions::intrinsicContentSize);
+    }
+}
+
 std::shared_ptr<UIKit::UIView> UIHostingController::loadView() {
-    return std::make_shared<detail::HostingView>(rootView_, options_);
+    auto view = std::make_shared<detail::HostingView>(rootView_, options_);
+    view->setReportsIdealSize(sizingOptions_ == UIHostingControllerSizingOptions::intrinsicContentSize);
+    return view;
 }
 
 }  // namespace DeclarativeUI

@@ -18,4 +18,8 @@ DeclarativeUI::View TooltipAnchorModifier::body(DeclarativeUI::View content, Dec
     }));
 }
 
+DeclarativeUI::View ViewExt::tooltipAnchor(const DeclarativeUI::View& view, std::optional<std::string> id) {
+    return view.modifier(TooltipAnchorModifier{std::move(id)});
+}
+
 }  // namespace VurizUI

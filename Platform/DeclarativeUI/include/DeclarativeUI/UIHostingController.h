@@ -18,6 +18,12 @@
 
 namespace DeclarativeUI {
 
+// How the controller's view reports its size to Auto Layout.
+enum class UIHostingControllerSizingOptions {
+    none,                  // the view has no intrinsic size
+    intrinsicContentSize,  // the view's intrinsic size is the hosted view's ideal size
+};
+
 class UIHostingController : public UIKit::UIViewController {
 public:
     // Hosts `rootView`; `options` configure the host (its proposal is the view's size).
@@ -29,6 +35,9 @@ public:
     void setRootView(View rootView);
     // Returns the host of the hosted view, or null before the view's first layout pass.
     ViewHost* host() const;
+    UIHostingControllerSizingOptions sizingOptions() const { return sizingOptions_; }
+    // Sets how the view reports its size (its intrinsic size is asked again at the next layout).
+    void setSizingOptions(UIHostingControllerSizingOptions options);
 
 protected:
     std::shared_ptr<UIKit::UIView> loadView() override;
@@ -36,6 +45,7 @@ protected:
 private:
     View rootView_;
     ViewHost::Options options_;
+    UIHostingControllerSizingOptions sizingOptions_ = UIHostingControllerSizingOptions::none;
 };
 
 }  // namespace DeclarativeUI

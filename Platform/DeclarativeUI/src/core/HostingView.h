@@ -20,7 +20,19 @@ public:
     void setRoot(View root) {
         root_ = std::move(root);
         rootChanged_ = true;
+        if (reportsIdealSize_) invalidateIntrinsicContentSize();
         setNeedsLayout();
+    }
+    void setReportsIdealSize(bool reports) {
+        reportsIdealSize_ = reports;
+        invalidateIntrinsicContentSize();
+    }
+    // The hosted view's ideal size (laid out with no proposal), when asked to report it.
+    UIKit::CGSize intrinsicContentSize() const override {
+        if (!reportsIdealSize_) return UIKit::UIView::intrinsicContentSize();
+        ViewHost::Options measuring = options_;
+        measuring.proposal = {};
+        return ViewHost(root_, measuring).size();
     }
     ViewHost* host() { return host_ ? &*host_ : nullptr; }
 
@@ -44,6 +56,7 @@ private:
     View root_;
     ViewHost::Options options_;
     bool rootChanged_ = false;
+    bool reportsIdealSize_ = false;
     std::optional<ViewHost> host_;
 };
 

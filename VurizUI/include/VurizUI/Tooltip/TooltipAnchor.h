@@ -50,4 +50,9 @@ struct TooltipAnchorModifier {
     DeclarativeUI::View body(DeclarativeUI::View content, DeclarativeUI::Context& context) const;
 };
 
+namespace ViewExt {
+// Returns `view` marked as the anchor `id` (none: publishes nothing).
+DeclarativeUI::View tooltipAnchor(const DeclarativeUI::View& view, std::optional<std::string> id);
+}  // namespace ViewExt
+
 }  // namespace VurizUI
