@@ -1,0 +1,114 @@
+#include "VurizUI/UIKitExtensions/UIViewControllerHosting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "UIKit/UIDevice.h"
+#include "UIKit/UINavigationItem.h"
+#include "support/PresentationFixture.hpp"
+
+namespace {
+
+using UIKit::Animated;
+using UIKit::UIViewController;
+namespace HostingExt = VurizUI::UIViewControllerExt;
+
+TEST(CloseableLoadingOverlay, RevealsTheCloseButtonAfterTheDelay) {
+    VurizUITest::PresentationWindow w({47, 0, 34, 0});
+    int closes = 0;
+    auto overlay = HostingExt::showCloseableLoadingOverlay(*w.root, 2, [&] { ++closes; });
+    w.root->view()->layoutIfNeeded();
+    EXPECT_EQ(overlay.hostingController->parent(), w.root);
+    EXPECT_EQ(overlay.hostingController->view()->frame(), w.root->view()->bounds());
+    EXPECT_EQ(overlay.closeButton->alpha(), 0);
+    EXPECT_EQ(overlay.closeButton->frame(), (CoreGraphics::CGRect{8, 55, 44, 44}));  // 47 + 8
+    w.advance(1999);
+    EXPECT_EQ(overlay.closeButton->alpha(), 0);
+    w.advance(1);
+    EXPECT_EQ(overlay.closeButton->alpha(), 1);
+    overlay.closeButton->simulateTap();
+    EXPECT_EQ(closes, 1);
+    HostingExt::removeCloseableLoadingOverlay(*w.root, overlay);
+    EXPECT_EQ(overlay.hostingController->parent(), nullptr);
+    EXPECT_EQ(overlay.closeButton->superview(), nullptr);
+    HostingExt::removeCloseableLoadingOverlay(*w.root, std::nullopt);
+}
+
+TEST(CloseableLoadingOverlay, ShowsTheButtonAtOnceWithoutDelayAndKeepsItTwentyPointsDown) {
+    VurizUITest::PresentationWindow w;
+    auto overlay = HostingExt::showCloseableLoadingOverlay(*w.root, 0, [] {});
+    w.root->view()->layoutIfNeeded();
+    EXPECT_EQ(overlay.closeButton->alpha(), 1);
+    EXPECT_EQ(overlay.closeButton->frame().origin.y, 20);
+}
+
+TEST(CloseableLoadingOverlay, RemovedDuringTheDelayNeverShows) {
+    VurizUITest::PresentationWindow w;
+    auto overlay = HostingExt::showCloseableLoadingOverlay(*w.root, 2, [] {});
+    HostingExt::removeCloseableLoadingOverlay(*w.root, overlay);
+    w.settle();
+    w.advance(1000);
+    EXPECT_EQ(overlay.closeButton->superview(), nullptr);
+}
+
+TEST(UIViewControllerHosting, OpensOnlyWebLinksInTheBrowser) {
+    struct LinkCase {
+        const char* name;
+        const char* url;
+        bool opens;
+    };
+    const LinkCase cases[] = {
+        {"https", "https://example.invalid/help", true},
+        {"http", "http://example.invalid/help", true},
+        {"mail", "mailto:help@example.invalid", false},
+        {"custom", "vuriz://lesson", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VurizUITest::PresentationWindow w;
+        HostingExt::openInSafari(*w.root, *Foundation::URL::fromString(c.url), false);
+        w.settle();
+        auto browser = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(w.root->presentedViewController());
+        EXPECT_EQ(browser != nullptr, c.opens);
+        if (browser) {
+            EXPECT_EQ(browser->modalPresentationStyle(), UIKit::UIModalPresentationStyle::fullScreen);
+        }
+    }
+}
+
+TEST(UIViewControllerHosting, AppliesPresetsByDevice) {
+    Dispatch::MainQueueTestScope queue;
+    auto screen = std::make_shared<UIViewController>();
+    HostingExt::useFormSheetPresentationOnPad(*screen, {500, 600});
+    EXPECT_NE(screen->modalPresentationStyle(), UIKit::UIModalPresentationStyle::formSheet);
+    EXPECT_EQ(screen->preferredContentSize().width, 0);
+    HostingExt::useFullScreenPresentationOnPhone(*screen);
+    EXPECT_EQ(screen->modalPresentationStyle(), UIKit::UIModalPresentationStyle::fullScreen);
+    {
+        UIKit::ScopedUserInterfaceIdiom pad(UIKit::UIUserInterfaceIdiom::pad);
+        HostingExt::useFormSheetPresentationOnPad(*screen, {500, 600});
+        EXPECT_EQ(screen->modalPresentationStyle(), UIKit::UIModalPresentationStyle::formSheet);
+        EXPECT_EQ(screen->preferredContentSize().width, 500);
+    }
+    auto cover = std::make_shared<UIViewController>();
+    HostingExt::useFullScreenPresentation(*cover);
+    HostingExt::setPrefersGrabberVisible(*cover, true);
+    EXPECT_FALSE(HostingExt::prefersGrabberVisible(*cover));
+}
+
+TEST(UIViewControllerHosting, AddsACloseItemThatDismisses) {
+    VurizUITest::PresentationWindow w;
+    auto screen = std::make_shared<UIViewController>();
+    w.root->present(screen, Animated::no);
+    HostingExt::addCloseButton(*screen);
+    auto item = screen->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->style(), UIKit::UIBarButtonItemStyle::plain);
+    EXPECT_EQ(HostingExt::windowScene(*screen), w.scene);
+    HostingExt::closeButtonTapped(*screen);
+    w.settle();
+    EXPECT_EQ(w.root->presentedViewController(), nullptr);
+}
+
+}  // namespace
