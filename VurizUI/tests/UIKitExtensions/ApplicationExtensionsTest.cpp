@@ -4,6 +4,7 @@
 #include <string>
 
 #include "UIKit/UIDevice.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UIStoryboard.h"
 #include "VurizUI/UIKitExtensions/AttributedTextExt.h"
 #include "VurizUI/UIKitExtensions/UIApplicationExt.h"
