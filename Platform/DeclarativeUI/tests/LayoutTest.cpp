@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "Dispatch/MainQueue.h"
 #include "support/LayoutSupport.h"
 
 namespace DeclarativeUI {
@@ -356,6 +357,80 @@ TEST(LayoutTest, RightToLeftHostEnvironmentMirrorsTheWholeTreeAndHitTesting) {
     EXPECT_TRUE(nearlyEqual(frameOf(host, "a"), CGRect(10, 0, 10, 10)));
     ASSERT_TRUE(host.tap({5, 5}));
     EXPECT_EQ(tapped, 2);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+
+TEST(LayoutTest, ViewThatFitsChecksOnlyItsAxesAndOnlyTheChosenChildPublishes) {
+    struct Shown {
+        using Value = std::vector<std::string>;
+        static Value defaultValue() { return {}; }
+        static void reduce(Value& v, const std::function<Value()>& next) {
+            auto n = next();
+            v.insert(v.end(), n.begin(), n.end());
+        }
+    };
+    struct Case {
+        const char* description;
+        FitAxes axes;
+        ProposedViewSize proposal;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"vertical: the long title wraps to two lines, too tall", {false, true}, {40, 15}, "short"},
+        {"vertical: two lines fit", {false, true}, {40, 30}, "a long title"},
+        {"horizontal: ideal width too wide; heights are not checked", {true, false}, {40, 5}, "short"},
+        {"horizontal: wide enough", {true, false}, {60, 5}, "a long title"},
+        {"nothing fits: the last", {true, true}, {10, 5}, "short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        Dispatch::MainQueueTestScope scope;
+        std::vector<std::string> published;
+        auto item = [](const char* s) { return text10(s).preference<Shown>({s}); };
+        ViewHost host(ViewThatFits({item("a long title"), item("short")}, c.axes)
+                          .onPreferenceChange<Shown>([&](const Shown::Value& v) { published = v; }),
+                      fixedOptions(c.proposal));
+        scope.queue().runUntilIdle();
+        EXPECT_EQ(host.root().texts(), std::vector<std::string>{c.chosen});
+        EXPECT_EQ(published, std::vector<std::string>{c.chosen});
+    }
+}
+
+struct CountingCache final : Layout {
+    CGSize sizeThatFits(const ProposedViewSize&, LayoutSubviews s, std::any& cache) const override {
+        return {static_cast<CGFloat>(std::any_cast<std::size_t>(cache)), static_cast<CGFloat>(s.size())};
+    }
+    void placeSubviews(const CGRect& b, const ProposedViewSize&, LayoutSubviews s, std::any&) const override {
+        for (const auto& v : s) v.place(b.origin);
+    }
+    std::any makeCache(LayoutSubviews s) const override { return s.size(); }
+    void updateCache(std::any& cache, LayoutSubviews s) const override {
+        ++*updates;
+        cache = s.size() * 100;
+    }
+    std::shared_ptr<int> updates = std::make_shared<int>(0);
+};
+
+TEST(LayoutTest, CustomLayoutCacheIsUpdatedWhenItsSubviewsChange) {
+    auto layout = std::make_shared<CountingCache>();
+    auto make = [&](int n) {
+        return CustomLayout(layout, {ForEach(0, n, [](int i) { return box("b" + std::to_string(i), 1, 1); })}).accessibilityIdentifier("l");
+    };
+    ViewHost host(make(2), fixedOptions({100, 100}));
+    EXPECT_EQ(frameOf(host, "l").size, (CGSize{2, 2}));
+    host.update();
+    EXPECT_EQ(*layout->updates, 0);
+    host.setRootView(make(3));
+    host.update();
+    EXPECT_EQ(*layout->updates, 1);
+    EXPECT_EQ(frameOf(host, "l").size, (CGSize{300, 3}));
 }
 
 }  // namespace

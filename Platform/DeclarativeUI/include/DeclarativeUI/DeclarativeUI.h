@@ -2,6 +2,7 @@
 // presentations, navigation and text input.
 #pragma once
 
+#include "DeclarativeUI/Anchor.h"
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Canvas.h"
@@ -12,6 +13,7 @@
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Geometry.h"
+#include "DeclarativeUI/Grid.h"
 #include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Navigation.h"
@@ -20,6 +22,8 @@
 #include "DeclarativeUI/Presentation.h"
 #include "DeclarativeUI/PresentationHost.h"
 #include "DeclarativeUI/Render.h"
+#include "DeclarativeUI/SafeAreaInset.h"
+#include "DeclarativeUI/ScrollViewReader.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/Text.h"

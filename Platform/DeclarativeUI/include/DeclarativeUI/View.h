@@ -294,6 +294,25 @@ public:
     View textInputAutocapitalization(std::optional<TextInputAutocapitalization> capitalization) const;
     View autocorrectionDisabled(bool disabled = true) const;
 
+    // Grid cells (Grid.h).
+    View gridCellColumns(int count) const;
+    View gridCellUnsizedAxes(FixedAxes axes = {}) const;
+    View gridColumnAlignment(HorizontalAlignment alignment) const;
+    View gridCellAnchor(UnitPoint anchor) const;
+    // Shows `content` along one edge of the view's safe area (`edge` holds one edge; `alignment`
+    // places it along that edge) and lays the view out in what is left, `spacing` apart (SafeAreaInset.h).
+    View safeAreaInset(EdgeSet edge, View content, Alignment alignment = Alignment::center(),
+                       std::optional<CGFloat> spacing = std::nullopt) const;
+    // Anchor preferences and views built from a preference of the content (Preference.h).
+    template <class Key, class A>
+    View anchorPreference(A source, std::function<typename Key::Value(const typename A::AnchorType&)> transform) const;
+    template <class Key>
+    View backgroundPreferenceValue(std::function<View(const typename Key::Value&)> content,
+                                   Alignment alignment = Alignment::center()) const;
+    template <class Key>
+    View overlayPreferenceValue(std::function<View(const typename Key::Value&)> content,
+                                Alignment alignment = Alignment::center()) const;
+
     // Applies a custom modifier type M with `View body(View content, Context&)` (or without Context).
     template <class M>
     View modifier(M customModifier) const;

@@ -17,6 +17,7 @@
 
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/ScrollViewReader.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewRef.h"
@@ -108,6 +109,13 @@ public:
     void clearAnimations();
     // Sets the date timeline views are evaluated for (takes effect at the next update).
     void setDate(std::optional<Foundation::Date> date);
+
+    // Returns the `ScrollViewProxy::scrollTo` calls received so far.
+    const std::vector<ScrollRequest>& scrollRequests() const;
+    // Returns how far a scroll view is scrolled (0 along the other axis).
+    CGPoint scrollOffset(const ViewRef& scrollView) const;
+    // Scrolls a scroll view as a user's drag would (kept within its content) and updates.
+    void scroll(const ViewRef& scrollView, CGPoint offset);
 
     const TextMeasurer& textMeasurer() const;
     // Returns the layout result (for the renderer).

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "DeclarativeUI/Anchor.h"
 #include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/View.h"
 
@@ -107,6 +108,14 @@ public:
     CGRect frame(const CoordinateSpace& space) const;
     // Returns how far the host's safe-area margins reach into the reader, per edge.
     EdgeInsets safeAreaInsets() const { return safeArea_; }
+    // Returns an anchor's rectangle or point in the reader's own coordinates.
+    CGRect operator[](const Anchor<CGRect>& anchor) const {
+        return CGRect({anchor.value_.origin.x - global_.origin.x, anchor.value_.origin.y - global_.origin.y},
+                      anchor.value_.size);
+    }
+    CGPoint operator[](const Anchor<CGPoint>& anchor) const {
+        return {anchor.value_.x - global_.origin.x, anchor.value_.y - global_.origin.y};
+    }
 
 private:
     CGSize size_;

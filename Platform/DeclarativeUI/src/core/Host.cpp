@@ -33,6 +33,22 @@ std::optional<Animation> HostImpl::transactionAnimation(const Element& element) 
     return t.animation;
 }
 
+void HostImpl::refresh() {
+    evaluate();
+    runLayout();
+    // Views built from preferences may change what they are built from; a few passes settle it.
+    for (int pass = 0; pass < 4 && updatePreferenceReads(); ++pass) {
+        evaluate();
+        runLayout();
+    }
+    diffLifecycle();
+    deliverPreferences();
+    if (updateHandler) {
+        auto handler = updateHandler;  // the handler may replace itself
+        handler();
+    }
+}
+
 void HostImpl::evaluate() {
     for (auto& [identity, slots] : memory.slots) slots.visited = false;
     memory.now = options.date.value_or(Foundation::Date::now());
@@ -57,6 +73,14 @@ void HostImpl::evaluate() {
 void HostImpl::runLayout() {
     size = engine->run(*root, options.proposal, options.safeAreaInsets);
     computeLive();
+    // Scroll positions of scroll views that left the tree are forgotten.
+    if (!memory.scrolls.empty()) {
+        std::set<std::string> shown;
+        for (const auto& e : arena) {
+            if (live[e->index()] && e->kind() == ElementKind::container) shown.insert(e->identity());
+        }
+        std::erase_if(memory.scrolls, [&](const auto& entry) { return !shown.contains(entry.first); });
+    }
 }
 
 void HostImpl::computeLive() {
@@ -165,6 +189,15 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
     impl_->rootView = std::move(root);
     impl_->measurer = options.textMeasurer ? options.textMeasurer : makePangoTextMeasurer();
     impl_->memory.measurer = impl_->measurer;
+    struct Controller final : detail::ScrollController {
+        std::weak_ptr<HostImpl> host;
+        void scrollTo(const ViewID& id, std::optional<UnitPoint> anchor) override {
+            if (auto h = host.lock()) h->scrollTo(id, anchor);
+        }
+    };
+    auto controller = std::make_shared<Controller>();
+    controller->host = impl_;
+    impl_->memory.scrollController = controller;
     impl_->queue = options.queue ? options.queue : std::shared_ptr<Dispatch::Queue>(Dispatch::MainQueue::shared());
     impl_->options = std::move(options);
     std::weak_ptr<HostImpl> weak = impl_;
@@ -183,14 +216,7 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
             if (!self) return;
             self->scheduled = false;
             if (!self->dirty) return;
-            self->evaluate();
-            self->runLayout();
-            self->diffLifecycle();
-            self->deliverPreferences();
-            if (self->updateHandler) {
-                auto handler = self->updateHandler;
-                handler();
-            }
+            self->refresh();
         });
     };
     update();
@@ -216,16 +242,7 @@ void ViewHost::setEnvironment(const EnvironmentValues& environment) {
 }
 const EnvironmentValues& ViewHost::environment() const { return impl_->options.environment; }
 
-void ViewHost::update() {
-    impl_->evaluate();
-    impl_->runLayout();
-    impl_->diffLifecycle();
-    impl_->deliverPreferences();
-    if (impl_->updateHandler) {
-        auto handler = impl_->updateHandler;  // the handler may replace itself
-        handler();
-    }
-}
+void ViewHost::update() { impl_->refresh(); }
 
 void ViewHost::layout() { impl_->runLayout(); }
 bool ViewHost::needsUpdate() const { return impl_->dirty; }

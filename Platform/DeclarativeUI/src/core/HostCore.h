@@ -10,11 +10,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "Foundation/Date.h"
 
 namespace DeclarativeUI::detail {
+
+class ScrollController;
+
+// Where a scroll view is scrolled to, and what it showed at the last layout.
+struct ScrollState {
+    CGPoint offset;    // from the content's leading/top edge to the visible area's
+    CGSize content;    // the content's size
+    CGSize viewport;   // the scroll view's size
+};
 
 // The state values and observations of one component identity.
 struct ComponentSlots {
@@ -44,6 +54,12 @@ struct HostMemory {
     Foundation::Date now;
     // The measurer the host lays text out with (bodies that place things inside text read it).
     std::shared_ptr<const TextMeasurer> measurer;
+    // Scroll positions by scroll-view identity.
+    std::unordered_map<std::string, ScrollState> scrolls;
+    // The preference values preference readers were last built with, by reader identity.
+    std::unordered_map<std::string, std::any> preferenceReads;
+    // What scroll proxies talk to.
+    std::shared_ptr<ScrollController> scrollController;
 };
 
 }  // namespace DeclarativeUI::detail

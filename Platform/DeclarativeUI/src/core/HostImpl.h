@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DeclarativeUI/Animation.h"
+#include "DeclarativeUI/ScrollViewReader.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/Queue.h"
@@ -48,12 +49,18 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     std::map<std::string, Transition> transitions;
     bool firstUpdate = true;
     std::function<void()> updateHandler;
+    std::vector<ScrollRequest> scrollRequests;
 
     void evaluate();
     void runLayout();
     void computeLive();
     void diffLifecycle();
     void deliverPreferences();
+    // Evaluates, lays out (again while preference readers see new values), diffs and delivers.
+    void refresh();
+    // Collects the values preference readers are built from; returns whether any changed.
+    bool updatePreferenceReads();
+    void scrollTo(const ViewID& id, std::optional<UnitPoint> anchor);
     void post(std::function<void()> action);
     std::optional<Animation> transactionAnimation(const Element& element) const;
 };

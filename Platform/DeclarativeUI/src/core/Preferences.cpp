@@ -1,8 +1,11 @@
 // Preference collection after layout: fold values in traversal order, deliver changes.
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Preference.h"
+#include "core/Evaluator.h"
 #include "core/HostImpl.h"
 
 namespace DeclarativeUI::detail {
@@ -12,6 +15,8 @@ namespace {
 struct Collector {
     HostImpl& host;
     std::vector<std::function<void()>>& deliveries;
+    // When set, the values preference readers see are stored here instead of delivering changes.
+    std::unordered_map<std::string, std::any>* reads = nullptr;
 
     void fold(std::optional<std::any>& into, const std::optional<std::any>& next, const PreferenceKeyInfo& key) {
         if (!next) return;
@@ -28,12 +33,23 @@ struct Collector {
         std::optional<std::any> value;
         for (const Element* child : e.children()) fold(value, collect(*child, key), *key);
         std::size_t ordinal = 0;
-        for (const AppliedModifier& m : e.modifiers()) {
+        for (std::size_t i = 0; i < e.modifiers().size(); ++i) {
+            const AppliedModifier& m = e.modifiers()[i];
             if (auto* p = dynamic_cast<const PreferenceModifier*>(m.modifier.get())) {
                 if (p->key == key) value = p->value;
+            } else if (auto* a = dynamic_cast<const AnchorPreferenceModifier*>(m.modifier.get())) {
+                if (a->key == key) {
+                    if (const CGRect* frame = host.result.frame(e, i + 1)) value = a->value(*frame);
+                }
             } else if (auto* c = dynamic_cast<const OnPreferenceChangeModifier*>(m.modifier.get())) {
                 const std::string id = e.identity() + "#pref" + std::to_string(ordinal++);
-                if (c->key == key) deliver(id, *c, value ? *value : key->defaultValue());
+                if (c->key == key && !reads) deliver(id, *c, value ? *value : key->defaultValue());
+            } else if (auto* r = dynamic_cast<const PreferenceValueModifier*>(m.modifier.get())) {
+                // The reader's own view neither feeds back into the value it is built from.
+                if (r->key == key && reads && !m.attachments.empty()) {
+                    (*reads)[m.attachments[0]->identity() + "/0"] = value ? *value : key->defaultValue();
+                }
+                continue;
             }
             for (const Element* a : m.attachments) fold(value, collect(*a, key), *key);
         }
@@ -51,6 +67,46 @@ struct Collector {
 };
 
 }  // namespace
+
+bool HostImpl::updatePreferenceReads() {
+    std::vector<const PreferenceKeyInfo*> keys;
+    for (const auto& e : arena) {
+        for (const AppliedModifier& m : e->modifiers()) {
+            if (auto* r = dynamic_cast<const PreferenceValueModifier*>(m.modifier.get())) {
+                if (std::find(keys.begin(), keys.end(), r->key) == keys.end()) keys.push_back(r->key);
+            }
+        }
+    }
+    if (keys.empty()) {
+        memory.preferenceReads.clear();
+        return false;
+    }
+    std::vector<std::function<void()>> none;
+    std::unordered_map<std::string, std::any> reads;
+    Collector collector{*this, none, &reads};
+    for (const PreferenceKeyInfo* key : keys) collector.collect(*root, key);
+    bool changed = reads.size() != memory.preferenceReads.size();
+    for (const auto& [id, value] : reads) {
+        auto it = memory.preferenceReads.find(id);
+        if (it == memory.preferenceReads.end() || it->second.type() != value.type()) {
+            changed = true;
+            continue;
+        }
+        // Values of different keys never share a reader identity, so any key's equality will do.
+        for (const PreferenceKeyInfo* key : keys) {
+            if (key->defaultValue().type() == value.type() && !key->equal(it->second, value)) changed = true;
+        }
+    }
+    memory.preferenceReads = std::move(reads);
+    return changed;
+}
+
+void PreferenceValueNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const {
+    Element* e = evaluator.addElement(ElementKind::wrapper, self);
+    auto it = evaluator.memory().preferenceReads.find(e->identity());
+    const std::any value = it != evaluator.memory().preferenceReads.end() ? it->second : key->defaultValue();
+    evaluator.evaluateChild(e, content(value), "v");
+}
 
 void HostImpl::deliverPreferences() {
     // Which keys are observed anywhere?

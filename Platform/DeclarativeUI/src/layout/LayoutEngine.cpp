@@ -257,7 +257,11 @@ void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const Propos
             const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
             const auto saved = axis_;
             axis_ = layout.layoutProperties().stackOrientation;
-            layout.placeSubviews(frame, p, s.subviews, *s.cache);
+            if (auto* scroll = dynamic_cast<const ScrollLayout*>(&layout)) {
+                scroll->placeScrolled(frame, p, s.subviews, *s.cache, memory_.scrolls[e.identity()]);
+            } else {
+                layout.placeSubviews(frame, p, s.subviews, *s.cache);
+            }
             axis_ = saved;
             return;
         }
@@ -447,7 +451,13 @@ void LayoutEngine::mirrorRightToLeft(const Element& root) {
     };
     auto visit = [&](auto&& self, const Element& e, Mirror mirror, LayoutDirection direction) -> void {
         const ElementFrames& f = result_.elements[e.index()];
-        if (!f.placed) return;
+        if (!f.placed) {
+            // Wrappers that containers see through are never placed themselves; their children are.
+            if (e.kind() == ElementKind::wrapper) {
+                for (const Element* child : e.children()) self(self, *child, mirror, direction);
+            }
+            return;
+        }
         if (e.environment().layoutDirection != direction) {
             const CGRect outer = mirror.apply(result_.frames[f.offset + f.layers - 1]);
             mirror = {!mirror.flipped, 2 * outer.midX() - mirror.t};
@@ -465,6 +475,12 @@ void LayoutEngine::mirrorRightToLeft(const Element& root) {
         for (const Element* child : e.children()) self(self, *child, mirror, direction);
     };
     visit(visit, root, Mirror{}, LayoutDirection::leftToRight);
+}
+
+void LayoutEngine::setFrame(const Element& e, const CGRect& frame) {
+    ElementFrames& f = result_.elements[e.index()];
+    f.placed = true;
+    for (std::size_t layer = 0; layer < f.layers; ++layer) result_.frames[f.offset + layer] = frame;
 }
 
 double LayoutEngine::priority(const Element& e) const {

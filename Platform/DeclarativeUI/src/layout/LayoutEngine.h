@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DeclarativeUI/Element.h"
@@ -61,6 +62,12 @@ public:
     bool hasExplicitGuides(const Element& e);
     void place(const Element& e, int layer, const CGRect& frame, const ProposedViewSize& p);
     void placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor, const ProposedViewSize& p);
+    // Returns the subviews a container or wrapper lays out (transparent wrappers flattened).
+    std::vector<LayoutSubview> subviewsOf(const Element& e) { return scratch(e).subviews; }
+    // Gives every layer of `e` the frame `frame` without placing its children (a grid row).
+    void setFrame(const Element& e, const CGRect& frame);
+    // Sets the safe area seen while placing until the next call; returns the one it replaces.
+    CGRect exchangeSafeRect(const CGRect& safe) { return std::exchange(safeRect_, safe); }
     double priority(const Element& e) const;
     ViewSpacing spacing(const Element& e, int layer);
     bool isSpacer(const Element& e) const;

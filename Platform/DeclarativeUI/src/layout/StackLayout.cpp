@@ -217,13 +217,25 @@ CGSize ScrollLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subv
 
 void ScrollLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
                                  std::any& cache) const {
+    ScrollState unscrolled;
+    placeScrolled(bounds, p, subviews, cache, unscrolled);
+}
+
+void ScrollLayout::placeScrolled(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                                 std::any& cache, ScrollState& state) const {
     const ProposedViewSize cp = contentProposal(p);
     const CGSize content = stack.sizeThatFits(cp, subviews, cache);
+    state.content = content;
+    state.viewport = bounds.size;
     CGPoint origin = bounds.origin;
     if (axis == Axis::vertical) {
         origin.x += (bounds.size.width - content.width) / 2;
+        state.offset = {0, std::clamp<CGFloat>(state.offset.y, 0, std::max<CGFloat>(0, content.height - bounds.size.height))};
+        origin.y -= state.offset.y;
     } else {
         origin.y += (bounds.size.height - content.height) / 2;
+        state.offset = {std::clamp<CGFloat>(state.offset.x, 0, std::max<CGFloat>(0, content.width - bounds.size.width)), 0};
+        origin.x -= state.offset.x;
     }
     stack.placeSubviews(CGRect(origin, content), cp, subviews, cache);
 }

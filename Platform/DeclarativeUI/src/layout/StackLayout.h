@@ -5,6 +5,7 @@
 
 #include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/Views.h"
+#include "core/HostCore.h"
 
 namespace DeclarativeUI::detail {
 
@@ -52,6 +53,10 @@ public:
                        std::any& cache) const override;
     LayoutProperties layoutProperties() const override { return {axis}; }
     std::string_view typeName() const override { return "ScrollView"; }
+    // Places the content scrolled to `state.offset` (kept within the content) and records the
+    // content and visible sizes in `state`.
+    void placeScrolled(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews, std::any& cache,
+                       ScrollState& state) const;
     Axis axis;
     ScrollIndicators indicators;
 
