@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "DeclarativeUI/Environment.h"
+
 namespace DeclarativeUI {
 namespace {
 
@@ -71,6 +73,22 @@ UIKit::UIFont Font::uiFont() const {
 std::ostream& operator<<(std::ostream& os, const Font& font) {
     return os << "Font(" << font.size() << "pt weight " << static_cast<int>(font.fontWeight()) << " design "
               << static_cast<int>(font.design()) << ')';
+}
+
+}  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+
+Font Font::withSize(double size) const {
+    Font f = *this;
+    f.size_ = size;
+    return f;
+}
+
+double dynamicTypeScale(DynamicTypeSize size) {
+    // The body style's point size at each size, relative to its 17 points at `large`.
+    static constexpr double body[] = {14, 15, 16, 17, 19, 21, 23, 28, 33, 40, 47, 53};
+    return body[static_cast<std::size_t>(size)] / 17.0;
 }
 
 }  // namespace DeclarativeUI

@@ -19,6 +19,13 @@ namespace detail {
 TextAttributes textAttributes(const EnvironmentValues& e) {
     TextAttributes a{e.font.value_or(Font::body())};
     if (e.fontWeight) a.font = a.font.weight(*e.fontWeight);
+    // Text styles follow the dynamic type size; bold text draws one weight heavier.
+    if (a.font.textStyle() && e.dynamicTypeSize != DynamicTypeSize::large) {
+        a.font = a.font.withSize(a.font.size() * dynamicTypeScale(e.dynamicTypeSize));
+    }
+    if (e.legibilityWeight == LegibilityWeight::bold && a.font.fontWeight() != Font::Weight::black) {
+        a.font = a.font.weight(static_cast<Font::Weight>(static_cast<int>(a.font.fontWeight()) + 1));
+    }
     if (e.monospacedDigit) a.font = a.font.monospacedDigit();
     a.tracking = e.tracking;
     a.lineLimit = e.lineLimit;

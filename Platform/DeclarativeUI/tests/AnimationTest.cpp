@@ -84,3 +84,94 @@ TEST_F(AnimationTest, TimelineViewIsEvaluatedForTheHostDate) {
 
 }  // namespace
 }  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+
+TEST(AnimationCurve, ProgressAtATime) {
+    struct Case {
+        const char* description;
+        Animation animation;
+        double elapsed;
+        double progress;
+    };
+    const Case cases[] = {
+        {"linear halfway", Animation::linear(1), 0.25, 0.25},
+        {"before the delay ends", Animation::linear(1).delayed(0.5), 0.4, 0},
+        {"after the delay", Animation::linear(1).delayed(0.5), 0.75, 0.25},
+        {"twice the speed", Animation::linear(1).speedMultiplied(2), 0.25, 0.5},
+        {"ease in-out is symmetric", Animation::easeInOut(1), 0.5, 0.5},
+        {"ease in starts slowly", Animation::easeIn(1), 0.5, 0.3153},
+        {"ease out starts quickly", Animation::easeOut(1), 0.5, 0.6847},
+        {"the sine-like timing curve", Animation::timingCurve(0.5, 0, 0.5, 1, 0.2), 0.1, 0.5},
+        {"ended", Animation::easeOut(0.3), 5, 1},
+        {"reversing repeat runs back", Animation::linear(1).repeatForever(true), 1.25, 0.75},
+        {"non-reversing repeat starts over", Animation::linear(1).repeatForever(false), 1.25, 0.25},
+        {"a critically damped spring is nearly there after its response", Animation::spring(0.3, 1), 0.3, 0.9864},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_NEAR(c.animation.progress(c.elapsed), c.progress, 1e-3);
+    }
+    // An under-damped spring overshoots, then settles.
+    const Animation bouncy = Animation::interpolatingSpring(1, 750, 18);
+    double peak = 0;
+    for (double t = 0; t < 1; t += 0.005) peak = std::max(peak, bouncy.progress(t));
+    EXPECT_GT(peak, 1.05);
+    EXPECT_NEAR(bouncy.progress(bouncy.passDuration()), 1, 2e-3);
+    EXPECT_TRUE(std::isinf(Animation::linear(1).repeatForever().totalDuration()));
+    EXPECT_NEAR(Animation::linear(1).delayed(0.5).repeatCountTimes(3).totalDuration(), 3.5, 1e-9);
+}
+
+struct Mover {
+    std::shared_ptr<std::optional<State<bool>>> handle;
+    NamespaceID ns;
+    View body(Context& ctx) const {
+        State<bool> moved = ctx.state(false);
+        *handle = moved;
+        return ZStack(Alignment::topLeading(), {
+            View(Color::red()).frame(20, 20).accessibilityIdentifier("box").offset(moved.get() ? 80 : 0, 0)
+                .opacity(moved.get() ? 0.2 : 1),
+            ifThen(moved.get(), View(Color::blue()).frame(20, 20).accessibilityIdentifier("fade").offset(0, 40)
+                                    .transition(Transition::opacity())),
+            ifElse(moved.get(),
+                   matchedGeometryEffect(View(Color::green()).frame(40, 20).accessibilityIdentifier("hero"), "hero", ns)
+                       .offset(60, 70),
+                   matchedGeometryEffect(View(Color::green()).frame(20, 20).accessibilityIdentifier("hero"), "hero", ns)
+                       .offset(0, 70)),
+            View(Color::clear()).frame(100, 100),
+        });
+    }
+};
+
+TEST_F(AnimationTest, PicturesOfInFlightStates) {
+    auto handle = std::make_shared<std::optional<State<bool>>>();
+    ViewHost host(View(Mover{handle, NamespaceID::make()}), fixedOptions({100, 100}));
+    withAnimation(Animation::linear(1), [&] { (*handle)->set(true); });
+    scope.queue().runUntilIdle();
+    const auto start = scope.scheduler().now();
+    auto frameAt = [&](double seconds, const std::string& id) {
+        host.setPresentationTime(start + Dispatch::fromSeconds(seconds));
+        return frameOf(host, id);
+    };
+    EXPECT_TRUE(nearlyEqual(frameAt(0, "box"), CGRect(0, 0, 20, 20)));
+    EXPECT_TRUE(nearlyEqual(frameAt(0.25, "box"), CGRect(20, 0, 20, 20)));
+    EXPECT_TRUE(nearlyEqual(frameAt(0.5, "hero"), CGRect(30, 70, 30, 20)));  // flies from the old match
+    EXPECT_TRUE(nearlyEqual(frameAt(1, "box"), CGRect(80, 0, 20, 20)));
+    host.setPresentationTime(std::nullopt);
+    EXPECT_TRUE(nearlyEqual(frameOf(host, "hero"), CGRect(60, 70, 40, 20)));
+
+    // Halfway: the box half-faded on its way, the inserted view half in.
+    host.setPresentationTime(start + Dispatch::fromSeconds(0.5));
+    const auto px = renderToPixels(host);
+    const auto boxColor = px.colorAt(50, 10);
+    EXPECT_EQ(boxColor.red, 255);
+    EXPECT_NEAR(boxColor.alpha, 255 * 0.6, 2);
+    EXPECT_NEAR(px.colorAt(10, 50).alpha, 255 * 0.5, 2);
+    renderToFile(host, ::testing::TempDir() + "in-flight.png", ImageFormat::png, {.scale = 2});
+}
+
+}  // namespace
+}  // namespace DeclarativeUI

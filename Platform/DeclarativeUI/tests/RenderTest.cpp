@@ -243,3 +243,71 @@ TEST_F(RenderTest, SymbolGlyphsForTheNamesWeUse) {
 
 }  // namespace
 }  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+using namespace testing;
+using RGBA8 = UIKit::UIImagePixels::RGBA8;
+
+// A shape covering the left half of its frame.
+struct LeftHalf : ShapeBase<LeftHalf> {
+    CGPath path(const CGRect& r) const override {
+        CGMutablePath p;
+        p.addRect(CGRect(r.origin, {r.size.width / 2, r.size.height}));
+        return p;
+    }
+};
+
+TEST(RightToLeftRendering, ShapesGradientsAndDirectionalSymbolsFlipTextAndImagesDoNot) {
+    const View v = VStack({.spacing = 0},
+                          {LeftHalf().fill(Color(1, 0, 0)).frame(40, 10),
+                           View(LinearGradient{Gradient({Color(1, 0, 0), Color(0, 0, 1)}), UnitPoint::leading(), UnitPoint::trailing()})
+                               .frame(40, 10),
+                           LeftHalf().fill(Color(0, 1, 0)).frame(40, 10).flipsForRightToLeftLayoutDirection(true),
+                           Image::systemName("chevron.forward").font(Font::system(30)).frame(40, 40),
+                           Image::systemName("chevron.right").font(Font::system(30)).frame(40, 40),
+                           Text("Ab").font(Font::system(12)).fixedSize().frame(40, 30)});
+    std::map<LayoutDirection, UIKit::UIImagePixels> pictures;
+    for (LayoutDirection d : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+        EnvironmentValues env;
+        env.layoutDirection = d;
+        ViewHost host(v, {.proposal = {40, 130}, .environment = env});  // text measured as it is drawn
+        pictures.emplace(d, renderToPixels(host, {.background = Color::white()}));
+        renderToFile(host, ::testing::TempDir() + (d == LayoutDirection::rightToLeft ? "rtl.png" : "ltr.png"), ImageFormat::png,
+                     {.scale = 3, .background = Color::white()});
+    }
+    const auto& ltr = pictures.at(LayoutDirection::leftToRight);
+    const auto& rtl = pictures.at(LayoutDirection::rightToLeft);
+    EXPECT_EQ(ltr.colorAt(5, 5), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(rtl.colorAt(35, 5), (RGBA8{255, 0, 0, 255}));   // the shape's path is mirrored
+    EXPECT_EQ(rtl.colorAt(5, 5), (RGBA8{255, 255, 255, 255}));
+    EXPECT_GT(ltr.colorAt(2, 15).red, 200);                   // the gradient starts at the leading edge
+    EXPECT_GT(rtl.colorAt(37, 15).red, 200);
+    EXPECT_EQ(rtl.colorAt(5, 25), (RGBA8{0, 255, 0, 255}));   // mirrored by the shape, and back by the modifier
+    // Symbols: the forward chevron is mirrored, the right chevron is not; text reads the same.
+    auto columnInk = [](const UIKit::UIImagePixels& px, int top, int height, int x) {
+        int ink = 0;
+        for (int y = top; y < top + height; ++y) ink += px.colorAt(x, y).red < 128 ? 1 : 0;
+        return ink;
+    };
+    auto mirrored = [&](int top, int height) {
+        for (int x = 0; x < 40; ++x) {
+            if (columnInk(ltr, top, height, x) != columnInk(rtl, top, height, 39 - x)) return false;
+        }
+        return true;
+    };
+    auto same = [&](int top, int height) {
+        for (int x = 0; x < 40; ++x) {
+            if (columnInk(ltr, top, height, x) != columnInk(rtl, top, height, x)) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(mirrored(30, 40));
+    EXPECT_FALSE(same(30, 40));
+    EXPECT_TRUE(same(70, 40));
+    EXPECT_TRUE(same(110, 20));
+}
+
+}  // namespace
+}  // namespace DeclarativeUI

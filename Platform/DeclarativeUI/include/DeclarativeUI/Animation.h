@@ -61,6 +61,16 @@ struct Animation {
     Animation repeatForever(bool autoreverses = true) const;
     Animation repeatCountTimes(int count, bool autoreverses = true) const;
 
+    // Returns how far a change animated this way has come `elapsed` seconds after it started: 0
+    // before it starts (delay included), 1 once it has ended; springs overshoot on the way. Speed
+    // and repeats apply (a reversing repeat runs back from 1 to 0). The platform's default curve
+    // resolves as ease-in-out over `duration`.
+    double progress(double elapsed) const;
+    // Returns the seconds from the start to the end, delay included (infinity when repeating forever).
+    double totalDuration() const;
+    // Returns the length of one pass (a spring's settling time).
+    double passDuration() const;
+
     friend bool operator==(const Animation&, const Animation&) = default;
 
 private:

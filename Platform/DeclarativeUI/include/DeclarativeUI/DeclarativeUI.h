@@ -2,8 +2,10 @@
 // presentations, navigation and text input.
 #pragma once
 
+#include "DeclarativeUI/Accessibility.h"
 #include "DeclarativeUI/Anchor.h"
 #include "DeclarativeUI/Animation.h"
+#include "DeclarativeUI/Availability.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Color.h"
@@ -15,8 +17,10 @@
 #include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/Grid.h"
 #include "DeclarativeUI/Layout.h"
+#include "DeclarativeUI/MatchedGeometry.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Navigation.h"
+#include "DeclarativeUI/OpenURL.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/Preference.h"
 #include "DeclarativeUI/Presentation.h"
@@ -27,6 +31,7 @@
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/Tasks.h"
 #include "DeclarativeUI/TextInput.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/TimelineView.h"

@@ -69,6 +69,17 @@ enum class DynamicTypeSize {
     accessibility1, accessibility2, accessibility3, accessibility4, accessibility5,
 };
 
+// Returns whether a size is one of the accessibility sizes.
+constexpr bool isAccessibilitySize(DynamicTypeSize size) { return size >= DynamicTypeSize::accessibility1; }
+// Returns how much text styles grow at a dynamic type size (1 at `large`).
+double dynamicTypeScale(DynamicTypeSize size);
+
+// The weight the user asks text to have ("bold text" in the accessibility settings).
+enum class LegibilityWeight {
+    regular,
+    bold,  // text is drawn one weight heavier
+};
+
 enum class UserInterfaceSizeClass {
     compact,
     regular,
@@ -102,6 +113,7 @@ public:
     LayoutDirection layoutDirection = LayoutDirection::leftToRight;
     bool accessibilityReduceMotion = false;
     DynamicTypeSize dynamicTypeSize = DynamicTypeSize::large;
+    std::optional<LegibilityWeight> legibilityWeight;
     bool isEnabled = true;
     double displayScale = 1;
     std::optional<UserInterfaceSizeClass> horizontalSizeClass;

@@ -49,6 +49,8 @@ public:
     Font bold() const { return weight(Weight::bold); }
     Font italic() const;
     Font monospacedDigit() const;
+    // Returns a copy at another point size (the text style stays).
+    Font withSize(double size) const;
 
     // Returns the UIKit font with the same size, weight and design.
     UIKit::UIFont uiFont() const;

@@ -237,6 +237,13 @@ struct BlendModeModifier final : Modifier {
     std::string_view name() const override { return "blendMode"; }
 };
 
+// Mirrors the drawing of the content in right-to-left layouts.
+struct FlipsForRightToLeftModifier final : Modifier {
+    bool enabled = true;
+    explicit FlipsForRightToLeftModifier(bool e) : enabled(e) {}
+    std::string_view name() const override { return "flipsForRightToLeftLayoutDirection"; }
+};
+
 // ---- Environment writers ------------------------------------------------------------------------
 
 // Writes the environment for its content; `name()` tells which setter made it ("font", "environment").
@@ -443,8 +450,10 @@ struct OnChangeModifier final : Modifier {
 struct TaskModifier final : Modifier {
     std::optional<ViewID> id;
     std::function<void(const Dispatch::CancellationToken&)> action;
-    TaskModifier(std::optional<ViewID> i, std::function<void(const Dispatch::CancellationToken&)> a)
-        : id(std::move(i)), action(std::move(a)) {}
+    std::optional<TaskPriority> priority;  // none: the platform's default (TaskPriority is in Tasks.h)
+    TaskModifier(std::optional<ViewID> i, std::function<void(const Dispatch::CancellationToken&)> a,
+                 std::optional<TaskPriority> p = std::nullopt)
+        : id(std::move(i)), action(std::move(a)), priority(p) {}
     std::string_view name() const override { return "task"; }
 };
 

@@ -52,6 +52,12 @@ class FocusState;
 enum class SubmitLabel;
 enum class KeyboardType;
 enum class TextInputAutocapitalization;
+enum class TaskPriority : int;
+struct AccessibilityTraits;
+enum class AccessibilityActionKind : int;
+struct Glass;
+struct NamespaceID;
+enum class ScrollBounceBehavior : int;
 }  // namespace DeclarativeUI
 
 namespace Dispatch {
@@ -199,6 +205,21 @@ public:
     View accessibilityValue(std::string value) const;
     View accessibilityHidden(bool hidden) const;
     View accessibilityElement(AccessibilityChildBehavior children = AccessibilityChildBehavior::ignore) const;
+    // Traits, hints and actions (AccessibilityTraits and AccessibilityActionKind are in Accessibility.h).
+    View accessibilityHint(std::string hint) const;
+    View accessibilityAddTraits(AccessibilityTraits traits) const;
+    View accessibilityRemoveTraits(AccessibilityTraits traits) const;
+    View accessibilityAction(AccessibilityActionKind kind, std::function<void()> action) const;
+    View accessibilityAction(std::string name, std::function<void()> action) const;
+    // Mirrors the drawing of the view (not its layout) in right-to-left layouts.
+    View flipsForRightToLeftLayoutDirection(bool enabled) const;
+
+    // Newer-system modifiers, recorded (Availability.h): glass, scroll clipping and bouncing.
+    View glassEffect(const Glass& glass, const Shape& shape) const;
+    View glassEffectID(std::string id, NamespaceID ns) const;
+    View scrollClipDisabled(bool disabled = true) const;
+    View scrollBounceBehavior(ScrollBounceBehavior behavior, FixedAxes axes = {}) const;
+    View scrollEdgeEffectHidden(bool hidden, EdgeSet edges) const;
 
     // Interaction.
     View allowsHitTesting(bool enabled) const;
@@ -234,6 +255,9 @@ public:
     // with an id, when the id changes and the task restarts).
     View task(std::function<void(const Dispatch::CancellationToken&)> action) const;
     View task(ViewID id, std::function<void(const Dispatch::CancellationToken&)> action) const;
+    // The same with a priority (TaskPriority is in Tasks.h).
+    View task(TaskPriority priority, std::function<void(const Dispatch::CancellationToken&)> action) const;
+    View task(ViewID id, TaskPriority priority, std::function<void(const Dispatch::CancellationToken&)> action) const;
 
     // Preferences and layout values (templates defined in Preference.h and Layout.h).
     template <class Key>

@@ -21,7 +21,10 @@
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewRef.h"
+#include "Foundation/Clock.h"
 #include "Foundation/Date.h"
+
+#include "Dispatch/Scheduler.h"
 
 namespace Dispatch {
 class Queue;
@@ -43,8 +46,11 @@ public:
         std::shared_ptr<const TextMeasurer> textMeasurer;
         // Where lifecycle actions and re-evaluations run. Null: the main queue.
         std::shared_ptr<Dispatch::Queue> queue;
-        // The date timeline views are evaluated for. Null: the current date at each evaluation.
+        // The date timeline views are evaluated for. Null: the clock's date at each evaluation.
         std::optional<Foundation::Date> date;
+        // Where the date comes from when `date` is null (null: the system clock). With a clock the
+        // host also updates at the next entry of each timeline view it shows.
+        std::shared_ptr<const Foundation::Clock> clock;
         // Margins of the host that content avoids (status bar, home indicator): the root view is
         // proposed the size inside them and placed inside them; `size()` includes them.
         EdgeInsets safeAreaInsets;
@@ -116,6 +122,24 @@ public:
     CGPoint scrollOffset(const ViewRef& scrollView) const;
     // Scrolls a scroll view as a user's drag would (kept within its content) and updates.
     void scroll(const ViewRef& scrollView, CGPoint offset);
+
+    // Shows animations as they are at `instant` on the queue's scheduler (null, the default: as they
+    // end). Frames, opacity, scale and rotation of views an animated change moved are interpolated
+    // along the change's curve from their values before it; views inserted with a transition come
+    // in from it; a view inserted with a matched geometry effect flies from where its match was.
+    // Queries and rendering then see that state.
+    void setPresentationTime(std::optional<Dispatch::Instant> instant);
+    // For the renderer: the presented value of component `component` of an animatable modifier at
+    // `layer` of `element`, given its final value.
+    double presentedValue(const Element& element, std::size_t layer, std::size_t component, double value) const;
+    // For the renderer: how an inserted view's transition changes its drawing at the presentation time.
+    struct TransitionEffect {
+        double opacity = 1;
+        CGFloat scale = 1;
+        UnitPoint anchor;
+        CGPoint offset;
+    };
+    std::optional<TransitionEffect> presentedTransition(const Element& element) const;
 
     const TextMeasurer& textMeasurer() const;
     // Returns the layout result (for the renderer).

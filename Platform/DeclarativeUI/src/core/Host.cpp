@@ -4,6 +4,7 @@
 
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/OpenURL.h"
 #include "Dispatch/MainQueue.h"
 #include "core/Evaluator.h"
 #include "core/HostImpl.h"
@@ -34,6 +35,8 @@ std::optional<Animation> HostImpl::transactionAnimation(const Element& element) 
 }
 
 void HostImpl::refresh() {
+    std::unordered_map<std::string, Snapshot> before;
+    if (!firstUpdate) before = snapshot();
     evaluate();
     runLayout();
     // Views built from preferences may change what they are built from; a few passes settle it.
@@ -41,17 +44,40 @@ void HostImpl::refresh() {
         evaluate();
         runLayout();
     }
+    computeFlights(before);
+    presentedValid = false;
     diffLifecycle();
     deliverPreferences();
     if (updateHandler) {
         auto handler = updateHandler;  // the handler may replace itself
         handler();
     }
+    scheduleTimelines();
+}
+
+void HostImpl::scheduleTimelines() {
+    if (timelineTimer) timelineTimer->cancel();
+    timelineTimer.reset();
+    if (!options.clock || options.date) return;
+    std::optional<Foundation::Date> next;
+    for (const auto& e : arena) {
+        if (!live[e->index()]) continue;
+        if (auto d = nextTimelineDate(*e, memory.now); d && (!next || *d < *next)) next = d;
+    }
+    if (!next) return;
+    std::weak_ptr<HostImpl> weak = shared_from_this();
+    const double delay = std::max(0.0, *next - options.clock->now());
+    timelineTimer = queue->asyncAfter(Dispatch::fromSeconds(delay), [weak] {
+        if (auto self = weak.lock()) {
+            self->dirty = true;
+            self->refresh();
+        }
+    });
 }
 
 void HostImpl::evaluate() {
     for (auto& [identity, slots] : memory.slots) slots.visited = false;
-    memory.now = options.date.value_or(Foundation::Date::now());
+    memory.now = options.date.value_or(options.clock ? options.clock->now() : Foundation::Date::now());
     // Keep the old elements alive while the new tree is built: nodes may be shared.
     std::vector<std::unique_ptr<Element>> old = std::move(arena);
     arena.clear();
@@ -223,6 +249,7 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
 }
 
 ViewHost::~ViewHost() {
+    if (impl_->timelineTimer) impl_->timelineTimer->cancel();
     for (auto& [key, task] : impl_->tasks) task.source->cancel();
     impl_->memory.signal->onChange = nullptr;
     impl_->updateHandler = nullptr;
@@ -244,7 +271,10 @@ const EnvironmentValues& ViewHost::environment() const { return impl_->options.e
 
 void ViewHost::update() { impl_->refresh(); }
 
-void ViewHost::layout() { impl_->runLayout(); }
+void ViewHost::layout() {
+    impl_->runLayout();
+    impl_->presentedValid = false;
+}
 bool ViewHost::needsUpdate() const { return impl_->dirty; }
 void ViewHost::setUpdateHandler(std::function<void()> handler) { impl_->updateHandler = std::move(handler); }
 ViewRef ViewHost::root() const { return ViewRef(this, impl_->root); }
@@ -257,7 +287,9 @@ void ViewHost::setDate(std::optional<Foundation::Date> date) {
     impl_->dirty = true;
 }
 const TextMeasurer& ViewHost::textMeasurer() const { return *impl_->measurer; }
-const detail::LayoutResult& ViewHost::layoutResult() const { return impl_->result; }
+const detail::LayoutResult& ViewHost::layoutResult() const {
+    return impl_->presentationTime ? impl_->presentedResult() : impl_->result;
+}
 
 namespace {
 
@@ -317,7 +349,14 @@ bool ViewHost::tap(CGPoint point) {
             if (action) action();
             break;
         }
-        case HitKind::link: impl_->openedURLs.push_back(e.nodeAs<detail::LinkNode>()->destination); break;
+        case HitKind::link: {
+            // The link asks the environment's open-URL action; what it leaves to the system opens.
+            const std::string& url = e.nodeAs<detail::LinkNode>()->destination;
+            if (e.environment().get<OpenURLKey>()(url) == OpenURLAction::Result::systemAction) {
+                impl_->openedURLs.push_back(url);
+            }
+            break;
+        }
         case HitKind::tapGesture: {
             auto action = e.modifier<TapGestureModifier>()->action;
             if (action) action();

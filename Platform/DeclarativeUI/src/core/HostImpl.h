@@ -2,6 +2,9 @@
 #pragma once
 
 #include <any>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +53,34 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     bool firstUpdate = true;
     std::function<void()> updateHandler;
     std::vector<ScrollRequest> scrollRequests;
+    // What animatable values an element had before an update: frames per layer, and per layer the
+    // animatable numbers of its modifier (opacity; scale x and y; rotation), NaN where there are none.
+    struct Snapshot {
+        std::vector<CGRect> frames;
+        std::vector<std::array<double, 2>> values;
+        std::optional<std::pair<std::string, std::uint64_t>> matched;  // matched-geometry id and namespace
+        CGRect matchedFrame;  // the frame where the matched-geometry effect applies
+    };
+    // A change in flight: where its values came from, and how and since when they move.
+    struct Flight {
+        Animation animation;
+        Dispatch::Instant start;
+        std::vector<CGRect> fromFrames;
+        std::vector<std::array<double, 2>> fromValues;
+        std::optional<Transition> insertion;
+    };
+    std::unordered_map<std::string, Flight> flights;
+    std::optional<Dispatch::Instant> presentationTime;
+    LayoutResult presented;
+    bool presentedValid = false;
+    std::unordered_map<std::string, Snapshot> snapshot() const;
+    void computeFlights(const std::unordered_map<std::string, Snapshot>& before);
+    const LayoutResult& presentedResult();
+    // Returns the progress of the flight of `identity` at the presentation time, if it has one.
+    const Flight* flightAt(const std::string& identity, double& progress) const;
+
+    // The pending update at the next timeline entry.
+    std::shared_ptr<Dispatch::WorkItem> timelineTimer;
 
     void evaluate();
     void runLayout();
@@ -61,8 +92,13 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     // Collects the values preference readers are built from; returns whether any changed.
     bool updatePreferenceReads();
     void scrollTo(const ViewID& id, std::optional<UnitPoint> anchor);
+    // Schedules an update at the next entry of the live timeline views (hosts with a clock only).
+    void scheduleTimelines();
     void post(std::function<void()> action);
     std::optional<Animation> transactionAnimation(const Element& element) const;
 };
+
+// Returns the next entry date after `now` of a timeline view element (none for other elements).
+std::optional<Foundation::Date> nextTimelineDate(const Element& e, Foundation::Date now);
 
 }  // namespace DeclarativeUI::detail

@@ -24,6 +24,9 @@ class TextNode;
 class ImageNode;
 class CanvasNode;
 
+// Returns whether a system symbol points along the reading direction (mirrored right to left).
+bool isDirectionalSymbol(std::string_view name);
+
 // Appends a path to the cairo context's current path.
 void addPath(cairo_t* cr, const CoreGraphics::CGPath& path);
 
@@ -87,6 +90,8 @@ struct Painter {
     // Draws recorded canvas commands; `bounds` is the canvas in the current user space.
     void replay(const std::vector<GraphicsContext::Command>& commands, const CGRect& bounds, const EnvironmentValues& env);
 
+    // Mirrors what is drawn next about the vertical centre line of `frame`.
+    void mirror(const CGRect& frame);
     // Returns the device pixels per user unit.
     double deviceScale() const;
     // Draws `draw` into an offscreen image covering `rect` grown by `margin` (user units), limited

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "DeclarativeUI/Availability.h"
 #include "DeclarativeUI/Backdrop.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Render.h"
@@ -339,7 +340,22 @@ void Painter::drawElement(const Element& e) {
     if (!ref.isLive()) return;
     cairo_save(cr);
     const bool saved = accentable;
-    drawLayer(e, e.modifiers().size());
+    if (auto fx = host.presentedTransition(e)) {
+        // A view coming in with its transition.
+        const CGRect frame = ref.frame().value_or(CGRect{});
+        cairo_translate(cr, fx->offset.x, fx->offset.y);
+        const double ax = frame.origin.x + fx->anchor.x * frame.size.width;
+        const double ay = frame.origin.y + fx->anchor.y * frame.size.height;
+        cairo_translate(cr, ax, ay);
+        cairo_scale(cr, fx->scale == 0 ? 1e-9 : fx->scale, fx->scale == 0 ? 1e-9 : fx->scale);
+        cairo_translate(cr, -ax, -ay);
+        cairo_push_group(cr);
+        drawLayer(e, e.modifiers().size());
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, std::clamp(fx->opacity, 0.0, 1.0));
+    } else {
+        drawLayer(e, e.modifiers().size());
+    }
     accentable = saved;
     cairo_restore(cr);
 }
@@ -378,7 +394,7 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_push_group(cr);
         inner();
         cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::clamp(o->opacity, 0.0, 1.0));
+        cairo_paint_with_alpha(cr, std::clamp(host.presentedValue(e, layer, 0, o->opacity), 0.0, 1.0));
     } else if (dynamic_cast<const ClippedModifier*>(m)) {
         cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
         cairo_clip(cr);
@@ -391,18 +407,23 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         inner();
+    } else if (auto* flip = dynamic_cast<const FlipsForRightToLeftModifier*>(m)) {
+        if (flip->enabled && e.environment().layoutDirection == LayoutDirection::rightToLeft) mirror(frame);
+        inner();
     } else if (auto* s = dynamic_cast<const ScaleEffectModifier*>(m)) {
         const double ax = frame.origin.x + s->anchor.x * frame.size.width;
         const double ay = frame.origin.y + s->anchor.y * frame.size.height;
         cairo_translate(cr, ax, ay);
-        cairo_scale(cr, s->x == 0 ? 1e-9 : s->x, s->y == 0 ? 1e-9 : s->y);
+        const double sx = host.presentedValue(e, layer, 0, s->x);
+        const double sy = host.presentedValue(e, layer, 1, s->y);
+        cairo_scale(cr, sx == 0 ? 1e-9 : sx, sy == 0 ? 1e-9 : sy);
         cairo_translate(cr, -ax, -ay);
         inner();
     } else if (auto* r = dynamic_cast<const RotationEffectModifier*>(m)) {
         const double ax = frame.origin.x + r->anchor.x * frame.size.width;
         const double ay = frame.origin.y + r->anchor.y * frame.size.height;
         cairo_translate(cr, ax, ay);
-        cairo_rotate(cr, r->angle.radians);
+        cairo_rotate(cr, host.presentedValue(e, layer, 0, r->angle.radians));
         cairo_translate(cr, -ax, -ay);
         inner();
     } else if (dynamic_cast<const BackdropModifier*>(m)) {
@@ -441,7 +462,9 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
 void Painter::drawBase(const Element& e) {
     const auto frame = frameOf(e, 0);
     if (e.kind() != ElementKind::leaf) {
-        if (auto* c = e.nodeAs<ContainerNode>(); c && frame && dynamic_cast<const ScrollLayout*>(c->layout.get())) {
+        const auto* clipOff = e.modifier<ScrollClipDisabledModifier>();
+        if (auto* c = e.nodeAs<ContainerNode>();
+            c && frame && dynamic_cast<const ScrollLayout*>(c->layout.get()) && !(clipOff && clipOff->disabled)) {
             cairo_rectangle(cr, frame->origin.x, frame->origin.y, frame->size.width, frame->size.height);
             cairo_clip(cr);
         }
@@ -459,10 +482,29 @@ void Painter::drawBase(const Element& e) {
             return;
         }
     }
+    // Right to left, shapes, gradients, canvases and directional symbols are drawn mirrored (text and
+    // other images only under `flipsForRightToLeftLayoutDirection`).
+    const auto* image = e.nodeAs<ImageNode>();
+    const bool directional = image && image->data.source == Image::Data::Source::systemSymbol &&
+                             isDirectionalSymbol(image->data.name);
+    if (env.layoutDirection == LayoutDirection::rightToLeft &&
+        (e.nodeAs<ShapeNode>() || e.nodeAs<CanvasNode>() || directional)) {
+        mirror(*frame);
+    }
     if (auto* s = e.nodeAs<ShapeNode>()) return drawShape(*s, *frame, env);
     if (auto* t = e.nodeAs<TextNode>()) return drawText(*t, *frame, env);
-    if (auto* i = e.nodeAs<ImageNode>()) return drawImage(*i, *frame, env);
+    if (image) return drawImage(*image, *frame, env);
     if (auto* c = e.nodeAs<CanvasNode>()) return drawCanvas(*c, *frame, env);
+}
+
+void Painter::mirror(const CGRect& frame) {
+    cairo_translate(cr, frame.midX(), 0);
+    cairo_scale(cr, -1, 1);
+    cairo_translate(cr, -frame.midX(), 0);
+}
+
+bool isDirectionalSymbol(std::string_view name) {
+    return name.find("forward") != std::string_view::npos || name.find("backward") != std::string_view::npos;
 }
 
 }  // namespace detail

@@ -110,6 +110,9 @@ std::optional<SymbolGlyph> symbolGlyph(std::string_view name) {
         f.addEllipse(CGRect(0.25, 0.29, 0.14, 0.14));
         return SymbolGlyph{f, s, 0.07};
     }
+    // The forward and backward chevrons point right and left as drawn; right to left, the painter mirrors them.
+    if (n == "chevron.forward") return symbolGlyph("chevron.right");
+    if (n == "chevron.backward") return symbolGlyph("chevron.left");
     if (n == "chevron.right") return SymbolGlyph{{}, polyline({{0.35, 0.15}, {0.7, 0.5}, {0.35, 0.85}}), 0.12};
     if (n == "chevron.left") return SymbolGlyph{{}, polyline({{0.65, 0.15}, {0.3, 0.5}, {0.65, 0.85}}), 0.12};
     if (n == "chevron.down") return SymbolGlyph{{}, polyline({{0.15, 0.35}, {0.5, 0.7}, {0.85, 0.35}}), 0.12};
