@@ -99,6 +99,7 @@ void HostImpl::evaluate() {
 void HostImpl::runLayout() {
     size = engine->run(*root, options.proposal, options.safeAreaInsets);
     computeLive();
+    applyMatchedGeometry();
     // Scroll positions of scroll views that left the tree are forgotten.
     if (!memory.scrolls.empty()) {
         std::set<std::string> shown;

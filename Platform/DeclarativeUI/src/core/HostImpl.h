@@ -73,6 +73,8 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     std::optional<Dispatch::Instant> presentationTime;
     LayoutResult presented;
     bool presentedValid = false;
+    // Gives views that follow a matched-geometry source the source's frame, position or size.
+    void applyMatchedGeometry();
     std::unordered_map<std::string, Snapshot> snapshot() const;
     void computeFlights(const std::unordered_map<std::string, Snapshot>& before);
     const LayoutResult& presentedResult();

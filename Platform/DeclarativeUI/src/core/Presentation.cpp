@@ -81,6 +81,61 @@ std::size_t matchedLayer(const Element& e) {
 
 }  // namespace
 
+void HostImpl::applyMatchedGeometry() {
+    std::map<std::pair<std::string, std::uint64_t>, CGRect> sources;
+    std::vector<const Element*> followers;
+    for (const auto& e : arena) {
+        if (!live[e->index()] || !result.elements[e->index()].placed) continue;
+        const auto* m = e->modifier<MatchedGeometryEffectModifier>();
+        if (!m) continue;
+        if (m->role == MatchedGeometryRole::follower) {
+            followers.push_back(e.get());
+        } else {
+            sources.try_emplace({m->id, m->ns.value}, *result.frame(*e, matchedLayer(*e)));
+        }
+    }
+    for (const Element* e : followers) {
+        const auto* m = e->modifier<MatchedGeometryEffectModifier>();
+        const auto source = sources.find({m->id, m->ns.value});
+        if (source == sources.end()) continue;
+        const std::size_t top = matchedLayer(*e);
+        const CGRect current = *result.frame(*e, top);
+        const CGRect& target = source->second;
+        CGSize size = current.size;
+        if (m->properties != MatchedGeometryProperties::position) size = target.size;
+        CGPoint centre{current.midX(), current.midY()};
+        if (m->properties != MatchedGeometryProperties::size) centre = {target.midX(), target.midY()};
+        const CGFloat dx = centre.x - current.midX();
+        const CGFloat dy = centre.y - current.midY();
+        // The view's layers up to the effect take the new geometry; what is inside moves with it.
+        const ElementFrames& f = result.elements[e->index()];
+        for (std::size_t layer = 0; layer <= top && layer < f.layers; ++layer) {
+            CGRect& r = result.frames[f.offset + layer];
+            const CGSize s = layer == top ? size : CGSize{r.size.width + size.width - current.size.width,
+                                                        r.size.height + size.height - current.size.height};
+            r = CGRect({r.midX() + dx - s.width / 2, r.midY() + dy - s.height / 2}, s);
+        }
+        auto shift = [&](auto&& self, const Element& inner) -> void {
+            const ElementFrames& g = result.elements[inner.index()];
+            if (g.placed) {
+                for (std::size_t layer = 0; layer < g.layers; ++layer) {
+                    CGRect& r = result.frames[g.offset + layer];
+                    r.origin.x += dx;
+                    r.origin.y += dy;
+                }
+            }
+            for (const AppliedModifier& am : inner.modifiers()) {
+                for (const Element* a : am.attachments) self(self, *a);
+            }
+            for (const Element* c : inner.children()) self(self, *c);
+        };
+        for (const Element* c : e->children()) shift(shift, *c);
+        for (std::size_t i = 0; i < top && i < e->modifiers().size(); ++i) {
+            for (const Element* a : e->modifiers()[i].attachments) shift(shift, *a);
+        }
+    }
+}
+
 std::unordered_map<std::string, HostImpl::Snapshot> HostImpl::snapshot() const {
     std::unordered_map<std::string, Snapshot> out;
     for (const auto& e : arena) {
