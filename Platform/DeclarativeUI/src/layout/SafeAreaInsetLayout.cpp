@@ -11,8 +11,8 @@
 namespace DeclarativeUI {
 
 namespace {
-bool isVerticalEdge(EdgeSet e) { return e.contains(EdgeSet::top()) || e.contains(EdgeSet::bottom()); }
-std::optional<CGFloat> shrink(std::optional<CGFloat> v, CGFloat by) {
+bool safeAreaIsVerticalEdge(EdgeSet e) { return e.contains(EdgeSet::top()) || e.contains(EdgeSet::bottom()); }
+std::optional<CGFloat> safeAreaShrink(std::optional<CGFloat> v, CGFloat by) {
     if (!v || !std::isfinite(*v)) return v;
     return std::max<CGFloat>(0, *v - by);
 }
@@ -26,13 +26,13 @@ CGSize SafeAreaInsetModifier::sizeThatFits(const ProposedViewSize& p, const Modi
     const CGFloat gap = spacing.value_or(0);
     if (in.attachments.empty()) return in.content.sizeThatFits(p);
     const LayoutSubview& inset = in.attachments[0];
-    if (isVerticalEdge(edge)) {
+    if (safeAreaIsVerticalEdge(edge)) {
         const CGSize s = inset.sizeThatFits({p.width, std::nullopt});
-        const CGSize c = in.content.sizeThatFits({p.width, shrink(p.height, s.height + gap)});
+        const CGSize c = in.content.sizeThatFits({p.width, safeAreaShrink(p.height, s.height + gap)});
         return {std::max(c.width, s.width), c.height + s.height + gap};
     }
     const CGSize s = inset.sizeThatFits({std::nullopt, p.height});
-    const CGSize c = in.content.sizeThatFits({shrink(p.width, s.width + gap), p.height});
+    const CGSize c = in.content.sizeThatFits({safeAreaShrink(p.width, s.width + gap), p.height});
     return {c.width + s.width + gap, std::max(c.height, s.height)};
 }
 
@@ -45,13 +45,13 @@ void SafeAreaInsetModifier::placeSubviews(const CGRect& b, const ProposedViewSiz
     engine.exchangeSafeRect(safe);
     CGRect rest = b;
     ProposedViewSize restProposal = p;
-    if (isVerticalEdge(edge)) {
+    if (safeAreaIsVerticalEdge(edge)) {
         const ProposedViewSize ip{b.size.width, std::nullopt};
         const CGSize s = inset.sizeThatFits(ip);
         const CGFloat x = b.origin.x + ViewDimensions{b.size.width, 0}[alignment.horizontal] -
                           ViewDimensions{s.width, 0}[alignment.horizontal];
         const CGFloat taken = s.height + gap;
-        restProposal.height = shrink(p.height, taken);
+        restProposal.height = safeAreaShrink(p.height, taken);
         if (edge.contains(EdgeSet::top())) {
             inset.place({x, b.origin.y}, UnitPoint::topLeading(), ip);
             rest = CGRect({b.origin.x, b.origin.y + taken}, {b.size.width, std::max<CGFloat>(0, b.size.height - taken)});
@@ -69,7 +69,7 @@ void SafeAreaInsetModifier::placeSubviews(const CGRect& b, const ProposedViewSiz
         const CGFloat y = b.origin.y + ViewDimensions{0, b.size.height}[alignment.vertical] -
                           ViewDimensions{0, s.height}[alignment.vertical];
         const CGFloat taken = s.width + gap;
-        restProposal.width = shrink(p.width, taken);
+        restProposal.width = safeAreaShrink(p.width, taken);
         if (edge.contains(EdgeSet::leading())) {
             inset.place({b.origin.x, y}, UnitPoint::topLeading(), ip);
             rest = CGRect({b.origin.x + taken, b.origin.y}, {std::max<CGFloat>(0, b.size.width - taken), b.size.height});
