@@ -46,6 +46,21 @@ View presenting(const View& view, PresentationKind kind, Binding<bool> isPresent
 }
 }  // namespace
 
+namespace detail {
+View presentingItem(const View& view, PresentationKind kind, std::function<std::optional<ViewID>()> itemID,
+                    std::function<void()> clearItem, std::function<void()> onDismiss, std::function<View()> content) {
+    Binding<bool> isPresented([itemID] { return itemID().has_value(); },
+                              [clearItem = std::move(clearItem)](bool presented) {
+                                  if (!presented) clearItem();
+                              });
+    auto m = std::make_shared<PresentationModifier>(kind, std::move(isPresented));
+    m->itemID = std::move(itemID);
+    m->onDismiss = std::move(onDismiss);
+    m->content = std::move(content);
+    return view.modified(std::move(m));
+}
+}  // namespace detail
+
 View View::sheet(Binding<bool> isPresented, std::function<void()> onDismiss, std::function<View()> content) const {
     return presenting(*this, PresentationKind::sheet, std::move(isPresented), std::move(onDismiss), std::move(content));
 }

@@ -172,13 +172,20 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
             for (const AppliedModifier& applied : ref.element().modifiers()) {
                 auto m = std::dynamic_pointer_cast<const PresentationModifier>(applied.modifier);
                 if (!m) continue;
-                std::string key = ref.element().identity() + "#" + presentationKindName(m->kind) + std::to_string(ordinal++);
+                const std::string base =
+                    ref.element().identity() + "#" + presentationKindName(m->kind) + std::to_string(ordinal++);
                 const bool presented = m->isPresented.get();
-                if (awaitingFalse.contains(key)) {
-                    if (!presented) awaitingFalse.erase(key);
+                if (!presented) {
+                    std::erase_if(awaitingFalse, [&](const std::string& k) { return k == base || k.starts_with(base + "@"); });
                     continue;
                 }
-                if (presented && !found) {
+                // Presentations of an item are of that item: another one replaces the layer.
+                std::string key = base;
+                if (m->itemID) {
+                    if (auto id = m->itemID()) key += "@" + id->text();
+                }
+                if (awaitingFalse.contains(key)) continue;
+                if (!found) {
                     found = Found{std::move(key), m, ref.environment(), ref.element().identity(),
                                   ref.frame().value_or(CGRect())};
                 }

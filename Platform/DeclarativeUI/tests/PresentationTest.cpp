@@ -438,5 +438,64 @@ TEST_F(PresentationTest, SheetIsDrawnOverItsPresenter) {
     }
 }
 
+// A word list whose selected word is shown in a sheet (or a cover), by the word's identity.
+struct WordSheetScreen {
+    std::shared_ptr<Journal> journal;
+    PresentationKind kind = PresentationKind::sheet;
+    std::shared_ptr<std::optional<State<std::optional<std::string>>>> handle;
+    View body(Context& ctx) const {
+        State<std::optional<std::string>> selected = ctx.state(std::optional<std::string>());
+        *handle = selected;
+        auto j = journal;
+        auto id = [](const std::string& word) { return ViewID(word); };
+        auto content = [j](const std::string& word) {
+            return text10("Word " + word).onDisappear([j, word] { (*j)("disappear " + word); });
+        };
+        View list = Button([selected] { selected.set("a"); }, text10("A")).frame(100, 40);
+        auto onDismiss = [j] { (*j)("onDismiss"); };
+        return kind == PresentationKind::sheet ? sheet(list, selected.binding(), id, onDismiss, content)
+                                               : fullScreenCover(list, selected.binding(), id, onDismiss, content);
+    }
+};
+
+TEST_F(PresentationTest, ItemPresentationsShowTheirItemAndAnotherItemReplacesThem) {
+    auto handle = std::make_shared<std::optional<State<std::optional<std::string>>>>();
+    PresentationHost host(View(WordSheetScreen{journal, PresentationKind::sheet, handle}), screen());
+    ASSERT_TRUE(host.presenter().tap({50, 67}));
+    settle();
+    ASSERT_EQ(host.layers().size(), 1u);
+    EXPECT_TRUE(host.top().root().findText("Word a"));
+
+    // Another item: the shown one is dismissed, its onDismiss runs, the new one is presented.
+    (*handle)->set("b");
+    settle();
+    ASSERT_EQ(host.layers().size(), 1u);
+    EXPECT_TRUE(host.top().root().findText("Word b"));
+    // The same item again keeps the layer.
+    (*handle)->set("b");
+    settle();
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"present sheet", "dismiss sheet", "present sheet", "onDismiss sheet"}));
+
+    // The user's dismissal clears the item.
+    EXPECT_TRUE(host.swipeDown());
+    settle();
+    EXPECT_TRUE(host.layers().empty());
+    EXPECT_EQ((*handle)->get(), std::nullopt);
+    EXPECT_EQ(journal->lines, (std::vector<std::string>{"disappear a", "onDismiss", "disappear b", "onDismiss"}));
+
+    // Covers of an item take the whole screen and ignore swipes.
+    auto coverHandle = std::make_shared<std::optional<State<std::optional<std::string>>>>();
+    PresentationHost cover(View(WordSheetScreen{journal, PresentationKind::fullScreenCover, coverHandle}), screen());
+    (*coverHandle)->set("c");
+    settle();
+    ASSERT_EQ(cover.layers().size(), 1u);
+    EXPECT_EQ(cover.layers()[0].kind, PresentationKind::fullScreenCover);
+    EXPECT_EQ(cover.layers()[0].frame, CGRect(0, 0, 390, 844));
+    EXPECT_FALSE(cover.swipeDown());
+    (*coverHandle)->set(std::nullopt);
+    settle();
+    EXPECT_TRUE(cover.layers().empty());
+}
+
 }  // namespace
 }  // namespace DeclarativeUI

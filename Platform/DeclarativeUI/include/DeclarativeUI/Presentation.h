@@ -23,6 +23,7 @@
 #include "DeclarativeUI/Modifier.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/View.h"
+#include "DeclarativeUI/ViewID.h"
 
 namespace DeclarativeUI {
 
@@ -94,6 +95,8 @@ struct PresentationModifier final : Modifier {
     Binding<bool> isPresented;
     std::function<void()> onDismiss;
     std::function<View()> content;  // sheets, covers and popovers
+    // Presentations of an item: the identity of the item shown, none while there is none.
+    std::function<std::optional<ViewID>()> itemID;
     // Alerts and dialogs.
     std::string title;
     Visibility titleVisibility = Visibility::automatic;
@@ -154,5 +157,47 @@ struct PresentationCompactAdaptationModifier final : Modifier {
     explicit PresentationCompactAdaptationModifier(PresentationAdaptation a) : adaptation(a) {}
     std::string_view name() const override { return "presentationCompactAdaptation"; }
 };
+
+namespace detail {
+View presentingItem(const View& view, PresentationKind kind, std::function<std::optional<ViewID>()> itemID,
+                    std::function<void()> clearItem, std::function<void()> onDismiss, std::function<View()> content);
+
+template <class Item, class IdFn, class ContentFn>
+View presentingItem(const View& view, PresentationKind kind, Binding<std::optional<Item>> item, IdFn id,
+                    std::function<void()> onDismiss, ContentFn content) {
+    return presentingItem(
+        view, kind,
+        [item, id]() -> std::optional<ViewID> {
+            if (auto value = item.get()) return ViewID(id(*value));
+            return std::nullopt;
+        },
+        [item] { item.set(std::nullopt); }, std::move(onDismiss),
+        [item, content]() -> View {
+            if (auto value = item.get()) return View(content(*value));
+            return View();
+        });
+}
+}  // namespace detail
+
+// Presents `content(item)` as a sheet while `item` holds a value. The item is known by `id(item)`
+// (a `ViewID`): another item replaces the sheet (the shown one is dismissed and its `onDismiss` runs,
+// then the new one is presented); the same item with other values updates it. The user's dismissal
+// writes nullopt.
+//   sheet(list, selected.binding(), [](const Word& w) { return ViewID(w.id); }, {},
+//         [](const Word& w) { return WordCard{w}; })
+template <class Item, class IdFn, class ContentFn>
+View sheet(const View& presenter, Binding<std::optional<Item>> item, IdFn id, std::function<void()> onDismiss,
+           ContentFn content) {
+    return detail::presentingItem(presenter, PresentationKind::sheet, std::move(item), std::move(id), std::move(onDismiss),
+                                  std::move(content));
+}
+
+// Presents `content(item)` as a full-screen cover while `item` holds a value, as `sheet` above.
+template <class Item, class IdFn, class ContentFn>
+View fullScreenCover(const View& presenter, Binding<std::optional<Item>> item, IdFn id, std::function<void()> onDismiss,
+                     ContentFn content) {
+    return detail::presentingItem(presenter, PresentationKind::fullScreenCover, std::move(item), std::move(id),
+                                  std::move(onDismiss), std::move(content));
+}
 
 }  // namespace DeclarativeUI
