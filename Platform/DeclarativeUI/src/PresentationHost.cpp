@@ -688,6 +688,7 @@ void drawHost(cairo_t* cr, const ViewHost& host, CGPoint origin) {
     cairo_save(cr);
     cairo_translate(cr, origin.x, origin.y);
     detail::Painter painter{host, cr};
+    painter.leaving = host.presentedRemovals();
     painter.drawElement(host.root().element());
     cairo_restore(cr);
 }

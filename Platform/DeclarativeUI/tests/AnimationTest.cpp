@@ -173,5 +173,66 @@ TEST_F(AnimationTest, PicturesOfInFlightStates) {
     renderToFile(host, ::testing::TempDir() + "in-flight.png", ImageFormat::png, {.scale = 2});
 }
 
+struct Leaver {
+    std::shared_ptr<std::optional<State<bool>>> handle;
+    View body(Context& ctx) const {
+        State<bool> shown = ctx.state(true);
+        *handle = shown;
+        return ZStack(Alignment::topLeading(), {
+            View(Color::clear()).frame(100, 100),
+            ifThen(shown.get(), View(Color::red()).frame(20, 20).transition(Transition::opacity())),
+            ifThen(shown.get(), View(Color::blue()).frame(20, 20).offset(40, 0).transition(Transition::move(EdgeSet::bottom()))),
+            ifThen(shown.get(), View(Color::green()).frame(20, 20).offset(0, 40)
+                                    .transition(Transition::asymmetric(Transition::opacity(), Transition::identity()))),
+        });
+    }
+};
+
+TEST_F(AnimationTest, PicturesOfViewsLeavingWithTheirTransition) {
+    auto handle = std::make_shared<std::optional<State<bool>>>();
+    ViewHost host(View(Leaver{handle}), fixedOptions({100, 100}));
+    withAnimation(Animation::linear(1), [&] { (*handle)->set(false); });
+    scope.queue().runUntilIdle();
+    const auto start = scope.scheduler().now();
+
+    // Halfway: the faded view half gone, the moved one half its height down, the one whose removal
+    // is the identity already gone.
+    host.setPresentationTime(start + Dispatch::fromSeconds(0.5));
+    auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(10, 10).red, 255);
+    EXPECT_NEAR(px.colorAt(10, 10).alpha, 255 * 0.5, 2);
+    EXPECT_EQ(px.colorAt(50, 5).alpha, 0);
+    EXPECT_EQ(px.colorAt(50, 25).blue, 255);
+    EXPECT_EQ(px.colorAt(10, 50).alpha, 0);
+    renderToFile(host, ::testing::TempDir() + "leaving.png", ImageFormat::png, {.scale = 2});
+
+    // At the end, and when animations are shown as they end, nothing is left.
+    for (std::optional<Dispatch::Instant> at : {std::optional(start + Dispatch::fromSeconds(1)),
+                                                 std::optional<Dispatch::Instant>()}) {
+        host.setPresentationTime(at);
+        px = renderToPixels(host);
+        EXPECT_EQ(px.colorAt(10, 10).alpha, 0);
+        EXPECT_EQ(px.colorAt(50, 15).alpha, 0);
+    }
+
+    // Without an animation a view goes at once; a view that comes back ends its leaving.
+    (*handle)->set(true);
+    scope.queue().runUntilIdle();
+    (*handle)->set(false);
+    scope.queue().runUntilIdle();
+    host.setPresentationTime(scope.scheduler().now());
+    EXPECT_EQ(renderToPixels(host).colorAt(10, 10).alpha, 0);
+    withAnimation(Animation::linear(1), [&] { (*handle)->set(true); });
+    scope.queue().runUntilIdle();
+    withAnimation(Animation::linear(1), [&] { (*handle)->set(false); });
+    scope.queue().runUntilIdle();
+    withAnimation(Animation::linear(1), [&] { (*handle)->set(true); });
+    scope.queue().runUntilIdle();
+    host.setPresentationTime(scope.scheduler().now() + Dispatch::fromSeconds(2));
+    px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(10, 10).alpha, 255);
+    EXPECT_EQ(px.colorAt(50, 25).alpha, 0);  // the blue view is back at its place, not leaving
+}
+
 }  // namespace
 }  // namespace DeclarativeUI

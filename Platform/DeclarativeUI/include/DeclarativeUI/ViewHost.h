@@ -140,6 +140,16 @@ public:
         CGPoint offset;
     };
     std::optional<TransitionEffect> presentedTransition(const Element& element) const;
+    // For the renderer: a view removed with a transition under an animation, still leaving at the
+    // presentation time. It is drawn in its frames from before its removal, over the content of the
+    // nearest ancestor still shown, with its transition run backwards; it takes no touches.
+    struct LeavingView {
+        const Element* element = nullptr;
+        const detail::LayoutResult* frames = nullptr;
+        std::string anchorIdentity;
+        TransitionEffect effect;
+    };
+    std::vector<LeavingView> presentedRemovals() const;
 
     const TextMeasurer& textMeasurer() const;
     // Returns the layout result (for the renderer).

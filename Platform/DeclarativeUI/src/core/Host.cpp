@@ -36,7 +36,15 @@ std::optional<Animation> HostImpl::transactionAnimation(const Element& element) 
 
 void HostImpl::refresh() {
     std::unordered_map<std::string, Snapshot> before;
-    if (!firstUpdate) before = snapshot();
+    auto old = std::make_shared<RemovedTree>();
+    if (!firstUpdate) {
+        before = snapshot();
+        // The old tree stays whole (nodes may be shared while the new one is built) and is kept for
+        // the views that leave with a transition.
+        old->arena = std::move(arena);
+        old->result = std::move(result);
+        arena.clear();
+    }
     evaluate();
     runLayout();
     // Views built from preferences may change what they are built from; a few passes settle it.
@@ -45,6 +53,7 @@ void HostImpl::refresh() {
         runLayout();
     }
     computeFlights(before);
+    computeRemovals(old);
     presentedValid = false;
     diffLifecycle();
     deliverPreferences();

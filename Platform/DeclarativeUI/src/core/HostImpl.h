@@ -70,6 +70,21 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
         std::optional<Transition> insertion;
     };
     std::unordered_map<std::string, Flight> flights;
+    // The elements and frames of the tree before an update, kept while views removed from it leave.
+    struct RemovedTree {
+        std::vector<std::unique_ptr<Element>> arena;
+        LayoutResult result;
+    };
+    // A view removed with a transition, drawn leaving over the nearest ancestor still shown.
+    struct Removal {
+        std::shared_ptr<const RemovedTree> tree;
+        const Element* element = nullptr;
+        std::string anchorIdentity;
+        Transition transition;  // the removal half
+        Animation animation;
+        Dispatch::Instant start;
+    };
+    std::vector<Removal> removals;
     std::optional<Dispatch::Instant> presentationTime;
     LayoutResult presented;
     bool presentedValid = false;
@@ -77,6 +92,9 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     void applyMatchedGeometry();
     std::unordered_map<std::string, Snapshot> snapshot() const;
     void computeFlights(const std::unordered_map<std::string, Snapshot>& before);
+    // Starts the removals of views of `old` that left the tree with a transition under an animation,
+    // and ends those whose animation is over (or whose view came back).
+    void computeRemovals(const std::shared_ptr<RemovedTree>& old);
     const LayoutResult& presentedResult();
     // Returns the progress of the flight of `identity` at the presentation time, if it has one.
     const Flight* flightAt(const std::string& identity, double& progress) const;

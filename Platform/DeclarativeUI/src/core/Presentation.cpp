@@ -79,7 +79,75 @@ std::size_t matchedLayer(const Element& e) {
     return mods.size();
 }
 
+// The half of a transition that applies when its view is removed.
+Transition removalHalf(const Transition& t) {
+    if (t.kind == Transition::Kind::asymmetric) return t.parts.size() > 1 ? t.parts[1] : Transition::identity();
+    if (t.kind != Transition::Kind::combined) return t;
+    Transition out = t;
+    for (auto& part : out.parts) part = removalHalf(part);
+    return out;
+}
+
+// Whether a transition changes nothing (a view removed with it goes at once).
+bool changesNothing(const Transition& t) {
+    if (t.kind == Transition::Kind::identity) return true;
+    if (t.kind != Transition::Kind::combined) return false;
+    return std::all_of(t.parts.begin(), t.parts.end(), changesNothing);
+}
+
+// Whether an element of a removed tree was shown: placed itself or through what is inside it.
+bool removedTreeShows(const LayoutResult& result, const Element& e) {
+    if (result.frame(e, 0)) return true;
+    for (const Element* c : e.children()) {
+        if (removedTreeShows(result, *c)) return true;
+    }
+    return false;
+}
+
+// How long a removal stays on screen: its animation's whole length (one pass when it repeats forever).
+double removalSeconds(const Animation& a) {
+    const double total = a.totalDuration();
+    return std::isfinite(total) ? total : a.delay + a.passDuration();
+}
+
 }  // namespace
+
+void HostImpl::computeRemovals(const std::shared_ptr<RemovedTree>& old) {
+    const Dispatch::Instant now = queue->scheduler()->now();
+    std::unordered_map<std::string, const Element*> shown;
+    for (const auto& e : arena) {
+        if (live[e->index()]) shown.emplace(e->identity(), e.get());
+    }
+    // Removals end when their animation is over or their view is back.
+    std::erase_if(removals, [&](const Removal& r) {
+        return shown.contains(r.element->identity()) ||
+               Dispatch::toSeconds(now - r.start) >= removalSeconds(r.animation);
+    });
+    if (old->arena.empty()) return;
+    for (const auto& e : old->arena) {
+        const auto* tm = e->modifier<TransitionModifier>();
+        if (!tm || shown.contains(e->identity()) || !removedTreeShows(old->result, *e)) continue;
+        // Drawn over the nearest ancestor still shown, when only pass-through wrappers (conditional
+        // content, groups, ForEach) left with it; inside anything else removed it goes with that.
+        const Element* anchor = e->parent();
+        bool inRemovedView = false;
+        while (anchor && !shown.contains(anchor->identity())) {
+            if (anchor->kind() != ElementKind::wrapper || !anchor->modifiers().empty()) {
+                inRemovedView = true;
+                break;
+            }
+            anchor = anchor->parent();
+        }
+        if (!anchor || inRemovedView) continue;
+        Transition removal = removalHalf(tm->transition);
+        if (changesNothing(removal)) continue;
+        std::optional<Animation> animation = removal.animation ? removal.animation : tm->transition.animation;
+        if (!animation) animation = transactionAnimation(*e);
+        if (!animation || removalSeconds(*animation) <= 0) continue;
+        std::erase_if(removals, [&](const Removal& r) { return r.element->identity() == e->identity(); });
+        removals.push_back({old, e.get(), anchor->identity(), std::move(removal), *animation, now});
+    }
+}
 
 void HostImpl::applyMatchedGeometry() {
     std::map<std::pair<std::string, std::uint64_t>, CGRect> sources;
@@ -283,6 +351,22 @@ double ViewHost::presentedValue(const Element& element, std::size_t layer, std::
     if (!flight || layer >= flight->fromValues.size() || component > 1) return value;
     const double from = flight->fromValues[layer][component];
     return std::isnan(from) ? value : detail::lerp(from, value, p);
+}
+
+std::vector<ViewHost::LeavingView> ViewHost::presentedRemovals() const {
+    std::vector<LeavingView> out;
+    if (!impl_->presentationTime) return out;
+    for (const auto& r : impl_->removals) {
+        const double elapsed = Dispatch::toSeconds(*impl_->presentationTime - r.start);
+        if (elapsed < 0 || elapsed >= detail::removalSeconds(r.animation)) continue;
+        LeavingView view{r.element, &r.tree->result, r.anchorIdentity, {}};
+        const CGRect* frame = r.tree->result.frame(*r.element, r.element->modifiers().size());
+        // Leaving runs the transition backwards: fully in at the start, fully out at the end.
+        detail::applyInsertion(r.transition, 1 - std::clamp(r.animation.progress(elapsed), 0.0, 1.0),
+                               frame ? *frame : CGRect{}, view.effect);
+        out.push_back(std::move(view));
+    }
+    return out;
 }
 
 std::optional<ViewHost::TransitionEffect> ViewHost::presentedTransition(const Element& element) const {

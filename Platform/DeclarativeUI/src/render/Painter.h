@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "DeclarativeUI/Availability.h"
 #include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Element.h"
 #include "DeclarativeUI/Paint.h"
@@ -64,7 +65,13 @@ struct Painter {
     double targetOriginX = 0;
     double targetOriginY = 0;
 
+    // Views still leaving with their removal transition, and while one is drawn, its old frames.
+    std::vector<ViewHost::LeavingView> leaving;
+    const LayoutResult* removedFrames = nullptr;
+
     std::optional<CGRect> frameOf(const Element& e, std::size_t layer) const;
+    // Whether an element is drawn: placed, or holding something placed.
+    bool isShown(const Element& e) const;
     Color::Resolved resolve(const Color& c, const EnvironmentValues& env) const;
     Color accentColor(const EnvironmentValues& env) const;
     Color foreground(const EnvironmentValues& env) const;
@@ -79,6 +86,10 @@ struct Painter {
     static bool setOperator(cairo_t* cr, BlendMode mode);
 
     void drawElement(const Element& e);
+    // Draws the views leaving over `anchor` (after its own content).
+    void drawLeaving(const Element& anchor);
+    // Draws `draw` moved, scaled and faded as a transition has it.
+    void drawWithTransition(const ViewHost::TransitionEffect& fx, const CGRect& frame, const std::function<void()>& draw);
     void drawLayer(const Element& e, std::size_t layer);
     void drawBase(const Element& e);
 
@@ -101,6 +112,9 @@ struct Painter {
     void paint(const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0);
     // Paints the composited drawing behind `frame` into it, unchanged.
     void drawBackdrop(const CGRect& frame);
+    // Draws a glass material in `shape` over `frame`: a soft shadow, a milky fill (tinted when the
+    // glass has a tint) and a bright rim.
+    void drawGlass(const Glass& glass, const Shape& shape, const CGRect& frame, const EnvironmentValues& env);
     // Draws `draw`, then a blurred shadow of it below, as a shadow modifier does.
     void drawWithShadow(const CGRect& frame, const Color& color, CGFloat radius, CGFloat x, CGFloat y,
                         const EnvironmentValues& env, const std::function<void()>& draw, bool shadowOnly = false);

@@ -67,7 +67,23 @@ PixelBuffer Offscreen::pixels() const {
             cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface) / 4};
 }
 
-std::optional<CGRect> Painter::frameOf(const Element& e, std::size_t layer) const { return ViewRef(&host, &e).frame(layer); }
+std::optional<CGRect> Painter::frameOf(const Element& e, std::size_t layer) const {
+    if (!removedFrames) return ViewRef(&host, &e).frame(layer);
+    if (const CGRect* f = removedFrames->frame(e, layer)) return *f;
+    // Wrappers laid out through their children: the union of the children's frames.
+    if (e.kind() != ElementKind::wrapper) return std::nullopt;
+    std::optional<CGRect> u;
+    for (const Element* c : e.children()) {
+        if (auto f = frameOf(*c, c->modifiers().size())) u = u ? u->unionWith(*f) : *f;
+    }
+    return u;
+}
+
+bool Painter::isShown(const Element& e) const {
+    if (!removedFrames) return ViewRef(&host, &e).isLive();
+    if (removedFrames->frame(e, 0)) return true;
+    return std::any_of(e.children().begin(), e.children().end(), [&](const Element* c) { return isShown(*c); });
+}
 
 Color Painter::accentColor(const EnvironmentValues& env) const { return env.tint.value_or(Color::white()); }
 
@@ -335,29 +351,72 @@ void Painter::drawWithShadow(const CGRect& frame, const Color& color, CGFloat ra
     if (!shadowOnly) draw();
 }
 
+void Painter::drawGlass(const Glass& glass, const Shape& shape, const CGRect& frame, const EnvironmentValues& env) {
+    const bool dark = env.colorScheme == ColorScheme::dark;
+    const CoreGraphics::CGPath path = shape.path(frame);
+    auto fillShape = [&] {
+        addPath(cr, path);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_fill(cr);
+    };
+    drawWithShadow(frame, Color::black().opacity(dark ? 0.35 : 0.12), 6, 0, 2, env, fillShape, true);
+    const double milk = glass.variant == Glass::Variant::clear ? 0.25 : 0.6;
+    addPath(cr, path);
+    setColor(Color::white().opacity(dark ? milk * 0.3 : milk), env);
+    cairo_fill(cr);
+    if (glass.tintColor) {
+        addPath(cr, path);
+        setColor(glass.tintColor->opacity(0.5), env);
+        cairo_fill(cr);
+    }
+    addPath(cr, shape.path(frame.insetBy(0.5, 0.5)));
+    setColor(Color::white().opacity(dark ? 0.25 : 0.8), env);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+void Painter::drawWithTransition(const ViewHost::TransitionEffect& fx, const CGRect& frame,
+                                 const std::function<void()>& draw) {
+    cairo_save(cr);
+    cairo_translate(cr, fx.offset.x, fx.offset.y);
+    const double ax = frame.origin.x + fx.anchor.x * frame.size.width;
+    const double ay = frame.origin.y + fx.anchor.y * frame.size.height;
+    cairo_translate(cr, ax, ay);
+    cairo_scale(cr, fx.scale == 0 ? 1e-9 : fx.scale, fx.scale == 0 ? 1e-9 : fx.scale);
+    cairo_translate(cr, -ax, -ay);
+    cairo_push_group(cr);
+    draw();
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, std::clamp(fx.opacity, 0.0, 1.0));
+    cairo_restore(cr);
+}
+
 void Painter::drawElement(const Element& e) {
-    const ViewRef ref(&host, &e);
-    if (!ref.isLive()) return;
+    if (!isShown(e)) return;
     cairo_save(cr);
     const bool saved = accentable;
-    if (auto fx = host.presentedTransition(e)) {
+    const auto fx = removedFrames ? std::nullopt : host.presentedTransition(e);
+    if (fx) {
         // A view coming in with its transition.
-        const CGRect frame = ref.frame().value_or(CGRect{});
-        cairo_translate(cr, fx->offset.x, fx->offset.y);
-        const double ax = frame.origin.x + fx->anchor.x * frame.size.width;
-        const double ay = frame.origin.y + fx->anchor.y * frame.size.height;
-        cairo_translate(cr, ax, ay);
-        cairo_scale(cr, fx->scale == 0 ? 1e-9 : fx->scale, fx->scale == 0 ? 1e-9 : fx->scale);
-        cairo_translate(cr, -ax, -ay);
-        cairo_push_group(cr);
-        drawLayer(e, e.modifiers().size());
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::clamp(fx->opacity, 0.0, 1.0));
+        drawWithTransition(*fx, frameOf(e, e.modifiers().size()).value_or(CGRect{}),
+                           [&] { drawLayer(e, e.modifiers().size()); });
     } else {
         drawLayer(e, e.modifiers().size());
     }
+    if (e.kind() == ElementKind::leaf) drawLeaving(e);
     accentable = saved;
     cairo_restore(cr);
+}
+
+void Painter::drawLeaving(const Element& anchor) {
+    if (leaving.empty() || removedFrames) return;
+    for (const ViewHost::LeavingView& view : leaving) {
+        if (view.anchorIdentity != anchor.identity()) continue;
+        removedFrames = view.frames;
+        drawWithTransition(view.effect, frameOf(*view.element, view.element->modifiers().size()).value_or(CGRect{}),
+                           [&] { drawLayer(*view.element, view.element->modifiers().size()); });
+        removedFrames = nullptr;
+    }
 }
 
 void Painter::drawLayer(const Element& e, std::size_t layer) {
@@ -426,6 +485,9 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_rotate(cr, host.presentedValue(e, layer, 0, r->angle.radians));
         cairo_translate(cr, -ax, -ay);
         inner();
+    } else if (auto* g = dynamic_cast<const GlassEffectModifier*>(m)) {
+        if (g->shape && g->glass.variant != Glass::Variant::identity) drawGlass(g->glass, *g->shape, frame, e.environment());
+        inner();
     } else if (dynamic_cast<const BackdropModifier*>(m)) {
         drawBackdrop(frame);
         inner();
@@ -469,6 +531,7 @@ void Painter::drawBase(const Element& e) {
             cairo_clip(cr);
         }
         for (const Element* child : e.children()) drawElement(*child);
+        drawLeaving(e);
         return;
     }
     if (!frame) return;
@@ -520,6 +583,7 @@ void paintHost(const ViewHost& host, cairo_t* cr, const RenderOptions& options) 
     }
     detail::Painter painter{host, cr};
     if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) painter.backdropSource = cairo_get_target(cr);
+    painter.leaving = host.presentedRemovals();
     painter.drawElement(host.root().element());
 }
 
