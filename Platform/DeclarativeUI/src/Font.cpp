@@ -85,10 +85,23 @@ Font Font::withSize(double size) const {
     return f;
 }
 
-double dynamicTypeScale(DynamicTypeSize size) {
-    // The body style's point size at each size, relative to its 17 points at `large`.
-    static constexpr double body[] = {14, 15, 16, 17, 19, 21, 23, 28, 33, 40, 47, 53};
-    return body[static_cast<std::size_t>(size)] / 17.0;
+double dynamicTypeScale(DynamicTypeSize size, Font::TextStyle relativeTo) {
+    // Each text style's point size at each dynamic type size, smallest to largest (by TextStyle).
+    static constexpr double sizes[11][12] = {
+        {31, 32, 33, 34, 36, 38, 40, 44, 48, 52, 56, 60},  // large title
+        {25, 26, 27, 28, 30, 32, 34, 38, 43, 48, 53, 58},  // title
+        {19, 20, 21, 22, 24, 26, 28, 34, 39, 44, 50, 56},  // title 2
+        {17, 18, 19, 20, 22, 24, 26, 31, 37, 43, 49, 55},  // title 3
+        {14, 15, 16, 17, 19, 21, 23, 28, 33, 40, 47, 53},  // headline
+        {12, 13, 14, 15, 17, 19, 21, 25, 30, 36, 42, 49},  // subheadline
+        {14, 15, 16, 17, 19, 21, 23, 28, 33, 40, 47, 53},  // body
+        {13, 14, 15, 16, 18, 20, 22, 26, 32, 38, 44, 51},  // callout
+        {12, 12, 12, 13, 15, 17, 19, 23, 27, 33, 38, 44},  // footnote
+        {11, 11, 11, 12, 14, 16, 18, 22, 26, 32, 37, 43},  // caption
+        {11, 11, 11, 11, 13, 15, 17, 20, 24, 29, 34, 40},  // caption 2
+    };
+    const auto& row = sizes[static_cast<std::size_t>(relativeTo)];
+    return row[static_cast<std::size_t>(size)] / row[static_cast<std::size_t>(DynamicTypeSize::large)];
 }
 
 }  // namespace DeclarativeUI

@@ -21,7 +21,7 @@ TextAttributes textAttributes(const EnvironmentValues& e) {
     if (e.fontWeight) a.font = a.font.weight(*e.fontWeight);
     // Text styles follow the dynamic type size; bold text draws one weight heavier.
     if (a.font.textStyle() && e.dynamicTypeSize != DynamicTypeSize::large) {
-        a.font = a.font.withSize(a.font.size() * dynamicTypeScale(e.dynamicTypeSize));
+        a.font = a.font.withSize(a.font.size() * dynamicTypeScale(e.dynamicTypeSize, *a.font.textStyle()));
     }
     if (e.legibilityWeight == LegibilityWeight::bold && a.font.fontWeight() != Font::Weight::black) {
         a.font = a.font.weight(static_cast<Font::Weight>(static_cast<int>(a.font.fontWeight()) + 1));

@@ -72,6 +72,23 @@ TEST(Accessibility, SettingsReachTextAndViews) {
     const CGSize fixed = widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::system(17));
     const CGSize bold = widthWith([](EnvironmentValues& e) { e.legibilityWeight = LegibilityWeight::bold; }, Font::body());
     EXPECT_NEAR(large.width / plain.width, 40.0 / 17.0, 1e-9);
+    // Each style grows at its own pace: caption 2 stays at 11 points up to the default size.
+    const CGSize caption = widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::caption2());
+    const CGSize plainCaption = widthWith([](EnvironmentValues&) {}, Font::caption2());
+    EXPECT_NEAR(caption.width / plainCaption.width, 29.0 / 11.0, 1e-9);
+    struct ScaleCase {
+        DynamicTypeSize size;
+        Font::TextStyle style;
+        double scale;
+    };
+    for (const ScaleCase& c : {ScaleCase{DynamicTypeSize::large, Font::TextStyle::caption2, 1},
+                               ScaleCase{DynamicTypeSize::xSmall, Font::TextStyle::caption2, 1},
+                               ScaleCase{DynamicTypeSize::xxxLarge, Font::TextStyle::caption2, 17.0 / 11},
+                               ScaleCase{DynamicTypeSize::xSmall, Font::TextStyle::body, 14.0 / 17},
+                               ScaleCase{DynamicTypeSize::accessibility5, Font::TextStyle::largeTitle, 60.0 / 34},
+                               ScaleCase{DynamicTypeSize::xSmall, Font::TextStyle::footnote, 12.0 / 13}}) {
+        EXPECT_NEAR(dynamicTypeScale(c.size, c.style), c.scale, 1e-12) << static_cast<int>(c.size);
+    }
     EXPECT_NEAR(fixed.width, plain.width, 1e-9);  // a fixed size does not scale
     EXPECT_NEAR(bold.width / plain.width, 0.52 / 0.5, 1e-9);
     EXPECT_FALSE(isAccessibilitySize(DynamicTypeSize::xxxLarge));

@@ -71,8 +71,9 @@ enum class DynamicTypeSize {
 
 // Returns whether a size is one of the accessibility sizes.
 constexpr bool isAccessibilitySize(DynamicTypeSize size) { return size >= DynamicTypeSize::accessibility1; }
-// Returns how much text styles grow at a dynamic type size (1 at `large`).
-double dynamicTypeScale(DynamicTypeSize size);
+// Returns how much text of a style grows at a dynamic type size: the style's point size there over
+// its size at `large` (the platform's table; each style grows at its own pace).
+double dynamicTypeScale(DynamicTypeSize size, Font::TextStyle relativeTo = Font::TextStyle::body);
 
 // The weight the user asks text to have ("bold text" in the accessibility settings).
 enum class LegibilityWeight {
