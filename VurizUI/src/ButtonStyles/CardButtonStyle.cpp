@@ -3,6 +3,7 @@
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Shapes.h"
 #include "VurizDesignTokens/VurizColor.h"
+#include "VurizUI/Modifiers/Backport.h"
 #include "VurizUI/Modifiers/CardBackgroundShape.h"
 #include "VurizUI/UIColorExt.h"
 
@@ -32,13 +33,17 @@ View CardButtonStyle::makeBody(const ButtonStyleConfiguration& configuration) co
             configuration.isPressed ? highlightedBackgroundColor : defaultBackgroundColor, cornerRadius, shadow));
 }
 
-View EmbossedButtonStyle::makeBody(const ButtonStyleConfiguration& configuration) const {
+View EmbossedButtonStyle::makeBody(const ButtonStyleConfiguration& configuration, Context& context) const {
     View sized = sizing.kind == Sizing::Kind::fixed ? configuration.label.frame(sizing.value, sizing.value)
                                                      : configuration.label.padding(sizing.value);
-    // The raised disc of systems without the glass material; the glass tint plays no part in it.
-    View surface = VurizDesignTokens::ViewExt::vurizShadow(
-        sized.background(Circle().fill(Color(UIColorExt::paletteLightFFFFFFDark2E303B()))),
-        VurizDesignTokens::VurizShadow::token2());
+    BackportGlass glass = BackportGlass::regular();
+    if (auto tint = context.environment().get<EmbossedButtonGlassTintKey>()) glass = glass.tint(*tint);
+    // Glass where the system has it; elsewhere a raised disc, which the tint plays no part in.
+    View surface = Backport(std::move(sized)).glassEffect(glass, Circle(), [](View label) {
+        return VurizDesignTokens::ViewExt::vurizShadow(
+            label.background(Circle().fill(Color(UIColorExt::paletteLightFFFFFFDark2E303B()))),
+            VurizDesignTokens::VurizShadow::token2());
+    });
     return surface.opacity(configuration.isPressed ? pressedOpacity : 1).contentShape(Rectangle());
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DeclarativeUI/Availability.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/ProcessInfo.h"
 #include "VurizDesignTokens/VurizColor.h"
@@ -27,6 +28,16 @@ View withFeature(const View& view, std::string feature, std::map<std::string, st
 // The new result type-erased as the first case, or the fallback as the second.
 View gated(bool available, const std::function<View()>& newer, const std::function<View()>& older) {
     return available ? ifElse(true, AnyView(newer()), View()) : ifElse(false, View(), older());
+}
+
+// The framework's glass, which draws, for a backport glass.
+DeclarativeUI::Glass drawnGlass(const BackportGlass& g) {
+    Glass glass = g.base == BackportGlass::Base::clear      ? Glass::clear()
+                  : g.base == BackportGlass::Base::identity ? Glass::identity()
+                                                            : Glass::regular();
+    if (g.tintColor) glass = glass.tint(g.tintColor);
+    if (g.isInteractive) glass = glass.interactive(g.isInteractiveEnabled);
+    return glass;
 }
 
 }  // namespace
@@ -59,7 +70,10 @@ View Backport::glassEffect(const BackportGlass& glass, const Shape& shape, const
     auto shared = shape.share();
     return gated(
         systemAtLeast(26),
-        [&] { return withFeature(content_, "glassEffect", {{"glass", glass.resolvedGlass()}, {"shape", shared}}); },
+        [&] {
+            return withFeature(content_.glassEffect(drawnGlass(glass), shape), "glassEffect",
+                               {{"glass", glass.resolvedGlass()}, {"shape", shared}});
+        },
         [&] { return fallback(content_); });
 }
 

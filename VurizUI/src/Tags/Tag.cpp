@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DeclarativeUI/Accessibility.h"
+#include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
@@ -52,11 +54,7 @@ Tag::Metrics Tag::metrics(Size size) {
     return metrics(Size::medium);
 }
 
-double Tag::textScale(DynamicTypeSize size) {
-    // The caption 2 style's point size at each text size, smallest to largest.
-    static constexpr double caption2[] = {11, 11, 11, 11, 13, 15, 17, 20, 24, 29, 34, 40};
-    return caption2[static_cast<int>(size)] / caption2[static_cast<int>(DynamicTypeSize::large)];
-}
+double Tag::textScale(DynamicTypeSize size) { return dynamicTypeScale(size, Font::TextStyle::caption2); }
 
 Tag::Tag(VurizLocalization::VurizLocalizationKey text, Status status, Size size, bool inverse,
          std::optional<VurizIcon> leadingIcon, bool trailingChevron, std::optional<Colors> custom)
@@ -105,7 +103,8 @@ View Tag::body(Context& context) const {
         .clipShape(Capsule(RoundedCornerStyle::continuous))
         .contentShape(Capsule(RoundedCornerStyle::continuous))
         .accessibilityElement(AccessibilityChildBehavior::ignore)
-        .accessibilityLabel(label);
+        .accessibilityLabel(label)
+        .accessibilityAddTraits(AccessibilityTraits::isStaticText());
 }
 
 CGSize TagContentLayout::sizeThatFits(const ProposedViewSize& proposal, LayoutSubviews subviews, std::any&) const {

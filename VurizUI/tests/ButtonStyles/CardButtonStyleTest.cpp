@@ -4,6 +4,7 @@
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
+#include "Foundation/ProcessInfo.h"
 #include "support/ResolvedHex.hpp"
 
 namespace VurizUI {
@@ -78,6 +79,7 @@ TEST_F(SurfaceStyleTest, PaddingOnSomeEdgesLeavesTheOthersFlush) {
 }
 
 TEST_F(SurfaceStyleTest, EmbossedSizing) {
+    Foundation::ScopedOperatingSystemVersion version({18, 0, 0});
     auto fixed = host(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)), View(Color::clear()).frame(80, 10));
     EXPECT_EQ(fixed->root().find("Button")->frame()->size, (CGSize{44, 44}));
     auto padded = host(EmbossedButtonStyle(), View(Color::clear()).frame(20, 10));
@@ -104,12 +106,50 @@ TEST_F(SurfaceStyleTest, APressedEmbossedButtonFadesAndItsCornersTakeTouches) {
 }
 
 TEST_F(SurfaceStyleTest, WithoutGlassTheTintChangesNothing) {
+    Foundation::ScopedOperatingSystemVersion version({18, 0, 0});
     EnvironmentValues tinted;
     tinted.set<EmbossedButtonGlassTintKey>(Color(1, 0, 0));
     auto plain = host(EmbossedButtonStyle(), View(Color::clear()).frame(20, 20));
     auto withTint = host(EmbossedButtonStyle(), View(Color::clear()).frame(20, 20), tinted);
     EXPECT_EQ(renderToPixels(*plain).argb, renderToPixels(*withTint).argb);
     EXPECT_FALSE(EnvironmentValues().get<EmbossedButtonGlassTintKey>());
+}
+
+TEST_F(SurfaceStyleTest, WithGlassTheDiscIsRegularGlassInACircleTintedByTheEnvironment) {
+    Foundation::ScopedOperatingSystemVersion version({26, 0, 0});
+    auto glassOf = [](const ViewHost& h) {
+        const auto ref = h.root().find([](const ViewRef& r) { return r.modifier<GlassEffectModifier>() != nullptr; });
+        return ref ? std::optional(ref->modifier<GlassEffectModifier>()->glass) : std::nullopt;
+    };
+    auto plain = host(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)), View(Color::clear()).frame(10, 10));
+    EXPECT_EQ(glassOf(*plain), Glass::regular());
+    EXPECT_FALSE(plain->root().find("Circle"));  // no raised disc under the glass
+    EXPECT_EQ(plain->root().find("Button")->frame()->size, (CGSize{44, 44}));
+
+    // A tint set above reaches every embossed button below it.
+    EnvironmentValues tinted;
+    tinted.set<EmbossedButtonGlassTintKey>(Color(1, 0, 0));
+    ViewHost::Options options;
+    options.proposal = {200, 200};
+    options.environment = tinted;
+    options.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
+    ViewHost both(HStack({Button([] {}, View(Color::clear()).frame(10, 10)), Button([] {}, View(Color::clear()).frame(10, 10))})
+                      .buttonStyle(EmbossedButtonStyle()),
+                  options);
+    const auto glasses = both.root().findAll([](const ViewRef& r) { return r.modifier<GlassEffectModifier>() != nullptr; });
+    ASSERT_EQ(glasses.size(), 2u);
+    for (const auto& g : glasses) EXPECT_EQ(g.modifier<GlassEffectModifier>()->glass, Glass::regular().tint(Color(1, 0, 0)));
+
+    // The glass is drawn: milky white in the circle, reddish with the tint, nothing at the corners.
+    auto withTint = host(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)), View(Color::clear()).frame(10, 10), tinted);
+    const CGRect frame = *plain->root().find("Button")->frame();
+    const auto centre = renderToPixels(*plain, {.scale = 1, .background = Color::black()}).colorAt(int(frame.midX()), int(frame.midY()));
+    EXPECT_GT(centre.red, 120);
+    EXPECT_EQ(centre.red, centre.blue);
+    const auto red = renderToPixels(*withTint, {.scale = 1, .background = Color::black()}).colorAt(int(frame.midX()), int(frame.midY()));
+    EXPECT_GT(red.red, red.blue + 60);
+    EXPECT_GE(pixel(*plain, frame.minX() + 1, frame.minY() + 1).red, 240);  // at most a trace of its shadow
+    renderToFile(*withTint, ::testing::TempDir() + "embossed-glass.png", ImageFormat::png, {.scale = 3, .background = Color(0.2, 0.5, 0.3)});
 }
 
 }  // namespace

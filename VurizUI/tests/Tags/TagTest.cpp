@@ -165,6 +165,7 @@ TEST_F(TagHostTest, AccessibilitySeesOneElementLabelledWithTheText) {
         [](const ViewRef& r) { return r.modifier<AccessibilityElementModifier>() != nullptr; });
     EXPECT_EQ(tag.modifier<AccessibilityElementModifier>()->children, AccessibilityChildBehavior::ignore);
     EXPECT_EQ(tag.modifier<AccessibilityLabelModifier>()->label, "PENDING");
+    EXPECT_TRUE(tag.modifier<AccessibilityTraitsModifier>()->added.contains(AccessibilityTraits::isStaticText()));
     for (const auto& image : h->root().findAll("Image")) {
         ASSERT_TRUE(image.modifier<AccessibilityHiddenModifier>());
         EXPECT_TRUE(image.modifier<AccessibilityHiddenModifier>()->hidden);

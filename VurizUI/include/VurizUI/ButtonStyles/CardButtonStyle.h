@@ -2,9 +2,10 @@
 //
 // `CardButtonStyle`: padded content on a rounded card with a border (only its inner half shows) and
 // an optional shadow; the fill changes while pressed, at once.
-// `EmbossedButtonStyle`: a round button on a raised disc (white, dark grey in the dark appearance,
-// with a soft shadow), at 70 % opacity while pressed. The environment value
-// `EmbossedButtonGlassTintKey` carries a tint for the glass disc of systems that draw one.
+// `EmbossedButtonStyle`: a round button on a glass disc where the system has the glass material
+// (tinted by the environment value `EmbossedButtonGlassTintKey` when it holds a colour), elsewhere on
+// a raised disc (white, dark grey in the dark appearance, with a soft shadow); at 70 % opacity while
+// pressed.
 //   Button(open, row).buttonStyle(CardButtonStyle{})
 //   Button(close, icon).buttonStyle(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)))
 #pragma once
@@ -66,7 +67,9 @@ public:
     EmbossedButtonStyle() = default;
     explicit EmbossedButtonStyle(Sizing sizing) : sizing(sizing) {}
 
-    DeclarativeUI::View makeBody(const DeclarativeUI::ButtonStyleConfiguration& configuration) const;
+    // Reads the glass tint from the environment.
+    DeclarativeUI::View makeBody(const DeclarativeUI::ButtonStyleConfiguration& configuration,
+                                 DeclarativeUI::Context& context) const;
 
     Sizing sizing = Sizing::padding(12);
 };
