@@ -1,0 +1,129 @@
+#include "VurizUI/Sheets/SheetFitToContent.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DeclarativeUI/Presentation.h"
+#include "DeclarativeUI/State.h"
+#include "Dispatch/MainQueue.h"
+#include "Dispatch/WorkItem.h"
+#include "Foundation/UUID.h"
+#include "VurizUI/Modifiers/Backport.h"
+#include "VurizUI/Modifiers/GeometryObservers.h"
+
+namespace VurizUI {
+
+using namespace DeclarativeUI;
+
+namespace {
+
+// The sheet's preferred corner radius, in points.
+constexpr CGFloat kSheetFitCornerRadius = 32;
+
+// The sheet's view state: the selected detent, the height of the last animated change, the offered
+// heights by key, and the waits still running.
+class SheetFitState final : public ObservableObject {
+public:
+    PresentationDetent selectedDetent = PresentationDetent::height(infinity);
+    CGFloat currentHeight = infinity;
+    std::map<std::string, CGFloat> possibleHeights{{std::string(SheetFitToContent::currentKey), infinity}};
+
+    static void report(const std::shared_ptr<SheetFitState>& state, CGFloat height, bool animated) {
+        if (!animated) {
+            state->objectWillChange();
+            state->possibleHeights[std::string(SheetFitToContent::currentKey)] = height;
+            state->selectedDetent = PresentationDetent::height(height);
+            return;
+        }
+        const std::string key = Foundation::UUID().uuidString();
+        std::weak_ptr<SheetFitState> weak = state;
+        Dispatch::MainQueue::shared()->async([weak, key, height] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->objectWillChange();
+            self->possibleHeights[key] = height;
+            self->selectedDetent = PresentationDetent::height(height);
+            self->currentHeight = height;
+            self->waits_[key] = Dispatch::MainQueue::shared()->asyncAfter(
+                std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(SheetFitToContent::animationSeconds)),
+                [weak, key] {
+                    if (auto owner = weak.lock()) owner->settle(key);
+                });
+        });
+    }
+
+    // Ends every running wait now, as if it had finished.
+    void cancelWaits() {
+        auto waits = std::move(waits_);
+        waits_.clear();
+        for (auto& [key, item] : waits) {
+            item->cancel();
+            settle(key);
+        }
+    }
+
+    std::vector<PresentationDetent> detents() const {
+        std::set<CGFloat> heights;
+        for (const auto& [key, height] : possibleHeights) heights.insert(height);
+        std::vector<PresentationDetent> result;
+        for (CGFloat height : heights) result.push_back(PresentationDetent::height(height));
+        return result;
+    }
+
+    void select(const PresentationDetent& detent) {
+        objectWillChange();
+        selectedDetent = detent;
+    }
+
+private:
+    // The end of one animated change: "current" takes the latest height, the change's key goes.
+    void settle(const std::string& key) {
+        objectWillChange();
+        waits_.erase(key);
+        possibleHeights[std::string(SheetFitToContent::currentKey)] = currentHeight;
+        possibleHeights.erase(key);
+    }
+
+    std::map<std::string, std::shared_ptr<Dispatch::WorkItem>> waits_;
+};
+
+}  // namespace
+
+SheetFitToContent::SheetFitToContent(bool prefersGrabberVisible, bool animateHeightChanges,
+                                     SheetBackgroundOwnership backgroundOwnership, bool measuresIdealHeight,
+                                     std::function<View()> content)
+    : prefersGrabberVisible(prefersGrabberVisible),
+      animateHeightChanges(animateHeightChanges),
+      backgroundOwnership(backgroundOwnership),
+      measuresIdealHeight(measuresIdealHeight),
+      content(std::move(content)) {}
+
+View SheetFitToContent::body(Context& context) const {
+    auto state = context.stateObject<SheetFitState>([] { return std::make_shared<SheetFitState>(); });
+    View sheet = (content ? content() : View(EmptyView())).environment<IsSizedToFitSheetKey>(true);
+    if (measuresIdealHeight) sheet = sheet.fixedSize({.horizontal = false, .vertical = true});
+    const bool animated = animateHeightChanges;
+    std::weak_ptr<SheetFitState> weak = state;
+    sheet = ViewExt::onSizeChange(sheet, 1, [weak, animated](CGSize size) {
+        if (auto s = weak.lock()) SheetFitState::report(s, size.height, animated);
+    });
+    Binding<PresentationDetent> selection([state] { return state->selectedDetent; },
+                                          [weak](PresentationDetent detent) {
+                                              if (auto s = weak.lock()) s->select(detent);
+                                          });
+    sheet = sheet.presentationDetents(state->detents(), std::move(selection))
+                .presentationDragIndicator(prefersGrabberVisible ? Visibility::visible : Visibility::hidden);
+    sheet = ViewExt::backportPresentationCornerRadius(sheet, kSheetFitCornerRadius);
+    if (backgroundOwnership == SheetBackgroundOwnership::standard) {
+        sheet = ViewExt::sheetPresentationBackground(sheet);
+    }
+    return sheet.onDisappear([weak] {
+        if (auto s = weak.lock()) s->cancelWaits();
+    });
+}
+
+}  // namespace VurizUI

@@ -1,0 +1,145 @@
+#include "VurizUI/Sheets/SheetFitToContent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/PresentationHost.h"
+#include "Dispatch/MainQueue.h"
+#include "VurizUI/Modifiers/Backport.h"
+
+namespace VurizUI {
+namespace {
+
+using namespace DeclarativeUI;
+using namespace std::chrono_literals;
+
+// The content's height, changed by the test.
+struct SheetFitModel final : ObservableObject {
+    Published<double> height{*this, 200};
+    Published<double> width{*this, 300};
+    bool sawSizedToFit = false;
+};
+
+struct SheetFitContent {
+    std::shared_ptr<SheetFitModel> model;
+    View body(Context& context) const {
+        context.observe(model);
+        model->sawSizedToFit = context.environment().get<IsSizedToFitSheetKey>();
+        return View(Rectangle()).frame(model->width.get(), model->height.get());
+    }
+};
+
+class SheetFitToContentTest : public ::testing::Test {
+protected:
+    Dispatch::MainQueueTestScope scope;
+    std::shared_ptr<SheetFitModel> model = std::make_shared<SheetFitModel>();
+
+    std::unique_ptr<PresentationHost> present(bool animated, bool grabber = true,
+                                              SheetBackgroundOwnership ownership = SheetBackgroundOwnership::standard) {
+        auto m = model;
+        ViewHost::Options options;
+        options.proposal = {390, 844};
+        return std::make_unique<PresentationHost>(
+            Text("Root").sheet(Binding<bool>::constant(true), nullptr,
+                               [m, animated, grabber, ownership] {
+                                   return View(SheetFitToContent(grabber, animated, ownership, true,
+                                                                 [m] { return View(SheetFitContent{m}); }));
+                               }),
+            options);
+    }
+    void advance(Dispatch::Duration by) {
+        scope.scheduler().advance(by);
+        scope.queue().runUntilIdle();
+    }
+    // Returns whether the sheet's content sets the sheet's background.
+    static bool setsSheetBackground(const PresentationHost& host) {
+        return host.top().root().find([](const ViewRef& r) {
+            for (const auto* feature : r.modifiersOf<BackportFeatureModifier>()) {
+                if (feature->feature == "presentationBackground") return true;
+            }
+            return false;
+        }).has_value();
+    }
+    static std::vector<PresentationDetent> heights(std::initializer_list<double> values) {
+        std::vector<PresentationDetent> detents;
+        for (double v : values) detents.push_back(PresentationDetent::height(v));
+        return detents;
+    }
+};
+
+TEST_F(SheetFitToContentTest, StartsAtTheTallestHeightThenRestsAtTheContentsHeight) {
+    auto host = present(false, false, SheetBackgroundOwnership::presenter);
+    ASSERT_EQ(host->layers().size(), 1u);
+    EXPECT_EQ(host->layers()[0].detents, heights({INFINITY}));
+    EXPECT_EQ(host->layers()[0].selectedDetent, PresentationDetent::height(INFINITY));
+    scope.queue().runUntilIdle();
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({200}));
+    EXPECT_EQ(host->layers()[0].selectedDetent, PresentationDetent::height(200));
+    EXPECT_TRUE(model->sawSizedToFit);
+    EXPECT_FALSE(host->layers()[0].showsDragIndicator);
+    EXPECT_FALSE(setsSheetBackground(*host));
+
+    model->height.set(260);
+    scope.queue().runUntilIdle();
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({260}));
+    EXPECT_EQ(host->layers()[0].selectedDetent, PresentationDetent::height(260));
+}
+
+TEST_F(SheetFitToContentTest, ChangesOfAtMostOnePointMoveNothing) {
+    auto host = present(false);
+    scope.queue().runUntilIdle();
+    model->height.set(201);
+    scope.queue().runUntilIdle();
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({200}));
+    model->width.set(320);  // reported, with the height the content has now
+    scope.queue().runUntilIdle();
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({201}));
+}
+
+TEST_F(SheetFitToContentTest, AnimatedChangesOfferBothHeightsForATenthOfASecond) {
+    auto host = present(true);
+    scope.queue().runUntilIdle();
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({200, INFINITY}));
+    EXPECT_EQ(host->layers()[0].selectedDetent, PresentationDetent::height(200));
+    EXPECT_TRUE(host->layers()[0].showsDragIndicator);
+    EXPECT_TRUE(setsSheetBackground(*host));
+    advance(100ms);
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({200}));
+
+    // Two changes 50 ms apart end with one height, the second.
+    model->height.set(300);
+    scope.queue().runUntilIdle();
+    advance(50ms);
+    model->height.set(400);
+    scope.queue().runUntilIdle();
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({200, 300, 400}));
+    advance(100ms);
+    host->update();
+    EXPECT_EQ(host->layers()[0].detents, heights({400}));
+    EXPECT_EQ(host->layers()[0].selectedDetent, PresentationDetent::height(400));
+}
+
+TEST_F(SheetFitToContentTest, AWaitOfContentThatWentAwayEndsWithoutWriting) {
+    auto host = present(true);
+    scope.queue().runUntilIdle();
+    host->update();
+    ASSERT_EQ(host->layers()[0].detents.size(), 2u);
+    host.reset();  // the sheet's content goes away while its wait runs
+    advance(200ms);
+    EXPECT_EQ(scope.scheduler().pendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace VurizUI
