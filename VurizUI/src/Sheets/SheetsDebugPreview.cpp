@@ -1,5 +1,6 @@
-// The catalogue page of the fit-to-content sheet: a short message and a longer list, each drawn as
-// the sheet it gives over a sample screen, resting at the content's height, in the page's appearance.
+// The catalogue page of the kit's sheets: the fit-to-content sheet with a short message and with
+// longer copy, and the confirmation bottom sheet with a picture-less question and with every button
+// look, each drawn as the sheet it gives over a sample screen, in the page's appearance.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Dispatch/Scheduler.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
+#include "VurizUI/Sheets/ConfirmationBottomSheet.h"
 #include "VurizUI/Sheets/SheetFitToContent.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 
@@ -27,7 +29,7 @@ using namespace DeclarativeUI;
 using VurizDesignTokens::VurizColor;
 using VurizDesignTokens::VurizTextStyle;
 
-constexpr CGSize kSheetsPreviewScreen{320, 520};
+constexpr CGSize kSheetsPreviewScreen{320, 620};
 
 // A queue the picture runs by hand, so the sheet settles before it is drawn without running the
 // page's own queued work.
@@ -95,6 +97,30 @@ View sheetsPreviewMessage(std::string title, std::string body) {
         .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()});
 }
 
+// A confirmation sheet of the page: no analytics (the catalogue program runs without the app's
+// logging set up).
+View sheetsPreviewConfirmation(bool allLooks) {
+    using Key = VurizLocalization::VurizLocalizationKey;
+    using Style = BottomSheetButtonConfiguration::Style;
+    std::vector<BottomSheetButtonConfiguration> buttons;
+    if (allLooks) {
+        buttons = {BottomSheetButtonConfiguration(Key::alreadyLocalized("Primary"), Style::primary),
+                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Secondary"), Style::secondary),
+                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Secondary destructive"), Style::secondaryDestructive),
+                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Text"), Style::text),
+                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Destructive"), Style::destructive)};
+    } else {
+        buttons = {BottomSheetButtonConfiguration(Key::alreadyLocalized("Delete lesson"), Style::destructive),
+                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Keep it"), Style::secondary)};
+    }
+    auto model = std::make_shared<ConfirmationBottomSheetViewModel>(
+        nullptr, Key::alreadyLocalized(allLooks ? "Every button look" : "Delete this lesson?"),
+        allLooks ? std::nullopt : std::optional(Key::alreadyLocalized("Your progress in it will be lost.")), std::nullopt,
+        nullptr, nullptr, std::move(buttons), std::nullopt, VurizAnalytics::AnalyticsParameters{}, std::nullopt,
+        std::nullopt, nullptr, nullptr);
+    return ConfirmationBottomSheet{model};
+}
+
 struct SheetsDebugPreview_DebugScreenPreview {
     static View makeView() {
         return DesignSystemShowcase{Group({
@@ -112,9 +138,16 @@ struct SheetsDebugPreview_DebugScreenPreview {
                                                      "your progress is kept until you come back.");
                                              }}},
                             })},
+            ShowcaseSection{"Confirmation bottom sheet",
+                            Group({
+                                ShowcaseItem{"Question", std::nullopt,
+                                             SheetsPreviewPicture{[] { return sheetsPreviewConfirmation(false); }}},
+                                ShowcaseItem{"Button looks", std::nullopt,
+                                             SheetsPreviewPicture{[] { return sheetsPreviewConfirmation(true); }}},
+                            })},
         })};
     }
-    static std::string previewName() { return "Design System - Fit-to-content sheet"; }
+    static std::string previewName() { return "Design System - Sheets"; }
     static std::string sectionName() { return "Design System"; }
 };
 
