@@ -11,6 +11,10 @@ set(VURIZ_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 function(vuriz_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # clang reports libstdc++ 12's own use of std::get_temporary_buffer (std::stable_sort) as deprecated.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wno-deprecated-declarations)
+  endif()
   if(VURIZ_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -28,7 +32,9 @@ endfunction()
 function(vuriz_unity_build target)
   if(VURIZ_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VURIZ_UNITY_BATCH_SIZE})
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -50,6 +56,14 @@ set(VURIZ_TEST_ENVIRONMENT
   "LSAN_OPTIONS=suppressions=${VURIZ_ROOT}/scripts/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1")
+# Sanitizer reports name functions, files and lines through the compiler's own llvm-symbolizer
+# (clang's lives beside it, under a versioned name on PATH).
+get_filename_component(_vuriz_compiler_dir "${CMAKE_CXX_COMPILER}" REALPATH)
+get_filename_component(_vuriz_compiler_dir "${_vuriz_compiler_dir}" DIRECTORY)
+find_program(VURIZ_SYMBOLIZER llvm-symbolizer HINTS "${_vuriz_compiler_dir}")
+if(VURIZ_SYMBOLIZER)
+  list(APPEND VURIZ_TEST_ENVIRONMENT "ASAN_SYMBOLIZER_PATH=${VURIZ_SYMBOLIZER}")
+endif()
 
 function(vuriz_add_test_shards target file_count)
   math(EXPR shards "(${file_count} + 3) / 4")

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "Dispatch/Cancellation.h"
@@ -296,16 +297,21 @@ TEST_F(SessionTest, TheModifierSetsTimeOutAndCachePolicy) {
 }
 
 TEST_F(SessionTest, CancellingAbortsADownloadInProgress) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool firstChunkSent = false, release = false;
-    server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& r) {
-        r.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
+    // Shared with the server's connection thread, which may still be waking from its wait after the
+    // test body has returned.
+    struct SlowDownload {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool firstChunkSent = false, release = false;
+    };
+    const auto slow = std::make_shared<SlowDownload>();
+    server.server().Get("/slow", [slow](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("application/octet-stream", [slow](std::size_t, httplib::DataSink& sink) {
             sink.write(std::string(1024, 'x').data(), 1024);
-            std::unique_lock lock(mutex);
-            firstChunkSent = true;
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+            std::unique_lock lock(slow->mutex);
+            slow->firstChunkSent = true;
+            slow->changed.notify_all();
+            slow->changed.wait_for(lock, std::chrono::seconds(20), [&] { return slow->release; });
             return false;
         });
     });
@@ -313,18 +319,18 @@ TEST_F(SessionTest, CancellingAbortsADownloadInProgress) {
     auto request = session->request(server.url("/slow"));
     auto pending = std::async(std::launch::async, [&] { return awaitResponse(request); });
     {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return firstChunkSent; }));
+        std::unique_lock lock(slow->mutex);
+        ASSERT_TRUE(slow->changed.wait_for(lock, std::chrono::seconds(20), [&] { return slow->firstChunkSent; }));
     }
     request->cancel();
     const auto response = pending.get();
     EXPECT_TRUE(failure(response).isExplicitlyCancelledError());
     EXPECT_TRUE(request->isCancelled());
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(slow->mutex);
+        slow->release = true;
     }
-    changed.notify_all();
+    slow->changed.notify_all();
 }
 
 TEST_F(SessionTest, ACancelledTokenCancelsTheRequest) {

@@ -194,7 +194,8 @@ bool isAbsentText(std::string_view text, std::string_view key) {
     while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0x80) == 0) ++i;
     if (i == text.size()) return false;  // ASCII and different
     UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, static_cast<std::int32_t>(text.size()), c);
+    auto offset = static_cast<std::int32_t>(i);
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), offset, static_cast<std::int32_t>(text.size()), c);
     if (c < 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_NO) return false;
     return Foundation::Unicode::canonicallyEquivalent(text, key);
 }
