@@ -112,6 +112,7 @@ View View::anchorPreference(A source, std::function<typename Key::Value(const ty
                 return std::any(transform(AnchorMaker<CGPoint>::make(
                     {frame.origin.x + source.point.x * frame.size.width, frame.origin.y + source.point.y * frame.size.height})));
             } else {
+                (void)source;  // a bounds anchor needs no point
                 return std::any(transform(AnchorMaker<CGRect>::make(frame)));
             }
         }));
