@@ -213,6 +213,10 @@ bool UIPanGestureRecognizer::simulateBegan(CoreGraphics::CGPoint location, CoreG
     if (active()) return false;
     translation_ = {};
     velocity_ = velocity;
+    if (isEnabled() && view() && !canBeginAt(location)) {
+        simulateFailure();
+        return false;
+    }
     if (!tryBegin(location, false)) return false;
     setState(UIGestureRecognizerState::began);
     return true;
@@ -235,6 +239,21 @@ void UIPanGestureRecognizer::simulateEnded(CoreGraphics::CGPoint velocity) {
 void UIPanGestureRecognizer::simulateCancelled() {
     if (!active()) return;
     setState(UIGestureRecognizerState::cancelled);
+}
+
+// ---- screen edge
+
+bool UIScreenEdgePanGestureRecognizer::canBeginAt(CoreGraphics::CGPoint location) const {
+    auto v = view();
+    if (!v) return false;
+    auto root = v;
+    while (auto parent = root->superview()) root = parent;
+    const auto p = v->convert(location, root.get());
+    const auto b = root->bounds();
+    return (edges_.contains(UIRectEdge::left()) && p.x - b.minX() <= kEdgeBand) ||
+           (edges_.contains(UIRectEdge::right()) && b.maxX() - p.x <= kEdgeBand) ||
+           (edges_.contains(UIRectEdge::top()) && p.y - b.minY() <= kEdgeBand) ||
+           (edges_.contains(UIRectEdge::bottom()) && b.maxY() - p.y <= kEdgeBand);
 }
 
 // ---- tap delivery

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UIGestureRecognizer.h"
+#include "UIKit/UIWindow.h"
 #include "animation/ViewAnimation.h"
 #include "autolayout/ViewLayoutState.h"
 #include "DescribedNumber.h"
@@ -15,6 +17,8 @@ namespace UIKit {
 namespace {
 
 thread_local bool animationsDisabled = false;
+// How deep in nested layout passes this thread is (safe areas are rechecked when the outermost ends).
+thread_local int layoutPassDepth = 0;
 
 }  // namespace
 
@@ -33,8 +37,57 @@ void UIView::setFrame(const CGRect& frame) {
     if (oldCenter != center()) detail::recordViewChange(*this, "position", oldCenter, center());
     if (resized) {
         detail::recordViewChange(*this, "bounds", oldBounds, bounds());
+        resizeSubviews(oldBounds.size);
         setNeedsLayout();
     }
+}
+
+namespace {
+
+// Shares `delta` among the flexible parts of one axis (start margin, length, end margin), in
+// proportion to their lengths, or equally when those are all zero. Returns the new start and length.
+std::pair<CGFloat, CGFloat> autoresizedSpan(CGFloat start, CGFloat length, CGFloat end, bool flexibleStart,
+                                            bool flexibleLength, bool flexibleEnd, CGFloat delta) {
+    const int count = int(flexibleStart) + int(flexibleLength) + int(flexibleEnd);
+    if (count == 0 || delta == 0) return {start, length};
+    const CGFloat total = (flexibleStart ? std::max<CGFloat>(start, 0) : 0) +
+                          (flexibleLength ? std::max<CGFloat>(length, 0) : 0) +
+                          (flexibleEnd ? std::max<CGFloat>(end, 0) : 0);
+    const auto share = [&](bool flexible, CGFloat part) -> CGFloat {
+        if (!flexible) return 0;
+        return total > 0 ? delta * std::max<CGFloat>(part, 0) / total : delta / count;
+    };
+    const CGFloat newStart = start + share(flexibleStart, start);
+    const CGFloat newLength = std::max<CGFloat>(0, length + share(flexibleLength, length));
+    return {newStart, newLength};
+}
+
+}  // namespace
+
+void UIView::resizeSubviews(CGSize oldSize) {
+    if (!autoresizesSubviews_) return;
+    const CGSize newSize = frame_.size;
+    const auto children = subviews_;
+    for (const auto& child : children) {
+        const UIViewAutoresizing mask = child->autoresizingMask_;
+        if (!child->translatesMask_ || mask == UIViewAutoresizing::none()) continue;
+        const CGRect f = child->frame_;
+        const auto [x, width] = autoresizedSpan(
+            f.minX(), f.width(), oldSize.width - f.maxX(), mask.contains(UIViewAutoresizing::flexibleLeftMargin()),
+            mask.contains(UIViewAutoresizing::flexibleWidth()), mask.contains(UIViewAutoresizing::flexibleRightMargin()),
+            newSize.width - oldSize.width);
+        const auto [y, height] = autoresizedSpan(
+            f.minY(), f.height(), oldSize.height - f.maxY(), mask.contains(UIViewAutoresizing::flexibleTopMargin()),
+            mask.contains(UIViewAutoresizing::flexibleHeight()), mask.contains(UIViewAutoresizing::flexibleBottomMargin()),
+            newSize.height - oldSize.height);
+        child->setFrame(CGRect(x, y, width, height));
+    }
+}
+
+void UIView::setHidden(bool hidden) {
+    if (hidden == isHidden()) return;
+    layer()->setHidden(hidden);
+    if (auto parent = superview()) parent->didChangeHiddenOfSubview(*this);
 }
 
 const std::shared_ptr<CALayer>& UIView::layer() const {
@@ -83,7 +136,11 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& viewRef, std::size_t i
     // A copy: `viewRef` may be an element of the subview list that the removal below changes.
     const std::shared_ptr<UIView> view = viewRef;
     if (!view || isDescendant(*view)) return;  // a view cannot hold itself or an ancestor
-    view->removeFromSuperview();
+    const bool moving = view->superview().get() == this;
+    const std::shared_ptr<UIWindow> oldWindow = moving ? nullptr : view->window();
+    reordering_ = moving;
+    view->detachFromSuperview(false);
+    reordering_ = false;
     index = std::min(index, subviews_.size());
     // The new layer goes below the layer of the subview now at `index` (other sublayers stay put).
     if (index < subviews_.size()) {
@@ -96,6 +153,16 @@ void UIView::insertSubview(const std::shared_ptr<UIView>& viewRef, std::size_t i
     constraintLayoutDidAddSubview(view);
     setNeedsLayout();
     view->updateTraitsIfNeeded();
+    if (moving) return;
+    didAddSubview(*view);
+    if (view->window() != oldWindow) view->notifyWindowChange();
+}
+
+void UIView::notifyWindowChange() {
+    auto keep = shared_from_this();
+    didMoveToWindow();
+    const auto children = subviews_;
+    for (const auto& child : children) child->notifyWindowChange();
 }
 
 void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView& sibling) {
@@ -277,14 +344,19 @@ std::string UIView::recursiveDescription() const {
     return out;
 }
 
-void UIView::removeFromSuperview() {
+void UIView::removeFromSuperview() { detachFromSuperview(true); }
+
+void UIView::detachFromSuperview(bool notifyWindow) {
     auto parent = superview_.lock();
     if (!parent) return;
+    auto keep = shared_from_this();  // the parent's list may hold the last strong reference
+    const std::shared_ptr<UIWindow> oldWindow = notifyWindow ? window() : nullptr;
+    if (!parent->reordering_) parent->willRemoveSubview(*this);
     constraintLayoutWillRemoveFromSuperview();
     superview_.reset();
-    auto keep = shared_from_this();  // the parent's list may hold the last strong reference
     if (layer_) layer_->removeFromSuperlayer();
     std::erase_if(parent->subviews_, [this](const std::shared_ptr<UIView>& v) { return v.get() == this; });
+    if (oldWindow) notifyWindowChange();
 }
 
 void UIView::setNeedsLayout() {
@@ -320,9 +392,15 @@ void UIView::layoutIfNeeded() {
         } reset{layingOut_};
         layoutSubviews();
     }
+    ++layoutPassDepth;
+    struct Leave {
+        ~Leave() { --layoutPassDepth; }
+    } leave;
     const auto children = subviews_;
     for (const auto& child : children) child->layoutIfNeeded();
     if (passQueued_ && !superview()) *passQueued_ = false;
+    // Frames moved in this pass may have moved safe areas.
+    if (layoutPassDepth == 1) notifySafeAreaChanges();
 }
 
 void UIView::layoutSubviews() { applyConstraintLayout(); }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
 #include "autolayout/LayoutEngine.h"
 #include "autolayout/ViewLayoutState.h"
 
@@ -146,23 +147,53 @@ CGSize UIView::systemLayoutSizeFitting(CGSize targetSize, UILayoutPriority horiz
     return frame.size;
 }
 
-UIEdgeInsets UIView::safeAreaInsets() const {
-    if (layout_ && layout_->containerSafeAreaInsets) return *layout_->containerSafeAreaInsets;
-    auto parent = superview();
+namespace {
+
+// The insets a view gets from outside: its container's, else the part of its superview's safe area
+// that reaches into it.
+UIEdgeInsets inheritedSafeAreaInsets(const UIView& view, const std::optional<UIEdgeInsets>& container) {
+    if (container) return *container;
+    auto parent = view.superview();
     if (!parent) return {};
-    // The part of the superview's safe area that reaches into this view.
     const UIEdgeInsets outer = parent->safeAreaInsets();
     if (outer == UIEdgeInsets{}) return {};
-    const CGRect f = frame_;
+    const CGRect f = view.frame();
     const CGRect b = parent->bounds();
     return {std::max<CGFloat>(0, outer.top - f.minY()), std::max<CGFloat>(0, outer.left - f.minX()),
             std::max<CGFloat>(0, outer.bottom - (b.height() - f.maxY())),
             std::max<CGFloat>(0, outer.right - (b.width() - f.maxX()))};
 }
 
+}  // namespace
+
+UIEdgeInsets UIView::safeAreaInsets() const {
+    UIEdgeInsets insets =
+        inheritedSafeAreaInsets(*this, layout_ ? layout_->containerSafeAreaInsets : std::optional<UIEdgeInsets>());
+    if (auto controller = owningController_.lock()) {
+        const UIEdgeInsets& extra = controller->additionalSafeAreaInsets_;
+        insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom,
+                  insets.right + extra.right};
+    }
+    return insets;
+}
+
 void UIView::setContainerSafeAreaInsets(UIEdgeInsets insets) {
     layoutState().containerSafeAreaInsets = insets;
+    notifySafeAreaChanges();
     if (engineOf(*this)) rootOf(*this).setNeedsLayout();
+}
+
+void UIView::notifySafeAreaChanges() {
+    auto keep = shared_from_this();
+    if (auto controller = owningController_.lock()) {
+        const UIEdgeInsets now = safeAreaInsets();
+        if (now != controller->seenSafeAreaInsets_) {
+            controller->seenSafeAreaInsets_ = now;
+            controller->viewSafeAreaInsetsDidChange();
+        }
+    }
+    const auto children = subviews_;
+    for (const auto& child : children) child->notifySafeAreaChanges();
 }
 
 namespace {

@@ -300,7 +300,9 @@ std::shared_ptr<UIViewControllerTransitionCoordinator> UIViewController::transit
 void UIViewController::setAdditionalSafeAreaInsets(const UIEdgeInsets& insets) {
     if (insets == additionalSafeAreaInsets_) return;
     additionalSafeAreaInsets_ = insets;
-    viewSafeAreaInsetsDidChange();
+    if (!view_) return;  // a view loaded later starts with them
+    view_->notifySafeAreaChanges();
+    view_->setNeedsLayout();
 }
 
 void UIViewController::setNeedsStatusBarAppearanceUpdate() {

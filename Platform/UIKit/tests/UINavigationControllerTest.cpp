@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UISplitViewController.h"
 #include "UIKit/UITabBarController.h"
 #include "UIKit/UIViewControllerTransitioning.h"
@@ -186,6 +187,73 @@ TEST_F(NavigationFixture, TheInteractivePopBeginsOnlyWithSomewhereToGoAndCanBeCa
     h.settle();
     EXPECT_EQ(nav->topViewController(), root);
     EXPECT_EQ(detail->parent(), nullptr);
+}
+
+// Refuses every gesture it is asked about.
+class RefusingGestureDelegate : public UIGestureRecognizerDelegate {
+public:
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override { return false; }
+};
+
+TEST_F(NavigationFixture, TheEdgeSwipeDrivesThePopAndLettingGoDecidesByProgressAndVelocity) {
+    auto pan = nav->interactivePopGestureRecognizer();
+    ASSERT_EQ(pan->view(), nav->view());
+    EXPECT_EQ(pan->edges(), UIRectEdge::left());
+    EXPECT_FALSE(pan->simulateBegan({5, 300}));  // only the root
+    const double width = nav->view()->bounds().width();
+    struct Case {
+        const char* name;
+        double progress, velocity;
+        bool pops;
+    };
+    for (const auto& c : std::vector<Case>{{"past half", 0.6, 0, true},
+                                           {"short of half", 0.3, 100, false},
+                                           {"a quick flick", 0.2, 400, true},
+                                           {"thrown back", 0.8, -400, false}}) {
+        SCOPED_TRACE(c.name);
+        auto detail = make("detail");
+        nav->pushViewController(detail, Animated::no);
+        ASSERT_TRUE(pan->simulateBegan({5, 300}));
+        EXPECT_EQ(nav->topViewController(), root);
+        pan->simulateChanged({c.progress * width, 0}, {c.velocity, 0});
+        pan->simulateEnded({c.velocity, 0});
+        h.settle();
+        EXPECT_EQ(nav->topViewController(), c.pops ? root : detail);
+        EXPECT_EQ(detail->parent(), c.pops ? nullptr : nav);
+        if (!c.pops) nav->popViewController(Animated::no);
+    }
+}
+
+TEST_F(NavigationFixture, TheEdgeSwipeStartsOnlyAtTheEdgeWhenAllowedAndFinishesTheRestOfTheAnimation) {
+    auto pan = nav->interactivePopGestureRecognizer();
+    nav->pushViewController(make("detail"), Animated::no);
+    EXPECT_FALSE(pan->simulateBegan({100, 300}));  // away from the edge
+    auto refusing = std::make_shared<RefusingGestureDelegate>();
+    pan->setDelegate(refusing);
+    EXPECT_FALSE(pan->simulateBegan({5, 300}));
+    pan->setDelegate(std::weak_ptr<UIGestureRecognizerDelegate>());
+    nav->setInteractivePopEnabled(false);
+    EXPECT_FALSE(pan->simulateBegan({5, 300}));
+    nav->setInteractivePopEnabled(true);
+
+    ASSERT_TRUE(pan->simulateBegan({5, 300}));
+    ASSERT_NE(nav->transitionCoordinator(), nullptr);
+    EXPECT_TRUE(nav->transitionCoordinator()->isInteractive());
+    pan->simulateChanged({0.6 * nav->view()->bounds().width(), 0}, {});
+    pan->simulateEnded({});
+    h.advance(139);  // 40 % of the 350 ms transition is left
+    EXPECT_NE(nav->transitionCoordinator(), nullptr);
+    h.advance(1);
+    EXPECT_EQ(nav->transitionCoordinator(), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+
+    // A cancelled pan leaves the top in place.
+    nav->pushViewController(make("again"), Animated::no);
+    ASSERT_TRUE(pan->simulateBegan({5, 300}));
+    pan->simulateChanged({0.9 * nav->view()->bounds().width(), 0}, {});
+    pan->simulateCancelled();
+    h.settle();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
 TEST(UINavigationController, WithoutAWindowAnAnimatedChangeCompletesAtOnceWithoutACoordinator) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIPresentationController.h"
 #include "UIKit/UIScene.h"
 #include "UIKit/UISheetPresentationController.h"
@@ -556,6 +557,63 @@ TEST(UIViewController, TheDeinitHookRunsWhenTheLastReferenceGoes) {
         controller->onDeinit = [&] { gone = true; };
     }
     EXPECT_TRUE(gone);
+}
+
+
+// Counts the safe-area changes it hears of.
+class SafeAreaController : public UIViewController {
+public:
+    int changes = 0;
+    void viewSafeAreaInsetsDidChange() override {
+        UIViewController::viewSafeAreaInsetsDidChange();
+        ++changes;
+    }
+};
+
+TEST(UIViewController, AdditionalSafeAreaInsetsAddToTheViewsAndReachTheChildren) {
+    Harness h;
+    h.window->setContainerSafeAreaInsets({.top = 59, .bottom = 34});
+    auto parent = std::make_shared<SafeAreaController>();
+    auto child = std::make_shared<SafeAreaController>();
+    parent->addChild(child);
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent);
+    h.show(parent);
+    child->view()->setFrame(parent->view()->bounds());
+    parent->view()->layoutIfNeeded();
+    EXPECT_EQ(parent->view()->safeAreaInsets(), (UIEdgeInsets{.top = 59, .bottom = 34}));
+    const int parentChanges = parent->changes, childChanges = child->changes;
+
+    parent->setAdditionalSafeAreaInsets({.top = 122});
+    EXPECT_EQ(parent->view()->safeAreaInsets(), (UIEdgeInsets{.top = 181, .bottom = 34}));
+    EXPECT_EQ(child->view()->safeAreaInsets(), (UIEdgeInsets{.top = 181, .bottom = 34}));
+    EXPECT_EQ(parent->changes, parentChanges + 1);
+    EXPECT_EQ(child->changes, childChanges + 1);
+
+    // A child's own insets add to what it inherits; its guides follow at the next pass.
+    child->setAdditionalSafeAreaInsets({.bottom = 10});
+    EXPECT_EQ(child->view()->safeAreaInsets(), (UIEdgeInsets{.top = 181, .bottom = 44}));
+    EXPECT_EQ(parent->changes, parentChanges + 1);
+    auto content = std::make_shared<UIView>();
+    child->view()->addSubview(content);
+    content->setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto guide = child->view()->safeAreaLayoutGuide();
+    NSLayoutConstraint::activate({content->topAnchor().constraint(guide->topAnchor()),
+                                  content->bottomAnchor().constraint(guide->bottomAnchor()),
+                                  content->leadingAnchor().constraint(guide->leadingAnchor()),
+                                  content->trailingAnchor().constraint(guide->trailingAnchor())});
+    h.queue.queue().runUntilIdle();
+    EXPECT_EQ(content->frame().minY(), 181);
+    EXPECT_EQ(content->frame().maxY(), h.window->bounds().height() - 44);
+
+    // Setting the same insets again tells nobody.
+    parent->setAdditionalSafeAreaInsets({.top = 122});
+    EXPECT_EQ(parent->changes, parentChanges + 1);
+    // A window whose safe area changes tells the controllers inside.
+    h.window->setContainerSafeAreaInsets({.top = 47, .bottom = 34});
+    EXPECT_EQ(child->view()->safeAreaInsets(), (UIEdgeInsets{.top = 169, .bottom = 44}));
+    EXPECT_EQ(parent->changes, parentChanges + 2);
+    EXPECT_EQ(child->changes, childChanges + 3);
 }
 
 }  // namespace

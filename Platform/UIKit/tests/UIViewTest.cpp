@@ -217,3 +217,63 @@ TEST(UIViewDescription, NamesTheClassFrameAndChangedState) {
     const std::string tree = v->recursiveDescription();
     EXPECT_NE(tree.find("\n   | <UIView: "), std::string::npos) << tree;
 }
+
+TEST(UIView, TheAutoresizingMaskSharesASizeChangeAmongTheFlexibleParts) {
+    struct Case {
+        const char* name;
+        UIViewAutoresizing mask;
+        CGRect expected;  // a 30 x 30 view at (10, 10) after its 100 x 100 superview became 200 x 150
+    };
+    using M = UIViewAutoresizing;
+    const std::vector<Case> cases = {
+        {"none: the frame stays", M::none(), CGRect(10, 10, 30, 30)},
+        {"flexible width", M::flexibleWidth(), CGRect(10, 10, 130, 30)},
+        {"flexible left margin", M::flexibleLeftMargin(), CGRect(110, 10, 30, 30)},
+        {"both margins, in proportion 10 : 60", M::flexibleLeftMargin() | M::flexibleRightMargin(),
+         CGRect(10 + 100 * 10 / 70.0, 10, 30, 30)},
+        {"width and height", M::flexibleWidth() | M::flexibleHeight(), CGRect(10, 10, 130, 80)},
+        {"top margin and height, in proportion 10 : 30", M::flexibleTopMargin() | M::flexibleHeight(),
+         CGRect(10, 22.5, 30, 67.5)},
+        {"bottom margin only: the frame stays", M::flexibleBottomMargin(), CGRect(10, 10, 30, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parent = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+        auto child = std::make_shared<UIView>(CGRect(10, 10, 30, 30));
+        child->setAutoresizingMask(c.mask);
+        parent->addSubview(child);
+        parent->setFrame(CGRect(0, 0, 200, 150));
+        EXPECT_NEAR(child->frame().minX(), c.expected.minX(), 1e-9);
+        EXPECT_NEAR(child->frame().minY(), c.expected.minY(), 1e-9);
+        EXPECT_NEAR(child->frame().width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(child->frame().height(), c.expected.height(), 1e-9);
+    }
+}
+
+TEST(UIView, OnlyViewsThatTranslateTheirMaskAreAutoresized) {
+    Dispatch::MainQueueTestScope scope;
+    auto parent = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+    auto fills = std::make_shared<UIView>(CGRect(0, 0, 100, 100));
+    fills->setAutoresizingMask(UIViewAutoresizing::flexibleWidth() | UIViewAutoresizing::flexibleHeight());
+    auto grandchild = std::make_shared<UIView>(CGRect(0, 90, 100, 10));
+    grandchild->setAutoresizingMask(UIViewAutoresizing::flexibleWidth() | UIViewAutoresizing::flexibleTopMargin());
+    fills->addSubview(grandchild);
+    auto constrained = std::make_shared<UIView>(CGRect(0, 0, 10, 10));
+    constrained->setAutoresizingMask(UIViewAutoresizing::flexibleWidth());
+    parent->addSubview(fills);
+    parent->addSubview(constrained);
+    constrained->setTranslatesAutoresizingMaskIntoConstraints(false);
+    NSLayoutConstraint::activate({constrained->widthAnchor().constraintEqualToConstant(10),
+                                  constrained->heightAnchor().constraintEqualToConstant(10)});
+
+    parent->setFrame(CGRect(0, 0, 300, 200));
+    parent->layoutIfNeeded();
+    EXPECT_EQ(fills->frame(), CGRect(0, 0, 300, 200));
+    EXPECT_EQ(grandchild->frame(), CGRect(0, 190, 300, 10));  // resized in turn
+    EXPECT_EQ(constrained->frame(), CGRect(0, 0, 10, 10));  // left to its constraints
+
+    fills->setAutoresizesSubviews(false);
+    parent->setFrame(CGRect(0, 0, 100, 100));
+    EXPECT_EQ(fills->frame(), CGRect(0, 0, 100, 100));
+    EXPECT_EQ(grandchild->frame(), CGRect(0, 190, 300, 10));
+}

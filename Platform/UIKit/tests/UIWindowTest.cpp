@@ -8,6 +8,7 @@
 #include "Foundation/NotificationCenter.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIKeyboard.h"
+#include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIScene.h"
 #include "support/ControllerHarness.h"
 
@@ -141,7 +142,9 @@ TEST(UIApplication, BackgroundTasksRunUntilEndedOrExpired) {
     EXPECT_TRUE(app.runningBackgroundTasks().empty());
 }
 
-TEST(UIKeyboardSimulator, ShowAndHidePostFramesDurationAndCurve) {
+TEST(UIKeyboardSimulator, ShowAndHidePostFramesDurationAndCurveAndTheDidNotificationsAfterTheAnimation) {
+    Harness h;
+    h.window->makeKeyAndVisible();
     NotificationLog log;
     std::vector<Foundation::AnyValue::Dictionary> infos;
     auto token = NotificationCenter::defaultCenter().addObserver(
@@ -156,13 +159,87 @@ TEST(UIKeyboardSimulator, ShowAndHidePostFramesDurationAndCurve) {
     EXPECT_EQ(info.at(UIKeyboardAnimationDurationUserInfoKey).numberValue(), 0.25);
     EXPECT_EQ(*info.at(UIKeyboardAnimationCurveUserInfoKey).asInteger(), 7);
     EXPECT_TRUE(keyboard.isVisible());
+    EXPECT_EQ(log.names, (Strings{"UIKeyboardWillChangeFrameNotification", "UIKeyboardWillShowNotification"}));
+    h.advance(249);
+    EXPECT_EQ(log.names.size(), 2u);
+    h.advance(1);
+    EXPECT_EQ(log.names.back(), "UIKeyboardDidShowNotification");
 
+    log.names.clear();
     keyboard.hide();
     keyboard.hide();  // already hidden: nothing
+    h.settle();
+    EXPECT_EQ(log.names, (Strings{"UIKeyboardWillChangeFrameNotification", "UIKeyboardWillHideNotification",
+                                  "UIKeyboardDidChangeFrameNotification", "UIKeyboardDidHideNotification"}));
+}
+
+TEST(UIKeyboardSimulator, TheKeyWindowsKeyboardFrameMovesItsKeyboardGuides) {
+    Harness h;
+    h.window->makeKeyAndVisible();
+    const CGFloat height = h.window->bounds().height();
+    auto view = std::make_shared<UIView>(h.window->bounds());
+    h.window->addSubview(view);
+    auto guide = view->keyboardLayoutGuide();
+    auto field = std::make_shared<UIView>();
+    view->addSubview(field);
+    field->setTranslatesAutoresizingMaskIntoConstraints(false);
+    NSLayoutConstraint::activate({field->bottomAnchor().constraint(guide->topAnchor()),
+                                  field->heightAnchor().constraintEqualToConstant(44)});
+    h.window->setContainerSafeAreaInsets({.bottom = 34});
+
+    UIKeyboardSimulator keyboard;
+    keyboard.showWithHeight();
+    EXPECT_EQ(keyboard.frame(), CGRect(0, height - 336, h.window->bounds().width(), 336));
+    EXPECT_EQ(h.window->keyboardFrame(), keyboard.frame());
+    view->layoutIfNeeded();
+    EXPECT_EQ(field->frame().maxY(), height - 336);
+
+    keyboard.hide();
+    EXPECT_EQ(h.window->keyboardFrame(), std::nullopt);
+    view->layoutIfNeeded();
+    EXPECT_EQ(field->frame().maxY(), height - 34);  // back on the safe area
+}
+
+TEST(UIKeyboardSimulator, AKeyboardHiddenBeforeItFinishedShowingNeverSaysItShowed) {
+    Harness h;
+    h.window->makeKeyAndVisible();
+    NotificationLog log;
+    UIKeyboardSimulator keyboard;
+    keyboard.showWithHeight(300);
+    h.advance(100);
+    keyboard.hide(0.1);
+    h.settle();
     EXPECT_EQ(log.names, (Strings{"UIKeyboardWillChangeFrameNotification", "UIKeyboardWillShowNotification",
-                                  "UIKeyboardDidChangeFrameNotification", "UIKeyboardDidShowNotification",
                                   "UIKeyboardWillChangeFrameNotification", "UIKeyboardWillHideNotification",
                                   "UIKeyboardDidChangeFrameNotification", "UIKeyboardDidHideNotification"}));
+}
+
+// Counts the moves into and out of windows.
+class WindowMoveCountingView : public UIView {
+public:
+    std::vector<bool> moves;  // whether it had a window after each move
+    void didMoveToWindow() override { moves.push_back(window() != nullptr); }
+};
+
+TEST(UIView, DidMoveToWindowComesWhenTheWindowChangesOnly) {
+    Harness h;
+    auto a = std::make_shared<UIView>();
+    auto b = std::make_shared<UIView>();
+    auto view = std::make_shared<WindowMoveCountingView>();
+    auto inner = std::make_shared<WindowMoveCountingView>();
+    view->addSubview(inner);
+    a->addSubview(view);
+    EXPECT_TRUE(view->moves.empty());  // no window yet
+    h.window->addSubview(a);
+    h.window->addSubview(b);
+    EXPECT_EQ(view->moves, std::vector<bool>{true});
+    EXPECT_EQ(inner->moves, std::vector<bool>{true});
+    b->addSubview(view);  // another superview in the same window
+    a->bringSubviewToFront(*b);
+    EXPECT_EQ(view->moves, std::vector<bool>{true});
+    b->removeFromSuperview();
+    EXPECT_EQ(view->moves, (std::vector<bool>{true, false}));
+    EXPECT_EQ(inner->moves, (std::vector<bool>{true, false}));
 }
 
 TEST(UIKeyboardSimulator, OnlyBoxedRectanglesReadAsRectangles) {

@@ -153,10 +153,47 @@ public:
     void simulateEnded(CoreGraphics::CGPoint velocity);
     void simulateCancelled();
 
+protected:
+    // Returns whether a pan may start at `location` (own view's coordinates); a refused start fails.
+    virtual bool canBeginAt(CoreGraphics::CGPoint /*location*/) const { return true; }
+
 private:
     bool active() const;
     CoreGraphics::CGPoint translation_;
     CoreGraphics::CGPoint velocity_;
+};
+
+// Edges of a rectangle, as a set (raw values as the platform's).
+struct UIRectEdge {
+    unsigned rawValue = 0;
+
+    static constexpr UIRectEdge none() { return {0}; }
+    static constexpr UIRectEdge top() { return {1}; }
+    static constexpr UIRectEdge left() { return {2}; }
+    static constexpr UIRectEdge bottom() { return {4}; }
+    static constexpr UIRectEdge right() { return {8}; }
+    static constexpr UIRectEdge all() { return {15}; }
+
+    constexpr bool contains(UIRectEdge edge) const { return (rawValue & edge.rawValue) != 0; }
+    constexpr UIRectEdge operator|(UIRectEdge other) const { return {rawValue | other.rawValue}; }
+    friend constexpr bool operator==(const UIRectEdge&, const UIRectEdge&) = default;
+};
+
+// Recognizes a pan that starts at an edge of the screen: it begins only at a point within
+// `kEdgeBand` points of one of its `edges` of the root of its view's tree (the window).
+class UIScreenEdgePanGestureRecognizer : public UIPanGestureRecognizer {
+public:
+    static constexpr double kEdgeBand = 20;
+    using UIPanGestureRecognizer::UIPanGestureRecognizer;
+    std::string className() const override { return "UIScreenEdgePanGestureRecognizer"; }
+    UIRectEdge edges() const { return edges_; }
+    void setEdges(UIRectEdge edges) { edges_ = edges; }
+
+protected:
+    bool canBeginAt(CoreGraphics::CGPoint location) const override;
+
+private:
+    UIRectEdge edges_;
 };
 
 // Delivers `taps` quick taps at `point` (in `root`'s coordinates) as a finger would: finds the view

@@ -1,6 +1,16 @@
 // UINavigationController: a container that shows a stack of controllers, the top one on screen,
 // with push and pop transitions, a delegate told before and after each change, and an interactive
-// pop (the swipe back from the left edge) that tests drive step by step.
+// pop: the swipe back from the left edge, recognized by `interactivePopGestureRecognizer()` (a
+// screen-edge pan on the navigation controller's view that tests drive through its simulate calls)
+// or driven step by step through `beginInteractivePop` and the calls after it.
+//
+// The swipe: the pan begins only at the window's left edge, with somewhere to go back to, no
+// transition running, the gesture enabled and both the interactive-pop delegate and the
+// recognizer's own delegate agreeing. Its horizontal translation over the view's width is the
+// pop's progress. When it ends, the pop completes when the finger moves right faster than
+// `kPopCommitVelocity`, or moves no faster left than that and the progress passed one half;
+// otherwise (and when the pan is cancelled) the top stays. The rest of the transition then takes
+// its share of the default duration on the main queue's clock.
 //
 // A reference object; main-thread only. The stack's controllers are its children in stack order.
 // Push and pop follow the platform's appearance order (the old top's viewWillDisappear, the new
@@ -22,6 +32,7 @@ namespace UIKit {
 
 class UINavigationController;
 class UIGestureRecognizer;
+class UIScreenEdgePanGestureRecognizer;
 
 namespace detail {
 class TransitionContext;
@@ -98,6 +109,12 @@ public:
     void finishInteractivePop();
     void cancelInteractivePop();
 
+    // The horizontal speed (points per second) past which letting go decides by direction alone.
+    static constexpr double kPopCommitVelocity = 300;
+    // Returns the recognizer of the swipe back (made on first use, on the view once it is loaded).
+    // Its delegate may be set; it is asked after the navigation controller's own rules.
+    std::shared_ptr<UIScreenEdgePanGestureRecognizer> interactivePopGestureRecognizer();
+
 protected:
     std::shared_ptr<UIView> loadView() override;
 
@@ -110,12 +127,19 @@ private:
                     std::vector<std::shared_ptr<UIViewController>> arriving, Animated animated, bool interactive);
     void finishRunningTransition();
     bool isInWindow() const;
+    // Whether a swipe back may start now (everything but the delegates).
+    bool canBeginInteractivePop();
+    void interactivePopGestureChanged(UIGestureRecognizer& recognizer);
+    // Completes or undoes the running interactive pop after its remaining share of the animation.
+    void endInteractivePop(bool finish);
 
     std::vector<std::shared_ptr<UIViewController>> pending_;
     std::vector<std::shared_ptr<UIViewController>> stack_;
     std::weak_ptr<UINavigationControllerDelegate> delegate_;
     std::weak_ptr<UINavigationInteractivePopDelegate> popDelegate_;
     std::shared_ptr<detail::TransitionContext> running_;
+    std::shared_ptr<UIScreenEdgePanGestureRecognizer> popRecognizer_;
+    bool popEnding_ = false;  // the running interactive pop was let go of
     bool barHidden_ = false;
     bool toolbarHidden_ = true;
     bool popEnabled_ = true;

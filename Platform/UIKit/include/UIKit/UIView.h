@@ -57,6 +57,26 @@ struct AutoLayoutAccess;
 class UIViewController;
 class UIWindow;
 
+// How a view that translates its autoresizing mask follows a change of its superview's size: the
+// parts of its frame that are flexible take the change (raw values as on the platform).
+struct UIViewAutoresizing {
+    unsigned rawValue = 0;
+
+    static constexpr UIViewAutoresizing none() { return {0}; }
+    static constexpr UIViewAutoresizing flexibleLeftMargin() { return {1}; }
+    static constexpr UIViewAutoresizing flexibleWidth() { return {2}; }
+    static constexpr UIViewAutoresizing flexibleRightMargin() { return {4}; }
+    static constexpr UIViewAutoresizing flexibleTopMargin() { return {8}; }
+    static constexpr UIViewAutoresizing flexibleHeight() { return {16}; }
+    static constexpr UIViewAutoresizing flexibleBottomMargin() { return {32}; }
+
+    constexpr bool contains(UIViewAutoresizing other) const {
+        return other.rawValue != 0 && (rawValue & other.rawValue) == other.rawValue;
+    }
+    constexpr UIViewAutoresizing operator|(UIViewAutoresizing other) const { return {rawValue | other.rawValue}; }
+    friend constexpr bool operator==(const UIViewAutoresizing&, const UIViewAutoresizing&) = default;
+};
+
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
     UIView();
@@ -78,6 +98,14 @@ public:
     // Whether the frame is left to the autoresizing mask (true) or to constraints (false).
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    // How the frame follows a change of the superview's size while the view translates its mask
+    // (none by default: the frame stays). With several flexible parts on an axis, the change is
+    // shared in proportion to their current lengths (equally when they are all zero).
+    UIViewAutoresizing autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(UIViewAutoresizing mask) { autoresizingMask_ = mask; }
+    // Whether subviews are resized by their masks when this view's size changes (true by default).
+    bool autoresizesSubviews() const { return autoresizesSubviews_; }
+    void setAutoresizesSubviews(bool autoresizes) { autoresizesSubviews_ = autoresizes; }
 
     // Returns the view's layer, made by `makeLayer()` on first use.
     const std::shared_ptr<CALayer>& layer() const;
@@ -87,7 +115,8 @@ public:
     double alpha() const { return layer()->opacity(); }
     void setAlpha(double alpha);
     bool isHidden() const { return layer()->isHidden(); }
-    void setHidden(bool hidden) { layer()->setHidden(hidden); }
+    // Hides or shows the view (a stack view collapses a hidden arranged view).
+    void setHidden(bool hidden);
     // The transform, applied around the centre of the frame.
     const CoreGraphics::CGAffineTransform& transform() const { return layer()->affineTransform(); }
     void setTransform(const CoreGraphics::CGAffineTransform& transform);
@@ -106,6 +135,9 @@ public:
     }
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    // Whether assistive technologies see this view as one element (false by default).
+    bool isAccessibilityElement() const { return accessibilityElement_; }
+    void setAccessibilityElement(bool element) { accessibilityElement_ = element; }
 
     // Inserts `view` among the subviews at `index` (clamped), taking it out of its former superview.
     void insertSubview(const std::shared_ptr<UIView>& view, std::size_t index);
@@ -226,7 +258,10 @@ public:
                                    UILayoutPriority verticalFittingPriority);
 
     // Returns the insets of the area no bar or rounded corner covers: the insets given to this view by
-    // its window or controller, or else the part of its superview's safe area that overlaps it.
+    // its window or controller, or else the part of its superview's safe area that overlaps it; plus,
+    // for a controller's view, the controller's `additionalSafeAreaInsets` (which so reach the views
+    // and child controllers inside). Controllers whose view's insets changed hear
+    // `viewSafeAreaInsetsDidChange` (at the change, or at the next layout pass for a moved frame).
     UIEdgeInsets safeAreaInsets() const;
     // Sets the insets the window or view controller holding this view gives it (none by default).
     void setContainerSafeAreaInsets(UIEdgeInsets insets);
@@ -289,6 +324,8 @@ public:
 
     // Called on each top-level object of a nib once every outlet of the nib is connected.
     virtual void awakeFromNib() {}
+    // Called on every view of a subtree whose window changed (it joined or left a window's tree).
+    virtual void didMoveToWindow() {}
 
     // Runs `actions` with view animations disabled (restored afterwards, also when it throws).
     static void performWithoutAnimation(const std::function<void()>& actions);
@@ -305,6 +342,12 @@ protected:
     virtual std::shared_ptr<CALayer> makeLayer() const { return std::make_shared<CALayer>(); }
     // Appends "; name = value" parts of this class's key state to a debug description.
     virtual void describeState(std::string& out) const;
+    // Called after `subview` joined this view's subviews, and before one leaves them (a subview
+    // only moving among them is neither).
+    virtual void didAddSubview(UIView& /*subview*/) {}
+    virtual void willRemoveSubview(UIView& /*subview*/) {}
+    // Called when a subview was hidden or shown.
+    virtual void didChangeHiddenOfSubview(UIView& /*subview*/) {}
 
 private:
     friend class NSLayoutConstraint;
@@ -312,6 +355,14 @@ private:
     friend struct detail::AutoLayoutAccess;
     friend class UIViewController;
     void queueLayoutPass();
+    // Resizes the subviews that translate their masks after this view went from `oldSize`.
+    void resizeSubviews(CGSize oldSize);
+    // Calls `didMoveToWindow` on this view and its subtree.
+    void notifyWindowChange();
+    // Tells the controllers of this subtree whose view's safe area changed since they last heard.
+    void notifySafeAreaChanges();
+    // Takes the view out of its superview; tells the subtree when it left a window (`notifyWindow`).
+    void detachFromSuperview(bool notifyWindow);
     // Hooks into the layout engine (UIViewAutoLayout.cpp).
     detail::ViewLayoutState& layoutState() const;
     void constraintLayoutFrameDidChange();
@@ -327,6 +378,10 @@ private:
     int tag_ = 0;
     std::string accessibilityIdentifier_;
     std::string accessibilityLabel_;
+    bool accessibilityElement_ = false;
+    UIViewAutoresizing autoresizingMask_;
+    bool autoresizesSubviews_ = true;
+    bool reordering_ = false;  // a subview moves among the subviews: no add or remove hooks
     std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
     bool translatesMask_ = true;
     bool needsLayout_ = true;  // a new view has never been laid out

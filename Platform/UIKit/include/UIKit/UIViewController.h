@@ -228,6 +228,8 @@ public:
 
     CGSize preferredContentSize() const { return preferredContentSize_; }
     virtual void setPreferredContentSize(CGSize size) { preferredContentSize_ = size; }
+    // Insets added to the safe area the view gets from its window or superview; the view's
+    // subviews and the child controllers' views inside take them on.
     const UIEdgeInsets& additionalSafeAreaInsets() const { return additionalSafeAreaInsets_; }
     void setAdditionalSafeAreaInsets(const UIEdgeInsets& insets);
     // Records the scroll view whose edges the bars follow (kept weakly).
@@ -297,6 +299,7 @@ private:
 
     CGSize preferredContentSize_;
     UIEdgeInsets additionalSafeAreaInsets_;
+    UIEdgeInsets seenSafeAreaInsets_;  // the view's insets when the controller last heard of them
     std::weak_ptr<UIView> contentScrollView_;
 };
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "UIKit/UIViewController.h"
 
@@ -56,11 +57,19 @@ public:
     // controller of the chain it presents.
     std::shared_ptr<UIViewController> topmostPresentedViewController() const;
 
+    // The software keyboard's frame in screen coordinates while it shows over this window (none
+    // while hidden); the keyboard simulator sets it on the key window. The keyboard covers the
+    // window from the frame's top edge down, which the keyboard layout guides of the window's
+    // views follow.
+    const std::optional<CGRect>& keyboardFrame() const { return keyboardFrame_; }
+    void setKeyboardFrame(std::optional<CGRect> frame);
+
 private:
     void showRoot(bool appearing);
     std::weak_ptr<UIWindowScene> scene_;
     std::shared_ptr<UIViewController> root_;
     bool hidden_ = true;
+    std::optional<CGRect> keyboardFrame_;
 };
 
 }  // namespace UIKit

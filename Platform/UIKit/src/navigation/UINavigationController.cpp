@@ -1,11 +1,38 @@
 #include "UIKit/UINavigationController.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Dispatch/MainQueue.h"
+#include "UIKit/UIGestureRecognizer.h"
 
 #include "transition/PresentationDriver.h"
 #include "transition/TransitionContext.h"
 
 namespace UIKit {
+
+namespace {
+
+// The swipe back: a left-edge pan that also asks the navigation controller whether a pop may start.
+class NavigationPopGestureRecognizer final : public UIScreenEdgePanGestureRecognizer {
+public:
+    using Gate = std::function<bool()>;
+    NavigationPopGestureRecognizer(Action action, Gate gate)
+        : UIScreenEdgePanGestureRecognizer(std::move(action)), gate_(std::move(gate)) {
+        setEdges(UIRectEdge::left());
+    }
+
+protected:
+    bool canBeginAt(CoreGraphics::CGPoint location) const override {
+        return UIScreenEdgePanGestureRecognizer::canBeginAt(location) && gate_ && gate_();
+    }
+
+private:
+    Gate gate_;
+};
+
+}  // namespace
 
 UINavigationController::UINavigationController() = default;
 UINavigationController::UINavigationController(std::shared_ptr<UIViewController> root) {
@@ -36,6 +63,7 @@ void UINavigationController::attachPending() {
 
 std::shared_ptr<UIView> UINavigationController::loadView() {
     auto view = UIViewController::loadView();
+    if (popRecognizer_) view->addGestureRecognizer(popRecognizer_);
     attachPending();
     if (!stack_.empty()) {
         auto top = stack_.back()->view();
@@ -237,10 +265,63 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
 
 void UINavigationController::setNavigationBarHidden(bool hidden, Animated) { barHidden_ = hidden; }
 
-bool UINavigationController::beginInteractivePop() {
+bool UINavigationController::canBeginInteractivePop() {
     attachPending();
     if (stack_.size() < 2 || running_ || !popEnabled_ || !isInWindow()) return false;
     if (auto d = popDelegate_.lock(); d && !d->shouldBegin(*this)) return false;
+    return true;
+}
+
+std::shared_ptr<UIScreenEdgePanGestureRecognizer> UINavigationController::interactivePopGestureRecognizer() {
+    if (popRecognizer_) return popRecognizer_;
+    std::weak_ptr<UINavigationController> weak = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    popRecognizer_ = std::make_shared<NavigationPopGestureRecognizer>(
+        [weak](UIGestureRecognizer& r) {
+            if (auto self = weak.lock()) self->interactivePopGestureChanged(r);
+        },
+        [weak] {
+            auto self = weak.lock();
+            return self && self->canBeginInteractivePop();
+        });
+    if (auto view = viewIfLoaded()) view->addGestureRecognizer(popRecognizer_);
+    return popRecognizer_;
+}
+
+void UINavigationController::interactivePopGestureChanged(UIGestureRecognizer& recognizer) {
+    auto& pan = static_cast<UIPanGestureRecognizer&>(recognizer);
+    auto view = viewIfLoaded();
+    const double width = view ? view->bounds().width() : 0;
+    const auto progress = [&] {
+        const double x = pan.translation(view.get()).x;
+        return width > 0 && std::isfinite(x) ? std::clamp(x / width, 0.0, 1.0) : 0.0;
+    };
+    switch (recognizer.state()) {
+        case UIGestureRecognizerState::began:
+            if (!beginInteractivePop()) pan.simulateCancelled();
+            break;
+        case UIGestureRecognizerState::changed:
+            updateInteractivePop(progress());
+            break;
+        case UIGestureRecognizerState::ended: {
+            const double velocity = pan.velocity(view.get()).x;
+            updateInteractivePop(progress());
+            const bool finish = velocity > kPopCommitVelocity ||
+                                (velocity >= -kPopCommitVelocity && progress() > 0.5);
+            endInteractivePop(finish);
+            break;
+        }
+        case UIGestureRecognizerState::cancelled:
+        case UIGestureRecognizerState::failed:
+            endInteractivePop(false);
+            break;
+        case UIGestureRecognizerState::possible:
+            break;
+    }
+}
+
+bool UINavigationController::beginInteractivePop() {
+    if (!canBeginInteractivePop()) return false;
+    popEnding_ = false;
     auto popped = stack_.back();
     stack_.pop_back();
     transition(popped, stack_.back(), {popped}, {}, Animated::yes, true);
@@ -251,21 +332,25 @@ void UINavigationController::updateInteractivePop(double percent) {
     if (running_ && running_->isInteractive()) running_->updateInteractiveTransition(percent);
 }
 
-void UINavigationController::finishInteractivePop() {
-    if (!running_ || !running_->isInteractive()) return;
-    running_->finishInteractiveTransition();
-    std::weak_ptr<detail::TransitionContext> weakContext = running_;
-    detail::PresentationDriver::afterDefaultDuration([weakContext] {
-        if (auto c = weakContext.lock()) c->completeTransition(true);
-    });
-}
+void UINavigationController::finishInteractivePop() { endInteractivePop(true); }
 
-void UINavigationController::cancelInteractivePop() {
-    if (!running_ || !running_->isInteractive()) return;
-    running_->cancelInteractiveTransition();
+void UINavigationController::cancelInteractivePop() { endInteractivePop(false); }
+
+void UINavigationController::endInteractivePop(bool finish) {
+    if (!running_ || !running_->isInteractive() || running_->hasEnded() || popEnding_) return;
+    popEnding_ = true;
+    // The animation runs on from where the finger left it: to the end, or back to the start.
+    const double percent = std::clamp(running_->percentComplete(), 0.0, 1.0);
+    const double remaining = finish ? 1 - percent : percent;
+    if (finish) {
+        running_->finishInteractiveTransition();
+    } else {
+        running_->cancelInteractiveTransition();
+    }
     std::weak_ptr<detail::TransitionContext> weakContext = running_;
-    detail::PresentationDriver::afterDefaultDuration([weakContext] {
-        if (auto c = weakContext.lock()) c->completeTransition(false);
+    const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(kDefaultTransitionDuration * remaining);
+    Dispatch::MainQueue::shared()->asyncAfter(delay, [weakContext, finish] {
+        if (auto c = weakContext.lock(); c && !c->hasEnded()) c->completeTransition(finish);
     });
 }
 

@@ -1,5 +1,14 @@
 #include "UIKit/UIKeyboard.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Dispatch/MainQueue.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIWindow.h"
+
 namespace UIKit {
 
 using Foundation::AnyValue;
@@ -58,26 +67,67 @@ std::optional<CoreGraphics::CGRect> rectValue(const AnyValue& value) {
     return CoreGraphics::CGRect(*x, *y, *w, *h);
 }
 
+namespace {
+
+// Posts the did-notifications of a change once its animation has run, unless a later change came.
+void postAfterAnimation(const std::shared_ptr<unsigned>& generation, double duration,
+                        const Notification::Name& didChange, const Notification::Name& did,
+                        AnyValue::Dictionary info) {
+    const unsigned mine = *generation;
+    std::weak_ptr<unsigned> weak = generation;
+    const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(duration));
+    Dispatch::MainQueue::shared()->asyncAfter(delay, [weak, mine, didChange, did, info = std::move(info)] {
+        auto current = weak.lock();
+        if (!current || *current != mine) return;
+        post(didChange, info);
+        post(did, info);
+    });
+}
+
+double keyboardDuration(double duration) { return std::isfinite(duration) && duration > 0 ? duration : 0; }
+
+}  // namespace
+
+UIKeyboardSimulator::UIKeyboardSimulator() : generation_(std::make_shared<unsigned>(0)) {}
+UIKeyboardSimulator::~UIKeyboardSimulator() = default;
+
 void UIKeyboardSimulator::show(const CoreGraphics::CGRect& frame, double duration, int curve) {
+    duration = keyboardDuration(duration);
     const auto begin = frame_.value_or(CoreGraphics::CGRect(frame.minX(), frame.maxY(), frame.width(), frame.height()));
     frame_ = frame;
+    ++*generation_;
+    auto window = UIApplication::shared().keyWindow();
+    if (auto former = window_.lock(); former && former != window) former->setKeyboardFrame(std::nullopt);
+    window_ = window;
+    if (window) window->setKeyboardFrame(frame);
     const auto info = userInfo(begin, frame, duration, curve);
     post(UIKeyboardWillChangeFrameNotification, info);
     post(UIKeyboardWillShowNotification, info);
-    post(UIKeyboardDidChangeFrameNotification, info);
-    post(UIKeyboardDidShowNotification, info);
+    postAfterAnimation(generation_, duration, UIKeyboardDidChangeFrameNotification, UIKeyboardDidShowNotification,
+                       info);
+}
+
+void UIKeyboardSimulator::showWithHeight(double height, double duration, int curve) {
+    const auto window = UIApplication::shared().keyWindow();
+    const CoreGraphics::CGRect area = window ? window->frame() : UIScreen::main().bounds();
+    const double h = std::isfinite(height) ? std::clamp(height, 0.0, area.height()) : 0.0;
+    show(CoreGraphics::CGRect(area.minX(), area.maxY() - h, area.width(), h), duration, curve);
 }
 
 void UIKeyboardSimulator::hide(double duration, int curve) {
     if (!frame_) return;
+    duration = keyboardDuration(duration);
     const auto begin = *frame_;
     const CoreGraphics::CGRect end(begin.minX(), begin.maxY(), begin.width(), begin.height());
     frame_.reset();
+    ++*generation_;
+    if (auto window = window_.lock()) window->setKeyboardFrame(std::nullopt);
+    window_.reset();
     const auto info = userInfo(begin, end, duration, curve);
     post(UIKeyboardWillChangeFrameNotification, info);
     post(UIKeyboardWillHideNotification, info);
-    post(UIKeyboardDidChangeFrameNotification, info);
-    post(UIKeyboardDidHideNotification, info);
+    postAfterAnimation(generation_, duration, UIKeyboardDidChangeFrameNotification, UIKeyboardDidHideNotification,
+                       info);
 }
 
 }  // namespace UIKit

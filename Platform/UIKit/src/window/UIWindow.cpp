@@ -1,5 +1,7 @@
 #include "UIKit/UIWindow.h"
 
+#include <algorithm>
+
 #include "UIKit/UIScene.h"
 #include "window/ScreenTraits.h"
 
@@ -96,6 +98,16 @@ UITraitCollection UIWindow::traitCollection() const {
         traits.userInterfaceStyle = overrideUserInterfaceStyle();
     }
     return traits;
+}
+
+void UIWindow::setKeyboardFrame(std::optional<CGRect> frame) {
+    keyboardFrame_ = frame;
+    CGFloat covered = 0;
+    if (frame && frame->height() > 0) {
+        // The window's frame is in screen coordinates too; only the part over the window counts.
+        covered = std::clamp<CGFloat>(this->frame().maxY() - frame->minY(), 0, bounds().height());
+    }
+    setContainerKeyboardHeight(covered);
 }
 
 std::shared_ptr<UIViewController> UIWindow::topmostPresentedViewController() const {
