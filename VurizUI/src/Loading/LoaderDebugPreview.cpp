@@ -1,12 +1,18 @@
-// The catalogue page of the loader: both sizes and white on brand, in the page's scheme and forced
-// dark.
+// The catalogue page of the loader: both sizes and white on brand, the UIKit loader view started,
+// stopped and hidden when stopped, and the sizes again in the page's scheme and forced dark.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
+#include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "DeclarativeUI/Views.h"
 #include "VurizDesignTokens/VurizColor.h"
+#include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/Loading/Loader.h"
+#include "VurizUI/Loading/LoaderUIView.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
@@ -26,9 +32,56 @@ struct LoaderSizesShowcase {
     }
 };
 
+// Hosts a UIKit loader view; its size counts only when the view is made.
+struct LoaderUIViewRepresentable : UIViewRepresentable<LoaderUIViewRepresentable, LoaderUIView> {
+    Loader::Size size = Loader::Size::small;
+    bool isAnimating = false;
+    bool hidesWhenStopped = true;
+
+    std::shared_ptr<LoaderUIView> makeUIView(const Context&) const {
+        return LoaderUIView::make(size, VurizColor::light1C49FFDark5E7BFF().uiColor());
+    }
+    void updateUIView(LoaderUIView& view, const Context&) const {
+        view.setHidesWhenStopped(hidesWhenStopped);
+        if (isAnimating) {
+            view.startAnimating();
+        } else {
+            view.stopAnimating();
+        }
+    }
+};
+
+// Both UIKit loaders with toggles that start and stop them and choose whether they hide when stopped.
+struct LoaderUIViewInteractiveShowcase {
+    View body(DeclarativeUI::Context& context) const {
+        State<bool> isAnimating = context.state(true);
+        State<bool> hidesWhenStopped = context.state(true);
+        const auto title = [](const char* text) {
+            return View(Text(text))
+                .font(VurizDesignTokens::VurizTextStyle::regular17().font())
+                .foregroundStyle(VurizColor::light090A0BDarkFFFFFFAlt3().color());
+        };
+        std::vector<View> loaders;
+        for (auto size : {Loader::Size::small, Loader::Size::large}) {
+            const double side = Loader::side(size);
+            loaders.push_back(View(LoaderUIViewRepresentable{.size = size,
+                                                             .isAnimating = isAnimating.get(),
+                                                             .hidesWhenStopped = hidesWhenStopped.get()})
+                                  .frame(side, side));
+        }
+        return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
+                      {HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24}, std::move(loaders))
+                           .frame(std::nullopt, 48),
+                       Toggle{title("Animating"), isAnimating.binding()},
+                       Toggle{title("Hides when stopped"), hidesWhenStopped.binding()}});
+    }
+};
+
 View loaderPage() {
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Sizes", ShowcaseItem{"Small (24 pt), large (48 pt), white on brand", std::nullopt, LoaderSizesShowcase{}}},
+        ShowcaseSection{"UIKit", ShowcaseItem{"LoaderUIView: start, stop, hides when stopped", std::nullopt,
+                                              LoaderUIViewInteractiveShowcase{}}},
         ShowcaseSection{"Dark",
                         ShowcaseItem{"Small, large, white on brand", std::nullopt,
                                      View(LoaderSizesShowcase{})

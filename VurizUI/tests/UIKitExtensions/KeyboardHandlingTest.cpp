@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ TEST(KeyboardHandling, ReportsEachShowNotificationInAFixedOrder) {
     recorder.startObservingKeyboard();  // still one set of observers
     UIKit::UIKeyboardSimulator keyboard;
     keyboard.show({0, 516, 393, 336}, 0.25, 7);
+    queue.scheduler().advance(std::chrono::milliseconds(250));  // did-show comes after the animation
     queue.queue().runUntilIdle();
     const std::vector<std::string> once = {"willShow 336", "changed 336", "changedFrame"};
     std::vector<std::string> twice = once;
