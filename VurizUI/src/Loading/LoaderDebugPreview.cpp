@@ -7,6 +7,7 @@
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "DeclarativeUI/Views.h"
 #include "VurizDesignTokens/VurizColor.h"
