@@ -334,7 +334,13 @@ std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, C
             return ViewHost::HitTarget{ref, ViewHost::HitKind::button};
         }
         if (e.nodeAs<detail::LinkNode>()) return ViewHost::HitTarget{ref, ViewHost::HitKind::link};
-        if (e.modifier<TapGestureModifier>()) return ViewHost::HitTarget{ref, ViewHost::HitKind::tapGesture};
+    }
+    // A tap gesture answers inside the frame it was attached to: padding added outside it does not.
+    for (std::size_t layer = 0; layer < mods.size(); ++layer) {
+        if (!dynamic_cast<const TapGestureModifier*>(mods[layer].modifier.get())) continue;
+        const auto area = ref.frame(layer + 1);
+        if (area && area->contains(p)) return ViewHost::HitTarget{ref, ViewHost::HitKind::tapGesture};
+        break;
     }
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
         if (!dynamic_cast<const BackgroundModifier*>(it->modifier.get())) continue;
