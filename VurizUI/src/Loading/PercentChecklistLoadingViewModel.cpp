@@ -26,15 +26,15 @@ double checklistSecondsSince(Dispatch::Instant start) {
 
 }  // namespace
 
-// A progress loop: its cancellation flag, its step and its pending tick. The step holds the model, so
-// a running loop keeps it alive; the pending tick holds the loop weakly, so nothing holds itself.
-// Cancelling drops the pending tick, which ends the loop at once, as an interrupted wait followed by
-// the cancellation test does.
+// A progress loop: its cancellation flag and its step. The pending tick holds the loop and the step
+// holds the model, so a running loop keeps the model alive; the model only points back weakly, and
+// when the main queue drops its pending work everything goes. Cancelling drops the pending tick,
+// which ends the loop at once, as an interrupted wait followed by the cancellation test does.
 struct PercentChecklistLoadingViewModel::ProgressTask : std::enable_shared_from_this<ProgressTask> {
     bool cancelled = false;
     int lastHapticPercent = 0;  // the timed curve's counter of the last progress tick
     std::function<void()> step;
-    std::shared_ptr<Dispatch::WorkItem> pendingTick;
+    std::weak_ptr<Dispatch::WorkItem> pendingTick;
 
     void cancel() {
         cancelled = true;
@@ -42,16 +42,15 @@ struct PercentChecklistLoadingViewModel::ProgressTask : std::enable_shared_from_
     }
     // Forgets the step and the pending tick: the loop is over.
     void end() {
-        if (pendingTick) pendingTick->cancel();
+        if (const auto pending = pendingTick.lock()) pending->cancel();
         pendingTick.reset();
         step = nullptr;
     }
     // Runs the step after one tick unless the loop is cancelled or over by then.
     void afterTick() {
         if (cancelled || !step) return;
-        pendingTick = Dispatch::MainQueue::shared()->asyncAfter(checklistTick, [weak = weak_from_this()] {
-            const auto task = weak.lock();
-            if (!task || task->cancelled || !task->step) return;
+        pendingTick = Dispatch::MainQueue::shared()->asyncAfter(checklistTick, [task = shared_from_this()] {
+            if (task->cancelled || !task->step) return;
             const auto step = task->step;  // the step may end the loop while it runs
             step();
         });
@@ -70,14 +69,13 @@ void PercentChecklistLoadingViewModel::raiseExternalTarget(double progress) {
 }
 
 void PercentChecklistLoadingViewModel::cancelAnimationTask() {
-    if (!animationTask_) return;
-    animationTask_->cancel();
+    if (const auto task = animationTask_.lock()) task->cancel();
     animationTask_.reset();
 }
 
 void PercentChecklistLoadingViewModel::start(std::vector<int> thresholds, PercentChecklistProgressSource source,
                                              std::function<void()> onFinished) {
-    if (animationTask_) animationTask_->cancel();
+    if (const auto running = animationTask_.lock()) running->cancel();
     checklistThresholds_ = std::move(thresholds);
     onFinished_ = std::move(onFinished);
     std::set<int> checkedAtOnce;

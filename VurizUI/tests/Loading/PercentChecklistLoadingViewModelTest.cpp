@@ -104,7 +104,7 @@ TEST_F(PercentChecklistModelTest, ATimedRunFollowsTheCurveChecksItemsAndFinishes
     EXPECT_NEAR(intensities.back(), 1.0, 1e-12);
     ticks(40);
     EXPECT_EQ(finishedCount, 1);
-    EXPECT_TRUE(model->hasAnimationTask());  // kept until the next start or cancellation
+    EXPECT_FALSE(model->hasAnimationTask());
 }
 
 TEST_F(PercentChecklistModelTest, DurationsThatAreNotPositiveFiniteFinishAtTheFirstTick) {

@@ -9,7 +9,8 @@
 // Everything runs on the main queue in ticks of 0.05 s on its scheduler's clock; curves are computed
 // from the time elapsed since their start, so late ticks do not slow them down. A restart cancels the
 // running progress task first; a cancelled run ends silently (no completion, no further haptic).
-// While a task runs it keeps the model alive.
+// While a task runs it keeps the model alive; the model holds it weakly, so a run the main queue
+// drops leaves nothing behind.
 //
 //   auto model = PercentChecklistLoadingViewModel::create(std::make_shared<HapticPlayer>());
 //   model->start({0, 30, 70}, PercentChecklistProgressSource::timed(4), [] { proceed(); });
@@ -69,8 +70,8 @@ public:
     bool isPaused() const { return isPaused_; }
     void setPaused(bool paused) { isPaused_ = paused; }
 
-    // Whether a progress task is held (running, or finished and not yet cleared).
-    bool hasAnimationTask() const { return animationTask_ != nullptr; }
+    // Whether a progress task runs.
+    bool hasAnimationTask() const { return !animationTask_.expired(); }
     // Cancels the progress task, if any, and forgets it (what the view does when it goes away). The
     // pending reveal is not cancelled.
     void cancelAnimationTask();
@@ -98,7 +99,7 @@ private:
     DeclarativeUI::Published<int> percent_{*this, 0};
     DeclarativeUI::Published<std::set<int>> checkedIndices_{*this, {}};
     DeclarativeUI::Published<bool> showRobot_{*this, false};
-    std::shared_ptr<ProgressTask> animationTask_;
+    std::weak_ptr<ProgressTask> animationTask_;
     std::vector<int> checklistThresholds_;
     double externalTarget_ = 0;
     double externalDisplayed_ = 0;
