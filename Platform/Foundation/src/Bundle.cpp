@@ -43,9 +43,11 @@ struct Registry {
     std::shared_ptr<Bundle> mainOverride;
 };
 
+// Never destroyed: exit handlers (a logger flushing its last lines, say) may look bundles up after static
+// destructors have run.
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 
 // Lower-cases and turns "-" into "_", so "zh-Hant" and "zh_hant" compare equal.

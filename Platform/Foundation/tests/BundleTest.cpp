@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace Foundation {
@@ -175,3 +176,16 @@ TEST_F(BundleTest, StringTablesFollowRewritesAndSurviveMalformedFiles) {
 
 }  // namespace
 }  // namespace Foundation
+
+// An exit handler registered before the first bundle lookup runs after the statics created by that lookup are
+// torn down; the lookup it makes must still work.
+TEST(BundleExitTest, LookupsFromAnExitHandlerRegisteredBeforeTheFirstLookupWork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::_Exit(Foundation::Bundle::atPath("/") ? 0 : 3); });
+            (void)Foundation::Bundle::atPath("/");
+            std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+}
