@@ -1,0 +1,174 @@
+#include "VurizUI/ViewControllers/BaseVC.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "Foundation/AnyValue.h"
+#include "Foundation/FatalError.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIScene.h"
+#include "UIKit/UIWindow.h"
+#include "VurizAnalytics/VIZAnalyticsEvent.hpp"
+#include "VurizLocalization/NotificationNameExt.h"
+#include "VurizLogging/Logger.hpp"
+#include "VurizUI/UIKitExtensions/UIApplicationExt.h"
+#include "VurizUI/UIKitExtensions/UIViewControllerVisibility.h"
+
+namespace VurizUI {
+namespace {
+
+// Returns the readable name of `type` with "." between namespaces and without template arguments.
+std::string baseVCQualifiedName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = (status == 0 && demangled) ? demangled : type.name();
+    std::free(demangled);
+    if (auto angle = name.find('<'); angle != std::string::npos) name.erase(angle);
+    std::string dotted;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            dotted += '.';
+            ++i;
+        } else {
+            dotted += name[i];
+        }
+    }
+    // Types in an anonymous namespace carry "(anonymous namespace)." in their path.
+    const std::string anonymous = "(anonymous namespace).";
+    for (auto at = dotted.find(anonymous); at != std::string::npos; at = dotted.find(anonymous)) {
+        dotted.erase(at, anonymous.size());
+    }
+    return dotted;
+}
+
+}  // namespace
+
+VurizAnalytics::AnalyticsParameters makeScreenAnalyticsProperties(const std::string& screenName) {
+    return {{"applicationState", Foundation::AnyValue(UIApplicationExt::name(UIKit::UIApplication::shared().applicationState()))},
+            {"screen", Foundation::AnyValue(screenName)}};
+}
+
+BaseVC::BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) : analytics_(std::move(analytics)) {}
+
+BaseVC::BaseVC(const UIKit::NSCoder&, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)
+    : analytics_(std::move(analytics)) {}
+
+BaseVC::BaseVC(const UIKit::NSCoder&) {
+    Foundation::fatalError("Use the designated initializer");
+}
+
+BaseVC::~BaseVC() {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
+    const std::string className = qualifiedClassName_.empty() ? std::string("VurizUI.BaseVC") : qualifiedClassName_;
+    VurizLogging::Logger::debug("🗑 deinit: <" + className + ": " + address + ">",
+                                VurizLogging::Logger::Category::deinitialize);
+}
+
+std::string BaseVC::dynamicClassName() const {
+    if (qualifiedClassName_.empty()) qualifiedClassName_ = baseVCQualifiedName(typeid(*this));
+    return qualifiedClassName_;
+}
+
+std::string BaseVC::controllerName() const {
+    if (!controllerName_) {
+        const std::string qualified = dynamicClassName();
+        const auto dot = qualified.rfind('.');
+        controllerName_ = dot == std::string::npos ? qualified : qualified.substr(dot + 1);
+    }
+    return *controllerName_;
+}
+
+void BaseVC::setStatusBarStyle(UIKit::UIStatusBarStyle style) {
+    statusBarStyle_ = style;
+    updateStatusBarAppearanceIfNeeded();
+}
+
+VurizAnalytics::AnalyticsParameters BaseVC::screenAnalyticsProperties() const {
+    return makeScreenAnalyticsProperties(screenName());
+}
+
+void BaseVC::trackScreenView() {
+    const std::string name = screenName();
+    analytics_->trackLifecycleScreen(name, screenAnalyticsProperties());
+}
+
+void BaseVC::languageDidChangeNotification(const Foundation::Notification&) {
+    languageDidChange();
+}
+
+void BaseVC::userDidTakeScreenshot() {
+    if (!UIViewControllerExt::isTopmostInContainer(*this)) return;
+    if (!isViewLoaded() || !viewIfLoaded()->window()) return;
+    analytics_->track(VurizAnalytics::VIZAnalyticsEvent::screenshotCaptured,
+                      VurizAnalytics::AnalyticsParameters{{"screenName", Foundation::AnyValue(screenName())}});
+}
+
+void BaseVC::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    dynamicClassName();
+    // The centre may call after the screen is gone only if a token outlived it; hold it weakly anyway.
+    std::weak_ptr<UIViewController> weakSelf = weak_from_this();
+    auto& center = Foundation::NotificationCenter::defaultCenter();
+    languageObservation_ = center.addObserver(VurizLocalization::NotificationNameExt::applicationLanguageDidChange(),
+                                              [weakSelf](const Foundation::Notification& notification) {
+                                                  if (auto self = std::static_pointer_cast<BaseVC>(weakSelf.lock())) {
+                                                      self->languageDidChangeNotification(notification);
+                                                  }
+                                              });
+    screenshotObservation_ = center.addObserver(UIKit::UIApplicationUserDidTakeScreenshotNotification,
+                                                [weakSelf](const Foundation::Notification&) {
+                                                    if (auto self = std::static_pointer_cast<BaseVC>(weakSelf.lock())) {
+                                                        self->userDidTakeScreenshot();
+                                                    }
+                                                });
+    languageDidChange();
+}
+
+void BaseVC::viewWillAppear(UIKit::Animated animated) {
+    UIViewController::viewWillAppear(animated);
+    if (viewFirstAppearance()) viewWillAppearForFirstTime(animated);
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+void BaseVC::viewDidAppear(UIKit::Animated animated) {
+    UIViewController::viewDidAppear(animated);
+    if (viewFirstAppearance()) {
+        viewDidAppearForFirstTime(animated);
+        setViewFirstAppearance(false);
+    }
+    trackScreenView();
+}
+
+void BaseVC::viewDidDisappear(UIKit::Animated animated) {
+    UIViewController::viewDidDisappear(animated);
+    analytics_->leaveLifecycleScreen(screenName());
+}
+
+void BaseVC::viewDidLayoutSubviews() {
+    UIViewController::viewDidLayoutSubviews();
+    if (!firstLayoutFinished()) {
+        viewDidLayoutSubviewsForFirstTime();
+        setFirstLayoutFinished(true);
+    }
+}
+
+void BaseVC::didReceiveMemoryWarning() {
+    UIViewController::didReceiveMemoryWarning();
+    VurizLogging::Logger::debug("😱 didReceiveMemoryWarning: " + controllerName(), VurizLogging::Logger::Category::general);
+}
+
+void BaseVC::updateStatusBarAppearanceIfNeeded() {
+    if (!isViewLoaded() || !viewIfLoaded()->window()) return;
+    if (auto window = UIApplicationExt::currentKeyWindow()) {
+        if (auto scene = window->windowScene()) {
+            if (scene->statusBarManager().statusBarStyle() == statusBarStyle()) return;
+        }
+    }
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+}  // namespace VurizUI
