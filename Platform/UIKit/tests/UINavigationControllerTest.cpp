@@ -15,13 +15,10 @@ using namespace UIKit;
 using UIKitTest::Harness;
 using UIKitTest::makeLog;
 using UIKitTest::RecordingController;
+using UIKitTest::recordingController;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-std::shared_ptr<RecordingController> recording(const std::string& name, const UIKitTest::Log& log) {
-    return std::make_shared<RecordingController>(name, log);
-}
 
 // Records what the navigation controller's delegate hears.
 class NavDelegate : public UINavigationControllerDelegate {
@@ -41,7 +38,7 @@ private:
 struct NavigationFixture : testing::Test {
     Harness h;
     UIKitTest::Log log = makeLog();
-    std::shared_ptr<RecordingController> root = recording("root", log);
+    std::shared_ptr<RecordingController> root = recordingController("root", log);
     std::shared_ptr<UINavigationController> nav = std::make_shared<UINavigationController>(root);
     std::shared_ptr<NavDelegate> delegate = std::make_shared<NavDelegate>(log);
 
@@ -52,7 +49,7 @@ struct NavigationFixture : testing::Test {
         log->clear();
     }
     std::shared_ptr<RecordingController> make(const std::string& name) {
-        auto c = recording(name, log);
+        auto c = recordingController(name, log);
         c->setTitle(name);
         return c;
     }
@@ -283,10 +280,10 @@ public:
 TEST(UITabBarController, SelectingATabSwapsWhatAppearsAndATapOnTheSelectedTabPopsItsStack) {
     Harness h;
     auto log = makeLog();
-    auto home = recording("home", log);
-    auto pushed = recording("pushed", log);
+    auto home = recordingController("home", log);
+    auto pushed = recordingController("pushed", log);
     auto homeNav = std::make_shared<UINavigationController>(home);
-    auto profile = recording("profile", log);
+    auto profile = recordingController("profile", log);
     auto tabs = std::make_shared<UITabBarController>();
     tabs->setViewControllers({homeNav, profile});
     h.show(tabs);

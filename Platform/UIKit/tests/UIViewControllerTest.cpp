@@ -16,13 +16,10 @@ using namespace UIKit;
 using UIKitTest::Harness;
 using UIKitTest::makeLog;
 using UIKitTest::RecordingController;
+using UIKitTest::recordingController;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-std::shared_ptr<RecordingController> recordingController(const std::string& name, const UIKitTest::Log& log) {
-    return std::make_shared<RecordingController>(name, log);
-}
 
 TEST(UIViewController, ContainmentCallsComeInThePlatformOrder) {
     auto log = makeLog();

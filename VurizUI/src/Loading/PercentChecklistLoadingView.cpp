@@ -47,7 +47,6 @@ View PercentChecklistLoadingView::body(Context& context) const {
     for (std::size_t index = 0; index < checklist.size(); ++index) {
         rows.push_back(checklistRow(checklist[index], model->checkedIndices().contains(static_cast<int>(index))).id(static_cast<int>(index)));
     }
-    const auto items = checklist;
     RobotHoldingCard card([rows] {
         return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8}, rows)
             .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
@@ -76,7 +75,7 @@ View PercentChecklistLoadingView::body(Context& context) const {
     const std::optional<double> externalProgress =
         progressSource.kind == ProgressSource::Kind::external ? std::optional<double>(progressSource.value) : std::nullopt;
     std::vector<int> thresholds;
-    for (const auto& item : items) thresholds.push_back(item.checkAtPercent);
+    for (const auto& item : checklist) thresholds.push_back(item.checkAtPercent);
     return ZStack(Alignment::center(),
                   {background, VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
                                       {Spacer(), percent, subtitleText, heldCard, Spacer()})})

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Element.h"
 #include "DeclarativeUI/Paint.h"
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "render/PixelEffects.h"
 
@@ -27,6 +29,12 @@ class CanvasNode;
 
 // Returns whether a system symbol points along the reading direction (mirrored right to left).
 bool isDirectionalSymbol(std::string_view name);
+
+// Paints a drawing of `width` × `height` device pixels with `paint` into premultiplied ARGB pixels,
+// or into a PNG, SVG or PDF file (throws std::runtime_error when the file cannot be written).
+UIKit::UIImagePixels paintToPixels(int width, int height, const std::function<void(cairo_t*)>& paint);
+void paintToFile(const std::filesystem::path& path, ImageFormat format, int width, int height,
+                 const std::function<void(cairo_t*)>& paint);
 
 // Appends a path to the cairo context's current path.
 void addPath(cairo_t* cr, const CoreGraphics::CGPath& path);

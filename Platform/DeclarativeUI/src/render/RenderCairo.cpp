@@ -597,30 +597,30 @@ std::pair<int, int> pixelSize(const ViewHost& host, const RenderOptions& options
 
 }  // namespace
 
-UIKit::UIImagePixels renderToPixels(const ViewHost& host, const RenderOptions& options) {
-    const auto [w, h] = pixelSize(host, options);
-    UIKit::UIImagePixels px = UIKit::UIImagePixels::transparent(w, h);
+namespace detail {
+
+UIKit::UIImagePixels paintToPixels(int width, int height, const std::function<void(cairo_t*)>& paint) {
+    UIKit::UIImagePixels px = UIKit::UIImagePixels::transparent(width, height);
     cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
-                                                            CAIRO_FORMAT_ARGB32, w, h, w * 4);
+                                                            CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(s);
-    paintHost(host, cr, options);
+    paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
     return px;
 }
 
-void renderToFile(const ViewHost& host, const std::filesystem::path& path, ImageFormat format,
-                  const RenderOptions& options) {
-    const auto [w, h] = pixelSize(host, options);
+void paintToFile(const std::filesystem::path& path, ImageFormat format, int width, int height,
+                 const std::function<void(cairo_t*)>& paint) {
     cairo_surface_t* s = nullptr;
     switch (format) {
-        case ImageFormat::png: s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h); break;
-        case ImageFormat::svg: s = cairo_svg_surface_create(path.c_str(), w, h); break;
-        case ImageFormat::pdf: s = cairo_pdf_surface_create(path.c_str(), w, h); break;
+        case ImageFormat::png: s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); break;
+        case ImageFormat::svg: s = cairo_svg_surface_create(path.c_str(), width, height); break;
+        case ImageFormat::pdf: s = cairo_pdf_surface_create(path.c_str(), width, height); break;
     }
     cairo_t* cr = cairo_create(s);
-    paintHost(host, cr, options);
+    paint(cr);
     cairo_destroy(cr);
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     if (format == ImageFormat::png) {
@@ -633,6 +633,19 @@ void renderToFile(const ViewHost& host, const std::filesystem::path& path, Image
     if (status != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
     }
+}
+
+}  // namespace detail
+
+UIKit::UIImagePixels renderToPixels(const ViewHost& host, const RenderOptions& options) {
+    const auto [w, h] = pixelSize(host, options);
+    return detail::paintToPixels(w, h, [&](cairo_t* cr) { paintHost(host, cr, options); });
+}
+
+void renderToFile(const ViewHost& host, const std::filesystem::path& path, ImageFormat format,
+                  const RenderOptions& options) {
+    const auto [w, h] = pixelSize(host, options);
+    detail::paintToFile(path, format, w, h, [&](cairo_t* cr) { paintHost(host, cr, options); });
 }
 
 }  // namespace DeclarativeUI

@@ -1,7 +1,5 @@
 // Draws a UIKit view tree with cairo: the layer tree (backgrounds, corners, borders, masks, shadows,
 // opacity, transforms, gradient and shape layers) and the content of views that draw their own.
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -477,46 +475,13 @@ void paintView(UIKit::UIView& view, cairo_t* cr, const UIKitRenderOptions& optio
 
 UIKit::UIImagePixels renderToPixels(UIKit::UIView& view, const UIKitRenderOptions& options) {
     const auto [w, h] = pixelSize(view, options);
-    UIKit::UIImagePixels px = UIKit::UIImagePixels::transparent(w, h);
-    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
-                                                             CAIRO_FORMAT_ARGB32, w, h, w * 4);
-    cairo_t* cr = cairo_create(s);
-    paintView(view, cr, options);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    cairo_surface_destroy(s);
-    return px;
+    return detail::paintToPixels(w, h, [&](cairo_t* cr) { paintView(view, cr, options); });
 }
 
 void renderToFile(UIKit::UIView& view, const std::filesystem::path& path, ImageFormat format,
                   const UIKitRenderOptions& options) {
     const auto [w, h] = pixelSize(view, options);
-    cairo_surface_t* s = nullptr;
-    switch (format) {
-        case ImageFormat::png:
-            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-            break;
-        case ImageFormat::svg:
-            s = cairo_svg_surface_create(path.c_str(), w, h);
-            break;
-        case ImageFormat::pdf:
-            s = cairo_pdf_surface_create(path.c_str(), w, h);
-            break;
-    }
-    cairo_t* cr = cairo_create(s);
-    paintView(view, cr, options);
-    cairo_destroy(cr);
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (format == ImageFormat::png) {
-        status = cairo_surface_write_to_png(s, path.c_str());
-    } else {
-        cairo_surface_finish(s);
-        status = cairo_surface_status(s);
-    }
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
-    }
+    detail::paintToFile(path, format, w, h, [&](cairo_t* cr) { paintView(view, cr, options); });
 }
 
 }  // namespace DeclarativeUI

@@ -53,6 +53,11 @@ private:
 
 using RecordingController = Recording<>;
 
+// Returns a new recording controller named `name` that writes to `log`.
+inline std::shared_ptr<RecordingController> recordingController(const std::string& name, const Log& log) {
+    return std::make_shared<RecordingController>(name, log);
+}
+
 struct Harness {
     Dispatch::MainQueueTestScope queue;
     UIKit::UIApplicationTestScope app;
