@@ -1,0 +1,109 @@
+// VectorAnimation: one vector animation file (the JSON animation format), parsed once and drawn frame
+// by frame into bitmaps; VectorAnimationCache: the process-wide cache that loads share.
+//
+// A `VectorAnimation` is a cheap, immutable handle: copies share the parsed animation. Frames count
+// from `startFrame()` (0) to `endFrame()` (the last frame), `frameRate()` per second; markers are the
+// named frame ranges the file declares. Loading never throws and never crashes on bad input: a file
+// that is missing, unreadable or not a valid animation gives no animation.
+//
+// Animation files are parsed by native code, so only the app's own files are read: a resource name
+// holding "/" or ".." (or empty) is refused, and a file path is read only when, with symbolic links
+// and ".." resolved, it lies inside the main bundle, the kit's resource bundle or the caches folder
+// ("<system root>/Library/Caches"). Refusals are logged as warnings. Main-thread only.
+//   auto animation = VectorAnimation::named("confetti", *Foundation::Bundle::main());
+//   UIKit::UIImagePixels frame = animation->render(12, 200, 200);
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CoreGraphics/CGGeometry.h"
+#include "UIKit/UIImage.h"
+
+namespace Foundation {
+class Bundle;
+}
+
+namespace VurizUI {
+
+class VectorAnimation {
+public:
+    // A named range of frames; `endFrame` is `startFrame` plus the marker's duration.
+    struct Marker {
+        std::string name;
+        double startFrame = 0;
+        double endFrame = 0;
+        friend bool operator==(const Marker&, const Marker&) = default;
+    };
+
+    // Returns whether `name` may name an animation resource: not empty, no "/" and no "..".
+    static bool isAcceptableResourceName(std::string_view name);
+    // Returns whether `path` resolves (links and ".." followed) to a place inside the main bundle, the
+    // kit's resource bundle or the caches folder.
+    static bool isAcceptableFilePath(const std::filesystem::path& path);
+
+    // Returns the animation "<name>.json" of `bundle` (its resource folder, no subfolder), through the
+    // shared cache; none for a refused name or a missing or invalid file.
+    static std::optional<VectorAnimation> named(std::string_view name, const Foundation::Bundle& bundle);
+    // Returns the animation in the file at `path`, through the shared cache; none for a refused path
+    // or a missing or invalid file.
+    static std::optional<VectorAnimation> filepath(const std::filesystem::path& path);
+    // Parses an animation from its JSON text; `key` identifies it in messages. None when invalid.
+    static std::optional<VectorAnimation> fromJSON(std::string json, const std::string& key);
+
+    // Returns the frames per second.
+    double frameRate() const;
+    // Returns the first frame (0).
+    double startFrame() const { return 0; }
+    // Returns the last frame.
+    double endFrame() const;
+    // Returns the play time from the first frame to the last, in seconds.
+    double duration() const;
+    // Returns the size the animation was designed at, in points.
+    CoreGraphics::CGSize size() const;
+    const std::vector<Marker>& markers() const;
+    // Returns the marker named `name` (the first of that name), or none.
+    std::optional<Marker> marker(std::string_view name) const;
+
+    // Returns frame `frame` (rounded down and clamped to the animation's frames) drawn into a
+    // transparent bitmap of `pixelWidth` × `pixelHeight`, aspect kept and centred. An empty size gives
+    // an empty bitmap.
+    UIKit::UIImagePixels render(double frame, int pixelWidth, int pixelHeight) const;
+    // Returns the frame `render` draws for `frame`.
+    std::size_t renderedFrameIndex(double frame) const;
+
+    // Returns whether both handles share one parsed animation.
+    friend bool operator==(const VectorAnimation& l, const VectorAnimation& r) { return l.impl_ == r.impl_; }
+
+    struct Impl;
+
+private:
+    explicit VectorAnimation(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<Impl> impl_;
+};
+
+// The shared cache of parsed animations, keyed by file path. Main-thread only.
+class VectorAnimationCache {
+public:
+    static VectorAnimationCache& shared();
+    // Returns the animation cached under `key`, or none.
+    std::optional<VectorAnimation> animation(const std::string& key) const;
+    void setAnimation(const VectorAnimation& animation, const std::string& key);
+    // Forgets every animation (the handles already given out stay valid).
+    void clear();
+    std::size_t count() const;
+
+private:
+    VectorAnimationCache() = default;
+    struct Entry {
+        std::string key;
+        VectorAnimation animation;
+    };
+    std::vector<Entry> entries_;
+};
+
+}  // namespace VurizUI
