@@ -74,6 +74,22 @@ TEST_F(RenderTest, ClipShapeRemovesTheCorners) {
     EXPECT_EQ(px.colorAt(10, 10), (RGBA8{0, 255, 0, 255}));
 }
 
+TEST_F(RenderTest, ClipsAndTransformsReachOnlyTheViewsBeforeThem) {
+    // An overlay added after a clip or a scale is drawn whole and unscaled, past the clipped edge.
+    const View overlay = View(Color(1, 0, 0)).frame(10, 10).offset(0, 5);
+    const View cases[] = {
+        View(Color(0, 1, 0)).frame(20, 20).clipShape(Circle()).overlay(overlay, Alignment::bottom()),
+        View(Color(0, 1, 0)).frame(20, 20).clipped().overlay(overlay, Alignment::bottom()),
+        View(Color(0, 1, 0)).frame(20, 20).scaleEffect(0.5).overlay(overlay, Alignment::bottom()),
+    };
+    for (const View& view : cases) {
+        ViewHost host(view.frame(60, 60, Alignment::topLeading()), fixedOptions({60, 60}));
+        const auto px = renderToPixels(host);
+        EXPECT_EQ(px.colorAt(10, 22), (RGBA8{255, 0, 0, 255}));  // below the clip
+        EXPECT_EQ(px.colorAt(6, 24), (RGBA8{255, 0, 0, 255}));   // at the overlay's own, unscaled width
+    }
+}
+
 TEST_F(RenderTest, EvenOddClipCutsOutInnerSubpaths) {
     // A ring: the outer square minus the inner one.
     struct Ring : ShapeBase<Ring> {

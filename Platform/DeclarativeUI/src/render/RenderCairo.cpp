@@ -424,6 +424,13 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         drawBase(e);
         return;
     }
+    // A clip, transform or mirror set for this layer reaches the layers inside it, never the
+    // backgrounds and overlays of the layers around it.
+    cairo_save(cr);
+    const struct RestoreOnReturn {
+        cairo_t* cr;
+        ~RestoreOnReturn() { cairo_restore(cr); }
+    } restore{cr};
     const AppliedModifier& am = e.modifiers()[layer - 1];
     const Modifier* m = am.modifier.get();
     const auto frame = frameOf(e, layer).value_or(CGRect{});
