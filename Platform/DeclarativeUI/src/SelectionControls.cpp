@@ -1,5 +1,6 @@
 #include "DeclarativeUI/SelectionControls.h"
 
+#include "DeclarativeUI/Accessibility.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Shapes.h"
@@ -41,6 +42,29 @@ View detail::pickerRow(const std::string& title, const std::string& selectedLabe
                {Text(selectedLabel), Image::systemName("chevron.down").font(Font::caption())})
             .foregroundColor(accent),
     });
+}
+
+View detail::segmentedPicker(const std::string& title, const std::vector<std::string>& labels, std::size_t selected,
+                             std::function<void(std::size_t)> select) {
+    std::vector<View> segments;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const bool isSelected = i == selected;
+        View label = Text(labels[i])
+                         .font(isSelected ? Font::footnote().weight(Font::Weight::semibold) : Font::footnote())
+                         .lineLimit(1)
+                         .frame(FlexibleFrame{.maxWidth = infinity, .minHeight = 28});
+        if (isSelected) {
+            label = label.background(RoundedRectangle(7)
+                                         .fill(Color::adaptive(Color::white(), Color(99 / 255.0, 99 / 255.0, 102 / 255.0)))
+                                         .shadow(Color(0, 0, 0, 0.12), 4, 0, 2));
+        }
+        View segment = Button([select, i] { select(i); }, std::move(label)).buttonStyle(ControlRowStyle{});
+        segments.push_back(isSelected ? segment.accessibilityAddTraits(AccessibilityTraits::isSelected()) : segment);
+    }
+    return HStack({.spacing = 0}, std::move(segments))
+        .padding(2)
+        .background(RoundedRectangle(9).fill(Color(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.12)))
+        .accessibilityLabel(title);
 }
 
 }  // namespace DeclarativeUI

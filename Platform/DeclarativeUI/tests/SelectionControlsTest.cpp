@@ -59,5 +59,42 @@ TEST_F(SelectionControlsTest, APickerShowsTheSelectedOptionsLabel) {
     EXPECT_FALSE(host.root().findText("small"));
 }
 
+// The button a text sits in.
+std::optional<ViewRef> segmentButton(const ViewHost& host, const char* label) {
+    std::optional<ViewRef> ref = host.root().findText(label);
+    while (ref && ref->typeName() != "Button") ref = ref->parent();
+    return ref;
+}
+
+struct SegmentedForm {
+    View body(Context& context) const {
+        auto size = context.state(Size::large);
+        return Picker<Size>{"Size", size.binding(), {{Size::small, "small"}, {Size::large, "large"}}, PickerStyle::segmented};
+    }
+};
+
+TEST_F(SelectionControlsTest, ASegmentedPickerShowsEveryOptionAndATapSelectsOne) {
+    ViewHost host(SegmentedForm{}, options());
+    const auto isSelected = [&host](const char* label) {
+        const auto button = segmentButton(host, label);
+        const auto traits = button->modifier<AccessibilityTraitsModifier>();
+        return traits && traits->added.contains(AccessibilityTraits::isSelected());
+    };
+    ASSERT_TRUE(host.root().findText("small"));
+    EXPECT_FALSE(host.root().findText("Size"));
+    EXPECT_TRUE(isSelected("large"));
+    EXPECT_FALSE(isSelected("small"));
+    // The segments share the width equally.
+    const CGRect small = *segmentButton(host, "small")->frame();
+    const CGRect large = *segmentButton(host, "large")->frame();
+    EXPECT_DOUBLE_EQ(small.width(), large.width());
+    EXPECT_LT(small.maxX(), large.midX());
+
+    ASSERT_TRUE(host.tap({small.midX(), small.midY()}));
+    scope.queue().runUntilIdle();
+    EXPECT_TRUE(isSelected("small"));
+    EXPECT_FALSE(isSelected("large"));
+}
+
 }  // namespace
 }  // namespace DeclarativeUI
