@@ -5,6 +5,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "Foundation/FatalError.h"
+#include "UIKit/UINib.h"
 
 namespace UIKit {
 
@@ -32,6 +33,11 @@ void UICollectionViewCell::layoutSubviews() {
 UICollectionViewDataSource::~UICollectionViewDataSource() = default;
 UICollectionViewDelegate::~UICollectionViewDelegate() = default;
 void UICollectionViewDelegate::willDisplayCell(UICollectionView&, UICollectionViewCell&, const IndexPath&) {}
+bool UICollectionViewDelegate::shouldSelectItem(UICollectionView&, const IndexPath&) { return true; }
+bool UICollectionViewDelegate::shouldDeselectItem(UICollectionView&, const IndexPath&) { return true; }
+void UICollectionViewDelegate::didSelectItem(UICollectionView&, const IndexPath&) {}
+void UICollectionViewDelegate::didDeselectItem(UICollectionView&, const IndexPath&) {}
+void UICollectionViewDelegate::scrollViewWillBeginDragging(UICollectionView&) {}
 
 // ---- Collection view ------------------------------------------------------------------------------
 
@@ -52,6 +58,20 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
     layoutChanges_.push_back({layout_, animated && areAnimationsEnabled()});
     layoutInvalid_ = true;
     setNeedsLayout();
+}
+
+void UICollectionView::registerNib(std::shared_ptr<UINib> nib, const std::string& identifier) {
+    if (!nib) return;
+    cellFactories_[identifier] = [nib, identifier] {
+        const auto views = nib->instantiate();
+        auto cell = views.empty() ? nullptr : std::dynamic_pointer_cast<UICollectionViewCell>(views.front());
+        if (!cell) {
+            Foundation::fatalError("invalid nib registered for identifier (" + identifier +
+                                   ") - nib must contain exactly one top level object which must be a "
+                                   "UICollectionReusableView instance");
+        }
+        return cell;
+    };
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(const std::string& identifier,
@@ -75,6 +95,7 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(cons
 
 void UICollectionView::reloadData() {
     countsValid_ = false;
+    selectedItems_.clear();
     for (auto& [item, cell] : displayed_) {
         cell->removeFromSuperview();
         reusePool_[cell->reuseIdentifier_].push_back(cell);
@@ -148,6 +169,9 @@ void UICollectionView::layoutSubviews() {
         auto cell = source->cellForItemAtIndexPath(*this, path);
         if (!cell) continue;
         cell->setFrame(geometry_.itemFrames[static_cast<std::size_t>(i)].offsetBy(-offset_, 0));
+        const bool selected = std::find(selectedItems_.begin(), selectedItems_.end(), i) != selectedItems_.end();
+        if (cell->isSelected() != selected) cell->setSelected(selected);
+        if (cell->isHighlighted()) cell->setHighlighted(false);
         addSubview(cell);
         displayed_[i] = cell;
         if (auto d = delegate_.lock()) d->willDisplayCell(*this, *cell, path);
@@ -190,7 +214,75 @@ void UICollectionView::scrollToItem(const IndexPath& indexPath, UICollectionView
     setContentOffset({target, 0}, animated);
 }
 
+std::vector<IndexPath> UICollectionView::indexPathsForSelectedItems() const {
+    std::vector<int> items = selectedItems_;
+    std::sort(items.begin(), items.end());
+    std::vector<IndexPath> out;
+    for (int item : items) out.push_back(IndexPath::forItem(item, 0));
+    return out;
+}
+
+void UICollectionView::selectItem(const IndexPath& indexPath, bool animated, UICollectionViewScrollPosition position) {
+    if (indexPath.section != 0 || indexPath.item < 0 || indexPath.item >= numberOfItemsInSection(0)) return;
+    if (!allowsMultipleSelection_) {
+        for (const auto& other : indexPathsForSelectedItems()) {
+            if (other != indexPath) deselectItem(other, false);
+        }
+    }
+    if (std::find(selectedItems_.begin(), selectedItems_.end(), indexPath.item) == selectedItems_.end()) {
+        selectedItems_.push_back(indexPath.item);
+    }
+    if (auto cell = cellForItem(indexPath); cell && !cell->isSelected()) cell->setSelected(true);
+    if (position != UICollectionViewScrollPosition::none) scrollToItem(indexPath, position, animated);
+}
+
+void UICollectionView::deselectItem(const IndexPath& indexPath, bool) {
+    const auto it = std::find(selectedItems_.begin(), selectedItems_.end(), indexPath.item);
+    if (indexPath.section != 0 || it == selectedItems_.end()) return;
+    selectedItems_.erase(it);
+    if (auto cell = cellForItem(indexPath); cell && cell->isSelected()) cell->setSelected(false);
+}
+
+void UICollectionView::tapItem(const IndexPath& indexPath) {
+    if (indexPath.section != 0 || indexPath.item < 0 || indexPath.item >= numberOfItemsInSection(0)) return;
+    if (auto cell = cellForItem(indexPath)) {
+        cell->setHighlighted(true);
+        cell->setHighlighted(false);
+    }
+    auto delegate = delegate_.lock();
+    const bool selected =
+        std::find(selectedItems_.begin(), selectedItems_.end(), indexPath.item) != selectedItems_.end();
+    if (selected && allowsMultipleSelection_) {
+        if (delegate && !delegate->shouldDeselectItem(*this, indexPath)) return;
+        deselectItem(indexPath, false);
+        if (delegate) delegate->didDeselectItem(*this, indexPath);
+        return;
+    }
+    if (delegate && !delegate->shouldSelectItem(*this, indexPath)) return;
+    selectItem(indexPath, false, UICollectionViewScrollPosition::none);
+    if (delegate) delegate->didSelectItem(*this, indexPath);
+}
+
+void UICollectionView::scrollRectToVisible(const CGRect& rect, bool animated) {
+    if (!layout_) return;
+    const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), bounds().size);
+    const CGFloat width = bounds().size.width;
+    CGFloat target = offset_;
+    if (rect.minX() < offset_) {
+        target = rect.minX();
+    } else if (rect.maxX() > offset_ + width) {
+        target = rect.maxX() - width;
+    }
+    target = std::clamp(target, geometry.minOffset, std::max(geometry.minOffset, geometry.maxOffset));
+    if (target != offset_) setContentOffset({target, 0}, animated);
+}
+
 void UICollectionView::dragBy(CGFloat distance) {
+    if (!scrollEnabled_) return;
+    if (!dragging_) {
+        dragging_ = true;
+        if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
+    }
     animation_.reset();
     CGFloat target = offset_ + distance;
     if (!bounces_ && layout_) {
@@ -201,6 +293,7 @@ void UICollectionView::dragBy(CGFloat distance) {
 }
 
 void UICollectionView::endDragging() {
+    dragging_ = false;
     if (!layout_) return;
     const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), bounds().size);
     const CGFloat rest = geometry.restingOffset(offset_);

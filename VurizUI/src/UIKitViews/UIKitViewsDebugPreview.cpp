@@ -1,6 +1,7 @@
 // The catalogue page of the kit's small UIKit views: gradient views in both directions, the gradient
 // border on a rounded card, progress bars (maximum bar, thin track, minimum dot, indicator image),
-// the profile button and the section background card.
+// filter bars in both pill looks on the three backgrounds, the profile button and the section
+// background card.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
+#include "VurizUI/UIKitViews/FilterSelectionView.h"
 #include "VurizUI/UIKitViews/GradientBorder.h"
 #include "VurizUI/UIKitViews/GradientView.h"
 #include "VurizUI/UIKitViews/ProgressBarView.h"
@@ -106,6 +108,27 @@ View sectionBackgroundPreview() {
     }};
 }
 
+// A filter bar of sample topics with "Business" selected.
+View filterSelectionPreview(bool v3, FilterSelectionView::Background background, bool fixedWidths,
+                            std::vector<std::string> titles) {
+    return detail::UIKitViewSnapshot{[=] {
+        auto bar = FilterSelectionView::make({0, 0, 343, 52});
+        bar->setUsesV3PillStyling(v3);
+        bar->setBackground(background);
+        bar->setDynamicallyUpdateItemWidth(!fixedWidths);
+        std::vector<FilterSelectionViewItem> items;
+        for (const auto& title : titles) items.push_back({title, Foundation::NSAttributedString(title)});
+        bar->setItems(std::move(items));
+        bar->layoutIfNeeded();
+        bar->selectItem(titles.at(1), false);
+        if (!v3) return std::static_pointer_cast<UIKit::UIView>(bar);
+        // The chip look is taller than the bar: show it in its required height.
+        auto frame = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 343, bar->requiredHeight()});
+        frame->addSubview(bar);
+        return frame;
+    }};
+}
+
 View uikitViewsPage() {
     const auto bar = [](ProgressBarPreviewSample sample) { return progressBarPreview(sample); };
     return DesignSystemShowcase{Group({
@@ -124,6 +147,20 @@ View uikitViewsPage() {
                                ShowcaseItem{"Minimum dot at 0, progress over 1 drawn full", std::nullopt,
                                             VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
                                                    {bar({.minimumDot = true}), bar({.progress = 1.5f})})}})},
+        ShowcaseSection{"FilterSelectionView",
+                        Group({ShowcaseItem{"Legacy pills on chrome material", std::nullopt,
+                                            filterSelectionPreview(false, FilterSelectionView::Background::chromeMaterial(),
+                                                                   false, {"All", "Business", "Travel", "Health", "Science"})},
+                               ShowcaseItem{"Chips on a frosted tint", std::nullopt,
+                                            filterSelectionPreview(true,
+                                                                   FilterSelectionView::Background::frosted(
+                                                                       VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor()),
+                                                                   false, {"All", "Business", "Travel"})},
+                               ShowcaseItem{"Fixed widths on a surface", std::nullopt,
+                                            filterSelectionPreview(false,
+                                                                   FilterSelectionView::Background::surface(
+                                                                       VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor()),
+                                                                   true, {"Day", "Week", "Month"})}})},
         ShowcaseSection{"ProfileButtonView", ShowcaseItem{"Template icon in system gray 2", std::nullopt,
                                                           profileButtonPreview()}},
         ShowcaseSection{"Section background",

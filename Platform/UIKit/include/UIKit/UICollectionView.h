@@ -32,12 +32,14 @@
 #include <vector>
 
 #include "UIKit/IndexPath.h"
+#include "UIKit/UIEdgeInsets.h"
 #include "UIKit/UICollectionViewCompositionalLayout.h"
 #include "UIKit/UIView.h"
 
 namespace UIKit {
 
 class UICollectionView;
+class UINib;
 
 class UICollectionViewCell : public UIView {
 public:
@@ -52,6 +54,12 @@ public:
     // Called when the cell is taken from the reuse pool, before it is handed out again.
     virtual void prepareForReuse();
 
+    // The selection and highlight the collection view gives the cell (overrides call the base).
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected) { selected_ = selected; }
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+
 protected:
     void layoutSubviews() override;
 
@@ -59,6 +67,8 @@ private:
     friend class UICollectionView;
     std::shared_ptr<UIView> contentView_;
     std::string reuseIdentifier_;
+    bool selected_ = false;
+    bool highlighted_ = false;
 };
 
 // What a collection view asks of its data source.
@@ -79,6 +89,15 @@ public:
     // Called before `cell` is shown for the item at `indexPath`.
     virtual void willDisplayCell(UICollectionView& collectionView, UICollectionViewCell& cell,
                                  const IndexPath& indexPath);
+    // Asked before a tap selects the item (default: yes).
+    virtual bool shouldSelectItem(UICollectionView& collectionView, const IndexPath& indexPath);
+    // Asked before a tap deselects a selected item (multiple selection; default: yes).
+    virtual bool shouldDeselectItem(UICollectionView& collectionView, const IndexPath& indexPath);
+    // Told after a tap selected or deselected the item.
+    virtual void didSelectItem(UICollectionView& collectionView, const IndexPath& indexPath);
+    virtual void didDeselectItem(UICollectionView& collectionView, const IndexPath& indexPath);
+    // Told when the finger starts dragging the content.
+    virtual void scrollViewWillBeginDragging(UICollectionView& collectionView);
 };
 
 // Where `scrollToItem` puts the item (the platform's raw values).
@@ -134,6 +153,8 @@ public:
     void registerClass(const std::string& identifier) {
         cellFactories_[identifier] = [] { return std::static_pointer_cast<UICollectionViewCell>(std::make_shared<Cell>()); };
     }
+    // Registers the nib whose first view (a cell) is made for `identifier` when the pool has none.
+    void registerNib(std::shared_ptr<UINib> nib, const std::string& identifier);
     // Returns a cell registered under `identifier`: one from the reuse pool (after its
     // `prepareForReuse`) or a new one. Stops the program when nothing is registered under it.
     std::shared_ptr<UICollectionViewCell> dequeueReusableCell(const std::string& identifier,
@@ -153,6 +174,28 @@ public:
     std::vector<IndexPath> indexPathsForVisibleItems() const;
     // Returns the frames of the items of section 0 at the last layout pass (content coordinates).
     const std::vector<CGRect>& itemFrames() const { return geometry_.itemFrames; }
+
+    // Selection. Programmatic changes tell the delegate nothing; a reload clears the selection.
+    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+    void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
+    // Returns the selected index paths, in index order.
+    std::vector<IndexPath> indexPathsForSelectedItems() const;
+    // Selects the item (without multiple selection, only it) and scrolls to `position` when not none.
+    void selectItem(const IndexPath& indexPath, bool animated, UICollectionViewScrollPosition position);
+    void deselectItem(const IndexPath& indexPath, bool animated);
+    // The finger taps the item: it highlights while down; on release a selected item (with multiple
+    // selection) is deselected if the delegate agrees, another is selected if it agrees (without
+    // multiple selection the others are deselected first), and the delegate is told.
+    void tapItem(const IndexPath& indexPath);
+
+    // Whether the finger scrolls the content (programmatic scrolls always do).
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    // Space around the content (recorded; the layout's range does not include it).
+    UIEdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(UIEdgeInsets inset) { contentInset_ = inset; }
+    // Scrolls the least distance that shows `rect` (content coordinates), within the allowed range.
+    void scrollRectToVisible(const CGRect& rect, bool animated);
 
     bool showsHorizontalScrollIndicator() const { return showsHorizontalScrollIndicator_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontalScrollIndicator_ = shows; }
@@ -210,6 +253,11 @@ private:
     std::vector<ScrollRecord> scrollRecords_;
     bool showsHorizontalScrollIndicator_ = true;
     bool bounces_ = true;
+    bool allowsMultipleSelection_ = false;
+    std::vector<int> selectedItems_;
+    bool scrollEnabled_ = true;
+    bool dragging_ = false;
+    UIEdgeInsets contentInset_;
     UIScrollViewContentInsetAdjustmentBehavior insetAdjustment_ = UIScrollViewContentInsetAdjustmentBehavior::automatic;
 };
 
