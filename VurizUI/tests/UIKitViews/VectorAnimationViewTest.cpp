@@ -18,6 +18,7 @@
 #include "TestSupport/TemporarySystemRoot.h"
 #include "VurizUI/ResourceBundle.h"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
+#include "support/CapturedLog.hpp"
 
 namespace VurizUI {
 namespace {
@@ -70,6 +71,8 @@ TEST(VectorAnimation, RefusesNamesThatCouldLeaveTheBundle) {
         {"pulse", true}, {"pulse.v2", true}, {"", false},      {"../pulse", false},
         {"a/b", false},  {"..", false},      {"/etc/x", false}, {"pulse..", false},
     };
+    Dispatch::MainQueueTestScope scope;
+    VurizUITest::CapturedLog log(scope);
     VectorAnimationBundleFixture bundle;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,9 +81,12 @@ TEST(VectorAnimation, RefusesNamesThatCouldLeaveTheBundle) {
         view->setAnimationName(c.name);
         EXPECT_EQ(view->hasAnimation(), std::string(c.name) == "pulse");
     }
+    EXPECT_EQ(log.linesContaining("Refused vector animation name").size(), 6u);
 }
 
 TEST(VectorAnimation, ReadsFilesOnlyFromTheBundleOrTheCaches) {
+    Dispatch::MainQueueTestScope scope;
+    VurizUITest::CapturedLog log(scope);
     TestSupport::TemporarySystemRoot root;
     TestSupport::TemporaryFolder elsewhere{"vuriz-elsewhere"};
     const auto outside = elsewhere.write("pulse.json", vectorAnimationSampleText());
@@ -98,6 +104,7 @@ TEST(VectorAnimation, ReadsFilesOnlyFromTheBundleOrTheCaches) {
         Foundation::URL::fileURLWithPath((root.path() / "Library/Caches/animations/../../../../pulse.json").string()));
     EXPECT_FALSE(view->hasAnimation());
     EXPECT_EQ(view->animationName(), std::nullopt);
+    EXPECT_EQ(log.linesContaining("Refused vector animation file").size(), 3u);
 }
 
 TEST(VectorAnimation, RefusesImagesOutsideItsFolderAndInvalidFiles) {
