@@ -24,6 +24,16 @@ public:
 
 constexpr double kFrame = 1.0 / 60;
 
+// Returns the index of the periodic entry shown at `now` (start + k × interval ≤ now < start +
+// (k + 1) × interval), corrected for the rounding of the division so the next entry is never at or
+// before `now`.
+double periodicEntryIndex(Foundation::Date start, double interval, Foundation::Date now) {
+    double k = std::floor((now - start) / interval);
+    if (start + (k + 1) * interval <= now) k += 1;
+    if (start + k * interval > now) k -= 1;
+    return k;
+}
+
 }  // namespace
 
 Foundation::Date TimelineSchedule::entryDate(Foundation::Date now) const {
@@ -32,7 +42,7 @@ Foundation::Date TimelineSchedule::entryDate(Foundation::Date now) const {
             return Foundation::Date::withTimeIntervalSinceReferenceDate(std::floor(now.timeIntervalSinceReferenceDate() / 60) * 60);
         case Kind::periodic: {
             if (now < start || !(interval > 0)) return start;
-            return start + std::floor((now - start) / interval) * interval;
+            return start + periodicEntryIndex(start, interval, now) * interval;
         }
         case Kind::animation: return now;
         case Kind::explicitDates: {
@@ -50,9 +60,14 @@ Foundation::Date TimelineSchedule::entryDate(Foundation::Date now) const {
 std::optional<Foundation::Date> TimelineSchedule::nextDate(Foundation::Date now) const {
     switch (kind) {
         case Kind::everyMinute: return entryDate(now) + 60.0;
-        case Kind::periodic:
+        case Kind::periodic: {
             if (!(interval > 0)) return std::nullopt;
-            return now < start ? start : entryDate(now) + interval;
+            if (now < start) return start;
+            // Where the interval is lost in the rounding of dates this large, there is no later entry.
+            const Foundation::Date next = start + (periodicEntryIndex(start, interval, now) + 1) * interval;
+            if (!(next > now)) return std::nullopt;
+            return next;
+        }
         case Kind::animation:
             if (paused) return std::nullopt;
             return now + std::max(interval, kFrame);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Dispatch/MainQueue.h"
 #include "support/LayoutSupport.h"
 
@@ -29,6 +31,8 @@ TEST(TimelineSchedule, EntriesAndTheNextOne) {
         {"animation: every frame at the minimum interval", TimelineSchedule::animation(0.5), 10, 10, 10.5},
         {"animation: paused", TimelineSchedule::animation(0.5, true), 10, 10, std::nullopt},
         {"explicit dates", TimelineSchedule::explicitDates({at(5), at(1), at(9)}), 6, 5, 9},
+        {"periodic: entries lost in the rounding of a far date", TimelineSchedule::periodic(at(0), 0.2), 1e17, 1e17,
+         std::nullopt},
         {"explicit dates: after the last", TimelineSchedule::explicitDates({at(5), at(1)}), 6, 5, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -58,6 +62,24 @@ TEST(TimelineView, AHostWithAClockStepsThroughTheEntries) {
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"1001"});
     scope.scheduler().advance(std::chrono::seconds(2));
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"1003"});
+}
+
+TEST(TimelineView, EntriesJustAfterAWholeNanosecondStillComeInTurn) {
+    Dispatch::MainQueueTestScope scope;
+    auto options = fixedOptions({100, 100});
+    // 100.4 + 0.2 is 100.60000000000001 in doubles: a hair after the clock's 100.6.
+    options.clock = std::make_shared<SchedulerClock>(scope.schedulerPointer(), at(100.4));
+    int evaluations = 0;
+    ViewHost host(TimelineView(TimelineSchedule::periodic(at(0), 0.2),
+                               [&](const TimelineContext& c) {
+                                   ++evaluations;
+                                   return Text(std::to_string(std::lround(c.date.timeIntervalSinceReferenceDate() * 10)));
+                               }),
+                  options);
+    scope.scheduler().advance(std::chrono::milliseconds(200));
+    scope.scheduler().advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(host.root().texts(), std::vector<std::string>{"1006"});
+    EXPECT_LE(evaluations, 3);
 }
 
 }  // namespace

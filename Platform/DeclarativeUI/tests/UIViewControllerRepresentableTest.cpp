@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DeclarativeUI/UIHostingController.h"
 #include "Dispatch/MainQueue.h"
 #include "support/LayoutSupport.h"
@@ -132,6 +134,21 @@ TEST(UIHostingController, HostsItsRootViewAtTheViewsSize) {
     controller->setRootView(Text("Page 2"));
     scope.queue().runUntilIdle();
     EXPECT_TRUE(controller->host()->root().findText("Page 2"));
+}
+
+TEST(UIHostingController, SizeThatFitsMeasuresWithoutShowingTheContent) {
+    Dispatch::MainQueueTestScope scope;
+    int appeared = 0;
+    auto controller = std::make_shared<UIHostingController>(
+        View(Color::clear()).frame(80, std::nullopt).frame(FlexibleFrame{.minHeight = 30, .idealHeight = 45})
+            .fixedSize(FixedAxes{.horizontal = false, .vertical = true})
+            .onAppear([&] { ++appeared; }),
+        fixedOptions({}));
+    EXPECT_EQ(controller->sizeThatFits({300, std::numeric_limits<CGFloat>::max()}), (CGSize{80, 45}));
+    EXPECT_EQ(controller->sizeThatFits({50, 20}), (CGSize{80, 45}));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(appeared, 0) << "a measurement is not an appearance";
+    EXPECT_EQ(controller->host(), nullptr) << "measuring loads no host";
 }
 
 }  // namespace

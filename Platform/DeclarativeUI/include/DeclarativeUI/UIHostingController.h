@@ -35,6 +35,10 @@ public:
     void setRootView(View rootView);
     // Returns the host of the hosted view, or null before the view's first layout pass.
     ViewHost* host() const;
+    // Returns the size the hosted view takes for a proposal of `size` (each axis as given; a very
+    // large finite height lets the view take its ideal height). The view is laid out afresh in a host
+    // of its own whose lifecycle actions are dropped: measuring never makes the content appear.
+    CGSize sizeThatFits(CGSize size) const;
     UIHostingControllerSizingOptions sizingOptions() const { return sizingOptions_; }
     // Sets how the view reports its size (its intrinsic size is asked again at the next layout).
     void setSizingOptions(UIHostingControllerSizingOptions options);

@@ -76,8 +76,12 @@ void HostImpl::scheduleTimelines() {
     if (!next) return;
     std::weak_ptr<HostImpl> weak = shared_from_this();
     const double delay = std::max(0.0, *next - options.clock->now());
-    timelineTimer = queue->asyncAfter(Dispatch::fromSeconds(delay), [weak] {
+    const Foundation::Date due = *next;
+    timelineTimer = queue->asyncAfter(Dispatch::fromSeconds(delay), [weak, due] {
         if (auto self = weak.lock()) {
+            // The wait is rounded to the scheduler's nanoseconds: the clock may still read a hair
+            // before the entry, which must show nonetheless (or the same date would come again).
+            self->timelineDue = due;
             self->dirty = true;
             self->refresh();
         }
@@ -87,6 +91,8 @@ void HostImpl::scheduleTimelines() {
 void HostImpl::evaluate() {
     for (auto& [identity, slots] : memory.slots) slots.visited = false;
     memory.now = options.date.value_or(options.clock ? options.clock->now() : Foundation::Date::now());
+    if (!options.date && timelineDue && memory.now < *timelineDue) memory.now = *timelineDue;
+    timelineDue.reset();
     // Keep the old elements alive while the new tree is built: nodes may be shared.
     std::vector<std::unique_ptr<Element>> old = std::move(arena);
     arena.clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,8 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
 
     // The pending update at the next timeline entry.
     std::shared_ptr<Dispatch::WorkItem> timelineTimer;
+    // The timeline entry whose timer fired: the next evaluation shows at least this date.
+    std::optional<Foundation::Date> timelineDue;
 
     void evaluate();
     void runLayout();
