@@ -88,6 +88,7 @@ UIColor UIButton::titleColor(UIControlState state) const {
 
 void UIButton::setImage(std::optional<UIImage> image, UIControlState state) {
     images_[state.rawValue] = std::move(image);
+    imageView_->setImage(currentImage());
     invalidateIntrinsicContentSize();
 }
 
@@ -231,8 +232,16 @@ UIButton::ContentLayout UIButton::contentLayout() const {
             CGRect(titleX, inner.midY() - sizes.title.height / 2, sizes.title.width, sizes.title.height);
     }
     if (!configuration_) {
-        layout.titleRect = inset(layout.titleRect, titleEdgeInsets_);
-        layout.imageRect = inset(layout.imageRect, imageEdgeInsets_);
+        const auto placed = [&](const UIEdgeInsets& partInsets, bool image) {
+            const CGRect area = inset(inner, partInsets);
+            const double total = sizes.image.width + sizes.title.width;
+            const double x = total > area.size.width ? area.minX() : area.midX() - total / 2;
+            const CGSize size = image ? sizes.image : sizes.title;
+            return CGRect(image ? x : x + sizes.image.width, area.midY() - size.height / 2, size.width,
+                          size.height);
+        };
+        if (titleEdgeInsets_ != UIEdgeInsets{}) layout.titleRect = placed(titleEdgeInsets_, false);
+        if (imageEdgeInsets_ != UIEdgeInsets{}) layout.imageRect = placed(imageEdgeInsets_, true);
     }
     if (!hasTitle) layout.titleRect = CGRect();
     if (!hasImage) layout.imageRect = CGRect();

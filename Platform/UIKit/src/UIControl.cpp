@@ -87,6 +87,44 @@ void UIControl::simulateTouchCancel() {
     sendActions(UIControlEvents::touchCancel());
 }
 
+void UIControl::simulateTouchDown() {
+    if (!accepts() || touch_ != Touch::none) return;
+    auto keep = shared_from_this();
+    touch_ = Touch::inside;
+    setHighlighted(true);
+    sendActions(UIControlEvents::touchDown());
+}
+
+void UIControl::simulateTouchDragExit() {
+    if (touch_ != Touch::inside) return;
+    auto keep = shared_from_this();
+    touch_ = Touch::outside;
+    setHighlighted(false);
+    sendActions(UIControlEvents::touchDragExit());
+}
+
+void UIControl::simulateTouchDragEnter() {
+    if (touch_ != Touch::outside) return;
+    auto keep = shared_from_this();
+    touch_ = Touch::inside;
+    setHighlighted(true);
+    sendActions(UIControlEvents::touchDragEnter());
+}
+
+void UIControl::simulateTouchUp() {
+    if (touch_ == Touch::none) return;
+    auto keep = shared_from_this();
+    const bool inside = touch_ == Touch::inside;
+    touch_ = Touch::none;
+    if (inside) {
+        setHighlighted(false);
+        sendActions(UIControlEvents::touchUpInside());
+        sendActions(UIControlEvents::primaryActionTriggered());
+    } else {
+        sendActions(UIControlEvents::touchUpOutside());
+    }
+}
+
 void UIControl::describeState(std::string& out) const {
     UIView::describeState(out);
     if (!enabled_) out += "; enabled = NO";

@@ -5,6 +5,8 @@
 
 namespace UIKit {
 
+const Foundation::Notification::Name UITextViewTextDidChangeNotification{"UITextViewTextDidChangeNotification"};
+
 void UITextView::setText(std::string text) {
     text_ = std::move(text);
     attributedText_.reset();
@@ -20,6 +22,37 @@ CGRect UITextView::textFrame() const {
     inner.size.width = std::max(0.0, inner.size.width);
     inner.size.height = std::max(0.0, inner.size.height);
     return inner.insetBy(std::min(padding_, inner.size.width / 2), 0);
+}
+
+CGSize UITextView::textContainerSize() const {
+    const CGRect b = bounds();
+    return {std::max(0.0, b.size.width - inset_.left - inset_.right),
+            std::max(0.0, b.size.height - inset_.top - inset_.bottom)};
+}
+
+void UITextView::userDidChangeText(std::string text) {
+    auto keep = shared_from_this();
+    text_ = std::move(text);
+    attributedText_.reset();
+    Foundation::NotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, keep);
+}
+
+void UITextView::simulateTyping(const std::string& text) {
+    userDidChangeText(text_ + text);
+}
+
+void UITextView::simulateDeleteBackward() {
+    std::string text = text_;
+    if (!text.empty()) {
+        std::size_t end = text.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        text.erase(end);
+    }
+    userDidChangeText(std::move(text));
+}
+
+void UITextView::simulateReplaceAll(const std::string& text) {
+    userDidChangeText(text);
 }
 
 CGSize UITextView::sizeThatFits(CGSize size) const {

@@ -382,6 +382,17 @@ void UIView::layoutIfNeeded() {
     // again by the pass that is running, after it finishes; a few rounds settle it.
     if (layingOut_) return;
     auto keep = shared_from_this();
+    // As a layer does: the ancestors that wait for layout go first, from the outermost one down
+    // (its pass reaches this view), so a view whose size its superview decides gets it now.
+    // Inside a pass the ancestors are already being laid out.
+    std::shared_ptr<UIView> outermost;
+    if (layoutPassDepth == 0) {
+        for (auto up = superview(); up && up->needsLayout_ && !up->layingOut_; up = up->superview()) outermost = up;
+    }
+    if (outermost) {
+        outermost->layoutIfNeeded();
+        if (!needsLayout_) return;
+    }
     prepareConstraintLayout();
     for (int round = 0; round < 8 && needsLayout_; ++round) {
         needsLayout_ = false;

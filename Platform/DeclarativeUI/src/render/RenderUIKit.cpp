@@ -146,6 +146,8 @@ private:
         }
         if (auto* gradient = dynamic_cast<const UIKit::CAGradientLayer*>(&layer)) drawGradient(*gradient);
         if (auto* shape = dynamic_cast<const UIKit::CAShapeLayer*>(&layer)) drawShape(*shape);
+        // A text view's content rests moved down by its content inset's top, subviews included.
+        if (auto* text = dynamic_cast<UIKit::UITextView*>(view)) cairo_translate(cr_, 0, text->contentInset().top);
         if (view) drawView(*view);
         for (const auto& sublayer : layer.sublayers()) drawLayer(*sublayer);
         cairo_restore(cr_);
@@ -337,7 +339,7 @@ private:
                   .alignment = label.textAlignment(),
                   .maxLines = label.numberOfLines(),
                   .wraps = label.numberOfLines() != 1},
-                 label.bounds());
+                 label.textDrawingRect(label.bounds()));
     }
 
     void drawTextView(const UIKit::UITextView& view) {

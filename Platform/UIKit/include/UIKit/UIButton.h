@@ -141,7 +141,10 @@ public:
     // The label whose font titles use, and the image view whose tint images use.
     const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
-    // Classic insets (ignored by configured buttons).
+    // Classic insets (ignored by configured buttons). A title or image with edge insets is placed
+    // as the platform does: the image-and-title group is centred in the content area less that
+    // part's insets, or starts at that area's leading edge when it does not fit, and the part takes
+    // its place in the group. The image view shows the current image.
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(UIEdgeInsets insets) { contentEdgeInsets_ = insets; }
     UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }

@@ -107,6 +107,14 @@ public:
     void simulateTap();
     void simulateTouchUpOutside();
     void simulateTouchCancel();
+    // The same gestures one step at a time, for looking at the control while it is held: a finger
+    // goes down (highlighted, touch down), drags out (not highlighted, drag exit) or back in
+    // (highlighted, drag enter), and lifts (touch up inside and the primary action when it is
+    // inside, else touch up outside). A step out of order does nothing.
+    void simulateTouchDown();
+    void simulateTouchDragExit();
+    void simulateTouchDragEnter();
+    void simulateTouchUp();
 
 protected:
     void describeState(std::string& out) const override;
@@ -123,6 +131,8 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    enum class Touch { none, inside, outside };
+    Touch touch_ = Touch::none;
 };
 
 }  // namespace UIKit

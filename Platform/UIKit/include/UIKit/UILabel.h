@@ -88,8 +88,12 @@ public:
     UIFont effectiveFont() const;
     UIColor effectiveTextColor() const;
     // Returns the rectangle the text takes within `bounds` with at most `lines` lines (0: no
-    // limit): its measured size, at the bounds' origin.
-    CGRect textRect(const CGRect& bounds, int lines) const;
+    // limit): its measured size, at the bounds' origin. The intrinsic size and `sizeThatFits` are
+    // measured through it, so a subclass that overrides it changes them too.
+    virtual CGRect textRect(const CGRect& bounds, int lines) const;
+    // Returns the rectangle the text is drawn in when the label draws into `rect` (its bounds);
+    // the base draws in `rect` itself, a subclass may draw in a smaller one.
+    virtual CGRect textDrawingRect(const CGRect& rect) const { return rect; }
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(CGSize size) const override;
 

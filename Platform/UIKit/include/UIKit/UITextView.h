@@ -2,8 +2,11 @@
 // container inset, wrapped to its width.
 //
 // Measured with its `UITextSizing` (fixed metric by default) for `contentSize` and `sizeThatFits`.
-// Setting the text posts nothing here (notifications belong to the caller's editing driver).
-// Main-thread only.
+// Setting the text from code posts nothing, as on the platform; the editing drivers
+// (`simulateTyping`, `simulateDeleteBackward`, `simulateReplaceAll`) change it as the user would and
+// post `UITextViewTextDidChangeNotification` on the default centre with the view as the object.
+// The content inset is drawn as the content's resting offset: text and subviews move down by its
+// top. The setters a subclass may follow are virtual. Main-thread only.
 //   auto view = std::make_shared<UIKit::UITextView>(CGRect{0, 0, 200, 100});
 //   view->setText("Terms and privacy");
 #pragma once
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "Foundation/NSAttributedString.h"
+#include "Foundation/NotificationCenter.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
@@ -21,24 +25,32 @@
 
 namespace UIKit {
 
+// Posted when the user changed a text view's text ("UITextViewTextDidChangeNotification").
+extern const Foundation::Notification::Name UITextViewTextDidChangeNotification;
+
 class UITextView : public UIView {
 public:
     using UIView::UIView;
     std::string className() const override { return "UITextView"; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string text);
+    virtual void setText(std::string text);
     const std::optional<Foundation::NSAttributedString>& attributedText() const { return attributedText_; }
-    void setAttributedText(std::optional<Foundation::NSAttributedString> text);
+    virtual void setAttributedText(std::optional<Foundation::NSAttributedString> text);
     const UIFont& font() const { return font_; }
-    void setFont(UIFont font) { font_ = std::move(font); }
+    virtual void setFont(UIFont font) { font_ = std::move(font); }
     const UIColor& textColor() const { return textColor_; }
     void setTextColor(UIColor color) { textColor_ = std::move(color); }
     NSTextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
+    virtual void setTextAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
     // Space around the text container (8 top and bottom by default).
     const UIEdgeInsets& textContainerInset() const { return inset_; }
-    void setTextContainerInset(UIEdgeInsets inset) { inset_ = inset; }
+    virtual void setTextContainerInset(UIEdgeInsets inset) { inset_ = inset; }
+    // Space the content keeps from the view's edges, as a scroll view's (zero by default).
+    const UIEdgeInsets& contentInset() const { return contentInset_; }
+    void setContentInset(UIEdgeInsets inset) { contentInset_ = inset; }
+    // Returns the text container's size: the bounds less the container inset, never negative.
+    CGSize textContainerSize() const;
     // Space before and after each line inside the container (5 by default).
     double lineFragmentPadding() const { return padding_; }
     void setLineFragmentPadding(double padding) { padding_ = padding; }
@@ -54,6 +66,12 @@ public:
     CGSize contentSize() const;
     CGSize sizeThatFits(CGSize size) const override;
 
+    // Editing drivers: append `text`, delete the last character (a whole UTF-8 sequence), or
+    // replace everything, as the user would; each posts the did-change notification.
+    void simulateTyping(const std::string& text);
+    void simulateDeleteBackward();
+    void simulateReplaceAll(const std::string& text);
+
 protected:
     void describeState(std::string& out) const override;
 
@@ -63,7 +81,10 @@ private:
     UIFont font_ = UIFont::systemFont(12);
     UIColor textColor_ = UIColor::label();
     NSTextAlignment alignment_ = NSTextAlignment::natural;
+    void userDidChangeText(std::string text);
+
     UIEdgeInsets inset_{8, 0, 8, 0};
+    UIEdgeInsets contentInset_;
     double padding_ = 5;
     bool editable_ = true;
     bool selectable_ = true;

@@ -296,7 +296,9 @@ public:
     void setNeedsLayout();
     // Returns whether the view waits for a layout pass.
     bool needsLayout() const { return needsLayout_; }
-    // Lays out, now, every marked view of the tree below this view (this one included), top-down.
+    // Lays out, now, every marked view of the tree below this view (this one included), top-down;
+    // first, as a layer does, the marked ancestors from the outermost one of an unbroken chain of
+    // marked superviews down.
     void layoutIfNeeded();
 
     // Returns the duration of the animation block running on this thread, or 0 outside one (and
