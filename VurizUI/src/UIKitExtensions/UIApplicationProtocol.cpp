@@ -9,4 +9,13 @@ void SharedApplicationOpener::open(const Foundation::URL& url, const OpenOptions
     UIKit::UIApplication::shared().open(url, options, std::move(completion));
 }
 
+UIKit::UIBackgroundTaskIdentifier SharedApplicationBackgroundTasks::beginBackgroundTask(
+    std::optional<std::string> name, std::function<void()> expiration) {
+    return UIKit::UIApplication::shared().beginBackgroundTask(name.value_or(""), std::move(expiration));
+}
+
+void SharedApplicationBackgroundTasks::endBackgroundTask(UIKit::UIBackgroundTaskIdentifier identifier) {
+    UIKit::UIApplication::shared().endBackgroundTask(identifier);
+}
+
 }  // namespace VurizUI

@@ -1,7 +1,9 @@
-// UIApplicationProtocol: the application's URL opening behind an interface, so that screens can be
-// handed another object in the application's place (tests hand a recording double).
+// UIApplicationProtocol and UIApplicationBackgroundTasking: the application's URL opening and its
+// background tasks behind interfaces, so that screens can be handed another object in the
+// application's place (tests hand a recording double).
 //
-// `SharedApplicationOpener` is the real one: it forwards to `UIKit::UIApplication::shared()`.
+// `SharedApplicationOpener` and `SharedApplicationBackgroundTasks` are the real ones: they forward
+// to `UIKit::UIApplication::shared()`.
 // Main-thread only.
 //   SharedApplicationOpener application;
 //   application.open(*Foundation::URL::fromString(UIKit::UIApplication::openSettingsURLString));
@@ -9,9 +11,11 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "Foundation/URL.h"
+#include "UIKit/UIApplication.h"
 
 namespace VurizUI {
 
@@ -37,6 +41,30 @@ class SharedApplicationOpener final : public UIApplicationProtocol {
 public:
     using UIApplicationProtocol::open;
     void open(const Foundation::URL& url, const OpenOptions& options, std::function<void(bool)> completion) override;
+};
+
+// Starting and ending background tasks.
+class UIApplicationBackgroundTasking {
+public:
+    virtual ~UIApplicationBackgroundTasking() = default;
+
+    // Starts a background task named `name` (none: unnamed); `expiration` runs if the system ends it.
+    virtual UIKit::UIBackgroundTaskIdentifier beginBackgroundTask(std::optional<std::string> name,
+                                                                  std::function<void()> expiration) = 0;
+    virtual void endBackgroundTask(UIKit::UIBackgroundTaskIdentifier identifier) = 0;
+
+protected:
+    UIApplicationBackgroundTasking() = default;
+    UIApplicationBackgroundTasking(const UIApplicationBackgroundTasking&) = default;
+    UIApplicationBackgroundTasking& operator=(const UIApplicationBackgroundTasking&) = default;
+};
+
+// The process's application as a `UIApplicationBackgroundTasking`.
+class SharedApplicationBackgroundTasks final : public UIApplicationBackgroundTasking {
+public:
+    UIKit::UIBackgroundTaskIdentifier beginBackgroundTask(std::optional<std::string> name,
+                                                          std::function<void()> expiration) override;
+    void endBackgroundTask(UIKit::UIBackgroundTaskIdentifier identifier) override;
 };
 
 }  // namespace VurizUI
