@@ -1,12 +1,13 @@
-// The catalogue page of the UIKit controls: the showcase trees of buttons, list rows and text views.
+// The catalogue page of the UIKit controls: the showcase trees of buttons, list rows and text views,
+// drawn by the UIKit renderer in the page's colour scheme.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "DeclarativeUI/Views.h"
+#include "UIKitViews/UIKitViewSnapshot.hpp"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/UIKitControls/UIKitControlsShowcase.h"
 
@@ -15,27 +16,19 @@ namespace {
 
 using namespace DeclarativeUI;
 
-// Shows the UIKit view tree a closure builds, made once.
-struct ControlsPreviewHost : UIViewRepresentable<ControlsPreviewHost, UIKit::UIView> {
-    std::function<std::shared_ptr<UIKit::UIView>()> build;
-
-    std::shared_ptr<UIKit::UIView> makeUIView(const Context&) const { return build(); }
-    void updateUIView(UIKit::UIView&, const Context&) const {}
-};
-
-View controlsPreviewHost(double width, double height, std::function<std::shared_ptr<UIKit::UIView>()> build) {
-    return View(ControlsPreviewHost{.build = std::move(build)}).frame(width, height);
+View controlsPreviewHost(std::function<std::shared_ptr<UIKit::UIView>()> make) {
+    return View(detail::UIKitViewSnapshot{.make = std::move(make)});
 }
 
 View controlsPage() {
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Buttons",
                         ShowcaseItem{"ResponsiveButton resting, pressed, disabled; LoginButton; SeparatorView", std::nullopt,
-                                     controlsPreviewHost(320, 290, UIKitControlsShowcase::buttons)}},
+                                     controlsPreviewHost(UIKitControlsShowcase::buttons)}},
         ShowcaseSection{"List rows", ShowcaseItem{"Corners and separators by place, highlight", std::nullopt,
-                                                  controlsPreviewHost(320, 262, UIKitControlsShowcase::listRows)}},
+                                                  controlsPreviewHost(UIKitControlsShowcase::listRows)}},
         ShowcaseSection{"Text", ShowcaseItem{"InsetLabel; PlaceholderTextView empty, filled, centred", std::nullopt,
-                                             controlsPreviewHost(320, 330, UIKitControlsShowcase::text)}},
+                                             controlsPreviewHost(UIKitControlsShowcase::text)}},
     })};
 }
 
