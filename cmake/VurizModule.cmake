@@ -21,9 +21,11 @@ function(vuriz_compile_options target)
 endfunction()
 
 # With VURIZ_UNITY_BUILD (the test preset), a module's sources, and apart from them its tests, are
-# compiled a few files at a time as one translation unit: the standard library, GoogleTest, ICU and
-# our own headers are then parsed, and their templates instantiated, once per batch instead of once
-# per file, which more than halves the CPU time of a build. The price: names at file scope (in an
+# compiled VURIZ_UNITY_BATCH_SIZE files at a time as one translation unit (32 in the test preset):
+# the standard library, GoogleTest, ICU and our own headers are then parsed, and the inline
+# functions they use instantiated and instrumented, once per batch instead of once per file. Each
+# batch costs about 10 s of CPU before its first line of our code; 32 files per batch compile in
+# 35-50% less CPU time than 8, and a batch of 32 test files needs about 1.4 GB of memory. The price: names at file scope (in an
 # anonymous namespace, `static`, or a using-alias) are shared by the files of a batch, and batches
 # shift as files are added, so such names must be unique within a module's src/ and within its
 # tests/. A "redefinition" error in `Unity/unity_N_cxx.cxx` means two files reuse one: rename one.

@@ -62,7 +62,7 @@ struct FakeKeychain {
     }
 };
 
-SecData bytes(std::string_view text) {
+SecData keychainBytes(std::string_view text) {
     return SecData(text.begin(), text.end());
 }
 
@@ -75,7 +75,7 @@ TEST(KeychainStore, ReadOutcomes) {
         std::optional<KeychainStoreError> error;
     };
     const std::vector<Case> cases = {
-        {"found", 0, SecValue(bytes("héllo")), "héllo", std::nullopt},
+        {"found", 0, SecValue(keychainBytes("héllo")), "héllo", std::nullopt},
         {"empty_string", 0, SecValue(SecData{}), "", std::nullopt},
         {"not_found", -25300, std::nullopt, std::nullopt, std::nullopt},
         {"no_item", 0, std::nullopt, std::nullopt, KeychainStoreError::invalidStoredString()},

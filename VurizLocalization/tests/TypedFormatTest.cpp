@@ -19,7 +19,7 @@ struct FormatCase {
     const char* expected;
 };
 
-class TypedFormatTest : public testing::TestWithParam<FormatCase> {};
+class TypedFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(TypedFormatTest, Formats) {
     const auto& c = GetParam();
@@ -89,8 +89,8 @@ const std::vector<FormatCase> kCases = {
     {"spaceFlagDirectiveWithoutArgument", "100% sure", {}, "100% sure"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TypedFormatTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<FormatCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, TypedFormatTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -7,9 +7,9 @@
 namespace VurizNetworking {
 namespace {
 
-struct Delta {
+struct StreamDelta {
     std::string text;
-    static constexpr auto codingFields() { return std::tuple{Foundation::field("text", &Delta::text)}; }
+    static constexpr auto codingFields() { return std::tuple{Foundation::field("text", &StreamDelta::text)}; }
 };
 
 class HeaderAuthenticator final : public NetworkRequestAuthenticating {
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(VurizNetworkerStreamTest, TypedStreamOfAnEndpointWithTheProvidersHeaders) {
-    collect(networker->eventStream<Delta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
+    collect(networker->eventStream<StreamDelta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
                                           std::nullopt));
     main.queue().runUntilIdle();
     ASSERT_TRUE(configuration);
@@ -78,7 +78,7 @@ TEST_F(VurizNetworkerStreamTest, TypedStreamOfAnEndpointWithTheProvidersHeaders)
 }
 
 TEST_F(VurizNetworkerStreamTest, ParametersThatDoNotEncodeFailTheStreamInsteadOfBeingDropped) {
-    collect(networker->eventStream<Delta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
+    collect(networker->eventStream<StreamDelta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
                                           VurizFoundation::AnyEncodable(42)));
     main.queue().runUntilIdle();
     EXPECT_EQ(seen, (std::vector<std::string>{"encoding error", "end"}));

@@ -6,7 +6,7 @@
 namespace DeclarativeUI {
 
 namespace {
-std::vector<std::pair<std::string, View>> indexed(std::vector<View> children) {
+std::vector<std::pair<std::string, View>> viewsIndexed(std::vector<View> children) {
     std::vector<std::pair<std::string, View>> out;
     out.reserve(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) out.emplace_back(std::to_string(i), std::move(children[i]));
@@ -23,7 +23,7 @@ View EmptyView() {
 }
 
 View AnyView(View view) { return wrapper("AnyView", {{"0", std::move(view)}}); }
-View Group(std::vector<View> children) { return wrapper("Group", indexed(std::move(children))); }
+View Group(std::vector<View> children) { return wrapper("Group", viewsIndexed(std::move(children))); }
 View ifElse(bool condition, View whenTrue, View whenFalse) {
     return condition ? wrapper("ConditionalContent", {{"T", std::move(whenTrue)}})
                      : wrapper("ConditionalContent", {{"F", std::move(whenFalse)}});

@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 using Cause = AnimationRecord::Cause;
 
-struct Toggle {
+struct AnimationToggle {
     std::shared_ptr<std::optional<State<bool>>> handle;
     View body(Context& ctx) const {
         State<bool> shown = ctx.state(false);
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(AnimationTest, RecordsTheAnimationOfEachChange) {
     auto handle = std::make_shared<std::optional<State<bool>>>();
-    ViewHost host(View(Toggle{handle}), fixedOptions({100, 100}));
+    ViewHost host(View(AnimationToggle{handle}), fixedOptions({100, 100}));
     EXPECT_TRUE(host.animations().empty());
     withAnimation(Animation::easeInOut(0.25), [&] { (*handle)->set(true); });
     scope.queue().runUntilIdle();

@@ -8,7 +8,7 @@ namespace {
 using namespace testing;
 using RGBA8 = UIKit::UIImagePixels::RGBA8;
 
-void expectFrame(const ViewHost& host, const std::string& id, CGRect want) {
+void scrollExpectFrame(const ViewHost& host, const std::string& id, CGRect want) {
     const CGRect got = frameOf(host, id);
     EXPECT_TRUE(nearlyEqual(got, want)) << id << ": got " << got << " want " << want << "\n" << host.root().describe();
 }
@@ -16,14 +16,14 @@ void expectFrame(const ViewHost& host, const std::string& id, CGRect want) {
 TEST(ScrollView, StacksItsContentWithTheScrollAxisUnconstrained) {
     ViewHost host(ScrollView(Group({box("a", 20, 50), box("b", 20, 50), box("c", 20, 50)})).accessibilityIdentifier("s"),
                   fixedOptions({100, 100}));
-    expectFrame(host, "s", {0, 0, 100, 100});
-    expectFrame(host, "a", {40, 0, 20, 50});
-    expectFrame(host, "c", {40, 116, 20, 50});  // beyond the scroll view's frame
+    scrollExpectFrame(host, "s", {0, 0, 100, 100});
+    scrollExpectFrame(host, "a", {40, 0, 20, 50});
+    scrollExpectFrame(host, "c", {40, 116, 20, 50});  // beyond the scroll view's frame
 }
 
 TEST(ScrollView, HorizontalScrollViewKeepsTextOnOneLine) {
     ViewHost host(ScrollView(text10("hello world").accessibilityIdentifier("t"), Axis::horizontal), fixedOptions({30, 100}));
-    expectFrame(host, "t", {0, (100 - kLine10) / 2, 55, kLine10});
+    scrollExpectFrame(host, "t", {0, (100 - kLine10) / 2, 55, kLine10});
 }
 
 TEST(ScrollView, WithoutAProposalItIsItsContentsSize) {
@@ -40,7 +40,7 @@ TEST(ScrollView, ClipsWhatOverflows) {
     EXPECT_EQ(px.colorAt(10, 30), (RGBA8{0, 0, 255, 255}));
 }
 
-ViewHost::Options withSafeArea(EdgeInsets insets) {
+ViewHost::Options scrollWithSafeArea(EdgeInsets insets) {
     ViewHost::Options o = fixedOptions({100, 200});
     o.safeAreaInsets = insets;
     return o;
@@ -49,31 +49,31 @@ ViewHost::Options withSafeArea(EdgeInsets insets) {
 TEST(SafeArea, RootIsPlacedInsideTheInsetsAndIgnoringViewsReachThem) {
     const EdgeInsets insets{20, 0, 10, 0};
     {
-        ViewHost host(View(Color::red()).accessibilityIdentifier("bg"), withSafeArea(insets));
-        expectFrame(host, "bg", {0, 20, 100, 170});
+        ViewHost host(View(Color::red()).accessibilityIdentifier("bg"), scrollWithSafeArea(insets));
+        scrollExpectFrame(host, "bg", {0, 20, 100, 170});
         EXPECT_TRUE(nearlyEqual(host.size(), CGSize{100, 200}));
     }
     {
-        ViewHost host(View(Color::red()).accessibilityIdentifier("bg").ignoresSafeArea(), withSafeArea(insets));
-        expectFrame(host, "bg", {0, 0, 100, 200});
+        ViewHost host(View(Color::red()).accessibilityIdentifier("bg").ignoresSafeArea(), scrollWithSafeArea(insets));
+        scrollExpectFrame(host, "bg", {0, 0, 100, 200});
         EXPECT_TRUE(nearlyEqual(*host.root().findIdentifier("bg")->frame(2), CGRect(0, 20, 100, 170)));
     }
     {
         ViewHost host(View(Color::red()).accessibilityIdentifier("bg").ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::top()),
-                      withSafeArea(insets));
-        expectFrame(host, "bg", {0, 0, 100, 190});
+                      scrollWithSafeArea(insets));
+        scrollExpectFrame(host, "bg", {0, 0, 100, 190});
     }
     {
         // Only the keyboard region: nothing to extend into.
         ViewHost host(View(Color::red()).accessibilityIdentifier("bg").ignoresSafeArea(SafeAreaRegions::keyboard()),
-                      withSafeArea(insets));
-        expectFrame(host, "bg", {0, 20, 100, 170});
+                      scrollWithSafeArea(insets));
+        scrollExpectFrame(host, "bg", {0, 20, 100, 170});
     }
 }
 
 TEST(SafeArea, ViewsAwayFromTheEdgesDoNotExtend) {
-    ViewHost host(VStack({box("a", 10, 10).ignoresSafeArea(), Spacer()}).padding(5), withSafeArea({20, 0, 10, 0}));
-    expectFrame(host, "a", {5, 25, 10, 10});
+    ViewHost host(VStack({box("a", 10, 10).ignoresSafeArea(), Spacer()}).padding(5), scrollWithSafeArea({20, 0, 10, 0}));
+    scrollExpectFrame(host, "a", {5, 25, 10, 10});
 }
 
 TEST(SafeArea, GeometryReaderSeesTheMarginsThatReachIt) {
@@ -86,7 +86,7 @@ TEST(SafeArea, GeometryReaderSeesTheMarginsThatReachIt) {
                               outside = g.safeAreaInsets();
                               return EmptyView();
                           }).ignoresSafeArea()}),
-                  withSafeArea({20, 0, 10, 0}));
+                  scrollWithSafeArea({20, 0, 10, 0}));
     EXPECT_EQ(inside, (EdgeInsets{0, 0, 0, 0}));
     EXPECT_EQ(outside, (EdgeInsets{20, 0, 10, 0}));
 }

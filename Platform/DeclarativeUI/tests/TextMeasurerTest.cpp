@@ -23,7 +23,7 @@ struct MeasureCase {
 };
 
 // At 10 pt regular every character is 5 points wide.
-constexpr MeasureCase kCases[] = {
+constexpr MeasureCase kMeasureCases[] = {
     {"Ascii", "Hello", std::nullopt, std::nullopt, 25, 1, false},
     {"CombiningAccentIsOneCharacter", "e\u0301te\u0301", std::nullopt, std::nullopt, 15, 1, false},
     {"EmojiSequenceIsOneCharacter", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7!",
@@ -38,7 +38,7 @@ constexpr MeasureCase kCases[] = {
 
 TEST(FixedMetricTextMeasurer, CountsCharactersNotCodePoints) {
     const FixedMetricTextMeasurer m;
-    for (const MeasureCase& c : kCases) {
+    for (const MeasureCase& c : kMeasureCases) {
         SCOPED_TRACE(c.name);
         const TextMeasurement r =
             m.measure({.text = c.text, .font = UIKit::UIFont::systemFont(10), .maxWidth = c.maxWidth, .maxLines = c.maxLines});

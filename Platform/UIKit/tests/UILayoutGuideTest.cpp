@@ -10,7 +10,7 @@ using namespace UIKit;
 
 namespace {
 
-std::shared_ptr<UIView> constrainedChild(const std::shared_ptr<UIView>& parent) {
+std::shared_ptr<UIView> guideConstrainedChild(const std::shared_ptr<UIView>& parent) {
     auto child = std::make_shared<UIView>();
     child->setTranslatesAutoresizingMaskIntoConstraints(false);
     parent->addSubview(child);
@@ -27,8 +27,8 @@ void pin(const std::shared_ptr<UIView>& view, const std::shared_ptr<UILayoutGuid
 TEST(UILayoutGuide, SafeAreaAndMarginGuidesFollowTheInsetsAsTheyChange) {
     Dispatch::MainQueueTestScope scope;
     auto screen = std::make_shared<UIView>(CGRect(0, 0, 390, 844));
-    auto safe = constrainedChild(screen);
-    auto margins = constrainedChild(screen);
+    auto safe = guideConstrainedChild(screen);
+    auto margins = guideConstrainedChild(screen);
     pin(safe, screen->safeAreaLayoutGuide());
     pin(margins, screen->layoutMarginsGuide());
     EXPECT_EQ(screen->safeAreaLayoutGuide(), screen->safeAreaLayoutGuide());  // made once
@@ -63,7 +63,7 @@ TEST(UILayoutGuide, TheKeyboardGuideCoversTheKeyboardOrElseTheBottomSafeArea) {
     Dispatch::MainQueueTestScope scope;
     auto screen = std::make_shared<UIView>(CGRect(0, 0, 390, 844));
     screen->setContainerSafeAreaInsets({47, 0, 34, 0});
-    auto bar = constrainedChild(screen);
+    auto bar = guideConstrainedChild(screen);
     auto keyboard = screen->keyboardLayoutGuide();
     NSLayoutConstraint::activate({bar->bottomAnchor().constraint(keyboard->topAnchor()),
                                   bar->heightAnchor().constraintEqualToConstant(50),
@@ -93,8 +93,8 @@ TEST(UILayoutGuide, TheKeyboardGuideCoversTheKeyboardOrElseTheBottomSafeArea) {
 TEST(UILayoutGuide, AUserGuideSpacesViewsLikeAnInvisibleView) {
     Dispatch::MainQueueTestScope scope;
     auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
-    auto a = constrainedChild(root);
-    auto b = constrainedChild(root);
+    auto a = guideConstrainedChild(root);
+    auto b = guideConstrainedChild(root);
     auto gap = std::make_shared<UILayoutGuide>();
     gap->setIdentifier("gap");
     root->addLayoutGuide(gap);
