@@ -40,6 +40,18 @@ function(vuriz_unity_build target)
   endif()
 endfunction()
 
+# vuriz_optimized_sources(<target> <sources>...): compiles a few pixel loops with -O2 in the debug
+# build too, still sanitized and with line tables. Unoptimized and instrumented, a blur or a fill
+# spends most of a rendering test's time in calls to std::array's operator[] and std::clamp; at -O2
+# the same loops run twice as fast with every sanitizer check in place. Such files leave the unity
+# batches (their flags differ from their neighbours').
+function(vuriz_optimized_sources target)
+  foreach(source IN LISTS ARGN)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
+      COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
+
 if(VURIZ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
