@@ -85,6 +85,9 @@ function(vuriz_add_test_shards target file_count)
     set(shards 8)
   endif()
   math(EXPR last "${shards} - 1")
+  # ctest starts the costliest entries first (until its own timings exist): a shard's share of the
+  # program's test files, so the long shards do not all run last while the other cores sit idle.
+  math(EXPR cost "${file_count} * 10 / ${shards}")
   foreach(index RANGE ${last})
     set(name "${target}")
     if(shards GREATER 1)
@@ -95,7 +98,7 @@ function(vuriz_add_test_shards target file_count)
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "${VURIZ_TEST_ENVIRONMENT};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
-      TIMEOUT 900)
+      TIMEOUT 900 COST ${cost})
   endforeach()
 endfunction()
 
