@@ -18,17 +18,46 @@ struct ControlRowStyle {
 
 }  // namespace
 
-View Toggle::body(Context&) const {
-    const bool on = isOn.get();
+ToggleStyle::~ToggleStyle() = default;
+
+View detail::toggleStyleErased(const View& view, std::shared_ptr<const ToggleStyle> style) {
+    return view.transformEnvironment([style = std::move(style)](EnvironmentValues& environment) {
+        environment.set<ToggleStyleKey>(std::make_shared<const ToggleStyleKey::Entry>(
+            ToggleStyleKey::Entry{style, environment.get<ToggleStyleKey>()}));
+    });
+}
+
+View labelsHidden(const View& view) {
+    return view.transformEnvironment([](EnvironmentValues& environment) { environment.set<LabelsHiddenKey>(true); });
+}
+
+View Toggle::body(Context& context) const {
+    const ToggleStyleConfiguration configuration{label, isOn};
+    const auto entry = context.environment().get<ToggleStyleKey>();
+    if (!entry) return SwitchToggleStyle{}.makeBody(configuration, context);
+    // The style's body sees the style outside it.
+    return entry->style->makeBody(configuration, context)
+        .transformEnvironment([outer = entry->outer](EnvironmentValues& environment) {
+            environment.set<ToggleStyleKey>(outer);
+        });
+}
+
+View SwitchToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Context& context) const {
+    const auto& environment = context.environment();
+    const bool on = configuration.isOn.get();
     View track = ZStack(on ? Alignment::trailing() : Alignment::leading(),
                         {
-                            Capsule().fill(on ? Color(52 / 255.0, 199 / 255.0, 89 / 255.0)
+                            Capsule().fill(on ? environment.tint.value_or(Color(52 / 255.0, 199 / 255.0, 89 / 255.0))
                                               : Color(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.16)),
                             Circle().fill(Color::white()).shadow(Color(0, 0, 0, 0.15), 2, 0, 1).padding(2),
                         })
-                     .frame(toggleSwitchSize.width, toggleSwitchSize.height);
-    auto binding = isOn;
-    return Button([binding] { binding.set(!binding.get()); }, HStack({label, Spacer(), track}))
+                     .frame(toggleSwitchSize.width, toggleSwitchSize.height)
+                     .opacity(environment.isEnabled ? 1 : 0.5);
+    auto binding = configuration.isOn;
+    View row = environment.get<LabelsHiddenKey>()
+                   ? track
+                   : HStack({configuration.label, Spacer(), track});
+    return Button([binding] { binding.set(!binding.get()); }, row)
         .buttonStyle(ControlRowStyle{})
         .accessibilityValue(on ? "1" : "0");
 }

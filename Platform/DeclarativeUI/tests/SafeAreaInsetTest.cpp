@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/Render.h"
 #include "support/LayoutSupport.h"
 
 namespace DeclarativeUI {
@@ -29,6 +31,19 @@ TEST(SafeAreaInset, TopInsetSitsInTheSafeAreaAndContentReachingUnderItSeesItAsMa
     EXPECT_TRUE(nearlyEqual(frameOf(host, "content"), CGRect(0, 50, 100, 140)));
     EXPECT_TRUE(nearlyEqual(frameOf(host, "bg"), CGRect(0, 0, 100, 200)));
     EXPECT_EQ(seen, (EdgeInsets{50, 0, 10, 0}));
+}
+
+TEST(SafeAreaInset, TheBarIsDrawnAndItsButtonsTakeTaps) {
+    int taps = 0;
+    ViewHost host(ScrollView(View(Color::red()).frame(100, 400)).safeAreaInset(
+                      EdgeSet::top(), Button([&] { ++taps; }, Color::blue()).frame(100, 30), Alignment::leading()),
+                  withSafeArea({20, 0, 10, 0}));
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(50, 35).blue, 255);  // the bar, outside the scroll view's clip
+    EXPECT_EQ(px.colorAt(50, 35).red, 0);
+    EXPECT_EQ(px.colorAt(50, 80).red, 255);   // the content below it
+    EXPECT_TRUE(host.tap({50, 35}));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST(SafeAreaInset, BottomAndTrailingInsetsKeepTheirSpacing) {

@@ -96,5 +96,50 @@ TEST_F(SelectionControlsTest, ASegmentedPickerShowsEveryOptionAndATapSelectsOne)
     EXPECT_FALSE(isSelected("large"));
 }
 
+// A style that frames the toggle as the style outside it draws it.
+struct FramingToggleStyle {
+    View makeBody(const ToggleStyleConfiguration& configuration) const {
+        return View(Toggle::fromConfiguration(configuration)).padding(5).accessibilityIdentifier("framed");
+    }
+};
+
+// A style that replaces the toggle with a text saying whether it is on.
+struct WordToggleStyle {
+    View makeBody(const ToggleStyleConfiguration& configuration) const {
+        return Text(configuration.isOn.get() ? "yes" : "no");
+    }
+};
+
+TEST_F(SelectionControlsTest, AStyleDrawsItsToggleWithTheStyleOutsideIt) {
+    auto on = Binding<bool>::constant(true);
+    {
+        // Inner style first: the framing style's rebuilt toggle is drawn by the outer word style.
+        ViewHost host(toggleStyle(toggleStyle(View(Toggle{Text("Label"), on}), FramingToggleStyle{}), WordToggleStyle{}),
+                      options());
+        EXPECT_TRUE(host.root().findIdentifier("framed")->findText("yes"));
+        EXPECT_FALSE(host.root().findText("Label"));
+    }
+    {
+        // Alone, the rebuilt toggle is the switch.
+        ViewHost host(toggleStyle(View(Toggle{Text("Label"), on}), FramingToggleStyle{}), options());
+        EXPECT_TRUE(host.root().findIdentifier("framed")->findText("Label"));
+        EXPECT_EQ(host.root().find("ZStack")->frame()->size, toggleSwitchSize);
+    }
+}
+
+TEST_F(SelectionControlsTest, HiddenLabelsLeaveTheSwitchAloneInTheTintWhenOn) {
+    bool value = false;
+    Binding<bool> binding([&] { return value; }, [&](bool v) { value = v; });
+    ViewHost host(labelsHidden(View(Toggle{Text("Label"), binding}).tint(Color::red())), options());
+    EXPECT_FALSE(host.root().findText("Label"));
+    EXPECT_EQ(host.size(), toggleSwitchSize);
+    ASSERT_TRUE(host.tap({25, 15}));
+    EXPECT_TRUE(value);
+    host.update();
+    const auto px = renderToPixels(host);
+    EXPECT_EQ(px.colorAt(6, 15).red, 255);  // the track in the tint
+    EXPECT_EQ(px.colorAt(6, 15).green, 59);
+}
+
 }  // namespace
 }  // namespace DeclarativeUI

@@ -29,6 +29,18 @@ TEST(ViewRef, FindsByTypeTextAndLink) {
     EXPECT_EQ(host.root().texts(), (std::vector<std::string>{"Streak", "Go", "hidden"}));
 }
 
+TEST(ViewRef, PaddingOutsideAContentShapeTakesNoTaps) {
+    int taps = 0;
+    ViewHost host(View(Color::red()).frame(40, 40).contentShape(Capsule()).padding(10).onTapGesture([&] { ++taps; }),
+                  fixedOptions({60, 60}));
+    EXPECT_FALSE(host.tap({5, 30}));  // in the padding
+    EXPECT_TRUE(host.tap({30, 30}));
+    EXPECT_EQ(taps, 1);
+    // Without a shape the padded frame answers.
+    ViewHost plain(View(Color::red()).frame(40, 40).padding(10).onTapGesture([&] { ++taps; }), fixedOptions({60, 60}));
+    EXPECT_TRUE(plain.tap({5, 30}));
+}
+
 TEST(ViewRef, HitTestingFindsLinksAndSkipsDisabledOrBlockedControls) {
     ViewHost host(View(Card{"Streak"}), fixedOptions({100, 150}));
     auto link = host.hitTest({50, 25});

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/OpenURL.h"
+#include "DeclarativeUI/SafeAreaInset.h"
 #include "Dispatch/MainQueue.h"
 #include "core/Evaluator.h"
 #include "core/HostImpl.h"
@@ -321,9 +322,13 @@ std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, C
     const ViewRef ref(&host, &e);
     if (!ref.isLive() || blocksHits(e)) return std::nullopt;
     const auto& mods = e.modifiers();
-    // Views on top first: overlays (outermost first), then the content, then backgrounds.
+    // Views on top first: overlays and safe-area inset bars (outermost first), then the content, then
+    // backgrounds.
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
-        if (!dynamic_cast<const OverlayModifier*>(it->modifier.get())) continue;
+        if (!dynamic_cast<const OverlayModifier*>(it->modifier.get()) &&
+            !dynamic_cast<const SafeAreaInsetModifier*>(it->modifier.get())) {
+            continue;
+        }
         for (const Element* a : it->attachments) {
             if (auto h = hit(host, *a, p)) return h;
         }
@@ -341,10 +346,17 @@ std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, C
         }
         if (e.nodeAs<detail::LinkNode>()) return ViewHost::HitTarget{ref, ViewHost::HitKind::link};
     }
-    // A tap gesture answers inside the frame it was attached to: padding added outside it does not.
+    // A tap gesture answers inside the frame it was attached to: padding added outside it does not,
+    // nor does padding added outside a content shape below it (the shape's frame bounds the area).
     for (std::size_t layer = 0; layer < mods.size(); ++layer) {
         if (!dynamic_cast<const TapGestureModifier*>(mods[layer].modifier.get())) continue;
-        const auto area = ref.frame(layer + 1);
+        auto area = ref.frame(layer + 1);
+        for (std::size_t below = layer; below-- > 0;) {
+            if (dynamic_cast<const ContentShapeModifier*>(mods[below].modifier.get())) {
+                area = ref.frame(below + 1);
+                break;
+            }
+        }
         if (area && area->contains(p)) return ViewHost::HitTarget{ref, ViewHost::HitKind::tapGesture};
         break;
     }

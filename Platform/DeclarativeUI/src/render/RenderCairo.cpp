@@ -12,6 +12,7 @@
 #include "DeclarativeUI/Backdrop.h"
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Render.h"
+#include "DeclarativeUI/SafeAreaInset.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "core/Leaves.h"
 #include "layout/LayoutEngine.h"
@@ -442,8 +443,12 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
     if (dynamic_cast<const BackgroundModifier*>(m) || dynamic_cast<const ContainerBackgroundModifier*>(m)) {
         attachments();
         inner();
-    } else if (dynamic_cast<const OverlayModifier*>(m)) {
+    } else if (dynamic_cast<const OverlayModifier*>(m) || dynamic_cast<const SafeAreaInsetModifier*>(m)) {
+        // An inset bar is drawn over the content that scrolls under it. The content's own clip (a
+        // scroll view's) stays with the content.
+        cairo_save(cr);
         inner();
+        cairo_restore(cr);
         attachments();
     } else if (dynamic_cast<const MaskModifier*>(m)) {
         cairo_push_group(cr);
