@@ -34,11 +34,14 @@ View MinimumIncludingSafeAreaPadding::body(View content, Context& context) const
     State<std::optional<Measurement>> measurement = context.state(std::optional<Measurement>());
     const bool isSizedToFitSheet = context.environment().get<IsSizedToFitSheetKey>();
     const EdgeInsets amount = padding(measurement.get());
+    // The reader itself reaches into the safe area, so that it sees the margins above and below.
     View reader = ViewExt::onGeometryChanged(
-        View(Color::clear()).ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::vertical()), CoordinateSpace::local(), 1,
-        [measurement, isSizedToFitSheet](const GeometryInfo& info) mutable {
-            measurement.set(update(measurement.get(), info.safeAreaInsets, info.frame.size.width, isSizedToFitSheet));
-        });
+                      View(Color::clear()), CoordinateSpace::local(), 1,
+                      [measurement, isSizedToFitSheet](const GeometryInfo& info) mutable {
+                          measurement.set(
+                              update(measurement.get(), info.safeAreaInsets, info.frame.size.width, isSizedToFitSheet));
+                      })
+                      .ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::vertical());
     return content.padding(EdgeSet::top(), amount.top).padding(EdgeSet::bottom(), amount.bottom).background(reader);
 }
 
