@@ -4,9 +4,7 @@
 #include "palette/PaletteTables.h"
 
 namespace VurizUI::ColorExt {
-namespace {
 
-// The UIKit colour of a Color, with the opacity the Color carries applied to its alpha.
 UIKit::UIColor toUIColor(const DeclarativeUI::Color& color) {
     const double factor = color.opacityFactor();
     if (factor == 1) return color.uiColor();
@@ -15,8 +13,6 @@ UIKit::UIColor toUIColor(const DeclarativeUI::Color& color) {
         return resolved.withAlphaComponent(resolved.rgba(traits).alpha * factor);
     });
 }
-
-}  // namespace
 
 DeclarativeUI::Color hex(std::string_view text, double alpha) {
     return DeclarativeUI::Color(UIColorExt::hex(text, alpha));

@@ -10,6 +10,9 @@
 
 namespace VurizUI::ColorExt {
 
+// Returns the UIKit colour of a Color (the UIColor(Color) initialiser): its UIKit colour with the
+// Color's opacity applied to the alpha; adaptive colours stay adaptive.
+UIKit::UIColor toUIColor(const DeclarativeUI::Color& color);
 // Returns the Color of UIColorExt::hex(text, alpha).
 DeclarativeUI::Color hex(std::string_view text, double alpha = 1);
 // Returns a new adaptive Color: each side converted to a UIKit colour (its opacity included), the

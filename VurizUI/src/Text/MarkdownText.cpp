@@ -3,6 +3,12 @@
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include <functional>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "DeclarativeUI/Context.h"
 #include "Foundation/NSAttributedString.h"
 #include "Foundation/Unicode.h"
 #include "Text/MarkdownInline.h"
@@ -60,9 +66,50 @@ View attributedTextPieceView(const AttributedTextPiece& piece, const Color& colo
                         Alignment::topLeading());
 }
 
+// Returns the direction of a paragraph by its first letter of strong direction (left to right when
+// it has none).
+LayoutDirection attributedTextDirection(std::string_view text) {
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, length, c);
+        if (c < 0) continue;
+        switch (u_charDirection(c)) {
+            case U_LEFT_TO_RIGHT: return LayoutDirection::leftToRight;
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC: return LayoutDirection::rightToLeft;
+            default: break;
+        }
+    }
+    return LayoutDirection::leftToRight;
+}
+
+// The lines of an attributed text laid out in the text's own direction (words of a left-to-right text
+// keep their order in a right-to-left layout); the lines still line up by the alignment as the
+// surrounding layout direction reads it.
+struct AttributedTextLines {
+    LayoutDirection textDirection = LayoutDirection::leftToRight;
+    std::function<View(HorizontalAlignment)> build;
+    TextAlignment alignment = TextAlignment::leading;
+
+    View body(Context& context) const {
+        const bool flipped = context.environment().layoutDirection != textDirection;
+        HorizontalAlignment lineAlignment = HorizontalAlignment::center;
+        if (alignment == TextAlignment::leading) {
+            lineAlignment = flipped ? HorizontalAlignment::trailing : HorizontalAlignment::leading;
+        } else if (alignment == TextAlignment::trailing) {
+            lineAlignment = flipped ? HorizontalAlignment::leading : HorizontalAlignment::trailing;
+        }
+        return build(lineAlignment).transformEnvironment(
+            [direction = textDirection](EnvironmentValues& environment) { environment.layoutDirection = direction; });
+    }
+};
+
 }  // namespace
 
-View attributedTextView(const Foundation::AttributedString& text, const Font& baseFont, const Color& color) {
+View attributedTextView(const Foundation::AttributedString& text, const Font& baseFont, const Color& color,
+                        TextAlignment alignment) {
     // Lines of pieces: text splits into words at spaces (each word keeps its trailing spaces) and into
     // lines at line breaks; an empty line keeps the height of one line.
     std::vector<std::vector<AttributedTextPiece>> lines(1);
@@ -90,19 +137,22 @@ View attributedTextView(const Foundation::AttributedString& text, const Font& ba
         }
         flush();
     }
-    std::vector<View> rows;
-    for (const auto& line : lines) {
-        if (line.empty()) {
-            rows.push_back(Text(" ").font(baseFont));
-            continue;
+    auto build = [lines = std::move(lines), baseFont, color](HorizontalAlignment lineAlignment) {
+        std::vector<View> rows;
+        for (const auto& line : lines) {
+            if (line.empty()) {
+                rows.push_back(Text(" ").font(baseFont));
+                continue;
+            }
+            rows.push_back(View(HFlow(lineAlignment, VerticalAlignment::firstTextBaseline, 0, 0, [&] {
+                std::vector<View> words;
+                for (const auto& piece : line) words.push_back(attributedTextPieceView(piece, color));
+                return Group(std::move(words));
+            })));
         }
-        rows.push_back(View(HFlow(HorizontalAlignment::leading, VerticalAlignment::firstTextBaseline, 0, 0, [&] {
-            std::vector<View> words;
-            for (const auto& piece : line) words.push_back(attributedTextPieceView(piece, color));
-            return Group(std::move(words));
-        })));
-    }
-    return VStack(VStackOptions{HorizontalAlignment::leading, 0}, std::move(rows));
+        return VStack(VStackOptions{lineAlignment, 0}, std::move(rows));
+    };
+    return AttributedTextLines{attributedTextDirection(text.characters()), std::move(build), alignment};
 }
 
 namespace StringExt {

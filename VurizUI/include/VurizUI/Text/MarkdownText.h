@@ -38,9 +38,10 @@ struct MarkdownText {
 };
 
 // Draws an attributed text: the runs' declarative fonts and strikethroughs, in one colour, wrapped at
-// spaces within the offered width; line breaks start new lines.
+// spaces within the offered width; line breaks start new lines. Lines line up by `alignment`.
 DeclarativeUI::View attributedTextView(const Foundation::AttributedString& text, const DeclarativeUI::Font& baseFont,
-                                       const DeclarativeUI::Color& color);
+                                       const DeclarativeUI::Color& color,
+                                       DeclarativeUI::TextAlignment alignment = DeclarativeUI::TextAlignment::leading);
 
 namespace StringExt {
 

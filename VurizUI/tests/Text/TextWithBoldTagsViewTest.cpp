@@ -1,0 +1,159 @@
+#include "VurizUI/Text/TextWithBoldTagsView.h"
+
+#include <gtest/gtest.h>
+
+#include "DeclarativeUI/DeclarativeUI.h"
+#include "Dispatch/MainQueue.h"
+#include "Foundation/Unicode.h"
+#include "UIKit/UIColor.h"
+#include "UIKit/UIFont.h"
+#include "support/ControlPictures.hpp"
+#include "support/HostFixture.hpp"
+
+namespace VurizUI {
+namespace {
+
+using namespace DeclarativeUI;
+
+// The text of the tagged path as (text, bold) runs.
+std::vector<std::pair<std::string, bool>> boldTagRuns(const std::string& html) {
+    const auto text = TextWithBoldTagsView::attributedText(html, Color::red());
+    std::vector<std::pair<std::string, bool>> out;
+    const std::string fontKey(Foundation::NSAttributedStringKey::font);
+    for (const auto& run : text.runs()) {
+        const auto* font = text.attribute<UIKit::UIFont>(fontKey, run.range.location);
+        EXPECT_TRUE(font) << "a run without a font";
+        if (!font) continue;
+        EXPECT_EQ(font->pointSize(), 17);
+        const bool bold = font->weight() == UIKit::UIFont::Weight::semibold;
+        EXPECT_TRUE(bold || font->weight() == UIKit::UIFont::Weight::regular);
+        const std::string piece = Foundation::Unicode::utf8(text.utf16().substr(run.range.location, run.range.length));
+        if (!out.empty() && out.back().second == bold) {
+            out.back().first += piece;
+        } else {
+            out.emplace_back(piece, bold);
+        }
+    }
+    return out;
+}
+
+TEST(TextWithBoldTagsView, TaggedSpansAreSemiboldAndTheRestRegularOnOddInput) {
+    using Runs = std::vector<std::pair<std::string, bool>>;
+    struct Case {
+        const char* name;
+        const char* html;
+        Runs runs;
+    };
+    const Case cases[] = {
+        {"one bold word", "Say <b>hello</b> now", {{"Say ", false}, {"hello", true}, {" now", false}}},
+        {"no markers", "plain words", {{"plain words", false}}},
+        {"an unclosed marker stays", "a <b>b", {{"a <b>b", false}}},
+        {"a stray closing marker stays", "a</b> <b>c</b>", {{"a</b> ", false}, {"c", true}}},
+        {"nested markers close at the first closing one", "<b>x <b>y</b> z</b>", {{"x <b>y", true}, {" z</b>", false}}},
+        {"an empty span vanishes", "a<b></b>b", {{"ab", false}}},
+        {"a span never crosses a line break", "<b>one\ntwo</b>", {{"<b>one\ntwo</b>", false}}},
+        {"upper-case markers are text", "<B>x</B>", {{"<B>x</B>", false}}},
+        {"text outside the basic plane", "<b>😀</b>é", {{"😀", true}, {"é", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(boldTagRuns(c.html), c.runs);
+    }
+}
+
+TEST(TextWithBoldTagsView, TheWholeTaggedTextTakesTheForegroundColour) {
+    const auto text = TextWithBoldTagsView::attributedText("a <b>b</b> c", Color(0, 0, 1));
+    const std::string key(Foundation::NSAttributedStringKey::foregroundColor);
+    for (const auto& run : text.runs()) {
+        const auto* color = text.attribute<UIKit::UIColor>(key, run.range.location);
+        ASSERT_TRUE(color);
+        EXPECT_EQ(color->rgba(UIKit::UITraitCollection{}).blue, 1);
+    }
+}
+
+class TextWithBoldTagsHostTest : public ::testing::Test {
+protected:
+    Dispatch::MainQueueTestScope scope;
+    std::unique_ptr<ViewHost> host(std::optional<std::string> html, TextAlignment alignment = TextAlignment::leading) {
+        auto h = std::make_unique<ViewHost>(
+            TextWithBoldTagsView(std::move(html), "Fallback", Font::system(12), Font::Weight::heavy, Color::red(),
+                                 alignment),
+            Testing::fixedMetrics({300, 400}));
+        h->update();
+        return h;
+    }
+};
+
+TEST_F(TextWithBoldTagsHostTest, AbsentOrEmptyTextShowsTheFallbackInTheCallersFont) {
+    for (const auto& html : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        auto h = host(html, TextAlignment::center);
+        const auto text = h->root().findText("Fallback");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->environment().font, Font::system(12));
+        EXPECT_EQ(text->environment().fontWeight, Font::Weight::heavy);
+        EXPECT_EQ(text->environment().foregroundColor, Color::red());
+        EXPECT_EQ(text->environment().multilineTextAlignment, TextAlignment::center);
+    }
+}
+
+TEST_F(TextWithBoldTagsHostTest, AnyOtherTextTakesTheTaggedPathWithoutItsMarkers) {
+    auto h = host("Say <b>hello</b> now");
+    EXPECT_FALSE(h->root().findText("Fallback"));
+    const auto bold = h->root().findText("hello");
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->environment().font, Font::system(17, Font::Weight::semibold));
+    const auto say = h->root().findText("Say ");
+    ASSERT_TRUE(say);
+    EXPECT_EQ(say->environment().font, Font::system(17));
+    EXPECT_EQ(say->environment().foregroundColor, Color::red());
+    for (const auto& t : h->root().texts()) EXPECT_EQ(t.find("<b>"), std::string::npos) << t;
+}
+
+TEST_F(TextWithBoldTagsHostTest, WrappedLinesFollowTheAlignment) {
+    const std::string html = "A <b>long</b> sentence that wraps over more than one line in a narrow column";
+    const auto lastWord = [&](TextAlignment alignment) {
+        auto h = host(html, alignment);
+        h->setProposal({120, 400});
+        h->update();
+        return Testing::frameOf(h->root().findText("column")).maxX();
+    };
+    EXPECT_LT(lastWord(TextAlignment::leading), lastWord(TextAlignment::center));
+    EXPECT_LT(lastWord(TextAlignment::center), lastWord(TextAlignment::trailing));
+}
+
+TEST_F(TextWithBoldTagsHostTest, RightToLeftKeepsTheWordsOfALatinTextInOrderAndAlignsItRight) {
+    const std::string html = "Tap <b>Start</b> when you are ready to begin the lesson today";
+    for (auto direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+        const bool rtl = direction == LayoutDirection::rightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        auto options = Testing::fixedMetrics({120, 400});
+        options.environment.layoutDirection = direction;
+        ViewHost h(TextWithBoldTagsView(html, "", Font::body(), Font::Weight::regular, Color::red(), TextAlignment::leading),
+                   options);
+        h.update();
+        const CGRect tap = Testing::frameOf(h.root().findText("Tap "));
+        const CGRect start = Testing::frameOf(h.root().findText("Start"));
+        EXPECT_LT(tap.minX(), start.minX());  // reading order kept
+        // The short last line sits at the leading edge: the right one in a right-to-left layout.
+        const CGRect today = Testing::frameOf(h.root().findText("today"));
+        EXPECT_EQ(std::abs(today.maxX() - h.size().width) < 1e-9, rtl);
+    }
+}
+
+TEST(TextWithBoldTagsViewPictures, BoldWordInEveryLook) {
+    Dispatch::MainQueueTestScope scope;
+    for (auto look : Testing::kAllPictureLooks) {
+        SCOPED_TRACE(Testing::pictureLookName(look));
+        const Color ink = look == Testing::PictureLook::dark ? Color::white() : Color(0.035, 0.04, 0.043);
+        auto h = Testing::pictureHost(View(TextWithBoldTagsView("Tap <b>Start</b> when you are ready to begin the lesson",
+                                                                "", Font::body(), Font::Weight::regular, ink,
+                                                                TextAlignment::center))
+                                          .padding(8),
+                                      look, {220, 200});
+        const auto px = Testing::controlPicture(*h, "bold-tag-text", look);
+        EXPECT_GT(px.width, 0);
+    }
+}
+
+}  // namespace
+}  // namespace VurizUI
