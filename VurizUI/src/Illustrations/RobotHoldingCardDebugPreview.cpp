@@ -62,7 +62,7 @@ View RobotHoldingCardPreview::body(Context& context) const {
     const View fractional = FractionalFrameView(widthFraction.get(), std::nullopt, Alignment::center(),
                                                 [card] { return View(card).fixedSize({.horizontal = false, .vertical = true}); });
     return VStack({.alignment = HorizontalAlignment::center},
-                  {VStack({View(Picker<Content>{"Content", selectedContent.binding(), std::move(options)})}).padding(16),
+                  {VStack({View(Picker<Content>{"Content", selectedContent.binding(), std::move(options), PickerStyle::segmented})}).padding(16),
                    ScrollView(fractional, Axis::vertical, ScrollIndicators::visible)});
 }
 

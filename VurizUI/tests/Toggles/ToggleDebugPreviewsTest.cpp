@@ -137,10 +137,9 @@ TEST_F(TogglePagesTest, TheRobotCardGrowsWithTheLongSample) {
     const auto framed = [&] { return *card().frame(2); };
     EXPECT_NEAR(framed().width(), 390 * 0.72, 1e-9);
     const CGFloat shortHeight = framed().height();
-    h->root().find<Picker<RobotHoldingCardPreview::Content>>()
-        ->element()
-        .nodeAs<DeclarativeUI::detail::ComponentNode<Picker<RobotHoldingCardPreview::Content>>>()
-        ->component.selection.set(RobotHoldingCardPreview::Content::longText);
+    // The platform's segmented picker: a tap on its "Long Text" segment.
+    const CGRect segment = *h->root().findText("Long Text")->frame();
+    ASSERT_TRUE(h->tap({segment.midX(), segment.midY()}));
     scope.queue().runUntilIdle();
     EXPECT_TRUE(card().findText("Line 0\nLine 1") || card().find([](const ViewRef& r) {
         return r.text() && r.text()->starts_with("Line 0\n") && r.text()->ends_with("Line 39");
