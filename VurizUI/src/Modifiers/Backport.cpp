@@ -129,7 +129,8 @@ View Backport::ifGlassAvailable(const Builder& builder) const {
 
 View Backport::scrollClipDisabled(bool disabled) const {
     return gated(
-        systemAtLeast(17), [&] { return withFeature(content_, "scrollClipDisabled", {{"disabled", disabled}}); },
+        systemAtLeast(17),
+        [&] { return withFeature(content_.scrollClipDisabled(disabled), "scrollClipDisabled", {{"disabled", disabled}}); },
         [&] { return content_; });
 }
 
