@@ -14,6 +14,7 @@
 #include "VurizUI/Illustrations/RobotHoldingCardPreview.h"
 #include "VurizUI/Toggles/RadioButton.h"
 #include "support/ControlPictures.hpp"
+#include "support/HostFixture.hpp"
 
 namespace VurizUI {
 namespace {
