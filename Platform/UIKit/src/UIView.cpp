@@ -401,7 +401,11 @@ void UIView::layoutIfNeeded() {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{layingOut_};
+        // The controller that owns the view hears each pass, as its hooks around the view's own layout.
+        const auto controller = owningController_.lock();
+        if (controller) controller->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
     }
     ++layoutPassDepth;
     struct Leave {

@@ -65,9 +65,9 @@ void UIViewController::traitCollectionDidChange(const std::optional<UITraitColle
 
 void UIViewController::layoutViewIfNeeded() {
     if (!view_) return;
-    viewWillLayoutSubviews();
+    // The view's pass calls the hooks around its own layout.
+    view_->setNeedsLayout();
     view_->layoutIfNeeded();
-    viewDidLayoutSubviews();
 }
 
 void UIViewController::simulateMemoryWarning() {

@@ -134,8 +134,9 @@ public:
     // Called when the controller's traits changed (from its view's change).
     virtual void traitCollectionDidChange(const std::optional<UITraitCollection>& previous);
 
-    // Runs the layout of the view with the controller's hooks around it: viewWillLayoutSubviews,
-    // the view's layout pass, viewDidLayoutSubviews. Does nothing while the view is not loaded.
+    // Runs a layout pass of the view now. Every pass of the view's own layout, this one or any other,
+    // has the controller's hooks around it: viewWillLayoutSubviews, the view's layoutSubviews,
+    // viewDidLayoutSubviews (then the subviews lay out). Does nothing while the view is not loaded.
     void layoutViewIfNeeded();
     // Tells the controller (and its children and what it presents) that memory runs low.
     void simulateMemoryWarning();
