@@ -6,6 +6,7 @@
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Views.h"
 #include "VurizUI/Modifiers/GeometryObservers.h"
+#include "VurizUI/Sheets/SheetFitToContent.h"
 
 namespace VurizUI {
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "VurizUI/Sheets/SheetFitToContent.h"
+
 namespace VurizUI {
 namespace {
 

@@ -39,12 +39,6 @@ inline constexpr DeclarativeUI::EdgeInsets contentInsets{16, 16, 16, 16};
 
 }  // namespace VurizDesign
 
-// Whether the view sits in a sheet that sizes itself to its content (false unless set).
-struct IsSizedToFitSheetKey {
-    using Value = bool;
-    static Value defaultValue() { return false; }
-};
-
 struct MinimumIncludingSafeAreaPadding {
     // The geometry a padding decision was last made from.
     struct Measurement {
