@@ -37,7 +37,7 @@ struct BackgroundCase {
     bool expectsPressedGrey;
 };
 
-const Color::Resolved kGrey{0x90 / 255.0, 0x90 / 255.0, 0x90 / 255.0, 0.2};
+const Color::Resolved kListRowPressedGrey{0x90 / 255.0, 0x90 / 255.0, 0x90 / 255.0, 0.2};
 
 class VurizListRowBackgroundTest : public ::testing::TestWithParam<BackgroundCase> {};
 
@@ -48,8 +48,8 @@ TEST_P(VurizListRowBackgroundTest, PaintsByPositionAndPressState) {
     if (!fill) return;
     EXPECT_EQ(fill->corners, *c.expectedShape);
     if (c.expectsPressedGrey) {
-        EXPECT_EQ(fill->color.resolve(ColorScheme::light), kGrey);
-        EXPECT_EQ(fill->color.resolve(ColorScheme::dark), kGrey);
+        EXPECT_EQ(fill->color.resolve(ColorScheme::light), kListRowPressedGrey);
+        EXPECT_EQ(fill->color.resolve(ColorScheme::dark), kListRowPressedGrey);
     } else {
         EXPECT_EQ(fill->color.resolve(ColorScheme::light), (Color::Resolved{1, 1, 1, 1}));
         EXPECT_EQ(fill->color.resolve(ColorScheme::dark), (Color::Resolved{0.129, 0.145, 0.173, 1}));
