@@ -1,50 +1,66 @@
 #include "DeclarativeUI/Tasks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
 
 #include "DeclarativeUI/Modifiers.h"
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 
 namespace DeclarativeUI {
 
 namespace {
 
-struct Sleeper {
+// One pending sleep. Ownership runs one way: the clock's timer entry owns the sleeper (through its
+// action), the sleeper owns the continuation, and the sleeper only observes its timer and its token.
+// Were the sleeper to own its timer as well, a timer dropped unrun (its scheduler released) would
+// leave the two keeping each other alive, and with them everything the continuation captured.
+struct TasksSleeper {
     std::function<void(SleepResult)> then;
     std::atomic<bool> finished{false};
     std::mutex mutex;
-    std::shared_ptr<Dispatch::WorkItem> timer;
+    std::weak_ptr<Dispatch::ScheduledAction> timer;
     Dispatch::CancellationRegistration registration;
 
+    // Runs on the main queue; the first result wins.
     void finish(SleepResult result) {
         if (finished.exchange(true)) return;
         std::function<void(SleepResult)> f;
+        std::shared_ptr<Dispatch::ScheduledAction> pending;
         {
             std::lock_guard lock(mutex);
-            if (timer) timer->cancel();
+            pending = timer.lock();
             f = std::move(then);
         }
+        if (pending) pending->cancel();
         if (f) f(result);
         std::lock_guard lock(mutex);
         registration.reset();
     }
+
+    static void finishOnMainQueue(const std::shared_ptr<TasksSleeper>& sleeper, SleepResult result) {
+        Dispatch::MainQueue::shared()->async([sleeper, result] { sleeper->finish(result); });
+    }
 };
 
-void start(Dispatch::Duration delay, const Dispatch::CancellationToken& token, std::function<void(SleepResult)> then) {
-    const auto& queue = Dispatch::MainQueue::shared();
-    auto sleeper = std::make_shared<Sleeper>();
+std::shared_ptr<Dispatch::Scheduler> tasksSleepClock(const std::shared_ptr<Dispatch::Scheduler>& clock) {
+    return clock ? clock : Dispatch::MainQueue::shared()->scheduler();
+}
+
+void tasksStartSleep(Dispatch::Scheduler& clock, Dispatch::Instant deadline, const Dispatch::CancellationToken& token,
+                     std::function<void(SleepResult)> then) {
+    auto sleeper = std::make_shared<TasksSleeper>();
     sleeper->then = std::move(then);
+    auto timer = clock.schedule(deadline, [sleeper] { TasksSleeper::finishOnMainQueue(sleeper, SleepResult::elapsed); });
     {
         std::lock_guard lock(sleeper->mutex);
-        sleeper->timer = queue->asyncAfter(delay, [sleeper] { sleeper->finish(SleepResult::elapsed); });
+        sleeper->timer = timer;
     }
-    std::weak_ptr<Sleeper> weak = sleeper;
+    std::weak_ptr<TasksSleeper> weak = sleeper;
     auto registration = token.onCancel([weak] {
-        if (auto s = weak.lock()) {
-            Dispatch::MainQueue::shared()->async([s] { s->finish(SleepResult::cancelled); });
-        }
+        if (auto s = weak.lock()) TasksSleeper::finishOnMainQueue(s, SleepResult::cancelled);
     });
     std::lock_guard lock(sleeper->mutex);
     if (!sleeper->finished) sleeper->registration = std::move(registration);
@@ -52,14 +68,16 @@ void start(Dispatch::Duration delay, const Dispatch::CancellationToken& token, s
 
 }  // namespace
 
-void sleep(Dispatch::Duration duration, const Dispatch::CancellationToken& token, std::function<void(SleepResult)> then) {
-    start(std::max(duration, Dispatch::Duration::zero()), token, std::move(then));
+void sleep(Dispatch::Duration duration, const Dispatch::CancellationToken& token, std::function<void(SleepResult)> then,
+           const std::shared_ptr<Dispatch::Scheduler>& clock) {
+    const auto scheduler = tasksSleepClock(clock);
+    tasksStartSleep(*scheduler, scheduler->now() + std::max(duration, Dispatch::Duration::zero()), token,
+                    std::move(then));
 }
 
 void sleepUntil(Dispatch::Instant deadline, const Dispatch::CancellationToken& token,
-                std::function<void(SleepResult)> then) {
-    const auto now = Dispatch::MainQueue::shared()->scheduler()->now();
-    start(std::max(deadline - now, Dispatch::Duration::zero()), token, std::move(then));
+                std::function<void(SleepResult)> then, const std::shared_ptr<Dispatch::Scheduler>& clock) {
+    tasksStartSleep(*tasksSleepClock(clock), deadline, token, std::move(then));
 }
 
 View View::task(TaskPriority priority, std::function<void(const Dispatch::CancellationToken&)> action) const {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 #include "support/LayoutSupport.h"
 
 namespace DeclarativeUI {
@@ -39,6 +43,52 @@ TEST_F(TasksTest, SleepWaitsOnTheMainQueueClockAndEndsAtOnceWhenCancelled) {
     scope.queue().runUntilIdle();
     EXPECT_EQ(results, (std::vector<SleepResult>{SleepResult::cancelled, SleepResult::elapsed, SleepResult::cancelled,
                                                  SleepResult::elapsed}));
+}
+
+TEST_F(TasksTest, SleepOnAGivenClockWaitsForThatClockAndAnswersOnTheMainQueue) {
+    const auto clock = std::make_shared<Dispatch::ManualScheduler>();
+    std::vector<SleepResult> results;
+    auto record = [&](SleepResult r) { results.push_back(r); };
+    Dispatch::CancellationSource waiting, cancelled;
+    sleep(200ms, waiting.token(), record, clock);
+    sleepUntil(clock->now() + 1s, cancelled.token(), record, clock);
+    scope.scheduler().advance(10s);
+    EXPECT_TRUE(results.empty()) << "the main queue's clock does not time these sleeps";
+
+    clock->advance(200ms);
+    EXPECT_TRUE(results.empty()) << "the continuation waits for the main queue";
+    scope.queue().drain();
+    EXPECT_EQ(results, std::vector<SleepResult>{SleepResult::elapsed});
+
+    cancelled.cancel();
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(clock->pendingCount(), 0u) << "the cancelled sleep's timer is dropped";
+    clock->advance(5s);
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(results, (std::vector<SleepResult>{SleepResult::elapsed, SleepResult::cancelled}));
+}
+
+// Only the pending timer owns a sleep: when its clock drops the timer unrun, the continuation and
+// what it captured are released, though the token lives on uncancelled.
+TEST(TasksSleepOwnership, ATimerDroppedUnrunReleasesTheContinuation) {
+    for (const bool onMainQueue : {true, false}) {
+        SCOPED_TRACE(onMainQueue ? "the main queue's clock" : "a given clock");
+        auto captured = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = captured;
+        Dispatch::CancellationSource source;
+        int calls = 0;
+        {
+            Dispatch::MainQueueTestScope scope;
+            std::shared_ptr<Dispatch::Scheduler> clock;
+            if (!onMainQueue) clock = std::make_shared<Dispatch::ManualScheduler>();
+            sleep(1s, source.token(), [&calls, captured = std::move(captured)](SleepResult) { ++calls; }, clock);
+            scope.queue().runUntilIdle();
+            ASSERT_FALSE(watched.expired());
+        }  // the test scope releases the main queue's manual clock; a given clock goes with this block
+        EXPECT_TRUE(watched.expired());
+        source.cancel();
+        EXPECT_EQ(calls, 0);
+    }
 }
 
 TEST_F(TasksTest, TaskRestartsWhenItsIdChangesAndIsCancelledWhenItsViewDisappears) {
