@@ -1,7 +1,5 @@
 #include "VurizUI/Chips/FilterChip.h"
 
-#include <atomic>
-#include <mutex>
 #include <vector>
 
 #include <unicode/uchar.h>
@@ -142,36 +140,7 @@ Dispatch::Instant SchedulerPressClock::now() const { return scheduler()->now(); 
 
 void SchedulerPressClock::sleep(Dispatch::Instant deadline, std::optional<Dispatch::Duration>,
                                 const Dispatch::CancellationToken& token, std::function<void(SleepResult)> then) const {
-    struct Sleeper {
-        std::atomic<bool> finished{false};
-        std::mutex mutex;
-        std::function<void(SleepResult)> then;
-        std::shared_ptr<Dispatch::ScheduledAction> timer;
-        Dispatch::CancellationRegistration registration;
-        // Hands the result to the main queue once.
-        void finish(SleepResult result) {
-            if (finished.exchange(true)) return;
-            std::function<void(SleepResult)> f;
-            {
-                std::lock_guard lock(mutex);
-                if (timer) timer->cancel();
-                f = std::move(then);
-            }
-            Dispatch::MainQueue::shared()->async([f = std::move(f), result] {
-                if (f) f(result);
-            });
-        }
-    };
-    auto sleeper = std::make_shared<Sleeper>();
-    sleeper->then = std::move(then);
-    std::weak_ptr<Sleeper> weak = sleeper;
-    auto timer = scheduler()->schedule(deadline, [sleeper] { sleeper->finish(SleepResult::elapsed); });
-    auto registration = token.onCancel([weak] {
-        if (auto s = weak.lock()) s->finish(SleepResult::cancelled);
-    });
-    std::lock_guard lock(sleeper->mutex);
-    sleeper->timer = std::move(timer);
-    if (!sleeper->finished) sleeper->registration = std::move(registration);
+    DeclarativeUI::sleepUntil(deadline, token, std::move(then), scheduler());
 }
 
 FilterChipPressClockKey::Value FilterChipPressClockKey::defaultValue() {
