@@ -4,7 +4,12 @@
 #include <algorithm>
 
 #include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/UIHostingController.h"
+#include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/ViewRef.h"
+#include "UIKit/UIAlertController.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
 
 namespace DebugScreenPreviews {
 
@@ -28,6 +33,53 @@ std::vector<std::string> renderedAccessibilityIdentifiers(const DeclarativeUI::V
         for (const auto* tag : view.modifiersOf<DeclarativeUI::AccessibilityIdentifierModifier>())
             identifiers.push_back(tag->identifier);
     return identifiers;
+}
+
+namespace {
+
+// Walks a UIKit tree; a presentation reached from several controllers (a child's, seen from its parent
+// too) is read once.
+class UIKitIdentifierWalk {
+public:
+    std::vector<std::string> identifiers;
+
+    void view(const UIKit::UIView& view) {
+        if (!view.accessibilityIdentifier().empty()) identifiers.push_back(view.accessibilityIdentifier());
+        const auto controller = view.owningViewController();
+        if (const auto hosting = std::dynamic_pointer_cast<DeclarativeUI::UIHostingController>(controller);
+            hosting && hosting->host()) {
+            const auto hosted = renderedAccessibilityIdentifiers(hosting->host()->root());
+            identifiers.insert(identifiers.end(), hosted.begin(), hosted.end());
+        }
+        for (const auto& subview : view.subviews()) this->view(*subview);
+        if (controller)
+            if (const auto presented = controller->presentedViewController()) this->presented(presented);
+    }
+
+private:
+    void presented(const std::shared_ptr<UIKit::UIViewController>& controller) {
+        if (std::find(seen_.begin(), seen_.end(), controller.get()) != seen_.end()) return;
+        seen_.push_back(controller.get());
+        if (const auto* alert = dynamic_cast<const UIKit::UIAlertController*>(controller.get())) {
+            if (const auto& alertView = alert->viewIfLoaded(); alertView && !alertView->accessibilityIdentifier().empty())
+                identifiers.push_back(alertView->accessibilityIdentifier());
+            for (const auto& action : alert->actions())
+                if (action->accessibilityIdentifier() && !action->accessibilityIdentifier()->empty())
+                    identifiers.push_back(*action->accessibilityIdentifier());
+            return;
+        }
+        if (const auto& presentedView = controller->viewIfLoaded()) view(*presentedView);
+    }
+
+    std::vector<const UIKit::UIViewController*> seen_;
+};
+
+}  // namespace
+
+std::vector<std::string> renderedAccessibilityIdentifiers(const UIKit::UIView& root) {
+    UIKitIdentifierWalk walk;
+    walk.view(root);
+    return std::move(walk.identifiers);
 }
 
 std::vector<std::string> identifiersMissingFrom(const DeclarativeUI::ViewRef& root,

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/UIHostingController.h"
+#include "Dispatch/MainQueue.h"
+#include "UIKit/UIView.h"
 
 namespace DebugScreenPreviews {
 namespace {
@@ -98,6 +101,31 @@ TEST(AccessibilityIdentifierPreviewsTest, RenderedIdentifiersAreReadInDrawingOrd
     EXPECT_EQ(missing.size(), controlPreviewIdentifiers.size() - 3);
     EXPECT_EQ(missing.front(), "debug.controls.animated-button");
     EXPECT_TRUE(std::find(missing.begin(), missing.end(), "debug.controls.pill.week") == missing.end());
+}
+
+TEST(AccessibilityIdentifierPreviewsTest, UIKitIdentifiersAreReadDepthFirstIntoHostedViews) {
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope queue;
+    auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 300, 200});
+    root->setAccessibilityIdentifier("debug.uikit-empty");
+    auto button = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 100, 44});
+    button->setAccessibilityIdentifier("debug.uikit-empty.action");
+    auto untagged = std::make_shared<UIKit::UIView>();
+    auto hosting = std::make_shared<UIHostingController>(
+        VStack({Text("Tip").accessibilityIdentifier("debug.uikit-tooltip"),
+                Text("x").accessibilityIdentifier("debug.uikit-tooltip.dismiss")}));
+    hosting->view()->setFrame({0, 0, 200, 80});
+    hosting->view()->layoutIfNeeded();
+    untagged->addSubview(hosting->view());
+    root->addSubview(button);
+    root->addSubview(untagged);
+
+    EXPECT_EQ(renderedAccessibilityIdentifiers(*root),
+              (std::vector<std::string>{"debug.uikit-empty", "debug.uikit-empty.action", "debug.uikit-tooltip",
+                                        "debug.uikit-tooltip.dismiss"}));
+    // A hosting controller that has not laid its view out yet shows nothing to read.
+    auto unlaid = std::make_shared<UIHostingController>(Text("Later").accessibilityIdentifier("debug.later"));
+    EXPECT_TRUE(renderedAccessibilityIdentifiers(*unlaid->view()).empty());
 }
 
 }  // namespace

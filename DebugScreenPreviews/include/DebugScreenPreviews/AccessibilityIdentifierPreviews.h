@@ -17,6 +17,9 @@
 namespace DeclarativeUI {
 class ViewRef;
 }
+namespace UIKit {
+class UIView;
+}
 
 namespace DebugScreenPreviews {
 
@@ -113,6 +116,12 @@ inline constexpr std::array<std::string_view, 29> sheetPreviewIdentifiers{
 // Every accessibility identifier set in the rendered subtree, in drawing order (a view tagged twice
 // contributes each tag, innermost first), for comparing a page against its list.
 std::vector<std::string> renderedAccessibilityIdentifiers(const DeclarativeUI::ViewRef& root);
+
+// Every accessibility identifier of a UIKit view tree, depth first (a view before its subviews): each
+// view's own, then those of the declarative view a hosting controller shows in it, then its
+// subviews', and last those of what the view's controller presents (an alert: the alert's view, then
+// its actions in order; anything else: its view's tree), each presentation once.
+std::vector<std::string> renderedAccessibilityIdentifiers(const UIKit::UIView& root);
 
 // The listed identifiers the rendered subtree does not carry, in list order.
 std::vector<std::string> identifiersMissingFrom(const DeclarativeUI::ViewRef& root,
