@@ -10,17 +10,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/Scheduler.h"
-#include "Foundation/FileManager.h"
-#include "Foundation/ProcessInfo.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace ImageCache::Testing {
 
@@ -64,25 +59,6 @@ inline bool runMainUntil(const std::function<bool()>& done) {
 }
 
 // A temporary folder that is the system root (VURIZ_SYSTEM_ROOT) for its lifetime.
-class TemporarySystemRoot {
-public:
-    TemporarySystemRoot() : path_(make()), variable_(std::string(Foundation::FileManager::systemRootVariable), path_.string()) {}
-    ~TemporarySystemRoot() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TemporarySystemRoot(const TemporarySystemRoot&) = delete;
-    TemporarySystemRoot& operator=(const TemporarySystemRoot&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static std::filesystem::path make() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "imagecache-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        return pattern;
-    }
-    std::filesystem::path path_;
-    Foundation::ScopedEnvironmentVariable variable_;
-};
+using TemporarySystemRoot = TestSupport::TemporarySystemRoot;
 
 }  // namespace ImageCache::Testing
