@@ -22,6 +22,7 @@
 #include "VurizUI/Pickers/SegmentedPicker.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Toggles/TintToggleStyle.h"
+#include "VurizUI/Voice/AnimatedButton.h"
 #include "VurizUI/Voice/VoiceActionButton.h"
 
 namespace VurizUI {
@@ -65,10 +66,22 @@ View voiceActionSample(bool isDisabled, bool isLoading, VoiceActionButtonIcon ic
                              .action = [] {}};
 }
 
+// The animated button at rest: its trigger is a constant false, so the sweep never starts.
+View animatedButtonSample() {
+    return AnimatedButton{.buttonText = "Continue",
+                          .textColor = VurizColor::lightFFFFFFDarkFFFFFFAlt2().color(),
+                          .animationDuration = 6,
+                          .triggerAnimation = Binding<bool>::constant(false),
+                          .accessibilityIdentifier = "debug.controls.animated-button",
+                          .onTap = [] {},
+                          .onCompletion = [] {}};
+}
+
 View buttonsSection() {
     return ShowcaseSection{
         "Buttons",
         Group({
+            ShowcaseItem{"AnimatedButton", std::nullopt, animatedButtonSample()},
             ShowcaseItem{"VoiceActionButton: idle / loading / disabled", std::nullopt,
                          controlPreviewRow({
                              voiceActionSample(false, false, VoiceActionButtonIcon::microphone,

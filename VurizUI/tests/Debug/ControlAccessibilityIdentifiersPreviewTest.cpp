@@ -77,12 +77,12 @@ protected:
 
 TEST_F(ControlIdentifierPageTest, RenderedIdentifiersAreExactlyTheListInPageOrder) {
     const auto host = page();
-    // The animated button is not on the page yet.
-    std::vector<std::string> expected(DebugScreenPreviews::controlPreviewIdentifiers.begin() + 1,
-                                      DebugScreenPreviews::controlPreviewIdentifiers.end());
+    const std::vector<std::string> expected(DebugScreenPreviews::controlPreviewIdentifiers.begin(),
+                                            DebugScreenPreviews::controlPreviewIdentifiers.end());
     EXPECT_EQ(DebugScreenPreviews::renderedAccessibilityIdentifiers(host->root()), expected);
-    EXPECT_EQ(DebugScreenPreviews::identifiersMissingFrom(host->root(), DebugScreenPreviews::controlPreviewIdentifiers),
-              std::vector<std::string>{"debug.controls.animated-button"});
+    EXPECT_TRUE(DebugScreenPreviews::identifiersMissingFrom(host->root(),
+                                                            DebugScreenPreviews::controlPreviewIdentifiers)
+                    .empty());
 }
 
 TEST_F(ControlIdentifierPageTest, TheFourthBookmarkAndTheUntaggedChipCarryNoIdentifier) {
