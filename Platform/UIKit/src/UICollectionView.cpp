@@ -31,6 +31,7 @@ void UICollectionViewCell::layoutSubviews() {
 }
 
 UICollectionViewDataSource::~UICollectionViewDataSource() = default;
+int UICollectionViewDataSource::numberOfSections(UICollectionView&) { return 1; }
 UICollectionViewDelegate::~UICollectionViewDelegate() = default;
 void UICollectionViewDelegate::willDisplayCell(UICollectionView&, UICollectionViewCell&, const IndexPath&) {}
 bool UICollectionViewDelegate::shouldSelectItem(UICollectionView&, const IndexPath&) { return true; }
@@ -42,8 +43,8 @@ void UICollectionViewDelegate::scrollViewWillBeginDragging(UICollectionView&) {}
 // ---- Collection view ------------------------------------------------------------------------------
 
 struct UICollectionView::Animation {
-    CGFloat from = 0;
-    CGFloat to = 0;
+    CGPoint from;
+    CGPoint to;
     Dispatch::Instant start;
 };
 
@@ -56,6 +57,8 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
     if (!layout) return;
     layout_ = std::move(layout);
     layoutChanges_.push_back({layout_, animated && areAnimationsEnabled()});
+    for (auto& [key, view] : decorations_) view->removeFromSuperview();
+    decorations_.clear();
     layoutInvalid_ = true;
     setNeedsLayout();
 }
@@ -107,26 +110,66 @@ void UICollectionView::reloadData() {
 
 void UICollectionView::readCounts() {
     auto source = dataSource_.lock();
-    itemCount_ = source ? std::max(0, source->numberOfItemsInSection(*this, 0)) : 0;
+    itemCounts_.clear();
+    const int sections = source ? std::max(0, source->numberOfSections(*this)) : 1;
+    for (int s = 0; s < sections; ++s) itemCounts_.push_back(source ? std::max(0, source->numberOfItemsInSection(*this, s)) : 0);
     countsValid_ = true;
 }
 
-int UICollectionView::numberOfItemsInSection(int section) {
-    if (section != 0) return 0;
+int UICollectionView::numberOfSections() {
     if (!countsValid_) readCounts();
-    return itemCount_;
+    return static_cast<int>(itemCounts_.size());
+}
+
+int UICollectionView::numberOfItemsInSection(int section) {
+    if (!countsValid_) readCounts();
+    if (section < 0 || section >= static_cast<int>(itemCounts_.size())) return 0;
+    return itemCounts_[static_cast<std::size_t>(section)];
+}
+
+bool UICollectionView::hasItem(const IndexPath& indexPath) {
+    return indexPath.item >= 0 && indexPath.item < numberOfItemsInSection(indexPath.section);
+}
+
+bool UICollectionView::scrollsVertically() const {
+    return content_.scrollDirection == UICollectionViewScrollDirection::vertical;
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItem(const IndexPath& indexPath) const {
-    if (indexPath.section != 0) return nullptr;
-    auto it = displayed_.find(indexPath.item);
+    auto it = displayed_.find(indexPath);
     return it == displayed_.end() ? nullptr : it->second;
 }
 
 std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems() const {
     std::vector<IndexPath> out;
-    for (const auto& [item, cell] : displayed_) out.push_back(IndexPath::forItem(item, 0));
+    for (const auto& [path, cell] : displayed_) out.push_back(path);
     return out;
+}
+
+std::optional<CGRect> UICollectionView::frameForItem(const IndexPath& indexPath) const {
+    if (indexPath.section < 0 || indexPath.section >= static_cast<int>(content_.itemFrames.size())) return std::nullopt;
+    const auto& frames = content_.itemFrames[static_cast<std::size_t>(indexPath.section)];
+    if (indexPath.item < 0 || indexPath.item >= static_cast<int>(frames.size())) return std::nullopt;
+    return frames[static_cast<std::size_t>(indexPath.item)];
+}
+
+std::vector<std::shared_ptr<UIView>> UICollectionView::decorationViews() const {
+    std::vector<std::shared_ptr<UIView>> out;
+    for (const auto& [key, view] : decorations_) out.push_back(view);
+    return out;
+}
+
+void UICollectionView::placeDecorations() {
+    if (!layout_) return;
+    for (const auto& placement : content_.decorations) {
+        auto& view = decorations_[{placement.section, placement.elementKind}];
+        if (!view) {
+            view = layout_->makeDecorationView(placement.elementKind);
+            if (!view) continue;
+        }
+        view->setFrame(placement.frame.offsetBy(-offset_.x, -offset_.y));
+        if (view->superview().get() != this) insertSubview(view, 0);
+    }
 }
 
 void UICollectionView::layoutSubviews() {
@@ -140,21 +183,36 @@ void UICollectionView::layoutSubviews() {
     const bool layoutInvalid = layoutInvalid_ || size != laidOutSize_;
     layoutInvalid_ = false;
     laidOutSize_ = size;
-    geometry_ = layout->sectionGeometry(itemCount_, size);
+    content_ = layout->contentGeometry(itemCounts_, size);
+    geometry_ = layout->sectionGeometry(itemCounts_.empty() ? 0 : itemCounts_.front(), size);
 
-    std::vector<int> visible;
-    for (int i = 0; i < static_cast<int>(geometry_.itemFrames.size()); ++i) {
-        const CGRect& f = geometry_.itemFrames[static_cast<std::size_t>(i)];
-        if (size.width > 0 && f.maxX() > offset_ && f.minX() < offset_ + size.width) visible.push_back(i);
+    // An item is visible when it overlaps the bounds along the scrolling direction.
+    const bool vertical = scrollsVertically();
+    auto isVisible = [&](const CGRect& f) {
+        if (vertical) return size.height > 0 && f.maxY() > offset_.y && f.minY() < offset_.y + size.height;
+        return size.width > 0 && f.maxX() > offset_.x && f.minX() < offset_.x + size.width;
+    };
+    std::vector<IndexPath> visible;
+    for (int s = 0; s < static_cast<int>(content_.itemFrames.size()); ++s) {
+        const auto& frames = content_.itemFrames[static_cast<std::size_t>(s)];
+        for (int i = 0; i < static_cast<int>(frames.size()); ++i) {
+            if (isVisible(frames[static_cast<std::size_t>(i)])) visible.push_back(IndexPath::forItem(i, s));
+        }
     }
+    auto frameOf = [&](const IndexPath& p) {
+        return content_.itemFrames[static_cast<std::size_t>(p.section)][static_cast<std::size_t>(p.item)];
+    };
     // As on the platform, the layout (and its visible-items handler) runs before cells are fetched.
     std::vector<NSCollectionLayoutVisibleItem> items;
-    for (int i : visible) items.push_back({IndexPath::forItem(i, 0), geometry_.itemFrames[static_cast<std::size_t>(i)]});
-    if (layoutInvalid) layout->didLayOut(items, {offset_, 0}, size);
+    for (const auto& p : visible) {
+        if (p.section == 0) items.push_back({p, frameOf(p)});
+    }
+    if (layoutInvalid) layout->didLayOut(items, offset_, size);
+    placeDecorations();
 
     for (auto it = displayed_.begin(); it != displayed_.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) != visible.end()) {
-            it->second->setFrame(geometry_.itemFrames[static_cast<std::size_t>(it->first)].offsetBy(-offset_, 0));
+            it->second->setFrame(frameOf(it->first).offsetBy(-offset_.x, -offset_.y));
             ++it;
             continue;
         }
@@ -163,22 +221,21 @@ void UICollectionView::layoutSubviews() {
         it = displayed_.erase(it);
     }
     auto source = dataSource_.lock();
-    for (int i : visible) {
-        if (displayed_.contains(i) || !source) continue;
-        const IndexPath path = IndexPath::forItem(i, 0);
+    for (const auto& path : visible) {
+        if (displayed_.contains(path) || !source) continue;
         auto cell = source->cellForItemAtIndexPath(*this, path);
         if (!cell) continue;
-        cell->setFrame(geometry_.itemFrames[static_cast<std::size_t>(i)].offsetBy(-offset_, 0));
-        const bool selected = std::find(selectedItems_.begin(), selectedItems_.end(), i) != selectedItems_.end();
+        cell->setFrame(frameOf(path).offsetBy(-offset_.x, -offset_.y));
+        const bool selected = std::find(selectedItems_.begin(), selectedItems_.end(), path) != selectedItems_.end();
         if (cell->isSelected() != selected) cell->setSelected(selected);
         if (cell->isHighlighted()) cell->setHighlighted(false);
         addSubview(cell);
-        displayed_[i] = cell;
+        displayed_[path] = cell;
         if (auto d = delegate_.lock()) d->willDisplayCell(*this, *cell, path);
     }
 }
 
-void UICollectionView::moveTo(CGFloat offset) {
+void UICollectionView::moveTo(CGPoint offset) {
     offset_ = offset;
     layoutInvalid_ = true;
     setNeedsLayout();
@@ -187,71 +244,85 @@ void UICollectionView::moveTo(CGFloat offset) {
 
 void UICollectionView::setContentOffset(CGPoint offset, bool animated) {
     const bool animate = animated && areAnimationsEnabled();
-    scrollRecords_.push_back({offset_, offset.x, animate});
+    scrollRecords_.push_back({offset_.x, offset.x, animate, offset_.y, offset.y});
     if (animate) {
-        startAnimation(offset.x);
+        startAnimation(offset);
     } else {
         animation_.reset();
-        moveTo(offset.x);
+        moveTo(offset);
     }
 }
 
 void UICollectionView::scrollToItem(const IndexPath& indexPath, UICollectionViewScrollPosition position,
                                     bool animated) {
-    const int count = numberOfItemsInSection(indexPath.section);
-    if (indexPath.section != 0 || indexPath.item < 0 || indexPath.item >= count || !layout_) return;
-    const auto geometry = layout_->sectionGeometry(count, bounds().size);
-    const CGRect& f = geometry.itemFrames[static_cast<std::size_t>(indexPath.item)];
-    const CGFloat width = bounds().size.width;
-    CGFloat target = offset_;
-    switch (position) {
-        case UICollectionViewScrollPosition::centeredHorizontally: target = f.midX() - width / 2; break;
-        case UICollectionViewScrollPosition::left: target = f.minX(); break;
-        case UICollectionViewScrollPosition::right: target = f.maxX() - width; break;
-        default: break;
+    if (!hasItem(indexPath) || !layout_) return;
+    const CGSize size = bounds().size;
+    const auto content = layout_->contentGeometry(itemCounts_, size);
+    if (indexPath.section >= static_cast<int>(content.itemFrames.size()) ||
+        indexPath.item >= static_cast<int>(content.itemFrames[static_cast<std::size_t>(indexPath.section)].size())) {
+        return;
     }
-    target = std::clamp(target, geometry.minOffset, geometry.maxOffset);
-    setContentOffset({target, 0}, animated);
+    const CGRect f = content.itemFrames[static_cast<std::size_t>(indexPath.section)][static_cast<std::size_t>(indexPath.item)];
+    CGPoint target = offset_;
+    if (content.scrollDirection == UICollectionViewScrollDirection::vertical) {
+        const UIEdgeInsets inset = adjustedContentInset();
+        switch (position) {
+            case UICollectionViewScrollPosition::top: target.y = f.minY() - inset.top; break;
+            case UICollectionViewScrollPosition::centeredVertically: target.y = f.midY() - size.height / 2; break;
+            case UICollectionViewScrollPosition::bottom: target.y = f.maxY() - size.height + inset.bottom; break;
+            default: break;
+        }
+        const CGFloat minY = -inset.top;
+        const CGFloat maxY = std::max(minY, content.contentSize.height - size.height + inset.bottom);
+        target.y = std::clamp(target.y, minY, maxY);
+    } else {
+        const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), size);
+        switch (position) {
+            case UICollectionViewScrollPosition::centeredHorizontally: target.x = f.midX() - size.width / 2; break;
+            case UICollectionViewScrollPosition::left: target.x = f.minX(); break;
+            case UICollectionViewScrollPosition::right: target.x = f.maxX() - size.width; break;
+            default: break;
+        }
+        target.x = std::clamp(target.x, geometry.minOffset, geometry.maxOffset);
+    }
+    setContentOffset(target, animated);
 }
 
 std::vector<IndexPath> UICollectionView::indexPathsForSelectedItems() const {
-    std::vector<int> items = selectedItems_;
+    std::vector<IndexPath> items = selectedItems_;
     std::sort(items.begin(), items.end());
-    std::vector<IndexPath> out;
-    for (int item : items) out.push_back(IndexPath::forItem(item, 0));
-    return out;
+    return items;
 }
 
 void UICollectionView::selectItem(const IndexPath& indexPath, bool animated, UICollectionViewScrollPosition position) {
-    if (indexPath.section != 0 || indexPath.item < 0 || indexPath.item >= numberOfItemsInSection(0)) return;
+    if (!hasItem(indexPath)) return;
     if (!allowsMultipleSelection_) {
         for (const auto& other : indexPathsForSelectedItems()) {
             if (other != indexPath) deselectItem(other, false);
         }
     }
-    if (std::find(selectedItems_.begin(), selectedItems_.end(), indexPath.item) == selectedItems_.end()) {
-        selectedItems_.push_back(indexPath.item);
+    if (std::find(selectedItems_.begin(), selectedItems_.end(), indexPath) == selectedItems_.end()) {
+        selectedItems_.push_back(indexPath);
     }
     if (auto cell = cellForItem(indexPath); cell && !cell->isSelected()) cell->setSelected(true);
     if (position != UICollectionViewScrollPosition::none) scrollToItem(indexPath, position, animated);
 }
 
 void UICollectionView::deselectItem(const IndexPath& indexPath, bool) {
-    const auto it = std::find(selectedItems_.begin(), selectedItems_.end(), indexPath.item);
-    if (indexPath.section != 0 || it == selectedItems_.end()) return;
+    const auto it = std::find(selectedItems_.begin(), selectedItems_.end(), indexPath);
+    if (it == selectedItems_.end()) return;
     selectedItems_.erase(it);
     if (auto cell = cellForItem(indexPath); cell && cell->isSelected()) cell->setSelected(false);
 }
 
 void UICollectionView::tapItem(const IndexPath& indexPath) {
-    if (indexPath.section != 0 || indexPath.item < 0 || indexPath.item >= numberOfItemsInSection(0)) return;
+    if (!hasItem(indexPath)) return;
     if (auto cell = cellForItem(indexPath)) {
         cell->setHighlighted(true);
         cell->setHighlighted(false);
     }
     auto delegate = delegate_.lock();
-    const bool selected =
-        std::find(selectedItems_.begin(), selectedItems_.end(), indexPath.item) != selectedItems_.end();
+    const bool selected = std::find(selectedItems_.begin(), selectedItems_.end(), indexPath) != selectedItems_.end();
     if (selected && allowsMultipleSelection_) {
         if (delegate && !delegate->shouldDeselectItem(*this, indexPath)) return;
         deselectItem(indexPath, false);
@@ -267,14 +338,14 @@ void UICollectionView::scrollRectToVisible(const CGRect& rect, bool animated) {
     if (!layout_) return;
     const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), bounds().size);
     const CGFloat width = bounds().size.width;
-    CGFloat target = offset_;
-    if (rect.minX() < offset_) {
+    CGFloat target = offset_.x;
+    if (rect.minX() < offset_.x) {
         target = rect.minX();
-    } else if (rect.maxX() > offset_ + width) {
+    } else if (rect.maxX() > offset_.x + width) {
         target = rect.maxX() - width;
     }
     target = std::clamp(target, geometry.minOffset, std::max(geometry.minOffset, geometry.maxOffset));
-    if (target != offset_) setContentOffset({target, 0}, animated);
+    if (target != offset_.x) setContentOffset({target, offset_.y}, animated);
 }
 
 void UICollectionView::dragBy(CGFloat distance) {
@@ -284,24 +355,24 @@ void UICollectionView::dragBy(CGFloat distance) {
         if (auto d = delegate_.lock()) d->scrollViewWillBeginDragging(*this);
     }
     animation_.reset();
-    CGFloat target = offset_ + distance;
+    CGFloat target = offset_.x + distance;
     if (!bounces_ && layout_) {
         const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), bounds().size);
         target = std::clamp(target, geometry.minOffset, geometry.maxOffset);
     }
-    moveTo(target);
+    moveTo({target, offset_.y});
 }
 
 void UICollectionView::endDragging() {
     dragging_ = false;
     if (!layout_) return;
     const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), bounds().size);
-    const CGFloat rest = geometry.restingOffset(offset_);
-    scrollRecords_.push_back({offset_, rest, true});
-    startAnimation(rest);
+    const CGFloat rest = geometry.restingOffset(offset_.x);
+    scrollRecords_.push_back({offset_.x, rest, true, offset_.y, offset_.y});
+    startAnimation({rest, offset_.y});
 }
 
-void UICollectionView::startAnimation(CGFloat target) {
+void UICollectionView::startAnimation(CGPoint target) {
     auto animation = std::make_shared<Animation>();
     animation->from = offset_;
     animation->to = target;
@@ -318,7 +389,8 @@ void UICollectionView::stepAnimation(const std::shared_ptr<Animation>& animation
     const auto elapsed = Dispatch::MainQueue::shared()->scheduler()->now() - animation->start;
     const double progress = std::min(1.0, Dispatch::toSeconds(elapsed) / Dispatch::toSeconds(scrollAnimationDuration));
     if (progress >= 1) animation_.reset();
-    moveTo(animation->from + (animation->to - animation->from) * progress);
+    moveTo({animation->from.x + (animation->to.x - animation->from.x) * progress,
+            animation->from.y + (animation->to.y - animation->from.y) * progress});
     if (progress >= 1 || animation_ != animation) return;
     std::weak_ptr<UIView> weak = weak_from_this();
     Dispatch::MainQueue::shared()->asyncAfter(scrollFrameInterval, [weak, animation] {

@@ -199,3 +199,48 @@ TEST(UICollectionViewController, ItsViewIsACollectionViewWithTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sections of 2 × 40 items, inset 10 on every side, with a 30-point header; the second scrolls sideways.
+std::shared_ptr<UICollectionViewCompositionalLayout> sectionedTestLayout() {
+    auto layout = std::make_shared<UICollectionViewCompositionalLayout>(
+        [](int index, const NSCollectionLayoutEnvironment&) {
+            const NSCollectionLayoutSize size{NSCollectionLayoutDimension::absolute(100),
+                                              NSCollectionLayoutDimension::absolute(40)};
+            auto section = NSCollectionLayoutSection::make(NSCollectionLayoutGroup::horizontal(size, {NSCollectionLayoutItem::make(size)}));
+            section->setContentInsets({10, 10, 10, 10});
+            section->setInterGroupSpacing(5);
+            section->setBoundarySupplementaryItems({NSCollectionLayoutBoundarySupplementaryItem::make(
+                {NSCollectionLayoutDimension::fractionalWidth(1), NSCollectionLayoutDimension::absolute(30)}, "Header",
+                NSRectAlignment::top)});
+            section->setDecorationItems({NSCollectionLayoutDecorationItem::background("Background")});
+            if (index == 1) section->setOrthogonalScrollingBehavior(Behavior::continuous);
+            return section;
+        });
+    auto configuration = std::make_shared<UICollectionViewCompositionalLayoutConfiguration>();
+    configuration->setInterSectionSpacing(20);
+    layout->setConfiguration(configuration);
+    return layout;
+}
+
+}  // namespace
+
+TEST(UICollectionViewCompositionalLayout, SectionsStackWithHeadersInsetsAndOrthogonalBands) {
+    const auto geometry = sectionedTestLayout()->contentGeometry({2, 2}, {300, 400});
+    ASSERT_EQ(geometry.itemFrames.size(), 2u);
+    // Section 0: inset 10, header to 40, rows at 40 and 85 (40 high, 5 apart), ends at 135 (inset 10).
+    EXPECT_EQ(geometry.itemFrames[0], (std::vector<CGRect>{{10, 40, 100, 40}, {10, 85, 100, 40}}));
+    // Section 1 starts 20 later at 155: header to 195, one band of groups side by side, ends at 245.
+    EXPECT_EQ(geometry.itemFrames[1], (std::vector<CGRect>{{10, 195, 100, 40}, {115, 195, 100, 40}}));
+    EXPECT_EQ(geometry.contentSize, (CGSize{300, 245}));
+    ASSERT_EQ(geometry.decorations.size(), 2u);
+    EXPECT_EQ(geometry.decorations[1].frame, CGRect(0, 155, 300, 90));
+    EXPECT_EQ(geometry.decorations[1].elementKind, "Background");
+}
+
+TEST(UICollectionViewCompositionalLayout, AnUnregisteredDecorationKindStopsTheProgram) {
+    Dispatch::MainQueueTestScope scope;
+    auto view = std::make_shared<UICollectionView>(CGRect(0, 0, 300, 400), sectionedTestLayout());
+    EXPECT_DEATH(view->layoutIfNeeded(), "could not dequeue a view of kind: Background");
+}

@@ -12,11 +12,11 @@ namespace VurizUI {
 namespace {
 
 using namespace DeclarativeUI;
-using Style = UIKit::UIBlurEffect::Style;
+using BlurEffectStyle = UIKit::UIBlurEffect::Style;
 
 // Keeps the UIKit views the blur made, so the test can look at them.
 struct Recording {
-    Style style;
+    BlurEffectStyle style;
     std::shared_ptr<std::vector<std::shared_ptr<UIKit::UIVisualEffectView>>> made;
     View body(Context&) const {
         return View(Recorder{VisualEffectBlur(style), made});
@@ -38,13 +38,13 @@ struct Recording {
 TEST(VisualEffectBlur, ShowsABlurOfItsStyleAndTakesANewStyleAtTheNextUpdate) {
     Dispatch::MainQueueTestScope scope;
     auto made = std::make_shared<std::vector<std::shared_ptr<UIKit::UIVisualEffectView>>>();
-    ViewHost host(Recording{Style::systemThinMaterial, made}, {.proposal = {100, 100}});
+    ViewHost host(Recording{BlurEffectStyle::systemThinMaterial, made}, {.proposal = {100, 100}});
     ASSERT_EQ(made->size(), 1u);
-    EXPECT_EQ(made->front()->effect(), UIKit::UIBlurEffect(Style::systemThinMaterial));
-    host.setRootView(Recording{Style::dark, made});
+    EXPECT_EQ(made->front()->effect(), UIKit::UIBlurEffect(BlurEffectStyle::systemThinMaterial));
+    host.setRootView(Recording{BlurEffectStyle::dark, made});
     host.update();
     EXPECT_EQ(made->size(), 1u);
-    EXPECT_EQ(made->front()->effect(), UIKit::UIBlurEffect(Style::dark));
+    EXPECT_EQ(made->front()->effect(), UIKit::UIBlurEffect(BlurEffectStyle::dark));
 }
 
 }  // namespace

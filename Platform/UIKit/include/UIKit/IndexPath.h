@@ -14,6 +14,9 @@ struct IndexPath {
 
     // Returns the path of `item` in `section`.
     static constexpr IndexPath forItem(int item, int section) { return {section, item}; }
+    // Returns the path of `row` in `section` (tables name items rows).
+    static constexpr IndexPath forRow(int row, int section) { return {section, row}; }
+    constexpr int row() const { return item; }
     friend constexpr auto operator<=>(const IndexPath&, const IndexPath&) = default;
 };
 

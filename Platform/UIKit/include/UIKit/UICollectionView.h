@@ -3,20 +3,23 @@
 // animations.
 //
 // A reference object (hold it by `std::shared_ptr`, made with `std::make_shared`); main-thread only.
-// As on the platform, item counts are read from the data source when data was reloaded and then kept
-// until the next `reloadData()`, so a layout pass between a change of the data and the reload still
-// asks for the old items. A layout pass (at the end of the main queue's turn, or `layoutIfNeeded()`)
-// lays out section 0 and, when a reload, a new layout, a scroll or a new size invalidated the layout,
-// tells the layout the visible items (its visible-items handler runs); then it
-// puts cells that scrolled out in the reuse pool and asks the data source for a cell for each newly
-// visible item (the delegate is told `willDisplayCell` once per display). After `reloadData()` every
-// visible cell is asked for again.
+// As on the platform, section and item counts are read from the data source when data was reloaded
+// and then kept until the next `reloadData()`, so a layout pass between a change of the data and the
+// reload still asks for the old items. A layout pass (at the end of the main queue's turn, or
+// `layoutIfNeeded()`) lays out every section and, when a reload, a new layout, a scroll or a new size
+// invalidated the layout, tells the layout the visible items of section 0 (its visible-items handler
+// runs); then it puts cells that scrolled out in the reuse pool and asks the data source for a cell
+// for each newly visible item (the delegate is told `willDisplayCell` once per display). After
+// `reloadData()` every visible cell is asked for again. Decoration views of the kinds registered on
+// the layout are made once per section and kind and kept behind the cells.
 //
-// Scrolling (section 0 scrolls horizontally): `scrollToItem` and `setContentOffset` jump (one layout
-// pass) or animate over `scrollAnimationDuration` in frames of `scrollFrameInterval` on the main
-// queue's scheduler (one layout pass per frame); inside `UIView::performWithoutAnimation` they jump.
-// The finger: `dragBy` moves the content (one pass per call); `endDragging` decelerates to the
-// resting offset the layout's scrolling behaviour chooses, animated.
+// Scrolling follows the layout's direction: sideways for a flow layout and a one-section
+// compositional layout, along the configuration's direction for a sectioned one. `scrollToItem` and
+// `setContentOffset` jump (one layout pass) or animate over `scrollAnimationDuration` in frames of
+// `scrollFrameInterval` on the main queue's scheduler (one layout pass per frame); inside
+// `UIView::performWithoutAnimation` they jump. The finger: `dragBy` moves the content sideways (one
+// pass per call); `endDragging` decelerates to the resting offset the layout's scrolling behaviour
+// chooses, animated. The adjusted content inset is the content inset (no safe-area adjustment).
 //   collectionView->registerClass<MyCell>("Cell");
 //   collectionView->setDataSource(source);
 //   collectionView->reloadData();
@@ -27,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +79,8 @@ private:
 class UICollectionViewDataSource {
 public:
     virtual ~UICollectionViewDataSource();
+    // Returns the number of sections (default 1).
+    virtual int numberOfSections(UICollectionView& collectionView);
     // Returns the number of items in `section`.
     virtual int numberOfItemsInSection(UICollectionView& collectionView, int section) = 0;
     // Returns the cell for the item at `indexPath` (dequeued from `collectionView`).
@@ -123,9 +129,11 @@ class UICollectionView : public UIView {
 public:
     // One programmatic scroll or deceleration, as started.
     struct ScrollRecord {
-        CGFloat fromOffset = 0;
+        CGFloat fromOffset = 0;  // sideways
         CGFloat toOffset = 0;
         bool animated = false;
+        CGFloat fromOffsetY = 0;  // up and down
+        CGFloat toOffsetY = 0;
         friend bool operator==(const ScrollRecord&, const ScrollRecord&) = default;
     };
     // One change of the layout object.
@@ -163,10 +171,10 @@ public:
     // Forgets the item counts and cells; the next layout pass reads them again.
     void reloadData();
     // Returns the number of items of `section` as the collection view knows it (the count read at
-    // the last reload; read now when data was reloaded since). Sections other than 0 have none.
+    // the last reload; read now when data was reloaded since); 0 for a section it does not have.
     int numberOfItemsInSection(int section);
-    // Returns 1: the collection view shows one section.
-    int numberOfSections() const { return 1; }
+    // Returns the number of sections, as the item counts are read.
+    int numberOfSections();
 
     // Returns the cell shown for `indexPath`, or null.
     std::shared_ptr<UICollectionViewCell> cellForItem(const IndexPath& indexPath) const;
@@ -174,6 +182,12 @@ public:
     std::vector<IndexPath> indexPathsForVisibleItems() const;
     // Returns the frames of the items of section 0 at the last layout pass (content coordinates).
     const std::vector<CGRect>& itemFrames() const { return geometry_.itemFrames; }
+    // Returns the frame of an item at the last layout pass (content coordinates), or none.
+    std::optional<CGRect> frameForItem(const IndexPath& indexPath) const;
+    // Returns the size of the content at the last layout pass.
+    CGSize contentSize() const { return content_.contentSize; }
+    // Returns the decoration views shown, by section and kind.
+    std::vector<std::shared_ptr<UIView>> decorationViews() const;
 
     // Selection. Programmatic changes tell the delegate nothing; a reload clears the selection.
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
@@ -194,6 +208,7 @@ public:
     // Space around the content (recorded; the layout's range does not include it).
     UIEdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(UIEdgeInsets inset) { contentInset_ = inset; }
+    UIEdgeInsets adjustedContentInset() const { return contentInset_; }
     // Scrolls the least distance that shows `rect` (content coordinates), within the allowed range.
     void scrollRectToVisible(const CGRect& rect, bool animated);
 
@@ -204,12 +219,13 @@ public:
     UIScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const { return insetAdjustment_; }
     void setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior b) { insetAdjustment_ = b; }
 
-    // The content offset of section 0 (horizontal; y is always 0).
-    CGPoint contentOffset() const { return {offset_, 0}; }
+    // The content offset (the content point at the bounds' origin).
+    CGPoint contentOffset() const { return offset_; }
     // Scrolls to `offset`, jumping or animated (see above).
     void setContentOffset(CGPoint offset, bool animated);
-    // Scrolls so that the item sits at `position` (horizontal positions only; others leave x alone),
-    // within the offsets the layout allows. Items that do not exist are ignored.
+    // Scrolls so that the item sits at `position` along the layout's direction (sideways positions
+    // for a sideways layout, vertical ones for a vertical layout; others leave the offset alone),
+    // within the offsets the layout and the content inset allow. Items that do not exist are ignored.
     void scrollToItem(const IndexPath& indexPath, UICollectionViewScrollPosition position, bool animated);
     // Returns whether an animated scroll or deceleration is running.
     bool isScrollAnimating() const { return animation_ != nullptr; }
@@ -231,10 +247,13 @@ protected:
 
 private:
     struct Animation;
-    void moveTo(CGFloat offset);
-    void startAnimation(CGFloat target);
+    void moveTo(CGPoint offset);
+    void startAnimation(CGPoint target);
     void stepAnimation(const std::shared_ptr<Animation>& animation);
     void readCounts();
+    bool scrollsVertically() const;
+    bool hasItem(const IndexPath& indexPath);
+    void placeDecorations();
 
     std::shared_ptr<UICollectionViewLayout> layout_;
     std::vector<LayoutChange> layoutChanges_;
@@ -242,11 +261,13 @@ private:
     std::weak_ptr<UICollectionViewDelegate> delegate_;
     std::unordered_map<std::string, std::function<std::shared_ptr<UICollectionViewCell>()>> cellFactories_;
     std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reusePool_;
-    std::map<int, std::shared_ptr<UICollectionViewCell>> displayed_;
+    std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> displayed_;
     bool countsValid_ = false;
-    int itemCount_ = 0;
+    std::vector<int> itemCounts_;
     UICollectionViewSectionGeometry geometry_;
-    CGFloat offset_ = 0;
+    UICollectionViewContentGeometry content_;
+    std::map<std::pair<int, std::string>, std::shared_ptr<UIView>> decorations_;
+    CGPoint offset_;
     bool layoutInvalid_ = true;
     CGSize laidOutSize_;
     std::shared_ptr<Animation> animation_;
@@ -254,7 +275,7 @@ private:
     bool showsHorizontalScrollIndicator_ = true;
     bool bounces_ = true;
     bool allowsMultipleSelection_ = false;
-    std::vector<int> selectedItems_;
+    std::vector<IndexPath> selectedItems_;
     bool scrollEnabled_ = true;
     bool dragging_ = false;
     UIEdgeInsets contentInset_;

@@ -61,6 +61,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    friend class UITableView;
     UITableViewCellStyle style_;
     std::string reuseIdentifier_;
     std::shared_ptr<UIView> contentView_;
