@@ -1,14 +1,19 @@
 #include "DeclarativeUI/UIViewControllerRepresentable.h"
 
 #include "DeclarativeUI/Views.h"
+#include "core/Leaves.h"
 
 namespace DeclarativeUI::detail {
 
 View representedView(std::shared_ptr<UIKit::UIView> view) {
     return GeometryReader([view](const GeometryProxy& proxy) {
         view->setFrame(proxy.frame(CoordinateSpace::global()));
-        return EmptyView();
+        return View(std::make_shared<HostedUIViewNode>(view));
     });
+}
+
+CGSize HostedUIViewNode::sizeThatFits(const ProposedViewSize& proposal, const LeafContext&) const {
+    return proposal.replacingUnspecifiedDimensions();
 }
 
 }  // namespace DeclarativeUI::detail

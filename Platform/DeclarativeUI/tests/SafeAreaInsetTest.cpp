@@ -63,5 +63,19 @@ TEST(SafeAreaInset, BottomAndTrailingInsetsKeepTheirSpacing) {
     }
 }
 
+TEST(SafeAreaInset, TheInsetViewIsDrawnAndTappedAboveContentThatReachesUnderIt) {
+    int barTaps = 0, contentTaps = 0;
+    ViewHost host(Button([&] { ++contentTaps; }, View(Color(0, 0, 1)).ignoresSafeArea())
+                      .safeAreaInset(EdgeSet::bottom(), Button([&] { ++barTaps; }, View(Color(1, 0, 0)).frame(100, 40))),
+                  withSafeArea({}));
+    const auto pixels = renderToPixels(host);
+    EXPECT_EQ(pixels.colorAt(50, 180).red, 255);
+    EXPECT_EQ(pixels.colorAt(50, 100).blue, 255);
+    ASSERT_TRUE(host.tap({50, 180}));
+    ASSERT_TRUE(host.tap({50, 100}));
+    EXPECT_EQ(barTaps, 1);
+    EXPECT_EQ(contentTaps, 1);
+}
+
 }  // namespace
 }  // namespace DeclarativeUI

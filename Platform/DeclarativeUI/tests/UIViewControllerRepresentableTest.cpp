@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "Dispatch/MainQueue.h"
 #include "support/LayoutSupport.h"
@@ -119,6 +120,53 @@ TEST(UIViewRepresentable, MakesTheViewOnceAndUpdatesItWithTheEnvironment) {
     host.update();
     EXPECT_EQ(*makes, 1);
     EXPECT_EQ((*made)->backgroundColor(), UIKit::UIColor::black());
+}
+
+// A representable whose view has a dynamic background and a hidden and a shown subview.
+struct PaintedPanel : UIViewRepresentable<PaintedPanel, UIKit::UIView> {
+    std::shared_ptr<UIKit::UIView> makeUIView(const Context&) const {
+        auto view = std::make_shared<UIKit::UIView>();
+        view->setBackgroundColor(UIKit::UIColor::dynamic([](const UIKit::UITraitCollection& t) {
+            return t.userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark ? UIKit::UIColor(0, 0, 1, 1)
+                                                                              : UIKit::UIColor(1, 0, 0, 1);
+        }));
+        auto shown = std::make_shared<UIKit::UIView>(CGRect{10, 10, 20, 10});
+        shown->setBackgroundColor(UIKit::UIColor(0, 1, 0, 1));
+        auto hidden = std::make_shared<UIKit::UIView>(CGRect{40, 10, 10, 10});
+        hidden->setBackgroundColor(UIKit::UIColor(0, 1, 0, 1));
+        hidden->setHidden(true);
+        view->addSubview(shown);
+        view->addSubview(hidden);
+        return view;
+    }
+    void updateUIView(UIKit::UIView&, const Context&) const {}
+};
+
+TEST(UIViewRepresentable, IsDrawnThroughTheUIKitRendererWhereItIsPlaced) {
+    Dispatch::MainQueueTestScope scope;
+    using RGBA8 = UIKit::UIImagePixels::RGBA8;
+    struct Case {
+        ColorScheme scheme;
+        RGBA8 body;
+    };
+    for (const Case& c : {Case{ColorScheme::light, {255, 0, 0, 255}}, Case{ColorScheme::dark, {0, 0, 255, 255}}}) {
+        EnvironmentValues environment;
+        environment.colorScheme = c.scheme;
+        const auto options = fixedOptions({100, 100}, environment);
+        ViewHost host(VStack({View(Color::clear()).frame(100, 20), View(PaintedPanel{}).frame(60, 30)}), options);
+        scope.queue().runUntilIdle();
+        const auto px = renderToPixels(host);
+        const auto panel = host.root().find("HostedUIView");
+        ASSERT_TRUE(panel);
+        const CGRect f = panel->frame().value_or(CGRect{});
+        EXPECT_EQ(f.size, (CGSize{60, 30}));
+        EXPECT_GT(f.origin.y, 20);  // below the spacer, not at the host's origin
+        auto at = [&](double x, double y) { return px.colorAt(static_cast<int>(f.origin.x + x), static_cast<int>(f.origin.y + y)); };
+        EXPECT_EQ(at(-5, 15), (RGBA8{0, 0, 0, 0}));
+        EXPECT_EQ(at(2, 2), c.body);
+        EXPECT_EQ(at(15, 14), (RGBA8{0, 255, 0, 255}));  // the shown subview
+        EXPECT_EQ(at(45, 14), c.body);                   // the hidden one is not drawn
+    }
 }
 
 TEST(UIHostingController, HostsItsRootViewAtTheViewsSize) {

@@ -16,6 +16,7 @@
 
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/State.h"
+#include "Foundation/Date.h"
 
 namespace DeclarativeUI {
 
@@ -55,6 +56,11 @@ public:
         observe(object);
         return object;
     }
+
+    // Returns the date of this evaluation: the host's fixed date, else its clock's now (the date an
+    // animation timeline shows in this evaluation). Components that keep a start instant take it from
+    // here, so they follow the host's clock.
+    Foundation::Date now() const;
 
     // Returns the measurer the host lays text out with, so a body can place things inside its own
     // text with the widths the text will have.

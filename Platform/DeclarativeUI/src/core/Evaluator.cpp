@@ -184,6 +184,8 @@ std::shared_ptr<detail::StateBoxBase> Context::slotImpl(
     return box;
 }
 
+Foundation::Date Context::now() const { return evaluator_->memory().now; }
+
 std::shared_ptr<const TextMeasurer> Context::textMeasurer() const {
     const auto& measurer = evaluator_->memory().measurer;
     return measurer ? measurer : makePangoTextMeasurer();

@@ -14,6 +14,10 @@
 #include "DeclarativeUI/Text.h"
 #include "core/Nodes.h"
 
+namespace UIKit {
+class UIView;
+}
+
 namespace DeclarativeUI::detail {
 
 // The resolved text attributes of a text element.
@@ -107,6 +111,16 @@ public:
         transparent = false;
     }
     std::string destination;
+};
+
+// A UIKit view shown by a representable: takes the offered space; the renderer draws the view (held
+// weakly: the representable's state owns it) through the UIKit renderer.
+class HostedUIViewNode final : public LeafNode {
+public:
+    explicit HostedUIViewNode(std::weak_ptr<UIKit::UIView> view) : view(std::move(view)) {}
+    std::string_view typeName() const override { return "HostedUIView"; }
+    CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
+    std::weak_ptr<UIKit::UIView> view;
 };
 
 }  // namespace DeclarativeUI::detail

@@ -20,12 +20,17 @@
 #include "DeclarativeUI/ViewHost.h"
 #include "render/PixelEffects.h"
 
+namespace UIKit {
+class UIView;
+}
+
 namespace DeclarativeUI::detail {
 
 class ShapeNode;
 class TextNode;
 class ImageNode;
 class CanvasNode;
+class HostedUIViewNode;
 
 // Returns whether a system symbol points along the reading direction (mirrored right to left).
 bool isDirectionalSymbol(std::string_view name);
@@ -59,6 +64,10 @@ double deviceScaleOf(cairo_t* cr);
 // visible.
 std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin, const std::function<void()>& draw,
                                            double* targetOriginX = nullptr, double* targetOriginY = nullptr);
+// Draws a hosted UIKit view's layer tree with its top-left corner at `origin`, in the colours of
+// `scheme`.
+void drawHostedUIView(cairo_t* cr, UIKit::UIView& view, CGPoint origin, ColorScheme scheme);
+
 // Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units).
 void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0);
 

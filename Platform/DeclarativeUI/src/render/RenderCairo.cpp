@@ -570,6 +570,9 @@ void Painter::drawBase(const Element& e) {
     if (auto* t = e.nodeAs<TextNode>()) return drawText(*t, *frame, env);
     if (image) return drawImage(*image, *frame, env);
     if (auto* c = e.nodeAs<CanvasNode>()) return drawCanvas(*c, *frame, env);
+    if (auto* h = e.nodeAs<HostedUIViewNode>()) {
+        if (auto view = h->view.lock()) drawHostedUIView(cr, *view, frame->origin, env.colorScheme);
+    }
 }
 
 void Painter::mirror(const CGRect& frame) {

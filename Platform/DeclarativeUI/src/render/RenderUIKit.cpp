@@ -475,6 +475,21 @@ void paintView(UIKit::UIView& view, cairo_t* cr, const UIKitRenderOptions& optio
 
 }  // namespace
 
+void detail::drawHostedUIView(cairo_t* cr, UIKit::UIView& view, CGPoint origin, ColorScheme scheme) {
+    view.layoutIfNeeded();
+    UIKit::UITraitCollection traits = UIKit::UITraitCollection::withUserInterfaceStyle(
+        scheme == ColorScheme::dark ? UIKit::UIUserInterfaceStyle::dark : UIKit::UIUserInterfaceStyle::light);
+    traits.displayScale = detail::deviceScaleOf(cr);
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    traits.performAsCurrent([&] {
+        UIKitPainter painter(cr, traits);
+        painter.index(view);
+        painter.drawLayer(*view.layer(), true);
+    });
+    cairo_restore(cr);
+}
+
 UIKit::UIImagePixels renderToPixels(UIKit::UIView& view, const UIKitRenderOptions& options) {
     const auto [w, h] = pixelSize(view, options);
     return detail::paintToPixels(w, h, [&](cairo_t* cr) { paintView(view, cr, options); });
