@@ -16,6 +16,7 @@
 #include "UIKit/UIEdgeInsets.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UINavigationItem.h"
 #include "UIKit/UIView.h"
 
 namespace UIKit {
@@ -24,12 +25,6 @@ namespace UIKit {
 struct UITextAttributes {
     std::optional<UIColor> foregroundColor;
     std::optional<UIFont> font;
-};
-
-// How a bar button item is drawn.
-enum class UIBarButtonItemStyle {
-    plain,  // a plain title
-    done,   // the emphasised done style
 };
 
 // What a bar button shows in one state.

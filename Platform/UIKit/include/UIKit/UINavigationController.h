@@ -31,6 +31,7 @@
 namespace UIKit {
 
 class UINavigationController;
+class UINavigationBar;
 class UIGestureRecognizer;
 class UIScreenEdgePanGestureRecognizer;
 
@@ -90,6 +91,8 @@ public:
     std::shared_ptr<UINavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UINavigationControllerDelegate>& delegate) { delegate_ = delegate; }
 
+    // Returns the navigation bar (made on first use with the bar appearance proxy's values).
+    std::shared_ptr<UINavigationBar> navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }
     void setNavigationBarHidden(bool hidden, Animated animated = Animated::no);
     bool isToolbarHidden() const { return toolbarHidden_; }
@@ -133,6 +136,7 @@ private:
     // Completes or undoes the running interactive pop after its remaining share of the animation.
     void endInteractivePop(bool finish);
 
+    std::shared_ptr<UINavigationBar> navigationBar_;
     std::vector<std::shared_ptr<UIViewController>> pending_;
     std::vector<std::shared_ptr<UIViewController>> stack_;
     std::weak_ptr<UINavigationControllerDelegate> delegate_;

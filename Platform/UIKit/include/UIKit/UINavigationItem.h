@@ -14,6 +14,8 @@
 
 namespace UIKit {
 
+class UINavigationBarAppearance;
+
 // How a bar button item draws.
 enum class UIBarButtonItemStyle {
     plain = 0,     // the default look
@@ -79,7 +81,18 @@ public:
     std::shared_ptr<UIBarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
     void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { right_ = item ? std::vector{item} : std::vector<std::shared_ptr<UIBarButtonItem>>{}; }
 
+    // The bar's look while this item is on top, in place of the bar's own (none: the bar's).
+    const std::shared_ptr<const UINavigationBarAppearance>& standardAppearance() const { return standardAppearance_; }
+    void setStandardAppearance(std::shared_ptr<const UINavigationBarAppearance> a) { standardAppearance_ = std::move(a); }
+    const std::shared_ptr<const UINavigationBarAppearance>& compactAppearance() const { return compactAppearance_; }
+    void setCompactAppearance(std::shared_ptr<const UINavigationBarAppearance> a) { compactAppearance_ = std::move(a); }
+    const std::shared_ptr<const UINavigationBarAppearance>& scrollEdgeAppearance() const { return scrollEdgeAppearance_; }
+    void setScrollEdgeAppearance(std::shared_ptr<const UINavigationBarAppearance> a) { scrollEdgeAppearance_ = std::move(a); }
+
 private:
+    std::shared_ptr<const UINavigationBarAppearance> standardAppearance_;
+    std::shared_ptr<const UINavigationBarAppearance> compactAppearance_;
+    std::shared_ptr<const UINavigationBarAppearance> scrollEdgeAppearance_;
     std::optional<std::string> title_;
     std::shared_ptr<UIBarButtonItem> backItem_;
     UINavigationItemBackButtonDisplayMode backMode_ = UINavigationItemBackButtonDisplayMode::defaultMode;

@@ -133,6 +133,9 @@ public:
     void setAccessibilityIdentifier(std::string identifier) {
         accessibilityIdentifier_ = std::move(identifier);
     }
+    // The element's current value (a state, a level), none when it has none.
+    const std::optional<std::string>& accessibilityValue() const { return accessibilityValue_; }
+    void setAccessibilityValue(std::optional<std::string> value) { accessibilityValue_ = std::move(value); }
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
     // Whether assistive technologies see this view as one element (false by default).
@@ -380,6 +383,7 @@ private:
     int tag_ = 0;
     std::string accessibilityIdentifier_;
     std::string accessibilityLabel_;
+    std::optional<std::string> accessibilityValue_;
     bool accessibilityElement_ = false;
     UIViewAutoresizing autoresizingMask_;
     bool autoresizesSubviews_ = true;

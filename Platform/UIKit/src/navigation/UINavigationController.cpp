@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIBarAppearance.h"
 #include "UIKit/UIGestureRecognizer.h"
 
 #include "transition/PresentationDriver.h"
@@ -264,6 +265,11 @@ void UINavigationController::transition(const std::shared_ptr<UIViewController>&
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, Animated) { barHidden_ = hidden; }
+
+std::shared_ptr<UINavigationBar> UINavigationController::navigationBar() {
+    if (!navigationBar_) navigationBar_ = std::make_shared<UINavigationBar>();
+    return navigationBar_;
+}
 
 bool UINavigationController::canBeginInteractivePop() {
     attachPending();
