@@ -30,8 +30,19 @@ void AutomationStateMarkers::enableIfRequested(const std::map<std::string, std::
     if (it != environment.end() && it->second == "1") setEnabled(true);
 }
 
-View AutomationStateMarker::body() const {
-    View marker = View(Color::clear()).accessibilityIdentifier(identifier);
+std::shared_ptr<AutomationStateMarkerView> AutomationStateMarker::makeUIView(const Context& context) const {
+    auto view = std::make_shared<AutomationStateMarkerView>(UIKit::CGRect{});
+    updateUIView(*view, context);
+    return view;
+}
+
+void AutomationStateMarker::updateUIView(AutomationStateMarkerView& view, const Context&) const {
+    view.setIdentifier(identifier);
+    view.setValue(value);
+}
+
+View AutomationStateMarker::body(DeclarativeUI::Context& context) const {
+    View marker = UIViewRepresentable::body(context).accessibilityIdentifier(identifier);
     if (value) marker = marker.accessibilityValue(*value);
     return marker;
 }

@@ -6,6 +6,7 @@
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
+#include "VurizUI/Automation/AutomationStateMarkerView.h"
 
 namespace VurizUI {
 namespace {
@@ -80,6 +81,87 @@ TEST_F(AutomationSwitchTest, MarkerNeedsTheSwitchAndAnIdentifier) {
         ASSERT_TRUE(value);
         EXPECT_EQ(value->modifier<AccessibilityValueModifier>()->value, "ready");
     }
+}
+
+TEST_F(AutomationSwitchTest, TheDeclarativeMarkerHostsAUIKitMarkerView) {
+    AutomationStateMarkers::setEnabled(true);
+    ViewHost host(ViewExt::automationStateMarker(View(Color::white()).frame(80, 40), "lesson.summary", "ready"),
+                  {.proposal = {80, 40}});
+    scope.queue().runUntilIdle();
+    // Drawn through the UIKit renderer, the clear marker leaves the content as it is.
+    const auto pixel = renderToPixels(host).colorAt(40, 20);
+    EXPECT_EQ(pixel.red, 255);
+    EXPECT_EQ(pixel.alpha, 255);
+    EXPECT_TRUE(host.root().find("HostedUIView"));
+}
+
+struct MarkerRefreshCase {
+    std::optional<std::string> identifier;
+    std::optional<std::string> value;
+    bool hidden;
+    std::string reportedIdentifier;
+    std::optional<std::string> reportedValue;
+};
+
+TEST(AutomationStateMarkerView, ShowsWhatItCarriesOnlyWithAnIdentifier) {
+    const MarkerRefreshCase cases[] = {
+        {std::nullopt, std::nullopt, true, "", std::nullopt},
+        {std::nullopt, "loading", true, "", std::nullopt},
+        {"lesson.summary", std::nullopt, false, "lesson.summary", std::nullopt},
+        {"lesson.summary", "loading", false, "lesson.summary", "loading"},
+    };
+    for (const auto& c : cases) {
+        AutomationStateMarkerView marker;
+        marker.setIdentifier(c.identifier);
+        marker.setValue(c.value);
+        EXPECT_EQ(marker.isHidden(), c.hidden);
+        EXPECT_EQ(marker.accessibilityIdentifier(), c.reportedIdentifier);
+        EXPECT_EQ(marker.accessibilityValue(), c.reportedValue);
+        EXPECT_FALSE(marker.isAccessibilityElement());
+        EXPECT_FALSE(marker.isUserInteractionEnabled());
+        EXPECT_EQ(marker.backgroundColor(), UIKit::UIColor::clear());
+    }
+    // Taking the identifier away keeps the value for when one comes back.
+    AutomationStateMarkerView marker;
+    marker.setIdentifier("a");
+    marker.setValue("ready");
+    marker.setIdentifier(std::nullopt);
+    EXPECT_EQ(marker.accessibilityValue(), std::nullopt);
+    marker.setIdentifier("b");
+    EXPECT_EQ(marker.accessibilityValue(), "ready");
+    EXPECT_FALSE(marker.isHidden());
+}
+
+TEST_F(AutomationSwitchTest, AUIKitScreenGetsAMarkerOnlyWhileMarkersAreOn) {
+    EXPECT_TRUE(AutomationStateMarkerView::makeIfEnabled(true));
+    EXPECT_EQ(AutomationStateMarkerView::makeIfEnabled(false), nullptr);
+    EXPECT_EQ(AutomationStateMarkerView::makeIfEnabled(true)->frame(), (CGRect{}));
+
+    auto host = std::make_shared<UIKit::UIView>(CGRect{0, 0, 200, 100});
+    AutomationStateMarkers::setEnabled(false);
+    auto marker = std::make_shared<AutomationStateMarkerView>();
+    marker->attach(*host);
+    EXPECT_TRUE(host->subviews().empty());
+}
+
+TEST_F(AutomationSwitchTest, AnAttachedMarkerSitsBehindTheContentAtTheHostsSizeAndTakesNoTouches) {
+    AutomationStateMarkers::setEnabled(true);
+    auto host = std::make_shared<UIKit::UIView>(CGRect{0, 0, 200, 100});
+    auto button = std::make_shared<UIKit::UIView>(CGRect{10, 10, 50, 30});
+    host->addSubview(button);
+    auto marker = AutomationStateMarkerView::makeIfEnabled(AutomationStateMarkers::isEnabled());
+    marker->attach(*host);
+    marker->setIdentifier("lesson.summary");
+    ASSERT_EQ(host->subviews().size(), 2u);
+    EXPECT_EQ(host->subviews().front(), marker);
+    host->layoutIfNeeded();
+    EXPECT_EQ(marker->frame(), (CGRect{0, 0, 200, 100}));
+    host->setFrame({0, 0, 320, 240});
+    host->layoutIfNeeded();
+    EXPECT_EQ(marker->frame(), (CGRect{0, 0, 320, 240}));
+
+    EXPECT_EQ(host->hitTest({20, 20}), button);
+    EXPECT_EQ(host->hitTest({150, 80}), host);
 }
 
 TEST(AccessibilityIdentifierIfPresent, SetsOnlyAGivenIdentifier) {

@@ -7,6 +7,11 @@
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIBarAppearance.h"
+#include "UIKit/UIKeyboard.h"
+#include "UIKit/UINavigationController.h"
+#include "UIKit/UIWindow.h"
+#include "VurizUI/Modifiers/NavigationBarShadowHider.h"
 
 namespace VurizUI {
 namespace {
@@ -72,6 +77,109 @@ TEST(LearningPathDarkModeDamped, DampsWhiteOnlyInDarkModeAndAddsNoOverlayWhenOff
         EXPECT_NEAR(pixel.red, c.red, 1);
         EXPECT_NEAR(pixel.blue, c.blue, 1);
     }
+}
+
+TEST(KeyboardPadding, PadsFromTheNextWillShowToTheNextWillHideWithAnEaseInOutAnimation) {
+    Dispatch::MainQueueTestScope scope;
+    UIKit::UIKeyboardSimulator keyboard;
+    keyboard.showWithHeight();  // already up when the view arrives: no padding yet
+    scope.queue().runUntilIdle();
+    ViewHost host(ViewExt::keyboardPadding(markedAs(View(Color::white()).frame(40, 20), "field"), EdgeInsets{1, 2, 30, 4}),
+                  {.proposal = {}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+    const auto size = [&] { return host.size(); };
+    EXPECT_EQ(size(), (CGSize{40, 20}));
+
+    keyboard.hide();
+    keyboard.showWithHeight();
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(size(), (CGSize{46, 51}));
+    ASSERT_FALSE(host.animations().empty());
+    EXPECT_EQ(host.animations().back().animation, Animation::easeInOut(0.25));
+
+    // The did-notifications and a frame change change nothing; only will-hide takes the padding away.
+    keyboard.show(CGRect{0, 400, 390, 444});
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(size(), (CGSize{46, 51}));
+    keyboard.hide();
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(size(), (CGSize{40, 20}));
+}
+
+// A navigation controller in a window whose bar has a standard appearance with a grey shadow line,
+// and a screen in it; `scrollEdge` gives the bar a scroll-edge appearance too.
+struct ShadowHiderScene {
+    std::shared_ptr<UIKit::UIWindow> window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 390, 844});
+    std::shared_ptr<UIKit::UIViewController> screen = std::make_shared<UIKit::UIViewController>();
+    std::shared_ptr<UIKit::UINavigationController> navigation = std::make_shared<UIKit::UINavigationController>(screen);
+    UIKit::UINavigationBarAppearance standard;
+
+    explicit ShadowHiderScene(bool scrollEdge) {
+        standard.configureWithOpaqueBackground();
+        standard.shadowColor = UIKit::UIColor::withWhite(0.5, 1);
+        auto& values = navigation->navigationBar()->values;
+        values.standardAppearance = standard;
+        if (scrollEdge) {
+            UIKit::UINavigationBarAppearance edge;
+            edge.configureWithTransparentBackground();
+            edge.shadowColor = UIKit::UIColor::withWhite(0.2, 1);
+            values.scrollEdgeAppearance = edge;
+        }
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+};
+
+TEST(HideNavigationBarShadow, ClearsTheShadowOnTheHostingControllersItemOnly) {
+    Dispatch::MainQueueTestScope scope;
+    for (bool scrollEdge : {false, true}) {
+        SCOPED_TRACE(scrollEdge);
+        ShadowHiderScene scene(scrollEdge);
+        scope.queue().runUntilIdle();
+        auto container = std::make_shared<UIKit::UIView>(CGRect{0, 0, 100, 100});
+        scene.screen->view()->addSubview(container);
+        container->addSubview(std::make_shared<NavigationBarShadowHiderView>());
+        scope.queue().runUntilIdle();
+
+        const auto& item = *scene.screen->navigationItem();
+        ASSERT_TRUE(item.standardAppearance());
+        EXPECT_EQ(item.standardAppearance()->shadowColor, UIKit::UIColor::clear());
+        EXPECT_EQ(item.standardAppearance()->background(), UIKit::UIBarBackground::opaque);
+        EXPECT_EQ(item.scrollEdgeAppearance() != nullptr, scrollEdge);
+        if (scrollEdge) {
+            EXPECT_EQ(item.scrollEdgeAppearance()->shadowColor, UIKit::UIColor::clear());
+            EXPECT_EQ(item.scrollEdgeAppearance()->background(), UIKit::UIBarBackground::transparent);
+        }
+        EXPECT_FALSE(item.compactAppearance());
+        // The bar keeps its own appearances.
+        EXPECT_EQ(scene.navigation->navigationBar()->values.standardAppearance->shadowColor, UIKit::UIColor::withWhite(0.5, 1));
+        EXPECT_FALSE(scene.navigation->navigationItem()->standardAppearance());
+    }
+}
+
+TEST(HideNavigationBarShadow, OutsideANavigationControllerOrAWindowChangesNothing) {
+    Dispatch::MainQueueTestScope scope;
+    auto window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 390, 844});
+    auto screen = std::make_shared<UIKit::UIViewController>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    screen->view()->addSubview(std::make_shared<NavigationBarShadowHiderView>());
+    EXPECT_FALSE(screen->navigationItem()->standardAppearance());
+
+    ShadowHiderScene scene(false);
+    auto detached = std::make_shared<UIKit::UIView>();
+    detached->addSubview(std::make_shared<NavigationBarShadowHiderView>());  // no window yet
+    EXPECT_FALSE(scene.screen->navigationItem()->standardAppearance());
+    EXPECT_EQ(NavigationBarShadowHiderView::navigatedController(*detached), nullptr);
+}
+
+TEST(HideNavigationBarShadow, PutsTheHiderBehindTheView) {
+    Dispatch::MainQueueTestScope scope;
+    ViewHost host(ViewExt::hideNavigationBarShadow(markedAs(View(Color::white()).frame(40, 20), "content")),
+                  conditionalHostOptions());
+    const auto hider = host.root().find("NavigationBarShadowHider");
+    ASSERT_TRUE(hider);
+    EXPECT_EQ(hider->frame(), host.root().findIdentifier("content")->frame());
+    EXPECT_EQ(hider->frame()->size, (CGSize{40, 20}));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "DeclarativeUI/View.h"
+#include "VurizUI/Automation/AutomationStateMarkerView.h"
 
 namespace VurizUI {
 
@@ -31,12 +33,19 @@ public:
     static void enableIfRequested(const std::map<std::string, std::string>& environment);
 };
 
-// The invisible marker a declarative screen plants behind its content: a clear view that carries the
-// identifier and value for automation and takes no touches.
-struct AutomationStateMarker {
+// The invisible marker a declarative screen plants behind its content: it hosts a UIKit marker view
+// that carries the identifier and value for automation and takes no touches; the declarative view
+// reports them too.
+struct AutomationStateMarker
+    : DeclarativeUI::UIViewRepresentable<AutomationStateMarker, AutomationStateMarkerView> {
     std::string identifier;
     std::optional<std::string> value;
-    DeclarativeUI::View body() const;
+
+    AutomationStateMarker(std::string identifier, std::optional<std::string> value)
+        : identifier(std::move(identifier)), value(std::move(value)) {}
+    std::shared_ptr<AutomationStateMarkerView> makeUIView(const Context& context) const;
+    void updateUIView(AutomationStateMarkerView& view, const Context& context) const;
+    DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
 
 namespace ViewExt {

@@ -1,4 +1,5 @@
-// Conditional modifiers, and the dark-mode damping of learning-path content.
+// Conditional modifiers, keyboard padding, the dark-mode damping of learning-path content and the
+// removal of the navigation bar's shadow line.
 //
 // The `applyIf` family lets a modifier chain depend on a flag or an optional value; the result is a
 // two-way conditional view, so the branch is part of the view's identity.
@@ -44,6 +45,15 @@ DeclarativeUI::View applyIfLet(const DeclarativeUI::View& view, const std::optio
 }
 
 DeclarativeUI::View learningPathDarkModeDamped(const DeclarativeUI::View& view, bool apply);
+
+// Pads `view` by `padding` while the on-screen keyboard shows: from the next keyboard will-show
+// notification to the next will-hide (the view starts unpadded even when the keyboard is already up),
+// each change animated ease-in-out over 0.25 s. The keyboard's frame is not read.
+DeclarativeUI::View keyboardPadding(const DeclarativeUI::View& view, const DeclarativeUI::EdgeInsets& padding);
+
+// Removes the shadow line under the navigation bar of the controller that hosts `view`, each time
+// the view is placed in a window (see NavigationBarShadowHiderView).
+DeclarativeUI::View hideNavigationBarShadow(const DeclarativeUI::View& view);
 
 }  // namespace ViewExt
 }  // namespace VurizUI
