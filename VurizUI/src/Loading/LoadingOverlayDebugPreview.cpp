@@ -1,7 +1,8 @@
 // The catalogue pages of the loading overlay and of the progress HUD over a small lesson screen. On
 // the overlay page a bar switches loading and starts pulses of a few lengths; it lies outside the
 // overlay, so it stays usable while the overlay is up, and the screen's tap counter shows whether
-// taps reach it. On the HUD page a button shows the HUD over the key window for two seconds.
+// taps reach it. On the HUD page a button shows the HUD over the key window for two seconds, from the
+// page or from a sheet over it.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/Presentation.h"
+#include "DeclarativeUI/SafeAreaInset.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
@@ -22,6 +25,7 @@
 #include "VurizUI/ButtonStyles/FilledButtonStyles.h"
 #include "VurizUI/Loading/LoadingOverlay.h"
 #include "VurizUI/Loading/ProgressHud.h"
+#include "VurizUI/Modifiers/Backport.h"
 
 namespace VurizUI {
 namespace {
@@ -85,12 +89,16 @@ std::string pulseTitle(double seconds) {
     return text;
 }
 
-// The bottom bar of the preview pages: one row, scrolled sideways where the screen is too narrow.
-View previewBar(std::vector<View> items) {
-    return ScrollView(HStack(HStackOptions{.spacing = 8}, std::move(items)).buttonStyle(BorderedButtonStyle()).padding(16),
-                      Axis::horizontal, ScrollIndicators::hidden)
-        .frame(FlexibleFrame{.maxWidth = infinity})
-        .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea());
+// The bottom bar of the preview pages, inset at the bottom of the page's safe area: one row, scrolled
+// sideways where the screen is too narrow, on the bar colour that reaches under the safe area.
+View withPreviewBar(const View& page, std::vector<View> items) {
+    return page.safeAreaInset(
+        EdgeSet::bottom(),
+        ScrollView(HStack(std::move(items)).buttonStyle(BorderedButtonStyle()).padding(16), Axis::horizontal,
+                   ScrollIndicators::hidden)
+            .frame(FlexibleFrame{.maxWidth = infinity})
+            .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea()),
+        Alignment::center(), 0);
 }
 
 // The sample screen under the overlay, which opens up; pulses turn it on for a while.
@@ -116,27 +124,43 @@ struct LoadingOverlayPreview {
                               .fixedSize()
                               .id(ViewID(pulseTitle(seconds))));
         }
-        return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
-                      {loadingOverlay(LoadingOverlaySampleScreen{tapCount.binding()}, isLoading.get()),
-                       previewBar(std::move(bar))});
+        return withPreviewBar(loadingOverlay(LoadingOverlaySampleScreen{tapCount.binding()}, isLoading.get()),
+                              std::move(bar));
     }
 };
 
-// Shows the HUD with no host (the key window) and hides that show's overlay two seconds later.
+// Shows the HUD with no host (the key window) and, two seconds later, hides that show's overlay only:
+// a later show is not taken down by an earlier one's hide.
 void showHudForTwoSeconds() {
     ProgressHud::Token token = ProgressHud::show();
     Dispatch::MainQueue::shared()->asyncAfter(std::chrono::seconds(2), [token] { ProgressHud::hide(token); });
 }
 
+View showHudButton() {
+    return View(Button(showHudForTwoSeconds,
+                       VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder("Show HUD 2 s"))))
+        .fixedSize();
+}
+
+// The sample screen with a bar that shows the HUD for two seconds or opens a sheet that can show it too.
 struct ProgressHudPreview {
     View body(Context& context) const {
         State<int> tapCount = context.state(0);
-        return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
-                      {LoadingOverlaySampleScreen{tapCount.binding()},
-                       previewBar({View(Button(showHudForTwoSeconds, VurizLocalization::TextExt::text(
-                                                                          VurizLocalizationKey::unlocalizedPlaceholder(
-                                                                              "Show HUD 2 s"))))
-                                       .fixedSize()})});
+        State<bool> isSheetPresented = context.state(false);
+        View openSheet =
+            View(Button([isSheetPresented] { isSheetPresented.set(true); },
+                        VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder("Open sheet"))))
+                .fixedSize();
+        return withPreviewBar(LoadingOverlaySampleScreen{tapCount.binding()}, {showHudButton(), std::move(openSheet)})
+            .sheet(isSheetPresented.binding(), nullptr, [] {
+                View content = VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16},
+                                      {placeholderText("Sheet", VurizTextStyle::semibold28(),
+                                                       VurizColor::light090A0BDarkFFFFFFAlt3()),
+                                       showHudButton().buttonStyle(BorderedButtonStyle())});
+                return ViewExt::presentationBackgroundIfAvailable(
+                           content, View(VurizColor::lightFFFFFFDark21252C().color()))
+                    .presentationDetents({PresentationDetent::medium()});
+            });
     }
 };
 

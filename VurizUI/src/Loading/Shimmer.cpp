@@ -42,12 +42,14 @@ View ShimmerSweep::body(const View& content, Context& context) const {
 }
 
 View RestartingShimmer::body(const View& content, Context& context) const {
-    State<Foundation::Date> startedAt = context.state(Foundation::Date::now());
+    // The host's date of this evaluation, which is when a change of the flag is seen.
+    const Foundation::Date now = context.now();
+    State<Foundation::Date> startedAt = context.state(now);
     return content
         .modifier(ShimmerSweep{isActive, false, startedAt.get(), restingOpacity, ShimmerSweep::clampedBandWidth(bandWidth),
                                ShimmerSweep::clampedCycle(cycle)})
-        .onChange<bool>(isActive, [startedAt](const bool&, const bool& now) {
-            if (now) startedAt.set(Foundation::Date::now());
+        .onChange<bool>(isActive, [startedAt, now](const bool&, const bool& active) {
+            if (active) startedAt.set(now);
         });
 }
 
@@ -62,15 +64,16 @@ ShimmerText::ShimmerText(VurizLocalization::VurizLocalizationKey text, VurizDesi
       isPaused(isPaused) {}
 
 View ShimmerText::body(Context& context) const {
-    State<Foundation::Date> startedAt = context.state(Foundation::Date::now());
+    const Foundation::Date now = context.now();
+    State<Foundation::Date> startedAt = context.state(now);
     return Text(text.localized())
         .font(style.font())
         .foregroundColor(color)
         .modifier(ShimmerSweep{true, isPaused, startedAt.get(), restingOpacity, ShimmerSweep::clampedBandWidth(bandWidth),
                                ShimmerSweep::clampedCycle(cycle)})
         .onChange<VurizLocalization::VurizLocalizationKey>(
-            text, [startedAt](const VurizLocalization::VurizLocalizationKey&, const VurizLocalization::VurizLocalizationKey&) {
-                startedAt.set(Foundation::Date::now());
+            text, [startedAt, now](const VurizLocalization::VurizLocalizationKey&, const VurizLocalization::VurizLocalizationKey&) {
+                startedAt.set(now);
             });
 }
 

@@ -1,5 +1,5 @@
 // The catalogue page of the progress components: linear bars at a few values, segmented bars, rings,
-// the clamping and layout-direction rules, the arc gauge and the labeled progress view.
+// and the clamping and layout-direction rules.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -16,8 +16,6 @@
 #include "VurizUI/ButtonStyles/FilledButtonStyles.h"
 #include "VurizUI/Progress/ProgressBar.h"
 #include "VurizUI/Progress/ProgressRing.h"
-#include "VurizUI/Progress/SegmentedArcGauge.h"
-#include "VurizUI/Progress/SUILabeledProgressView.h"
 #include "VurizUI/Progress/SegmentedProgressBar.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 
@@ -61,17 +59,6 @@ struct ProgressShowcaseSegmentedAdvance {
     }
 };
 
-// A 24-point labeled bar at `progress`, made for the page each time it is shown.
-View labeledBar(double progress, bool minimum, std::optional<std::string> label) {
-    auto model = std::make_shared<SUILabeledProgressView::Model>(SUILabeledProgressView::Model::Fields{
-        "preview", VurizColor::light1C49FFDark5E7BFF().color(), VurizColor::light1C49FFDark5E7BFF().color(),
-        VurizColor::lightFFFFFFDark21252C().color(), VurizColor::light1C49FFDark5E7BFF().color(), progress, minimum, true,
-        0.3, 1.5, 3, std::move(label)});
-    return View(SUILabeledProgressView{std::make_shared<SUILabeledProgressView::ViewState>(model)})
-        .font(VurizDesignTokens::VurizTextStyle::semibold17().font())
-        .frame(std::nullopt, 28);
-}
-
 // The value times 100, truncated to a whole number, and "%" (0 for a value that is not finite).
 std::string percentLabel(double value) {
     const double percent = std::trunc(value * 100);
@@ -99,11 +86,6 @@ View progressPage() {
                             .id(ViewID(std::to_string(value))));
     }
 
-    const Color brand = VurizColor::light1C49FFDark5E7BFF().color();
-    const auto gaugeOnBrand = [brand](View gauge) {
-        return gauge.padding(16).background(RoundedRectangle(16, RoundedCornerStyle::continuous).fill(brand));
-    };
-
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Linear", Group(std::move(linear))},
         ShowcaseSection{"Segmented",
@@ -120,21 +102,6 @@ View progressPage() {
                                ShowcaseItem{"Out of range and NaN clamp", std::nullopt,
                                             VStack(VStackOptions{.spacing = 8},
                                                    {standardBar(1.7), standardBar(std::numeric_limits<double>::quiet_NaN())})}})},
-        ShowcaseSection{"Labeled",
-                        Group({ShowcaseItem{"40%", "The label turns white over the fill", labeledBar(0.4, false, "4 of 10 words")},
-                               ShowcaseItem{"1% with the minimum", "Never narrower than its height",
-                                            labeledBar(0.01, true, std::string("Just started"))},
-                               ShowcaseItem{"No label", std::nullopt, labeledBar(0.75, false, std::nullopt)}})},
-        ShowcaseSection{"Arc gauge",
-                        Group({ShowcaseItem{"Arch, 5 segments, 2 filled", std::nullopt,
-                                            gaugeOnBrand(SegmentedArcGauge(5, 2, 240, SegmentedArcGauge::Style::standard(),
-                                                                           SegmentedArcGauge::Geometry::arch()))},
-                               ShowcaseItem{"Ring, 7 segments, 5 filled, gradient", std::nullopt,
-                                            gaugeOnBrand(SegmentedArcGauge(
-                                                7, 5, 64,
-                                                SegmentedArcGauge::Style({Color::white(), VurizColor::lightBFF1E3Dark03392B().color()},
-                                                                         VurizColor::light7A879CDark97A3B8().color().opacity(0.25)),
-                                                SegmentedArcGauge::Geometry::ring()))}})},
     })};
 }
 
