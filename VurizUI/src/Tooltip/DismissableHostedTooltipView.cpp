@@ -1,5 +1,7 @@
 #include "VurizUI/Tooltip/DismissableHostedTooltipView.h"
 
+#include <limits>
+
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Views.h"
 #include "VurizLocalization/TextExt.h"
@@ -96,7 +98,14 @@ void DismissableHostedTooltipView::present(const std::shared_ptr<UIKit::UIView>&
     UIKit::NSLayoutConstraint::activate(presentationConstraints_);
     container->layoutIfNeeded();
 
-    const double w = frame().width();
+    // Presented from inside the container's own layout pass, the bubble gets its frame only when that
+    // pass finishes: then its width is its hosted content's and its left edge the computed one.
+    const bool laidOut = frame().width() > 0;
+    const double w = laidOut || !hostingController_
+                         ? frame().width()
+                         : hostingController_->sizeThatFits({std::numeric_limits<double>::infinity(),
+                                                             std::numeric_limits<double>::infinity()})
+                               .width;
     const double containerWidth = container->bounds().width();
     const TooltipHorizontalPlacement placement = tooltipHorizontalPlacement(
         a, w, hostedTooltipSideMargin, containerWidth - hostedTooltipSideMargin);
@@ -105,7 +114,7 @@ void DismissableHostedTooltipView::present(const std::shared_ptr<UIKit::UIView>&
     container->layoutIfNeeded();
 
     // Measured after layout: the required side margins win over the centring.
-    arrowCenterX_ = a - frame().minX();
+    arrowCenterX_ = a - (laidOut ? frame().minX() : left);
     if (hostingController_) hostingController_->setRootView(makeRootView());
 
     setAlpha(0);

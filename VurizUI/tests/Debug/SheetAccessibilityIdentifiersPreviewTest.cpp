@@ -225,6 +225,8 @@ TEST_F(SheetIdentifierPageTest, TheTooltipHostPresentsOnceAtItsFirstPositiveWidt
     // The bubble sits above the 44-point anchor at the bottom centre.
     EXPECT_EQ(host->anchor()->frame(), (UIKit::CGRect{128, 76, 44, 44}));
     EXPECT_LE(first->frame().maxY(), host->anchor()->frame().minY());
+    EXPECT_DOUBLE_EQ(first->frame().minX() + first->arrowCenterX(), host->anchor()->frame().midX())
+        << first->frame().minX() << " " << first->frame().width() << " " << first->arrowCenterX();
 
     host->setFrame({0, 0, 320, 120});
     host->layoutIfNeeded();
