@@ -23,36 +23,31 @@ void DotsLoadingIndicatorView::configure(UIKit::UIColor tintColor, UIKit::UIColo
 
 void DotsLoadingIndicatorView::startAnimating(UIKit::Animated animated, Completion completion) {
     dotsView()->startAnimating();
-    if (animated == UIKit::Animated::no) {
-        setAlpha(1);
-        if (completion) completion(true);
-        return;
-    }
-    std::weak_ptr<UIView> weakSelf = weak_from_this();
-    UIView::animate(
-        fadeDuration,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->setAlpha(1);
-        },
-        std::move(completion));
+    fade(1, animated, false, std::move(completion));
 }
 
 void DotsLoadingIndicatorView::stopAnimating(UIKit::Animated animated, Completion completion) {
+    fade(0, animated, true, std::move(completion));
+}
+
+void DotsLoadingIndicatorView::fade(double alpha, UIKit::Animated animated, bool thenStopsDots, Completion completion) {
     if (animated == UIKit::Animated::no) {
-        setAlpha(0);
-        dotsView()->stopAnimating();
+        setAlpha(alpha);
+        if (thenStopsDots) dotsView()->stopAnimating();
         if (completion) completion(true);
         return;
     }
     std::weak_ptr<UIView> weakSelf = weak_from_this();
     UIView::animate(
         fadeDuration,
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->setAlpha(0);
+        [weakSelf, alpha] {
+            if (auto self = weakSelf.lock()) self->setAlpha(alpha);
         },
-        [weakSelf, completion = std::move(completion)](bool finished) {
-            if (auto self = std::static_pointer_cast<DotsLoadingIndicatorView>(weakSelf.lock())) {
-                self->dotsView()->stopAnimating();
+        [weakSelf, thenStopsDots, completion = std::move(completion)](bool finished) {
+            if (thenStopsDots) {
+                if (auto self = std::static_pointer_cast<DotsLoadingIndicatorView>(weakSelf.lock())) {
+                    self->dotsView()->stopAnimating();
+                }
             }
             if (completion) completion(finished);
         });

@@ -6,6 +6,7 @@
 #include "UIKit/NSLayoutConstraint.h"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/UIColorExt.h"
+#include "VurizUI/UIKitExtensions/UIButtonExt.h"
 
 namespace VurizUI {
 
@@ -206,7 +207,7 @@ const std::shared_ptr<UIKit::UIButton>& ProfileButtonView::button() {
         auto button = std::make_shared<UIKit::UIButton>();
         const auto icon = ImageResource::courseDaysProfileIcon().uiImage().withRenderingMode(
             UIKit::UIImageRenderingMode::alwaysTemplate);
-        UIKit::UIView::performWithoutAnimation([&] { button->setImage(icon, UIKit::UIControlState::normal()); });
+        UIButtonExt::setImage(*button, icon, UIKit::Animated::no);
         button->setBackgroundColor(UIKit::UIColor::clear());
         button->setTintColor(profileButtonSystemGray2());
         addSubview(button);

@@ -46,6 +46,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // Takes the view to `alpha`, at once or over `fadeDuration`; then stops the dots when asked and
+    // calls `completion` (true at once, or the animation's finished flag).
+    void fade(double alpha, UIKit::Animated animated, bool thenStopsDots, Completion completion);
+
     std::shared_ptr<UIDotLoadingIndicator> dotsView_;
 };
 

@@ -39,6 +39,8 @@ public:
     UIKit::CGRect textDrawingRect(const UIKit::CGRect& rect) const override;
 
 private:
+    void setTextInset(double UIKit::UIEdgeInsets::*side, double inset);
+
     UIKit::UIEdgeInsets textInsets_;
 };
 
