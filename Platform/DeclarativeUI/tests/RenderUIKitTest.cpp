@@ -7,6 +7,8 @@
 
 #include "../tools/UIKitSampleCard.h"
 #include "DeclarativeUI/Render.h"
+#include "DeclarativeUI/UIHostingController.h"
+#include "Dispatch/MainQueue.h"
 
 namespace DeclarativeUI {
 namespace {
@@ -112,6 +114,21 @@ TEST(RenderUIKit, TransformsTurnAroundTheCentre) {
     // Now upright through the centre.
     EXPECT_TRUE(near(px.colorAt(20, 4), {0, 0, 255, 255}));
     EXPECT_EQ(px.colorAt(4, 20).alpha, 0);
+}
+
+TEST(RenderUIKit, HostedContentIsDrawnInThePicturesAppearance) {
+    Dispatch::MainQueueTestScope scope;
+    auto root = std::make_shared<UIKit::UIView>(CGRect(0, 0, 20, 20));
+    auto hosted = std::make_shared<UIHostingController>(View(Color::adaptive(Color(1, 0, 0), Color(0, 0, 1))));
+    hosted->view()->setFrame(root->bounds());
+    root->addSubview(hosted->view());
+    // Light, dark, then light again: each picture follows its own appearance.
+    const std::pair<UIKit::UIUserInterfaceStyle, RGBA8> looks[] = {{UIKit::UIUserInterfaceStyle::light, {255, 0, 0, 255}},
+                                                                   {UIKit::UIUserInterfaceStyle::dark, {0, 0, 255, 255}},
+                                                                   {UIKit::UIUserInterfaceStyle::light, {255, 0, 0, 255}}};
+    for (const auto& [style, expected] : looks) {
+        EXPECT_TRUE(near(renderToPixels(*root, {.appearance = style}).colorAt(10, 10), expected));
+    }
 }
 
 TEST(RenderUIKit, WritesEachFormat) {

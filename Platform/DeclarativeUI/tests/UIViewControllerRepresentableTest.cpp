@@ -184,6 +184,23 @@ TEST(UIHostingController, HostsItsRootViewAtTheViewsSize) {
     EXPECT_TRUE(controller->host()->root().findText("Page 2"));
 }
 
+TEST(UIHostingController, HostsItsViewInTheInterfaceStyleAroundIt) {
+    Dispatch::MainQueueTestScope scope;
+    auto screen = std::make_shared<UIKit::UIView>(CGRect{0, 0, 200, 100});
+    screen->setOverrideUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark);
+    auto controller = std::make_shared<UIHostingController>(Text("Page"), fixedOptions({}));
+    controller->view()->setFrame(screen->bounds());
+    screen->addSubview(controller->view());
+    controller->view()->layoutIfNeeded();
+    ASSERT_NE(controller->host(), nullptr);
+    EXPECT_EQ(controller->host()->environment().colorScheme, ColorScheme::dark);
+
+    screen->setOverrideUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light);
+    controller->view()->setNeedsLayout();
+    controller->view()->layoutIfNeeded();
+    EXPECT_EQ(controller->host()->environment().colorScheme, ColorScheme::light);
+}
+
 TEST(UIHostingController, SizeThatFitsMeasuresWithoutShowingTheContent) {
     Dispatch::MainQueueTestScope scope;
     int appeared = 0;

@@ -1,11 +1,13 @@
 // HostingView (private): the view of a UIHostingController, which owns the host of the hosted
-// declarative view and lays it out at its own size. The UIKit renderer draws its host's content.
+// declarative view and lays it out at its own size, in the colour scheme of its interface style. The
+// UIKit renderer draws its host's content.
 #pragma once
 
 #include <optional>
 
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewHost.h"
+#include "UIKit/UITraitCollection.h"
 #include "UIKit/UIView.h"
 
 namespace DeclarativeUI::detail {
@@ -35,10 +37,27 @@ public:
         return ViewHost(root_, measuring).size();
     }
     ViewHost* host() { return host_ ? &*host_ : nullptr; }
+    // Shows the hosted view in the colour scheme of `style` (light unless dark), updating it now when
+    // that changes the scheme.
+    void followInterfaceStyle(UIKit::UIUserInterfaceStyle style) {
+        const auto scheme = style == UIKit::UIUserInterfaceStyle::dark ? ColorScheme::dark : ColorScheme::light;
+        if (options_.environment.colorScheme == scheme) return;
+        options_.environment.colorScheme = scheme;
+        if (host_) {
+            host_->setEnvironment(options_.environment);
+            host_->update();
+        }
+    }
+    void traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) override {
+        UIKit::UIView::traitCollectionDidChange(previous);
+        setNeedsLayout();
+    }
 
 protected:
     void layoutSubviews() override {
         UIKit::UIView::layoutSubviews();
+        // The hosted view takes the light or dark style of the views around it.
+        followInterfaceStyle(traitCollection().userInterfaceStyle);
         const auto proposal = ProposedViewSize::from(bounds().size);
         if (!host_) {
             options_.proposal = proposal;

@@ -251,6 +251,8 @@ private:
 
     void drawView(UIKit::UIView& view) {
         if (auto* hosting = dynamic_cast<detail::HostingView*>(&view)) {
+            // Hosted content is drawn in the picture's appearance, as the UIKit colours around it are.
+            hosting->followInterfaceStyle(traits_.userInterfaceStyle);
             if (ViewHost* host = hosting->host()) {
                 detail::Painter painter{*host, cr_};
                 painter.drawElement(host->root().element());
