@@ -9,6 +9,7 @@
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UINib.h"
+#include "UIKit/UIStackView.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "VurizUI/Images/UIImageViewExt.h"
@@ -20,8 +21,10 @@ namespace {
 
 UIKit::UIColor cardListCardColor() { return VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor(); }
 
-// The settings row: a card inside the content's side margins holding a 28-point icon, the title and
-// subtitle stacked beside it and the "new" tag at the trailing edge.
+// The settings row: a card inside the content's side margins holding a 28-point icon in the brand
+// colour, the title with the subtitle under it centred beside the icon (a hidden subtitle takes no
+// room, so a lone title is centred too) and the "new" tag after the title. The texts and the tag keep
+// 16 points from the card's trailing edge; a long title gives way first.
 std::vector<std::shared_ptr<UIKit::UIView>> settingsItemCellNib(const UIKit::NibOwner&) {
     using UIKit::NSLayoutConstraint;
     auto cell = std::make_shared<SettingsItemCell>(UIKit::NSCoder{SettingsItemCell::nibName, ""});
@@ -32,9 +35,12 @@ std::vector<std::shared_ptr<UIKit::UIView>> settingsItemCellNib(const UIKit::Nib
     auto card = std::make_shared<UIKit::UIView>();
     card->setBackgroundColor(cardListCardColor());
     auto icon = std::make_shared<UIKit::UIImageView>();
+    icon->setTintColor(VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF().uiColor());
     auto title = std::make_shared<UIKit::UILabel>();
     title->setFont(UIKit::UIFont::systemFont(17));
     title->setTextColor(VurizDesignTokens::VurizColor::light090A0BDarkFFFFFFAlt3().uiColor());
+    title->setContentCompressionResistancePriority(UIKit::UILayoutPriority(749),
+                                                   UIKit::UILayoutConstraintAxis::horizontal);
     auto subtitle = std::make_shared<UIKit::UILabel>();
     subtitle->setFont(UIKit::UIFont::systemFont(13));
     subtitle->setTextColor(VurizDesignTokens::VurizColor::light626E82DarkB5C0D1Alt2().uiColor());
@@ -43,11 +49,19 @@ std::vector<std::shared_ptr<UIKit::UIView>> settingsItemCellNib(const UIKit::Nib
     tag->setTextInsets({2, 6, 2, 6});
     tag->setTextColor(UIKit::UIColor::white());
     tag->setBackgroundColor(VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF().uiColor());
-    for (const auto& view : std::vector<std::shared_ptr<UIKit::UIView>>{card, icon, title, subtitle, tag}) {
+    // Stacks, so that a hidden tag or subtitle gives its room back.
+    auto titleRow = UIKit::UIStackView::withArrangedSubviews({title, tag});
+    titleRow->setAlignment(UIKit::UIStackViewAlignment::center);
+    titleRow->setSpacing(8);
+    auto texts = UIKit::UIStackView::withArrangedSubviews({titleRow, subtitle});
+    texts->setAxis(UIKit::UILayoutConstraintAxis::vertical);
+    texts->setAlignment(UIKit::UIStackViewAlignment::leading);
+    texts->setSpacing(2);
+    for (const auto& view : std::vector<std::shared_ptr<UIKit::UIView>>{card, icon, texts}) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
     }
     content->addSubview(card);
-    for (const auto& view : std::vector<std::shared_ptr<UIKit::UIView>>{icon, title, subtitle, tag}) card->addSubview(view);
+    for (const auto& view : std::vector<std::shared_ptr<UIKit::UIView>>{icon, texts}) card->addSubview(view);
     NSLayoutConstraint::activate({
         card->topAnchor().constraint(content->topAnchor()),
         card->bottomAnchor().constraint(content->bottomAnchor()),
@@ -57,12 +71,9 @@ std::vector<std::shared_ptr<UIKit::UIView>> settingsItemCellNib(const UIKit::Nib
         icon->centerYAnchor().constraint(card->centerYAnchor()),
         icon->widthAnchor().constraintEqualToConstant(28),
         icon->heightAnchor().constraintEqualToConstant(28),
-        title->leadingAnchor().constraint(icon->trailingAnchor(), 12),
-        title->topAnchor().constraint(card->topAnchor(), 12),
-        subtitle->leadingAnchor().constraint(title->leadingAnchor()),
-        subtitle->topAnchor().constraint(title->bottomAnchor(), 2),
-        tag->leadingAnchor().constraint(title->trailingAnchor(), 8),
-        tag->centerYAnchor().constraint(title->centerYAnchor()),
+        texts->leadingAnchor().constraint(icon->trailingAnchor(), 12),
+        texts->centerYAnchor().constraint(card->centerYAnchor()),
+        card->trailingAnchor().constraintGreaterThanOrEqualTo(texts->trailingAnchor(), 16),
     });
     cell->cardViewOutlet = card;
     cell->itemImageView = icon;
@@ -225,6 +236,8 @@ void SettingsItemCell::setSelected(bool selected, bool animated) {
 void SettingsItemCell::layoutSubviews() {
     UITableViewCell::layoutSubviews();
     if (auto tag = tagLabel.lock()) {
+        // The card places the tag: lay it out first, so the capsule is cut at the tag's final size.
+        contentView()->layoutIfNeeded();
         tag->setClipsToBounds(true);
         tag->setNeedsLayout();
         tag->layoutIfNeeded();

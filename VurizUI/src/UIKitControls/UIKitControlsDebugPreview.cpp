@@ -1,5 +1,5 @@
-// The catalogue page of the UIKit controls: the showcase trees of buttons, list rows and text views,
-// drawn by the UIKit renderer in the page's colour scheme.
+// The catalogue page of the UIKit controls: the showcase trees of buttons, list rows, text views, list
+// cells and debug views, drawn by the UIKit renderer in the page's colour scheme.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +29,14 @@ View controlsPage() {
                                                   controlsPreviewHost(UIKitControlsShowcase::listRows)}},
         ShowcaseSection{"Text", ShowcaseItem{"InsetLabel; PlaceholderTextView empty, filled, centred", std::nullopt,
                                              controlsPreviewHost(UIKitControlsShowcase::text)}},
+        ShowcaseSection{"List cells",
+                        ShowcaseItem{"ListSectionTitleCell; SettingsItemCell: first row with subtitle and tag, "
+                                     "highlighted, selected without icon, then a single row given a long title and "
+                                     "tag after no model; EmptySpaceCell; SeparatorCell from the nib and recoloured; "
+                                     "SUIHostingSectionListCell, the second highlighted",
+                                     std::nullopt, controlsPreviewHost(UIKitControlsShowcase::listCells)}},
+        ShowcaseSection{"Debug views", ShowcaseItem{"DebugLabel; ContentContainerView after embedding a second page",
+                                                    std::nullopt, controlsPreviewHost(UIKitControlsShowcase::debugViews)}},
     })};
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "DeclarativeUI/Text.h"
 #include "Dispatch/MainQueue.h"
@@ -84,14 +86,59 @@ TEST_F(CardListCellsTest, ASettingsCellGivenAModelAfterNoneShowsItsImageAgain) {
     EXPECT_TRUE(cell->itemImageView.lock()->image().has_value());
 }
 
-TEST_F(CardListCellsTest, ASettingsCellTagIsACapsuleAfterLayout) {
+TEST_F(CardListCellsTest, ASettingsCellTagIsACapsuleAfterTheFirstLayout) {
     auto cell = settingsCellFromNib();
     ASSERT_NE(cell, nullptr);
     cell->setModel(SettingsItemCell::Model(std::optional<UIKit::UIImage>(), "Questions", std::nullopt, true));
     cell->layoutIfNeeded();
     const auto tag = cell->tagLabel.lock();
     EXPECT_TRUE(tag->clipsToBounds());
+    EXPECT_GT(tag->bounds().height(), 0) << "the tag is cut at its laid-out size, not before it has one";
     EXPECT_DOUBLE_EQ(tag->layer()->cornerRadius(), tag->bounds().height() / 2);
+}
+
+// The texts sit centred beside the icon whatever the model hides, and neither a long title nor the
+// tag reaches past the card's 16-point trailing inset; a hidden tag gives its room to the title.
+TEST_F(CardListCellsTest, ASettingsRowCentresItsTextsAndKeepsThemInsideTheCard) {
+    struct Case {
+        const char* name;
+        std::string title;
+        std::optional<std::string> subtitle;
+        bool tag;
+        bool titleFillsTheRow;
+    };
+    const std::string longTitle = "Search every saved phrase, lesson and conversation you have had";
+    const Case cases[] = {
+        {"title only", "Sound", std::nullopt, false, false},
+        {"title and subtitle", "Language", std::string("English"), false, false},
+        {"title and tag", "Notifications", std::string("Reminders"), true, false},
+        {"long title and tag", longTitle, std::nullopt, true, true},
+        {"long title without tag", longTitle, std::nullopt, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cell = settingsCellFromNib();
+        ASSERT_NE(cell, nullptr);
+        cell->setFrame({0, 0, 320, 64});
+        cell->setModel(SettingsItemCell::Model(std::optional<UIKit::UIImage>(), c.title, c.subtitle, c.tag));
+        cell->layoutIfNeeded();
+        const auto card = cell->cardView();
+        const auto inCard = [&](const std::shared_ptr<UIKit::UIView>& view) {
+            return view->superview()->convert(view->frame(), card.get());
+        };
+        const double textsEnd = card->bounds().width() - 16;
+        const auto title = inCard(cell->titleLabel.lock());
+        const auto subtitle = inCard(cell->secondaryLabel.lock());
+        const double textsBottom = c.subtitle ? subtitle.maxY() : title.maxY();
+        EXPECT_NEAR((title.minY() + textsBottom) / 2, card->bounds().midY(), 0.5);
+        EXPECT_LE(title.maxX(), textsEnd + 0.01);
+        if (c.tag) {
+            const auto tag = inCard(cell->tagLabel.lock());
+            EXPECT_GE(tag.minX(), title.maxX() + 8 - 0.01);
+            EXPECT_LE(tag.maxX(), textsEnd + 0.01);
+        }
+        if (c.titleFillsTheRow && !c.tag) EXPECT_NEAR(title.maxX(), textsEnd, 0.5);
+    }
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ TEST(ControlsPicturesTest, EveryShowcaseDrawsInBothAppearances) {
         {"uikit-controls-buttons", UIKitControlsShowcase::buttons},
         {"uikit-controls-list-rows", UIKitControlsShowcase::listRows},
         {"uikit-controls-text", UIKitControlsShowcase::text},
+        {"uikit-controls-list-cells", UIKitControlsShowcase::listCells},
+        {"uikit-controls-debug-views", UIKitControlsShowcase::debugViews},
     };
     for (const auto& [name, make] : trees) {
         for (auto style : {Style::light, Style::dark}) {

@@ -15,5 +15,14 @@ std::shared_ptr<UIKit::UIView> buttons();
 std::shared_ptr<UIKit::UIView> listRows();
 // An inset tag label and placeholder text views: empty, filled, centred (320 × 330).
 std::shared_ptr<UIKit::UIView> text();
+// The kit's list cells as a grouped list stacks them (320 wide): a section title; a section of three
+// settings rows (icon, subtitle and "new" tag; highlighted without subtitle; selected without icon);
+// empty spacer rows; a single settings row given a long title and the tag after no model; two
+// separator rows (the nib's, and one recoloured with wider insets); two hosting rows (the second
+// highlighted).
+std::shared_ptr<UIKit::UIView> listCells();
+// Debug labels, short and long, and a content container showing the second of two child pages it
+// embedded (320 × 200).
+std::shared_ptr<UIKit::UIView> debugViews();
 
 }  // namespace VurizUI::UIKitControlsShowcase
