@@ -90,7 +90,11 @@ TEST_F(CardListCellsTest, ASettingsCellTagIsACapsuleAfterTheFirstLayout) {
     auto cell = settingsCellFromNib();
     ASSERT_NE(cell, nullptr);
     cell->setModel(SettingsItemCell::Model(std::optional<UIKit::UIImage>(), "Questions", std::nullopt, true));
-    cell->layoutIfNeeded();
+    // Laid out as a list lays out its rows: from the list, the row given its width there.
+    auto list = std::make_shared<UIKit::UIView>(UIKit::CGRect(0, 0, 320, 64));
+    cell->setFrame(list->bounds());
+    list->addSubview(cell);
+    list->layoutIfNeeded();
     const auto tag = cell->tagLabel.lock();
     EXPECT_TRUE(tag->clipsToBounds());
     EXPECT_GT(tag->bounds().height(), 0) << "the tag is cut at its laid-out size, not before it has one";
