@@ -195,7 +195,7 @@ std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::text() {
         view->placeholderLabel()->setTextSizing(controlsShowcaseSizing());
         view->setFont(UIKit::UIFont::systemFont(15));
         view->setTextColor(VurizColor::light090A0BDarkFFFFFFAlt3().uiColor());
-        view->setBackgroundColor(VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor());
+        view->setBackgroundColor(VurizColor::lightFFFFFFDark21252C().uiColor());
         view->layer()->setCornerRadius(12);
         view->setTextContainerInset({12, 8, 12, 8});
         view->setPlaceholder("Tell us what you would like to practise");
