@@ -297,7 +297,10 @@ private:
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
         if (spec.wraps) {
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-            if (spec.maxLines > 0) pango_layout_set_height(layout, -spec.maxLines);
+            // Without a line limit the text fills the rectangle's height (pango's default height
+            // would ellipsize it to one line).
+            pango_layout_set_height(layout, spec.maxLines > 0 ? -spec.maxLines
+                                                              : static_cast<int>(rect.size.height * PANGO_SCALE));
         } else {
             pango_layout_set_height(layout, -1);
         }
