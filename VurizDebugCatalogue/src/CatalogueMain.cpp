@@ -9,6 +9,7 @@
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
 #include "VurizDebugCatalogue/DebugCatalogue.h"
+#include "VurizEnvironment/VurizMainAppValues.hpp"
 
 namespace VurizDebugCatalogue {
 
@@ -85,6 +86,8 @@ Arguments parse(int argc, char** argv, int first) {
 }  // namespace
 
 int catalogueMain(int argc, char** argv) {
+    // Previews run with every build flag off; the kit's screens read them when they log.
+    VurizEnvironment::registerMainAppValuesProvider([] { return VurizEnvironment::VurizMainAppValues{}; });
     try {
         if (argc < 2) throw UsageError("no command");
         const std::string command = argv[1];

@@ -55,6 +55,23 @@ void UITextView::simulateReplaceAll(const std::string& text) {
     userDidChangeText(text);
 }
 
+bool UITextView::simulateLinkInteraction(std::size_t index, UITextItemInteraction interaction) {
+    if (!selectable_ || !attributedText_ || index >= attributedText_->length()) return false;
+    Foundation::NSRange range;
+    const auto& attributes = attributedText_->attributes(index, &range);
+    const auto link = attributes.find(Foundation::NSAttributedStringKey::link);
+    if (link == attributes.end()) return false;
+    std::optional<Foundation::URL> url;
+    if (const auto* text = std::any_cast<std::string>(&link->second)) {
+        url = Foundation::URL::fromString(*text);
+    } else if (const auto* value = std::any_cast<Foundation::URL>(&link->second)) {
+        url = *value;
+    }
+    if (!url) return false;
+    const auto delegate = delegate_.lock();
+    return !delegate || delegate->textViewShouldInteractWithURL(*this, *url, range, interaction);
+}
+
 CGSize UITextView::sizeThatFits(CGSize size) const {
     const double width = std::max(0.0, size.width - inset_.left - inset_.right - 2 * padding_);
     const auto measured = sizing_->size({.text = text_, .font = font_, .maxWidth = width});

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "Foundation/NSAttributedString.h"
+#include "Foundation/NSRange.h"
 #include "Foundation/NotificationCenter.h"
+#include "Foundation/URL.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
@@ -27,6 +29,28 @@ namespace UIKit {
 
 // Posted when the user changed a text view's text ("UITextViewTextDidChangeNotification").
 extern const Foundation::Notification::Name UITextViewTextDidChangeNotification;
+
+// How the user reached a link of a text view: a tap, a long press for the link's preview, or the
+// preview's actions.
+enum class UITextItemInteraction {
+    invokeDefaultAction = 0,
+    presentActions = 1,
+    preview = 2,
+};
+
+class UITextView;
+
+// What a text view asks its delegate. Held weakly by the view.
+class UITextViewDelegate {
+public:
+    virtual ~UITextViewDelegate() = default;
+    // The user interacts with the link to `url` over `characterRange`; true lets the view open it.
+    virtual bool textViewShouldInteractWithURL(UITextView& /*textView*/, const Foundation::URL& /*url*/,
+                                               Foundation::NSRange /*characterRange*/,
+                                               UITextItemInteraction /*interaction*/) {
+        return true;
+    }
+};
 
 class UITextView : public UIView {
 public:
@@ -60,6 +84,15 @@ public:
     void setSelectable(bool selectable) { selectable_ = selectable; }
     void setTextSizing(std::shared_ptr<const UITextSizing> sizing) { sizing_ = std::move(sizing); }
 
+    std::shared_ptr<UITextViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<UITextViewDelegate>& delegate) { delegate_ = delegate; }
+    // Test driver: the user reaches the link of the attributed text at UTF-16 index `index` (a link
+    // attribute holding a URL text or a URL). Asks the delegate and returns whether the view would
+    // open the link: false when there is no link there, the text is not selectable, the link is no
+    // URL or the delegate declines.
+    bool simulateLinkInteraction(std::size_t index,
+                                 UITextItemInteraction interaction = UITextItemInteraction::invokeDefaultAction);
+
     // Returns the rectangle the text is drawn in: the bounds less the inset and the padding.
     CGRect textFrame() const;
     // Returns the size of the text at the view's width, with the insets.
@@ -89,6 +122,7 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::fixedMetric();
+    std::weak_ptr<UITextViewDelegate> delegate_;
 };
 
 }  // namespace UIKit
