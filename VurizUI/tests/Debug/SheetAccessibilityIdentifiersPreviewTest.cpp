@@ -106,6 +106,13 @@ void readEverySheetPageIdentifier(Testing::WindowHarness& harness, std::vector<s
     ASSERT_TRUE(input.type("tu"));
     settleSheetPage(harness, screen);
     append(DebugScreenPreviews::renderedAccessibilityIdentifiers(screen.presenter().root()));
+    // The page places each UIKit bridge once, at its height; their views are read in the window below.
+    const auto bridgeHeight = [](std::vector<ViewRef> found) {
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? 0.0 : Testing::frameOf(found.front()).height();
+    };
+    EXPECT_EQ(bridgeHeight(screen.presenter().root().findAll<UIKitTooltipPreview>()), 120);
+    EXPECT_EQ(bridgeHeight(screen.presenter().root().findAll<UIKitAlertPreview>()), 44);
     const auto show = sheetPageElement(screen.presenter(), "debug.alert.show");
     ASSERT_TRUE(show && show->perform("activate"));
     settleSheetPage(harness, screen);
