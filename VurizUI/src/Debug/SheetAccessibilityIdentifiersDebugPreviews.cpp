@@ -117,6 +117,8 @@ View emptyStateSection() {
 View uikitVariantsSection() {
     return ShowcaseSection{"UIKit variants",
                            Group({
+                               ShowcaseItem{"GeneralEmptyStateView", std::nullopt,
+                                            View(UIKitEmptyStatePreview{}).frame(std::nullopt, 280)},
                                ShowcaseItem{"DismissableSwiftUITooltipView", std::nullopt,
                                             View(UIKitTooltipPreview{}).frame(std::nullopt, 120)},
                                ShowcaseItem{"UIAlertController(configuration:)", std::nullopt,
@@ -234,6 +236,21 @@ void AlertHostViewController::viewDidLoad() {
 }
 
 // The bridges.
+
+std::shared_ptr<GeneralEmptyStateView> UIKitEmptyStatePreview::makeUIView(const Context&) const {
+    auto view = GeneralEmptyStateView::make(UIKit::CGRect{});
+    view->configure(GeneralEmptyStateView::Model{
+        .image = std::nullopt,
+        .imageTint = std::nullopt,
+        .title = "Nothing saved yet",
+        .subtitle = "Saved phrases show up here.",
+        .ctaButton = GeneralEmptyStateView::CTAButton{sheetPreviewKey("Browse lessons"), "debug.uikit-empty.action", [] {}},
+        .accessibilityIdentifier = "debug.uikit-empty",
+    });
+    return view;
+}
+
+void UIKitEmptyStatePreview::updateUIView(GeneralEmptyStateView&, const Context&) const {}
 
 std::shared_ptr<TooltipHostView> UIKitTooltipPreview::makeUIView(const Context&) const {
     return TooltipHostView::make(UIKit::CGRect{});

@@ -22,6 +22,8 @@
 #include "UIKit/UIAlertController.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIControl.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
 #include "VurizUI/Automation/AutomationStateMarkers.h"
 #include "VurizUI/Tooltip/DismissableHostedTooltipView.h"
 #include "support/HostFixture.hpp"
@@ -41,14 +43,18 @@ struct SheetPageMarkersOn {
     SheetPageMarkersOn& operator=(const SheetPageMarkersOn&) = delete;
 };
 
-// A root controller showing the two UIKit bridges' views as the page makes them.
+// A root controller showing the three UIKit bridges' views as the page makes them.
 class SheetPageBridgesScreen : public UIKit::UIViewController {
 public:
+    std::shared_ptr<GeneralEmptyStateView> emptyState;
     std::shared_ptr<TooltipHostView> tooltipHost;
     std::shared_ptr<AlertHostViewController> alertHost;
 
     void viewDidLoad() override {
         UIKit::UIViewController::viewDidLoad();
+        emptyState = UIKitEmptyStatePreview{}.makeUIView(UIKitEmptyStatePreview::Context{nullptr, {}});
+        emptyState->setFrame({0, 200, 390, 280});
+        view()->addSubview(emptyState);
         const UIKitTooltipPreview::Context context{nullptr, {}};
         tooltipHost = UIKitTooltipPreview{}.makeUIView(context);
         tooltipHost->setFrame({0, 0, 390, 120});
@@ -111,6 +117,7 @@ void readEverySheetPageIdentifier(Testing::WindowHarness& harness, std::vector<s
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? 0.0 : Testing::frameOf(found.front()).height();
     };
+    EXPECT_EQ(bridgeHeight(screen.presenter().root().findAll<UIKitEmptyStatePreview>()), 280);
     EXPECT_EQ(bridgeHeight(screen.presenter().root().findAll<UIKitTooltipPreview>()), 120);
     EXPECT_EQ(bridgeHeight(screen.presenter().root().findAll<UIKitAlertPreview>()), 44);
     const auto show = sheetPageElement(screen.presenter(), "debug.alert.show");
@@ -142,12 +149,9 @@ TEST_F(SheetIdentifierPageTest, EveryListedIdentifierIsReadFromWhatThePageRender
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version.majorVersion);
         Foundation::ScopedOperatingSystemVersion version(c.version);
-        // The UIKit empty state is not on the page yet.
         std::vector<std::string> expected;
         for (const auto id : DebugScreenPreviews::sheetPreviewIdentifiers)
-            if (id != "debug.uikit-empty" && id != "debug.uikit-empty.action" &&
-                (c.confirmationClose || id != "debug.sheets.confirmation.close"))
-                expected.emplace_back(id);
+            if (c.confirmationClose || id != "debug.sheets.confirmation.close") expected.emplace_back(id);
         std::sort(expected.begin(), expected.end());
         std::vector<std::string> read;
         readEverySheetPageIdentifier(harness, read);
@@ -202,6 +206,26 @@ TEST_F(SheetIdentifierPageTest, TheExpandedBarStartsOpenWithTextAndTheCollapsedO
     EXPECT_FALSE(screen.presenter().root().findIdentifier("debug.search.collapsed.field"));
     // The expanded bar is untouched.
     EXPECT_TRUE(screen.presenter().root().findIdentifier("debug.search.expanded.field"));
+}
+
+TEST_F(SheetIdentifierPageTest, TheUIKitEmptyStateShowsNoPictureAndACallToActionThatDoesNothing) {
+    const auto view = UIKitEmptyStatePreview{}.makeUIView(UIKitEmptyStatePreview::Context{nullptr, {}});
+    view->setFrame({0, 0, 390, 280});
+    view->layoutIfNeeded();
+    const auto image = view->imageView.lock();
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->image());
+    ASSERT_TRUE(view->titleLabel.lock() && view->subtitleLabel.lock());
+    EXPECT_EQ(view->titleLabel.lock()->text(), "Nothing saved yet");
+    EXPECT_EQ(view->subtitleLabel.lock()->text(), "Saved phrases show up here.");
+    const auto button = view->ctaButton.lock();
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(button->accessibilityIdentifier(), "debug.uikit-empty.action");
+    ASSERT_TRUE(view->buttonAction());
+    view->ctaButtonTapped();
+    const auto ids = DebugScreenPreviews::renderedAccessibilityIdentifiers(*view);
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "debug.uikit-empty"), ids.end());
 }
 
 TEST_F(SheetIdentifierPageTest, TheTooltipHostPresentsOnceAtItsFirstPositiveWidth) {

@@ -1,8 +1,9 @@
 // SheetAccessibilityIdentifiersPreview: the catalogue page "Design System - Sheet and state
 // accessibility identifiers". It shows the kit's search bars, alerts, tooltip, empty state, the
 // mascot card and the confirmation and announcement sheets (inline, not presented), each carrying the
-// identifiers a caller hands it, and the UIKit forms of the tooltip and the alert through two small
-// bridges: `UIKitTooltipPreview` hosts a `TooltipHostView`, which presents the UIKit tooltip over its
+// identifiers a caller hands it, and the UIKit forms of the empty state, the tooltip and the alert
+// through three small bridges: `UIKitEmptyStatePreview` hosts a configured `GeneralEmptyStateView`;
+// `UIKitTooltipPreview` hosts a `TooltipHostView`, which presents the UIKit tooltip over its
 // anchor once, at its first layout pass with a positive width; `UIKitAlertPreview` hosts an
 // `AlertHostViewController`, whose button presents a UIKit alert from the controller while the
 // controller exists (the button holds it weakly). The full identifier list lives in
@@ -26,6 +27,7 @@
 #include "UIKit/NSCoder.h"
 #include "UIKit/UIView.h"
 #include "UIKit/UIViewController.h"
+#include "VurizUI/EmptyStates/GeneralEmptyStateView.h"
 #include "VurizUI/Sheets/ConfirmationBottomSheet.h"
 #include "VurizUI/Tooltip/DismissableHostedTooltipView.h"
 
@@ -72,6 +74,13 @@ protected:
 
 private:
     std::shared_ptr<UIKit::UIView> showButton_;
+};
+
+// Shows a new `GeneralEmptyStateView` configured once with the page's sample: no picture, "Nothing
+// saved yet", a subtitle and a "Browse lessons" call to action that does nothing; updating does nothing.
+struct UIKitEmptyStatePreview : DeclarativeUI::UIViewRepresentable<UIKitEmptyStatePreview, GeneralEmptyStateView> {
+    std::shared_ptr<GeneralEmptyStateView> makeUIView(const Context& context) const;
+    void updateUIView(GeneralEmptyStateView& view, const Context& context) const;
 };
 
 // Shows a new `TooltipHostView`; updating does nothing.
