@@ -30,7 +30,8 @@ std::shared_ptr<UIKit::NSLayoutConstraint> gradientIntroFoldableHeight(UIKit::UI
     return constraint;
 }
 
-// The scene: the lower gradient fills the rounded root, the upper one covers its top 60 %; the close
+// The scene: both gradients fill the rounded root (the upper one fades in over the lower one's top
+// half, so the colours glow along the top edge); the close
 // button sits in the top right corner; a column 24 points in from the sides holds the picture, the
 // title, the caption, the description and the buttons' stack.
 std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& controller) {
@@ -57,6 +58,8 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
     description->setFont(UIKit::UIFont::systemFont(16));
     description->setTextColor(VurizColor::light363C4ADarkD1D8E4Alt3().uiColor());
     for (const auto& label : {title, caption, description}) {
+        label->setContentCompressionResistancePriority(UIKit::UILayoutPriority::required(),
+                                                       UIKit::UILayoutConstraintAxis::vertical);
         label->setTextAlignment(UIKit::NSTextAlignment::center);
         label->setNumberOfLines(0);
         label->setLineBreakMode(UIKit::NSLineBreakMode::byWordWrapping);
@@ -88,7 +91,7 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
         top->leadingAnchor().constraint(root->leadingAnchor()),
         top->trailingAnchor().constraint(root->trailingAnchor()),
         top->topAnchor().constraint(root->topAnchor()),
-        top->heightAnchor().constraintEqualTo(root->heightAnchor(), 0.6, 0),
+        top->bottomAnchor().constraint(root->bottomAnchor()),
         close->topAnchor().constraint(root->topAnchor(), 16),
         root->trailingAnchor().constraint(close->trailingAnchor(), 16),
         close->widthAnchor().constraintEqualToConstant(32),
