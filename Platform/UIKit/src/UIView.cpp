@@ -351,8 +351,11 @@ void UIView::detachFromSuperview(bool notifyWindow) {
     if (!parent) return;
     auto keep = shared_from_this();  // the parent's list may hold the last strong reference
     const std::shared_ptr<UIWindow> oldWindow = notifyWindow ? window() : nullptr;
-    if (!parent->reordering_) parent->willRemoveSubview(*this);
-    constraintLayoutWillRemoveFromSuperview();
+    // A view moved within its superview keeps its constraints (the order of siblings is not layout).
+    if (!parent->reordering_) {
+        parent->willRemoveSubview(*this);
+        constraintLayoutWillRemoveFromSuperview();
+    }
     superview_.reset();
     if (layer_) layer_->removeFromSuperlayer();
     std::erase_if(parent->subviews_, [this](const std::shared_ptr<UIView>& v) { return v.get() == this; });

@@ -42,6 +42,24 @@ TEST(UIViewAutoLayout, IntrinsicSizeSizesAViewPositionedByConstraintsAndFollowsI
     EXPECT_EQ(label->frame(), CGRect(16, 8, 140, 40));
 }
 
+TEST(UIViewAutoLayout, ReorderingSiblingsKeepsTheirConstraints) {
+    Dispatch::MainQueueTestScope scope;
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 300));
+    auto back = content(root, {100, 20});
+    auto front = content(root, {50, 20});
+    NSLayoutConstraint::activate({back->topAnchor().constraint(root->topAnchor(), 30),
+                                  back->leadingAnchor().constraint(root->leadingAnchor(), 10),
+                                  front->topAnchor().constraint(back->bottomAnchor(), 5)});
+    root->bringSubviewToFront(*back);
+    root->sendSubviewToBack(*front);
+    root->insertSubviewAbove(front, *back);
+    root->layoutIfNeeded();
+    EXPECT_EQ(root->constraints().size(), 3u);
+    EXPECT_EQ(back->frame(), CGRect(10, 30, 100, 20));
+    EXPECT_EQ(front->frame().origin.y, 55);
+    EXPECT_EQ(root->subviews().back(), front);
+}
+
 // Two labels in a row between the container's edges: the one that hugs less stretches; when they do
 // not fit, the one that resists compression less shrinks.
 struct RowCase {

@@ -99,10 +99,11 @@ void closeButtonTapped(UIViewController& screen) { screen.dismiss(Animated::yes,
 
 void addCloseButton(UIViewController& screen) {
     std::weak_ptr<UIViewController> weak = screen.weak_from_this();
-    auto item = std::make_shared<UIKit::UIBarButtonItem>(std::nullopt, UIKit::UIBarButtonItemStyle::plain, [weak] {
-        if (auto self = weak.lock()) closeButtonTapped(*self);
-    });
-    item->setAccessibilityIdentifier("close-icon");
+    auto item = std::make_shared<UIKit::UIBarButtonItem>(ImageResource::closeIcon().uiImage(),
+                                                         UIKit::UIBarButtonItemStyle::plain, [weak] {
+                                                             if (auto self = weak.lock()) closeButtonTapped(*self);
+                                                         });
+    item->setTintColor(UIKit::UIColor::secondaryLabel());
     screen.navigationItem()->setLeftBarButtonItem(item);
 }
 

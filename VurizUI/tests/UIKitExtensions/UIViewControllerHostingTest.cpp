@@ -6,6 +6,7 @@
 
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationItem.h"
+#include "VurizUI/AssetCatalog.h"
 #include "support/PresentationFixture.hpp"
 
 namespace {
@@ -105,6 +106,10 @@ TEST(UIViewControllerHosting, AddsACloseItemThatDismisses) {
     auto item = screen->navigationItem()->leftBarButtonItem();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->style(), UIKit::UIBarButtonItemStyle::plain);
+    ASSERT_TRUE(item->image().has_value());
+    EXPECT_EQ(item->image()->size(), VurizUI::ImageResource::closeIcon().uiImage().size());
+    EXPECT_EQ(item->title(), std::nullopt);
+    EXPECT_EQ(item->tintColor(), UIKit::UIColor::secondaryLabel());
     EXPECT_EQ(HostingExt::windowScene(*screen), w.scene);
     HostingExt::closeButtonTapped(*screen);
     w.settle();

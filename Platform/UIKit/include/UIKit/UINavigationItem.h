@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "UIKit/UIColor.h"
+#include "UIKit/UIImage.h"
+
 namespace UIKit {
 
 class UINavigationBarAppearance;
@@ -35,9 +38,18 @@ public:
     UIBarButtonItem() = default;
     UIBarButtonItem(std::optional<std::string> title, UIBarButtonItemStyle style, std::function<void()> action = nullptr)
         : title_(std::move(title)), style_(style), action_(std::move(action)) {}
+    // An item that shows `image` instead of a title.
+    UIBarButtonItem(UIImage image, UIBarButtonItemStyle style, std::function<void()> action = nullptr)
+        : image_(std::move(image)), style_(style), action_(std::move(action)) {}
 
     const std::optional<std::string>& title() const { return title_; }
     void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+    // The image shown in place of a title, or none.
+    const std::optional<UIImage>& image() const { return image_; }
+    void setImage(std::optional<UIImage> image) { image_ = std::move(image); }
+    // The colour a template image and the title are drawn in; none follows the bar's tint.
+    const std::optional<UIColor>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<UIColor> color) { tintColor_ = std::move(color); }
     UIBarButtonItemStyle style() const { return style_; }
     void setStyle(UIBarButtonItemStyle style) { style_ = style; }
     // Returns whether the item has an action (the stand-in for a target with a selector).
@@ -54,6 +66,8 @@ public:
 
 private:
     std::optional<std::string> title_;
+    std::optional<UIImage> image_;
+    std::optional<UIColor> tintColor_;
     UIBarButtonItemStyle style_ = UIBarButtonItemStyle::plain;
     std::function<void()> action_;
     bool enabled_ = true;
