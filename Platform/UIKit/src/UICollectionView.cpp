@@ -64,34 +64,16 @@ void UICollectionView::setCollectionViewLayout(std::shared_ptr<UICollectionViewL
 }
 
 void UICollectionView::registerNib(std::shared_ptr<UINib> nib, const std::string& identifier) {
-    if (!nib) return;
-    cellFactories_[identifier] = [nib, identifier] {
-        const auto views = nib->instantiate();
-        auto cell = views.empty() ? nullptr : std::dynamic_pointer_cast<UICollectionViewCell>(views.front());
-        if (!cell) {
-            Foundation::fatalError("invalid nib registered for identifier (" + identifier +
-                                   ") - nib must contain exactly one top level object which must be a "
-                                   "UICollectionReusableView instance");
-        }
-        return cell;
-    };
+    cells_.registerNib(std::move(nib), identifier, "UICollectionReusableView");
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(const std::string& identifier,
                                                                             const IndexPath&) {
-    auto& pool = reusePool_[identifier];
-    if (!pool.empty()) {
-        auto cell = std::move(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = cellFactories_.find(identifier);
-    if (factory == cellFactories_.end()) {
+    auto cell = cells_.dequeue(identifier);
+    if (!cell) {
         Foundation::fatalError("could not dequeue a view of kind: UICollectionElementKindCell with identifier " +
                                identifier + " - must register a nib or a class for the identifier");
     }
-    auto cell = factory->second();
     cell->reuseIdentifier_ = identifier;
     return cell;
 }
@@ -101,7 +83,7 @@ void UICollectionView::reloadData() {
     selectedItems_.clear();
     for (auto& [item, cell] : displayed_) {
         cell->removeFromSuperview();
-        reusePool_[cell->reuseIdentifier_].push_back(cell);
+        cells_.enqueue(cell->reuseIdentifier_, cell);
     }
     displayed_.clear();
     layoutInvalid_ = true;
@@ -217,7 +199,7 @@ void UICollectionView::layoutSubviews() {
             continue;
         }
         it->second->removeFromSuperview();
-        reusePool_[it->second->reuseIdentifier_].push_back(it->second);
+        cells_.enqueue(it->second->reuseIdentifier_, it->second);
         it = displayed_.erase(it);
     }
     auto source = dataSource_.lock();

@@ -15,40 +15,16 @@ UITableView::UITableView(CGRect frame, UITableViewStyle style) : UIScrollView(fr
 UITableView::~UITableView() = default;
 
 void UITableView::registerNib(std::shared_ptr<UINib> nib, const std::string& identifier) {
-    if (!nib) return;
-    nibs_[identifier] = nib;
-    cellFactories_[identifier] = [nib, identifier] {
-        const auto views = nib->instantiate();
-        auto cell = views.empty() ? nullptr : std::dynamic_pointer_cast<UITableViewCell>(views.front());
-        if (!cell) {
-            Foundation::fatalError("invalid nib registered for identifier (" + identifier +
-                                   ") - nib must contain exactly one top level object which must be a "
-                                   "UITableViewCell instance");
-        }
-        return cell;
-    };
-}
-
-std::shared_ptr<UINib> UITableView::registeredNib(const std::string& identifier) const {
-    const auto it = nibs_.find(identifier);
-    return it == nibs_.end() ? nullptr : it->second;
+    cells_.registerNib(std::move(nib), identifier, "UITableViewCell");
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier, const IndexPath&) {
-    auto& pool = reusePool_[identifier];
-    if (!pool.empty()) {
-        auto cell = std::move(pool.back());
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = cellFactories_.find(identifier);
-    if (factory == cellFactories_.end()) {
+    auto cell = cells_.dequeue(identifier);
+    if (!cell) {
         Foundation::fatalError("unable to dequeue a cell with identifier " + identifier +
                                " - must register a nib or a class for the identifier or connect a prototype "
                                "cell in a storyboard");
     }
-    auto cell = factory->second();
     cell->reuseIdentifier_ = identifier;
     return cell;
 }
@@ -56,7 +32,8 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::str
 void UITableView::enqueueReusableCell(std::shared_ptr<UITableViewCell> cell) {
     if (!cell) return;
     cell->removeFromSuperview();
-    reusePool_[cell->reuseIdentifier()].push_back(std::move(cell));
+    const std::string identifier = cell->reuseIdentifier();
+    cells_.enqueue(identifier, std::move(cell));
 }
 
 void UITableView::readCounts() {

@@ -35,6 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "UIKit/CellReuseQueue.h"
 #include "UIKit/IndexPath.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "UIKit/UICollectionViewCompositionalLayout.h"
@@ -159,7 +160,8 @@ public:
     // Registers the cell type made for `identifier` when the reuse pool has none.
     template <class Cell>
     void registerClass(const std::string& identifier) {
-        cellFactories_[identifier] = [] { return std::static_pointer_cast<UICollectionViewCell>(std::make_shared<Cell>()); };
+        cells_.registerFactory(identifier,
+                               [] { return std::static_pointer_cast<UICollectionViewCell>(std::make_shared<Cell>()); });
     }
     // Registers the nib whose first view (a cell) is made for `identifier` when the pool has none.
     void registerNib(std::shared_ptr<UINib> nib, const std::string& identifier);
@@ -259,8 +261,7 @@ private:
     std::vector<LayoutChange> layoutChanges_;
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
     std::weak_ptr<UICollectionViewDelegate> delegate_;
-    std::unordered_map<std::string, std::function<std::shared_ptr<UICollectionViewCell>()>> cellFactories_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reusePool_;
+    CellReuseQueue<UICollectionViewCell> cells_;
     std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> displayed_;
     bool countsValid_ = false;
     std::vector<int> itemCounts_;

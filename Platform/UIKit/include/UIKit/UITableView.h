@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "UIKit/CellReuseQueue.h"
 #include "UIKit/IndexPath.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UITableViewCell.h"
@@ -57,17 +58,17 @@ public:
     // Registers the cell type made for `identifier` when the reuse pool has none.
     template <class Cell>
     void registerClass(const std::string& identifier) {
-        cellFactories_[identifier] = [identifier] {
+        cells_.registerFactory(identifier, [identifier] {
             return std::static_pointer_cast<UITableViewCell>(
                 std::make_shared<Cell>(UITableViewCellStyle::defaultStyle, identifier));
-        };
+        });
     }
     // Registers the nib whose first view (a cell) is made for `identifier` when the pool has none.
     void registerNib(std::shared_ptr<UINib> nib, const std::string& identifier);
     // Returns whether a nib or a class is registered under `identifier`.
-    bool isRegistered(const std::string& identifier) const { return cellFactories_.contains(identifier); }
+    bool isRegistered(const std::string& identifier) const { return cells_.isRegistered(identifier); }
     // Returns the nib registered under `identifier`, or null (none, or a class).
-    std::shared_ptr<UINib> registeredNib(const std::string& identifier) const;
+    std::shared_ptr<UINib> registeredNib(const std::string& identifier) const { return cells_.nib(identifier); }
     // Returns a cell registered under `identifier`: one from the reuse pool (after its
     // `prepareForReuse`) or a new one. Stops the program when nothing is registered under it.
     std::shared_ptr<UITableViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
@@ -85,9 +86,7 @@ private:
 
     UITableViewStyle style_;
     std::weak_ptr<UITableViewDataSource> dataSource_;
-    std::unordered_map<std::string, std::function<std::shared_ptr<UITableViewCell>()>> cellFactories_;
-    std::unordered_map<std::string, std::shared_ptr<UINib>> nibs_;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reusePool_;
+    CellReuseQueue<UITableViewCell> cells_;
     bool countsValid_ = false;
     std::vector<int> rowCounts_;
 };

@@ -26,6 +26,21 @@ namespace CollectionViewExtDetail {
 std::string unqualifiedTypeName(const std::type_info& type);
 // Stops the program: a dequeued cell is not of the expected type.
 [[noreturn]] void failedCast(const std::type_info& actual, const std::type_info& expected);
+
+// Returns the cell `list` dequeues under `reuseIdentifier` (none: the type's name) as a `Cell`; a cell
+// of another type stops the program.
+template <class Cell, class List>
+std::shared_ptr<Cell> dequeueAs(List& list, const std::optional<std::string>& reuseIdentifier,
+                                const UIKit::IndexPath& indexPath) {
+    const std::string identifier = reuseIdentifier ? *reuseIdentifier : unqualifiedTypeName(typeid(Cell));
+    auto cell = list.dequeueReusableCell(identifier, indexPath);
+    auto typed = std::dynamic_pointer_cast<Cell>(cell);
+    if (!typed) {
+        const auto& dequeued = *cell;
+        failedCast(typeid(dequeued), typeid(Cell));
+    }
+    return typed;
+}
 }  // namespace CollectionViewExtDetail
 
 namespace UICollectionViewExt {
@@ -36,14 +51,7 @@ template <class Cell>
 std::shared_ptr<Cell> dequeueReusableCell(UIKit::UICollectionView& collectionView,
                                           const std::optional<std::string>& reuseIdentifier,
                                           const UIKit::IndexPath& indexPath) {
-    const std::string identifier = reuseIdentifier ? *reuseIdentifier : CollectionViewExtDetail::unqualifiedTypeName(typeid(Cell));
-    auto cell = collectionView.dequeueReusableCell(identifier, indexPath);
-    auto typed = std::dynamic_pointer_cast<Cell>(cell);
-    if (!typed) {
-        const auto& dequeued = *cell;
-        CollectionViewExtDetail::failedCast(typeid(dequeued), typeid(Cell));
-    }
-    return typed;
+    return CollectionViewExtDetail::dequeueAs<Cell>(collectionView, reuseIdentifier, indexPath);
 }
 
 // Registers, in order, the nib of each name (from `bundle`; none: the main bundle) under that name.
@@ -81,14 +89,7 @@ namespace UITableViewExt {
 template <class Cell>
 std::shared_ptr<Cell> dequeueReusableCell(UIKit::UITableView& tableView, const std::optional<std::string>& reuseIdentifier,
                                           const UIKit::IndexPath& indexPath) {
-    const std::string identifier = reuseIdentifier ? *reuseIdentifier : CollectionViewExtDetail::unqualifiedTypeName(typeid(Cell));
-    auto cell = tableView.dequeueReusableCell(identifier, indexPath);
-    auto typed = std::dynamic_pointer_cast<Cell>(cell);
-    if (!typed) {
-        const auto& dequeued = *cell;
-        CollectionViewExtDetail::failedCast(typeid(dequeued), typeid(Cell));
-    }
-    return typed;
+    return CollectionViewExtDetail::dequeueAs<Cell>(tableView, reuseIdentifier, indexPath);
 }
 
 // Registers, in order, the nib of each name under that name, from `bundle`; without one from the
