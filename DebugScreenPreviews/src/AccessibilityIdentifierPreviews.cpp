@@ -46,12 +46,14 @@ public:
     void view(const UIKit::UIView& view) {
         if (!view.accessibilityIdentifier().empty()) identifiers.push_back(view.accessibilityIdentifier());
         const auto controller = view.owningViewController();
-        if (const auto hosting = std::dynamic_pointer_cast<DeclarativeUI::UIHostingController>(controller);
-            hosting && hosting->host()) {
+        const auto hosting = std::dynamic_pointer_cast<DeclarativeUI::UIHostingController>(controller);
+        if (hosting && hosting->host()) {
             const auto hosted = renderedAccessibilityIdentifiers(hosting->host()->root());
             identifiers.insert(identifiers.end(), hosted.begin(), hosted.end());
         }
-        for (const auto& subview : view.subviews()) this->view(*subview);
+        // A hosting view's subviews are the views of its representables, read with the hosted tree.
+        if (!hosting)
+            for (const auto& subview : view.subviews()) this->view(*subview);
         if (controller)
             if (const auto presented = controller->presentedViewController()) this->presented(presented);
     }

@@ -5,10 +5,10 @@
 
 namespace DeclarativeUI::detail {
 
-View representedView(std::shared_ptr<UIKit::UIView> view) {
-    return GeometryReader([view](const GeometryProxy& proxy) {
+View representedView(std::shared_ptr<UIKit::UIView> view, std::shared_ptr<UIKit::UIViewController> controller) {
+    return GeometryReader([view, weakController = std::weak_ptr(controller)](const GeometryProxy& proxy) {
         view->setFrame(proxy.frame(CoordinateSpace::global()));
-        return View(std::make_shared<HostedUIViewNode>(view));
+        return View(std::make_shared<HostedUIViewNode>(view, weakController));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIWindow.h"
 #include "support/LayoutSupport.h"
 
 namespace DeclarativeUI {
@@ -214,6 +215,118 @@ TEST(UIHostingController, SizeThatFitsMeasuresWithoutShowingTheContent) {
     scope.queue().runUntilIdle();
     EXPECT_EQ(appeared, 0) << "a measurement is not an appearance";
     EXPECT_EQ(controller->host(), nullptr) << "measuring loads no host";
+}
+
+// A controller that writes down the appearance calls it hears.
+class AppearanceLoggingController final : public UIKit::UIViewController {
+public:
+    explicit AppearanceLoggingController(std::shared_ptr<std::vector<std::string>> calls) : calls_(std::move(calls)) {}
+    void viewWillAppear(UIKit::Animated animated) override {
+        UIViewController::viewWillAppear(animated);
+        calls_->push_back("willAppear");
+    }
+    void viewDidAppear(UIKit::Animated animated) override {
+        UIViewController::viewDidAppear(animated);
+        calls_->push_back("didAppear");
+    }
+    void viewWillDisappear(UIKit::Animated animated) override {
+        UIViewController::viewWillDisappear(animated);
+        calls_->push_back("willDisappear");
+    }
+    void viewDidDisappear(UIKit::Animated animated) override {
+        UIViewController::viewDidDisappear(animated);
+        calls_->push_back("didDisappear");
+    }
+
+private:
+    std::shared_ptr<std::vector<std::string>> calls_;
+};
+
+struct LoggedPanel : UIViewControllerRepresentable<LoggedPanel, AppearanceLoggingController> {
+    std::shared_ptr<std::vector<std::string>> calls;
+    std::shared_ptr<std::weak_ptr<AppearanceLoggingController>> made;
+    std::shared_ptr<AppearanceLoggingController> makeUIViewController(const Context&) const {
+        auto controller = std::make_shared<AppearanceLoggingController>(calls);
+        *made = controller;
+        return controller;
+    }
+    void updateUIViewController(AppearanceLoggingController&, const Context&) const {}
+};
+
+// A hosting controller shown as a window's root.
+struct HostedInWindow {
+    std::shared_ptr<UIKit::UIWindow> window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 200, 300});
+    std::shared_ptr<UIHostingController> hosting;
+    explicit HostedInWindow(View root) : hosting(std::make_shared<UIHostingController>(std::move(root), fixedOptions({}))) {
+        window->setRootViewController(hosting);
+        window->makeKeyAndVisible();
+    }
+};
+
+TEST(UIHostingController, ARepresentedControllerIsAChildThatAppearsWithItsHostAndLeavesWithItsView) {
+    Dispatch::MainQueueTestScope scope;
+    auto calls = std::make_shared<std::vector<std::string>>();
+    auto made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>();
+    HostedInWindow scene(VStack({View(Color::clear()).frame(100, 20), View(LoggedPanel{.calls = calls, .made = made}).frame(120, 80)}));
+    scope.queue().runUntilIdle();
+    auto panel = made->lock();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parent(), scene.hosting);
+    EXPECT_EQ(panel->view()->superview(), scene.hosting->view());
+    EXPECT_EQ(panel->view()->window(), scene.window);
+    const auto placed = scene.hosting->host()->root().find("HostedUIView");
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(panel->view()->frame(), placed->frame());
+    EXPECT_EQ(*calls, (std::vector<std::string>{"willAppear", "didAppear"}));
+
+    // Layout passes and re-evaluations keep the one child and call nothing again.
+    scene.hosting->view()->setNeedsLayout();
+    scene.hosting->view()->layoutIfNeeded();
+    scene.hosting->host()->update();
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(scene.hosting->children().size(), 1U);
+    EXPECT_EQ(scene.hosting->view()->subviews().size(), 1U);
+    EXPECT_EQ(calls->size(), 2U);
+
+    // The screen covered and shown again: the child follows its host.
+    scene.hosting->beginAppearanceTransition(false, UIKit::Animated::no);
+    scene.hosting->endAppearanceTransition();
+    scene.hosting->beginAppearanceTransition(true, UIKit::Animated::no);
+    scene.hosting->endAppearanceTransition();
+    EXPECT_EQ(*calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear", "willAppear", "didAppear"}));
+
+    calls->clear();
+    panel.reset();
+    scene.hosting->setRootView(Text("gone"));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(*calls, (std::vector<std::string>{"willDisappear", "didDisappear"}));
+    EXPECT_TRUE(scene.hosting->children().empty());
+    EXPECT_TRUE(scene.hosting->view()->subviews().empty());
+    EXPECT_TRUE(made->expired()) << "nothing keeps the controller once its representable left";
+}
+
+TEST(UIHostingController, DrawsARepresentedViewOnceWhereTheTreePlacesItAndTheViewReachesTheWindow) {
+    Dispatch::MainQueueTestScope scope;
+    struct TranslucentSwatch : UIViewRepresentable<TranslucentSwatch, UIKit::UIView> {
+        std::shared_ptr<std::shared_ptr<UIKit::UIView>> made;
+        std::shared_ptr<UIKit::UIView> makeUIView(const Context&) const {
+            *made = std::make_shared<UIKit::UIView>();
+            (*made)->setBackgroundColor(UIKit::UIColor(0, 0, 1, 0.5));
+            return *made;
+        }
+        void updateUIView(UIKit::UIView&, const Context&) const {}
+    };
+    auto made = std::make_shared<std::shared_ptr<UIKit::UIView>>();
+    HostedInWindow scene(VStack(VStackOptions{.spacing = 0}, {View(Color::clear()).frame(60, 40), View(TranslucentSwatch{.made = made}).frame(60, 30)}));
+    scope.queue().runUntilIdle();
+    ASSERT_NE(*made, nullptr);
+    EXPECT_EQ((*made)->window(), scene.window);
+    const CGRect f = (*made)->frame();
+    EXPECT_EQ(f.size, (CGSize{60, 30}));
+    const auto px = renderToPixels(*scene.hosting->view());
+    const auto inside = px.colorAt(static_cast<int>(f.origin.x + 30), static_cast<int>(f.origin.y + 15));
+    EXPECT_NEAR(inside.alpha, 128, 1) << "drawn twice, the half-transparent swatch would be three-quarters opaque";
+    EXPECT_EQ(px.colorAt(static_cast<int>(f.origin.x + 30), static_cast<int>(f.origin.y - 10)).alpha, 0);
 }
 
 }  // namespace

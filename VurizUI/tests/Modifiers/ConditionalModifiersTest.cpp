@@ -1,11 +1,13 @@
 #include "VurizUI/Modifiers/ConditionalModifiers.h"
 
 #include <optional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/UIHostingController.h"
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UIBarAppearance.h"
 #include "UIKit/UIKeyboard.h"
@@ -109,11 +111,13 @@ TEST(KeyboardPadding, PadsFromTheNextWillShowToTheNextWillHideWithAnEaseInOutAni
 // and a screen in it; `scrollEdge` gives the bar a scroll-edge appearance too.
 struct ShadowHiderScene {
     std::shared_ptr<UIKit::UIWindow> window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 390, 844});
-    std::shared_ptr<UIKit::UIViewController> screen = std::make_shared<UIKit::UIViewController>();
-    std::shared_ptr<UIKit::UINavigationController> navigation = std::make_shared<UIKit::UINavigationController>(screen);
+    std::shared_ptr<UIKit::UIViewController> screen;
+    std::shared_ptr<UIKit::UINavigationController> navigation;
     UIKit::UINavigationBarAppearance standard;
 
-    explicit ShadowHiderScene(bool scrollEdge) {
+    explicit ShadowHiderScene(bool scrollEdge,
+                              std::shared_ptr<UIKit::UIViewController> shown = std::make_shared<UIKit::UIViewController>())
+        : screen(std::move(shown)), navigation(std::make_shared<UIKit::UINavigationController>(screen)) {
         standard.configureWithOpaqueBackground();
         standard.shadowColor = UIKit::UIColor::withWhite(0.5, 1);
         auto& values = navigation->navigationBar()->values;
@@ -170,6 +174,20 @@ TEST(HideNavigationBarShadow, OutsideANavigationControllerOrAWindowChangesNothin
     detached->addSubview(std::make_shared<NavigationBarShadowHiderView>());  // no window yet
     EXPECT_FALSE(scene.screen->navigationItem()->standardAppearance());
     EXPECT_EQ(NavigationBarShadowHiderView::navigatedController(*detached), nullptr);
+}
+
+TEST(HideNavigationBarShadow, TheModifierReachesTheBarOnceTheHostingControllerIsInAWindow) {
+    Dispatch::MainQueueTestScope scope;
+    auto hosting = std::make_shared<UIHostingController>(ViewExt::hideNavigationBarShadow(Text("Lessons")),
+                                                         conditionalHostOptions());
+    EXPECT_FALSE(hosting->navigationItem()->standardAppearance());
+    ShadowHiderScene scene(true, hosting);
+    scope.queue().runUntilIdle();
+    const auto& item = *hosting->navigationItem();
+    ASSERT_TRUE(item.standardAppearance());
+    EXPECT_EQ(item.standardAppearance()->shadowColor, UIKit::UIColor::clear());
+    ASSERT_TRUE(item.scrollEdgeAppearance());
+    EXPECT_EQ(item.scrollEdgeAppearance()->shadowColor, UIKit::UIColor::clear());
 }
 
 TEST(HideNavigationBarShadow, PutsTheHiderBehindTheView) {

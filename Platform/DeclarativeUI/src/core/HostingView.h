@@ -1,14 +1,20 @@
 // HostingView (private): the view of a UIHostingController, which owns the host of the hosted
 // declarative view and lays it out at its own size, in the colour scheme of its interface style. The
-// UIKit renderer draws its host's content.
+// UIKit renderer draws its host's content. After every update of the host, the UIKit views that
+// representables in the hosted tree show are its subviews (at the frames the layout gave them), and
+// their controllers children of the hosting controller; the ones whose representable left the tree
+// are taken out again.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "UIKit/UITraitCollection.h"
 #include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
 
 namespace DeclarativeUI::detail {
 
@@ -52,6 +58,9 @@ public:
         UIKit::UIView::traitCollectionDidChange(previous);
         setNeedsLayout();
     }
+    // Returns whether `view` is a representable's view this view shows (the renderer draws those
+    // where the hosted tree places them, not as plain subviews).
+    bool showsRepresented(const UIKit::UIView& view) const;
 
 protected:
     void layoutSubviews() override {
@@ -63,6 +72,8 @@ protected:
             options_.proposal = proposal;
             host_.emplace(root_, options_);
             rootChanged_ = false;
+            host_->setUpdateHandler([this] { adoptRepresented(); });
+            adoptRepresented();
             return;
         }
         if (rootChanged_) host_->setRootView(root_);
@@ -72,10 +83,20 @@ protected:
     }
 
 private:
+    // A representable's view this view shows, and the controller it belongs to (null for a view
+    // representable).
+    struct Represented {
+        std::shared_ptr<UIKit::UIView> view;
+        std::shared_ptr<UIKit::UIViewController> controller;
+    };
+    // Brings the subviews and child controllers in line with the representables the host shows.
+    void adoptRepresented();
+
     View root_;
     ViewHost::Options options_;
     bool rootChanged_ = false;
     bool reportsIdealSize_ = false;
+    std::vector<Represented> represented_;
     std::optional<ViewHost> host_;
 };
 

@@ -16,6 +16,7 @@
 
 namespace UIKit {
 class UIView;
+class UIViewController;
 }
 
 namespace DeclarativeUI::detail {
@@ -114,13 +115,16 @@ public:
 };
 
 // A UIKit view shown by a representable: takes the offered space; the renderer draws the view (held
-// weakly: the representable's state owns it) through the UIKit renderer.
+// weakly: the representable's state owns it) through the UIKit renderer. `controller` is the
+// controller whose view it is (a controller representable's), else empty.
 class HostedUIViewNode final : public LeafNode {
 public:
-    explicit HostedUIViewNode(std::weak_ptr<UIKit::UIView> view) : view(std::move(view)) {}
+    HostedUIViewNode(std::weak_ptr<UIKit::UIView> view, std::weak_ptr<UIKit::UIViewController> controller)
+        : view(std::move(view)), controller(std::move(controller)) {}
     std::string_view typeName() const override { return "HostedUIView"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
     std::weak_ptr<UIKit::UIView> view;
+    std::weak_ptr<UIKit::UIViewController> controller;
 };
 
 }  // namespace DeclarativeUI::detail

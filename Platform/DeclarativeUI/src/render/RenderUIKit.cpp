@@ -149,7 +149,15 @@ private:
         // A text view's content rests moved down by its content inset's top, subviews included.
         if (auto* text = dynamic_cast<UIKit::UITextView*>(view)) cairo_translate(cr_, 0, text->contentInset().top);
         if (view) drawView(*view);
-        for (const auto& sublayer : layer.sublayers()) drawLayer(*sublayer);
+        // A hosting view's representables were drawn with its content, where the hosted tree puts them.
+        auto* hosting = dynamic_cast<detail::HostingView*>(view);
+        for (const auto& sublayer : layer.sublayers()) {
+            if (hosting) {
+                const auto owner = views_.find(sublayer.get());
+                if (owner != views_.end() && hosting->showsRepresented(*owner->second)) continue;
+            }
+            drawLayer(*sublayer);
+        }
         cairo_restore(cr_);
         if (layer.borderWidth() > 0) {
             const double w = layer.borderWidth();
