@@ -15,7 +15,7 @@
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "Presentation/PresentationFitting.h"
 #include "Modals/PreviewTextSizing.hpp"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {
@@ -29,7 +29,7 @@ struct AlertPreviewSample {
 };
 
 View alertControllerPreview(AlertPreviewSample sample) {
-    return detail::UIKitViewSnapshot{[sample] {
+    return detail::UIKitViewPicture{[sample](UIKit::UIUserInterfaceStyle) {
         auto alert = std::make_shared<VIZAlertController>();
         alert->setActions(sample.actions);
         if (sample.header) {

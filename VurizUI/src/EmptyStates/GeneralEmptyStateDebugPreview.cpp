@@ -11,7 +11,7 @@
 #include "VurizUI/EmptyStates/GeneralEmptyStateView.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "Modals/PreviewTextSizing.hpp"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {
@@ -20,7 +20,7 @@ using namespace DeclarativeUI;
 using Key = VurizLocalization::VurizLocalizationKey;
 
 View generalEmptyStatePreview(GeneralEmptyStateView::Model model, double height) {
-    return detail::UIKitViewSnapshot{[model, height] {
+    return detail::UIKitViewPicture{[model, height](UIKit::UIUserInterfaceStyle) {
         auto view = GeneralEmptyStateView::make({0, 0, 343, height});
         detail::measureWithDrawingFonts(*view);
         view->configure(model);

@@ -7,7 +7,7 @@
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
 #include "DeclarativeUI/Views.h"
-#include "Indicators/UIKitViewPicture.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Indicators/AudioActivityView.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"

@@ -8,7 +8,7 @@
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Views.h"
-#include "Indicators/UIKitViewPicture.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Indicators/DotsLoadingIndicatorView.h"
 #include "VurizUI/Indicators/UIDotLoadingIndicator.h"

@@ -16,7 +16,7 @@
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "Presentation/PresentationFitting.h"
 #include "Modals/PreviewTextSizing.hpp"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {
@@ -44,7 +44,7 @@ std::shared_ptr<UIKit::UIView> messageModalPreviewView(UIKit::UIViewController& 
 }
 
 View infoMessagePreview(InfoMessageVC::Model model) {
-    return detail::UIKitViewSnapshot{[model] {
+    return detail::UIKitViewPicture{[model](UIKit::UIUserInterfaceStyle) {
         auto message = InfoMessageVC::instantiate(std::make_shared<VurizAnalytics::MockAnalytics>());
         message->setModel(model);
         return messageModalPreviewView(*message);
@@ -52,7 +52,7 @@ View infoMessagePreview(InfoMessageVC::Model model) {
 }
 
 View actionMessagePreview(std::function<ModalActionMessageVC::Model()> model) {
-    return detail::UIKitViewSnapshot{[model] {
+    return detail::UIKitViewPicture{[model](UIKit::UIUserInterfaceStyle) {
         auto message = ModalActionMessageVC::instantiate(std::make_shared<VurizAnalytics::MockAnalytics>());
         message->setModel(model());
         return messageModalPreviewView(*message);
@@ -60,7 +60,7 @@ View actionMessagePreview(std::function<ModalActionMessageVC::Model()> model) {
 }
 
 View gradientIntroPreview(GradientIntroModalVC::Model model) {
-    return detail::UIKitViewSnapshot{[model] {
+    return detail::UIKitViewPicture{[model](UIKit::UIUserInterfaceStyle) {
         auto intro = GradientIntroModalVC::instantiate(std::make_shared<VurizAnalytics::MockAnalytics>());
         intro->setModel(model);
         const auto view = messageModalPreviewView(*intro);

@@ -16,7 +16,7 @@
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/UIKitExtensions/UIViewControllerHosting.h"
 #include "PagePicker/PagePickerSampleScene.h"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {
@@ -85,7 +85,7 @@ std::vector<std::string> pagePickerPreviewRows(PagePickerVC::PageContent content
 
 // A picker of three pages on a 390-point-wide phone with a 59-point safe-area top.
 View pagePickerPreview(int systemMajor) {
-    return detail::UIKitViewSnapshot{[systemMajor] {
+    return detail::UIKitViewPicture{[systemMajor](UIKit::UIUserInterfaceStyle) {
         Foundation::ScopedOperatingSystemVersion system(Foundation::OperatingSystemVersion{systemMajor, 0, 0});
         PagePickerSampleScene::registerStoryboard();
         auto analytics = std::make_shared<VurizAnalytics::MockAnalytics>();
@@ -111,7 +111,7 @@ View pagePickerPreview(int systemMajor) {
 
 // A screen with the closeable loading overlay, its close button already shown.
 View closeableLoadingOverlayPreview() {
-    return detail::UIKitViewSnapshot{[] {
+    return detail::UIKitViewPicture{[](UIKit::UIUserInterfaceStyle) {
         auto screen = std::make_shared<UIKit::UIViewController>();
         auto root = screen->view();
         root->setFrame({0, 0, 390, 300});

@@ -7,7 +7,7 @@
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
 #include "DeclarativeUI/Views.h"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/UIKitControls/UIKitControlsShowcase.h"
 
@@ -17,7 +17,7 @@ namespace {
 using namespace DeclarativeUI;
 
 View controlsPreviewHost(std::function<std::shared_ptr<UIKit::UIView>()> make) {
-    return View(detail::UIKitViewSnapshot{.make = std::move(make)});
+    return View(detail::UIKitViewPicture{.make = [make = std::move(make)](UIKit::UIUserInterfaceStyle) { return make(); }});
 }
 
 View controlsPage() {

@@ -16,7 +16,7 @@
 #include "VurizUI/UIKitViews/GradientView.h"
 #include "VurizUI/UIKitViews/ProgressBarView.h"
 #include "VurizUI/UIKitViews/SectionBackgroundDecorationView.h"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {
@@ -25,7 +25,7 @@ using namespace DeclarativeUI;
 
 // A gradient view through the border colours.
 View gradientViewPreview(bool horizontal) {
-    return detail::UIKitViewSnapshot{[horizontal] {
+    return detail::UIKitViewPicture{[horizontal](UIKit::UIUserInterfaceStyle) {
         auto view = GradientView::make({0, 0, 300, 64});
         view->setDirection(horizontal ? GradientView::GradientDirection::horizontal()
                                       : GradientView::GradientDirection::vertical());
@@ -56,7 +56,7 @@ private:
 };
 
 View gradientBorderPreview() {
-    return detail::UIKitViewSnapshot{[] {
+    return detail::UIKitViewPicture{[](UIKit::UIUserInterfaceStyle) {
         auto card = std::make_shared<GradientBorderPreviewCard>(UIKit::CGRect{0, 0, 300, 120});
         card->setBackgroundColor(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor());
         card->layer()->setCornerRadius(20);
@@ -73,7 +73,7 @@ struct ProgressBarPreviewSample {
 };
 
 View progressBarPreview(ProgressBarPreviewSample sample) {
-    return detail::UIKitViewSnapshot{[sample] {
+    return detail::UIKitViewPicture{[sample](UIKit::UIUserInterfaceStyle) {
         auto bar = ProgressBarView::make({0, 0, 280, 12});
         bar->setBackgroundProportionalHeight(sample.trackHeight);
         bar->setShowMinimumProgressView(sample.minimumDot);
@@ -91,7 +91,7 @@ View progressBarPreview(ProgressBarPreviewSample sample) {
 }
 
 View profileButtonPreview() {
-    return detail::UIKitViewSnapshot{[] {
+    return detail::UIKitViewPicture{[](UIKit::UIUserInterfaceStyle) {
         auto view = std::make_shared<ProfileButtonView>(UIKit::CGRect{0, 0, 30, 30});
         view->button();
         return std::static_pointer_cast<UIKit::UIView>(view);
@@ -99,7 +99,7 @@ View profileButtonPreview() {
 }
 
 View sectionBackgroundPreview() {
-    return detail::UIKitViewSnapshot{[] {
+    return detail::UIKitViewPicture{[](UIKit::UIUserInterfaceStyle) {
         auto backdrop = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 320, 92});
         backdrop->setBackgroundColor(VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor());
         auto card = SectionBackgroundDecorationView::make({10, 10, 300, 72});
@@ -111,7 +111,7 @@ View sectionBackgroundPreview() {
 // A filter bar of sample topics with "Business" selected.
 View filterSelectionPreview(bool v3, FilterSelectionView::Background background, bool fixedWidths,
                             std::vector<std::string> titles) {
-    return detail::UIKitViewSnapshot{[=] {
+    return detail::UIKitViewPicture{[=](UIKit::UIUserInterfaceStyle) {
         auto bar = FilterSelectionView::make({0, 0, 343, 52});
         bar->setUsesV3PillStyling(v3);
         bar->setBackground(background);

@@ -15,7 +15,7 @@
 #include "VurizUI/ResourceBundle.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/UIKitViews/VectorAnimationView.h"
-#include "UIKitViews/UIKitViewSnapshot.hpp"
+#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {
@@ -29,7 +29,7 @@ Foundation::URL vectorAnimationPreviewSampleURL() {
 
 // The sample animation held at `frame`, as the UIKit renderer draws it.
 View vectorAnimationPreviewFrame(double frame) {
-    return detail::UIKitViewSnapshot{[frame] {
+    return detail::UIKitViewPicture{[frame](UIKit::UIUserInterfaceStyle) {
         auto view = VectorAnimationView::make({0, 0, 96, 96});
         view->loadAnimation(vectorAnimationPreviewSampleURL());
         view->animationView()->setCurrentFrame(frame);

@@ -1,6 +1,7 @@
-// A catalogue sample of a UIKit view: the view is made for the page's colour scheme, laid out at a
-// fixed size and drawn by the UIKit renderer into an image the page shows (declarative pages do not
-// draw hosted UIKit views themselves). Catalogue pages only.
+// A catalogue sample of a UIKit view: the view is made for the page's colour scheme (so that colours
+// resolved into layers when it is built and laid out are the right ones), laid out at its own size
+// and drawn by the UIKit renderer into an image the page shows (declarative pages do not draw hosted
+// UIKit views themselves). Catalogue pages only.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/View.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UITraitCollection.h"
 #include "UIKit/UIView.h"
 
 namespace VurizUI::detail {
@@ -21,19 +23,17 @@ struct UIKitViewPicture {
     std::function<std::shared_ptr<UIKit::UIView>(UIKit::UIUserInterfaceStyle)> make;
 
     DeclarativeUI::View body(DeclarativeUI::Context& context) const {
+        constexpr double pictureScale = 3;
         const auto style = context.environment().colorScheme == DeclarativeUI::ColorScheme::dark
                                ? UIKit::UIUserInterfaceStyle::dark
                                : UIKit::UIUserInterfaceStyle::light;
         const auto view = make(style);
         view->setOverrideUserInterfaceStyle(style);
         view->setNeedsLayout();
-        const double width = view->bounds().width();
-        const double height = view->bounds().height();
-        constexpr double pictureScale = 2;
-        return DeclarativeUI::View(
-                   DeclarativeUI::Image::uiImage(UIKit::UIImage(
-                       DeclarativeUI::renderToPixels(*view, {.scale = pictureScale, .appearance = style}), pictureScale)))
-            .frame(width, height);
+        const UIKit::CGSize size = view->bounds().size;
+        auto pixels = DeclarativeUI::renderToPixels(*view, {.scale = pictureScale, .appearance = style});
+        return DeclarativeUI::View(DeclarativeUI::Image::uiImage(UIKit::UIImage(std::move(pixels), pictureScale)).resizable())
+            .frame(size.width, size.height);
     }
 };
 
