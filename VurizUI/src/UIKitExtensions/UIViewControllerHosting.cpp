@@ -3,11 +3,13 @@
 #include <chrono>
 #include <limits>
 
+#include "DeclarativeUI/Navigation.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "DeclarativeUI/View.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/ProcessInfo.h"
 #include "UIKit/UIDevice.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UILayoutGuide.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIWindow.h"
@@ -105,6 +107,33 @@ void addCloseButton(UIViewController& screen) {
                                                          });
     item->setTintColor(UIKit::UIColor::secondaryLabel());
     screen.navigationItem()->setLeftBarButtonItem(item);
+}
+
+DeclarativeUI::View asView(const std::shared_ptr<UIViewController>& screen, DeclarativeUI::SafeAreaRegions regions,
+                           DeclarativeUI::EdgeSet edges, const std::optional<std::string>& title, bool prefersLargeTitle) {
+    return DeclarativeUI::View(UIViewControllerRepresentationView{.build = [screen] { return screen; }})
+        .ignoresSafeArea(regions, edges)
+        .navigationTitle(title.value_or(""))
+        .navigationBarTitleDisplayMode(prefersLargeTitle ? DeclarativeUI::TitleDisplayMode::large
+                                                         : DeclarativeUI::TitleDisplayMode::inlineTitle);
+}
+
+namespace {
+
+DeclarativeUI::View hostingNavigationPreview(const std::shared_ptr<UIKit::UINavigationController>& navigation) {
+    return asView(navigation, DeclarativeUI::SafeAreaRegions::all(), DeclarativeUI::EdgeSet::all(), std::nullopt, true);
+}
+
+}  // namespace
+
+DeclarativeUI::View previewInNavigationController(const std::shared_ptr<UIViewController>& screen) {
+    return hostingNavigationPreview(std::make_shared<UIKit::UINavigationController>(screen));
+}
+
+DeclarativeUI::View previewPushedInNavigationController(const std::shared_ptr<UIViewController>& screen) {
+    auto navigation = std::make_shared<UIKit::UINavigationController>(std::make_shared<UIViewController>());
+    navigation->pushViewController(screen, Animated::no);
+    return hostingNavigationPreview(navigation);
 }
 
 void useFullScreenPresentation(UIViewController& screen) {

@@ -4,7 +4,13 @@
 
 #include <memory>
 
+#include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/Navigation.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "DeclarativeUI/ViewRef.h"
+#include "Dispatch/MainQueue.h"
 #include "UIKit/UIDevice.h"
+#include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "VurizUI/AssetCatalog.h"
 #include "support/PresentationFixture.hpp"
@@ -117,3 +123,79 @@ TEST(UIViewControllerHosting, AddsACloseItemThatDismisses) {
 }
 
 }  // namespace
+
+namespace VurizUI {
+namespace {
+
+using namespace DeclarativeUI;
+
+// Returns the modifier `M` anywhere in the hosted tree, or null.
+template <class M>
+const M* hostedModifier(const ViewHost& host) {
+    const auto ref = host.root().find([](const ViewRef& r) { return r.template modifier<M>() != nullptr; });
+    return ref ? ref->template modifier<M>() : nullptr;
+}
+
+TEST(UIViewControllerAsView, TitlesTheViewAndBuildsTheControllerOnce) {
+    Dispatch::MainQueueTestScope scope;
+    struct Case {
+        const char* name;
+        std::optional<std::string> title;
+        bool large;
+        std::string expectedTitle;
+        TitleDisplayMode expectedMode;
+    };
+    const Case cases[] = {
+        {"untitledInline", std::nullopt, false, "", TitleDisplayMode::inlineTitle},
+        {"titledLarge", std::string("Settings"), true, "Settings", TitleDisplayMode::large},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<UIKit::UIViewController>();
+        ViewHost host(UIViewControllerExt::asView(screen, SafeAreaRegions::container(), EdgeSet::top(), c.title, c.large),
+                      {.proposal = {320, 480}});
+        ASSERT_NE(hostedModifier<NavigationTitleModifier>(host), nullptr);
+        EXPECT_EQ(hostedModifier<NavigationTitleModifier>(host)->title, c.expectedTitle);
+        EXPECT_EQ(hostedModifier<TitleDisplayModeModifier>(host)->mode, c.expectedMode);
+        const auto* ignores = hostedModifier<IgnoresSafeAreaModifier>(host);
+        ASSERT_NE(ignores, nullptr);
+        EXPECT_EQ(ignores->edges, EdgeSet::top());
+        EXPECT_TRUE(screen->isViewLoaded());
+    }
+}
+
+TEST(UIViewControllerAsView, ARepresentationBuildsItsControllerOnceAcrossEvaluations) {
+    Dispatch::MainQueueTestScope scope;
+    int builds = 0;
+    auto screen = std::make_shared<UIKit::UIViewController>();
+    const auto make = [&] {
+        return View(UIViewControllerRepresentationView{.build = [&builds, screen] {
+            ++builds;
+            return screen;
+        }});
+    };
+    ViewHost host(make(), {.proposal = {320, 480}});
+    host.setRootView(make());
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(builds, 1);
+}
+
+TEST(UIViewControllerAsView, APushedPreviewShowsTheScreenAboveAPlainRoot) {
+    Dispatch::MainQueueTestScope scope;
+    auto screen = std::make_shared<UIKit::UIViewController>();
+    ViewHost pushed(UIViewControllerExt::previewPushedInNavigationController(screen), {.proposal = {320, 480}});
+    auto navigation = screen->navigationController();
+    ASSERT_NE(navigation, nullptr);
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->viewControllers().back(), screen);
+    EXPECT_EQ(hostedModifier<TitleDisplayModeModifier>(pushed)->mode, TitleDisplayMode::large);
+    EXPECT_EQ(hostedModifier<NavigationTitleModifier>(pushed)->title, "");
+
+    auto root = std::make_shared<UIKit::UIViewController>();
+    ViewHost rooted(UIViewControllerExt::previewInNavigationController(root), {.proposal = {320, 480}});
+    ASSERT_NE(root->navigationController(), nullptr);
+    EXPECT_EQ(root->navigationController()->viewControllers().size(), 1u);
+}
+
+}  // namespace
+}  // namespace VurizUI

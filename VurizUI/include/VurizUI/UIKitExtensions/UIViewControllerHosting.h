@@ -13,6 +13,9 @@
 #include <optional>
 #include <vector>
 
+#include "DeclarativeUI/Geometry.h"
+#include "DeclarativeUI/UIViewControllerRepresentable.h"
+#include "DeclarativeUI/View.h"
 #include "Foundation/URL.h"
 #include "UIKit/NSLayoutAnchor.h"
 #include "UIKit/SFSafariViewController.h"
@@ -27,6 +30,16 @@ namespace VurizUI {
 struct CloseableLoadingOverlay {
     std::shared_ptr<UIKit::UIViewController> hostingController;
     std::shared_ptr<UIKit::UIButton> closeButton;
+};
+
+// A declarative view that shows the UIKit controller `build` returns; `build` runs once, when the
+// view first appears at its place.
+struct UIViewControllerRepresentationView
+    : DeclarativeUI::UIViewControllerRepresentable<UIViewControllerRepresentationView, UIKit::UIViewController> {
+    std::function<std::shared_ptr<UIKit::UIViewController>()> build;
+
+    std::shared_ptr<UIKit::UIViewController> makeUIViewController(const Context&) const { return build(); }
+    void updateUIViewController(UIKit::UIViewController&, const Context&) const {}
 };
 
 namespace NSLayoutYAxisAnchorExt {
@@ -48,6 +61,16 @@ void removeCloseableLoadingOverlay(UIKit::UIViewController& screen, const std::o
 void addCloseButton(UIKit::UIViewController& screen);
 // The close item's action: dismisses the screen, animated.
 void closeButtonTapped(UIKit::UIViewController& screen);
+
+// Returns the screen as a declarative view that ignores the safe area in `regions` on `edges`,
+// titled `title` (the empty text when none) in the large or inline title style.
+DeclarativeUI::View asView(const std::shared_ptr<UIKit::UIViewController>& screen, DeclarativeUI::SafeAreaRegions regions,
+                           DeclarativeUI::EdgeSet edges, const std::optional<std::string>& title, bool prefersLargeTitle);
+// Returns a preview of the screen as the root of a navigation controller.
+DeclarativeUI::View previewInNavigationController(const std::shared_ptr<UIKit::UIViewController>& screen);
+// Returns a preview of the screen pushed (not animated) onto a navigation controller whose root is a
+// plain controller, so it shows a back button.
+DeclarativeUI::View previewPushedInNavigationController(const std::shared_ptr<UIKit::UIViewController>& screen);
 
 void useFullScreenPresentation(UIKit::UIViewController& screen);
 // Full screen on a phone; other devices keep their style.
