@@ -13,6 +13,7 @@
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizLogging/Logger.hpp"
 #include "VurizUI/Automation/AutomationStateMarkers.h"
+#include "VurizUI/Files/FileContainment.h"
 #include "VurizUI/Images/UIImageViewExt.h"
 #include "VurizUI/ResourceBundle.h"
 #include "Modals/LabelWrapping.hpp"
@@ -25,19 +26,6 @@ using VurizLogging::Logger;
 
 std::shared_ptr<Foundation::Bundle> generalEmptyStateKitBundle() {
     return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
-}
-
-// Returns whether `path`, with links and ".." resolved, lies strictly inside `root`.
-bool generalEmptyStatePathIsInside(const std::filesystem::path& path, const std::filesystem::path& root) {
-    if (root.empty()) return false;
-    std::error_code error;
-    const auto resolvedRoot = std::filesystem::weakly_canonical(root, error);
-    if (error || resolvedRoot.empty()) return false;
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    if (error) return false;
-    const auto relative = resolved.lexically_relative(resolvedRoot);
-    if (relative.empty() || relative == ".") return false;
-    return *relative.begin() != "..";
 }
 
 // The nib: a content view holding a vertical stack, centred and 32 points in from the sides, of the
@@ -133,15 +121,10 @@ void GeneralEmptyStateView::didLoadContentView() {
 }
 
 bool GeneralEmptyStateView::isAcceptableImageFile(const std::filesystem::path& path) {
-    if (path.empty() || !path.is_absolute()) return false;
     const auto main = Foundation::Bundle::main();
-    const std::vector<std::filesystem::path> roots = {
-        main ? std::filesystem::path(main->bundlePath()) : std::filesystem::path(),
-        BundleExt::vurizUI().bundlePath(),
-        Foundation::FileManager::defaultManager().systemRoot(),
-    };
-    return std::any_of(roots.begin(), roots.end(),
-                       [&](const auto& root) { return generalEmptyStatePathIsInside(path, root); });
+    return FileContainment::isInsideAny(path, {main ? std::filesystem::path(main->bundlePath()) : std::filesystem::path(),
+                                               BundleExt::vurizUI().bundlePath(),
+                                               Foundation::FileManager::defaultManager().systemRoot()});
 }
 
 void GeneralEmptyStateView::showImage(const std::optional<VIZImageResource>& image) {

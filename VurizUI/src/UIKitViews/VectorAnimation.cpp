@@ -13,6 +13,7 @@
 #include "Foundation/JSONSerialization.h"
 #include "VurizFoundation/DeviceUtilities.h"
 #include "VurizLogging/Logger.hpp"
+#include "VurizUI/Files/FileContainment.h"
 #include "VurizUI/ResourceBundle.h"
 
 namespace VurizUI {
@@ -28,18 +29,6 @@ using VurizLogging::Logger;
 
 // Animation files of the app are small; anything larger is not one of them.
 constexpr std::size_t vectorAnimationFileLimit = 16 * 1024 * 1024;
-
-// Returns whether `path`, with links and ".." resolved, lies strictly inside `root`.
-bool vectorAnimationPathIsInside(const std::filesystem::path& path, const std::filesystem::path& root) {
-    std::error_code error;
-    const auto resolvedRoot = std::filesystem::weakly_canonical(root, error);
-    if (error || resolvedRoot.empty()) return false;
-    const auto resolved = std::filesystem::weakly_canonical(path, error);
-    if (error) return false;
-    const auto relative = resolved.lexically_relative(resolvedRoot);
-    if (relative.empty() || relative == ".") return false;
-    return *relative.begin() != "..";
-}
 
 // Returns whether the image assets the animation reads from files stay beside it: an asset whose
 // folder or file name is absolute or climbs with ".." would make the parser open any file.
@@ -87,15 +76,9 @@ bool VectorAnimation::isAcceptableResourceName(std::string_view name) {
 }
 
 bool VectorAnimation::isAcceptableFilePath(const std::filesystem::path& path) {
-    if (path.empty() || !path.is_absolute()) return false;
     const auto caches = VurizFoundation::FileManagerExt::cachesDirectoryURL();
-    const std::vector<std::filesystem::path> roots = {
-        Foundation::Bundle::main()->bundlePath(),
-        BundleExt::vurizUI().bundlePath(),
-        caches ? std::filesystem::path(caches->path()) : std::filesystem::path(),
-    };
-    return std::any_of(roots.begin(), roots.end(),
-                       [&](const auto& root) { return !root.empty() && vectorAnimationPathIsInside(path, root); });
+    return FileContainment::isInsideAny(path, {Foundation::Bundle::main()->bundlePath(), BundleExt::vurizUI().bundlePath(),
+                                               caches ? std::filesystem::path(caches->path()) : std::filesystem::path()});
 }
 
 std::optional<VectorAnimation> VectorAnimation::named(std::string_view name, const Foundation::Bundle& bundle) {
