@@ -214,10 +214,38 @@ std::shared_ptr<UILayoutGuide> UIView::safeAreaLayoutGuide() {
     return state.safeAreaGuide;
 }
 
-UIEdgeInsets UIView::layoutMargins() const { return layout_ ? layout_->layoutMargins : UIEdgeInsets{8, 8, 8, 8}; }
+UIEdgeInsets UIView::layoutMargins() const {
+    const UIEdgeInsets own = layout_ ? layout_->layoutMargins : UIEdgeInsets{8, 8, 8, 8};
+    if (!layout_ || !layout_->preservesSuperviewLayoutMargins) return own;
+    auto parent = superview();
+    if (!parent) return own;
+    // Both margin areas measured from the bounds: the safe area plus the margins.
+    const UIEdgeInsets outerSafe = parent->safeAreaInsets();
+    const UIEdgeInsets outerMargins = parent->layoutMargins();
+    const UIEdgeInsets safe = safeAreaInsets();
+    const CGRect f = frame();
+    const CGRect b = parent->bounds();
+    const auto reach = [](CGFloat outer, CGFloat distance, CGFloat ownSafe) {
+        return std::max<CGFloat>(0, outer - distance - ownSafe);
+    };
+    const UIEdgeInsets inherited{reach(outerSafe.top + outerMargins.top, f.minY(), safe.top),
+                                 reach(outerSafe.left + outerMargins.left, f.minX(), safe.left),
+                                 reach(outerSafe.bottom + outerMargins.bottom, b.height() - f.maxY(), safe.bottom),
+                                 reach(outerSafe.right + outerMargins.right, b.width() - f.maxX(), safe.right)};
+    return {std::max(own.top, inherited.top), std::max(own.left, inherited.left),
+            std::max(own.bottom, inherited.bottom), std::max(own.right, inherited.right)};
+}
 
 void UIView::setLayoutMargins(UIEdgeInsets margins) {
     layoutState().layoutMargins = margins;
+    if (engineOf(*this)) rootOf(*this).setNeedsLayout();
+}
+
+bool UIView::preservesSuperviewLayoutMargins() const { return layout_ && layout_->preservesSuperviewLayoutMargins; }
+
+void UIView::setPreservesSuperviewLayoutMargins(bool preserves) {
+    if (preserves == preservesSuperviewLayoutMargins()) return;
+    layoutState().preservesSuperviewLayoutMargins = preserves;
     if (engineOf(*this)) rootOf(*this).setNeedsLayout();
 }
 

@@ -123,4 +123,71 @@ TEST(UILayoutGuide, AUserGuideSpacesViewsLikeAnInvisibleView) {
     EXPECT_EQ(a->frame().width(), 100);
 }
 
+
+struct PreservedMarginsCase {
+    const char* what;
+    bool preserves;
+    CGRect frame;  // in a 320 × 200 superview with margins {10, 16, 10, 16}
+    UIEdgeInsets own;
+    UIEdgeInsets parentSafeArea;
+    UIEdgeInsets expected;
+};
+
+class PreservedMargins : public testing::TestWithParam<PreservedMarginsCase> {};
+
+TEST_P(PreservedMargins, TakeTheLargerOfItsOwnAndTheOverlappingPart) {
+    const auto& c = GetParam();
+    auto parent = std::make_shared<UIView>(CGRect(0, 0, 320, 200));
+    parent->setLayoutMargins({10, 16, 10, 16});
+    parent->setContainerSafeAreaInsets(c.parentSafeArea);
+    auto child = std::make_shared<UIView>(c.frame);
+    parent->addSubview(child);
+    child->setLayoutMargins(c.own);
+    child->setPreservesSuperviewLayoutMargins(c.preserves);
+    EXPECT_EQ(child->preservesSuperviewLayoutMargins(), c.preserves);
+    EXPECT_EQ(child->layoutMargins(), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UILayoutGuide, PreservedMargins,
+    testing::Values(
+        PreservedMarginsCase{"off: own margins only", false, {0, 0, 320, 200}, {8, 8, 8, 8}, {}, {8, 8, 8, 8}},
+        PreservedMarginsCase{"filling the superview", true, {0, 0, 320, 200}, {8, 8, 8, 8}, {}, {10, 16, 10, 16}},
+        PreservedMarginsCase{"own margins larger on some sides", true, {0, 0, 320, 200}, {20, 4, 0, 30}, {},
+                             {20, 16, 10, 30}},
+        PreservedMarginsCase{"inset frame keeps only what reaches it", true, {6, 0, 294, 200}, {0, 0, 0, 0}, {},
+                             {10, 10, 10, 0}},
+        PreservedMarginsCase{"a row in the middle gets the sides only", true, {0, 80, 320, 40}, {0, 0, 0, 0}, {},
+                             {0, 16, 0, 16}},
+        PreservedMarginsCase{"measured past the safe area the child shares", true, {0, 0, 320, 200}, {0, 0, 0, 0},
+                             {0, 44, 0, 0}, {10, 16, 10, 16}},
+        PreservedMarginsCase{"a child beside the safe area gets the whole inset", true, {50, 0, 270, 200},
+                             {0, 0, 0, 0}, {0, 44, 0, 0}, {10, 10, 10, 16}}));
+
+// As a list cell and its content view do: both preserve, so a card pinned to the content's margins
+// follows the list's side margins, and a later change of them at the next layout pass.
+TEST(UILayoutGuide, PreservedMarginsReachThroughNestedViewsAndFollowChanges) {
+    Dispatch::MainQueueTestScope scope;
+    auto list = std::make_shared<UIView>(CGRect(0, 0, 320, 200));
+    list->setLayoutMargins({0, 16, 0, 16});
+    auto cell = std::make_shared<UIView>(CGRect(0, 40, 320, 52));
+    auto content = std::make_shared<UIView>(CGRect(0, 0, 320, 52));
+    list->addSubview(cell);
+    cell->addSubview(content);
+    cell->setPreservesSuperviewLayoutMargins(true);
+    content->setPreservesSuperviewLayoutMargins(true);
+    content->setLayoutMargins({0, 0, 0, 0});
+    auto card = guideConstrainedChild(content);
+    pin(card, content->layoutMarginsGuide());
+    list->layoutIfNeeded();
+    EXPECT_EQ(card->frame(), CGRect(16, 8, 288, 36));  // the cell's own 8 pt top and bottom
+
+    list->setLayoutMargins({0, 24, 0, 40});
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(card->frame(), CGRect(24, 8, 256, 36));
+    cell->setPreservesSuperviewLayoutMargins(false);
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(card->frame(), CGRect(8, 8, 304, 36));
+}
+
 }  // namespace

@@ -100,6 +100,9 @@ SUIHostingSectionListCell::SUIHostingSectionListCell(UIKit::UITableViewCellStyle
     : UITableViewCell(style, std::move(reuseIdentifier)) {
     setBackgroundColor(UIKit::UIColor::clear());
     setSelectionStyle(UIKit::UITableViewCellSelectionStyle::none);
+    // The card follows the list's side margins down through the cell and its content (set up with
+    // the card: the content view cannot be reached while the cell is being made).
+    setPreservesSuperviewLayoutMargins(true);
 }
 
 SUIHostingSectionListCell::SUIHostingSectionListCell(const UIKit::NSCoder&) {
@@ -109,6 +112,7 @@ SUIHostingSectionListCell::SUIHostingSectionListCell(const UIKit::NSCoder&) {
 void SUIHostingSectionListCell::setUpIfNeeded() {
     if (cardView_) return;
     const auto& content = contentView();
+    content->setPreservesSuperviewLayoutMargins(true);
     cardView_ = std::make_shared<UIKit::UIView>();
     cardView_->setBackgroundColor(cardListCardColor());
     cardView_->setTranslatesAutoresizingMaskIntoConstraints(false);

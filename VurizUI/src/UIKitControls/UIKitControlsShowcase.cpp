@@ -216,6 +216,8 @@ std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::listCells() {
     constexpr double width = 320;
     auto root = std::make_shared<UIKit::UIView>(CGRect(0, 0, width, 0));
     root->setBackgroundColor(VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor());
+    // A list's side margins, which the hosted rows take on.
+    root->setLayoutMargins({0, 16, 0, 16});
     double y = 0;
     const auto place = [&](const std::shared_ptr<UIKit::UIView>& cell, double height) {
         cell->setFrame(CGRect(0, y, width, height));
@@ -263,8 +265,6 @@ std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::listCells() {
     title("Hosted rows");
     const auto hosted = [&](const std::string& text, UIKit::UIColor background, bool highlighted, int row) {
         auto cell = std::make_shared<SUIHostingSectionListCell>(UIKit::UITableViewCellStyle::defaultStyle, "Hosted");
-        // A table's side margins reach the cell's content; the card follows them.
-        cell->contentView()->setLayoutMargins({0, 16, 0, 16});
         cell->configure(DeclarativeUI::View(DeclarativeUI::Text(text))
                             .padding(DeclarativeUI::EdgeSet::horizontal(), 16)
                             .frame(DeclarativeUI::FlexibleFrame{.maxWidth = DeclarativeUI::infinity,

@@ -270,9 +270,15 @@ public:
     void setContainerSafeAreaInsets(UIEdgeInsets insets);
     // Returns the guide that follows the bounds inset by `safeAreaInsets()`.
     std::shared_ptr<UILayoutGuide> safeAreaLayoutGuide();
-    // The margins for content, 8 points on each side by default; measured from the safe area.
+    // The margins for content in effect, 8 points on each side by default; measured from the safe
+    // area. A view that preserves its superview's margins takes on each side the larger of its own
+    // margin and the part of the superview's margin that reaches into it (read anew from the frames
+    // each time, so each layout pass follows moved frames and changed margins).
     UIEdgeInsets layoutMargins() const;
     void setLayoutMargins(UIEdgeInsets margins);
+    // Whether the view takes on its superview's margins where they overlap it (off by default).
+    bool preservesSuperviewLayoutMargins() const;
+    void setPreservesSuperviewLayoutMargins(bool preserves);
     // Returns the guide that follows the bounds inset by the safe area and the layout margins.
     std::shared_ptr<UILayoutGuide> layoutMarginsGuide();
     // Returns the height of the keyboard over this view: the height the window or controller gave

@@ -51,6 +51,7 @@ struct ViewLayoutState {
     std::optional<CGFloat> containerKeyboardHeight;
     std::optional<UIEdgeInsets> containerSafeAreaInsets;
     UIEdgeInsets layoutMargins{8, 8, 8, 8};
+    bool preservesSuperviewLayoutMargins = false;
     std::array<UILayoutPriority, 2> hugging{UILayoutPriority::defaultLow(), UILayoutPriority::defaultLow()};
     std::array<UILayoutPriority, 2> compression{UILayoutPriority::defaultHigh(), UILayoutPriority::defaultHigh()};
     bool needsUpdateConstraints = false;
