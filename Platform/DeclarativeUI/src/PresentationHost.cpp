@@ -13,7 +13,10 @@
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/WorkItem.h"
+#include "UIKit/UIViewController.h"
 #include "core/Evaluator.h"
+#include "core/HostingView.h"
 #include "core/Leaves.h"
 #include "render/Painter.h"
 
@@ -109,7 +112,20 @@ View fillingFrame(View content) {
 
 }  // namespace
 
+// Stands for the controller that shows one level of the screen (the presenter, or a layer): the
+// controllers of the representables in that level are its children and hear its appearance.
+class PresentationLevelController final : public UIKit::UIViewController {
+public:
+    // The end of the appearance change under way (a new change replaces it).
+    std::shared_ptr<Dispatch::WorkItem> pendingEnd;
+};
+
 struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
+    // The representables of one level and the controller they are children of.
+    struct Level {
+        std::shared_ptr<PresentationLevelController> controller = std::make_shared<PresentationLevelController>();
+        std::vector<detail::Represented> represented;
+    };
     struct Found {
         std::string key;
         std::shared_ptr<const PresentationModifier> modifier;
@@ -128,10 +144,12 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
         std::optional<PresentationDetent> selected;  // where the user left a sheet without a selection binding
         std::vector<ButtonInfo> buttons;
         PresentedLayer record;
+        Level level;
     };
 
     ViewHost::Options options;
     std::unique_ptr<ViewHost> root;
+    Level rootLevel;
     std::vector<Layer> layers;
     // Presentations the user dismissed while their binding still read true: shown again only after
     // the binding has read false.
@@ -141,6 +159,8 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
     std::vector<std::unique_ptr<ViewHost>> retired;
     std::vector<std::string> events;
     bool syncing = false;
+    // Levels whose appearance change may still be under way (dismissed layers' ones included).
+    std::vector<std::weak_ptr<PresentationLevelController>> transitionsUnderWay;
 
     // The screen: the size the presenter is offered (its own size on an unspecified axis).
     CGSize screen() const {
@@ -151,9 +171,55 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
         return {axis(options.proposal.width, own.width), axis(options.proposal.height, own.height)};
     }
 
-    void post(std::function<void()> action) {
-        auto queue = options.queue ? options.queue : std::shared_ptr<Dispatch::Queue>(Dispatch::MainQueue::shared());
-        queue->async(std::move(action));
+    std::shared_ptr<Dispatch::Queue> queue() const {
+        return options.queue ? options.queue : std::shared_ptr<Dispatch::Queue>(Dispatch::MainQueue::shared());
+    }
+
+    void post(std::function<void()> action) { queue()->async(std::move(action)); }
+
+    // Starts `controller`'s appearance change towards `appearing` (animated, as a presentation's
+    // transition) and ends it when the transition is over on the host's queue; `then` runs after
+    // that end, or at once when nothing changes. The end is dropped when another change begins
+    // first, or when the screen goes.
+    void transition(const std::shared_ptr<PresentationLevelController>& controller, bool appearing,
+                    std::function<void()> then = {}) {
+        const auto before = controller->appearanceState();
+        controller->beginAppearanceTransition(appearing, UIKit::Animated::yes);
+        if (controller->appearanceState() == before) {
+            if (then) then();
+            return;
+        }
+        if (controller->pendingEnd) controller->pendingEnd->cancel();
+        // The end keeps the controller (a dismissed layer's one included) until it has run.
+        controller->pendingEnd = queue()->asyncAfter(UIKit::UIViewController::kDefaultTransitionDuration,
+                                                     [controller, then = std::move(then)] {
+                                                         controller->pendingEnd.reset();
+                                                         controller->endAppearanceTransition();
+                                                         if (then) then();
+                                                     });
+        std::erase_if(transitionsUnderWay, [&](const auto& level) { return level.expired() || level.lock() == controller; });
+        transitionsUnderWay.push_back(controller);
+    }
+
+    // Every level is shown unless a full-screen cover lies above it: a level that becomes shown
+    // appears, one that becomes covered disappears, each over a presentation's transition.
+    void updateAppearance() {
+        using State = UIKit::UIViewControllerAppearanceState;
+        auto show = [&](Level& level, bool shown) {
+            const State state = level.controller->appearanceState();
+            const bool showing = state == State::appeared || state == State::appearing;
+            if (showing != shown) transition(level.controller, shown);
+        };
+        bool covered = false;
+        for (std::size_t i = layers.size(); i-- > 0;) {
+            show(layers[i].level, !covered);
+            if (layers[i].modifier->kind == PresentationKind::fullScreenCover) covered = true;
+        }
+        show(rootLevel, !covered);
+    }
+
+    void adopt(const ViewHost& host, Level& level) {
+        detail::adoptRepresented(host, *level.controller->view(), level.controller, level.represented);
     }
 
     std::function<void()> updateHandler() {
@@ -213,6 +279,9 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
             present(std::move(*found));
             presenter = layers.back().host.get();
         }
+        adopt(*root, rootLevel);
+        for (Layer& layer : layers) adopt(*layer.host, layer.level);
+        updateAppearance();
         syncing = false;
     }
 
@@ -221,6 +290,15 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
         while (layers.size() > level) {
             Layer layer = std::move(layers.back());
             layers.pop_back();
+            // The layer's representables disappear with it, then leave.
+            transition(layer.level.controller, false, [controller = layer.level.controller] {
+                const auto children = controller->children();
+                for (const auto& child : children) {
+                    child->willMoveToParentViewController(nullptr);
+                    if (const auto& view = child->viewIfLoaded()) view->removeFromSuperview();
+                    child->removeFromParent();
+                }
+            });
             layer.host->setUpdateHandler(nullptr);
             layer.host->setRootView(EmptyView());
             layer.host->update();  // runs the content's onDisappear actions
@@ -545,12 +623,22 @@ struct PresentationHost::Impl : std::enable_shared_from_this<Impl> {
 PresentationHost::PresentationHost(View root, ViewHost::Options options) : impl_(std::make_shared<Impl>()) {
     if (!options.textMeasurer) options.textMeasurer = makePangoTextMeasurer();
     impl_->options = options;
+    // The screen is shown from the start.
+    impl_->rootLevel.controller->beginAppearanceTransition(true, UIKit::Animated::no);
+    impl_->rootLevel.controller->endAppearanceTransition();
     impl_->root = std::make_unique<ViewHost>(std::move(root), std::move(options));
     impl_->root->setUpdateHandler(impl_->updateHandler());
     impl_->sync();
 }
 
 PresentationHost::~PresentationHost() {
+    // Transitions still under way end with the screen.
+    for (const auto& weak : impl_->transitionsUnderWay) {
+        auto level = weak.lock();
+        if (!level || !level->pendingEnd) continue;
+        level->pendingEnd->cancel();
+        level->pendingEnd.reset();
+    }
     impl_->root->setUpdateHandler(nullptr);
     for (auto& layer : impl_->layers) layer.host->setUpdateHandler(nullptr);
 }

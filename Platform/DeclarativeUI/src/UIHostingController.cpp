@@ -69,24 +69,24 @@ bool HostingView::showsRepresented(const UIKit::UIView& view) const {
     return std::ranges::any_of(represented_, [&](const Represented& r) { return r.view.get() == &view; });
 }
 
-void HostingView::adoptRepresented() {
+void adoptRepresented(const ViewHost& host, UIKit::UIView& container,
+                      const std::shared_ptr<UIKit::UIViewController>& parent, std::vector<Represented>& adopted) {
     std::vector<Represented> shown;
     const auto isRepresented = [](const ViewRef& ref) { return ref.element().nodeAs<HostedUIViewNode>() != nullptr; };
-    for (const ViewRef& ref : host_->root().findAll(isRepresented)) {
+    for (const ViewRef& ref : host.root().findAll(isRepresented)) {
         const auto& node = *ref.element().nodeAs<HostedUIViewNode>();
         if (auto view = node.view.lock()) shown.push_back({std::move(view), node.controller.lock()});
     }
     auto isIn = [](const std::vector<Represented>& list, const Represented& r) {
         return std::ranges::any_of(list, [&](const Represented& other) { return other.view == r.view; });
     };
-    const auto parent = owningViewController();
-    const auto before = std::exchange(represented_, shown);
+    const auto before = std::exchange(adopted, shown);
     // The platform's order for a child leaving: willMove(nil), its view out, then out of the parent
     // (which makes a shown child disappear).
     for (const Represented& r : before) {
         if (isIn(shown, r)) continue;
         if (r.controller && r.controller->parent() == parent) r.controller->willMoveToParentViewController(nullptr);
-        if (r.view->superview().get() == this) r.view->removeFromSuperview();
+        if (r.view->superview().get() == &container) r.view->removeFromSuperview();
         if (r.controller && r.controller->parent() == parent) r.controller->removeFromParent();
     }
     // And for one arriving: addChild, its view in, then didMove(parent) (which makes it appear with
@@ -94,7 +94,7 @@ void HostingView::adoptRepresented() {
     for (const Represented& r : shown) {
         if (isIn(before, r)) continue;
         if (r.controller && parent) parent->addChild(r.controller);
-        addSubview(r.view);
+        container.addSubview(r.view);
         if (r.controller && parent) r.controller->didMoveToParentViewController(parent);
     }
 }

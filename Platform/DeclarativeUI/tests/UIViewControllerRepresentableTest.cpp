@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "DeclarativeUI/PresentationHost.h"
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "Dispatch/MainQueue.h"
@@ -327,6 +332,59 @@ TEST(UIHostingController, DrawsARepresentedViewOnceWhereTheTreePlacesItAndTheVie
     const auto inside = px.colorAt(static_cast<int>(f.origin.x + 30), static_cast<int>(f.origin.y + 15));
     EXPECT_NEAR(inside.alpha, 128, 1) << "drawn twice, the half-transparent swatch would be three-quarters opaque";
     EXPECT_EQ(px.colorAt(static_cast<int>(f.origin.x + 30), static_cast<int>(f.origin.y - 10)).alpha, 0);
+}
+
+// In the framework's own presentations a layer's represented controllers hear the layer's
+// appearance over its transition; a full-screen cover hides the screen under it, a sheet does not.
+TEST(PresentationHost, RepresentedControllersHearTheirLayersAppearanceOverItsTransition) {
+    using Calls = std::vector<std::string>;
+    const struct {
+        PresentationKind kind;
+        Calls screenWhileShown;
+        Calls screenAfterDismissal;
+    } cases[] = {
+        {PresentationKind::sheet, {}, {}},
+        {PresentationKind::fullScreenCover, {"willDisappear", "didDisappear"}, {"willAppear", "didAppear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(presentationKindName(c.kind));
+        Dispatch::MainQueueTestScope scope;
+        const auto transitionEnds = [&] {
+            scope.scheduler().advance(UIKit::UIViewController::kDefaultTransitionDuration);
+            scope.queue().runUntilIdle();
+        };
+        auto screenCalls = std::make_shared<Calls>();
+        auto layerCalls = std::make_shared<Calls>();
+        auto layerMade = std::make_shared<std::weak_ptr<AppearanceLoggingController>>();
+        bool shown = false;
+        const Binding<bool> binding([&shown] { return shown; }, [&shown](bool v) { shown = v; });
+        const std::function<View()> content = [&] { return View(LoggedPanel{.calls = layerCalls, .made = layerMade}); };
+        const View screen = View(LoggedPanel{.calls = screenCalls, .made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>()});
+        PresentationHost host(c.kind == PresentationKind::sheet ? screen.sheet(binding, nullptr, content)
+                                                                : screen.fullScreenCover(binding, nullptr, content),
+                              fixedOptions({200, 300}));
+        EXPECT_EQ(*screenCalls, (Calls{"willAppear", "didAppear"})) << "the screen is shown from the start";
+        screenCalls->clear();
+
+        shown = true;
+        host.update();
+        scope.queue().runUntilIdle();
+        EXPECT_EQ(*layerCalls, Calls{"willAppear"}) << "the layer is still coming in";
+        transitionEnds();
+        EXPECT_EQ(*layerCalls, (Calls{"willAppear", "didAppear"}));
+        EXPECT_EQ(*screenCalls, c.screenWhileShown);
+        screenCalls->clear();
+        layerCalls->clear();
+
+        shown = false;
+        host.update();
+        scope.queue().runUntilIdle();
+        EXPECT_EQ(*layerCalls, Calls{"willDisappear"});
+        transitionEnds();
+        EXPECT_EQ(*layerCalls, (Calls{"willDisappear", "didDisappear"}));
+        EXPECT_EQ(*screenCalls, c.screenAfterDismissal);
+        EXPECT_TRUE(layerMade->expired()) << "the dismissed layer's controllers leave";
+    }
 }
 
 }  // namespace

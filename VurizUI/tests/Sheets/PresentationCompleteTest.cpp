@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/PresentationHost.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "UIKit/UIColor.h"
 #include "support/WindowHarness.hpp"
@@ -119,6 +121,95 @@ TEST_F(PresentationCompleteTest, TheReporterIsAnInvisibleChildThatTakesNoTouches
     EXPECT_TRUE(screen->children().empty());
     EXPECT_EQ(reporterView->superview(), nullptr);
     EXPECT_EQ(reporter->appearanceState(), UIKit::UIViewControllerAppearanceState::disappeared);
+}
+
+// The same reporter inside the view framework's own presentations: a screen presents the reporting
+// content as a sheet or a full-screen cover, and that content presents another layer over itself.
+class PresentationCompleteDeclarativeTest : public PresentationCompleteTest {
+protected:
+    bool shown = false;
+    bool overShown = false;
+    PresentationKind kind = PresentationKind::sheet;
+    PresentationKind overKind = PresentationKind::fullScreenCover;
+    std::string name = "complete";
+
+    static View presenting(View view, PresentationKind k, Binding<bool> binding, std::function<View()> content) {
+        return k == PresentationKind::fullScreenCover ? view.fullScreenCover(binding, nullptr, std::move(content))
+                                                      : view.sheet(binding, nullptr, std::move(content));
+    }
+    Binding<bool> flag(bool& value) {
+        return Binding<bool>([&value] { return value; }, [&value](bool v) { value = v; });
+    }
+    View screenView() {
+        return presenting(Color::white(), kind, flag(shown), [this] {
+            return presenting(reportingScreen(name), overKind, flag(overShown), [] { return View(Text("over")); });
+        });
+    }
+    std::unique_ptr<PresentationHost> host = std::make_unique<PresentationHost>(screenView(), options());
+    static ViewHost::Options options() {
+        ViewHost::Options o;
+        o.proposal = {390, 844};
+        return o;
+    }
+    void set(bool& value, bool v) {
+        value = v;
+        host->update();
+        for (std::size_t i = 0; i < host->layers().size(); ++i) host->layers()[i].host->update();
+    }
+    long completions() const { return std::count(log.begin(), log.end(), name); }
+};
+
+TEST_F(PresentationCompleteDeclarativeTest, RunsWhenTheLayersTransitionHasEndedNotWhenTheContentIsInserted) {
+    for (const PresentationKind k : {PresentationKind::sheet, PresentationKind::fullScreenCover}) {
+        SCOPED_TRACE(presentationKindName(k));
+        log.clear();
+        kind = k;
+        host = std::make_unique<PresentationHost>(screenView(), options());
+        set(shown, true);
+        harness.queue.queue().runUntilIdle();
+        EXPECT_EQ(log, std::vector<std::string>{"appear"}) << "the layer is still coming in";
+        harness.queue.scheduler().advance(UIKit::UIViewController::kDefaultTransitionDuration);
+        harness.queue.queue().runUntilIdle();
+        EXPECT_EQ(log, (std::vector<std::string>{"appear", "complete"}));
+        set(shown, false);
+        harness.settle();
+        EXPECT_EQ(completions(), 1) << "dismissing the layer runs nothing";
+    }
+}
+
+TEST_F(PresentationCompleteDeclarativeTest, AFullScreenCoverOverItDismissedRunsItAgainASheetDoesNot) {
+    const struct {
+        PresentationKind over;
+        long runs;
+    } cases[] = {{PresentationKind::fullScreenCover, 2}, {PresentationKind::sheet, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(presentationKindName(c.over));
+        log.clear();
+        overKind = c.over;
+        host = std::make_unique<PresentationHost>(screenView(), options());
+        set(shown, true);
+        harness.settle();
+        set(overShown, true);
+        harness.settle();
+        ASSERT_EQ(host->layers().size(), 2U);
+        EXPECT_EQ(completions(), 1);
+        set(overShown, false);
+        harness.settle();
+        EXPECT_EQ(completions(), c.runs);
+        set(shown, false);
+        harness.settle();
+    }
+}
+
+TEST_F(PresentationCompleteDeclarativeTest, TheLatestActionIsTheOneThatRuns) {
+    set(shown, true);
+    harness.settle();
+    name = "second";
+    set(overShown, true);
+    harness.settle();
+    set(overShown, false);
+    harness.settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"appear", "complete", "second"}));
 }
 
 }  // namespace

@@ -18,6 +18,19 @@
 
 namespace DeclarativeUI::detail {
 
+// A representable's view shown in a container view, and the controller it belongs to (null for a
+// view representable).
+struct Represented {
+    std::shared_ptr<UIKit::UIView> view;
+    std::shared_ptr<UIKit::UIViewController> controller;
+};
+
+// Brings `container`'s subviews and `parent`'s children (when a parent is given) in line with the
+// representables `host` shows, in the platform's containment order; `adopted` holds what the last
+// call adopted and becomes what this one did.
+void adoptRepresented(const ViewHost& host, UIKit::UIView& container,
+                      const std::shared_ptr<UIKit::UIViewController>& parent, std::vector<Represented>& adopted);
+
 // The hosting controller's view: lays the hosted view out at its own size.
 class HostingView final : public UIKit::UIView {
 public:
@@ -83,14 +96,8 @@ protected:
     }
 
 private:
-    // A representable's view this view shows, and the controller it belongs to (null for a view
-    // representable).
-    struct Represented {
-        std::shared_ptr<UIKit::UIView> view;
-        std::shared_ptr<UIKit::UIViewController> controller;
-    };
     // Brings the subviews and child controllers in line with the representables the host shows.
-    void adoptRepresented();
+    void adoptRepresented() { detail::adoptRepresented(*host_, *this, owningViewController(), represented_); }
 
     View root_;
     ViewHost::Options options_;
