@@ -34,7 +34,10 @@ UIButton::UIButton(Type type, CGRect frame)
       titleLabel_(std::make_shared<UILabel>()),
       imageView_(std::make_shared<UIImageView>()) {
     titleLabel_->setFont(UIFont::systemFont(15));
+    titleLabel_->sizeOwner_ = this;
 }
+
+UIButton::~UIButton() { titleLabel_->sizeOwner_ = nullptr; }
 
 std::shared_ptr<UIButton> UIButton::systemButton(UIAction action) {
     auto button = create(Type::system);

@@ -8,13 +8,18 @@ namespace UIKit {
 void UILabel::setText(std::optional<std::string> text) {
     text_ = std::move(text);
     attributedText_.reset();
-    invalidateIntrinsicContentSize();
+    sizeChanged();
 }
 
 void UILabel::setAttributedText(std::optional<Foundation::NSAttributedString> text) {
     attributedText_ = std::move(text);
     text_ = attributedText_ ? std::optional<std::string>(attributedText_->string()) : std::nullopt;
+    sizeChanged();
+}
+
+void UILabel::sizeChanged() {
     invalidateIntrinsicContentSize();
+    if (sizeOwner_) sizeOwner_->invalidateIntrinsicContentSize();
 }
 
 UIFont UILabel::effectiveFont() const {

@@ -4,6 +4,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIButton.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
 
@@ -43,6 +44,30 @@ TEST(UILabel, AutoLayoutFollowsTheTextAsItChanges) {
     label->setText("Hello there");
     root->layoutIfNeeded();
     EXPECT_EQ(label->frame(), CGRect(16, 8, 55, 13));
+}
+
+// A button measures its title through its title label, which is outside the layout tree: a new
+// font on the label must still resize the button (a bolder selected tab was cut short otherwise).
+TEST(UILabel, ATitleLabelsNewFontResizesItsButton) {
+    Dispatch::MainQueueTestScope scope;
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
+    auto button = UIButton::create(UIButton::Type::custom);
+    button->setTitle("Leagues", UIControlState::normal());
+    button->titleLabel()->setFont(UIFont::systemFont(10));
+    button->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(button);
+    NSLayoutConstraint::activate({button->leadingAnchor().constraint(root->leadingAnchor()),
+                                  button->topAnchor().constraint(root->topAnchor())});
+    root->layoutIfNeeded();
+    EXPECT_EQ(button->frame().size.width, 35);  // 7 characters × 5 points
+    button->titleLabel()->setFont(UIFont::systemFont(20));
+    root->layoutIfNeeded();
+    EXPECT_EQ(button->frame().size.width, 70);
+
+    std::shared_ptr<UILabel> label = button->titleLabel();
+    button.reset();
+    root.reset();
+    label->setFont(UIFont::systemFont(12));  // the label outlives its button: nothing to tell
 }
 
 TEST(UILabel, AttributedTextSetsTheTextAndItsFirstRunStyles) {

@@ -112,6 +112,7 @@ public:
 
     explicit UIButton(Type type = Type::custom);
     UIButton(Type type, CGRect frame);
+    ~UIButton() override;
     static std::shared_ptr<UIButton> create(Type type) { return std::make_shared<UIButton>(type); }
     // Returns a system button whose primary action is `action` (its title becomes the button's).
     static std::shared_ptr<UIButton> systemButton(UIAction action);

@@ -52,7 +52,7 @@ public:
     const UIFont& font() const { return font_; }
     void setFont(UIFont font) {
         font_ = std::move(font);
-        invalidateIntrinsicContentSize();
+        sizeChanged();
     }
     const UIColor& textColor() const { return textColor_; }
     void setTextColor(UIColor color) { textColor_ = std::move(color); }
@@ -62,7 +62,7 @@ public:
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines) {
         numberOfLines_ = lines;
-        invalidateIntrinsicContentSize();
+        sizeChanged();
     }
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
     void setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; }
@@ -70,7 +70,7 @@ public:
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
     void setPreferredMaxLayoutWidth(double width) {
         preferredMaxLayoutWidth_ = width;
-        invalidateIntrinsicContentSize();
+        sizeChanged();
     }
     // Recorded only: text is not shrunk to fit.
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
@@ -80,7 +80,7 @@ public:
 
     void setTextSizing(std::shared_ptr<const UITextSizing> sizing) {
         sizing_ = std::move(sizing);
-        invalidateIntrinsicContentSize();
+        sizeChanged();
     }
     const std::shared_ptr<const UITextSizing>& textSizing() const { return sizing_; }
 
@@ -112,6 +112,12 @@ private:
     bool adjustsFontSize_ = false;
     bool enabled_ = true;
     std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::fixedMetric();
+
+    // A button measures its title through its title label, which is not in the layout tree: the
+    // button is told of the label's size changes so its own intrinsic size follows the label's font.
+    friend class UIButton;
+    void sizeChanged();
+    UIView* sizeOwner_ = nullptr;  // set by the owning button, cleared when it goes
 };
 
 }  // namespace UIKit
