@@ -71,8 +71,7 @@ void tasksStartSleep(Dispatch::Scheduler& clock, Dispatch::Instant deadline, con
 void sleep(Dispatch::Duration duration, const Dispatch::CancellationToken& token, std::function<void(SleepResult)> then,
            const std::shared_ptr<Dispatch::Scheduler>& clock) {
     const auto scheduler = tasksSleepClock(clock);
-    tasksStartSleep(*scheduler, scheduler->now() + std::max(duration, Dispatch::Duration::zero()), token,
-                    std::move(then));
+    tasksStartSleep(*scheduler, Dispatch::deadlineAfter(scheduler->now(), duration), token, std::move(then));
 }
 
 void sleepUntil(Dispatch::Instant deadline, const Dispatch::CancellationToken& token,

@@ -33,7 +33,7 @@ std::shared_ptr<WorkItem> Queue::asyncAfter(Duration delay, Work work) {
 }
 
 void Queue::asyncAfter(Duration delay, const std::shared_ptr<WorkItem>& item) {
-    asyncAt(scheduler()->now() + std::max(delay, Duration::zero()), item);
+    asyncAt(deadlineAfter(scheduler()->now(), delay), item);
 }
 
 void Queue::asyncAt(Instant deadline, const std::shared_ptr<WorkItem>& item) {

@@ -26,6 +26,12 @@ Duration fromSeconds(double seconds) noexcept {
     return Duration(static_cast<Duration::rep>(std::llround(nanos)));
 }
 
+Instant deadlineAfter(Instant now, Duration delay) noexcept {
+    if (delay <= Duration::zero()) return now;
+    if (delay > Instant::max() - now) return Instant::max();
+    return now + delay;
+}
+
 double toSeconds(Duration duration) noexcept {
     return std::chrono::duration<double>(duration).count();
 }
@@ -54,7 +60,7 @@ std::function<void()> ScheduledAction::take() noexcept {
 }
 
 std::shared_ptr<ScheduledAction> Scheduler::scheduleAfter(Duration delay, std::function<void()> action) {
-    return schedule(now() + std::max(delay, Duration::zero()), std::move(action));
+    return schedule(deadlineAfter(now(), delay), std::move(action));
 }
 
 namespace {

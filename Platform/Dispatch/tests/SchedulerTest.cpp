@@ -166,6 +166,20 @@ TEST(Duration, FromSeconds) {
     EXPECT_DOUBLE_EQ(Dispatch::toSeconds(1500ms), 1.5);
 }
 
+// A saturated delay (fromSeconds of a huge number) must not overflow the deadline into the past,
+// where the action would run at once.
+TEST(ManualScheduler, ADelayPastTheEndOfTimeWaitsForever) {
+    ManualScheduler scheduler;
+    scheduler.advance(1h);
+    bool ran = false;
+    auto action = scheduler.scheduleAfter(Dispatch::fromSeconds(1e300), [&] { ran = true; });
+    EXPECT_EQ(scheduler.nextDeadline(), Instant::max());
+    scheduler.advance(24h);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Dispatch::deadlineAfter(Instant(5s), -1s), Instant(5s));
+    EXPECT_EQ(Dispatch::deadlineAfter(Instant(5s), 2s), Instant(7s));
+}
+
 TEST(SystemScheduler, RunsAnActionOnItsTimerThread) {
     auto scheduler = Dispatch::Scheduler::system();
     std::promise<void> ran;

@@ -43,6 +43,11 @@ using Instant = MonotonicClock::time_point;
 // Returns `seconds` as a Duration, rounded to the nearest nanosecond; NaN and negative values give zero.
 Duration fromSeconds(double seconds) noexcept;
 
+// deadlineAfter
+// Returns `now` plus `delay`: a negative delay counts as none, and a delay reaching past the last
+// representable instant (such as `fromSeconds` of a huge number) gives that instant instead of overflowing.
+Instant deadlineAfter(Instant now, Duration delay) noexcept;
+
 // toSeconds
 // Returns `duration` in seconds.
 double toSeconds(Duration duration) noexcept;
