@@ -474,8 +474,11 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
             if (plugin) paused.erase(plugin);
             nowRunning = paused.empty();
         }
-        if (nowRunning) runChanged.notify_all();
-        if (nowRunning && queue->eventCount() > 0) flush(false, nullptr);
+        if (!nowRunning) return;
+        // Close the batch of what waited before waking anyone who waits to run: an event tracked by
+        // a woken caller belongs to the batches that follow, not to the one sent for the wait.
+        if (queue->eventCount() > 0) flush(false, nullptr);
+        runChanged.notify_all();
     }
 
     // Timer ----------------------------------------------------------------------------------------
