@@ -12,16 +12,13 @@
 #include "VurizUI/ResourceBundle.h"
 #include "VurizUI/UIColorExt.h"
 #include "VurizUI/UIKitExtensions/UIButtonExt.h"
+#include "Modals/KitStoryboardScene.hpp"
 #include "Modals/LabelWrapping.hpp"
 
 namespace VurizUI {
 namespace {
 
 using VurizDesignTokens::VurizColor;
-
-std::shared_ptr<Foundation::Bundle> gradientIntroKitBundle() {
-    return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
-}
 
 // A height just below required, so that a stack can fold the view away while it is hidden.
 std::shared_ptr<UIKit::NSLayoutConstraint> gradientIntroFoldableHeight(UIKit::UIView& view, double height) {
@@ -142,30 +139,13 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
 }  // namespace
 
 void GradientIntroModalVC::registerStoryboard() {
-    static const bool registered = [] {
-        UIKit::UIStoryboard::registerStoryboard(
-            storyboardName, gradientIntroKitBundle(),
-            {.scenes = {{.identifier = storyboardIdentifier,
-                         .make = [](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
-                             return std::make_shared<GradientIntroModalVC>(coder);
-                         },
-                         .loadView = gradientIntroScene}},
-             .initialIdentifier = std::nullopt});
-        return true;
-    }();
-    (void)registered;
+    detail::registerKitScene<GradientIntroModalVC>(storyboardName, storyboardIdentifier, gradientIntroScene);
 }
 
 std::shared_ptr<GradientIntroModalVC> GradientIntroModalVC::instantiate(
     std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     registerStoryboard();
-    auto controller = UIKit::UIStoryboard::storyboard(storyboardName, gradientIntroKitBundle())
-                          ->instantiateViewController(
-                              storyboardIdentifier,
-                              [analytics](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
-                                  return std::make_shared<GradientIntroModalVC>(coder, analytics);
-                              });
-    return std::dynamic_pointer_cast<GradientIntroModalVC>(controller);
+    return detail::instantiateKitScene<GradientIntroModalVC>(storyboardName, storyboardIdentifier, std::move(analytics));
 }
 
 GradientIntroModalVC::GradientIntroModalVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)

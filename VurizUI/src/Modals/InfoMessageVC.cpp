@@ -12,16 +12,13 @@
 #include "VurizUI/ResourceBundle.h"
 #include "VurizUI/UIKitExtensions/UIButtonExt.h"
 #include "VurizUI/UIKitExtensions/UIStoryboardExt.h"
+#include "Modals/KitStoryboardScene.hpp"
 #include "Modals/LabelWrapping.hpp"
 
 namespace VurizUI {
 namespace {
 
 using VurizDesignTokens::VurizColor;
-
-std::shared_ptr<Foundation::Bundle> infoMessageKitBundle() {
-    return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
-}
 
 // A height just below required, so that a stack can fold the view away while it is hidden.
 std::shared_ptr<UIKit::NSLayoutConstraint> infoMessageFoldableHeight(UIKit::UIView& view, double height) {
@@ -100,30 +97,14 @@ InfoMessageVC::Model InfoMessageVC::Model::plain(std::optional<std::string> titl
 }
 
 void InfoMessageVC::registerStoryboard() {
-    static const bool registered = [] {
-        UIKit::UIStoryboard::registerStoryboard(
-            std::string(rawValue(StoryboardName::infoMessage)), infoMessageKitBundle(),
-            {.scenes = {{.identifier = storyboardIdentifier,
-                         .make = [](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
-                             return std::make_shared<InfoMessageVC>(coder);
-                         },
-                         .loadView = infoMessageScene}},
-             .initialIdentifier = std::nullopt});
-        return true;
-    }();
-    (void)registered;
+    detail::registerKitScene<InfoMessageVC>(std::string(rawValue(StoryboardName::infoMessage)),
+                                            storyboardIdentifier, infoMessageScene);
 }
 
 std::shared_ptr<InfoMessageVC> InfoMessageVC::instantiate(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     registerStoryboard();
-    auto controller = UIStoryboardExt::instantiateViewController(
-        StoryboardName::infoMessage, infoMessageKitBundle(), storyboardIdentifier,
-        [analytics](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
-            return std::make_shared<InfoMessageVC>(coder, analytics);
-        });
-    auto typed = std::dynamic_pointer_cast<InfoMessageVC>(controller);
-    if (!typed) UIStoryboardExt::failedCast(storyboardIdentifier);
-    return typed;
+    return detail::instantiateKitScene<InfoMessageVC>(std::string(rawValue(StoryboardName::infoMessage)),
+                                                      storyboardIdentifier, std::move(analytics));
 }
 
 InfoMessageVC::InfoMessageVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)

@@ -17,6 +17,7 @@
 #include "VurizUI/UIKitExtensions/UIButtonExt.h"
 #include "VurizUI/UIKitExtensions/UIStoryboardExt.h"
 #include "VurizUI/UIKitExtensions/UIViewExt.h"
+#include "Modals/KitStoryboardScene.hpp"
 #include "Modals/LabelWrapping.hpp"
 
 namespace VurizUI {
@@ -25,10 +26,6 @@ namespace {
 namespace NSAttributedStringKey = Foundation::NSAttributedStringKey;
 using VurizDesignTokens::VurizColor;
 using Key = VurizLocalization::VurizLocalizationKey;
-
-std::shared_ptr<Foundation::Bundle> actionMessageKitBundle() {
-    return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
-}
 
 // Stand-ins for the two arguments of the flagged notice's format: private-use characters that no
 // translation contains, found after formatting to learn where each argument landed.
@@ -177,31 +174,14 @@ ModalActionMessageVC::Model ModalActionMessageVC::Model::conversationFlagged(con
 }
 
 void ModalActionMessageVC::registerStoryboard() {
-    static const bool registered = [] {
-        UIKit::UIStoryboard::registerStoryboard(
-            std::string(VurizUI::rawValue(StoryboardName::modalActionMessage)), actionMessageKitBundle(),
-            {.scenes = {{.identifier = storyboardIdentifier,
-                         .make = [](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
-                             return std::make_shared<ModalActionMessageVC>(coder);
-                         },
-                         .loadView = actionMessageScene}},
-             .initialIdentifier = std::nullopt});
-        return true;
-    }();
-    (void)registered;
+    detail::registerKitScene<ModalActionMessageVC>(std::string(VurizUI::rawValue(StoryboardName::modalActionMessage)),
+                                                   storyboardIdentifier, actionMessageScene);
 }
 
-std::shared_ptr<ModalActionMessageVC> ModalActionMessageVC::instantiate(
-    std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
+std::shared_ptr<ModalActionMessageVC> ModalActionMessageVC::instantiate(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     registerStoryboard();
-    auto controller = UIStoryboardExt::instantiateViewController(
-        StoryboardName::modalActionMessage, actionMessageKitBundle(), storyboardIdentifier,
-        [analytics](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
-            return std::make_shared<ModalActionMessageVC>(coder, analytics);
-        });
-    auto typed = std::dynamic_pointer_cast<ModalActionMessageVC>(controller);
-    if (!typed) UIStoryboardExt::failedCast(storyboardIdentifier);
-    return typed;
+    return detail::instantiateKitScene<ModalActionMessageVC>(std::string(VurizUI::rawValue(StoryboardName::modalActionMessage)),
+                                                             storyboardIdentifier, std::move(analytics));
 }
 
 ModalActionMessageVC::ModalActionMessageVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)
