@@ -413,12 +413,17 @@ TEST_F(SessionTest, AServerThatClosesEarlyIsALostConnection) {
 }
 
 TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool release = false;
-    server.server().Get("/stall", [&](const httplib::Request&, httplib::Response& r) {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+    // Shared with the server's handler, which under load may only start after the client gave up
+    // and this test returned.
+    struct Stall {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool release = false;
+    };
+    const auto stall = std::make_shared<Stall>();
+    server.server().Get("/stall", [stall](const httplib::Request&, httplib::Response& r) {
+        std::unique_lock lock(stall->mutex);
+        stall->changed.wait_for(lock, std::chrono::seconds(20), [&] { return stall->release; });
         r.set_content("late", "text/plain");
     });
     server.start();
@@ -439,10 +444,10 @@ TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
     EXPECT_EQ(failure(timedOut).underlyingError()->code(), code(Foundation::URLError::Code::timedOut));
     EXPECT_EQ(failure(timedOut).underlyingError()->domain(), Foundation::NSURLErrorDomain);
     {
-        std::lock_guard lock(mutex);
-        release = true;
+        std::lock_guard lock(stall->mutex);
+        stall->release = true;
     }
-    changed.notify_all();
+    stall->changed.notify_all();
 
     const auto invalid = awaitResponse(session->request("not a url"));
     EXPECT_EQ(failure(invalid).kind(), HTTPClientError::Kind::invalidURL);
