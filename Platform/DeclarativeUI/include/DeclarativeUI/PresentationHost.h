@@ -8,7 +8,11 @@
 // does: a swipe down first lowers a sheet to its next smaller detent, then writes false and
 // dismisses; a tap outside dismisses sheets, popovers and dialogs (a dialog runs its cancel button);
 // an alert button writes false, then runs its action; `back` pops the top navigation level.
-// Content reads `environment().dismiss` to dismiss its own layer. Main-thread only.
+// Content reads `environment().dismiss` to dismiss its own layer. Each level (the presenter, each
+// layer) stands for a controller: the controllers of the view-controller representables in that level
+// are its children and hear its appearance. A layer appears over its transition on the host's queue,
+// a full-screen cover makes the levels under it disappear until it is dismissed, and a dismissed
+// layer's controllers disappear, then leave. Main-thread only.
 //   PresentationHost screen(RootView{}, fixedOptions({390, 844}));
 //   screen.presenter().tap({20, 20});            // sets the sheet's binding
 //   Dispatch::MainQueue::shared()->runUntilIdle();
