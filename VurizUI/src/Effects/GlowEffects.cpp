@@ -141,8 +141,11 @@ View GradientShimmerOverlayView::body(Context& context) const {
         .onDisappear([sweep] { sweep->cancel(); });
 }
 
-std::vector<Color> VurizAIGradientView::colors() {
-    return {glowHex(0x8B61FD), glowHex(0x2848F5), glowHex(0x0094FF), glowHex(0x4FFFFF)};
+const std::vector<Color>& aiGradientColors() {
+    // Never destroyed, so nothing that runs at exit can find it gone.
+    static const auto* colors =
+        new std::vector<Color>{glowHex(0x8B61FD), glowHex(0x2848F5), glowHex(0x0094FF), glowHex(0x4FFFFF)};
+    return *colors;
 }
 
 LinearGradient VurizAIGradientView::gradient(Angle angle) {
@@ -169,8 +172,10 @@ View auroraGlow(const View& view, std::vector<Color> colors, CGFloat cornerRadiu
 }
 
 View gradientShimmerOverlay(const View& view, bool trigger, double duration, bool clipped) {
+    // Only the overlay is clipped, to the view's rectangle (the overlay's own): what the view itself
+    // draws outside its frame stays.
     View overlay = GradientShimmerOverlayView(trigger, duration);
-    return clipped ? view.overlay(overlay).clipped() : view.overlay(overlay);
+    return view.overlay(clipped ? overlay.clipped() : overlay);
 }
 
 }  // namespace ViewExt

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "DeclarativeUI/Views.h"
 #include "Dispatch/MainQueue.h"
+#include "support/ControlPictures.hpp"
 #include "support/ResolvedHex.hpp"
 
 namespace VurizUI {
@@ -21,8 +23,9 @@ TEST(GlowEffects, FixedColoursAndNumbers) {
     for (const auto& c : AuroraGlowDefaults::colors()) glow.push_back(lightHex(c));
     EXPECT_EQ(glow, (std::vector<std::string>{"11FFE7", "0072FD", "0072FD", "B338FF", "11FFE7"}));
     std::vector<std::string> brand;
-    for (const auto& c : VurizAIGradientView::colors()) brand.push_back(lightHex(c));
+    for (const auto& c : aiGradientColors()) brand.push_back(lightHex(c));
     EXPECT_EQ(brand, (std::vector<std::string>{"8B61FD", "2848F5", "0094FF", "4FFFFF"}));
+    EXPECT_EQ(&aiGradientColors(), &VurizAIGradientView::colors());  // one list, made once
     EXPECT_EQ(FrostedChromeMetrics::tintOpacity, 0.6);
     EXPECT_EQ(FrostedChromeMetrics::hairlineOpacity, 0.05);
     EXPECT_EQ(FrostedChromeMetrics::hairlineHeight, 0.67);
@@ -101,6 +104,21 @@ TEST(GradientShimmerOverlayView, SweepPlaysHalvesAndARetriggerCancelsTheRunningO
     EXPECT_EQ(steps[4].phase, Phase::end);
     sweep.cancel();
     EXPECT_FALSE(sweep.isRunning());
+}
+
+TEST(GradientShimmerOverlay, ClippingCutsTheOverlayButNotTheView) {
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope scope;
+    // A red square drawn 30 points right of its own 20-point frame, under a waiting shimmer.
+    const View square = View(Color(1, 0, 0)).frame(20, 20).offset(30, 0);
+    for (bool clipped : {true, false}) {
+        SCOPED_TRACE(clipped);
+        const View page = View(ViewExt::gradientShimmerOverlay(square, false, 2, clipped))
+                              .frame(100, 100, Alignment::topLeading());
+        auto host = Testing::pictureHost(page, Testing::PictureLook::light, ProposedViewSize{100, 100});
+        const auto px = Testing::controlPicture(*host, "shimmer-clip", Testing::PictureLook::light);
+        EXPECT_TRUE(Testing::pixelIs(px.colorAt(40, 10), 0xFF0000));
+    }
 }
 
 }  // namespace

@@ -116,13 +116,17 @@ struct GradientShimmerOverlayView {
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
 
+// The AI gradient's colour list: 8B61FD, 2848F5, 0094FF, 4FFFFF, opaque sRGB, made once on first use.
+// The AI gradient view and the kit's AI card outlines draw from it.
+const std::vector<DeclarativeUI::Color>& aiGradientColors();
+
 struct VurizAIGradientView {
     DeclarativeUI::Angle angle;
     double opacity = 1;
     double blurRadius = 0;
 
-    // The brand gradient's colours: 8B61FD, 2848F5, 0094FF, 4FFFFF.
-    static std::vector<DeclarativeUI::Color> colors();
+    // The brand gradient's colours: `aiGradientColors()`.
+    static const std::vector<DeclarativeUI::Color>& colors() { return aiGradientColors(); }
     // The three presets: the core (190°, 1, no blur), an inner glow (190°, 0.5, 100) and an outer
     // glow (190°, 0.15, 200).
     static VurizAIGradientView core() { return {DeclarativeUI::Angle::degrees(190), 1.0, 0}; }
@@ -146,7 +150,8 @@ DeclarativeUI::View auroraGlow(const DeclarativeUI::View& view, std::vector<Decl
                                double opacity = AuroraGlowDefaults::opacity,
                                double cycleDuration = AuroraGlowDefaults::cycleDuration);
 
-// Lays a GradientShimmerOverlayView over the view; clipped to the view's rectangle when asked.
+// Lays a GradientShimmerOverlayView over the view; when asked, the overlay (not the view) is clipped
+// to the view's rectangle.
 DeclarativeUI::View gradientShimmerOverlay(const DeclarativeUI::View& view, bool trigger, double duration, bool clipped);
 
 }  // namespace ViewExt
