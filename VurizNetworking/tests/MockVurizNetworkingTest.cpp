@@ -137,5 +137,46 @@ TEST(MockVurizNetworking, UploadsRecordDefaultOptionsAndURLRequestsTheirHeaders)
     EXPECT_FALSE(recorded[1].endpoint());
 }
 
+
+// The throwing forms throw exactly the error the plain forms give, and hand values over unchanged.
+TEST(MockVurizNetworking, ThrowingFormsThrowTheErrorThePlainFormsGive) {
+    const auto underlying = std::make_shared<Foundation::NSError>("Test.Server", 7);
+    const auto failure = NetworkError::other(underlying, 503, Bytes{'{', '}'});
+    auto mock = MockVurizNetworking(std::vector<Answer>{Answer::failure(failure), Answer::success(std::any(42)),
+                                                        Answer::failure(failure), Answer::success(std::any())});
+    const auto endpoint = APIEndpoint::lookupABID("x");
+    const auto thrown = [](const std::exception_ptr& error) -> NetworkError {
+        try {
+            std::rethrow_exception(error);
+        } catch (const NetworkError& caught) {
+            return caught;
+        }
+        throw std::logic_error("nothing was thrown");
+    };
+
+    std::vector<ThrowingOutcome<int>> values;
+    for (int i = 0; i < 2; ++i) {
+        mock.requestOrThrow<int>(endpoint, HTTP::HTTPMethod::get(), APIVersion::v1, false, std::nullopt,
+                                 APIRequestOptions(), [&](ThrowingOutcome<int> outcome) { values.push_back(outcome); });
+    }
+    ASSERT_EQ(values.size(), 2u);
+    ASSERT_EQ(values[0].index(), 1u);
+    const auto error = thrown(std::get<1>(values[0]));
+    EXPECT_EQ(error.kind(), NetworkError::Kind::other);
+    EXPECT_EQ(error.httpStatusCode(), 503);
+    EXPECT_EQ(error.responseData(), (Bytes{'{', '}'}));
+    EXPECT_EQ(error.underlyingError(), underlying);
+    EXPECT_EQ(std::get<0>(values[1]), 42);
+
+    std::vector<ThrowingOutcome<std::monostate>> sent;
+    for (int i = 0; i < 2; ++i) {
+        mock.sendOrThrow(endpoint, HTTP::HTTPMethod::post(), APIVersion::v1, false, std::nullopt, APIRequestOptions(),
+                         [&](ThrowingOutcome<std::monostate> outcome) { sent.push_back(outcome); });
+    }
+    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent[0].index(), 1u);
+    EXPECT_EQ(thrown(std::get<1>(sent[0])).underlyingError(), underlying);
+    EXPECT_EQ(sent[1].index(), 0u);
+}
 }  // namespace
 }  // namespace VurizNetworking

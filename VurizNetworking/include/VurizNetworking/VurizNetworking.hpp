@@ -8,7 +8,8 @@
 // the request (the result is then `cancelled`). Completions run on the implementation's own queue,
 // never on the main queue. Parameters are any encodable value, turned into a JSON object before
 // sending; one that is not an object fails the call with `encoding`. The typed templates below
-// wrap the type-erased operations.
+// wrap the type-erased operations; `requestOrThrow` and `sendOrThrow` hand the failure over as a
+// thrown `NetworkError` instead of a `Result`.
 //
 //   networker->request<Course>(APIEndpoint::course("c1"), HTTP::HTTPMethod::get(), APIVersion::v2, true,
 //                              std::nullopt, [](NetworkResult<Course> result) { … });
@@ -16,11 +17,13 @@
 
 #include <any>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "Dispatch/Cancellation.h"
@@ -51,6 +54,10 @@ using Bytes = std::vector<std::uint8_t>;
 using RawEventStream = Reactive::AsyncStream<APIStreamEvent<APIEventMessage>>;
 // The text fields of a multipart event stream: name to text, sent in name order.
 using FormFields = std::map<std::string, std::string>;
+// The outcome of a throwing call, as a task's outcome carries it: the value, or the thrown error
+// (always a `NetworkError`); `std::rethrow_exception` throws it.
+template <typename T>
+using ThrowingOutcome = std::variant<T, std::exception_ptr>;
 
 class VurizNetworking {
 public:
@@ -142,6 +149,36 @@ public:
               const RequestParameters& parameters, std::function<void(NetworkResult<void>)> completion,
               Dispatch::CancellationToken token = {}) {
         send(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion), std::move(token));
+    }
+    // Throwing forms: `request` and `send` whose completion gets the value, or the very `NetworkError`
+    // the plain form would have given as a thrown error.
+    template <typename T>
+    void requestOrThrow(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                        const RequestParameters& parameters, const APIRequestOptions& options,
+                        std::function<void(ThrowingOutcome<T>)> completion, Dispatch::CancellationToken token = {}) {
+        request<T>(endpoint, method, version, retries, parameters, options,
+                   std::function<void(NetworkResult<T>)>([completion = std::move(completion)](NetworkResult<T> result) {
+                       if (const auto* error = result.asFailure()) {
+                           completion(ThrowingOutcome<T>(std::in_place_index<1>, std::make_exception_ptr(*error)));
+                       } else {
+                           completion(ThrowingOutcome<T>(std::in_place_index<0>, std::move(*result.asSuccess())));
+                       }
+                   }),
+                   std::move(token));
+    }
+    void sendOrThrow(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+                     const RequestParameters& parameters, const APIRequestOptions& options,
+                     std::function<void(ThrowingOutcome<std::monostate>)> completion,
+                     Dispatch::CancellationToken token = {}) {
+        send(endpoint, method, version, retries, parameters, options,
+             [completion = std::move(completion)](NetworkResult<void> result) {
+                 if (const auto* error = result.asFailure()) {
+                     completion(ThrowingOutcome<std::monostate>(std::in_place_index<1>, std::make_exception_ptr(*error)));
+                 } else {
+                     completion(ThrowingOutcome<std::monostate>(std::in_place_index<0>));
+                 }
+             },
+             std::move(token));
     }
     // `requestData` without retries.
     void requestData(const std::string& url, const HTTP::HTTPMethod& method, const RequestParameters& parameters,
