@@ -97,13 +97,13 @@ void removeCloseableLoadingOverlay(UIViewController&, const std::optional<Closea
     if (overlay->closeButton) overlay->closeButton->removeFromSuperview();
 }
 
-void closeButtonTapped(UIViewController& screen) { screen.dismiss(Animated::yes, nullptr); }
+void viz_closeButtonTapped(UIViewController& screen) { screen.dismiss(Animated::yes, nullptr); }
 
 void addCloseButton(UIViewController& screen) {
     std::weak_ptr<UIViewController> weak = screen.weak_from_this();
     auto item = std::make_shared<UIKit::UIBarButtonItem>(ImageResource::closeIcon().uiImage(),
                                                          UIKit::UIBarButtonItemStyle::plain, [weak] {
-                                                             if (auto self = weak.lock()) closeButtonTapped(*self);
+                                                             if (auto self = weak.lock()) viz_closeButtonTapped(*self);
                                                          });
     item->setTintColor(UIKit::UIColor::secondaryLabel());
     screen.navigationItem()->setLeftBarButtonItem(item);

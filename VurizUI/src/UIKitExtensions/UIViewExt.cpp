@@ -4,11 +4,14 @@
 #include <chrono>
 
 #include "Dispatch/MainQueue.h"
+#include "Foundation/Description.h"
 #include "UIKit/CAAnimation.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UILayoutGuide.h"
 
 namespace VurizUI::UIViewExt {
+
+std::string detail::unqualifiedViewTypeName(const std::type_info& type) { return Foundation::detail::typeName(type); }
 
 using UIKit::Animated;
 using UIKit::UIView;

@@ -117,7 +117,7 @@ TEST(UIViewControllerHosting, AddsACloseItemThatDismisses) {
     EXPECT_EQ(item->title(), std::nullopt);
     EXPECT_EQ(item->tintColor(), UIKit::UIColor::secondaryLabel());
     EXPECT_EQ(HostingExt::windowScene(*screen), w.scene);
-    HostingExt::closeButtonTapped(*screen);
+    HostingExt::viz_closeButtonTapped(*screen);
     w.settle();
     EXPECT_EQ(w.root->presentedViewController(), nullptr);
 }

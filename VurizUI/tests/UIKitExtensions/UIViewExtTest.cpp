@@ -7,6 +7,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "UIKit/CAAnimation.h"
+#include "VurizUI/ListCells/ListCells.h"
 
 namespace {
 
@@ -124,6 +125,11 @@ TEST(UIViewExt, PinsEdgesAndComputesTheReadableInset) {
     EXPECT_EQ(ViewExtNs::horizontalInsetForMaximumContentWidth(*parent), 312);
     parent->setFrame({0, 0, 390, 600});
     EXPECT_EQ(ViewExtNs::horizontalInsetForMaximumContentWidth(*parent), -5);
+}
+
+TEST(UIViewExt, ReusesAViewUnderItsUnqualifiedTypeName) {
+    EXPECT_EQ(ViewExtNs::reuseIdentifier<VurizUI::SeparatorCell>(), "SeparatorCell");
+    EXPECT_EQ(ViewExtNs::reuseIdentifier<UIView>(), "UIView");
 }
 
 }  // namespace

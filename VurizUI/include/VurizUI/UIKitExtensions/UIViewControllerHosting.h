@@ -60,7 +60,7 @@ void removeCloseableLoadingOverlay(UIKit::UIViewController& screen, const std::o
 // Puts the close item (which dismisses the screen, animated) at the left of the navigation bar.
 void addCloseButton(UIKit::UIViewController& screen);
 // The close item's action: dismisses the screen, animated.
-void closeButtonTapped(UIKit::UIViewController& screen);
+void viz_closeButtonTapped(UIKit::UIViewController& screen);
 
 // Returns the screen as a declarative view that ignores the safe area in `regions` on `edges`,
 // titled `title` (the empty text when none) in the large or inline title style.

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <typeinfo>
 
 #include "CoreGraphics/CGPath.h"
 #include "UIKit/CALayer.h"
@@ -28,6 +30,17 @@ using Completion = std::function<void(bool finished)>;
 
 // The duration of the kit's fades, in seconds.
 inline constexpr double defaultFadeDuration = 0.2;
+
+namespace detail {
+std::string unqualifiedViewTypeName(const std::type_info& type);
+}  // namespace detail
+
+// Returns the identifier a view type is registered and reused under: its unqualified type name
+// ("SeparatorCell" for `VurizUI::SeparatorCell`).
+template <class View>
+std::string reuseIdentifier() {
+    return detail::unqualifiedViewTypeName(typeid(View));
+}
 
 void animate(UIKit::Animated animated, double duration, const Animations& animations, Completion completion = nullptr);
 void animate(UIKit::Animated animated, double duration, double delay, UIKit::UIViewAnimationOptions options,
