@@ -26,7 +26,7 @@ void FrameTracker::snapNextFrame() {
     pendingMotion_ = Snap{};
 }
 
-bool FrameTracker::isAnimating() const { return containerView->layer()->animation(animationKey) != nullptr; }
+bool FrameTracker::isAnimating() const { return !containerView->layer()->animationKeys().empty(); }
 
 void FrameTracker::setFrame(const CGRect& frame) {
     containerView->setFrame(frame);

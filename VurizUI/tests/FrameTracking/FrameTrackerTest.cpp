@@ -52,7 +52,9 @@ TEST_F(FrameTrackerTest, WithNothingPendingAFrameChangeIsAViewAnimationOfAThirdO
     tracker.apply({0, 40, 100, 50});
     EXPECT_EQ(tracker.containerView->frame(), (CGRect{0, 40, 100, 50}));
     EXPECT_EQ(durations.back(), 0.3);
-    EXPECT_FALSE(tracker.isAnimating());
+    // The view animation runs on the container's layer, so the tracker counts as animating.
+    EXPECT_TRUE(tracker.isAnimating());
+    EXPECT_EQ(tracker.containerView->layer()->animation(FrameTracker::animationKey), nullptr);
 }
 
 TEST_F(FrameTrackerTest, APathMoveFollowsThePathFromTheOldCentreAndScalesByTheWidthRatio) {
@@ -78,6 +80,17 @@ TEST_F(FrameTrackerTest, APathMoveFollowsThePathFromTheOldCentreAndScalesByTheWi
     EXPECT_EQ(std::get<double>(*scale.toValue()), 1);
     // The next frame, with nothing pending, drops the running move.
     tracker.apply({0, 0, 50, 50});
+    EXPECT_EQ(group(), nullptr);
+}
+
+TEST_F(FrameTrackerTest, AnyAnimationOnTheContainerCountsAsAnimating) {
+    tracker.apply({0, 0, 100, 100});
+    UIKit::CABasicAnimation fade("opacity");
+    tracker.containerView->layer()->add(fade, "fade");
+    EXPECT_TRUE(tracker.isAnimating());
+    // A new frame removes it before it moves the container.
+    tracker.snapNextFrame();
+    tracker.apply({0, 40, 100, 100});
     EXPECT_FALSE(tracker.isAnimating());
 }
 

@@ -45,7 +45,7 @@ public:
     void animateNextFrame(MotionPath path);
     // Makes a jump the way to the next frame after the first, and stops running animations.
     void snapNextFrame();
-    // Returns whether the container's layer runs a path move.
+    // Returns whether the container's layer runs any animation (a path move or another one).
     bool isAnimating() const;
     // Moves the container to `frame` (see the file comment).
     void apply(const CoreGraphics::CGRect& frame);
