@@ -63,13 +63,11 @@ struct VurizInputFieldPreviewContent {
             {VurizInputField{.text = navFirst.binding(),
                              .label = examplesText("Tab or Return advances"),
                              .returnKeyType = UIKit::UIReturnKeyType::next,
-                             .accessibilityIdentifier = std::string("examples.navFirst"),
                              .onSubmit = [navFocusSecond] { navFocusSecond.set(true); },
                              .externalFocus = navFocusFirst.binding()},
              VurizInputField{.text = navSecond.binding(),
                              .label = examplesText("Second field"),
                              .returnKeyType = UIKit::UIReturnKeyType::done,
-                             .accessibilityIdentifier = std::string("examples.navSecond"),
                              .onSubmit = [navFocusSecond] { navFocusSecond.set(false); },
                              .externalFocus = navFocusSecond.binding()}});
 

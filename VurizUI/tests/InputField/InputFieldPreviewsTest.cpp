@@ -51,13 +51,16 @@ TEST(InputFieldPreviews, TabOrReturnMovesFocusToTheSecondFieldAndReturnThereDism
     scope.queue().runUntilIdle();
     auto firstField = UIKit::UITextField::currentFirstResponder();
     ASSERT_NE(firstField, nullptr);
-    EXPECT_EQ(firstField->accessibilityIdentifier(), "examples.navFirst");
+    // The examples carry no identifiers: each entry is known by its label.
+    EXPECT_EQ(firstField->accessibilityLabel(), "Tab or Return advances");
+    EXPECT_EQ(firstField->accessibilityIdentifier(), "");
 
     ASSERT_TRUE(firstField->simulateKeyPress(UIKit::UIKeyCommand::inputTab));
     scope.queue().runUntilIdle();
     auto secondField = UIKit::UITextField::currentFirstResponder();
     ASSERT_NE(secondField, nullptr);
-    EXPECT_EQ(secondField->accessibilityIdentifier(), "examples.navSecond");
+    EXPECT_EQ(secondField->accessibilityLabel(), "Second field");
+    EXPECT_EQ(secondField->accessibilityIdentifier(), "");
 
     ASSERT_TRUE(secondField->simulateReturn());
     scope.queue().runUntilIdle();
