@@ -15,6 +15,7 @@
 #include "VurizUI/Loading/Loader.h"
 #include "VurizUI/Loading/LoaderUIView.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
+#include "VurizUI/Toggles/TintToggleStyle.h"
 
 namespace VurizUI {
 namespace {
@@ -62,6 +63,9 @@ struct LoaderUIViewInteractiveShowcase {
                 .font(VurizDesignTokens::VurizTextStyle::regular17().font())
                 .foregroundStyle(VurizColor::light090A0BDarkFFFFFFAlt3().color());
         };
+        // The kit's switch: brand blue when on, light grey when off.
+        const TintToggleStyle switchStyle{VurizColor::light1C49FFDark1C49FF().color(),
+                                          VurizColor::lightD1D8E4DarkD1D8E4().color()};
         std::vector<View> loaders;
         for (auto size : {Loader::Size::small, Loader::Size::large}) {
             const double side = Loader::side(size);
@@ -73,8 +77,8 @@ struct LoaderUIViewInteractiveShowcase {
         return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
                       {HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24}, std::move(loaders))
                            .frame(std::nullopt, 48),
-                       Toggle{title("Animating"), isAnimating.binding()},
-                       Toggle{title("Hides when stopped"), hidesWhenStopped.binding()}});
+                       toggleStyle(View(Toggle{title("Animating"), isAnimating.binding()}), switchStyle),
+                       toggleStyle(View(Toggle{title("Hides when stopped"), hidesWhenStopped.binding()}), switchStyle)});
     }
 };
 

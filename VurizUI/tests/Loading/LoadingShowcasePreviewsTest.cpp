@@ -9,11 +9,13 @@
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/SelectionControls.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/Scheduler.h"
 #include "VurizUI/Loading/LoadingOverlay.h"
 #include "VurizUI/Loading/ProgressHud.h"
 #include "VurizUI/Progress/SegmentedProgressBar.h"
+#include "support/ResolvedHex.hpp"
 
 namespace VurizUI {
 namespace {
@@ -194,6 +196,18 @@ TEST_F(ShowcasePreviewTest, TheLoaderPagesUIKitLoadersFollowTheirToggles) {
         return out;
     };
     EXPECT_EQ(drawn(), (std::vector<bool>{true, true}));
+    // Both switches are the kit's: brand blue while on.
+    for (const std::string title : {"Animating", "Hides when stopped"}) {
+        SCOPED_TRACE(title);
+        const auto toggle = host.root().find([&](const ViewRef& r) {
+            const auto texts = r.texts();
+            return r.typeName() == "Toggle" && std::find(texts.begin(), texts.end(), title) != texts.end();
+        });
+        ASSERT_TRUE(toggle);
+        const auto track = toggle->find("ZStack");
+        ASSERT_TRUE(track && track->environment().tint);
+        EXPECT_EQ(Testing::lightHex(*track->environment().tint), "1C49FF");
+    }
     tapText(host, "Animating");
     EXPECT_EQ(drawn(), (std::vector<bool>{false, false}));
     tapText(host, "Hides when stopped");
