@@ -68,6 +68,48 @@ const std::vector<LayoutCase> kCases = {
      },
      {60, 100},
      {{"a", {0, 0, 30, 2 * kLine10}}, {"b", {30, 0, 30, 2 * kLine10}}}},
+    // How a stack shares its width: the least flexible child first, spacers last.
+    {"TextBesideASpacerGetsItsIdealWidth",
+     [] { return HStack({text10("abcdefghij").accessibilityIdentifier("t"), Spacer().accessibilityIdentifier("sp")}); },
+     {100, 50},
+     {{"t", {0, 0, 50, kLine10}}, {"sp", {50, kLine10 / 2, 50, 0}}}},
+    {"TextBesideASpacerTakesAllButTheSpacersMinimum",
+     [] { return HStack({text10("aa bb cc dd").accessibilityIdentifier("t"), Spacer().accessibilityIdentifier("sp")}); },
+     {50, 50},
+     {{"t", {0, 0, 40, 2 * kLine10}}, {"sp", {40, kLine10, 10, 0}}}},
+    {"FlexibleViewBesideASpacerLeavesItItsMinimum",
+     [] { return HStack({View(Color::blue()).accessibilityIdentifier("c"), Spacer(12).accessibilityIdentifier("sp")}); },
+     {100, 20},
+     {{"c", {0, 0, 88, 20}}, {"sp", {88, 10, 12, 0}}}},
+    {"SpacersShareWhatTheTextLeaves",
+     [] {
+         return HStack({Spacer().accessibilityIdentifier("l"), text10("abcd").accessibilityIdentifier("t"),
+                        Spacer().accessibilityIdentifier("r")});
+     },
+     {100, 50},
+     {{"l", {0, kLine10 / 2, 40, 0}}, {"t", {40, 0, 20, kLine10}}, {"r", {60, kLine10 / 2, 40, 0}}}},
+    {"ShortTextKeepsItsWidthWhenTwoTextsDoNotFit",
+     [] {
+         return HStack({.spacing = 0}, {text10("aa").accessibilityIdentifier("short"),
+                                        text10("bb bb bb bb").accessibilityIdentifier("long")});
+     },
+     {55, 100},
+     {{"short", {0, kLine10 / 2, 10, kLine10}}, {"long", {10, 0, 40, 2 * kLine10}}}},
+    {"FixedFrameTextAndSpacer",
+     [] {
+         return HStack({.spacing = 0}, {box("f", 20, 10), text10("aa bb cc dd").accessibilityIdentifier("t"),
+                                        Spacer().accessibilityIdentifier("sp")});
+     },
+     {70, 50},
+     {{"f", {0, kLine10 - 5, 20, 10}}, {"t", {20, 0, 40, 2 * kLine10}}, {"sp", {60, kLine10, 10, 0}}}},
+    {"LayoutPriorityComesBeforeTheSpacerRound",
+     [] {
+         return HStack({.spacing = 0}, {text10("aa bb cc dd").accessibilityIdentifier("low"),
+                                        text10("ee ff gg hh").layoutPriority(1).accessibilityIdentifier("high"),
+                                        Spacer().accessibilityIdentifier("sp")});
+     },
+     {60, 100},
+     {{"low", {0, 0, 10, 4 * kLine10}}, {"high", {10, kLine10, 40, 2 * kLine10}}, {"sp", {50, 2 * kLine10, 10, 0}}}},
     {"NegativePaddingShrinksTheFrame",
      [] { return box("c", 40, 40).padding(-5).accessibilityIdentifier("p"); },
      {100, 100},

@@ -64,27 +64,33 @@ void StackLayout::allocate(const ProposedViewSize& p, LayoutSubviews subviews, A
         }
         return;
     }
-    // Flexibility: how much a child can grow between its minimum and maximum.
+    // Children are offered space in rounds: higher layout priority first and, within one priority,
+    // every other child before the spacers, which only take what is left. Inside a round the least
+    // flexible child (the smallest range between its minimum and its maximum) is offered first, an
+    // equal share of what the round may use; the children of later rounds keep their minimum.
     std::vector<CGFloat> minimum(n), flexibility(n);
     std::vector<double> priority(n);
+    std::vector<bool> spacer(n);
     for (std::size_t i = 0; i < n; ++i) {
         minimum[i] = mainOf(subviews[i].sizeThatFits(make(axis, 0.0, cross)), axis);
         const CGFloat maximum = mainOf(subviews[i].sizeThatFits(make(axis, infinity, cross)), axis);
         flexibility[i] = maximum - minimum[i];
         priority[i] = subviews[i].priority();
+        spacer[i] = subviews[i].isSpacer();
     }
+    auto sameRound = [&](std::size_t a, std::size_t b) { return priority[a] == priority[b] && spacer[a] == spacer[b]; };
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (priority[a] != priority[b]) return priority[a] > priority[b];
+        if (spacer[a] != spacer[b]) return !spacer[a];
         return flexibility[a] < flexibility[b];
     });
     CGFloat remaining = *main - totalGaps;
     std::size_t start = 0;
     while (start < n) {
         std::size_t end = start;
-        while (end < n && priority[order[end]] == priority[order[start]]) ++end;
-        // Lower-priority children keep at least their minimum.
+        while (end < n && sameRound(order[end], order[start])) ++end;
         CGFloat reserved = 0;
         for (std::size_t k = end; k < n; ++k) reserved += minimum[order[k]];
         CGFloat groupRemaining = remaining - reserved;
