@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "DeclarativeUI/Render.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/Description.h"
 #include "UIKit/CAAnimation.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UIGraphics.h"
 #include "UIKit/UILayoutGuide.h"
 
@@ -215,12 +217,16 @@ void applyMask(UIView& view, const CoreGraphics::CGPath& path, bool inverted) {
 
 std::optional<UIKit::UIImage> snapshotImage(UIView& view, std::optional<double> scale) {
     const auto size = view.bounds().size;
-    const double factor = scale.value_or(0) > 0 ? *scale : 1;
+    const double factor = scale.value_or(0) > 0 ? *scale : UIKit::UIScreen::main().scale();
+    // A size without a whole pixel makes no image context, and so no image.
     UIKit::UIGraphicsBeginImageContext({size.width * factor, size.height * factor});
-    std::optional<UIKit::UIImage> image;
-    if (UIKit::UIGraphicsGetCurrentContext()) image = UIKit::UIGraphicsGetImageFromCurrentImageContext();
+    const bool hasContext = UIKit::UIGraphicsGetCurrentContext() != nullptr;
     UIKit::UIGraphicsEndImageContext();
-    return image;
+    if (!hasContext) return std::nullopt;
+    // The picture of the view's layers as the view shows them, in its own appearance.
+    DeclarativeUI::UIKitRenderOptions options{.scale = factor,
+                                              .appearance = view.traitCollection().userInterfaceStyle};
+    return UIKit::UIImage(DeclarativeUI::renderToPixels(view, options), factor);
 }
 
 bool isInWindow(const UIView& view) { return view.window() != nullptr; }

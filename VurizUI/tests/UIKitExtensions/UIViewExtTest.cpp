@@ -7,6 +7,8 @@
 
 #include "Dispatch/MainQueue.h"
 #include "UIKit/CAAnimation.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIImage.h"
 #include "VurizUI/ListCells/ListCells.h"
 
 namespace {
@@ -106,9 +108,17 @@ TEST(UIViewExt, RoundsCornersAndMasks) {
 
 TEST(UIViewExt, TakesSnapshotsOfTheBoundsSize) {
     ViewExtFixture f;
-    auto image = ViewExtNs::snapshotImage(*f.view);
+    f.view->setBackgroundColor(UIKit::UIColor(1, 0, 0, 1));
+    auto image = ViewExtNs::snapshotImage(*f.view, 2);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size().width, 120);
+    EXPECT_EQ(image->scale(), 2);
+    // The picture shows the view: its red background, not an empty transparent image.
+    const UIKit::UIImagePixels* pixels = image->pixels();
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->width, 240);
+    EXPECT_EQ(pixels->colorAt(120, 44), (UIKit::UIImagePixels::RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(ViewExtNs::snapshotImage(*f.view)->scale(), UIKit::UIScreen::main().scale());
     EXPECT_FALSE(ViewExtNs::snapshotImage(*std::make_shared<UIView>()));
     EXPECT_FALSE(ViewExtNs::isInWindow(*f.view));
 }

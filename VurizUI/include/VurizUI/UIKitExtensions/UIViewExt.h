@@ -79,7 +79,8 @@ CoreGraphics::CGPath roundedRectPath(const CoreGraphics::CGRect& rect, UIKit::UI
 std::shared_ptr<UIKit::CAShapeLayer> roundCorners(UIKit::UIView& view, UIKit::UIRectCorner corners, double radius);
 // Masks the layer to `path` (inverted: everything but the path).
 void applyMask(UIKit::UIView& view, const CoreGraphics::CGPath& path, bool inverted);
-// Returns a still image of the view's bounds (none when no image context can be made).
+// Returns a still picture of the view as it shows now, its bounds at `scale` pixels per point (the
+// main screen's scale when none or not positive); none when the bounds hold no whole pixel.
 std::optional<UIKit::UIImage> snapshotImage(UIKit::UIView& view, std::optional<double> scale = std::nullopt);
 bool isInWindow(const UIKit::UIView& view);
 // Adds to `view` left, right, top and bottom constraints `first.attr = second.attr + constant`.
