@@ -272,12 +272,17 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, doub
             writePNG(pixels, scale, folder / file);
             pictures.push_back({preview.key(), preview.sectionName, preview.previewName, variant, file});
         };
-        const auto light = draw({.scale = scale});
-        add("light", light);
-        add("dark", draw({.dark = true, .scale = scale}));
-        // Right to left only where it changes the picture.
-        const auto rtl = draw({.rightToLeft = true, .scale = scale});
-        if (rtl.width != light.width || rtl.height != light.height || rtl.argb != light.argb) add("rtl", rtl);
+        try {
+            const auto light = draw({.scale = scale});
+            add("light", light);
+            add("dark", draw({.dark = true, .scale = scale}));
+            // Right to left only where it changes the picture.
+            const auto rtl = draw({.rightToLeft = true, .scale = scale});
+            if (rtl.width != light.width || rtl.height != light.height || rtl.argb != light.argb) add("rtl", rtl);
+        } catch (const std::exception& error) {
+            // The failure names the page that failed.
+            throw std::runtime_error("\"" + preview.key() + "\": " + error.what());
+        }
     }
 
     // The catalogue screen itself: the list, a search, and a preview opened from it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -29,9 +30,11 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs the program with `arguments` (shell-quoted by the caller) and collects its standard output.
-ProgramRun runProgram(const std::string& arguments) {
-    const std::string command = std::string("'") + VURIZ_DEBUG_CATALOGUE_PROGRAM + "' " + arguments + " 2>/dev/null";
+// Runs the program with `arguments` (shell-quoted by the caller) and collects its standard output;
+// its standard error goes to `errors` when given.
+ProgramRun runProgram(const std::string& arguments, const std::string& errors = "/dev/null") {
+    const std::string command =
+        std::string("'") + VURIZ_DEBUG_CATALOGUE_PROGRAM + "' " + arguments + " 2>'" + errors + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string output;
     std::array<char, 4096> buffer{};
@@ -91,29 +94,54 @@ TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions
     EXPECT_EQ(runProgram("paint").status, 2);
 }
 
-TEST(DebugCatalogue, RenderAllWritesEveryPreviewInLightAndDarkWithAnIndex) {
+// One run of the program's render-all at the smallest scale, shared by the tests that read what it
+// wrote: every preview is drawn once in each variant, and each page's own test checks its pictures.
+struct CatalogueRenderAllRun {
     TemporaryFolder folder;
-    ASSERT_EQ(runProgram("render-all '" + folder.path.string() + "' --scale 0.25").status, 0);
-    std::ifstream manifestFile(folder.path / "catalogue.json");
-    const auto manifest = nlohmann::json::parse(manifestFile);
-    std::ifstream indexFile(folder.path / "index.html");
-    const std::string index((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
+    int status = -1;
+    std::string errors;
+    nlohmann::json manifest;
+    std::string index;
+};
+
+const CatalogueRenderAllRun& catalogueRenderAll() {
+    static const std::unique_ptr<const CatalogueRenderAllRun> run = [] {
+        auto r = std::make_unique<CatalogueRenderAllRun>();
+        const auto errorFile = r->folder.path / "errors.txt";
+        r->status = runProgram("render-all '" + (r->folder.path / "out").string() + "' --scale 0.25", errorFile.string()).status;
+        std::ifstream errorStream(errorFile);
+        r->errors.assign(std::istreambuf_iterator<char>(errorStream), std::istreambuf_iterator<char>());
+        if (std::ifstream manifestFile(r->folder.path / "out" / "catalogue.json"); manifestFile) {
+            r->manifest = nlohmann::json::parse(manifestFile, nullptr, false);
+        }
+        std::ifstream indexFile(r->folder.path / "out" / "index.html");
+        r->index.assign(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>());
+        return r;
+    }();
+    return *run;
+}
+
+TEST(DebugCatalogue, RenderAllWritesEveryPreviewInLightAndDarkWithAnIndex) {
+    const auto& run = catalogueRenderAll();
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(run.manifest.is_array());
+    const auto out = run.folder.path / "out";
     for (const auto& preview : DebugScreenPreviews::discoverPreviews()) {
         SCOPED_TRACE(preview.key());
         std::vector<std::string> variants;
-        for (const auto& picture : manifest) {
+        for (const auto& picture : run.manifest) {
             if (picture["key"] != preview.key()) continue;
             variants.push_back(picture["variant"].get<std::string>());
             const auto file = picture["file"].get<std::string>();
-            EXPECT_TRUE(fs::exists(folder.path / file)) << file;
-            EXPECT_NE(index.find("src=\"" + file + "\""), std::string::npos) << file;
+            EXPECT_TRUE(fs::exists(out / file)) << file;
+            EXPECT_NE(run.index.find("src=\"" + file + "\""), std::string::npos) << file;
         }
         ASSERT_GE(variants.size(), 2u);
         EXPECT_EQ(variants[0], "light");
         EXPECT_EQ(variants[1], "dark");
     }
     for (const auto* shot : {"screen-list.png", "screen-list-dark.png", "screen-search.png", "screen-open.png"}) {
-        EXPECT_TRUE(fs::exists(folder.path / shot)) << shot;
+        EXPECT_TRUE(fs::exists(out / shot)) << shot;
     }
 }
 
@@ -127,21 +155,24 @@ TEST(DebugCatalogue, TheScreenIsRenderedSearchedAndOpenedOnAPreview) {
     EXPECT_THROW(renderScreen({.open = "No such page"}, {.scale = 1}, folder.path / "x.png"), std::runtime_error);
 }
 
-// Every registered preview, today's and each one added later, renders in light and in dark.
+// Every registered preview, today's and each one added later, renders in light and in dark: its
+// pictures from the shared render-all run, full width and at least the device's height.
 class EveryPreview : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryPreview, RendersInLightAndDark) {
-    Dispatch::MainQueueTestScope scope;
-    TemporaryFolder folder;
-    const auto preview = findPreview(DebugScreenPreviews::discoverPreviews(), GetParam());
-    ASSERT_TRUE(preview);
-    for (const bool dark : {false, true}) {
-        const auto out = folder.path / (dark ? "dark.png" : "light.png");
-        // Half scale: the sanitized build blurs shadows slowly, and any size shows a failure.
-        ASSERT_NO_THROW(renderPreview(*preview, {.dark = dark, .scale = 0.5}, out));
-        const auto pixels = readPNG(out);
-        EXPECT_EQ(pixels.width, 195);
-        EXPECT_GE(pixels.height, 422);
+    const auto& run = catalogueRenderAll();
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(findPreview(DebugScreenPreviews::discoverPreviews(), GetParam()));
+    for (const std::string variant : {"light", "dark"}) {
+        SCOPED_TRACE(variant);
+        const auto picture = std::find_if(run.manifest.begin(), run.manifest.end(), [&](const auto& p) {
+            return p["key"] == GetParam() && p["variant"] == variant;
+        });
+        ASSERT_NE(picture, run.manifest.end());
+        const auto pixels = readPNG(run.folder.path / "out" / (*picture)["file"].get<std::string>());
+        // A quarter scale: 390 by at least 844 points.
+        EXPECT_EQ(pixels.width, 98);
+        EXPECT_GE(pixels.height, 211);
     }
 }
 
