@@ -55,7 +55,8 @@ bool OrbitingGlowBackground::isStill(bool reduceMotion) const {
 
 View OrbitingGlowBackground::body(Context& context) const {
     const bool reduceMotion = context.environment().accessibilityReduceMotion;
-    State<Foundation::Date> startedAt = context.state(Foundation::Date::now());
+    // Started on the host's clock, the one the timeline's entries come from.
+    State<Foundation::Date> startedAt = context.state(context.now());
     const OrbitingGlowBackground self = *this;
     const Foundation::Date start = startedAt.get();
     const bool still = isStill(reduceMotion);

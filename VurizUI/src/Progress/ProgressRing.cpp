@@ -63,9 +63,11 @@ View ProgressRing::ring(double fraction) const {
 
 View ProgressRing::body(Context& context) const {
     if (VurizFoundation::UnitTestGuard::isRunningUnitTests()) return ring(clampProgress01(progress));
-    State<Run> run = context.state(restart(Foundation::Date::now()));
+    // The host's date of this evaluation: the same clock the timeline's entries come from.
+    const Foundation::Date now = context.now();
+    State<Run> run = context.state(restart(now));
     const ProgressRing self = *this;
-    auto restartNow = [self, run] { run.set(self.restart(Foundation::Date::now())); };
+    auto restartNow = [self, run, now] { run.set(self.restart(now)); };
     return TimelineView(TimelineSchedule::animation(),
                         [self, run](const TimelineContext& c) { return self.ring(self.displayedProgress(c.date, run.get())); })
         .onAppear(restartNow)

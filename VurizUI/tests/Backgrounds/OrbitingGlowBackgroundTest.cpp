@@ -5,6 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/ViewHost.h"
+#include "DeclarativeUI/ViewRef.h"
+#include "Dispatch/MainQueue.h"
+#include "Foundation/ProcessInfo.h"
+
 namespace VurizUI {
 namespace {
 
@@ -49,6 +55,30 @@ TEST(OrbitingGlowBackground, SpotlightIsOneStillDiscInTheMiddle) {
 TEST(OrbitingGlowBackground, OrbitingStandsStillUnderReduceMotion) {
     const OrbitingGlowBackground glow({300, 600}, OrbitingGlowBackground::Mode::orbiting());
     EXPECT_TRUE(glow.isStill(true));
+}
+
+TEST(OrbitingGlowBackground, TurnsOnTheHostsClock) {
+    Dispatch::MainQueueTestScope scope;
+    const Foundation::ScopedEnvironmentVariable notSnapshotting("SNAPSHOT_TESTING", std::nullopt);
+    const auto at = [](double seconds) { return Foundation::Date::withTimeIntervalSinceReferenceDate(seconds); };
+    DeclarativeUI::ViewHost host(OrbitingGlowBackground({300, 600}, OrbitingGlowBackground::Mode::orbiting()),
+                                 {.proposal = {300, 600}, .date = at(1000)});
+    scope.queue().runUntilIdle();
+    // Where the lower glow (the first one drawn) is put.
+    const auto firstGlowCentre = [&] {
+        const auto placed = host.root().findAll(
+            [](const DeclarativeUI::ViewRef& r) { return r.modifier<DeclarativeUI::PositionModifier>() != nullptr; });
+        EXPECT_EQ(placed.size(), 2u);
+        if (placed.empty()) return CoreGraphics::CGPoint{-1, -1};
+        const auto* position = placed.front().modifier<DeclarativeUI::PositionModifier>();
+        return CoreGraphics::CGPoint{position->x, position->y};
+    };
+    EXPECT_NEAR(firstGlowCentre().x, 66, 0.5);
+    EXPECT_NEAR(firstGlowCentre().y, 318, 0.5);
+    host.setDate(at(1005));
+    host.update();
+    EXPECT_NEAR(firstGlowCentre().x, 120, 0.5);
+    EXPECT_NEAR(firstGlowCentre().y, 204, 0.5);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "DeclarativeUI/PresentationHost.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/ViewRef.h"
 #include "Dispatch/MainQueue.h"
+#include "Foundation/ProcessInfo.h"
 
 namespace VurizUI {
 namespace {
@@ -78,6 +80,25 @@ TEST(ProgressRing, FollowsTheClockOnScreen) {
     ::unsetenv("XCTestConfigurationFilePath");
     DeclarativeUI::ViewHost host(ringOf(0.3, 10), {.proposal = {100, 100}});
     EXPECT_TRUE(host.root().find("TimelineView"));
+}
+
+TEST(ProgressRing, FillsOnTheHostsClock) {
+    Dispatch::MainQueueTestScope scope;
+    const Foundation::ScopedEnvironmentVariable notUnderTheRunner("XCTestConfigurationFilePath", std::nullopt);
+    DeclarativeUI::ViewHost host(ringOf(0.25, 4), {.proposal = {24, 24}, .date = at(100)});
+    scope.queue().runUntilIdle();
+    // Whether the arc covers a point of the ring's centre line (radius 10 about (12, 12)).
+    const auto drawnAt = [&](double x, double y) {
+        const auto c = DeclarativeUI::renderToPixels(host).colorAt(static_cast<int>(x), static_cast<int>(y));
+        return c.blue - c.red > 80;
+    };
+    EXPECT_TRUE(drawnAt(19, 5));    // half past one: inside the starting quarter
+    EXPECT_FALSE(drawnAt(12, 21));  // six o'clock: not reached yet
+    host.setDate(at(102));
+    host.update();
+    scope.queue().runUntilIdle();
+    EXPECT_TRUE(drawnAt(12, 21));   // two of four seconds later the ring is five-eighths full
+    EXPECT_FALSE(drawnAt(4, 8));    // ten o'clock is still to come
 }
 
 }  // namespace
