@@ -4,6 +4,7 @@
 
 #include "Dispatch/Scheduler.h"
 #include "VurizFoundation/DeviceUtilities.h"
+#include "VurizUI/UIKitExtensions/UIApplicationExt.h"
 
 namespace VurizUI {
 
@@ -12,7 +13,6 @@ namespace {
 struct HudShared {
     std::mutex mutex;
     std::shared_ptr<LoadingOverlayPresenter> presenter;
-    std::function<std::shared_ptr<UIKit::UIView>()> keyWindow;
 };
 
 HudShared& hudShared() {
@@ -20,14 +20,10 @@ HudShared& hudShared() {
     return shared;
 }
 
+// No host while unit tests run; otherwise the application's current key window, if any.
 std::shared_ptr<UIKit::UIView> defaultHudHost() {
     if (VurizFoundation::UnitTestGuard::isRunningUnitTests()) return nullptr;
-    std::function<std::shared_ptr<UIKit::UIView>()> keyWindow;
-    {
-        std::lock_guard lock(hudShared().mutex);
-        keyWindow = hudShared().keyWindow;
-    }
-    return keyWindow ? keyWindow() : nullptr;
+    return UIApplicationExt::currentKeyWindow();
 }
 
 }  // namespace
@@ -52,11 +48,6 @@ void ProgressHud::hide(const Token& token) {
 }
 
 void ProgressHud::hide() { presenter()->hide(); }
-
-void ProgressHud::setKeyWindowProvider(std::function<std::shared_ptr<UIKit::UIView>()> provider) {
-    std::lock_guard lock(hudShared().mutex);
-    hudShared().keyWindow = std::move(provider);
-}
 
 void ProgressHud::setPresenterForTesting(std::shared_ptr<LoadingOverlayPresenter> presenter) {
     std::lock_guard lock(hudShared().mutex);

@@ -7,6 +7,9 @@
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/Scheduler.h"
 #include "Foundation/ProcessInfo.h"
+#include "UIKit/UIApplication.h"
+#include "UIKit/UIScene.h"
+#include "UIKit/UIWindow.h"
 
 namespace VurizUI {
 namespace {
@@ -60,17 +63,26 @@ TEST_F(ProgressHudTest, WithoutAHostTheShowOnlyClearsWhatWasUp) {
     EXPECT_FALSE(ProgressHud::presenter()->current());
 }
 
-TEST(ProgressHudDefaultHost, IsNoneWhileUnitTestsRun) {
-    Dispatch::MainQueueTestScope scope;
-    Foundation::ScopedEnvironmentVariable runner("XCTestConfigurationFilePath", "");
-    ProgressHud::setPresenterForTesting(nullptr);
-    auto window = std::make_shared<UIKit::UIView>(CoreGraphics::CGRect{0, 0, 320, 480});
-    ProgressHud::setKeyWindowProvider([window] { return window; });
-    ProgressHud::show();
-    EXPECT_TRUE(window->subviews().empty());
-    EXPECT_FALSE(ProgressHud::presenter()->current());
-    ProgressHud::setKeyWindowProvider(nullptr);
-    ProgressHud::setPresenterForTesting(nullptr);
+TEST(ProgressHudDefaultHost, IsTheKeyWindowOutsideUnitTestsAndNoneWhileTheyRun) {
+    for (const bool underTheRunner : {false, true}) {
+        SCOPED_TRACE(underTheRunner ? "under the unit-test runner" : "in the app");
+        Dispatch::MainQueueTestScope scope;
+        UIKit::UIApplicationTestScope app;
+        const Foundation::ScopedEnvironmentVariable runner(
+            "XCTestConfigurationFilePath", underTheRunner ? std::optional<std::string>("") : std::nullopt);
+        auto scene = std::make_shared<UIKit::UIWindowScene>();
+        UIKit::UIApplication::shared().connectScene(scene);
+        auto window = std::make_shared<UIKit::UIWindow>(scene);
+        window->makeKeyAndVisible();
+        scope.queue().runUntilIdle();
+        const std::size_t before = window->subviews().size();
+
+        ProgressHud::setPresenterForTesting(nullptr);
+        ProgressHud::show();
+        EXPECT_EQ(window->subviews().size(), underTheRunner ? before : before + 1);
+        EXPECT_EQ(ProgressHud::presenter()->current() != nullptr, !underTheRunner);
+        ProgressHud::setPresenterForTesting(nullptr);
+    }
 }
 
 }  // namespace

@@ -39,8 +39,6 @@ public:
 
     // The shared presenter, made on first use (once, from any thread) on the system clock.
     static std::shared_ptr<LoadingOverlayPresenter> presenter();
-    // The key-window look-up of the default host outside unit tests; the app sets it at launch.
-    static void setKeyWindowProvider(std::function<std::shared_ptr<UIKit::UIView>()> provider);
     // Replaces the shared presenter (tests); null puts a fresh one back on first use.
     static void setPresenterForTesting(std::shared_ptr<LoadingOverlayPresenter> presenter);
 };
