@@ -144,14 +144,15 @@ ModalActionMessageVC::Model ModalActionMessageVC::Model::conversationFlagged(con
     while (position < base.size()) {
         const bool atParagraph = base.compare(position, kFlaggedParagraphMark.size(), kFlaggedParagraphMark) == 0;
         const bool atTerms = base.compare(position, kFlaggedTermsMark.size(), kFlaggedTermsMark) == 0;
+        const std::size_t markLength = atParagraph ? kFlaggedParagraphMark.size() : kFlaggedTermsMark.size();
         if ((atParagraph && !paragraphRange) || (atTerms && !termsRange)) {
             const std::string& part = atParagraph ? paragraph : terms;
             const Foundation::NSRange range{actionMessageUTF16Length(text), actionMessageUTF16Length(part)};
             (atParagraph ? paragraphRange : termsRange) = range;
             text += part;
-            position += kFlaggedParagraphMark.size();
+            position += markLength;
         } else if (atParagraph || atTerms) {
-            position += kFlaggedParagraphMark.size();  // a second use of a part is dropped
+            position += markLength;  // a second use of a part is dropped
         } else {
             text += base[position++];
         }
