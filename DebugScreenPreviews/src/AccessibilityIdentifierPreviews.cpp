@@ -43,22 +43,35 @@ class UIKitIdentifierWalk {
 public:
     std::vector<std::string> identifiers;
 
-    void view(const UIKit::UIView& view) {
-        if (!view.accessibilityIdentifier().empty()) identifiers.push_back(view.accessibilityIdentifier());
+    // `hostTags` are the identifiers read from the hosted tree of the hosting view `view` is a
+    // subview of: a representable tagged with the identifier its own UIKit view carries is one
+    // element, read once.
+    void view(const UIKit::UIView& view, std::vector<std::string>* hostTags = nullptr) {
+        if (const auto& own = view.accessibilityIdentifier(); !own.empty()) {
+            if (!hostTags || !takeHostTag(*hostTags, own)) identifiers.push_back(own);
+        }
         const auto controller = view.owningViewController();
         const auto hosting = std::dynamic_pointer_cast<DeclarativeUI::UIHostingController>(controller);
+        std::vector<std::string> hosted;
         if (hosting && hosting->host()) {
-            const auto hosted = renderedAccessibilityIdentifiers(hosting->host()->root());
+            hosted = renderedAccessibilityIdentifiers(hosting->host()->root());
             identifiers.insert(identifiers.end(), hosted.begin(), hosted.end());
         }
-        // A hosting view's subviews are the views of its representables, read with the hosted tree.
-        if (!hosting)
-            for (const auto& subview : view.subviews()) this->view(*subview);
+        // A hosting view's subviews are the UIKit views its representables show: the hosted tree's
+        // own tags cannot reach what those views (and the controllers they belong to) set.
+        for (const auto& subview : view.subviews()) this->view(*subview, hosting ? &hosted : nullptr);
         if (controller)
             if (const auto presented = controller->presentedViewController()) this->presented(presented);
     }
 
 private:
+    static bool takeHostTag(std::vector<std::string>& hostTags, const std::string& identifier) {
+        const auto tagged = std::find(hostTags.begin(), hostTags.end(), identifier);
+        if (tagged == hostTags.end()) return false;
+        hostTags.erase(tagged);
+        return true;
+    }
+
     void presented(const std::shared_ptr<UIKit::UIViewController>& controller) {
         if (std::find(seen_.begin(), seen_.end(), controller.get()) != seen_.end()) return;
         seen_.push_back(controller.get());

@@ -12,8 +12,10 @@
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "DeclarativeUI/UIHostingController.h"
+#include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
 
 namespace DebugScreenPreviews {
 namespace {
@@ -126,6 +128,51 @@ TEST(AccessibilityIdentifierPreviewsTest, UIKitIdentifiersAreReadDepthFirstIntoH
     // A hosting controller that has not laid its view out yet shows nothing to read.
     auto unlaid = std::make_shared<UIHostingController>(Text("Later").accessibilityIdentifier("debug.later"));
     EXPECT_TRUE(renderedAccessibilityIdentifiers(*unlaid->view()).empty());
+}
+
+// A representable whose UIKit view carries an identifier, and one whose controller's view holds a
+// tagged subview.
+struct IdentifierPreviewTaggedView : DeclarativeUI::UIViewRepresentable<IdentifierPreviewTaggedView, UIKit::UIView> {
+    std::string identifier;
+    std::shared_ptr<UIKit::UIView> makeUIView(const Context&) const {
+        auto view = std::make_shared<UIKit::UIView>();
+        view->setAccessibilityIdentifier(identifier);
+        return view;
+    }
+    void updateUIView(UIKit::UIView&, const Context&) const {}
+};
+
+struct IdentifierPreviewTaggedController
+    : DeclarativeUI::UIViewControllerRepresentable<IdentifierPreviewTaggedController, UIKit::UIViewController> {
+    std::shared_ptr<UIKit::UIViewController> makeUIViewController(const Context&) const {
+        auto controller = std::make_shared<UIKit::UIViewController>();
+        auto button = std::make_shared<UIKit::UIView>();
+        button->setAccessibilityIdentifier("debug.uikit-alert.show");
+        controller->view()->addSubview(button);
+        return controller;
+    }
+    void updateUIViewController(UIKit::UIViewController&, const Context&) const {}
+};
+
+TEST(AccessibilityIdentifierPreviewsTest, UIKitViewsOfAHostedPagesRepresentablesAreReadAfterTheHostedTree) {
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope queue;
+    // The second tagged view's representable carries its view's identifier too: one element.
+    auto hosting = std::make_shared<UIHostingController>(
+        VStack({Text("Top").accessibilityIdentifier("debug.sheets.title"),
+                View(IdentifierPreviewTaggedView{.identifier = "debug.uikit-empty"}).frame(100, 40),
+                View(IdentifierPreviewTaggedController{}).frame(100, 40),
+                View(IdentifierPreviewTaggedView{.identifier = "debug.uikit-tooltip"})
+                    .frame(100, 40)
+                    .accessibilityIdentifier("debug.uikit-tooltip"),
+                Text("Bottom").accessibilityIdentifier("debug.sheets.footer")}));
+    hosting->view()->setFrame({0, 0, 200, 300});
+    hosting->view()->layoutIfNeeded();
+    queue.queue().runUntilIdle();
+
+    EXPECT_EQ(renderedAccessibilityIdentifiers(*hosting->view()),
+              (std::vector<std::string>{"debug.sheets.title", "debug.uikit-tooltip", "debug.sheets.footer",
+                                        "debug.uikit-empty", "debug.uikit-alert.show"}));
 }
 
 }  // namespace

@@ -119,8 +119,10 @@ std::vector<std::string> renderedAccessibilityIdentifiers(const DeclarativeUI::V
 
 // Every accessibility identifier of a UIKit view tree, depth first (a view before its subviews): each
 // view's own, then those of the declarative view a hosting controller shows in it, then its
-// subviews', and last those of what the view's controller presents (an alert: the alert's view, then
-// its actions in order; anything else: its view's tree), each presentation once.
+// subviews' (a hosting view's are the UIKit views of its representables; one carrying the identifier
+// its representable is tagged with is that one element, read once), and last those of what the
+// view's controller presents (an alert: the alert's view, then its actions in order; anything else:
+// its view's tree), each presentation once.
 std::vector<std::string> renderedAccessibilityIdentifiers(const UIKit::UIView& root);
 
 // The listed identifiers the rendered subtree does not carry, in list order.
