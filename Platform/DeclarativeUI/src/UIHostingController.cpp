@@ -77,25 +77,39 @@ void adoptRepresented(const ViewHost& host, UIKit::UIView& container,
         const auto& node = *ref.element().nodeAs<HostedUIViewNode>();
         if (auto view = node.view.lock()) shown.push_back({std::move(view), node.controller.lock()});
     }
-    auto isIn = [](const std::vector<Represented>& list, const Represented& r) {
-        return std::ranges::any_of(list, [&](const Represented& other) { return other.view == r.view; });
+    auto find = [](std::vector<Represented>& list, const Represented& r) {
+        return std::ranges::find_if(list, [&](const Represented& other) { return other.view == r.view; });
     };
-    const auto before = std::exchange(adopted, shown);
+    auto before = std::exchange(adopted, shown);
     // The platform's order for a child leaving: willMove(nil), its view out, then out of the parent
     // (which makes a shown child disappear).
-    for (const Represented& r : before) {
-        if (isIn(shown, r)) continue;
-        if (r.controller && r.controller->parent() == parent) r.controller->willMoveToParentViewController(nullptr);
-        if (r.view->superview().get() == &container) r.view->removeFromSuperview();
-        if (r.controller && r.controller->parent() == parent) r.controller->removeFromParent();
-    }
+    const auto leaveParent = [](Represented& r, bool viewOut, UIKit::UIView& from) {
+        const auto former = r.adoptedBy.lock();
+        const bool isChild = r.controller && former && r.controller->parent() == former;
+        if (isChild) r.controller->willMoveToParentViewController(nullptr);
+        if (viewOut && r.view->superview().get() == &from) r.view->removeFromSuperview();
+        if (isChild) r.controller->removeFromParent();
+        r.adoptedBy.reset();
+    };
+    for (Represented& r : before)
+        if (find(adopted, r) == adopted.end()) leaveParent(r, true, container);
     // And for one arriving: addChild, its view in, then didMove(parent) (which makes it appear with
-    // an appeared parent, or start to with an appearing one).
-    for (const Represented& r : shown) {
-        if (isIn(before, r)) continue;
+    // an appeared parent, or start to with an appearing one). One still shown whose container's
+    // controller changed moves from the former parent to the new one, its view staying in place.
+    for (Represented& r : adopted) {
+        const auto kept = find(before, r);
+        const bool isNew = kept == before.end();
+        if (!isNew) {
+            r.adoptedBy = kept->adoptedBy;
+            if (!r.controller || r.adoptedBy.lock() == parent) continue;
+            leaveParent(r, false, container);
+        }
         if (r.controller && parent) parent->addChild(r.controller);
-        container.addSubview(r.view);
-        if (r.controller && parent) r.controller->didMoveToParentViewController(parent);
+        if (isNew) container.addSubview(r.view);
+        if (r.controller && parent) {
+            r.controller->didMoveToParentViewController(parent);
+            r.adoptedBy = parent;
+        }
     }
 }
 

@@ -310,6 +310,57 @@ TEST(UIHostingController, ARepresentedControllerIsAChildThatAppearsWithItsHostAn
     EXPECT_TRUE(made->expired()) << "nothing keeps the controller once its representable left";
 }
 
+// A controller whose view is one made elsewhere.
+class ViewTakingController final : public UIKit::UIViewController {
+public:
+    explicit ViewTakingController(std::shared_ptr<UIKit::UIView> view) : taken_(std::move(view)) {}
+
+protected:
+    std::shared_ptr<UIKit::UIView> loadView() override { return taken_; }
+
+private:
+    std::shared_ptr<UIKit::UIView> taken_;
+};
+
+TEST(UIHostingController, ARepresentedControllerShownWithoutAControllerJoinsTheOneThatTakesTheHostingView) {
+    Dispatch::MainQueueTestScope scope;
+    auto calls = std::make_shared<std::vector<std::string>>();
+    auto made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>();
+    // The hosting view outlives its controller, so its representable is shown with no parent.
+    const std::shared_ptr<UIKit::UIView> hostingView =
+        std::make_shared<UIHostingController>(View(LoggedPanel{.calls = calls, .made = made}).frame(120, 80), fixedOptions({}))
+            ->view();
+    hostingView->setFrame({0, 0, 200, 300});
+    hostingView->layoutIfNeeded();
+    auto panel = made->lock();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parent(), nullptr);
+    EXPECT_EQ(panel->view()->superview(), hostingView);
+
+    // A shown controller takes the view: its next layout makes the panel its child, appearing with it.
+    auto window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 200, 300});
+    auto first = std::make_shared<ViewTakingController>(hostingView);
+    window->setRootViewController(first);
+    window->makeKeyAndVisible();
+    hostingView->setNeedsLayout();
+    hostingView->layoutIfNeeded();
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(panel->parent(), first);
+    EXPECT_EQ(first->children().size(), 1U);
+    EXPECT_EQ(*calls, (std::vector<std::string>{"willAppear", "didAppear"}));
+
+    // Another one takes it: the panel leaves the first, disappearing, and joins the second (not shown).
+    auto second = std::make_shared<ViewTakingController>(hostingView);
+    second->view();
+    hostingView->setNeedsLayout();
+    hostingView->layoutIfNeeded();
+    EXPECT_EQ(panel->parent(), second);
+    EXPECT_TRUE(first->children().empty());
+    EXPECT_EQ(second->children().size(), 1U);
+    EXPECT_EQ(*calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}));
+    EXPECT_EQ(panel->view()->superview(), hostingView) << "the view stays where the tree places it";
+}
+
 TEST(UIHostingController, DrawsARepresentedViewOnceWhereTheTreePlacesItAndTheViewReachesTheWindow) {
     Dispatch::MainQueueTestScope scope;
     struct TranslucentSwatch : UIViewRepresentable<TranslucentSwatch, UIKit::UIView> {

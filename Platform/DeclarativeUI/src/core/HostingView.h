@@ -18,16 +18,18 @@
 
 namespace DeclarativeUI::detail {
 
-// A representable's view shown in a container view, and the controller it belongs to (null for a
-// view representable).
+// A representable's view shown in a container view, the controller it belongs to (null for a view
+// representable) and the controller that controller was made a child of (none without a parent).
 struct Represented {
     std::shared_ptr<UIKit::UIView> view;
     std::shared_ptr<UIKit::UIViewController> controller;
+    std::weak_ptr<UIKit::UIViewController> adoptedBy = {};
 };
 
 // Brings `container`'s subviews and `parent`'s children (when a parent is given) in line with the
 // representables `host` shows, in the platform's containment order; `adopted` holds what the last
-// call adopted and becomes what this one did.
+// call adopted and becomes what this one did. A controller still shown whose parent changed (the
+// container got, lost or changed its controller) leaves the former parent and joins the new one.
 void adoptRepresented(const ViewHost& host, UIKit::UIView& container,
                       const std::shared_ptr<UIKit::UIViewController>& parent, std::vector<Represented>& adopted);
 
@@ -93,17 +95,24 @@ protected:
         rootChanged_ = false;
         host_->setProposal(proposal);
         host_->update();
+        // A controller that took this view since the last update adopts the represented controllers.
+        if (owningViewController() != parent_.lock()) adoptRepresented();
     }
 
 private:
     // Brings the subviews and child controllers in line with the representables the host shows.
-    void adoptRepresented() { detail::adoptRepresented(*host_, *this, owningViewController(), represented_); }
+    void adoptRepresented() {
+        auto parent = owningViewController();
+        parent_ = parent;
+        detail::adoptRepresented(*host_, *this, parent, represented_);
+    }
 
     View root_;
     ViewHost::Options options_;
     bool rootChanged_ = false;
     bool reportsIdealSize_ = false;
     std::vector<Represented> represented_;
+    std::weak_ptr<UIKit::UIViewController> parent_;  // the controller of the last adoption
     std::optional<ViewHost> host_;
 };
 
