@@ -22,6 +22,11 @@ namespace VurizUI {
 using UIKit::Animated;
 using UIKit::UIViewController;
 
+std::shared_ptr<UIViewController> UIViewControllerRepresentationView::makeUIViewController(const Context&) const {
+    auto controller = build ? build() : nullptr;
+    return controller ? controller : std::make_shared<UIViewController>();
+}
+
 namespace NSLayoutYAxisAnchorExt {
 
 std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>> constraintsBelowSafeAreaTop(const UIKit::NSLayoutYAxisAnchor& anchor,

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Navigation.h"
+#include "DeclarativeUI/UIHostingController.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/ViewRef.h"
 #include "Dispatch/MainQueue.h"
@@ -178,6 +180,26 @@ TEST(UIViewControllerAsView, ARepresentationBuildsItsControllerOnceAcrossEvaluat
     host.setRootView(make());
     scope.queue().runUntilIdle();
     EXPECT_EQ(builds, 1);
+}
+
+TEST(UIViewControllerAsView, ARepresentationWithNoControllerToShowShowsAnEmptyOne) {
+    Dispatch::MainQueueTestScope scope;
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<UIViewController>()> build;
+    } cases[] = {{"no build", nullptr}, {"build gives none", [] { return std::shared_ptr<UIViewController>(); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hosting = std::make_shared<UIHostingController>(View(UIViewControllerRepresentationView{.build = c.build}));
+        hosting->view()->setFrame({0, 0, 320, 480});
+        hosting->view()->layoutIfNeeded();
+        scope.queue().runUntilIdle();
+        ASSERT_EQ(hosting->children().size(), 1u);
+        const auto& shown = hosting->children().front()->view();
+        EXPECT_TRUE(shown->subviews().empty());
+        EXPECT_EQ(shown->superview(), hosting->view());
+        EXPECT_EQ(shown->frame(), (CoreGraphics::CGRect{0, 0, 320, 480}));
+    }
 }
 
 TEST(UIViewControllerAsView, APushedPreviewShowsTheScreenAboveAPlainRoot) {

@@ -33,12 +33,13 @@ struct CloseableLoadingOverlay {
 };
 
 // A declarative view that shows the UIKit controller `build` returns; `build` runs once, when the
-// view first appears at its place.
+// view first appears at its place. Without `build`, or when it returns none, the view shows an empty
+// plain controller (as the kit's other representables do nothing without their closures).
 struct UIViewControllerRepresentationView
     : DeclarativeUI::UIViewControllerRepresentable<UIViewControllerRepresentationView, UIKit::UIViewController> {
     std::function<std::shared_ptr<UIKit::UIViewController>()> build;
 
-    std::shared_ptr<UIKit::UIViewController> makeUIViewController(const Context&) const { return build(); }
+    std::shared_ptr<UIKit::UIViewController> makeUIViewController(const Context&) const;
     void updateUIViewController(UIKit::UIViewController&, const Context&) const {}
 };
 
