@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "DeclarativeUI/Accessibility.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Shapes.h"
@@ -52,7 +53,8 @@ EmptyStateView::EmptyStateView(VurizDesignTokens::VurizIcon icon, Tone tone, Vur
 View EmptyStateView::body() const {
     std::vector<View> texts{Text(title.localized())
                                 .font(VurizTextStyle::semibold28().font())
-                                .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color())};
+                                .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color())
+                                .accessibilityAddTraits(AccessibilityTraits::isHeader())};
     if (description) {
         texts.push_back(Text(description->localized())
                             .font(VurizTextStyle::regular17().font())

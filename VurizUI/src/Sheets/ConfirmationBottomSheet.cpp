@@ -6,6 +6,7 @@
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Presentation.h"
 #include "DeclarativeUI/Shapes.h"
+#include "DeclarativeUI/Tasks.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/ProcessInfo.h"
@@ -182,7 +183,7 @@ View ConfirmationBottomSheet::body(Context& context) const {
     sheet = ViewExt::automationStateMarker(sheet, m.accessibilityIdentifier);
     sheet = sheet.overlay(confirmationCloseButton(viewModel), Alignment::topLeading());
     std::weak_ptr<ConfirmationBottomSheetViewModel> weak = viewModel;
-    return sheet.task([weak](const Dispatch::CancellationToken&) {
+    return sheet.task(TaskPriority::userInitiated, [weak](const Dispatch::CancellationToken&) {
         auto model = weak.lock();
         if (!model) return;
         if (model->analyticsScreenName && model->analytics) {

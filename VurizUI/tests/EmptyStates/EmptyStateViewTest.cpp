@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "DeclarativeUI/DeclarativeUI.h"
@@ -44,6 +45,17 @@ TEST_F(EmptyStateViewTest, ShowsTheBadgeTitleDescriptionAndAFullWidthButton) {
     host.tap({frameOf(button).midX(), frameOf(button).midY()});
     scope.queue().runUntilIdle();
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(EmptyStateViewTest, OnlyTheTitleIsAnAccessibilityHeader) {
+    ViewHost host(EmptyStateView(VurizIcon::checkmark, Tone::success, literalKey("All caught up"),
+                                 literalKey("New lessons show up here.")),
+                  fixedMetrics({390, 600}));
+    std::map<std::string, bool> isHeader;
+    for (const auto& element : accessibilityElements(host)) {
+        isHeader[element.label] = element.traits.contains(AccessibilityTraits::isHeader());
+    }
+    EXPECT_EQ(isHeader, (std::map<std::string, bool>{{"All caught up", true}, {"New lessons show up here.", false}}));
 }
 
 TEST_F(EmptyStateViewTest, WithoutDescriptionOrActionShowsOnlyTheTitle) {

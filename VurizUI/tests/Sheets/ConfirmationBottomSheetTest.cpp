@@ -124,6 +124,10 @@ TEST_F(ConfirmationBottomSheetTest, EachAppearanceTracksTheScreenThenRunsOnAppea
         ViewHost host(ConfirmationBottomSheet{model("Delete?", std::nullopt, std::nullopt, false,
                                                     named ? std::optional<std::string>("Delete Confirmation") : std::nullopt)},
                       fixedMetrics({390, std::nullopt}));
+        // The screen view is work the user waits for.
+        const auto task = host.root().find([](const ViewRef& r) { return r.modifier<TaskModifier>() != nullptr; });
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->modifier<TaskModifier>()->priority, TaskPriority::userInitiated);
         scope.queue().runUntilIdle();
         EXPECT_EQ(calls, std::vector<std::string>{"appear"});
         if (named) {
