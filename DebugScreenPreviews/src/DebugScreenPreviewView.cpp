@@ -6,6 +6,7 @@
 
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Controls.h"
+#include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
@@ -156,7 +157,8 @@ View DebugScreenPreviewView::body(Context& context) const {
         context.stateObject<DebugScreenPreviewViewModel>([&] { return std::make_shared<DebugScreenPreviewViewModel>(defaults); });
     const auto stack = context.state(std::vector<NavigationEntry>{});
     const auto didNavigateToInitialPreview = context.state(false);
-    const auto dismiss = context.environment().get<DebugCatalogueDismissKey>();
+    // Closes the presentation that shows the catalogue.
+    const DismissAction dismiss = context.environment().dismiss;
 
     if (fullscreen && initialPreviewName) {
         const auto found = firstTitled(model->previews(), *initialPreviewName);
@@ -241,7 +243,7 @@ View DebugScreenPreviewView::body(Context& context) const {
                                           [model](std::string text) { model->setSearchText(std::move(text)); });
     std::optional<View> closeButton;
     if (showsCatalogDismissButton) {
-        closeButton = Button([dismiss] { if (dismiss) dismiss(); },
+        closeButton = Button([dismiss] { dismiss(); },
                              Image::systemName("xmark").font(Font::system(17, Font::Weight::semibold)).foregroundColor(Color::blue()))
                           .accessibilityIdentifier(std::string(DebugPreviewsAccessibilityIdentifier::closeButton));
     }

@@ -125,10 +125,10 @@ TEST_F(DebugScreenPreviewViewTest, FullscreenShowsOnlyThePreviewOrNothing) {
     EXPECT_TRUE(has(std::string(Id::catalogList)));
 }
 
-TEST_F(DebugScreenPreviewViewTest, TheCloseButtonRunsTheDismissAction) {
+TEST_F(DebugScreenPreviewViewTest, TheCloseButtonRunsThePresentationsDismissAction) {
     int dismissed = 0;
     EnvironmentValues environment;
-    environment.set<DebugCatalogueDismissKey>([&dismissed] { ++dismissed; });
+    environment.dismiss = DismissAction([&dismissed] { ++dismissed; });
     show(DebugScreenPreviewView(std::nullopt, false, true, defaults), environment);
     const auto frame = *host->root().findIdentifier(std::string(Id::closeButton))->frame();
     ASSERT_TRUE(host->tap({frame.midX(), frame.midY()}));

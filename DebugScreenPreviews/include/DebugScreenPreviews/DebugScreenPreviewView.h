@@ -67,12 +67,6 @@ struct DebugSearchFieldModifier final : DeclarativeUI::Modifier {
     std::string_view name() const override { return "searchable"; }
 };
 
-// The action that closes the presented catalogue (the close button runs it).
-struct DebugCatalogueDismissKey {
-    using Value = std::function<void()>;
-    static Value defaultValue() { return {}; }
-};
-
 // Builds its content only when it is evaluated, so a link's destination is made when shown.
 struct NavigationLazyView {
     std::function<DeclarativeUI::View()> build;
