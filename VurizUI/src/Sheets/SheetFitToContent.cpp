@@ -9,9 +9,14 @@
 
 #include "DeclarativeUI/Presentation.h"
 #include "DeclarativeUI/State.h"
+#include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/WorkItem.h"
 #include "Foundation/UUID.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIView.h"
+#include "UIKit/UIViewController.h"
 #include "VurizUI/Modifiers/Backport.h"
 #include "VurizUI/Modifiers/GeometryObservers.h"
 
@@ -28,6 +33,13 @@ constexpr CGFloat kSheetFitCornerRadius = 32;
 // heights by key, and the waits still running.
 class SheetFitState final : public ObservableObject {
 public:
+    SheetFitState() = default;
+    // Rests at `height` until the first report.
+    explicit SheetFitState(CGFloat height)
+        : selectedDetent(PresentationDetent::height(height)),
+          currentHeight(height),
+          possibleHeights{{std::string(SheetFitToContent::currentKey), height}} {}
+
     PresentationDetent selectedDetent = PresentationDetent::height(infinity);
     CGFloat currentHeight = infinity;
     std::map<std::string, CGFloat> possibleHeights{{std::string(SheetFitToContent::currentKey), infinity}};
@@ -91,7 +103,50 @@ private:
     std::map<std::string, std::shared_ptr<Dispatch::WorkItem>> waits_;
 };
 
+// Hands the given controller to the view framework and, after every update, measures its view on
+// the main queue's next turn, writing a new height above 0 into `measuredHeight`.
+struct ViewControllerHeightRepresentable
+    : UIViewControllerRepresentable<ViewControllerHeightRepresentable, UIKit::UIViewController> {
+    std::shared_ptr<UIKit::UIViewController> viewController;
+    Binding<CGFloat> measuredHeight;
+
+    std::shared_ptr<UIKit::UIViewController> makeUIViewController(const Context&) const { return viewController; }
+
+    void updateUIViewController(UIKit::UIViewController& controller, const Context&) const {
+        const std::weak_ptr<UIKit::UIViewController> weak = controller.weak_from_this();
+        Dispatch::MainQueue::shared()->async([weak, binding = measuredHeight] {
+            const auto measured = weak.lock();
+            if (!measured) return;
+            const auto view = measured->view();
+            CGFloat width = view->bounds().width();
+            if (width <= 0) width = UIKit::UIScreen::main().bounds().width();
+            const CGFloat height =
+                view->systemLayoutSizeFitting({width, UIKit::UIView::layoutFittingCompressedSize.height},
+                                              UIKit::UILayoutPriority::required(),
+                                              UIKit::UILayoutPriority::fittingSizeLevel())
+                    .height;
+            if (height > 0 && height != binding.get()) binding.set(height);
+        });
+    }
+};
+
 }  // namespace
+
+View PreferredContentSizeView::body(Context& context) const {
+    const auto height = context.state(CGFloat(0));
+    View hosted = ViewControllerHeightRepresentable{.viewController = viewController, .measuredHeight = height.binding()};
+    if (height.get() > 0) return hosted.frame(std::nullopt, height.get());
+    return hosted;
+}
+
+SheetFitToContent SheetFitToContent::forViewController(std::shared_ptr<UIKit::UIViewController> viewController,
+                                                       bool prefersGrabberVisible) {
+    const CGFloat preferred = viewController ? viewController->preferredContentSize().height : 0;
+    SheetFitToContent sheet(prefersGrabberVisible, false, SheetBackgroundOwnership::standard, true,
+                            [viewController] { return View(PreferredContentSizeView{viewController}); });
+    if (preferred > 0) sheet.initialHeight = preferred;
+    return sheet;
+}
 
 SheetFitToContent::SheetFitToContent(bool prefersGrabberVisible, bool animateHeightChanges,
                                      SheetBackgroundOwnership backgroundOwnership, bool measuresIdealHeight,
@@ -103,7 +158,9 @@ SheetFitToContent::SheetFitToContent(bool prefersGrabberVisible, bool animateHei
       content(std::move(content)) {}
 
 View SheetFitToContent::body(Context& context) const {
-    auto state = context.stateObject<SheetFitState>([] { return std::make_shared<SheetFitState>(); });
+    auto state = context.stateObject<SheetFitState>([start = initialHeight] {
+        return start ? std::make_shared<SheetFitState>(*start) : std::make_shared<SheetFitState>();
+    });
     View sheet = (content ? content() : View(EmptyView())).environment<IsSizedToFitSheetKey>(true);
     if (measuresIdealHeight) sheet = sheet.fixedSize({.horizontal = false, .vertical = true});
     const bool animated = animateHeightChanges;

@@ -10,6 +10,9 @@
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "DeclarativeUI/PresentationHost.h"
 #include "Dispatch/MainQueue.h"
+#include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/UIDevice.h"
+#include "UIKit/UIViewController.h"
 #include "VurizUI/Modifiers/Backport.h"
 
 namespace VurizUI {
@@ -139,6 +142,76 @@ TEST_F(SheetFitToContentTest, AWaitOfContentThatWentAwayEndsWithoutWriting) {
     host.reset();  // the sheet's content goes away while its wait runs
     advance(200ms);
     EXPECT_EQ(scope.scheduler().pendingCount(), 0u);
+}
+
+// A screen whose content Auto Layout makes `ratio` times as tall as it is wide.
+class SheetFitRatioController final : public UIKit::UIViewController {
+public:
+    explicit SheetFitRatioController(double ratio) : ratio_(ratio) {}
+    void viewDidLoad() override {
+        UIKit::UIViewController::viewDidLoad();
+        auto box = std::make_shared<UIKit::UIView>();
+        box->setTranslatesAutoresizingMaskIntoConstraints(false);
+        view()->addSubview(box);
+        // Below required, so that a view laid out shorter than its content only clips it.
+        auto enclosing = view()->bottomAnchor().constraintGreaterThanOrEqualTo(box->bottomAnchor(), 0);
+        enclosing->setPriority(UIKit::UILayoutPriority(999));
+        UIKit::NSLayoutConstraint::activate({
+            box->leadingAnchor().constraint(view()->leadingAnchor()),
+            view()->trailingAnchor().constraint(box->trailingAnchor()),
+            box->topAnchor().constraint(view()->topAnchor()),
+            enclosing,
+            box->heightAnchor().constraintEqualTo(box->widthAnchor(), ratio_, 0),
+        });
+    }
+
+private:
+    double ratio_;
+};
+
+TEST_F(SheetFitToContentTest, AScreenOpensAtItsPreferredHeightThenTakesItsMeasuredHeight) {
+    struct Case {
+        const char* name;
+        double preferredHeight;
+        double startHeight;
+    };
+    for (const Case& c : {Case{"preferred", 300, 300}, Case{"none", 0, INFINITY}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = std::make_shared<SheetFitRatioController>(0.5);
+        screen->setPreferredContentSize({0, c.preferredHeight});
+        ViewHost::Options options;
+        options.proposal = {390, 844};
+        PresentationHost host(Text("Root").sheet(Binding<bool>::constant(true), nullptr,
+                                                 [screen] { return View(SheetFitToContent::forViewController(screen, false)); }),
+                              options);
+        EXPECT_EQ(host.layers()[0].detents, heights({c.startHeight}));
+        EXPECT_EQ(host.layers()[0].selectedDetent, PresentationDetent::height(c.startHeight));
+        EXPECT_TRUE(setsSheetBackground(host));
+        for (int turn = 0; turn < 3; ++turn) {
+            scope.queue().runUntilIdle();
+            host.update();
+        }
+        // Measured at the sheet's width: half of 390.
+        EXPECT_EQ(host.layers()[0].detents, heights({195}));
+        EXPECT_EQ(host.layers()[0].selectedDetent, PresentationDetent::height(195));
+    }
+}
+
+TEST_F(SheetFitToContentTest, AScreenWithoutWidthIsMeasuredAtTheScreensWidthAndNoHeightIsIgnored) {
+    const UIKit::ScopedMainScreenBounds screenBounds({0, 0, 500, 900});
+    auto heightOf = [this](double ratio) -> std::optional<double> {
+        ViewHost host(View(PreferredContentSizeView{std::make_shared<SheetFitRatioController>(ratio)}),
+                      ViewHost::Options{.proposal = {0, 800}});
+        for (int turn = 0; turn < 3; ++turn) {
+            scope.queue().runUntilIdle();
+            if (host.needsUpdate()) host.update();
+        }
+        const auto framed = host.root().find([](const ViewRef& r) { return r.modifier<FrameModifier>() != nullptr; });
+        if (!framed) return std::nullopt;
+        return framed->modifier<FrameModifier>()->height;
+    };
+    EXPECT_EQ(heightOf(0.5), 250);
+    EXPECT_EQ(heightOf(0), std::nullopt);
 }
 
 }  // namespace

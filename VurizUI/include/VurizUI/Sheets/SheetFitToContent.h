@@ -8,16 +8,26 @@
 // first report the sheet offers (and rests at) the tallest height. A wait that is cancelled (the
 // content went away) settles like a finished one, so no temporary detent outlives it. Everything
 // inside reads `isSizedToFitSheet` as true. Main-thread only; waits run on the main queue's clock.
+//
+// `forViewController` hosts a UIKit screen instead: Auto Layout measures its view at the sheet's width
+// (the main screen's while the view has none) on the main queue's next turn after each update, and
+// the sheet opens at the screen's preferred content height when it has one.
 //   content.sheet(shown.binding(), nullptr, [] {
 //       return SheetFitToContent(false, true, SheetBackgroundOwnership::standard, true, [] { return Message{}; });
 //   });
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/View.h"
+
+namespace UIKit {
+class UIViewController;
+}
 
 namespace VurizUI {
 
@@ -42,6 +52,12 @@ struct SheetFitToContent {
     SheetFitToContent(bool prefersGrabberVisible, bool animateHeightChanges, SheetBackgroundOwnership backgroundOwnership,
                       bool measuresIdealHeight, std::function<DeclarativeUI::View()> content);
 
+    // Hosts `viewController` as a `PreferredContentSizeView`, without animated changes, with the
+    // kit's sheet colour and at its ideal height; the sheet starts at the controller's preferred
+    // content height when that is above 0, else at the tallest height.
+    static SheetFitToContent forViewController(std::shared_ptr<UIKit::UIViewController> viewController,
+                                               bool prefersGrabberVisible);
+
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 
     bool prefersGrabberVisible;
@@ -49,6 +65,16 @@ struct SheetFitToContent {
     SheetBackgroundOwnership backgroundOwnership;
     bool measuresIdealHeight;
     std::function<DeclarativeUI::View()> content;
+    // The height the sheet rests at before the first report; none: the tallest height.
+    std::optional<DeclarativeUI::CGFloat> initialHeight;
+};
+
+// A UIKit screen as declarative content, as tall as Auto Layout makes its view at its width (no
+// height of its own until the first measurement gives one above 0).
+struct PreferredContentSizeView {
+    std::shared_ptr<UIKit::UIViewController> viewController;
+
+    DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
 
 }  // namespace VurizUI
