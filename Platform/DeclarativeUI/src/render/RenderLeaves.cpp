@@ -80,15 +80,15 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     if (!image || image->isEmpty()) return;
     const int pw = std::max(1, static_cast<int>(std::ceil(frame.size.width * deviceScale())));
     const int ph = std::max(1, static_cast<int>(std::ceil(frame.size.height * deviceScale())));
-    UIKit::UIImagePixels px = image->isVector() || !image->pixels() ? image->rasterized(pw, ph) : *image->pixels();
-    if (px.isEmpty()) return;
-    cairo_surface_t* s = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(px.argb.data()), CAIRO_FORMAT_ARGB32, px.width, px.height, px.width * 4);
-    cairo_save(cr);
-    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
-    cairo_clip(cr);
-    cairo_translate(cr, frame.origin.x, frame.origin.y);
-    cairo_scale(cr, frame.size.width / px.width, frame.size.height / px.height);
+    // A bitmap is drawn from the image's own pixels; only a vector image's rasterization or a
+    // recoloured copy is made here (a copy of a large bitmap per draw costs more than drawing it).
+    UIKit::UIImagePixels owned;
+    const UIKit::UIImagePixels* px = image->isVector() ? nullptr : image->pixels();
+    if (!px) {
+        owned = image->rasterized(pw, ph);
+        px = &owned;
+    }
+    if (px->isEmpty()) return;
     const bool templated = d.renderingMode ? *d.renderingMode == TemplateRenderingMode::templated
                                            : image->renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate;
     // In the accented widget mode an image is drawn in the accent colour or in greys; vibrant
@@ -100,14 +100,25 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     } else if (!templated && env.widgetRenderingMode == WidgetRenderingMode::vibrant) {
         look = d.accentedRenderingMode == Accented::fullColor ? Accented::fullColor : Accented::desaturated;
     }
-    const PixelBuffer buffer{px.argb.data(), px.width, px.height, px.width};
+    if ((look == Accented::desaturated || look == Accented::accentedDesaturated) && px != &owned) {
+        owned = *px;
+        px = &owned;
+    }
     if (look == Accented::desaturated) {
-        desaturate(buffer);
+        desaturate({owned.argb.data(), owned.width, owned.height, owned.width});
     } else if (look == Accented::accentedDesaturated) {
         const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
-        desaturateAndTint(buffer, a.red, a.green, a.blue);
+        desaturateAndTint({owned.argb.data(), owned.width, owned.height, owned.width}, a.red, a.green, a.blue);
     }
-    cairo_surface_mark_dirty(s);
+    // cairo only reads a surface drawn as a source or mask, so the image's own pixels can back it.
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(px->argb.data())), CAIRO_FORMAT_ARGB32, px->width,
+        px->height, px->width * 4);
+    cairo_save(cr);
+    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
+    cairo_scale(cr, frame.size.width / px->width, frame.size.height / px->height);
     if (templated || look == Accented::accented) {
         if (templated) {
             setColor(foreground(env), env);
