@@ -151,8 +151,8 @@ TEST_F(FileLoggerTest, RotationKeepsFiveFilesAndContinuesInANewFileOfTheDay) {
     EXPECT_NE(read(today + "004.log").find("after rotation"), std::string::npos);
 }
 
-// A process killed at any change to the disk while it writes and rotates (real child processes,
-// one per step) never leaves more than five files.
+// A process killed at any change to the disk while it writes and rotates never leaves more than
+// five files: the disk is frozen at each step in turn, as the kill would leave it.
 TEST_F(FileLoggerTest, AProcessKilledAtAnyStepLeavesAtMostFiveFiles) {
     const auto seed = [this] {
         std::filesystem::remove_all(logs);
@@ -161,12 +161,12 @@ TEST_F(FileLoggerTest, AProcessKilledAtAnyStepLeavesAtMostFiveFiles) {
         std::filesystem::resize_file(logs / "vuriz_2026-02-05_001.log", FileLogger::maxFileSize - 100);
     };
     // 25 writes pass the limit and rotate; the 26th makes a new file.
-    const auto run = [this](int killAt) {
-        auto killing = std::make_shared<ScriptedLogFileSystem>();
-        killing->killAtMutation = killAt;
-        FileLogger logger({.fileSystem = killing, .clock = clock, .logsDirectory = logs});
+    const auto run = [this](int freezeAt) {
+        auto freezing = std::make_shared<ScriptedLogFileSystem>();
+        freezing->freezeAtMutation = freezeAt;
+        FileLogger logger({.fileSystem = freezing, .clock = clock, .logsDirectory = logs});
         for (int i = 0; i < 30; ++i) logger.log("line", "General", LogType::warning, "App/Main.cpp", 8, "run()");
-        return killing->mutations;
+        return freezing->mutations;
     };
     seed();
     const int steps = run(0);
@@ -176,7 +176,7 @@ TEST_F(FileLoggerTest, AProcessKilledAtAnyStepLeavesAtMostFiveFiles) {
     for (int killAt = 1; killAt <= steps; ++killAt) {
         SCOPED_TRACE("killed at step " + std::to_string(killAt));
         seed();
-        EXPECT_EXIT(run(killAt), ::testing::KilledBySignal(SIGKILL), "");
+        EXPECT_GE(run(killAt), killAt);  // the step was reached
         EXPECT_LE(files().size(), 5u);
     }
 }

@@ -1,9 +1,8 @@
-// The real file system with knobs: a fixed free capacity, appends that fail to open, a kill of the
-// process at a chosen change to the disk, and counters of the calls that matter to the file log's
-// caching.
+// The real file system with knobs: a fixed free capacity, appends that fail to open, a disk that
+// stops changing at a chosen change (what a process killed there leaves behind), and counters of
+// the calls that matter to the file log's caching.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,7 +15,9 @@ class ScriptedLogFileSystem final : public LogFileSystem {
 public:
     std::optional<std::int64_t> capacity = std::int64_t{1} << 40;
     bool failOpens = false;
-    int killAtMutation = 0;  // kill the process at this change to the disk (1 = the first); 0: never
+    // The disk stops changing at this change (1 = the first) and after it, as if the process had been
+    // killed there: later creations, appends and removals are dropped as though done. 0: never.
+    int freezeAtMutation = 0;
     int mutations = 0;       // creations, appends and removals so far
     int appends = 0;
     mutable int existenceChecks = 0;
@@ -34,11 +35,11 @@ public:
         return real_->fileExists(path);
     }
     void createEmptyFile(const std::filesystem::path& path) override {
-        mutate();
+        if (!mutate()) return;
         real_->createEmptyFile(path);
     }
     AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {
-        mutate();
+        if (!mutate()) return AppendResult::appended;
         ++appends;
         if (failOpens) return AppendResult::openFailed;
         return real_->append(path, bytes);
@@ -47,7 +48,7 @@ public:
         return real_->contents(path);
     }
     void removeFile(const std::filesystem::path& path) override {
-        mutate();
+        if (!mutate()) return;
         real_->removeFile(path);
     }
     std::optional<std::int64_t> availableCapacity() const override {
@@ -56,8 +57,10 @@ public:
     }
 
 private:
-    void mutate() {
-        if (++mutations == killAtMutation) std::raise(SIGKILL);
+    // Counts a change; returns false when the disk is frozen and the change must not be made.
+    bool mutate() {
+        ++mutations;
+        return freezeAtMutation == 0 || mutations < freezeAtMutation;
     }
 
     std::shared_ptr<LogFileSystem> real_ = makePosixLogFileSystem();
