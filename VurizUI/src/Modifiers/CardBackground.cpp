@@ -5,6 +5,7 @@
 
 #include "DeclarativeUI/Shapes.h"
 #include "VurizDesignTokens/VurizColor.h"
+#include "VurizUI/Effects/GlowEffects.h"
 #include "VurizUI/Modifiers/ConditionalModifiers.h"
 
 namespace VurizUI {
@@ -14,17 +15,14 @@ using CoreGraphics::CGFloat;
 
 namespace {
 
-Color opaqueHex(unsigned rgb) {
-    return Color(((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
 // The gradient's direction, in degrees, on the unit square of the stroked shape.
 constexpr double kOutlineDegrees = 190;
 
 }  // namespace
 
 std::vector<Color> cardOutlineGradientColors() {
-    return {opaqueHex(0x4FFFFF), opaqueHex(0x0094FF), opaqueHex(0x2848F5), opaqueHex(0x8B61FD)};
+    const auto& ai = aiGradientColors();
+    return {ai.rbegin(), ai.rend()};
 }
 
 LinearGradient cardOutlineGradient() {
