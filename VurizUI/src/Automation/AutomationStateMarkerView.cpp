@@ -1,5 +1,6 @@
 #include "VurizUI/Automation/AutomationStateMarkerView.h"
 
+#include "Foundation/FatalError.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "VurizUI/Automation/AutomationStateMarkers.h"
 
@@ -10,6 +11,10 @@ AutomationStateMarkerView::AutomationStateMarkerView(UIKit::CGRect frame) : UIKi
     setUserInteractionEnabled(false);
     setBackgroundColor(UIKit::UIColor::clear());
     refresh();
+}
+
+AutomationStateMarkerView::AutomationStateMarkerView(const UIKit::NSCoder&) {
+    Foundation::fatalError("init(coder:) has not been implemented");
 }
 
 std::shared_ptr<AutomationStateMarkerView> AutomationStateMarkerView::makeIfEnabled(bool enabled) {

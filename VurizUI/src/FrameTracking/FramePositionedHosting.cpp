@@ -1,6 +1,7 @@
 #include "VurizUI/FrameTracking/FramePositionedHosting.h"
 
 #include "DeclarativeUI/UIViewControllerRepresentable.h"
+#include "Foundation/FatalError.h"
 #include "DeclarativeUI/Views.h"
 #include "UIKit/UIColor.h"
 #include "VurizUI/Modifiers/GeometryObservers.h"
@@ -36,6 +37,10 @@ std::shared_ptr<UIKit::UIView> PassthroughView::hitTest(CoreGraphics::CGPoint po
 
 FramePositionedHostController::FramePositionedHostController(std::shared_ptr<FrameTracker> tracker, View rootView)
     : tracker(std::move(tracker)), hostingController(std::make_shared<UIHostingController>(std::move(rootView))) {}
+
+FramePositionedHostController::FramePositionedHostController(const UIKit::NSCoder&) {
+    Foundation::fatalError("Not implemented");
+}
 
 FramePositionedHostController::~FramePositionedHostController() {
     // The weak reference to this controller has expired by now; compare owners instead.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "DeclarativeUI/Controls.h"
+#include "Foundation/FatalError.h"
 #include "DeclarativeUI/Views.h"
 #include "VurizLocalization/TextExt.h"
 #include "VurizUI/Automation/AutomationStateMarkers.h"
@@ -30,6 +31,11 @@ void withHostedTooltip(const std::weak_ptr<UIKit::UIView>& weak,
 DismissableHostedTooltipView::DismissableHostedTooltipView(VurizLocalization::VurizLocalizationKey text,
                                                            std::optional<TooltipAccessibilityIdentifiers> identifiers)
     : UIKit::UIView(CGRect{}), text_(std::move(text)), identifiers_(std::move(identifiers)) {}
+
+DismissableHostedTooltipView::DismissableHostedTooltipView(const UIKit::NSCoder&)
+    : text_(VurizLocalization::VurizLocalizationKey::alreadyLocalized("")) {
+    Foundation::fatalError("init(coder:) has not been implemented");
+}
 
 std::shared_ptr<DismissableHostedTooltipView> DismissableHostedTooltipView::make(
     VurizLocalization::VurizLocalizationKey text, std::optional<TooltipAccessibilityIdentifiers> identifiers) {

@@ -172,5 +172,9 @@ TEST(AccessibilityIdentifierIfPresent, SetsOnlyAGivenIdentifier) {
     EXPECT_FALSE(none.root().find([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
 }
 
+TEST(AutomationStateMarkerViewArchive, IsRefused) {
+    EXPECT_DEATH(AutomationStateMarkerView{UIKit::NSCoder{}}, "init\\(coder:\\) has not been implemented");
+}
+
 }  // namespace
 }  // namespace VurizUI

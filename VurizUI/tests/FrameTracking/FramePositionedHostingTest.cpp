@@ -115,5 +115,9 @@ TEST_F(FramePositionedHostingTest, FrameTrackedReportsMovesBeyondAPointAndAgainU
     EXPECT_EQ(tracker->containerView->frame(), (CGRect{12.5, 20, 30, 30}));
 }
 
+TEST(FramePositionedHostControllerArchive, IsRefused) {
+    EXPECT_DEATH(FramePositionedHostController{UIKit::NSCoder{}}, "Not implemented");
+}
+
 }  // namespace
 }  // namespace VurizUI

@@ -206,5 +206,9 @@ TEST(DismissableHostedTooltipView, TapsReachTheCallbacksOnly) {
     EXPECT_EQ(dismissals, 1);
 }
 
+TEST(DismissableHostedTooltipViewArchive, IsRefused) {
+    EXPECT_DEATH(DismissableHostedTooltipView{UIKit::NSCoder{}}, "init\\(coder:\\) has not been implemented");
+}
+
 }  // namespace
 }  // namespace VurizUI

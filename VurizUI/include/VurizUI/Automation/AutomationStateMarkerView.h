@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "UIKit/NSCoder.h"
 #include "UIKit/UIView.h"
 
 namespace VurizUI {
@@ -18,6 +19,8 @@ namespace VurizUI {
 class AutomationStateMarkerView : public UIKit::UIView {
 public:
     explicit AutomationStateMarkerView(UIKit::CGRect frame = {});
+    // Made in code only: decoding one from an archive stops the program.
+    explicit AutomationStateMarkerView(const UIKit::NSCoder& coder);
     std::string className() const override { return "AutomationStateMarkerView"; }
 
     // A new marker with a zero frame when `enabled`, else null.

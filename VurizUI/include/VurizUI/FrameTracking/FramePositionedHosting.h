@@ -17,6 +17,7 @@
 #include "DeclarativeUI/UIHostingController.h"
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewID.h"
+#include "UIKit/NSCoder.h"
 #include "UIKit/UIViewController.h"
 #include "VurizUI/FrameTracking/FrameTracker.h"
 
@@ -32,6 +33,8 @@ public:
 class FramePositionedHostController final : public UIKit::UIViewController, public FramePositionedHost {
 public:
     FramePositionedHostController(std::shared_ptr<FrameTracker> tracker, DeclarativeUI::View rootView);
+    // Made in code only: decoding one from an archive stops the program.
+    explicit FramePositionedHostController(const UIKit::NSCoder& coder);
     // A host released while still attached lets go of the tracker as `detach()` would.
     ~FramePositionedHostController() override;
 

@@ -17,6 +17,7 @@
 
 #include "DeclarativeUI/UIHostingController.h"
 #include "DeclarativeUI/View.h"
+#include "UIKit/NSCoder.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIView.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
@@ -59,6 +60,8 @@ public:
     // Use `make`: the hosting controller can only be installed once the view is shared.
     DismissableHostedTooltipView(VurizLocalization::VurizLocalizationKey text,
                                  std::optional<TooltipAccessibilityIdentifiers> identifiers);
+    // Made in code only: decoding one from an archive stops the program.
+    explicit DismissableHostedTooltipView(const UIKit::NSCoder& coder);
 
 private:
     void installHostingController();
