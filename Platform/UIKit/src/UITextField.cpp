@@ -60,7 +60,7 @@ void UITextField::setEnabled(bool enabled) {
 CGSize UITextField::intrinsicContentSize() const {
     std::string shown = displayedText();
     if (shown.empty() && placeholder_) shown = *placeholder_;
-    const auto measured = UITextSizing::fixedMetric()->size({.text = shown, .font = font_, .maxLines = 1});
+    const auto measured = sizing_->size({.text = shown, .font = font_, .maxLines = 1});
     return {measured.size.width, font_.lineHeight()};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,5 +100,39 @@ std::shared_ptr<const UITextSizing> UITextSizing::fixedMetric() {
     static const auto shared = std::make_shared<const FixedMetricSizing>();
     return shared;
 }
+
+namespace {
+
+// The sizing of open scopes. Never destroyed: a view made by a static's destructor at exit may still
+// ask for it.
+struct TextSizingStandard {
+    std::mutex mutex;
+    std::shared_ptr<const UITextSizing> sizing;
+};
+
+TextSizingStandard& textSizingStandard() {
+    static auto* standard = new TextSizingStandard();
+    return *standard;
+}
+
+std::shared_ptr<const UITextSizing> exchangeTextSizingStandard(std::shared_ptr<const UITextSizing> sizing) {
+    auto& standard = textSizingStandard();
+    std::lock_guard lock(standard.mutex);
+    std::swap(standard.sizing, sizing);
+    return sizing;
+}
+
+}  // namespace
+
+std::shared_ptr<const UITextSizing> UITextSizing::standard() {
+    auto& standard = textSizingStandard();
+    std::lock_guard lock(standard.mutex);
+    return standard.sizing ? standard.sizing : fixedMetric();
+}
+
+UITextSizing::StandardScope::StandardScope(std::shared_ptr<const UITextSizing> sizing)
+    : previous_(exchangeTextSizingStandard(std::move(sizing))) {}
+
+UITextSizing::StandardScope::~StandardScope() { exchangeTextSizingStandard(std::move(previous_)); }
 
 }  // namespace UIKit

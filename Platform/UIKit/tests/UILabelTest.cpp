@@ -70,6 +70,47 @@ TEST(UILabel, ATitleLabelsNewFontResizesItsButton) {
     label->setFont(UIFont::systemFont(12));  // the label outlives its button: nothing to tell
 }
 
+// Measures every character 8 points wide and every line 20 points high.
+class UILabelTestWideSizing final : public UITextSizing {
+public:
+    UITextSizingResult size(const UITextSizingRequest& r) const override {
+        return {.size = {8.0 * static_cast<double>(r.text.size()), 20}, .lineCount = 1};
+    }
+};
+
+TEST(UITextSizing, TextViewsMadeInAStandardScopeMeasureWithItsSizing) {
+    const auto wide = std::make_shared<UILabelTestWideSizing>();
+    auto label = std::make_shared<UILabel>();
+    std::shared_ptr<UIButton> button;
+    std::shared_ptr<UITextField> field;
+    std::shared_ptr<UILabel> nestedLabel, madeAfter;
+    {
+        UITextSizing::StandardScope scope(wide);
+        EXPECT_EQ(UITextSizing::standard(), wide);
+        button = UIButton::create(UIButton::Type::system);
+        field = std::make_shared<UITextField>();
+        {
+            UITextSizing::StandardScope inner(nullptr);
+            nestedLabel = std::make_shared<UILabel>();
+        }
+        EXPECT_EQ(UITextSizing::standard(), wide);
+    }
+    madeAfter = std::make_shared<UILabel>();
+    EXPECT_EQ(UITextSizing::standard(), UITextSizing::fixedMetric());
+
+    // A button's title, outside the view tree, is measured as its title label measures.
+    button->setTitle("Leagues", UIControlState::normal());
+    button->titleLabel()->setFont(UIFont::systemFont(10));
+    EXPECT_EQ(button->intrinsicContentSize(), (CGSize{56, 20}));
+    field->setText("abc");
+    EXPECT_EQ(field->intrinsicContentSize().width, 24);
+    for (const auto& fixed : {label, nestedLabel, madeAfter}) {
+        fixed->setFont(UIFont::systemFont(10));
+        fixed->setText("abc");
+        EXPECT_EQ(fixed->intrinsicContentSize().width, 15);  // 3 characters × 5 points
+    }
+}
+
 TEST(UILabel, AttributedTextSetsTheTextAndItsFirstRunStyles) {
     auto label = std::make_shared<UILabel>();
     Foundation::NSMutableAttributedString text("Bold start");

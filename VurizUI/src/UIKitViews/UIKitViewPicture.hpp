@@ -1,7 +1,9 @@
 // A catalogue sample of a UIKit view: the view is made for the page's colour scheme (so that colours
 // resolved into layers when it is built and laid out are the right ones), laid out at its own size
 // and drawn by the UIKit renderer into an image the page shows (declarative pages do not draw hosted
-// UIKit views themselves). Catalogue pages only.
+// UIKit views themselves). Its texts are measured as they are drawn: the views made, laid out and
+// drawn for the picture measure with the renderer's fonts, not the fixed metric UIKit views measure
+// with by default. Catalogue pages only.
 #pragma once
 
 #include <functional>
@@ -11,8 +13,10 @@
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Render.h"
+#include "DeclarativeUI/UIKitTextSizing.h"
 #include "DeclarativeUI/View.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/UITextSizing.h"
 #include "UIKit/UITraitCollection.h"
 #include "UIKit/UIView.h"
 
@@ -27,6 +31,7 @@ struct UIKitViewPicture {
         const auto style = context.environment().colorScheme == DeclarativeUI::ColorScheme::dark
                                ? UIKit::UIUserInterfaceStyle::dark
                                : UIKit::UIUserInterfaceStyle::light;
+        const UIKit::UITextSizing::StandardScope drawnFonts(DeclarativeUI::drawingTextSizing());
         const auto view = make(style);
         view->setOverrideUserInterfaceStyle(style);
         view->setNeedsLayout();

@@ -13,4 +13,9 @@ namespace DeclarativeUI {
 // Returns a UIKit text sizing that asks `measurer` (which it keeps).
 std::shared_ptr<const UIKit::UITextSizing> uiTextSizing(std::shared_ptr<const TextMeasurer> measurer);
 
+// Returns the sizing that measures as the renderer draws (pango), made once and never destroyed (the
+// font machinery may be gone when statics are destroyed at exit). Pictures of UIKit views open a
+// `UIKit::UITextSizing::StandardScope` with it while they make and lay out the views they draw.
+const std::shared_ptr<const UIKit::UITextSizing>& drawingTextSizing();
+
 }  // namespace DeclarativeUI

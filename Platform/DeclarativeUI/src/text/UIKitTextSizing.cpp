@@ -27,4 +27,9 @@ std::shared_ptr<const UIKit::UITextSizing> uiTextSizing(std::shared_ptr<const Te
     return std::make_shared<const MeasurerSizing>(std::move(measurer));
 }
 
+const std::shared_ptr<const UIKit::UITextSizing>& drawingTextSizing() {
+    static const auto* sizing = new std::shared_ptr<const UIKit::UITextSizing>(uiTextSizing(makePangoTextMeasurer()));
+    return *sizing;
+}
+
 }  // namespace DeclarativeUI

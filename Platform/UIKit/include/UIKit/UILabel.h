@@ -1,9 +1,10 @@
 // UILabel: a view that shows a line or a few lines of text in one font and colour.
 //
-// The text is measured with the label's `UITextSizing` (fixed metric by default) for its intrinsic
-// size, `sizeThatFits` and `textRect`; a renderer draws it with real fonts, vertically centred in
-// the bounds as the platform does. Attributed text sets the plain text too; its font and colour at
-// the first character, when present, override the label's. Main-thread only.
+// The text is measured with the label's `UITextSizing` (`UITextSizing::standard()` when the label
+// was made) for its intrinsic size, `sizeThatFits` and `textRect`; a renderer draws it with real
+// fonts, vertically centred in the bounds as the platform does. Attributed text sets the plain text
+// too; its font and colour at the first character, when present, override the label's. Main-thread
+// only.
 //   auto label = std::make_shared<UIKit::UILabel>();
 //   label->setText("Streak"); label->setFont(UIKit::UIFont::systemFont(15, UIKit::UIFont::Weight::semibold));
 //   label->sizeToFit();
@@ -111,7 +112,7 @@ private:
     double preferredMaxLayoutWidth_ = 0;
     bool adjustsFontSize_ = false;
     bool enabled_ = true;
-    std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::fixedMetric();
+    std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::standard();
 
     // A button measures its title through its title label, which is not in the layout tree: the
     // button is told of the label's size changes so its own intrinsic size follows the label's font.

@@ -8,7 +8,8 @@
 // becoming it resigns the former one (which ends its editing), and each start and end of editing
 // tells the delegate (held weakly) and sends editingDidBegin / editingDidEnd. The keyboard traits are
 // recorded values. Test drivers press Return (the delegate's `textFieldShouldReturn`) and keys of a
-// hardware keyboard (the field's key commands). Main-thread only.
+// hardware keyboard (the field's key commands). Its intrinsic width is measured with the
+// `UITextSizing::standard()` of when it was made. Main-thread only.
 //   auto field = std::make_shared<UIKit::UITextField>(CGRect{0, 0, 240, 44});
 //   field->setSecureTextEntry(true); field->becomeFirstResponder(); field->simulateTyping("hunter2");
 #pragma once
@@ -24,6 +25,7 @@
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UITextInputTraits.h"
+#include "UIKit/UITextSizing.h"
 
 namespace UIKit {
 
@@ -141,6 +143,7 @@ private:
     std::optional<std::string> placeholder_;
     bool secure_ = false;
     UIFont font_ = UIFont::systemFont(17);
+    std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::standard();
     UIColor textColor_ = UIColor::label();
     NSTextAlignment alignment_ = NSTextAlignment::natural;
     UITextBorderStyle borderStyle_ = UITextBorderStyle::none;

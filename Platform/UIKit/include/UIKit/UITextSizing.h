@@ -1,8 +1,10 @@
 // UITextSizing: how UIKit text views measure their text (labels, buttons, text views).
 //
 // An interface, so a label can measure with real fonts (the declarative module adapts its pango
-// measurer to it) or deterministically. `UITextSizing::fixedMetric()` is the default of every text
-// view: each character (grapheme cluster) advances a fixed fraction of the point size (0.5 up to
+// measurer to it) or deterministically. A text view takes `UITextSizing::standard()` when it is made:
+// `UITextSizing::fixedMetric()` unless a `UITextSizing::StandardScope` says otherwise (a picture
+// drawn with real fonts opens one while it makes and lays out its views, so their texts fit where
+// they are drawn). In the fixed metric each character (grapheme cluster) advances a fixed fraction of the point size (0.5 up to
 // regular, medium 0.52, semibold 0.54, bold 0.56, heavy and black 0.58), lines are
 // `UIFont::lineHeight()` high, and text wraps at spaces (a word longer than a line breaks). The
 // measure of text the renderer draws with pango is close to it but not equal. Thread-safe.
@@ -41,6 +43,21 @@ public:
     virtual UITextSizingResult size(const UITextSizingRequest& request) const = 0;
     // Returns the shared fixed-metric sizing.
     static std::shared_ptr<const UITextSizing> fixedMetric();
+    // Returns the sizing a text view made now takes: the innermost open scope's, else the fixed metric.
+    static std::shared_ptr<const UITextSizing> standard();
+
+    // While alive, text views made (labels, buttons' title labels, text views, text fields) measure
+    // with `sizing` (none: the fixed metric). Scopes nest; the one made last must end first.
+    class StandardScope {
+    public:
+        explicit StandardScope(std::shared_ptr<const UITextSizing> sizing);
+        ~StandardScope();
+        StandardScope(const StandardScope&) = delete;
+        StandardScope& operator=(const StandardScope&) = delete;
+
+    private:
+        std::shared_ptr<const UITextSizing> previous_;
+    };
     // Returns the advance of one character in the fixed metric, as a fraction of the point size.
     static double fixedAdvanceRatio(UIFont::Weight weight);
 };

@@ -1,7 +1,8 @@
 // UITextView: a view that shows (and edits) multi-line text, top-aligned inside its text
 // container inset, wrapped to its width.
 //
-// Measured with its `UITextSizing` (fixed metric by default) for `contentSize` and `sizeThatFits`.
+// Measured with its `UITextSizing` (`UITextSizing::standard()` when it was made) for `contentSize`
+// and `sizeThatFits`.
 // Setting the text from code posts nothing, as on the platform; the editing drivers
 // (`simulateTyping`, `simulateDeleteBackward`, `simulateReplaceAll`) change it as the user would and
 // post `UITextViewTextDidChangeNotification` on the default centre with the view as the object.
@@ -121,7 +122,7 @@ private:
     double padding_ = 5;
     bool editable_ = true;
     bool selectable_ = true;
-    std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::fixedMetric();
+    std::shared_ptr<const UITextSizing> sizing_ = UITextSizing::standard();
     std::weak_ptr<UITextViewDelegate> delegate_;
 };
 
