@@ -133,6 +133,7 @@ struct ViewControllerHeightRepresentable
 }  // namespace
 
 View PreferredContentSizeView::body(Context& context) const {
+    if (!viewController) return EmptyView();
     const auto height = context.state(CGFloat(0));
     View hosted = ViewControllerHeightRepresentable{.viewController = viewController, .measuredHeight = height.binding()};
     if (height.get() > 0) return hosted.frame(std::nullopt, height.get());

@@ -214,5 +214,17 @@ TEST_F(SheetFitToContentTest, AScreenWithoutWidthIsMeasuredAtTheScreensWidthAndN
     EXPECT_EQ(heightOf(0), std::nullopt);
 }
 
+TEST_F(SheetFitToContentTest, WithoutAScreenTheSheetShowsNothing) {
+    ViewHost::Options options;
+    options.proposal = {390, 844};
+    PresentationHost host(Text("Root").sheet(Binding<bool>::constant(true), nullptr,
+                                             [] { return View(SheetFitToContent::forViewController(nullptr, true)); }),
+                          options);
+    scope.queue().runUntilIdle();
+    host.update();
+    EXPECT_TRUE(host.top().root().texts().empty());
+    EXPECT_TRUE(host.layers()[0].showsDragIndicator);
+}
+
 }  // namespace
 }  // namespace VurizUI

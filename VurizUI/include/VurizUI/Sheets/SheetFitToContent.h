@@ -70,7 +70,7 @@ struct SheetFitToContent {
 };
 
 // A UIKit screen as declarative content, as tall as Auto Layout makes its view at its width (no
-// height of its own until the first measurement gives one above 0).
+// height of its own until the first measurement gives one above 0). Without a screen it shows nothing.
 struct PreferredContentSizeView {
     std::shared_ptr<UIKit::UIViewController> viewController;
 
