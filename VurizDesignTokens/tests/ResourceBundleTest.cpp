@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Foundation/ProcessInfo.h"
+
 using namespace VurizDesignTokens;
 using Foundation::URL;
 
@@ -56,6 +58,8 @@ TEST(ResourceBundle, SearchesTheCandidatesInOrder) {
 
 TEST(ResourceBundleDeathTest, MissingTokenBundleStopsWithTheExactMessage) {
     const TempDir temp;
+    // The child re-runs this test and dies without removing its own folder: it makes it in this one.
+    const Foundation::ScopedEnvironmentVariable children("TMPDIR", temp.path().string());
     EXPECT_DEATH(
         {
             Foundation::ScopedMainBundleOverride guard(Foundation::Bundle::atPath(temp.path().string()));

@@ -117,6 +117,7 @@ TEST(BundleExtDeathTest, StopsWhenNoStageFindsTheBundle) {
                                               .loadedBundles = {open(extension)},
                                               .frameworks = {open(code)},
                                               .codeBundle = open(code)};
+    const auto children = folder.holdChildFolders();
     EXPECT_DEATH(detail::locateResourceBundle(search),
                  "unable to find bundle named VurizLocalization_VurizLocalization");
 }

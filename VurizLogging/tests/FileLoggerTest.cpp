@@ -33,11 +33,13 @@ protected:
     std::shared_ptr<Foundation::ManualClock> clock = std::make_shared<Foundation::ManualClock>(march5);
     std::shared_ptr<ScriptedLogFileSystem> fileSystem = std::make_shared<ScriptedLogFileSystem>();
     std::filesystem::path logs = folder.path() / "Documents" / "Logs";
+    std::vector<std::string> failureReports;  // what the loggers report of lost lines
     std::shared_ptr<FileLogger> logger = makeLogger();
 
     std::shared_ptr<FileLogger> makeLogger() {
         return std::make_shared<FileLogger>(FileLogger::Dependencies{
-            .fileSystem = fileSystem, .clock = clock, .logsDirectory = logs});
+            .fileSystem = fileSystem, .clock = clock, .logsDirectory = logs,
+            .reportFailure = [this](std::string_view message) { failureReports.emplace_back(message); }});
     }
 
     void info(std::string_view message) { logger->log(message, "General", LogType::info, "App/Main.cpp", 7, "run()"); }
@@ -244,6 +246,7 @@ TEST_F(FileLoggerTest, AFailedOpenStillCountsTowardsTheSizeCheck) {
     std::filesystem::resize_file(logs / (today + "001.log"), FileLogger::maxFileSize + 1);
     fileSystem->failOpens = true;
     for (int i = 0; i < 24; ++i) warning("lost");
+    EXPECT_EQ(failureReports.size(), 1u);
     fileSystem->failOpens = false;
     warning("new file");
     EXPECT_NE(read(today + "002.log").find("new file"), std::string::npos);
@@ -309,6 +312,7 @@ TEST_F(FileLoggerTest, BufferedAndPendingLinesAreWrittenAtNormalExit) {
     const std::filesystem::path exitFolder = inherited ? std::filesystem::path(*inherited) : folder.path();
     Foundation::ScopedEnvironmentVariable handDown("VURIZ_TEST_EXIT_FOLDER", exitFolder.string());
     Foundation::ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", exitFolder.string());
+    const auto children = folder.holdChildFolders();  // the child's own folder, which its exit leaves
     std::filesystem::create_directories(exitFolder / "Exit.app");
     std::ofstream(exitFolder / "Exit.app" / "Info.plist")
         << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"

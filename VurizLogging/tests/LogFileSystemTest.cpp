@@ -27,6 +27,9 @@ TEST(PosixLogFileSystem, AShortWriteFailsAndLeavesTheFileAsItWas) {
     auto fileSystem = makePosixLogFileSystem();
     fileSystem->createEmptyFile(file);
     ASSERT_EQ(fileSystem->append(file, "first line\n"), LogFileSystem::AppendResult::appended);
+    // The child is a fresh run of this test with a folder of its own: it checks its own file, and
+    // makes that folder inside this one, which it cannot remove when it exits.
+    const auto children = folder.holdChildFolders();
     EXPECT_EXIT(
         {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -34,7 +37,8 @@ TEST(PosixLogFileSystem, AShortWriteFailsAndLeavesTheFileAsItWas) {
             limit.rlim_cur = limit.rlim_max = 100;
             setrlimit(RLIMIT_FSIZE, &limit);
             const auto result = fileSystem->append(file, std::string(200, 'x') + "\n");
-            std::_Exit(result == LogFileSystem::AppendResult::writeFailed ? 0 : 1);
+            const bool keptWholeLines = fileSystem->contents(file) == "first line\n";
+            std::_Exit(result == LogFileSystem::AppendResult::writeFailed && keptWholeLines ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(fileSystem->contents(file), "first line\n");

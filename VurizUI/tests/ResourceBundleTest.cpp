@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "Foundation/Bundle.h"
+#include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizUI;
 
@@ -23,14 +23,13 @@ TEST(VurizUIBundle, FoundBesideTheProgramOnceForAllThreads) {
 TEST(VurizUIBundleDeathTest, MissingBundleStopsWithTheExactMessage) {
     // A fresh process, so the bundle has not been found yet.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string pattern = (std::filesystem::temp_directory_path() / "vurizui-no-bundle-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path empty = pattern;
+    const TestSupport::TemporaryFolder empty("vurizui-no-bundle");
+    // The child re-runs this test and dies without removing its own folder: it makes it in this one.
+    const auto children = empty.holdChildFolders();
     EXPECT_DEATH(
         {
-            Foundation::ScopedMainBundleOverride guard(Foundation::Bundle::atPath(empty.string()));
+            Foundation::ScopedMainBundleOverride guard(Foundation::Bundle::atPath(empty.pathString()));
             (void)BundleExt::vurizUI();
         },
         "unable to find bundle named VurizUI_VurizUI");
-    std::filesystem::remove_all(empty);
 }

@@ -43,4 +43,8 @@ std::filesystem::path TemporaryFolder::makeFolder(std::string_view relative) con
     return folder;
 }
 
+Foundation::ScopedEnvironmentVariable TemporaryFolder::holdChildFolders() const {
+    return Foundation::ScopedEnvironmentVariable("TMPDIR", path_.string());
+}
+
 }  // namespace TestSupport

@@ -79,6 +79,7 @@ TEST_F(CellReuseQueueTest, ALaterRegistrationReplacesTheEarlierOne) {
 
 TEST_F(CellReuseQueueTest, ANibThatMakesNoCellStopsTheProgramWhenACellIsMade) {
     cells.registerNib(UINib::nibWithName("PlainView", bundle), "Row", "ReuseQueueCell");
+    const auto children = dir.holdChildFolders();
     EXPECT_DEATH(cells.dequeue("Row"), "invalid nib registered for identifier \\(Row\\).*ReuseQueueCell instance");
 }
 

@@ -119,12 +119,15 @@ TEST_F(NibFixture, StoryboardScenesAreMadeByIdentifierWithTheirViewsBuiltOnFirst
 using NibDeathTest = NibFixture;
 
 TEST_F(NibDeathTest, AMissingNibStopsWithThePlatformsMessage) {
-    // The death test runs in a fresh process with a folder of its own, so the path is matched loosely.
+    // The death test runs in a fresh process with a folder of its own (made inside this one, as the
+    // dying child cannot remove it), so the path is matched loosely.
+    const auto children = dir.holdChildFolders();
     EXPECT_DEATH(UINib("Missing", kit).instantiate(),
                  "Could not load NIB in bundle: 'NSBundle <[^>]*/Kit.bundle> \\(loaded\\)' with name 'Missing'");
 }
 
 TEST_F(NibDeathTest, AMissingStoryboardOrIdentifierStopsWithThePlatformsMessage) {
+    const auto children = dir.holdChildFolders();
     EXPECT_DEATH(UIStoryboard::storyboard("Nowhere", kit), "Could not find a storyboard named 'Nowhere' in bundle NSBundle <");
     UIStoryboard::registerStoryboard("PagePicker", kit, {});
     auto board = UIStoryboard::storyboard("PagePicker", kit);

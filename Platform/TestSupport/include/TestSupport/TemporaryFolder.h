@@ -7,11 +7,18 @@
 //   TestSupport::TemporaryFolder folder;
 //   folder.write("Vuriz.app/Info.plist", plist);
 //   Foundation::ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", folder.pathString());
+//
+// A death test re-runs its test in a child process that dies without removing the folders it made;
+// `holdChildFolders` makes them inside this folder, so they go with it:
+//   const auto children = folder.holdChildFolders();
+//   EXPECT_DEATH(load("Missing"), "Could not load");
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "Foundation/ProcessInfo.h"
 
 namespace TestSupport {
 
@@ -33,6 +40,8 @@ public:
     std::string read(std::string_view relative) const;
     // Creates the folder `relative` and returns its path.
     std::filesystem::path makeFolder(std::string_view relative) const;
+    // Points the temporary directory (TMPDIR) at this folder until the returned guard goes.
+    [[nodiscard]] Foundation::ScopedEnvironmentVariable holdChildFolders() const;
 
 private:
     std::filesystem::path path_;

@@ -1,4 +1,6 @@
 // A temporary folder made for one test and removed with everything in it when the test ends.
+// A death test re-runs its test in a child process that dies without removing the folders it made:
+// `holdChildFolders` has them made inside this one, so they go with it.
 #pragma once
 
 #include <cstdlib>
@@ -6,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "Foundation/ProcessInfo.h"
 
 namespace UIKitTest {
 
@@ -24,6 +28,10 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // Points the temporary directory (TMPDIR) at this folder until the returned guard goes.
+    [[nodiscard]] Foundation::ScopedEnvironmentVariable holdChildFolders() const {
+        return Foundation::ScopedEnvironmentVariable("TMPDIR", path_.string());
+    }
 
 private:
     std::filesystem::path path_;
