@@ -170,7 +170,6 @@ TEST_F(AnimationTest, PicturesOfInFlightStates) {
     EXPECT_EQ(boxColor.red, 255);
     EXPECT_NEAR(boxColor.alpha, 255 * 0.6, 2);
     EXPECT_NEAR(px.colorAt(10, 50).alpha, 255 * 0.5, 2);
-    renderToFile(host, ::testing::TempDir() + "in-flight.png", ImageFormat::png, {.scale = 2});
 }
 
 struct Leaver {
@@ -204,7 +203,6 @@ TEST_F(AnimationTest, PicturesOfViewsLeavingWithTheirTransition) {
     EXPECT_EQ(px.colorAt(50, 5).alpha, 0);
     EXPECT_EQ(px.colorAt(50, 25).blue, 255);
     EXPECT_EQ(px.colorAt(10, 50).alpha, 0);
-    renderToFile(host, ::testing::TempDir() + "leaving.png", ImageFormat::png, {.scale = 2});
 
     // At the end, and when animations are shown as they end, nothing is left.
     for (std::optional<Dispatch::Instant> at : {std::optional(start + Dispatch::fromSeconds(1)),

@@ -290,8 +290,6 @@ TEST(RightToLeftRendering, ShapesGradientsAndDirectionalSymbolsFlipTextAndImages
         env.layoutDirection = d;
         ViewHost host(v, {.proposal = {40, 130}, .environment = env});  // text measured as it is drawn
         pictures.emplace(d, renderToPixels(host, {.background = Color::white()}));
-        renderToFile(host, ::testing::TempDir() + (d == LayoutDirection::rightToLeft ? "rtl.png" : "ltr.png"), ImageFormat::png,
-                     {.scale = 3, .background = Color::white()});
     }
     const auto& ltr = pictures.at(LayoutDirection::leftToRight);
     const auto& rtl = pictures.at(LayoutDirection::rightToLeft);

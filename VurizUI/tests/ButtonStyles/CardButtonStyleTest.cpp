@@ -149,7 +149,6 @@ TEST_F(SurfaceStyleTest, WithGlassTheDiscIsRegularGlassInACircleTintedByTheEnvir
     const auto red = renderToPixels(*withTint, {.scale = 1, .background = Color::black()}).colorAt(int(frame.midX()), int(frame.midY()));
     EXPECT_GT(red.red, red.blue + 60);
     EXPECT_GE(pixel(*plain, frame.minX() + 1, frame.minY() + 1).red, 240);  // at most a trace of its shadow
-    renderToFile(*withTint, ::testing::TempDir() + "embossed-glass.png", ImageFormat::png, {.scale = 3, .background = Color(0.2, 0.5, 0.3)});
 }
 
 }  // namespace
