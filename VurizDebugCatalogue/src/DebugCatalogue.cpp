@@ -98,6 +98,11 @@ std::unique_ptr<ViewHost> previewHost(const DebugScreenPreview& preview, const R
     auto host = std::make_unique<ViewHost>(
         root, ViewHost::Options{.proposal = {size.width, std::nullopt}, .environment = environmentFor(settings)});
     settle(*host);
+    // The first pass finds the page's height: the screen's, or its natural height when that is
+    // taller. Offered that height, a page that stretches (a spacer pushing its last row down, a
+    // background filling the screen) fills it as it does on the device.
+    host->setProposal({size.width, host->size().height});
+    settle(*host);
     return host;
 }
 
