@@ -55,6 +55,11 @@ void UIHostingController::setSizingOptions(UIHostingControllerSizingOptions opti
     }
 }
 
+void UIHostingController::viewSafeAreaInsetsDidChange() {
+    UIKit::UIViewController::viewSafeAreaInsetsDidChange();
+    static_cast<detail::HostingView&>(*view()).safeAreaInsetsMayHaveChanged();
+}
+
 std::shared_ptr<UIKit::UIView> UIHostingController::loadView() {
     auto view = std::make_shared<detail::HostingView>(rootView_, options_);
     view->setReportsIdealSize(sizingOptions_ == UIHostingControllerSizingOptions::intrinsicContentSize);

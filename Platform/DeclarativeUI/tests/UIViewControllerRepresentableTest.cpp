@@ -268,6 +268,97 @@ struct HostedInWindow {
     }
 };
 
+// A hosting controller's view passes its safe area to the hosted view: content is proposed and placed
+// inside it, content that ignores it reaches the view's edges, and the controller's additional insets
+// count.
+struct HostingSafeAreaCase {
+    const char* name;
+    UIKit::UIEdgeInsets windowInsets;
+    UIKit::UIEdgeInsets additional;
+    bool ignoresSafeArea;
+    CGRect content;
+};
+
+class HostingSafeArea : public ::testing::TestWithParam<HostingSafeAreaCase> {};
+
+View hostingSafeAreaContent(bool ignores) {
+    View content = View(Color::clear()).accessibilityIdentifier("content");
+    return ignores ? content.ignoresSafeArea() : content;
+}
+
+TEST_P(HostingSafeArea, PlacesContentInsideTheViewsSafeArea) {
+    Dispatch::MainQueueTestScope scope;
+    const auto& c = GetParam();
+    HostedInWindow scene(hostingSafeAreaContent(c.ignoresSafeArea));
+    scene.window->setContainerSafeAreaInsets(c.windowInsets);
+    scene.hosting->setAdditionalSafeAreaInsets(c.additional);
+    scope.queue().runUntilIdle();
+    scene.window->layoutIfNeeded();
+    ASSERT_NE(scene.hosting->host(), nullptr);
+    EXPECT_EQ(frameOf(*scene.hosting->host(), "content"), c.content);
+    EXPECT_EQ(scene.hosting->host()->size(), (CGSize{200, 300}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UIHostingController, HostingSafeArea,
+    ::testing::Values(HostingSafeAreaCase{"NoInsets", {}, {}, false, {0, 0, 200, 300}},
+           HostingSafeAreaCase{"StatusBarAndHomeIndicator", {47, 0, 34, 0}, {}, false, {0, 47, 200, 219}},
+           HostingSafeAreaCase{"SideInsets", {0, 10, 0, 20}, {}, false, {10, 0, 170, 300}},
+           HostingSafeAreaCase{"AdditionalInsetsAdd", {47, 0, 34, 0}, {10, 5, 0, 0}, false, {5, 57, 195, 209}},
+           HostingSafeAreaCase{"AdditionalInsetsAlone", {}, {0, 0, 20, 0}, false, {0, 0, 200, 280}},
+           HostingSafeAreaCase{"IgnoringContentFillsTheView", {47, 0, 34, 0}, {10, 5, 0, 0}, true, {0, 0, 200, 300}}),
+    [](const ::testing::TestParamInfo<HostingSafeAreaCase>& info) { return std::string(info.param.name); });
+
+TEST(UIHostingController, FollowsSafeAreaChangesKeepingItsHost) {
+    Dispatch::MainQueueTestScope scope;
+    HostedInWindow scene(hostingSafeAreaContent(false));
+    scope.queue().runUntilIdle();
+    ViewHost* host = scene.hosting->host();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(frameOf(*host, "content"), (CGRect{0, 0, 200, 300}));
+    const auto settle = [&] {
+        scope.queue().runUntilIdle();
+        scene.window->layoutIfNeeded();
+    };
+
+    scene.window->setContainerSafeAreaInsets({47, 0, 34, 0});
+    settle();
+    EXPECT_EQ(frameOf(*host, "content"), (CGRect{0, 47, 200, 219})) << "the window's insets arrived";
+    scene.hosting->setAdditionalSafeAreaInsets({0, 0, 16, 0});
+    settle();
+    EXPECT_EQ(frameOf(*host, "content"), (CGRect{0, 47, 200, 203})) << "the additional insets changed";
+    scene.window->setContainerSafeAreaInsets({});
+    scene.hosting->setAdditionalSafeAreaInsets({});
+    settle();
+    EXPECT_EQ(frameOf(*host, "content"), (CGRect{0, 0, 200, 300})) << "the insets went";
+    EXPECT_EQ(scene.hosting->host(), host) << "the hosted view keeps its host (and state)";
+}
+
+TEST(UIHostingController, FollowsTheSafeAreaOfASubviewAsItsFrameMoves) {
+    Dispatch::MainQueueTestScope scope;
+    auto window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 200, 300});
+    window->setContainerSafeAreaInsets({47, 0, 34, 0});
+    auto hosting = std::make_shared<UIHostingController>(hostingSafeAreaContent(false), fixedOptions({}));
+    hosting->view()->setFrame({0, 0, 200, 100});
+    window->addSubview(hosting->view());
+    window->layoutIfNeeded();
+    ASSERT_NE(hosting->host(), nullptr);
+    EXPECT_EQ(frameOf(*hosting->host(), "content"), (CGRect{0, 47, 200, 53})) << "under the status bar";
+
+    // A moved frame moves the safe area at the next layout pass.
+    const auto moveTo = [&](CGFloat y) {
+        hosting->view()->setFrame({0, y, 200, 100});
+        window->setNeedsLayout();
+        window->layoutIfNeeded();
+        scope.queue().runUntilIdle();
+        window->layoutIfNeeded();
+    };
+    moveTo(100);
+    EXPECT_EQ(frameOf(*hosting->host(), "content"), (CGRect{0, 0, 200, 100})) << "clear of every bar";
+    moveTo(180);
+    EXPECT_EQ(frameOf(*hosting->host(), "content"), (CGRect{0, 0, 200, 86})) << "over the home indicator";
+}
+
 TEST(UIHostingController, ARepresentedControllerIsAChildThatAppearsWithItsHostAndLeavesWithItsView) {
     Dispatch::MainQueueTestScope scope;
     auto calls = std::make_shared<std::vector<std::string>>();

@@ -1,7 +1,9 @@
 // UIHostingController: a UIKit view controller whose view shows a declarative view.
 //
 // The controller's view owns a `ViewHost` for the root view, made at the view's first layout pass and
-// proposed the view's size at every pass; a new root view is evaluated at the next pass. State inside
+// proposed the view's size at every pass, its safe-area insets (the controller's additional ones
+// included) being the host's: content is placed inside them unless it ignores the safe area, and
+// follows them when they change. A new root view is evaluated at the next pass. State inside
 // the hosted view re-evaluates its own host on the main queue. Main-thread only; hold the controller
 // by `std::shared_ptr` (made with `std::make_shared`).
 //   auto controller = std::make_shared<UIHostingController>(Text("Page 1"));
@@ -42,6 +44,10 @@ public:
     UIHostingControllerSizingOptions sizingOptions() const { return sizingOptions_; }
     // Sets how the view reports its size (its intrinsic size is asked again at the next layout).
     void setSizingOptions(UIHostingControllerSizingOptions options);
+
+    // Lays the hosted view out again inside the view's new safe area (a subclass that overrides this
+    // calls it).
+    void viewSafeAreaInsetsDidChange() override;
 
 protected:
     std::shared_ptr<UIKit::UIView> loadView() override;

@@ -64,6 +64,8 @@ public:
     void setRootView(View root);
     void setProposal(const ProposedViewSize& proposal);
     void setEnvironment(const EnvironmentValues& environment);
+    // Sets the margins content avoids (taken at the next update).
+    void setSafeAreaInsets(const EdgeInsets& insets);
     const EnvironmentValues& environment() const;
 
     // Evaluates, lays out and diffs now.

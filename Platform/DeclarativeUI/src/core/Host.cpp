@@ -284,6 +284,10 @@ void ViewHost::setEnvironment(const EnvironmentValues& environment) {
     impl_->options.environment = environment;
     impl_->dirty = true;
 }
+void ViewHost::setSafeAreaInsets(const EdgeInsets& insets) {
+    impl_->options.safeAreaInsets = insets;
+    impl_->dirty = true;
+}
 const EnvironmentValues& ViewHost::environment() const { return impl_->options.environment; }
 
 void ViewHost::update() { impl_->refresh(); }

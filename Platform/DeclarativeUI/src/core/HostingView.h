@@ -1,5 +1,6 @@
 // HostingView (private): the view of a UIHostingController, which owns the host of the hosted
-// declarative view and lays it out at its own size, in the colour scheme of its interface style. The
+// declarative view and lays it out at its own size, in the colour scheme of its interface style and
+// inside its safe area (content that ignores the safe area reaches the view's edges). The
 // UIKit renderer draws its host's content. After every update of the host, the UIKit views that
 // representables in the hosted tree show are its subviews (at the frames the layout gave them), and
 // their controllers children of the hosting controller; the ones whose representable left the tree
@@ -69,6 +70,10 @@ public:
             host_->update();
         }
     }
+    // Lays the hosted view out again when the view's safe area moved since the host last took it.
+    void safeAreaInsetsMayHaveChanged() {
+        if (!host_ || hostSafeAreaInsets() != options_.safeAreaInsets) setNeedsLayout();
+    }
     void traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) override {
         UIKit::UIView::traitCollectionDidChange(previous);
         setNeedsLayout();
@@ -83,8 +88,11 @@ protected:
         // The hosted view takes the light or dark style of the views around it.
         followInterfaceStyle(traitCollection().userInterfaceStyle);
         const auto proposal = ProposedViewSize::from(bounds().size);
+        // Content keeps out of the bars and rounded corners that cover this view.
+        const EdgeInsets safeArea = hostSafeAreaInsets();
         if (!host_) {
             options_.proposal = proposal;
+            options_.safeAreaInsets = safeArea;
             host_.emplace(root_, options_);
             rootChanged_ = false;
             host_->setUpdateHandler([this] { adoptRepresented(); });
@@ -94,12 +102,23 @@ protected:
         if (rootChanged_) host_->setRootView(root_);
         rootChanged_ = false;
         host_->setProposal(proposal);
+        if (safeArea != options_.safeAreaInsets) {
+            options_.safeAreaInsets = safeArea;
+            host_->setSafeAreaInsets(safeArea);
+        }
         host_->update();
         // A controller that took this view since the last update adopts the represented controllers.
         if (owningViewController() != parent_.lock()) adoptRepresented();
     }
 
 private:
+    // The view's safe-area insets on the hosted view's leading and trailing sides.
+    EdgeInsets hostSafeAreaInsets() const {
+        const UIKit::UIEdgeInsets insets = safeAreaInsets();
+        const bool rightToLeft = options_.environment.layoutDirection == LayoutDirection::rightToLeft;
+        return {insets.top, rightToLeft ? insets.right : insets.left, insets.bottom,
+                rightToLeft ? insets.left : insets.right};
+    }
     // Brings the subviews and child controllers in line with the representables the host shows.
     void adoptRepresented() {
         auto parent = owningViewController();
