@@ -334,6 +334,16 @@ TEST(UIHostingController, FollowsSafeAreaChangesKeepingItsHost) {
     EXPECT_EQ(scene.hosting->host(), host) << "the hosted view keeps its host (and state)";
 }
 
+TEST(UIHostingController, SizeThatFitsIncludesTheViewsSafeArea) {
+    Dispatch::MainQueueTestScope scope;
+    HostedInWindow scene(View(Color::clear()).frame(80, 45));
+    const CGSize proposal{200, std::numeric_limits<CGFloat>::max()};
+    EXPECT_EQ(scene.hosting->sizeThatFits(proposal), (CGSize{80, 45}));
+    scene.window->setContainerSafeAreaInsets({47, 0, 34, 0});
+    scene.hosting->setAdditionalSafeAreaInsets({0, 10, 0, 0});
+    EXPECT_EQ(scene.hosting->sizeThatFits(proposal), (CGSize{90, 126}));
+}
+
 TEST(UIHostingController, FollowsTheSafeAreaOfASubviewAsItsFrameMoves) {
     Dispatch::MainQueueTestScope scope;
     auto window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 200, 300});

@@ -74,10 +74,11 @@ TEST_F(FitToContentSheetControllerTest, TheBottomInsetOrATallerKeyboardComesOffT
         CGFloat expected;
     };
     const Case cases[] = {
-        {"insetOnlyWithoutTheOption", false, 300, 400 - 34},
-        {"tallerKeyboard", true, 300, 400 - 300},
-        {"keyboardShorterThanTheInset", true, 20, 400 - 34},
-        {"noKeyboard", true, 0, 400 - 34},
+        // The measured height holds the content and the 34-pt inset under it.
+        {"insetOnlyWithoutTheOption", false, 300, 400},
+        {"tallerKeyboard", true, 300, 400 + 34 - 300},
+        {"keyboardShorterThanTheInset", true, 20, 400},
+        {"noKeyboard", true, 0, 400},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,7 +38,8 @@ public:
     // Returns the host of the hosted view, or null before the view's first layout pass.
     ViewHost* host() const;
     // Returns the size the hosted view takes for a proposal of `size` (each axis as given; a very
-    // large finite height lets the view take its ideal height). The view is laid out afresh in a host
+    // large finite height lets the view take its ideal height), the view's safe-area insets included
+    // (none before the view is loaded). The view is laid out afresh in a host
     // of its own whose lifecycle actions are dropped: measuring never makes the content appear.
     CGSize sizeThatFits(CGSize size) const;
     UIHostingControllerSizingOptions sizingOptions() const { return sizingOptions_; }

@@ -78,6 +78,13 @@ public:
         UIKit::UIView::traitCollectionDidChange(previous);
         setNeedsLayout();
     }
+    // The view's safe-area insets on the hosted view's leading and trailing sides.
+    EdgeInsets hostSafeAreaInsets() const {
+        const UIKit::UIEdgeInsets insets = safeAreaInsets();
+        const bool rightToLeft = options_.environment.layoutDirection == LayoutDirection::rightToLeft;
+        return {insets.top, rightToLeft ? insets.right : insets.left, insets.bottom,
+                rightToLeft ? insets.left : insets.right};
+    }
     // Returns whether `view` is a representable's view this view shows (the renderer draws those
     // where the hosted tree places them, not as plain subviews).
     bool showsRepresented(const UIKit::UIView& view) const;
@@ -112,13 +119,6 @@ protected:
     }
 
 private:
-    // The view's safe-area insets on the hosted view's leading and trailing sides.
-    EdgeInsets hostSafeAreaInsets() const {
-        const UIKit::UIEdgeInsets insets = safeAreaInsets();
-        const bool rightToLeft = options_.environment.layoutDirection == LayoutDirection::rightToLeft;
-        return {insets.top, rightToLeft ? insets.right : insets.left, insets.bottom,
-                rightToLeft ? insets.left : insets.right};
-    }
     // Brings the subviews and child controllers in line with the representables the host shows.
     void adoptRepresented() {
         auto parent = owningViewController();
