@@ -14,18 +14,12 @@
 #include "VurizUI/UIKitExtensions/UIButtonExt.h"
 #include "Modals/KitStoryboardScene.hpp"
 #include "Modals/LabelWrapping.hpp"
+#include "Modals/ModalSceneParts.hpp"
 
 namespace VurizUI {
 namespace {
 
 using VurizDesignTokens::VurizColor;
-
-// A height just below required, so that a stack can fold the view away while it is hidden.
-std::shared_ptr<UIKit::NSLayoutConstraint> gradientIntroFoldableHeight(UIKit::UIView& view, double height) {
-    auto constraint = view.heightAnchor().constraintEqualToConstant(height);
-    constraint->setPriority(UIKit::UILayoutPriority(999));
-    return constraint;
-}
 
 // The scene: both gradients fill the rounded root (the upper one fades in over the lower one's top
 // half, so the colours glow along the top edge); the close
@@ -57,22 +51,9 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
     for (const auto& label : {title, caption, description}) {
         label->setContentCompressionResistancePriority(UIKit::UILayoutPriority::required(),
                                                        UIKit::UILayoutConstraintAxis::vertical);
-        label->setTextAlignment(UIKit::NSTextAlignment::center);
-        label->setNumberOfLines(0);
-        label->setLineBreakMode(UIKit::NSLineBreakMode::byWordWrapping);
+        detail::makeModalLabelWrap(*label);
     }
-    auto buttons = std::make_shared<UIKit::UIStackView>();
-    buttons->setAxis(UIKit::UILayoutConstraintAxis::vertical);
-    buttons->setSpacing(4);
-    auto primary = std::make_shared<UIKit::UIButton>(UIKit::UIButton::Type::custom);
-    primary->setBackgroundColor(VurizColor::light1C49FFDark1C49FF().uiColor());
-    primary->setTitleColor(UIKit::UIColor::white(), UIKit::UIControlState::normal());
-    primary->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
-    auto secondary = std::make_shared<UIKit::UIButton>(UIKit::UIButton::Type::custom);
-    secondary->setTitleColor(VurizColor::light1C49FFDark1C49FF().uiColor(), UIKit::UIControlState::normal());
-    secondary->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
-    buttons->addArrangedSubview(primary);
-    buttons->addArrangedSubview(secondary);
+    auto [buttons, primary, secondary] = detail::makeModalActionButtons(4);
     const std::vector<std::shared_ptr<UIKit::UIView>> views = {bottom, top, image, title, caption, description, buttons, close};
     for (const auto& view : views) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -103,7 +84,7 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
         buttons->topAnchor().constraint(description->bottomAnchor(), 28),
         buttonsBottom,
         primary->heightAnchor().constraintEqualToConstant(52),
-        gradientIntroFoldableHeight(*secondary, 44),
+        detail::modalFoldableHeight(*secondary, 44),
     });
     for (const auto& view : std::vector<std::shared_ptr<UIKit::UIView>>{title, caption, description, buttons}) {
         NSLayoutConstraint::activate({view->leadingAnchor().constraint(root->leadingAnchor(), 24),

@@ -14,18 +14,12 @@
 #include "VurizUI/UIKitExtensions/UIStoryboardExt.h"
 #include "Modals/KitStoryboardScene.hpp"
 #include "Modals/LabelWrapping.hpp"
+#include "Modals/ModalSceneParts.hpp"
 
 namespace VurizUI {
 namespace {
 
 using VurizDesignTokens::VurizColor;
-
-// A height just below required, so that a stack can fold the view away while it is hidden.
-std::shared_ptr<UIKit::NSLayoutConstraint> infoMessageFoldableHeight(UIKit::UIView& view, double height) {
-    auto constraint = view.heightAnchor().constraintEqualToConstant(height);
-    constraint->setPriority(UIKit::UILayoutPriority(999));
-    return constraint;
-}
 
 // The scene: a card-coloured root with a centred column, 24 points in from every edge, of the title,
 // the description and a full-width filled button 50 points high.
@@ -42,18 +36,16 @@ std::shared_ptr<UIKit::UIView> infoMessageScene(UIKit::UIViewController& control
     description->setFont(UIKit::UIFont::systemFont(16));
     description->setTextColor(VurizColor::light626E82DarkB5C0D1Alt2().uiColor());
     for (const auto& label : {title, description}) {
-        label->setTextAlignment(UIKit::NSTextAlignment::center);
-        label->setNumberOfLines(0);
-        label->setLineBreakMode(UIKit::NSLineBreakMode::byWordWrapping);
+        detail::makeModalLabelWrap(*label);
     }
     UIKit::UIButton::Configuration configuration = UIKit::UIButton::Configuration::filled();
     configuration.baseBackgroundColor = VurizColor::light1C49FFDark1C49FF().uiColor();
     configuration.baseForegroundColor = UIKit::UIColor::white();
-    configuration.titleFont = UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold);
+    configuration.titleFont = detail::modalActionButtonFont();
     configuration.cornerStyle = UIKit::UIButton::Configuration::CornerStyle::fixed;
     auto button = std::make_shared<UIKit::UIButton>(UIKit::UIButton::Type::system);
     button->setConfiguration(configuration);
-    button->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
+    button->titleLabel()->setFont(detail::modalActionButtonFont());
     stack->addArrangedSubview(title);
     stack->addArrangedSubview(description);
     stack->addArrangedSubview(button);
@@ -65,7 +57,7 @@ std::shared_ptr<UIKit::UIView> infoMessageScene(UIKit::UIViewController& control
         root->trailingAnchor().constraint(stack->trailingAnchor(), 24),
         stack->topAnchor().constraint(root->topAnchor(), 32),
         root->bottomAnchor().constraint(stack->bottomAnchor(), 24),
-        infoMessageFoldableHeight(*button, 50),
+        detail::modalFoldableHeight(*button, 50),
     });
     if (auto info = dynamic_cast<InfoMessageVC*>(&controller)) {
         info->titleLabel = title;

@@ -19,6 +19,7 @@
 #include "VurizUI/UIKitExtensions/UIViewExt.h"
 #include "Modals/KitStoryboardScene.hpp"
 #include "Modals/LabelWrapping.hpp"
+#include "Modals/ModalSceneParts.hpp"
 
 namespace VurizUI {
 namespace {
@@ -34,13 +35,6 @@ constexpr std::string_view kFlaggedTermsMark = "\xEE\x80\x81";      // U+E001
 
 std::size_t actionMessageUTF16Length(std::string_view text) { return Foundation::NSAttributedString(text).length(); }
 
-// A height just below required, so that a stack can fold the view away while it is hidden.
-std::shared_ptr<UIKit::NSLayoutConstraint> actionMessageFoldableHeight(UIKit::UIView& view, double height) {
-    auto constraint = view.heightAnchor().constraintEqualToConstant(height);
-    constraint->setPriority(UIKit::UILayoutPriority(999));
-    return constraint;
-}
-
 // The scene: a card-coloured root with a centred column, 24 points in from the sides: the 72-point
 // picture, the title, the description text view and the buttons' stack (a filled 52-point primary
 // button over a plain secondary one).
@@ -54,27 +48,14 @@ std::shared_ptr<UIKit::UIView> actionMessageScene(UIKit::UIViewController& contr
     auto image = std::make_shared<UIKit::UIImageView>();
     image->setContentMode(UIKit::UIViewContentMode::scaleAspectFit);
     auto title = std::make_shared<UIKit::UILabel>();
-    title->setTextAlignment(UIKit::NSTextAlignment::center);
-    title->setNumberOfLines(0);
-    title->setLineBreakMode(UIKit::NSLineBreakMode::byWordWrapping);
+    detail::makeModalLabelWrap(*title);
     auto description = std::make_shared<UIKit::UITextView>();
     description->setEditable(false);
     description->setBackgroundColor(UIKit::UIColor::clear());
     description->setTextContainerInset({0, 0, 0, 0});
     description->setTextAlignment(UIKit::NSTextAlignment::center);
     description->setFont(UIKit::UIFont::systemFont(16));
-    auto buttons = std::make_shared<UIKit::UIStackView>();
-    buttons->setAxis(UIKit::UILayoutConstraintAxis::vertical);
-    buttons->setSpacing(8);
-    auto primary = std::make_shared<UIKit::UIButton>(UIKit::UIButton::Type::custom);
-    primary->setBackgroundColor(VurizColor::light1C49FFDark1C49FF().uiColor());
-    primary->setTitleColor(UIKit::UIColor::white(), UIKit::UIControlState::normal());
-    primary->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
-    auto secondary = std::make_shared<UIKit::UIButton>(UIKit::UIButton::Type::custom);
-    secondary->setTitleColor(VurizColor::light1C49FFDark1C49FF().uiColor(), UIKit::UIControlState::normal());
-    secondary->titleLabel()->setFont(UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
-    buttons->addArrangedSubview(primary);
-    buttons->addArrangedSubview(secondary);
+    auto [buttons, primary, secondary] = detail::makeModalActionButtons(8);
     for (const auto& view : std::vector<std::shared_ptr<UIKit::UIView>>{image, title, description, buttons}) {
         column->addArrangedSubview(view);
     }
@@ -89,7 +70,7 @@ std::shared_ptr<UIKit::UIView> actionMessageScene(UIKit::UIViewController& contr
         root->bottomAnchor().constraint(column->bottomAnchor(), 24),
         image->heightAnchor().constraintEqualToConstant(72),
         primary->heightAnchor().constraintEqualToConstant(52),
-        actionMessageFoldableHeight(*secondary, 44),
+        detail::modalFoldableHeight(*secondary, 44),
     });
     if (auto modal = dynamic_cast<ModalActionMessageVC*>(&controller)) {
         modal->imageView = image;
