@@ -14,7 +14,6 @@
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "Presentation/PresentationFitting.h"
-#include "Modals/PreviewTextSizing.hpp"
 #include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
@@ -51,7 +50,6 @@ View alertControllerPreview(AlertPreviewSample sample) {
             alert->setHeaderView(box);
         }
         const auto view = alert->view();
-        detail::measureWithDrawingFonts(*view);
         view->setFrame({0, 0, 345, 800});
         view->layoutIfNeeded();
         const double fitting = detail::presentationFittingHeight(*alert->mainStackView(), 345);

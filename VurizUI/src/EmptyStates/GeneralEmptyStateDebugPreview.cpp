@@ -10,7 +10,6 @@
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/EmptyStates/GeneralEmptyStateView.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
-#include "Modals/PreviewTextSizing.hpp"
 #include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
@@ -22,7 +21,6 @@ using Key = VurizLocalization::VurizLocalizationKey;
 View generalEmptyStatePreview(GeneralEmptyStateView::Model model, double height) {
     return detail::UIKitViewPicture{[model, height](UIKit::UIUserInterfaceStyle) {
         auto view = GeneralEmptyStateView::make({0, 0, 343, height});
-        detail::measureWithDrawingFonts(*view);
         view->configure(model);
         view->layoutIfNeeded();
         return std::static_pointer_cast<UIKit::UIView>(view);

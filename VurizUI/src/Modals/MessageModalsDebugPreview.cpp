@@ -15,7 +15,6 @@
 #include "VurizUI/Modals/ModalActionMessageVC.h"
 #include "VurizUI/Showcase/DesignSystemShowcase.h"
 #include "Presentation/PresentationFitting.h"
-#include "Modals/PreviewTextSizing.hpp"
 #include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
@@ -29,7 +28,6 @@ constexpr double kMessageModalPreviewWidth = 345;
 // controller alive so that its layout hooks run.
 std::shared_ptr<UIKit::UIView> messageModalPreviewView(UIKit::UIViewController& controller) {
     const auto view = controller.view();
-    detail::measureWithDrawingFonts(*view);
     view->setFrame({0, 0, kMessageModalPreviewWidth, 800});
     // Labels learn their wrapping width from a pass; settle the height over a few passes.
     for (int pass = 0; pass < 3; ++pass) {

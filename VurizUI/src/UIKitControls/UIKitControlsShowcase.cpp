@@ -7,7 +7,6 @@
 
 #include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/Text.h"
-#include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/UIKitTextSizing.h"
 #include "DeclarativeUI/View.h"
 #include "Foundation/Bundle.h"
@@ -37,13 +36,9 @@ namespace {
 using UIKit::CGRect;
 using VurizDesignTokens::VurizColor;
 
-// Measures with the fonts the pictures are drawn with, so titles fit where they are drawn. Kept for
-// the life of the process and never destroyed (the font machinery may be gone at exit).
-const std::shared_ptr<const UIKit::UITextSizing>& controlsShowcaseSizing() {
-    static const auto* sizing =
-        new std::shared_ptr<const UIKit::UITextSizing>(DeclarativeUI::uiTextSizing(DeclarativeUI::makePangoTextMeasurer()));
-    return *sizing;
-}
+// Measures with the fonts the pictures are drawn with, so titles fit where they are drawn, also when
+// a showcase is drawn outside a catalogue picture's measuring scope (as its tests do).
+const std::shared_ptr<const UIKit::UITextSizing>& controlsShowcaseSizing() { return DeclarativeUI::drawingTextSizing(); }
 
 std::shared_ptr<UIKit::UILabel> controlsPreviewCaption(const std::string& text, CGRect frame) {
     auto label = std::make_shared<UIKit::UILabel>(frame);
