@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
+#include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UIImage.h"
 
@@ -153,6 +156,36 @@ TEST(DebugCatalogue, TheScreenIsRenderedSearchedAndOpenedOnAPreview) {
     renderScreen({.open = "Hello World"}, {.scale = 1}, folder.path / "open.png");
     EXPECT_EQ(readPNG(folder.path / "open.png").height, 844);
     EXPECT_THROW(renderScreen({.open = "No such page"}, {.scale = 1}, folder.path / "x.png"), std::runtime_error);
+}
+
+// A page is drawn at the screen's height, or at its own when taller; a page that stretches fills the
+// screen as on the device (its spacer pushes the last row to the bottom).
+TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope scope;
+    TemporaryFolder folder;
+    struct Case {
+        const char* name;
+        std::function<View()> page;
+        int height;
+        UIKit::UIImagePixels::RGBA8 bottom;  // the colour of the picture's last row
+    };
+    const std::vector<Case> cases = {
+        {"stretching", [] { return View(VStack({View(Color::red()).frame(std::nullopt, 20), Spacer(),
+                                                View(Color::blue()).frame(std::nullopt, 20)})); },
+         844, {0, 122, 255, 255}},  // the system blue
+        {"taller", [] { return View(Color::red()).frame(std::nullopt, 1200); }, 1200, {255, 59, 48, 255}},  // the system red
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DebugScreenPreviews::DebugScreenPreview preview{.previewName = c.name, .sectionName = "Test",
+                                                              .className = "", .getView = c.page, .lastAccessedDate = {}};
+        const auto out = folder.path / (std::string(c.name) + ".png");
+        renderPreview(preview, {.scale = 1}, out);
+        const auto pixels = readPNG(out);
+        ASSERT_EQ(pixels.height, c.height);
+        EXPECT_EQ(pixels.colorAt(195, c.height - 1), c.bottom);
+    }
 }
 
 // Every registered preview, today's and each one added later, renders in light and in dark: its
