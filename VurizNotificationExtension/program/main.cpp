@@ -3,11 +3,14 @@
 // the service's own message lines go to standard error.
 #include <iostream>
 
+#include "Foundation/StandardDescriptors.h"
 #include "UserNotifications/NotificationServiceHost.h"
 #include "VurizNotificationExtension/ExtensionConstants.h"
 #include "VurizNotificationExtension/NotificationService.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a file or socket: a closed standard output would otherwise receive it.
+    if (!Foundation::ensureStandardDescriptorsOpen()) return 1;
     VurizNotificationExtension::registerMainAppValues();
     return UserNotifications::notificationServiceMain(
         [] {

@@ -43,9 +43,10 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// Runs the program with `arguments` and the given extra environment; the system root is `root`.
+// Runs the program with `arguments` and the given extra environment; the system root is `root`. Standard
+// output goes to a file read as the answer, or to `standardOutput` when given ("-": closed).
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-                      const TestSupport::TemporaryFolder& root) {
+                      const TestSupport::TemporaryFolder& root, const std::string& standardOutput = {}) {
     const std::string outPath = root.pathString() + "/answer.json";
     const std::string errPath = root.pathString() + "/err";
     std::vector<std::string> environment;
@@ -68,7 +69,12 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vect
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (standardOutput == "-") {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.empty() ? outPath.c_str() : standardOutput.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
@@ -239,6 +245,25 @@ TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTime
     EXPECT_LT(*run.answer["deliveredAfterSeconds"].numberValue(), 2.5);
     EXPECT_EQ(run.answer["communication"]["avatar"], AnyValue(AnyValue::null));
     EXPECT_EQ(run.answer["communication"]["senderName"], AnyValue("Mina Park"));
+}
+
+TEST(NotificationExtensionProgram, AClosedStandardOutputNeverReceivesASocketAndAFailedAnswerExitsWithOne) {
+    // Started with descriptor 1 closed, the answer must not go into the collector's connection,
+    // which would otherwise be the first socket to take that number; an answer that cannot be
+    // written is a failure.
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    const auto closed = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root, "-");
+    EXPECT_EQ(closed.exitStatus, 0) << closed.err;
+    const auto batches = services.batches();
+    ASSERT_EQ(batches.size(), 1u) << closed.err;
+    EXPECT_EQ(Foundation::JSONSerialization::jsonObject(batches[0])["batch"][0]["event"], AnyValue("Push Notification Received"));
+
+    const auto full = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root,
+                                 "/dev/full");
+    EXPECT_EQ(full.exitStatus, 1) << full.err;
+    EXPECT_NE(full.err.find("cannot write the answer to standard output"), std::string::npos) << full.err;
 }
 
 TEST(NotificationExtensionProgram, InputThatIsNotAPushExitsWithTwo) {

@@ -22,7 +22,7 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the program with `arguments`, standard output to `outputPath`, standard error captured, and
+// Runs the program with `arguments`, standard output to `outputPath` (closed when it is empty), standard error captured, and
 // the environment of this process without the sanitizer settings the test driver sets, as a user's
 // shell would have it; the system root is `root`.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root) {
@@ -46,7 +46,11 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (outputPath.empty()) {
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -78,6 +82,20 @@ TEST(WidgetExtensionProgram, AnAnswerThatCannotBeWrittenExitsWithOne) {
     const ProgramRun run = runProgram({"widgets"}, "/dev/full", root.pathString());
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_NE(run.err.find("cannot write the answer to standard output"), std::string::npos) << run.err;
+}
+
+TEST(WidgetExtensionProgram, AClosedStandardOutputNeverReceivesAFileThatIsOpenedLater) {
+    // Started with descriptor 1 closed, the program must not print its answer into the picture it
+    // renders, which would otherwise be the first file to take that number.
+    const TestSupport::TemporaryFolder root;
+    const std::string picture = root.pathString() + "/streak.png";
+    const ProgramRun run = runProgram({"timeline", "--kind", "streak", "--family", "systemSmall", "--now",
+                                       "2026-12-14T18:30:00Z", "--render", picture},
+                                      "", root.pathString());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string png = root.read("streak.png");
+    EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n")) << png.substr(0, 40);
+    EXPECT_EQ(png.find("\"entries\""), std::string::npos);
 }
 
 }  // namespace
