@@ -69,7 +69,8 @@ View symbolSheet() {
     const char* names[] = {"checkmark", "checkmark.circle", "checkmark.circle.fill", "exclamationmark.circle.fill",
                            "xmark", "xmark.circle.fill", "chevron.left", "chevron.right", "chevron.up", "chevron.down",
                            "flame", "flame.fill", "magnifyingglass", "plus", "star.fill", "circle", "circle.fill",
-                           "sun.max.fill", "lock.fill", "airplane", "fork.knife", "cart.fill", "photo", "no.such.symbol"};
+                           "sun.max.fill", "lock.fill", "pin", "pin.fill", "airplane", "fork.knife", "cart.fill", "photo",
+                           "no.such.symbol"};
     std::vector<View> rows, row;
     for (const char* n : names) {
         row.push_back(VStack({.spacing = 4}, {Image::systemName(n).font(Font::system(28)).frame(44, 44),
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
                                             .appearance = dark ? UIKit::UIUserInterfaceStyle::dark : UIKit::UIUserInterfaceStyle::light});
             return 0;
         }
-        ViewHost host(symbols ? symbolSheet() : card(), {.proposal = {symbols ? 520.0 : 364.0, symbols ? 320.0 : 236.0}, .environment = env});
+        ViewHost host(symbols ? symbolSheet() : card(), {.proposal = {symbols ? 520.0 : 364.0, symbols ? 390.0 : 236.0}, .environment = env});
         renderToFile(host, path, format, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render failed: %s\n", e.what());
