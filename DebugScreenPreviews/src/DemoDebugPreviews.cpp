@@ -1,5 +1,7 @@
-// The catalogue's own two pages, in section "Demo": the smallest possible previews, so that the
-// catalogue always has something to show.
+#include "DebugScreenPreviews/DemoDebugPreviews.h"
+
+#include <mutex>
+
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
 #include "DeclarativeUI/Text.h"
 
@@ -22,11 +24,10 @@ struct XcodePreview_DebugScreenPreview {
 }  // namespace
 }  // namespace DebugScreenPreviews
 
-// Registered at start-up; the module's build keeps this symbol, and so this file, in every program.
-extern "C" {
-bool vurizDebugPreview_DemoDebugPreviews =
-    DebugScreenPreviews::registerDebugScreenPreview<DebugScreenPreviews::Demo_HelloWorld_DebugScreenPreview>(
-        "Demo_HelloWorld_DebugScreenPreview") &&
-    DebugScreenPreviews::registerDebugScreenPreview<DebugScreenPreviews::XcodePreview_DebugScreenPreview>(
-        "XcodePreview_DebugScreenPreview");
+void DebugScreenPreviews::registerDemoPreviews() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        registerDebugScreenPreview<Demo_HelloWorld_DebugScreenPreview>("Demo_HelloWorld_DebugScreenPreview");
+        registerDebugScreenPreview<XcodePreview_DebugScreenPreview>("XcodePreview_DebugScreenPreview");
+    });
 }

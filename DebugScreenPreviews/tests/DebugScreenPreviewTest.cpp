@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
+#include "DebugScreenPreviews/DemoDebugPreviews.h"
 #include "DebugScreenPreviews/DebugScreenPreviewViewModel.h"
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Foundation/Clock.h"
@@ -38,6 +39,7 @@ TEST_PAGE(Twin_DebugScreenPreview, "Card", "VurizUI")
 TEST_PAGE(Unmarked, "Unmarked", "General")
 
 const bool registered = [] {
+    registerDemoPreviews();
     registerDebugScreenPreview<Tooltip_DebugScreenPreview>("Tooltip_DebugScreenPreview");
     registerDebugScreenPreview<Buttons_DebugScreenPreview>("Buttons_DebugScreenPreview");
     registerDebugScreenPreview<Card_DebugScreenPreview>("Card_DebugScreenPreview");
@@ -73,7 +75,7 @@ TEST(DebugScreenPreviewDiscovery, KeepsMarkedClassesInRegistrationOrder) {
     ASSERT_TRUE(registered);
     const auto previews = discoverPreviews();
     EXPECT_EQ(registeredPreviewClasses().size(), previews.size() + 1);  // the marker test is case-sensitive
-    // Files register in the order the program initialises them; within a file, in its own order.
+    // Pages are listed in the order they were registered.
     std::vector<std::string> demo, pages;
     for (const auto& p : previews) (p.sectionName == "Demo" ? demo : pages).push_back(p.previewName);
     EXPECT_EQ(demo, (std::vector<std::string>{"Hello World", "XCode Preview"}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DebugScreenPreviews/DemoDebugPreviews.h"
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
 #include "VurizFoundation/MockAppDefaults.h"
@@ -22,6 +23,8 @@ protected:
     Dispatch::MainQueueTestScope scope;
     std::shared_ptr<VurizFoundation::MockAppDefaults> defaults = std::make_shared<VurizFoundation::MockAppDefaults>();
     std::unique_ptr<ViewHost> host;
+
+    void SetUp() override { registerDemoPreviews(); }
 
     void show(DebugScreenPreviewView screen, EnvironmentValues environment = {}) {
         host = std::make_unique<ViewHost>(View(std::move(screen)),

@@ -10,6 +10,7 @@
 #include "DebugScreenPreviews/DebugScreenPreview.h"
 #include "VurizDebugCatalogue/DebugCatalogue.h"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
+#include "VurizUIPreviews/PreviewPages.h"
 
 namespace VurizDebugCatalogue {
 
@@ -92,7 +93,7 @@ int catalogueMain(int argc, char** argv) {
         if (argc < 2) throw UsageError("no command");
         const std::string command = argv[1];
         const Arguments a = parse(argc, argv, 2);
-        const auto previews = DebugScreenPreviews::discoverPreviews();
+        const auto previews = VurizUIPreviews::discoverPreviews();
         if (command == "list") {
             if (!a.positional.empty()) throw UsageError("list takes no arguments");
             std::cout << listJSON(previews) << "\n";

@@ -22,6 +22,7 @@
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UIImage.h"
+#include "VurizUIPreviews/PreviewPages.h"
 
 namespace VurizDebugCatalogue {
 namespace {
@@ -69,7 +70,7 @@ TEST(DebugCatalogue, TheProgramListsEveryRegisteredPreview) {
     const auto run = runProgram("list");
     ASSERT_EQ(run.status, 0);
     const auto listed = nlohmann::json::parse(run.output);
-    const auto previews = DebugScreenPreviews::discoverPreviews();
+    const auto previews = VurizUIPreviews::discoverPreviews();
     ASSERT_EQ(listed.size(), previews.size());
     for (std::size_t i = 0; i < previews.size(); ++i) {
         EXPECT_EQ(listed[i]["name"], previews[i].previewName);
@@ -129,7 +130,7 @@ TEST(DebugCatalogue, RenderAllWritesEveryPreviewInLightAndDarkWithAnIndex) {
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_TRUE(run.manifest.is_array());
     const auto out = run.folder.path / "out";
-    for (const auto& preview : DebugScreenPreviews::discoverPreviews()) {
+    for (const auto& preview : VurizUIPreviews::discoverPreviews()) {
         SCOPED_TRACE(preview.key());
         std::vector<std::string> variants;
         for (const auto& picture : run.manifest) {
@@ -195,7 +196,7 @@ class EveryPreview : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryPreview, RendersInLightAndDark) {
     const auto& run = catalogueRenderAll();
     ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_TRUE(findPreview(DebugScreenPreviews::discoverPreviews(), GetParam()));
+    ASSERT_TRUE(findPreview(VurizUIPreviews::discoverPreviews(), GetParam()));
     for (const std::string variant : {"light", "dark"}) {
         SCOPED_TRACE(variant);
         const auto picture = std::find_if(run.manifest.begin(), run.manifest.end(), [&](const auto& p) {
@@ -211,7 +212,7 @@ TEST_P(EveryPreview, RendersInLightAndDark) {
 
 std::vector<std::string> previewKeys() {
     std::vector<std::string> keys;
-    for (const auto& p : DebugScreenPreviews::discoverPreviews()) keys.push_back(p.key());
+    for (const auto& p : VurizUIPreviews::discoverPreviews()) keys.push_back(p.key());
     return keys;
 }
 

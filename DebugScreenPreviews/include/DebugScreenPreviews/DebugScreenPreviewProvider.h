@@ -3,21 +3,22 @@
 // A provider is a type with three static members, in this order: `makeView()` (a new type-erased view
 // of the page, built each time the page is shown), `previewName()` (its title) and `sectionName()`
 // (the catalogue section it is listed under). There is no run-time list of classes to walk, so each
-// preview file registers its provider at start-up under a type name that contains the marker
+// page file has a function that registers its providers under type names that contain the marker
 // "_DebugScreenPreview"; discovery keeps the registered classes with that marker, in registration
 // order. Registration is thread-safe; providers run on the main thread.
 //
-// A static library drops object files nothing refers to, and with them their registrations, so each
-// registration also defines a C symbol that the library's build asks the linker to keep (the kit
-// lists one per preview file). Define it as below, the name ending in the file's stem:
+// Nothing registers at start-up: the kit's page list (VurizUIPreviews/PreviewPages.h) calls each page
+// file's function, in catalogue order, when a program or test asks for the catalogue. A page file
+// defines its function as below, named after the file, and gets a line in that list:
 //   struct ImageViewDebugPreview_DebugScreenPreview {
 //       static DeclarativeUI::View makeView();
 //       static std::string previewName() { return "ImageView - Loading placeholder"; }
 //       static std::string sectionName() { return "General"; }
 //   };
-//   extern "C" { bool vurizDebugPreview_ImageViewDebugPreview =
+//   void VurizUIPreviews::pages::ImageViewDebugPreview() {
 //       DebugScreenPreviews::registerDebugScreenPreview<ImageViewDebugPreview_DebugScreenPreview>(
-//           "ImageViewDebugPreview_DebugScreenPreview"); }
+//           "ImageViewDebugPreview_DebugScreenPreview");
+//   }
 #pragma once
 
 #include <concepts>
@@ -53,7 +54,7 @@ void registerPreviewClass(RegisteredPreviewClass previewClass);
 // Returns the registered classes, in registration order.
 std::vector<RegisteredPreviewClass> registeredPreviewClasses();
 
-// Registers provider P under `className`; returns true (so it can initialise the keep symbol).
+// Registers provider P under `className`; returns true.
 template <DebugScreenPreviewProvider P>
 bool registerDebugScreenPreview(std::string className) {
     registerPreviewClass({std::move(className), [] { return DeclarativeUI::View(P::makeView()); },

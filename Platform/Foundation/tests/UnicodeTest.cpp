@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/CaseMapping.h"
+
 using namespace Foundation;
 using namespace Foundation::Unicode;
 
@@ -114,6 +116,16 @@ TEST(Unicode, NormalisesAndComparesCanonically) {
     EXPECT_FALSE(canonicallyEquivalent(composed, "cafe"));
     EXPECT_TRUE(canonicallyEquivalent("\u212B", "\u00C5"));   // Angstrom sign == A with ring
     EXPECT_FALSE(canonicallyEquivalent("\uFB01", "fi"));      // compatibility only, not canonical
+}
+
+TEST(Unicode, LowerCasesAndFoldsWithFullMappings) {
+    // Full mappings change the length: "İ" lower-cases to "i" and a combining dot, "ß" folds to "ss".
+    EXPECT_EQ(lowercased("\u0130STANBUL \u00DCn\u00EFcode"), "i\u0307stanbul \u00FCn\u00EFcode");
+    EXPECT_EQ(lowercased("\u03A3\u0391"), "\u03C3\u03B1");
+    EXPECT_EQ(caseFolded("Stra\u00DFe"), "strasse");
+    EXPECT_EQ(caseFolded("STRASSE"), "strasse");
+    EXPECT_EQ(lowercased("\xFF"), "\uFFFD");  // ill-formed input reads as U+FFFD
+    EXPECT_EQ(lowercased(""), "");
 }
 
 TEST(Unicode, FindsCanonicallyEquivalentStretchesOnCharacterBoundaries) {

@@ -2,10 +2,10 @@
 // of them to PNG files (light, dark, and right to left where that changes the picture), and renders
 // the catalogue screen itself, searched or opened on a preview.
 //
-// Previews are found through the registry (DebugScreenPreviews/DebugScreenPreviewProvider.h): a kit
-// component that registers its preview is listed and rendered with no change here. A preview is
-// named by its key ("Design System_Design System - List") or by its title, ignoring case; a title
-// shared by several previews names the first. The program never goes on the network: remote images
+// Previews are found through the registry (DebugScreenPreviews/DebugScreenPreviewProvider.h), which the
+// program fills from the kit's page list first (VurizUIPreviews/PreviewPages.h): a page on that list
+// is listed and rendered with no change here. A preview is named by its key ("Design System_Design
+// System - List") or by its title, ignoring case; a title shared by several previews names the first. The program never goes on the network: remote images
 // stay in their loading state. Main thread only.
 //   VurizDebugCatalogue list
 //   VurizDebugCatalogue render "Design System - List" --out list.png --dark --device iphone-se

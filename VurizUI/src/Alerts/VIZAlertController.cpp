@@ -13,7 +13,7 @@
 #include "VurizUI/Text/UIFontExt.h"
 #include "VurizUI/UIColorExt.h"
 #include "VurizUI/UIKitExtensions/UIViewExt.h"
-#include "Presentation/PresentationFitting.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 
 namespace VurizUI {
 namespace {

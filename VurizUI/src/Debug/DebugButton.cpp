@@ -1,9 +1,9 @@
 #include "VurizUI/Debug/DebugButton.h"
 
-#include "DebugScreenPreviews/DebugScreenPreviewViewModel.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Text.h"
+#include "Foundation/CaseMapping.h"
 #include "Foundation/Unicode.h"
 #include "UIKit/UIPasteboard.h"
 #include "VurizDesignTokens/VurizColor.h"
@@ -38,7 +38,7 @@ std::vector<std::string> splitIntoAlphanumericRuns(std::string_view text) {
 std::string debugIdentifier(std::string_view title) {
     std::string identifier = "debug.";
     bool first = true;
-    for (const auto& run : splitIntoAlphanumericRuns(DebugScreenPreviews::lowercased(title))) {
+    for (const auto& run : splitIntoAlphanumericRuns(Foundation::Unicode::lowercased(title))) {
         if (!first) identifier += '-';
         identifier += run;
         first = false;

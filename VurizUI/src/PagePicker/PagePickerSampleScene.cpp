@@ -1,4 +1,4 @@
-#include "PagePicker/PagePickerSampleScene.h"
+#include "VurizUI/PagePicker/PagePickerSampleScene.h"
 
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIStackView.h"

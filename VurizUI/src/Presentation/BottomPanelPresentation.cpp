@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Presentation/PresentationFitting.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "VurizUI/AssetCatalog.h"

@@ -5,7 +5,7 @@
 #include "Dispatch/MainQueue.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIView.h"
-#include "Presentation/PresentationFitting.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 
 namespace VurizUI {
 

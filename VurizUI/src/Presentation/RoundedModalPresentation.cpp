@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Presentation/PresentationFitting.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "VurizUI/Presentation/TransitionAnimators.h"

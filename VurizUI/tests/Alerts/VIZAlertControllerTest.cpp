@@ -12,7 +12,7 @@
 #include "VurizUI/Presentation/BottomPanelPresentation.h"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/UIColorExt.h"
-#include "Presentation/PresentationFitting.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 #include "support/PresentationFixture.hpp"
 
 namespace VurizUI {

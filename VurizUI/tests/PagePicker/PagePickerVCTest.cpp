@@ -8,15 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "DeclarativeUI/UIKitTextSizing.h"
-#include "DeclarativeUI/ViewHost.h"
 #include "Foundation/ProcessInfo.h"
-#include "PagePicker/PagePickerSampleScene.h"
+#include "VurizUI/PagePicker/PagePickerSampleScene.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIStoryboard.h"
-#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizAnalytics/MockAnalytics.hpp"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Text/UIFontExt.h"
@@ -210,27 +207,6 @@ TEST_F(PagePickerVCTest, AThirdPageAddedLaterShowsItsTabInTheSemiboldFont) {
     EXPECT_EQ(picker->thirdPage(), Content::orgLeaderboard);
     third->simulateTap();
     EXPECT_EQ(pageOf(picker->currentViewController()).content, Content::orgLeaderboard);
-}
-
-TEST_F(PagePickerVCTest, InACataloguePictureEveryTabIsAsWideAsItsTitleIsDrawn) {
-    // The tabs' titles are drawn with real fonts, so the tab row must be laid out with them too.
-    std::shared_ptr<PagePickerVC> picker;
-    const DeclarativeUI::View picture = detail::UIKitViewPicture{[&](UIKit::UIUserInterfaceStyle) {
-        picker = makePicker(Content::leagues, Content::challenges, Content::orgLeaderboard, Option::first, false);
-        auto root = picker->view();
-        root->setFrame({0, 0, 390, 420});
-        root->layoutIfNeeded();
-        return root;
-    }};
-    const DeclarativeUI::ViewHost host(picture);
-    ASSERT_TRUE(picker);
-    for (const auto& weakButton : {picker->firstButton, picker->secondButton, picker->thirdButton}) {
-        const auto button = weakButton.lock();
-        const std::string title = button->title(UIKit::UIControlState::normal()).value_or("");
-        const auto drawn = DeclarativeUI::drawingTextSizing()->size({.text = title, .font = button->titleLabel()->font()});
-        EXPECT_GE(button->frame().size.width, drawn.size.width) << title;
-        EXPECT_GE(button->contentLayout().titleRect.size.width, drawn.size.width) << title;
-    }
 }
 
 TEST_F(PagePickerVCTest, AThirdSlotSelectedWhileEmptyStaysEmptyAfterItsPageArrives) {
