@@ -1,6 +1,7 @@
 // The command line of the catalogue program.
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
@@ -84,6 +85,20 @@ Arguments parse(int argc, char** argv, int first) {
     return a;
 }
 
+// Reports render-all's progress on standard error: one line kept up to date on a terminal, a line
+// per drawing otherwise (a log keeps every step).
+RenderProgress progressOnStandardError() {
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    return [terminal](std::size_t done, std::size_t total, const std::string& file) {
+        if (terminal) {
+            std::cerr << "\r\033[Krendered " << done << "/" << total << " " << file << (done == total ? "\n" : "")
+                      << std::flush;
+        } else {
+            std::cerr << "rendered " << done << "/" << total << " " << file << "\n";
+        }
+    };
+}
+
 }  // namespace
 
 int catalogueMain(int argc, char** argv) {
@@ -105,7 +120,7 @@ int catalogueMain(int argc, char** argv) {
             std::cout << *a.out << "\n";
         } else if (command == "render-all") {
             if (a.positional.size() != 1) throw UsageError("render-all takes one DIR");
-            const auto pictures = renderAll(a.positional[0], a.settings.scale);
+            const auto pictures = renderAll(a.positional[0], a.settings.scale, progressOnStandardError());
             std::cout << pictures.size() << " pictures of " << previews.size() << " previews, and the catalogue screen, in "
                       << a.positional[0] << " (index.html)\n";
         } else if (command == "screen") {

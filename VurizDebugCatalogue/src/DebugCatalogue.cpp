@@ -260,35 +260,10 @@ void renderScreen(const ScreenScript& script, const RenderSettings& settings, co
     writePNG(host, out, settings.scale);
 }
 
-std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale) {
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale, const RenderProgress& progress) {
     goOffline();
     std::filesystem::create_directories(folder);
     const auto previews = DebugScreenPreviews::discoverPreviews();
-    std::vector<RenderedPicture> pictures;
-    std::map<std::string, int> usedNames;
-    for (const auto& preview : previews) {
-        std::string stem = slug(preview.key());
-        if (const int n = usedNames[stem]++; n > 0) stem += "-" + std::to_string(n + 1);
-        auto draw = [&](const RenderSettings& settings) {
-            return renderToPixels(*previewHost(preview, settings), {.scale = scale, .background = screenBackground()});
-        };
-        auto add = [&](const std::string& variant, const UIKit::UIImagePixels& pixels) {
-            const std::string file = stem + "-" + variant + ".png";
-            writePNG(pixels, scale, folder / file);
-            pictures.push_back({preview.key(), preview.sectionName, preview.previewName, variant, file});
-        };
-        try {
-            const auto light = draw({.scale = scale});
-            add("light", light);
-            add("dark", draw({.dark = true, .scale = scale}));
-            // Right to left only where it changes the picture.
-            const auto rtl = draw({.rightToLeft = true, .scale = scale});
-            if (rtl.width != light.width || rtl.height != light.height || rtl.argb != light.argb) add("rtl", rtl);
-        } catch (const std::exception& error) {
-            // The failure names the page that failed.
-            throw std::runtime_error("\"" + preview.key() + "\": " + error.what());
-        }
-    }
 
     // The catalogue screen itself: the list, a search, and a preview opened from it.
     struct Shot {
@@ -307,18 +282,59 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, doub
         shots.push_back({"screen-search.png", "Searching \"" + word + "\"", {.search = word}, false});
         shots.push_back({"screen-open.png", "\"" + last.previewName + "\" opened from the list", {.open = last.key()}, false});
     }
+
+    // Three drawings a preview (light, dark, right to left) and one a screen shot.
+    const std::size_t total = previews.size() * 3 + shots.size();
+    std::size_t done = 0;
+    auto report = [&](const std::string& file) {
+        ++done;
+        if (progress) progress(done, total, file);
+    };
+
+    std::vector<RenderedPicture> pictures;
+    std::map<std::string, int> usedNames;
+    for (const auto& preview : previews) {
+        std::string stem = slug(preview.key());
+        if (const int n = usedNames[stem]++; n > 0) stem += "-" + std::to_string(n + 1);
+        auto draw = [&](const RenderSettings& settings) {
+            return renderToPixels(*previewHost(preview, settings), {.scale = scale, .background = screenBackground()});
+        };
+        auto add = [&](const std::string& variant, const UIKit::UIImagePixels& pixels) {
+            const std::string file = stem + "-" + variant + ".png";
+            writePNG(pixels, scale, folder / file);
+            pictures.push_back({preview.key(), preview.sectionName, preview.previewName, variant, file});
+            return file;
+        };
+        try {
+            const auto light = draw({.scale = scale});
+            report(add("light", light));
+            report(add("dark", draw({.dark = true, .scale = scale})));
+            // Right to left only where it changes the picture.
+            const auto rtl = draw({.rightToLeft = true, .scale = scale});
+            const bool differs = rtl.width != light.width || rtl.height != light.height || rtl.argb != light.argb;
+            report(differs ? add("rtl", rtl) : stem + " (right to left: the same picture)");
+        } catch (const std::exception& error) {
+            // The failure names the page that failed.
+            throw std::runtime_error("\"" + preview.key() + "\": " + error.what());
+        }
+    }
+
     std::string screenFigures;
     for (const auto& shot : shots) {
         renderScreen(shot.script, {.dark = shot.dark, .scale = scale}, folder / shot.file);
-        screenFigures += "<figure><img src=\"" + html(shot.file) + "\" alt=\"" + html(shot.caption) + "\"><figcaption>" +
-                         html(shot.caption) + "</figcaption></figure>\n";
+        report(shot.file);
+        screenFigures += "<figure><a href=\"" + html(shot.file) + "\"><img src=\"" + html(shot.file) + "\" alt=\"" +
+                         html(shot.caption) + "\"></a><figcaption>" + html(shot.caption) + "</figcaption></figure>\n";
     }
 
     // Sections in name order, as the catalogue lists them; previews in registration order within each.
     std::stable_sort(pictures.begin(), pictures.end(),
                      [](const RenderedPicture& a, const RenderedPicture& b) { return a.section < b.section; });
+    static const std::map<std::string, std::string> variantNames = {
+        {"light", "light appearance"}, {"dark", "dark appearance"}, {"rtl", "right to left"}};
     nlohmann::ordered_json manifest = nlohmann::ordered_json::array();
     std::string body;
+    std::string contents;
     std::string section;
     std::string key;
     for (const auto& picture : pictures) {
@@ -328,28 +344,44 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, doub
             if (!key.empty()) body += "</div>\n";
             key.clear();
             section = picture.section;
-            body += "<h2>" + html(section) + "</h2>\n";
+            const std::string anchor = "section-" + slug(section);
+            contents += "<li><a href=\"#" + anchor + "\">" + html(section) + "</a></li>";
+            body += "<h2 id=\"" + anchor + "\">" + html(section) + "</h2>\n";
         }
         if (picture.key != key) {
             if (!key.empty()) body += "</div>\n";
             key = picture.key;
             body += "<div class=\"preview\"><h3>" + html(picture.title) + "</h3>\n";
         }
+        const auto variant = variantNames.find(picture.variant);
+        const std::string caption =
+            picture.title + ", " + (variant != variantNames.end() ? variant->second : picture.variant);
         body += "<figure><a href=\"" + html(picture.file) + "\"><img src=\"" + html(picture.file) + "\" alt=\"" +
-                html(picture.title + ", " + picture.variant) + "\"></a><figcaption>" + html(picture.variant) +
-                "</figcaption></figure>\n";
+                html(caption) + "\"></a><figcaption>" + html(caption) + "</figcaption></figure>\n";
     }
     if (!key.empty()) body += "</div>\n";
+
+    // Rendered inside the demo's output, the page links back to the demo's own front page.
+    const bool insideDemo = std::filesystem::exists(folder / ".." / "index.html");
+    const std::string back = insideDemo ? "<p><a href=\"../index.html\">Back to the widgets, live activities and "
+                                          "notifications</a></p>\n"
+                                        : "";
     writeText(folder / "catalogue.json", manifest.dump(2) + "\n");
     writeText(folder / "index.html",
               "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Vuriz UI kit catalogue</title>\n"
               "<style>body{font-family:sans-serif;background:#eef0f3;margin:24px}"
               ".preview{background:#fff;border-radius:8px;padding:8px 12px;margin:12px 0}"
               "figure{display:inline-block;vertical-align:top;margin:8px}"
-              "img{width:260px;height:auto;border:1px solid #ccd}figcaption{font-size:13px;color:#333}</style></head>\n"
-              "<body><h1>Vuriz UI kit catalogue</h1>\n<p>Every registered preview in light and dark, and right to left "
-              "where that changes it. Click a picture for its full size.</p>\n<h2>The catalogue screen</h2>\n" +
-                  screenFigures + body + "</body></html>\n");
+              "img{width:390px;height:auto;border:1px solid #ccd}figcaption{font-size:13px;color:#333;max-width:390px}"
+              "</style></head>\n<body><h1>Vuriz UI kit catalogue</h1>\n" +
+                  back +
+                  "<p>Every page of the UI kit's debug catalogue, as the catalogue program renders it on a phone-sized "
+                  "screen: each in the light appearance, the dark appearance and right to left, grouped by the "
+                  "sections the catalogue screen lists them under, and the catalogue screen itself. Pictures show at "
+                  "the phone's width in points; click one for the full picture.</p>\n<ul><li><a href=\"#screen\">The "
+                  "catalogue screen</a></li>" +
+                  contents + "</ul>\n<h2 id=\"screen\">The catalogue screen</h2>\n" + screenFigures + body +
+                  "</body></html>\n");
     return pictures;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,10 +82,14 @@ struct RenderedPicture {
     std::string file;     // relative to the folder
 };
 
+// Told after each drawing of `renderAll`: how many are done of how many, and the file written.
+using RenderProgress = std::function<void(std::size_t done, std::size_t total, const std::string& file)>;
+
 // Renders every preview into `folder` in light and dark (and right to left when that picture differs
 // from the light one), plus the catalogue screen, and writes "index.html" showing them by section
 // and "catalogue.json" listing them. Returns the pictures written.
-std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale = 2);
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale = 2,
+                                       const RenderProgress& progress = {});
 
 // The program: "list", "render NAME --out FILE [--dark] [--rtl] [--device NAME] [--scale S]",
 // "render-all DIR [--scale S]", "screen --out FILE [--dark] [--device NAME] [--pin NAME]...
