@@ -4,6 +4,7 @@
 
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/URLError.h"
+#include "HTTP/Session.h"
 #include "TransferEngine.h"
 
 namespace HTTP {
@@ -16,7 +17,8 @@ std::shared_ptr<detail::TransferEngine> sharedEngine() {
     std::lock_guard lock(mutex);
     auto engine = current.lock();
     if (!engine) {
-        engine = std::make_shared<detail::TransferEngine>(detail::TransferSettings{});
+        engine = std::make_shared<detail::TransferEngine>(
+            detail::TransferSettings{.maximumResponseBytes = defaultMaximumResponseBytes});
         current = engine;
     }
     return engine;
@@ -53,11 +55,29 @@ struct EventSource::State : std::enable_shared_from_this<State> {
     template <class F>
     void deliver(F report) {
         queue->async([self = shared_from_this(), report = std::move(report)] {
+            std::shared_ptr<EventSourceHandler> handler;
             {
                 std::lock_guard lock(self->mutex);
                 if (self->stopped) return;
+                handler = self->configuration.handler;
             }
-            if (self->configuration.handler) report(*self->configuration.handler);
+            if (handler) report(*handler);
+        });
+    }
+
+    // Runs the last report, then lets go of the handler: a handler that holds what holds this source
+    // (as stream wrappers do) must not keep it alive once it ended.
+    template <class F>
+    void deliverLast(F report) {
+        queue->async([self = shared_from_this(), report = std::move(report)] {
+            std::shared_ptr<EventSourceHandler> handler;
+            bool stopped = false;
+            {
+                std::lock_guard lock(self->mutex);
+                handler = std::move(self->configuration.handler);
+                stopped = self->stopped;
+            }
+            if (handler && !stopped) report(*handler);
         });
     }
 
@@ -68,7 +88,14 @@ struct EventSource::State : std::enable_shared_from_this<State> {
             if (ended) return;
             ended = true;
         }
-        deliver([error = std::move(error)](EventSourceHandler& h) { h.onError(error); });
+        deliverLast([error = std::move(error)](EventSourceHandler& h) { h.onError(error); });
+    }
+
+    // An event outgrew the parser's limit: the stream fails and its transfer stops.
+    void overflowed() {
+        fail(bridged(Foundation::URLError(Foundation::URLError::Code::dataLengthExceedsMaximum, configuration.url)));
+        std::lock_guard lock(mutex);
+        if (transfer) engine->cancel(*transfer);
     }
 
     bool responseArrived(const HTTPURLResponse& response) {
@@ -97,6 +124,7 @@ struct EventSource::State : std::enable_shared_from_this<State> {
         using Code = Foundation::URLError::Code;
         if (outcome.curlCode != 0 || !outcome.response) {
             const auto code = outcome.timedOut          ? Code::timedOut
+                              : outcome.tooLarge        ? Code::dataLengthExceedsMaximum
                               : outcome.curlCode == 0   ? Code::badServerResponse
                                                         : Foundation::URLError::codeForTransportFailure(
                                                               outcome.curlCode, static_cast<int>(outcome.osErrno));
@@ -109,7 +137,7 @@ struct EventSource::State : std::enable_shared_from_this<State> {
             ended = true;
         }
         parser->finish();  // an event the server did not finish is dropped
-        deliver([](EventSourceHandler& h) { h.onClosed(); });
+        deliverLast([](EventSourceHandler& h) { h.onClosed(); });
     }
 };
 
@@ -148,7 +176,10 @@ void EventSource::start() {
                 s->deliver([comment = std::string(comment)](EventSourceHandler& h) { h.onComment(comment); });
             }
         },
-    });
+        .onOverflow = [weak] {
+            if (auto s = weak.lock()) s->overflowed();
+        },
+    }, c.maximumEventBytes);
     state_->engine = sharedEngine();
     // The transfer holds the state until it ends, so a source dropped while running still stops cleanly.
     auto self = state_;
@@ -161,8 +192,10 @@ void EventSource::start() {
 }
 
 void EventSource::stop() {
+    std::shared_ptr<EventSourceHandler> handler;  // released outside the lock
     std::lock_guard lock(state_->mutex);
     state_->stopped = true;
+    handler = std::move(state_->configuration.handler);
     if (state_->ended) return;
     state_->ended = true;
     if (state_->transfer) state_->engine->cancel(*state_->transfer);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Foundation/Unicode.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,9 +13,11 @@ namespace {
 
 constexpr char bom[] = "\xEF\xBB\xBF";
 
-// Returns the position of the first CR or LF in `text` at or after `from`, or npos. Lines of a stream
-// are short, so one pass looking for both bytes 16 at a time beats two memchr calls per line.
-std::size_t findLineEnd(std::string_view text, std::size_t from) {
+// Returns the position of the first CR or LF in `text` at or after `from`, or npos; sets `highBit` when
+// a byte above 0x7F was seen on the way (possibly a little past the line end). Lines of a stream are
+// short, so one pass looking for both bytes 16 at a time beats two memchr calls per line, and noting
+// non-ASCII bytes on the way spares well-formed ASCII lines a separate UTF-8 check.
+std::size_t findLineEnd(std::string_view text, std::size_t from, bool& highBit) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin + from;
@@ -22,6 +26,7 @@ std::size_t findLineEnd(std::string_view text, std::size_t from) {
     const __m128i carriageReturn = _mm_set1_epi8('\r');
     for (; end - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(block) != 0) highBit = true;
         const int found = _mm_movemask_epi8(
             _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)));
         if (found != 0) return static_cast<std::size_t>(p - begin) + static_cast<std::size_t>(__builtin_ctz(found));
@@ -29,6 +34,7 @@ std::size_t findLineEnd(std::string_view text, std::size_t from) {
 #endif
     for (; p < end; ++p) {
         if (*p == '\n' || *p == '\r') return static_cast<std::size_t>(p - begin);
+        if (static_cast<unsigned char>(*p) > 0x7F) highBit = true;
     }
     return std::string_view::npos;
 }
@@ -46,14 +52,30 @@ bool is(std::string_view text, const char (&name)[N]) {
 
 // Assigns `value` to `target` unless it already holds it (an event type usually repeats).
 void assignIfChanged(std::string& target, std::string_view value) {
-    if (target.size() != value.size() || std::memcmp(target.data(), value.data(), value.size()) != 0) target.assign(value);
+    if (target.size() != value.size() || (!value.empty() && std::memcmp(target.data(), value.data(), value.size()) != 0)) {
+        target.assign(value);
+    }
+}
+
+// Returns whether `text` is well-formed UTF-8, skipping its ASCII start 16 bytes at a time.
+bool isWellFormed(std::string_view text) {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        if (_mm_movemask_epi8(block) != 0) break;
+    }
+#endif
+    return Foundation::Unicode::isValidUTF8(text.substr(at));
 }
 
 }  // namespace
 
-EventStreamParser::EventStreamParser(Handlers handlers) : handlers_(std::move(handlers)) {}
+EventStreamParser::EventStreamParser(Handlers handlers, std::size_t maximumEventBytes)
+    : handlers_(std::move(handlers)), maximumEventBytes_(maximumEventBytes) {}
 
 void EventStreamParser::feed(std::string_view bytes) {
+    if (overflowed_) return;
     // The byte-order mark may itself be split across chunks.
     while (atStart_ && !bytes.empty()) {
         if (static_cast<unsigned char>(bytes.front()) == static_cast<unsigned char>(bom[bomMatched_])) {
@@ -74,19 +96,35 @@ void EventStreamParser::feed(std::string_view bytes) {
         skipLineFeed_ = false;
         if (bytes.front() == '\n') position = 1;
     }
-    while (position < bytes.size()) {
-        const std::size_t end = findLineEnd(bytes, position);
+    while (position < bytes.size() && !overflowed_) {
+        bool highBit = false;
+        const std::size_t end = findLineEnd(bytes, position, highBit);
         if (end == std::string_view::npos) {
-            pending_.append(bytes.substr(position));
+            const std::string_view rest = bytes.substr(position);
+            if (pending_.size() + rest.size() > maximumEventBytes_) {
+                overflow();
+                return;
+            }
+            pending_.append(rest);
+            pendingMayBeInvalid_ = pendingMayBeInvalid_ || highBit;
             return;
         }
+        const std::string_view piece = bytes.substr(position, end - position);
         if (pending_.empty()) {
-            processLine(bytes.substr(position, end - position));
+            completeLine(piece, highBit);
+        } else if (pending_.size() + piece.size() > maximumEventBytes_) {
+            overflow();
+            return;
         } else {
-            pending_.append(bytes.substr(position, end - position));
+            pending_.append(piece);
             std::string line;
             line.swap(pending_);
-            processLine(line);
+            const bool mayBeInvalid = pendingMayBeInvalid_ || highBit;
+            pendingMayBeInvalid_ = false;
+            completeLine(line, mayBeInvalid);
+            // Give the buffer back, so a stream of split lines reuses one allocation.
+            line.clear();
+            pending_.swap(line);
         }
         position = end + 1;
         if (bytes[end] == '\r') {
@@ -101,11 +139,38 @@ void EventStreamParser::feed(std::string_view bytes) {
 
 void EventStreamParser::finish() {
     pending_.clear();
+    pendingMayBeInvalid_ = false;
+    overflowed_ = false;
     hasData_ = false;
     hasType_ = false;
     skipLineFeed_ = false;
     atStart_ = true;
     bomMatched_ = 0;
+}
+
+void EventStreamParser::overflow() {
+    overflowed_ = true;
+    pending_.clear();
+    pending_.shrink_to_fit();
+    event_.data.clear();
+    event_.data.shrink_to_fit();
+    hasData_ = false;
+    if (handlers_.onOverflow) handlers_.onOverflow();
+}
+
+void EventStreamParser::completeLine(std::string_view line, bool mayBeInvalid) {
+    if (line.size() > maximumEventBytes_) {
+        overflow();
+        return;
+    }
+    // Line ends are ASCII and never part of a multi-byte sequence, so repairing each line on its own
+    // gives what decoding the whole stream would: a sequence cut by a line end is ill-formed either way.
+    if (mayBeInvalid && !isWellFormed(line)) {
+        repaired_ = Foundation::Unicode::repairingUTF8(line);
+        processLine(repaired_);
+        return;
+    }
+    processLine(line);
 }
 
 void EventStreamParser::processLine(std::string_view line) {
@@ -122,14 +187,16 @@ void EventStreamParser::processLine(std::string_view line) {
         return;
     }
     std::string_view field = line;
-    std::string_view value;
+    std::string_view value = line.substr(line.size());  // empty, but never a null pointer
     if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         field = line.substr(0, colon);
         value = line.substr(colon + 1);
         if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     }
     if (is(field, "data")) {
-        if (hasData_) {
+        if (hasData_ && event_.data.size() + 1 + value.size() > maximumEventBytes_) {
+            overflow();
+        } else if (hasData_) {
             event_.data.push_back('\n');
             event_.data.append(value);
         } else {

@@ -44,6 +44,7 @@ struct Transfer {
     Clock::duration idleLimit{};
     std::uint64_t maximumBytes = 0;
     TransferStream stream;
+    std::uint64_t streamedBytes = 0;
     bool announced = false;
 
     // Hands the handle back to `pool` for reuse (reset to defaults) instead of freeing it.
@@ -66,6 +67,11 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     const std::size_t n = size * count;
     transfer->lastActivity = Clock::now();
     if (transfer->stream.onData) {
+        transfer->streamedBytes += n;
+        if (transfer->streamedBytes > transfer->maximumBytes) {
+            transfer->outcome.tooLarge = true;
+            return 0;
+        }
         transfer->stream.onData(std::string_view(data, n));
         return n;
     }
@@ -220,6 +226,7 @@ struct TransferEngine::State {
     std::deque<std::unique_ptr<Transfer>> pendingStarts;
     std::vector<std::uint64_t> pendingCancels;
     bool stopping = false;
+    bool stopped = false;  // the loop has ended: starts complete at once, cancelled
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
     std::vector<CURL*> handlePool;                              // engine thread only
     std::thread thread;
@@ -338,9 +345,19 @@ struct TransferEngine::State {
         }
         for (CURL* handle : handlePool) curl_easy_cleanup(handle);
         handlePool.clear();
-        std::lock_guard lock(mutex);
-        curl_multi_cleanup(multi);
-        multi = nullptr;
+        std::deque<std::unique_ptr<Transfer>> late;
+        {
+            std::lock_guard lock(mutex);
+            curl_multi_cleanup(multi);
+            multi = nullptr;
+            stopped = true;
+            late.swap(pendingStarts);
+        }
+        // Started by the callbacks of the last round, after the loop took its starts.
+        for (auto& t : late) {
+            t->outcome.cancelled = true;
+            complete(std::move(t));
+        }
     }
 };
 
@@ -377,9 +394,14 @@ std::uint64_t TransferEngine::start(URLRequest request, std::function<void(Trans
     const auto id = t->id;
     {
         std::lock_guard lock(state_->mutex);
-        state_->pendingStarts.push_back(std::move(t));
+        if (!state_->stopped) {
+            state_->pendingStarts.push_back(std::move(t));
+            state_->wake();
+            return id;
+        }
     }
-    state_->wake();
+    t->outcome.cancelled = true;
+    state_->complete(std::move(t));
     return id;
 }
 

@@ -5,8 +5,11 @@
 // exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
 // hop to their own queue). Connections stay in the engine's pool between transfers and are reused.
 // The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
-// with timedOut. Destroying the engine cancels every running transfer and stops the thread (when the
-// last reference goes away on the engine thread itself, the thread finishes on its own).
+// with timedOut. A body past the settings' maximum (a streamed one counted as a whole) ends the
+// transfer with tooLarge. Destroying the engine cancels every running transfer and stops the thread
+// (when the last reference goes away on the engine thread itself, the thread finishes on its own);
+// a transfer started while it stops, even from a `done` callback of that last round, still completes
+// once, with `cancelled`.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +59,8 @@ public:
     TransferEngine(const TransferEngine&) = delete;
     TransferEngine& operator=(const TransferEngine&) = delete;
 
-    // Queues `request` for transfer; `done` runs once on the engine thread. Returns the transfer's id.
+    // Queues `request` for transfer; `done` runs once on the engine thread (on the caller's when the
+    // engine has already stopped). Returns the transfer's id.
     // With `stream`, the body goes to its hooks and the outcome's body stays empty.
     std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done, TransferStream stream = {});
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.

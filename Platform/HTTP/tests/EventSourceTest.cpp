@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <future>
 #include <vector>
 
 #include "Foundation/URLError.h"
@@ -140,6 +141,47 @@ TEST_F(EventSourceTest, FailsWithTimedOutWhenTheStreamStalls) {
     gate.open();  // the second step never comes
     const auto timedOut = std::to_string(static_cast<std::int64_t>(Foundation::URLError::Code::timedOut));
     EXPECT_EQ(recorder->waitFor(3), (std::vector<std::string>{"opened", "message message one ", "error NSURLErrorDomain " + timedOut}));
+}
+
+TEST_F(EventSourceTest, FailsWhenAnEventOutgrowsItsLimit) {
+    serve({"data: short\n\n", "data: " + std::string(64, 'x')}, /*end=*/false);
+    auto source = HTTP::EventSource::create(
+        {.handler = recorder, .url = server.url("/events"), .maximumEventBytes = 32});
+    source->start();
+    gate.open(2);
+    const auto tooLong = std::to_string(static_cast<std::int64_t>(Foundation::URLError::Code::dataLengthExceedsMaximum));
+    EXPECT_EQ(recorder->waitFor(3),
+              (std::vector<std::string>{"opened", "message message short ", "error NSURLErrorDomain " + tooLong}));
+}
+
+// A handler may hold what holds its source (stream wrappers do): the source lets go of it when it
+// ends, or the two would keep each other and the connection's state alive.
+TEST_F(EventSourceTest, LetsGoOfItsHandlerOnceStoppedOrEnded) {
+    // Tells when the source has let go of it.
+    struct WatchedRecorder : Recorder {
+        std::promise<void> released;
+        ~WatchedRecorder() override { released.set_value(); }
+    };
+    server.server().Get("/ended", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(": keep-alive\n", "text/event-stream");
+    });
+    serve({": keep-alive\n"}, /*end=*/false);
+    for (const bool serverEnds : {false, true}) {
+        SCOPED_TRACE(serverEnds);
+        auto handler = std::make_shared<WatchedRecorder>();
+        auto released = handler->released.get_future();
+        auto source = HTTP::EventSource::create({.handler = handler, .url = server.url(serverEnds ? "/ended" : "/events")});
+        source->start();
+        gate.open();
+        EXPECT_EQ(handler->waitFor(2), (std::vector<std::string>{"opened", "comment keep-alive"}));
+        if (serverEnds) {
+            EXPECT_EQ(handler->waitFor(3).back(), "closed");
+        } else {
+            source->stop();
+        }
+        handler.reset();
+        EXPECT_EQ(released.wait_for(10s), std::future_status::ready);
+    }
 }
 
 TEST_F(EventSourceTest, ReportsTheStatusOfARefusedStream) {

@@ -60,6 +60,16 @@ std::vector<Case> cases() {
         {"unknownFieldIgnored", "foo: bar\ndata: d\n\n", {{"message", "d", ""}}},
         {"unfinishedEventDropped", "data: a\n\ndata: b\n", {{"message", "a", ""}}},
         {"lastLineWithoutEnd", "data: a\n\ndata: b", {{"message", "a", ""}}},
+        {"fieldWithoutColonNamesNoType", "event\ndata: x\n\n", {{"message", "x", ""}}},
+        // Ill-formed UTF-8 becomes U+FFFD per maximal subpart, in every field.
+        {"truncatedSequenceIsOneReplacement", "data: a\xE2\x82\n\n", {{"message", "a\uFFFD", ""}}},
+        {"surrogateIsThreeReplacements", "data: \xED\xA0\x80!\n\n", {{"message", "\uFFFD\uFFFD\uFFFD!", ""}}},
+        {"overlongNulIsTwoReplacements", "data: \xC0\x80\n\n", {{"message", "\uFFFD\uFFFD", ""}}},
+        {"loneContinuationAndBadLeads", "data: \x80\xF5\xFF" "z\n\n", {{"message", "\uFFFD\uFFFD\uFFFDz", ""}}},
+        {"truncatedBeforeCR", "data: \xF0\x9F\x98\rdata: \xF0\x9F\x98\x80\r\r",
+         {{"message", "\uFFFD\n\U0001F600", ""}}},
+        {"eventTypeAndIdDecoded", "event: \xFF" "e\nid: \xC3\ndata: x\n\n", {{"\uFFFDe", "x", "\uFFFD"}}},
+        {"commentDecoded", ":\xE2\x9C\n", {}, {"\uFFFD"}},
         {"eventTypeResets", "event: e\ndata: 1\n\ndata: 2\n\n", {{"e", "1", ""}, {"message", "2", ""}}},
         {"emptyEventTypeIsMessage", "event: e\nevent:\ndata: 1\n\n", {{"message", "1", ""}}},
         // Line ends on either side of 16- and 32-byte blocks.
@@ -85,6 +95,37 @@ TEST(EventStreamParserTest, GivesTheSameEventsForEverySplitOfTheStream) {
         std::vector<std::string_view> bytes;
         for (std::size_t i = 0; i < s.size(); ++i) bytes.push_back(s.substr(i, 1));
         EXPECT_EQ(parse(bytes), expected);
+    }
+}
+
+TEST(EventStreamParserTest, EndsTheStreamOnceWhenALineOrAnEventOutgrowsTheLimit) {
+    struct Limit {
+        const char* name;
+        std::vector<std::string_view> chunks;
+        std::vector<std::string> data;  // the events dispatched before the overflow
+        int overflows;
+    };
+    const std::vector<Limit> limits{
+        {"lineWithinLimit", {"data: 0123456789\n\n"}, {"0123456789"}, 0},
+        {"lineInOneFeed", {"data: 0123456789ab\n\ndata: after\n\n"}, {}, 1},
+        {"lineAcrossFeeds", {"data: 012345", "6789ab", "cdef\n\n", "data: after\n\n"}, {}, 1},
+        {"lineWithoutEnd", {"data: 01234567", "89abcdef", "0123"}, {}, 1},
+        {"dataAcrossLines", {"data: 0123456\ndata: 7\n\n", "data: 0123456\ndata: 789abcd\ndata: ef\n\n"}, {"0123456\n7"}, 1},
+    };
+    for (const auto& c : limits) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> data;
+        int overflows = 0;
+        HTTP::EventStreamParser parser({.onEvent = [&](const EventStreamEvent& e) { data.push_back(e.data); },
+                                        .onOverflow = [&] { ++overflows; }},
+                                       16);
+        for (auto chunk : c.chunks) parser.feed(chunk);
+        EXPECT_EQ(data, c.data);
+        EXPECT_EQ(overflows, c.overflows);
+        // After the end of the stream the parser reads a new one.
+        parser.finish();
+        parser.feed("data: new\n\n");
+        EXPECT_EQ(data.back(), "new");
     }
 }
 

@@ -3,8 +3,10 @@
 // handler hears, on the client's own serial queue and in order: opened (a successful head arrived),
 // each message and comment, then at most one of closed (the server ended the stream) or error (an
 // unsuccessful status — an EventSourceError carrying it —, a transport failure, or no bytes for the
-// idle time-out). It never reconnects: after closed, error or `stop` it stays ended, and after `stop`
-// the handler hears nothing more. `stop` works in any state, also before the answer's head arrived.
+// idle time-out, or an event or a whole body past its limit: the URL error "data length exceeds
+// maximum"). It never reconnects: after closed, error or `stop` it stays ended, and after `stop`
+// the handler hears nothing more. Once ended (after the last report) the source lets go of its
+// handler, so a handler may hold what holds the source. `stop` works in any state, also before the answer's head arrived.
 // Transfers run on the HTTP client's transfer thread (one for all event sources of the process).
 // Thread-safe.
 //
@@ -73,6 +75,9 @@ struct EventSourceConfiguration {
     std::map<std::string, std::string> headers;
     // Seconds without any bytes after which the stream fails with the "timed out" URL error.
     double idleTimeout = 30;
+    // Longest line and longest event data, in bytes; a longer one fails the stream. The whole body
+    // is held to the session's default maximum response size.
+    std::size_t maximumEventBytes = EventStreamParser::defaultMaximumEventBytes;
     // The queue the handler runs on; a new serial queue when null.
     std::shared_ptr<Dispatch::Queue> queue;
 };

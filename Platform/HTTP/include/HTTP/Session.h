@@ -34,6 +34,10 @@ class Queue;
 
 namespace HTTP {
 
+// The largest response body a transfer accepts unless configured otherwise, in bytes (2 GiB); an
+// event stream's whole body is held to it too.
+inline constexpr std::uint64_t defaultMaximumResponseBytes = 1ull << 31;
+
 struct SessionConfiguration {
     // Seconds a request may stay idle unless the request sets its own time-out.
     double timeoutIntervalForRequest = defaultTimeoutInterval;
@@ -43,7 +47,7 @@ struct SessionConfiguration {
     // verified against it all the same.
     std::optional<std::string> certificateAuthorityFile;
     // Largest response body accepted, in bytes; a bigger one fails with dataLengthExceedsMaximum.
-    std::uint64_t maximumResponseBytes = 1ull << 31;
+    std::uint64_t maximumResponseBytes = defaultMaximumResponseBytes;
 };
 
 // Changes the URL request of each attempt before the adapters run.
