@@ -261,7 +261,7 @@ std::shared_ptr<EventData> EventData::make(const APIRequest& request) {
     data->method = request.method();
     data->url = url->absoluteString();
     if (const auto& headers = request.headers()) {
-        for (const auto& header : *headers) data->headers[header.name] = header.value;
+        for (const auto& header : *headers) data->mergeHeaders({{header.name, header.value}});
     }
     data->parameters = request.parameters();
     data->bodyOverride = request.bodyOverride();
@@ -269,7 +269,11 @@ std::shared_ptr<EventData> EventData::make(const APIRequest& request) {
 }
 
 void EventData::mergeHeaders(const std::map<std::string, std::string>& extra) {
-    for (const auto& [name, value] : extra) headers[name] = value;
+    // Header names are case-insensitive: a merged name replaces the entry of any spelling.
+    for (const auto& [name, value] : extra) {
+        std::erase_if(headers, [&](const auto& entry) { return HTTP::equalsIgnoringCase(entry.first, name); });
+        headers[name] = value;
+    }
 }
 
 std::vector<std::string> EventData::descriptionLines() const {
@@ -334,8 +338,12 @@ std::shared_ptr<APIEventStreamTask> perform(const APIRequest& request, const std
                                             APIEventSourceHandlers handlers) {
     auto connector = prepare(request, provider, std::move(handlers));
     if (!connector) return nullptr;
-    prepareHeaders->prepareCustomHeaders(
-        [connector](std::map<std::string, std::string> headers) { connector->connect(headers); });
+    if (prepareHeaders) {
+        prepareHeaders->prepareCustomHeaders(
+            [connector](std::map<std::string, std::string> headers) { connector->connect(headers); });
+    } else {
+        connector->connect({});  // no header provider: no authentication
+    }
     // The holder, not the source: it stops the stream even when the headers come after this returns.
     return connector->holder;
 }
@@ -369,7 +377,7 @@ std::shared_ptr<SessionPreparation> startSession(const APIRequest& request,
     auto preparation = std::make_shared<SessionPreparation>();
     auto requestCopy = std::make_shared<APIRequest>(request);
     std::weak_ptr<SessionPreparation> weak = preparation;
-    prepareHeaders->prepareCustomHeaders([weak, requestCopy, provider, handlers](std::map<std::string, std::string> headers) {
+    auto connectWith = [weak, requestCopy, provider, handlers](std::map<std::string, std::string> headers) {
         onMain([weak, requestCopy, provider, handlers, headers = std::move(headers)] {
             auto preparation = weak.lock();
             if (!preparation || preparation->isCancelled()) return;
@@ -381,7 +389,12 @@ std::shared_ptr<SessionPreparation> startSession(const APIRequest& request,
             preparation->setConnection(connection);
             if (preparation->isCancelled()) connection->stop();
         });
-    });
+    };
+    if (prepareHeaders) {
+        prepareHeaders->prepareCustomHeaders(std::move(connectWith));
+    } else {
+        connectWith({});  // no header provider: no authentication
+    }
     return preparation;
 }
 

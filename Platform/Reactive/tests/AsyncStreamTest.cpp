@@ -94,6 +94,31 @@ TEST(AsyncStream, DroppingTheLastContinuationFinishes) {
     EXPECT_EQ(producerSaw, StreamTermination::finished);
 }
 
+TEST(AsyncStream, DroppingAStreamNobodySubscribedCancelsIt) {
+    std::optional<StreamTermination> producerSaw;
+    std::optional<AsyncStream<int>::Continuation> kept;
+    {
+        auto [stream, continuation] = AsyncStream<int>::makeStream();
+        continuation.setOnTermination([&](StreamTermination how) { producerSaw = how; });
+        kept = continuation;
+        auto copy = stream;  // copies share one reader: only the last one's end counts
+    }
+    EXPECT_EQ(producerSaw, StreamTermination::cancelled);
+    EXPECT_EQ(kept->yield(1), AsyncStream<int>::Continuation::YieldResult::terminated);
+
+    // A subscribed stream outlives its handle: its subscription reads it.
+    Consumer consumer;
+    std::optional<AsyncStream<int>::Continuation> feeding;
+    Reactive::AnyCancellable token;
+    {
+        auto [stream, continuation] = AsyncStream<int>::makeStream();
+        feeding = continuation;
+        token = consumer.subscribe(stream);
+    }
+    feeding->yield(2);
+    EXPECT_EQ(consumer.values, (std::vector<int>{2}));
+}
+
 TEST(AsyncStream, HandlerInstalledAfterTheEndRunsAtOnce) {
     auto [stream, continuation] = AsyncStream<int>::makeStream();
     continuation.finish();

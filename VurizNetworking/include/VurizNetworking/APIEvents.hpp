@@ -12,6 +12,8 @@
 //   - `APIEventStreamSession<T>`: an asynchronous stream of `APIStreamEvent<T>` (opened, events,
 //     then closed or error last), yielded on the main queue; ending the iteration stops the stream.
 // Each stream is one connection: the first closed or error stops it, and it is never reconnected.
+// Header names compare without regard to case (a merged name replaces any spelling of it); a null
+// header provider means no authentication headers. Dropping a session's stream unread ends it too.
 // Every happening is logged in the apiEvents category with the description lines (headers masked,
 // personal query values filtered). Thread-safe.
 //
@@ -51,7 +53,7 @@ public:
     std::optional<Parameters> parameters;
     std::optional<APIRequest::BodyOverride> bodyOverride;
 
-    // Sets every entry of `extra` in `headers`, replacing a value already there.
+    // Sets every entry of `extra` in `headers`, replacing the entry of that name in any spelling.
     void mergeHeaders(const std::map<std::string, std::string>& extra);
     // The lines that describe the connection in log entries.
     std::vector<std::string> descriptionLines() const;

@@ -6,7 +6,8 @@
 //   - `StreamTermination::finished`  after the producer finished (or dropped its last Continuation) and
 //     every buffered value was delivered;
 //   - `StreamTermination::cancelled` when the consumer's token was cancelled (buffered values are dropped).
-// Releasing or cancelling the subscription token stops delivery without calling the consumer again.
+// Releasing or cancelling the subscription token stops delivery without calling the consumer again,
+// and so does dropping every copy of a stream nobody subscribed (it is cancelled: nobody can read it).
 // Either way the producer's `onTermination` handler is told once, finished or cancelled, and later
 // yields report `terminated` so the producer can stop. Thread-safe; callbacks run outside any lock, in
 // order, one at a time (on `queue` when given, else on the producing thread).
@@ -81,7 +82,8 @@ class AsyncStream {
         return {AsyncStream(state), Continuation(state)};
     }
     // Builds a stream whose continuation is handed to `build` (which may keep copies of it).
-    explicit AsyncStream(const std::function<void(Continuation)>& build) : state_(std::make_shared<State>()) {
+    explicit AsyncStream(const std::function<void(Continuation)>& build)
+        : state_(std::make_shared<State>()), reader_(std::make_shared<Reader>(state_)) {
         build(Continuation(state_));
     }
 
@@ -103,7 +105,15 @@ class AsyncStream {
     }
 
   private:
-    explicit AsyncStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    // Cancels the stream when the last copy of it goes away unsubscribed.
+    struct Reader {
+        explicit Reader(std::shared_ptr<State> s) : state(std::move(s)) {}
+        ~Reader() { state->dropUnread(); }
+        std::shared_ptr<State> state;
+    };
+
+    explicit AsyncStream(std::shared_ptr<State> state)
+        : state_(std::move(state)), reader_(std::make_shared<Reader>(state_)) {}
 
     using YieldResult = typename Continuation::YieldResult;
 
@@ -158,6 +168,14 @@ class AsyncStream {
             }
             if (lock.owns_lock()) lock.unlock();
             if (handler) handler(StreamTermination::cancelled);
+        }
+
+        void dropUnread() {
+            {
+                std::lock_guard lock(mutex);
+                if (subscribed) return;
+            }
+            cancel(false);
         }
 
         bool isTerminated() {
@@ -234,6 +252,7 @@ class AsyncStream {
         }
     };
     std::shared_ptr<State> state_;
+    std::shared_ptr<Reader> reader_;
 };
 
 }  // namespace Reactive
