@@ -16,6 +16,15 @@ Foundation::NSError bridged(const NetworkError::ErrorPointer& error) {
     return Foundation::NSError::bridging(*error);
 }
 
+// The error whose codes decide: the HTTP client's failure's underlying error when it carries one,
+// else the error itself, whichever case keeps it and however it was made.
+Foundation::NSError examinedErrorOf(const NetworkError::ErrorPointer& error) {
+    if (const auto* failure = dynamic_cast<const HTTP::HTTPClientError*>(error.get())) {
+        if (const auto& underlying = failure->underlyingError()) return *underlying;
+    }
+    return bridged(error);
+}
+
 }  // namespace
 
 NetworkError::NetworkError(Kind kind, ErrorPointer error, std::optional<int> status,
@@ -24,7 +33,7 @@ NetworkError::NetworkError(Kind kind, ErrorPointer error, std::optional<int> sta
       error_(std::move(error)),
       status_(kind == Kind::other ? status : std::nullopt),
       data_(kind == Kind::other ? std::move(data) : std::nullopt),
-      examined_(examined ? std::move(*examined) : bridged(error_)),
+      examined_(examined ? std::move(*examined) : examinedErrorOf(error_)),
       what_(failureDescription()) {}
 
 NetworkError NetworkError::fromClientFailure(ErrorPointer failure, ClientFailureFacts facts,
@@ -35,7 +44,9 @@ NetworkError NetworkError::fromClientFailure(ErrorPointer failure, ClientFailure
         auto errors = failure->underlyingErrors();
         if (!errors.empty()) underlying = std::move(errors.front());
     }
-    if (underlying && underlying->code() == kNotConnectedToInternet) return offline(std::move(failure));
+    if (underlying && underlying->code() == kNotConnectedToInternet) {
+        return NetworkError(Kind::offline, std::move(failure), std::nullopt, std::nullopt, std::move(underlying));
+    }
     return NetworkError(Kind::other, std::move(failure), facts.unacceptableStatusCode,
                         std::move(responseData), std::move(underlying));
 }

@@ -47,8 +47,7 @@ std::set<HTTP::HTTPMethod> RequestRetryPolicy::requestRetryableHTTPMethods() {
 }
 
 bool RequestRetryPolicy::isNonIdempotent(const HTTP::HTTPMethod& method) {
-    return method == HTTP::HTTPMethod::post() || method == HTTP::HTTPMethod::put() ||
-           method == HTTP::HTTPMethod::patch();
+    return method == HTTP::HTTPMethod::post() || method == HTTP::HTTPMethod::patch();
 }
 
 const std::set<int>& RequestRetryPolicy::retryableStatusCodes() {

@@ -119,6 +119,44 @@ TEST(NetworkError, ChoosesTheAlertMessage) {
     }
 }
 
+// Errors the way the networker makes them, from the HTTP client's own failure, and from such a failure
+// handed to `fromError`: every case examines the transport error underneath, not the failure itself.
+TEST(NetworkError, ExaminesTheErrorUnderTheClientsFailureInEveryCase) {
+    struct Case {
+        std::string name;
+        NetworkError error;
+        NetworkError::Kind kind;
+        bool retryable;
+        bool connectivity;
+        VurizLocalizationKey message;
+    };
+    const auto sessionFailure = [](Code code) { return HTTP::HTTPClientError::sessionTaskFailed(urlError(code)); };
+    const Case cases[] = {
+        {"offlineFromTheNetworker", NetworkError::fromClientFailure(sessionFailure(Code::notConnectedToInternet)),
+         NetworkError::Kind::offline, true, true, VurizLocalizationKey::networkErrorOfflineMessage},
+        {"timedOutFromTheNetworker", NetworkError::fromClientFailure(sessionFailure(Code::timedOut)),
+         NetworkError::Kind::other, true, true, VurizLocalizationKey::networkErrorTimeoutMessage},
+        {"timedOutThroughFromError",
+         NetworkError::fromError(std::make_shared<HTTP::HTTPClientError>(sessionFailure(Code::timedOut))),
+         NetworkError::Kind::other, true, true, VurizLocalizationKey::networkErrorTimeoutMessage},
+        {"connectionLostThroughFromError",
+         NetworkError::fromError(std::make_shared<HTTP::HTTPClientError>(sessionFailure(Code::networkConnectionLost))),
+         NetworkError::Kind::other, true, true, VurizLocalizationKey::networkErrorConnectionLostMessage},
+        {"cancelledWrapsTheClientsFailure",
+         NetworkError::cancelled(std::make_shared<HTTP::HTTPClientError>(sessionFailure(Code::networkConnectionLost))),
+         NetworkError::Kind::cancelled, false, true, VurizLocalizationKey::networkErrorConnectionLostMessage},
+        {"statusRejectionExaminesItself", NetworkError::fromClientFailure(HTTP::HTTPClientError::unacceptableStatusCode(404)),
+         NetworkError::Kind::other, false, false, VurizLocalizationKey::generalErrorRetryMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.error.kind(), c.kind);
+        EXPECT_EQ(c.error.isRetryable(), c.retryable);
+        EXPECT_EQ(c.error.isConnectivityFailure(), c.connectivity);
+        EXPECT_EQ(c.error.errorText().message, c.message);
+    }
+}
+
 TEST(NetworkError, RetryableAndConnectivity) {
     const auto offline =
         NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)));

@@ -4,7 +4,8 @@
 // (the parameters could not be encoded), `cancelled`, and `other` (anything else, with the HTTP
 // status code when the failure carries one and the response bytes when they arrived). Each keeps
 // the error its source reported (for HTTP failures, the HTTP client's failure). The "examined
-// error" of a client failure is its underlying transport error; of anything else, the error itself.
+// error" is, in every case, the underlying transport error when the kept error is the HTTP client's
+// failure carrying one (also when it came through `fromError`); otherwise the kept error itself.
 // It is a displayable error (alert texts by status and URL error code, analytics details) and a
 // remote-load failure (a one-line reason); its platform code is that of the error it keeps.
 // Immutable; thread-safe. Throwable.

@@ -4,10 +4,12 @@
 // Exponential back-off: the n-th retry (n = retries so far) waits 2^n × 2.0 seconds, up to the
 // retry limit. A request is retryable when its method is one of nine (CONNECT, DELETE, GET, HEAD,
 // OPTIONS, PATCH, POST, PUT, TRACE; never QUERY) and it got one of five status codes (408, 500,
-// 502, 503, 504) or failed with one of eighteen URL error codes. POST, PUT and PATCH change state
-// on the server, so they are retried only when the failure happened before the request was sent
+// 502, 503, 504) or failed with one of eighteen URL error codes. One deviation from the client's
+// standard policy, on purpose: POST and PATCH are not idempotent (a repeat may change state on the
+// server twice), so they are retried only when the failure happened before the request was sent
 // (no route, name, connection or TLS session); a status code or a failure after sending never
-// repeats them. A switch read at every decision turns all retrying off. Every decision to retry
+// repeats them. PUT is idempotent and retried like GET. A switch read at every decision turns all
+// retrying off. Every decision to retry
 // writes an info line (with a breadcrumb) and every refusal by the switch a warning line, in the
 // `networkClient` category. The policy holds no mutable state: one object serves all requests
 // on any thread, as long as the switch may be called from any thread.
@@ -76,7 +78,8 @@ class RequestRetryPolicy final : public HTTP::RetryPolicy {
 
     // The nine retryable methods: the client's six and CONNECT, PATCH, POST.
     static std::set<HTTP::HTTPMethod> requestRetryableHTTPMethods();
-    // The methods that change state on the server; retried only after failures before sending.
+    // The methods whose repeat may change state again (POST, PATCH); retried only after failures
+    // before sending.
     static bool isNonIdempotent(const HTTP::HTTPMethod& method);
     // The five retryable status codes (the client's).
     static const std::set<int>& retryableStatusCodes();
