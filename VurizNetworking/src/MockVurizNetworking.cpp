@@ -134,6 +134,9 @@ AnyNetworkResult MockVurizNetworking::convert(const Answer& answer, const Expect
     const std::any& value = *answer.asSuccess();
     if (!value.has_value() && expected.absentValue) return AnyNetworkResult::success(expected.absentValue());
     if (value.has_value() && std::type_index(value.type()) == expected.type) return answer;
+    if (value.has_value() && expected.wrappingValue) {
+        if (auto wrapped = expected.wrappingValue(value)) return AnyNetworkResult::success(std::move(*wrapped));
+    }
     if (const auto* bytes = std::any_cast<Bytes>(&value)) {
         try {
             return AnyNetworkResult::success(expected.decode(*bytes, decoder));

@@ -41,13 +41,6 @@ std::optional<std::string> render(const std::vector<std::uint8_t>& body) {
     return VurizFoundation::DataExt::string(body, VurizFoundation::StringEncoding::utf8);
 }
 
-std::string capped(std::string text) {
-    if (VurizFoundation::StringExt::truncated(text, bodyTextLimit).size() < text.size()) {
-        return VurizFoundation::StringExt::truncated(text, bodyTextLimit) + " ...";
-    }
-    return text;
-}
-
 std::string headersText(const HTTP::HTTPHeaders& headers) {
     Foundation::AnyValue::Dictionary copy;
     for (const auto& header : headers) {
@@ -81,7 +74,7 @@ std::vector<std::string> commonLines(const Exchange& exchange, Build build) {
         if (build == Build::debug) {
             if (!sent->headers.empty()) lines.push_back("- request http headers:\n" + headersText(sent->headers));
             if (sent->httpBody && exchange.request.logResponseDataToConsole()) {
-                if (auto text = render(*sent->httpBody)) lines.push_back("- request data:\n" + capped(*text));
+                if (auto text = render(*sent->httpBody)) lines.push_back("- request data:\n" + *text);
             }
         }
     }
@@ -89,7 +82,7 @@ std::vector<std::string> commonLines(const Exchange& exchange, Build build) {
         if (auto id = exchange.urlResponse->headers.value("x-request-id")) lines.push_back("- request id: " + *id);
     }
     if (build == Build::debug && exchange.responseData && exchange.request.logResponseDataToConsole()) {
-        if (auto text = render(*exchange.responseData)) lines.push_back("- response data:\n" + capped(*text));
+        if (auto text = render(*exchange.responseData)) lines.push_back("- response data:\n" + *text);
     }
     return lines;
 }

@@ -73,6 +73,11 @@ VurizNetworker::VurizNetworker(std::shared_ptr<NetworkRequestAuthenticating> aut
     retryPolicy_ = std::make_shared<RequestRetryPolicy>(retryLimit, runtimeOptions_.isRequestRetryingDisabled);
 }
 
+std::string VurizNetworker::apiBaseURL() const {
+    // A host that gave no base URL gets requests that fail as invalid URLs, as a missing switch counts as off.
+    return runtimeOptions_.apiBaseURL ? runtimeOptions_.apiBaseURL() : std::string();
+}
+
 std::shared_ptr<HTTP::RequestInterceptor> VurizNetworker::interceptorFor(const NetworkRequest& request) const {
     std::vector<std::shared_ptr<HTTP::RequestAdapter>> adapters;
     std::vector<std::shared_ptr<HTTP::RequestRetrier>> retriers;
@@ -159,7 +164,7 @@ void VurizNetworker::request(const APIEndpoint& endpoint, const HTTP::HTTPMethod
         completion(AnyNetworkResult::failure(std::move(*failure)));
         return;
     }
-    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, options, runtimeOptions_.apiBaseURL());
+    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, options, apiBaseURL());
     if (const auto* refusal = made.asFailure()) {
         completion(AnyNetworkResult::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal))));
         return;
@@ -184,7 +189,7 @@ void VurizNetworker::send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& m
         completion(NetworkResult<void>::failure(std::move(*failure)));
         return;
     }
-    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, options, runtimeOptions_.apiBaseURL());
+    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, options, apiBaseURL());
     if (const auto* refusal = made.asFailure()) {
         completion(NetworkResult<void>::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal))));
         return;
@@ -263,7 +268,7 @@ void VurizNetworker::upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod&
         return;
     }
     auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
-                                 runtimeOptions_.apiBaseURL());
+                                 apiBaseURL());
     if (const auto* refusal = made.asFailure()) {
         completion(AnyNetworkResult::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal))));
         return;
@@ -331,7 +336,7 @@ Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> VurizNetworker::st
         return R::failure(std::move(*failure));
     }
     auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
-                                 runtimeOptions_.apiBaseURL());
+                                 apiBaseURL());
     if (const auto* refusal = made.asFailure()) {
         return R::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal)));
     }

@@ -22,6 +22,11 @@ struct Delta {
     static constexpr auto codingFields() { return std::tuple{Foundation::field("text", &Delta::text)}; }
 };
 
+struct Stamped {
+    Foundation::Date at;
+    static constexpr auto codingFields() { return std::tuple{Foundation::field("at", &Stamped::at)}; }
+};
+
 std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(APIEventMessageTest, PayloadDataAddsTheEventNameUnlessTheDataHasIt) {
@@ -40,6 +45,17 @@ TEST(APIEventMessageTest, PayloadDataAddsTheEventNameUnlessTheDataHasIt) {
         const auto bytes = APIEventMessage{"delta", c.data}.payloadData("type");
         EXPECT_EQ(Foundation::JSONSerialization::jsonObject(bytes), Foundation::JSONSerialization::jsonObject(c.expected));
     }
+}
+
+// Messages decode with a default-configured decoder: a date is a number of seconds since 2001, and
+// the back end's date text is not a date.
+TEST(APIStreamEventTest, DecodesMessagesWithADefaultDecoder) {
+    const auto number = APIStreamEvent<Stamped>::from({"tick", R"({"at":60})"});
+    ASSERT_NE(number.as<APIStreamEvent<Stamped>::Event>(), nullptr);
+    EXPECT_EQ(number.as<APIStreamEvent<Stamped>::Event>()->value.at, Foundation::Date::withTimeIntervalSinceReferenceDate(60));
+    EXPECT_NE(APIStreamEvent<Stamped>::from({"tick", R"({"at":"2024-05-01T12:30:00Z"})"})
+                  .as<APIStreamEvent<Stamped>::UnrecognizedEvent>(),
+              nullptr);
 }
 
 TEST(APIStreamEventTest, MakesEventsOnlyFromDecodableMessages) {

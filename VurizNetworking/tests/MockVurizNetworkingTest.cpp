@@ -45,6 +45,16 @@ TEST(MockVurizNetworking, AnswersOfAnotherTypeFailNamingBothTypes) {
     EXPECT_EQ(mockErrorOf(result).localizedDescription(), "Handler returned String but caller expected Int.");
 }
 
+TEST(MockVurizNetworking, APlainValueServesAnOptionalCaller) {
+    auto mock = MockVurizNetworking(std::vector<Answer>{Answer::success(std::any(5)), Answer::success(std::any()),
+                                                        Answer::success(std::any(std::string("five")))});
+    EXPECT_EQ(*call<std::optional<int>>(mock)->asSuccess(), std::optional<int>(5));
+    EXPECT_EQ(*call<std::optional<int>>(mock)->asSuccess(), std::nullopt);
+    const auto wrongType = *call<std::optional<int>>(mock);
+    EXPECT_EQ(dynamic_cast<const Foundation::NSError&>(*wrongType.asFailure()->underlyingError()).localizedDescription(),
+              "Handler returned String but caller expected Optional<Int>.");
+}
+
 TEST(MockVurizNetworking, BytesAreDecodedForTypedCallersAndReturnedAsIsForData) {
     const Bytes json{'4', '2'};
     auto mock = MockVurizNetworking(std::vector<Answer>{Answer::success(std::any(json)), Answer::success(std::any(json)),

@@ -40,7 +40,7 @@ TEST(NetworkLogText, ReleaseEntriesShowNoHeadersOrBodiesAndFilterTheQuery) {
               "- request id: r-1");
 }
 
-TEST(NetworkLogText, DebugEntriesMaskCredentialsAndCapBodies) {
+TEST(NetworkLogText, DebugEntriesMaskCredentialsAndShowWholeBodies) {
     Parts parts;
     parts.body = bytes(std::string(1001, 'a'));
     const auto r = request();
@@ -51,12 +51,8 @@ TEST(NetworkLogText, DebugEntriesMaskCredentialsAndCapBodies) {
     EXPECT_EQ(text.find("\"t\""), std::string::npos);
     EXPECT_NE(text.find("<redacted>"), std::string::npos);
     EXPECT_NE(text.find("- request data:\n"), std::string::npos);
-    EXPECT_NE(text.find("- response data:\n" + std::string(1000, 'a') + " ..."), std::string::npos);
-
-    parts.body = bytes(std::string(1000, 'b'));
-    const Exchange exact{*r, parts.sent, parts.response, parts.body, 1};
-    const auto whole = successEntry(exact, Build::debug);
-    EXPECT_TRUE(whole.ends_with("- response data:\n" + std::string(1000, 'b')));
+    // Debug builds are for the developer at the desk: bodies are written whole, however long.
+    EXPECT_TRUE(text.ends_with("- response data:\n" + std::string(1001, 'a')));
 
     const auto quiet = request(false);
     const Exchange withoutBodies{*quiet, parts.sent, parts.response, parts.body, 1};

@@ -335,5 +335,13 @@ TEST_F(VurizNetworkerDeathTest, RefusesToRunUnderUnitTests) {
         "\\(e.g. MockVurizNetworking\\) instead of using the live VurizNetworker.");
 }
 
+TEST_F(VurizNetworkerTest, AMissingBaseURLFailsTheRequestInsteadOfThrowing) {
+    VurizNetworker::Environment environment;
+    environment.isRunningUnitTests = [] { return false; };
+    networker = VurizNetworker::create(authenticator, errorHandler, NetworkRuntimeOptions{}, environment);
+    const auto result = greet(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get());
+    EXPECT_TRUE(result.isFailure());
+}
+
 }  // namespace
 }  // namespace VurizNetworking

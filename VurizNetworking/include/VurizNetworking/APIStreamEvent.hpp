@@ -3,8 +3,9 @@
 // `APIEventMessage` is one raw event: its name (`type`) and its data text (`message`, usually a JSON
 // document). A caller's event type `T` is made from a message by `decodeEventMessage<T>`: a type
 // with its own `static std::optional<T> decode(const APIEventMessage&)` decides itself (the message
-// type returns itself); any other type is decoded from the data text as JSON with the product's
-// decoder (dates read as everywhere else in the app), and a failure gives nothing. `APIStreamEvent<T>`
+// type returns itself); any other type is decoded from the data text as JSON with a new JSON decoder
+// in its default configuration (a date is a number of seconds since 2001-01-01, not the back end's
+// date text), and a failure gives nothing. `APIStreamEvent<T>`
 // is one element of a typed stream: opened, an event (with its raw message), an unrecognised
 // message, an error (last element) or closed (last element). `APIEventSourceHandlers` bundles the
 // four callbacks of the callback form. `EventStreamRefusal` is the error of a stream the server
@@ -25,7 +26,7 @@
 #include <vector>
 
 #include "Foundation/NSError.h"
-#include "VurizFoundation/VurizJSONCoding.h"
+#include "Foundation/JSONDecoder.h"
 
 namespace VurizNetworking {
 
@@ -59,7 +60,7 @@ std::optional<T> decodeEventMessage(const APIEventMessage& eventMessage) {
         return T::decode(eventMessage);
     } else {
         try {
-            return VurizFoundation::VurizJSONCoding::makeDecoder().template decode<T>(std::string_view(eventMessage.message));
+            return Foundation::JSONDecoder().template decode<T>(std::string_view(eventMessage.message));
         } catch (const std::exception&) {
             return std::nullopt;
         }

@@ -4,7 +4,9 @@
 //
 // `unqualifiedTypeName` gives the names the networking layer shows in its messages: "String",
 // "Int", "Double", "Bool", "Data" for bytes, "Optional<Any>" for an absent value, and the plain
-// class name (namespaces and template arguments removed) for anything else. Pure; thread-safe.
+// class name (namespaces and template arguments removed) for anything else; an expected optional is
+// named "Optional<" + its wrapped type's name + ">" ("Optional<Int>"). A present value of the
+// wrapped type counts as a value of the optional. Pure; thread-safe.
 //
 //   auto expected = ExpectedType::of<Lesson>();   // expected.name == "Lesson"
 #pragma once
@@ -43,6 +45,8 @@ struct ExpectedType {
     std::function<std::any(std::span<const std::uint8_t>, const Foundation::JSONDecoder&)> decode;
     // The absent value of an optional type; empty for every other type.
     std::function<std::any()> absentValue;
+    // For an optional type: `value` as the optional when it holds the wrapped type, else nothing.
+    std::function<std::optional<std::any>(const std::any& value)> wrappingValue;
 
     template <typename T>
     static ExpectedType of() {
@@ -59,7 +63,13 @@ struct ExpectedType {
             };
         }
         if constexpr (detail::IsOptional<T>::value) {
+            using Wrapped = typename T::value_type;
+            expected.name = "Optional<" + unqualifiedTypeName(typeid(Wrapped)) + ">";
             expected.absentValue = [] { return std::any(T{}); };
+            expected.wrappingValue = [](const std::any& value) -> std::optional<std::any> {
+                if (const auto* wrapped = std::any_cast<Wrapped>(&value)) return std::any(T{*wrapped});
+                return std::nullopt;
+            };
         }
         return expected;
     }

@@ -6,8 +6,9 @@
 // personal query items ("email", "username", "name", "password", "token", "phone", any case) shown
 // as "[Filtered]", the server's "x-request-id", and, for failures, the error's detailed
 // description (the exchange's URLs in it filtered the same way). Debug builds add the request's headers (with "x-access-token" and "Authorization"
-// shown as "<redacted>") and, when the request allows it, the request and response bodies, at most
-// 1000 characters each (longer ones end in " ..."). Release builds never show headers or bodies.
+// shown as "<redacted>") and, when the request allows it, the request and response bodies, whole.
+// Release builds never show headers or bodies: bodies may hold personal data, so they stay out of
+// logs that leave the developer's machine.
 // The decoding warning names the filtered URL. Pure functions; thread-safe; never fail (a part that
 // cannot be rendered is left out).
 //
@@ -53,9 +54,6 @@ enum class FailureKind {
     cancelled,  // the caller cancelled it
     failed,     // anything else
 };
-
-// The longest body text shown, in characters.
-inline constexpr std::size_t bodyTextLimit = 1000;
 
 // Returns the entry of a successful exchange.
 std::string successEntry(const Exchange& exchange, Build build);

@@ -2,7 +2,8 @@
 //
 // Four closures, each callable from any thread and called every time its answer is needed (per
 // request, per retry decision, per log line), never cached, so the app can change its answers
-// while it runs. There are no defaults: the host supplies all four.
+// while it runs. The host supplies them; one left out counts as off (no base URL: every endpoint
+// request fails as an invalid URL), never as a crash.
 //
 //   NetworkRuntimeOptions options{.apiBaseURL = [&] { return paths.apiBaseURL(); }, …};
 #pragma once

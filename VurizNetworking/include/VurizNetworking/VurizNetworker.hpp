@@ -128,6 +128,8 @@ private:
                                                                                 APIVersion version, bool retries,
                                                                                 const RequestParameters& parameters) const;
     EventSourceProvider eventSourceProvider() const;
+    // Returns the runtime options' base URL, or an empty one when the host gave none.
+    std::string apiBaseURL() const;
     std::shared_ptr<HTTP::RequestInterceptor> interceptorFor(const NetworkRequest& request) const;
 
     std::shared_ptr<HTTP::Session> session_;
