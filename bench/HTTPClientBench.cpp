@@ -1,83 +1,251 @@
-// Small GET requests over one kept-alive loopback connection: the HTTP client's session against libcurl's
-// multi interface driven directly (one reused easy handle), both talking to the same in-process server.
-// Time is wall-clock per request; CPU is the whole process's (client, its transfer thread and the
-// server), so the two rows differ by the client's own overhead.
+// The HTTP client against a plain libcurl easy-interface loop (one reused handle), in one run, both
+// talking to the same loopback server: small GETs over a kept-alive connection (requests per second
+// and client CPU per request) and one 100 MiB download (throughput, and the peak resident memory of
+// our download against the body's size).
+//
+// The server is this program's own minimal HTTP/1.1 responder (one thread per connection, fixed
+// uncompressed answers written from static memory), so it costs little per request and its CPU is
+// measured on its own threads and taken out of the client's figures; both sides are reported.
+// Our requests complete on the caller's queue: the bench thread runs the main queue, so each request
+// hands its completion over once.
 //   cmake --build --preset release --target HTTPClientBench && build/release/bench/HTTPClientBench
-#include <benchmark/benchmark.h>
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <future>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "Dispatch/SerialQueue.h"
+#include "Dispatch/MainQueue.h"
 #include "HTTP/Session.h"
-#include "HTTP/Testing/TestServer.h"
 
 namespace {
 
-HTTP::Testing::TestServer& server() {
-    static auto* instance = [] {
-        auto* s = new HTTP::Testing::TestServer();
-        s->server().set_keep_alive_max_count(100'000'000);
-        s->server().set_tcp_nodelay(true);  // no Nagle delay between the head and the body
-        s->server().Get("/small", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(R"({"ok":true})", "application/json");
-        });
-        s->start();
-        return s;
-    }();
-    return *instance;
+constexpr std::size_t largeBodyBytes = std::size_t{100} << 20;
+constexpr int smallRequests = 20'000;
+constexpr int rounds = 5;  // best of, for every figure
+
+double cpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void SessionSmallGet(benchmark::State& state) {
-    auto session = HTTP::Session::create();
-    auto queue = Dispatch::SerialQueue::create("bench");
-    const auto url = server().url("/small");
-    for (auto _ : state) {
-        std::promise<bool> done;
-        session->request(url)->validate()->responseData(queue, {}, [&done](HTTP::DataResponse response) {
-            done.set_value(response.result.isSuccess());
-        });
-        if (!done.get_future().get()) state.SkipWithError("request failed");
+// The loopback server: answers GET /small with an 11-byte JSON body and GET /large with 100 MiB.
+class Server {
+public:
+    Server() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 16);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        chunk_.assign(std::size_t{1} << 20, 'x');
+        std::thread([this] { accept(); }).detach();
     }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(SessionSmallGet)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3);
+    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // CPU seconds the server's connection threads have used so far.
+    double cpu() const { return static_cast<double>(cpuNanoseconds_.load()) / 1e9; }
 
-std::size_t discard(char*, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(size * count, ' ');
+private:
+    void accept() {
+        for (;;) {
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::thread([this, connection] { serve(connection); }).detach();
+        }
+    }
+
+    void serve(int connection) {
+        const int on = 1;
+        setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        static const std::string small =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 11\r\n\r\n{\"ok\":true}";
+        const std::string largeHead = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                                      std::to_string(largeBodyBytes) + "\r\n\r\n";
+        std::string pending;
+        char buffer[8192];
+        double last = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        for (;;) {
+            const ssize_t n = read(connection, buffer, sizeof buffer);
+            if (n <= 0) break;
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (auto end = pending.find("\r\n\r\n"); end != std::string::npos; end = pending.find("\r\n\r\n")) {
+                const bool large = pending.compare(0, 11, "GET /large ") == 0;
+                pending.erase(0, end + 4);
+                if (!large) {
+                    writeAll(connection, small.data(), small.size());
+                } else {
+                    writeAll(connection, largeHead.data(), largeHead.size());
+                    for (std::size_t sent = 0; sent < largeBodyBytes; sent += chunk_.size()) {
+                        writeAll(connection, chunk_.data(), chunk_.size());
+                    }
+                }
+            }
+            const double now = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            cpuNanoseconds_ += static_cast<std::int64_t>((now - last) * 1e9);
+            last = now;
+        }
+        close(connection);
+    }
+
+    static void writeAll(int connection, const char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = write(connection, data, size);
+            if (n <= 0) return;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::string chunk_;
+    std::atomic<std::int64_t> cpuNanoseconds_{0};
+};
+
+struct Measure {
+    double seconds = 0;
+    double clientCpu = 0;  // process CPU minus the server's
+    double serverCpu = 0;
+};
+
+template <typename F>
+Measure measure(const Server& server, F run) {
+    const double serverBefore = server.cpu();
+    const double cpuBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double serverCpu = server.cpu() - serverBefore;
+    return {seconds, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore - serverCpu, serverCpu};
+}
+
+Measure best(const std::vector<Measure>& all) {
+    return *std::min_element(all.begin(), all.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+}
+
+// Our session: one request at a time, its completion run by this thread's main queue.
+bool sessionGet(HTTP::Session& session, const std::string& url, std::size_t* bodySize = nullptr) {
+    bool ok = false;
+    session.request(url)->validate()->responseData(Dispatch::mainQueue(), {}, [&](HTTP::DataResponse response) {
+        ok = response.result.isSuccess();
+        if (bodySize && ok) *bodySize = response.result.asSuccess()->size();
+        Dispatch::MainQueue::shared()->stop();
+    });
+    Dispatch::MainQueue::shared()->run();
+    return ok;
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* body) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(body);
+    bytes->insert(bytes->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
     return size * count;
 }
 
-void CurlMultiSmallGet(benchmark::State& state) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURLM* multi = curl_multi_init();
-    CURL* easy = curl_easy_init();
-    const auto url = server().url("/small");
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    for (auto _ : state) {
-        body.clear();
-        curl_multi_add_handle(multi, easy);
-        int running = 1;
-        while (running) {
-            curl_multi_perform(multi, &running);
-            if (running) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->data.result != CURLE_OK) state.SkipWithError("request failed");
-        }
-        curl_multi_remove_handle(multi, easy);
+// libcurl's easy interface, as a plain program would use it: one handle, reused.
+class CurlLoop {
+public:
+    CurlLoop() {
+        easy_ = curl_easy_init();
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
     }
-    curl_easy_cleanup(easy);
-    curl_multi_cleanup(multi);
-    state.SetItemsProcessed(state.iterations());
+    ~CurlLoop() { curl_easy_cleanup(easy_); }
+    bool get(const std::string& url, std::size_t* bodySize = nullptr) {
+        body_.clear();
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        const bool ok = curl_easy_perform(easy_) == CURLE_OK;
+        if (bodySize) *bodySize = body_.size();
+        std::vector<std::uint8_t>().swap(body_);
+        return ok;
+    }
+
+private:
+    CURL* easy_ = nullptr;
+    std::vector<std::uint8_t> body_;
+};
+
+// Peak resident memory since the last reset, in bytes.
+std::size_t peakResident() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    }
+    return 0;
 }
-BENCHMARK(CurlMultiSmallGet)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3);
+void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void figure(const char* name, double ours, const char* unit, double theirs) {
+    std::printf("%s: ours %.1f %s, libcurl %.1f %s, ratio %.2f\n", name, ours, unit, theirs, unit, ours / theirs);
+}
 
 }  // namespace
+
+int main() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    Dispatch::MainQueue::shared();  // this thread is the main thread
+    Server server;
+    auto session = HTTP::Session::create();
+    CurlLoop curl;
+    const auto small = server.url("/small");
+    const auto large = server.url("/large");
+    sessionGet(*session, small);  // connect both before measuring
+    curl.get(small);
+
+    std::vector<Measure> oursSmall, curlSmall;
+    for (int round = 0; round < rounds; ++round) {
+        oursSmall.push_back(measure(server, [&] {
+            for (int i = 0; i < smallRequests; ++i) {
+                if (!sessionGet(*session, small)) std::fprintf(stderr, "a request failed\n");
+            }
+        }));
+        curlSmall.push_back(measure(server, [&] {
+            for (int i = 0; i < smallRequests; ++i) {
+                if (!curl.get(small)) std::fprintf(stderr, "a request failed\n");
+            }
+        }));
+    }
+    const Measure ours = best(oursSmall), theirs = best(curlSmall);
+
+    std::vector<Measure> oursLarge, curlLarge;
+    std::size_t peak = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::size_t size = 0;
+        resetPeakResident();
+        oursLarge.push_back(measure(server, [&] {
+            if (!sessionGet(*session, large, &size) || size != largeBodyBytes) std::fprintf(stderr, "the download failed\n");
+        }));
+        peak = std::max(peak, peakResident());
+        curlLarge.push_back(measure(server, [&] {
+            if (!curl.get(large, &size) || size != largeBodyBytes) std::fprintf(stderr, "the download failed\n");
+        }));
+    }
+    const Measure oursDownload = best(oursLarge), curlDownload = best(curlLarge);
+
+    std::printf("server CPU per small request: ours %.2f us, libcurl %.2f us\n",
+                ours.serverCpu / smallRequests * 1e6, theirs.serverCpu / smallRequests * 1e6);
+    figure("small GET rate", smallRequests / ours.seconds, "req/s", smallRequests / theirs.seconds);
+    figure("small GET client CPU", ours.clientCpu / smallRequests * 1e6, "us/req", theirs.clientCpu / smallRequests * 1e6);
+    figure("100 MiB download", largeBodyBytes / oursDownload.seconds / 1e6, "MB/s", largeBodyBytes / curlDownload.seconds / 1e6);
+    std::printf("100 MiB download peak resident: ours %.1f MB, body %.1f MB, ratio %.2f\n", peak / 1e6,
+                largeBodyBytes / 1e6, static_cast<double>(peak) / largeBodyBytes);
+    return 0;
+}

@@ -1,13 +1,20 @@
 #!/bin/sh
-# Compares the event-stream parser with npm eventsource-parser on one recorded 50 MB stream.
+# Compares the event-stream parser (UTF-8 decoding included) with npm eventsource-parser 3.x (fed
+# through a streaming TextDecoder, as a browser-side user runs it) on one recorded-style 50 MB stream
+# in 16 KiB feeds, best of 5 each, and prints the figure line.
 # Usage: bench/event_stream_bench.sh   (after `cmake --build --preset release --target EventStreamParserBench`)
+# The npm package is installed outside the repository, in $ESBENCH_DIR (default /tmp/esbench).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../build/release}
+peer=${ESBENCH_DIR:-/tmp/esbench}
 file=${TMPDIR:-/tmp}/vuriz-event-stream.txt
 python3 "$here/event_stream_generate.py" "$file" 50
-[ -d "$here/eventsource-parser/node_modules" ] || (cd "$here/eventsource-parser" && npm install --no-audit --no-fund >/dev/null)
-ours=$(VURIZ_EVENT_STREAM_FILE="$file" "$build/bench/EventStreamParserBench" --benchmark_format=csv 2>/dev/null |
-  awk -F, '/BM_ParseRecordedStream/ { printf "%.1f", $6 / 1e6 }')
-theirs=$(node "$here/eventsource-parser/bench.mjs" "$file" | awk '{ print $2 }')
-echo "ours MB/s $ours  eventsource-parser MB/s $theirs  ratio $(awk "BEGIN { printf \"%.1f\", $ours / $theirs }")"
+mkdir -p "$peer"
+cp "$here/eventsource-parser/package.json" "$here/eventsource-parser/bench.mjs" "$peer/"
+[ -d "$peer/node_modules/eventsource-parser" ] || (cd "$peer" && npm install --no-audit --no-fund >/dev/null)
+ours=$(VURIZ_EVENT_STREAM_FILE="$file" "$build/bench/EventStreamParserBench" --benchmark_format=csv \
+  --benchmark_repetitions=5 2>/dev/null |
+  awk -F, '/^"?BM_ParseRecordedStream/ && !/_(mean|median|stddev|cv)/ { if ($6 > best) best = $6 } END { printf "%.1f", best / 1e6 }')
+theirs=$(node "$peer/bench.mjs" "$file" | awk '{ print $2 }')
+echo "event-stream parsing: ours $ours MB/s, eventsource-parser $theirs MB/s, ratio $(awk "BEGIN { printf \"%.2f\", $ours / $theirs }")"

@@ -139,8 +139,10 @@ void VurizNetworker::perform(std::shared_ptr<NetworkRequest> request, const APIM
                 completion(NetworkResult<Bytes>::failure(NetworkError::fromClientFailure(*failure, response.data)));
                 return;
             }
-            self->logSuccess(*request, response.request, response.response, response.data, duration);
-            completion(NetworkResult<Bytes>::success(*response.result.asSuccess()));
+            // The response is this handler's own copy: its body moves on rather than being copied.
+            std::optional<Bytes> body(std::move(const_cast<Bytes&>(*response.result.asSuccess())));
+            self->logSuccess(*request, response.request, response.response, body, duration);
+            completion(NetworkResult<Bytes>::success(std::move(*body)));
         });
 }
 

@@ -446,9 +446,11 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void onSettings(const HTTP::DataResponse& response) {
         const int status = response.response ? response.response->statusCode : 0;
         std::optional<AnyValue::Dictionary> fresh;
-        if (status >= 200 && status < 300 && response.data) {
+        // A successful body is the result's value; a failed one is `data`.
+        const auto* body = response.result.asSuccess() ? response.result.asSuccess() : (response.data ? &*response.data : nullptr);
+        if (status >= 200 && status < 300 && body) {
             try {
-                const std::string text(response.data->begin(), response.data->end());
+                const std::string text(body->begin(), body->end());
                 const AnyValue json = Foundation::JSONSerialization::jsonObject(text);
                 if (const auto* d = json.asDictionary()) fresh = *d;
             } catch (const std::exception&) {

@@ -32,19 +32,21 @@ void finish(const ImplPtr& impl, std::optional<HTTPClientError> error) {
         if (error) impl->error = error;
         if (!impl->requests.empty()) response.request = impl->requests.back();
         response.response = impl->response;
-        response.data = impl->data;
         response.duration = std::chrono::duration<double>(std::chrono::steady_clock::now() - impl->startTime).count();
         using R = Foundation::Result<std::vector<std::uint8_t>, HTTPClientError>;
         if (error) {
             response.result = R::failure(*error);
+            response.data = std::move(impl->data);
         } else if (!impl->data || impl->data->empty()) {
             const bool emptyAllowed =
                 (impl->response && impl->options.emptyResponseCodes.contains(impl->response->statusCode)) ||
                 (response.request && impl->options.emptyRequestMethods.contains(response.request->method));
             response.result = emptyAllowed ? R::success({}) : R::failure(HTTPClientError::inputDataNilOrZeroLength());
+            if (!emptyAllowed) response.data = std::move(impl->data);
         } else {
-            response.result = R::success(*impl->data);
+            response.result = R::success(std::move(*impl->data));
         }
+        impl->data.reset();
         completion = std::move(impl->completion);
         queue = impl->completionQueue;
         cleanup = std::move(impl->cleanup);
@@ -54,8 +56,8 @@ void finish(const ImplPtr& impl, std::optional<HTTPClientError> error) {
     }
     if (cleanup) cleanup();
     if (completion && queue) {
-        queue->async([completion = std::move(completion), response = std::move(response), keepAlive] {
-            completion(response);
+        queue->async([completion = std::move(completion), response = std::move(response), keepAlive]() mutable {
+            completion(std::move(response));
         });
     }
 }
@@ -138,11 +140,9 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
         handleFailure(impl, HTTPClientError::sessionTaskFailed(urlError(Foundation::URLError::Code::badServerResponse, sent.url)));
         return;
     }
-    std::vector<std::uint8_t> body;
-    {
-        std::lock_guard lock(impl->mutex);
-        if (impl->data) body = *impl->data;
-    }
+    // Only this transfer's completion writes the body, so it is read in place, without the lock.
+    static const std::vector<std::uint8_t> noBody;
+    const std::vector<std::uint8_t>& body = impl->data ? *impl->data : noBody;
     for (const auto& validator : validators) {
         if (auto failure = validator(sent, *outcome.response, body)) {
             handleFailure(impl, std::move(*failure));

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
+
+#include "HTTP/HTTPHeaders.h"
 
 namespace HTTP::detail {
 namespace {
@@ -45,6 +48,7 @@ struct Transfer {
     std::uint64_t maximumBytes = 0;
     TransferStream stream;
     std::uint64_t streamedBytes = 0;
+    std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool announced = false;
 
     // Hands the handle back to `pool` for reuse (reset to defaults) instead of freeing it.
@@ -79,7 +83,13 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         transfer->outcome.tooLarge = true;
         return 0;  // ends the transfer with a write error
     }
-    transfer->outcome.body.insert(transfer->outcome.body.end(), data, data + n);
+    auto& body = transfer->outcome.body;
+    // The whole body at once when the head announced its length, so it grows without copies.
+    if (body.empty() && transfer->expectedBytes > n && transfer->expectedBytes <= transfer->maximumBytes) {
+        body.reserve(static_cast<std::size_t>(transfer->expectedBytes));
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    body.insert(body.end(), bytes, bytes + n);
     return n;
 }
 
@@ -97,6 +107,7 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         }
         transfer->response = std::move(response);
         transfer->outcome.body.clear();
+        transfer->expectedBytes = 0;
     } else if (transfer->response && line.empty()) {
         // The end of a head: announce it to a stream unless more heads follow.
         const int status = transfer->response->statusCode;
@@ -110,6 +121,9 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         if (colon != std::string_view::npos) {
             std::string name(trim(line.substr(0, colon)));
             std::string value(trim(line.substr(colon + 1)));
+            if (equalsIgnoringCase(name, "Content-Length")) {
+                transfer->expectedBytes = std::strtoull(value.c_str(), nullptr, 10);
+            }
             auto& headers = transfer->response->headers;
             if (auto existing = headers.value(name)) value = *existing + ", " + value;
             headers.add(std::move(name), std::move(value));

@@ -40,7 +40,8 @@ struct DataResponse {
     std::optional<URLRequest> request;
     // The last response, if one arrived.
     std::optional<HTTPURLResponse> response;
-    // The body of the last response, if one arrived.
+    // The body of the last response, if one arrived and the request failed. On success the body is
+    // the result's value instead: a body is held once, never copied.
     std::optional<std::vector<std::uint8_t>> data;
     // The body, or why the request failed.
     Foundation::Result<std::vector<std::uint8_t>, HTTPClientError> result =
@@ -101,7 +102,8 @@ public:
     // Adds a validation of the status code against `acceptableStatusCodes`.
     std::shared_ptr<DataRequest> validate(std::set<int> acceptableStatusCodes);
 
-    // Starts the request and calls `completion` on `queue` once it finished. An empty body is a
+    // Starts the request and calls `completion` on `queue` once it finished (the one hand-off of the
+    // response; the body moves from the transfer into the response without a copy). An empty body is a
     // success only for the codes and methods `options` allow; otherwise the result is
     // responseSerializationFailed. May be called once per request.
     void responseData(std::shared_ptr<Dispatch::Queue> queue, DataResponseOptions options,
