@@ -182,12 +182,12 @@ private:
     std::vector<std::uint8_t> body_;
 };
 
-// Peak resident memory since the last reset, in bytes.
-std::size_t peakResident() {
+// The process's resident memory ("VmRSS:") or its peak since the last reset ("VmHWM:"), in bytes.
+std::size_t resident(const char* field = "VmHWM:") {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) * 1024;
     }
     return 0;
 }
@@ -226,14 +226,16 @@ int main() {
     const Measure ours = best(oursSmall), theirs = best(curlSmall);
 
     std::vector<Measure> oursLarge, curlLarge;
-    std::size_t peak = 0;
+    std::size_t peak = 0, growth = 0;
     for (int round = 0; round < rounds; ++round) {
         std::size_t size = 0;
         resetPeakResident();
+        const std::size_t before = resident("VmRSS:");
         oursLarge.push_back(measure(server, [&] {
             if (!sessionGet(*session, large, &size) || size != largeBodyBytes) std::fprintf(stderr, "the download failed\n");
         }));
-        peak = std::max(peak, peakResident());
+        peak = std::max(peak, resident());
+        growth = std::max(growth, resident() - before);
         curlLarge.push_back(measure(server, [&] {
             if (!curl.get(large, &size) || size != largeBodyBytes) std::fprintf(stderr, "the download failed\n");
         }));
@@ -245,7 +247,10 @@ int main() {
     figure("small GET rate", smallRequests / ours.seconds, "req/s", smallRequests / theirs.seconds);
     figure("small GET client CPU", ours.clientCpu / smallRequests * 1e6, "us/req", theirs.clientCpu / smallRequests * 1e6);
     figure("100 MiB download", largeBodyBytes / oursDownload.seconds / 1e6, "MB/s", largeBodyBytes / curlDownload.seconds / 1e6);
+    // The process's whole peak (server, libcurl and the bench included), and what our download added to it.
     std::printf("100 MiB download peak resident: ours %.1f MB, body %.1f MB, ratio %.2f\n", peak / 1e6,
                 largeBodyBytes / 1e6, static_cast<double>(peak) / largeBodyBytes);
+    std::printf("100 MiB download resident growth: ours %.1f MB, body %.1f MB, ratio %.2f\n", growth / 1e6,
+                largeBodyBytes / 1e6, static_cast<double>(growth) / largeBodyBytes);
     return 0;
 }
