@@ -173,10 +173,10 @@ TEST_F(EventSourceTest, LetsGoOfItsHandlerOnceStoppedOrEnded) {
         auto source = HTTP::EventSource::create({.handler = handler, .url = server.url(serverEnds ? "/ended" : "/events")});
         source->start();
         gate.open();
-        EXPECT_EQ(handler->waitFor(2), (std::vector<std::string>{"opened", "comment keep-alive"}));
         if (serverEnds) {
-            EXPECT_EQ(handler->waitFor(3).back(), "closed");
+            EXPECT_EQ(handler->waitFor(3), (std::vector<std::string>{"opened", "comment keep-alive", "closed"}));
         } else {
+            EXPECT_EQ(handler->waitFor(2), (std::vector<std::string>{"opened", "comment keep-alive"}));
             source->stop();
         }
         handler.reset();
