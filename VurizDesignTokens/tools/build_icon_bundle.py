@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_icons import ENUMS, kebab  # noqa: E402
+from generator_support import rows  # noqa: E402  (on the path generate_icons sets)
 import icon_art  # noqa: E402
 
 INTENT = {"ui": "template", "brand": "original", "illustrations": "original"}
@@ -27,31 +28,26 @@ def main():
     os.makedirs(assets)
     with open(os.path.join(assets, "Contents.json"), "w", encoding="utf-8") as f:
         json.dump({"info": {"author": "vuriz", "version": 1}}, f)
-    with open(tsv, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            key, name, override = line.split("\t")
-            prefix = ENUMS[key][1]
-            raw = override or prefix + kebab(name)
-            folder = os.path.join(assets, raw + ".imageset")
-            os.makedirs(folder)
-            drawn = os.path.join(artwork, raw + ".svg")
-            if os.path.exists(drawn):
-                shutil.copyfile(drawn, os.path.join(folder, raw + ".svg"))
-            else:
-                svg = icon_art.draw(raw)
-                if svg is None:
-                    sys.exit(f"build_icon_bundle.py: no artwork for {raw}")
-                with open(os.path.join(folder, raw + ".svg"), "w", encoding="utf-8") as out:
-                    out.write(svg)
-            contents = {"images": [{"idiom": "universal", "filename": raw + ".svg"}],
-                        "info": {"author": "vuriz", "version": 1},
-                        "properties": {"template-rendering-intent": INTENT[key],
-                                       "preserves-vector-representation": True}}
-            with open(os.path.join(folder, "Contents.json"), "w", encoding="utf-8") as out:
-                json.dump(contents, out)
+    for _, (key, name, override) in rows(tsv):
+        prefix = ENUMS[key][1]
+        raw = override or prefix + kebab(name)
+        folder = os.path.join(assets, raw + ".imageset")
+        os.makedirs(folder)
+        drawn = os.path.join(artwork, raw + ".svg")
+        if os.path.exists(drawn):
+            shutil.copyfile(drawn, os.path.join(folder, raw + ".svg"))
+        else:
+            svg = icon_art.draw(raw)
+            if svg is None:
+                sys.exit(f"build_icon_bundle.py: no artwork for {raw}")
+            with open(os.path.join(folder, raw + ".svg"), "w", encoding="utf-8") as out:
+                out.write(svg)
+        contents = {"images": [{"idiom": "universal", "filename": raw + ".svg"}],
+                    "info": {"author": "vuriz", "version": 1},
+                    "properties": {"template-rendering-intent": INTENT[key],
+                                   "preserves-vector-representation": True}}
+        with open(os.path.join(folder, "Contents.json"), "w", encoding="utf-8") as out:
+            json.dump(contents, out)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,11 @@ from the rule, its raw value. The rule: the enumeration's prefix, then the case 
 (split before every upper-case letter and before and after every run of digits, lower-cased, joined
 with hyphens). The generator checks the counts and that all raw values are distinct.
 """
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+from generator_support import rows  # noqa: E402
 
 ENUMS = {
     "ui": ("VurizIcon", "vad-ui-", 308),
@@ -41,24 +45,19 @@ def main():
     tsv, out = sys.argv[1:]
     cases = {key: [] for key in ENUMS}
     raw_values = set()
-    with open(tsv, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 3 or fields[0] not in ENUMS or not fields[1].isidentifier():
-                fail(f"{tsv}:{number}: expected enum, case and optional raw value")
-            key, name, override = fields
-            raw = override or ENUMS[key][1] + kebab(name)
-            if not raw.startswith(ENUMS[key][1]):
-                fail(f"{tsv}:{number}: {raw} lacks the prefix {ENUMS[key][1]}")
-            if raw in raw_values:
-                fail(f"{tsv}:{number}: raw value {raw} repeats")
-            if any(name == n for n, _ in cases[key]):
-                fail(f"{tsv}:{number}: case {name} repeats")
-            raw_values.add(raw)
-            cases[key].append((name, raw))
+    for number, fields in rows(tsv):
+        if len(fields) != 3 or fields[0] not in ENUMS or not fields[1].isidentifier():
+            fail(f"{tsv}:{number}: expected enum, case and optional raw value")
+        key, name, override = fields
+        raw = override or ENUMS[key][1] + kebab(name)
+        if not raw.startswith(ENUMS[key][1]):
+            fail(f"{tsv}:{number}: {raw} lacks the prefix {ENUMS[key][1]}")
+        if raw in raw_values:
+            fail(f"{tsv}:{number}: raw value {raw} repeats")
+        if any(name == n for n, _ in cases[key]):
+            fail(f"{tsv}:{number}: case {name} repeats")
+        raw_values.add(raw)
+        cases[key].append((name, raw))
     for key, (type_name, _, count) in ENUMS.items():
         if len(cases[key]) != count:
             fail(f"{tsv}: {len(cases[key])} cases of {type_name}, expected {count}")

@@ -7,9 +7,11 @@ Usage: generate_tokens.py colors|text-styles|shadows data.tsv members.inc catalo
 Each token's name spells its values; the generator re-derives every name from the values and fails
 on any mismatch (typos, wrong Alt numbering, wrong counts), so the data file stays the one source.
 """
+import os
 import sys
 
-from catalogue_data import rows, with_alt
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+from generator_support import rows, with_alt  # noqa: E402
 
 COLOR_COUNT = 152
 TEXT_STYLE_COUNT = 20

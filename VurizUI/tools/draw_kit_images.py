@@ -15,7 +15,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "VurizDesignTokens", "tools"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "cmake"))
 import icon_art  # noqa: E402
+from generator_support import rows  # noqa: E402
 from icon_art import (BUBBLE, BOOK_OPEN, Icon, SPEAKER, arc, circle, circular_arrow, dot, glyph, line,  # noqa: E402
                       poly, rect, sparkle_path)
 
@@ -144,11 +146,9 @@ DRAWINGS = {
 def main():
     tsv, assets = sys.argv[1:]
     names = []
-    with open(tsv, encoding="utf-8") as f:
-        for line_text in f:
-            fields = line_text.rstrip("\n").split("\t")
-            if len(fields) == 2 and fields[0] == "image":
-                names.append(fields[1])
+    for _, fields in rows(tsv):
+        if len(fields) == 2 and fields[0] == "image":
+            names.append(fields[1])
     missing = [n for n in names if n not in DRAWINGS]
     if missing:
         sys.exit("draw_kit_images.py: no drawing for " + ", ".join(missing))

@@ -19,8 +19,8 @@ import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "VurizDesignTokens", "tools"))
-from catalogue_data import rows, with_alt  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake"))
+from generator_support import rows, with_alt  # noqa: E402
 
 BASE_COUNT = 59
 ENTRY_COUNT = 72
