@@ -12,6 +12,7 @@
 #include "Dispatch/SerialQueue.h"
 #include "HTTP/Session.h"
 #include "HTTP/Testing/TestServer.h"
+#include "TestSupport/Eventually.h"
 #include "support/TestErrors.hpp"
 
 namespace VurizNetworking {
@@ -21,6 +22,7 @@ using Code = Foundation::URLError::Code;
 using HTTP::RetryResult;
 using testing::ClientFailure;
 using testing::urlError;
+using ::TestSupport::eventually;
 
 struct Lines {
     std::vector<std::string> warnings;
@@ -216,14 +218,6 @@ class RequestRetryPolicySession : public ::testing::Test {
             request->cancel();
         }
         return future.get();
-    }
-    bool eventually(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
     }
 
     std::shared_ptr<Dispatch::ManualScheduler> clock = std::make_shared<Dispatch::ManualScheduler>();

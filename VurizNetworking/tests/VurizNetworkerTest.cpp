@@ -9,6 +9,7 @@
 #include "Dispatch/Scheduler.h"
 #include "Foundation/URLError.h"
 #include "HTTP/Testing/TestServer.h"
+#include "TestSupport/Eventually.h"
 
 namespace VurizNetworking {
 namespace {
@@ -69,16 +70,7 @@ T await(std::function<void(std::function<void(T)>)> start) {
     return future.get();
 }
 
-// Waits until `condition` holds; false after 20 seconds (a watchdog, not a timing).
-template <typename F>
-bool eventually(F condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+using ::TestSupport::eventually;
 
 class VurizNetworkerTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "Foundation/DecodingError.h"
 #include "Foundation/JSONDecoder.h"
 #include "Foundation/JSONSerialization.h"
+#include "TestSupport/DecodingFailure.h"
 
 namespace SharedModels::testing {
 
@@ -66,15 +67,7 @@ struct ExpectedFailure {
 // Checks that decoding `json` as T fails as `expected`.
 template <typename T>
 void expectDecodingFailure(std::string_view json, const ExpectedFailure& expected) {
-    try {
-        (void)Foundation::JSONDecoder().decode<T>(json);
-        ADD_FAILURE() << "decoded without error";
-    } catch (const Foundation::DecodingError& error) {
-        EXPECT_EQ(Foundation::kindName(error.kind()), std::string(Foundation::kindName(expected.kind))) << error.what();
-        auto path = error.codingPath();
-        if (const auto* key = error.key()) path.push_back(*key);
-        EXPECT_EQ(Foundation::codingPathDescription(path), expected.path) << error.what();
-    }
+    ::TestSupport::expectDecodingFailure<T>(json, expected.kind, expected.path);
 }
 
 }  // namespace SharedModels::testing

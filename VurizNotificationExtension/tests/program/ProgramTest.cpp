@@ -3,11 +3,6 @@
 // loopback collector and the customer-messaging receipt at a loopback tracking endpoint.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <chrono>
 #include <cstring>
@@ -20,10 +15,9 @@
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/UserDefaults.h"
 #include "HTTP/Testing/TestServer.h"
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -49,45 +43,20 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vect
                       const TestSupport::TemporaryFolder& root, const std::string& standardOutput = {}) {
     const std::string outPath = root.pathString() + "/answer.json";
     const std::string errPath = root.pathString() + "/err";
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        if (text.starts_with("VURIZ_")) continue;
-        environment.push_back(text);
-    }
+    auto environment = TestSupport::currentEnvironmentWithout({"VURIZ_"});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<std::string> words = {VURIZ_NOTIFICATION_EXTENSION_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (standardOutput == "-") {
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutput.empty() ? outPath.c_str() : standardOutput.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const std::string output = standardOutput == "-" ? "" : standardOutput.empty() ? outPath : standardOutput;
+    const auto child = TestSupport::runChildProcess(words, environment, {.output = output, .error = errPath});
     ProgramRun run;
-    if (spawned != 0) {
-        run.err = std::string("cannot start the program: ") + std::strerror(spawned);
+    if (!child.startError.empty()) {
+        run.err = child.startError;
         return run;
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.exitStatus = child.exitStatus;
+    run.seconds = child.seconds;
     run.err = readFile(errPath);
     try {
         run.answer = Foundation::JSONSerialization::jsonObject(readFile(outPath));

@@ -2,18 +2,11 @@
 // cleanly without the test driver's settings, and an answer that cannot be written fails it.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,43 +20,14 @@ struct ProgramRun {
 // shell would have it; the system root is `root`.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root) {
     const TestSupport::TemporaryFolder scratch;
-    const std::string errPath = scratch.pathString() + "/err";
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text(*entry);
-        if (text.starts_with("LSAN_OPTIONS=") || text.starts_with("VURIZ_SYSTEM_ROOT=")) continue;
-        environment.push_back(text);
-    }
+    auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT="});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root);
     std::vector<std::string> words = {VURIZ_WIDGET_EXTENSION_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputPath.empty()) {
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ProgramRun run;
-    if (spawned != 0) {
-        run.err = std::string("cannot start the program: ") + std::strerror(spawned);
-        return run;
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
-    run.err = scratch.read("err");
-    return run;
+    const auto child = TestSupport::runChildProcess(
+        words, environment, {.output = outputPath, .error = scratch.pathString() + "/err"});
+    if (!child.startError.empty()) return {.err = child.startError};
+    return {.exitStatus = child.exitStatus, .err = scratch.read("err")};
 }
 
 TEST(WidgetExtensionProgram, ARenderedTimelineExitsCleanlyWithoutTheTestDriversSettings) {

@@ -13,6 +13,7 @@
 #include "Dispatch/SerialQueue.h"
 #include "HTTP/Session.h"
 #include "HTTP/Testing/TestServer.h"
+#include "TestSupport/Eventually.h"
 
 namespace HTTP::TestSupport {
 
@@ -28,16 +29,7 @@ inline DataResponse awaitResponse(const std::shared_ptr<DataRequest>& request, D
     return future.get();
 }
 
-// Waits until `condition` holds; false after 20 seconds.
-template <typename F>
-bool eventually(F condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+using ::TestSupport::eventually;
 
 class SessionFixture : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "Foundation/DecodingError.h"
 #include "Foundation/JSONDecoder.h"
 #include "Foundation/JSONEncoder.h"
+#include "TestSupport/DecodingFailure.h"
 
 namespace StreakCountdownActivity::testing {
 
@@ -24,17 +25,6 @@ std::string encoded(const T& value) {
 }
 
 // Checks that decoding `json` as T fails with `kind` at `path` ("deadline", "cioMetadata.deepLink").
-template <typename T>
-void expectDecodingFailure(std::string_view json, Foundation::DecodingError::Kind kind, std::string_view path) {
-    try {
-        (void)decoded<T>(json);
-        ADD_FAILURE() << "decoded without error: " << json;
-    } catch (const Foundation::DecodingError& error) {
-        EXPECT_STREQ(Foundation::kindName(error.kind()), Foundation::kindName(kind)) << error.what();
-        auto fullPath = error.codingPath();
-        if (const auto* key = error.key()) fullPath.push_back(*key);
-        EXPECT_EQ(Foundation::codingPathDescription(fullPath), path) << error.what();
-    }
-}
+using ::TestSupport::expectDecodingFailure;
 
 }  // namespace StreakCountdownActivity::testing

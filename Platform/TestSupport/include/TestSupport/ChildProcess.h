@@ -1,0 +1,44 @@
+// runChildProcess: runs a program as a user or the system would, in a child process, for the tests
+// of our programs: its own argument list and environment, standard input, output and error from and
+// to files, and waits for it to end.
+//   auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_"});
+//   environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
+//   const auto run = TestSupport::runChildProcess({program, "widgets"}, environment,
+//                                                 {.output = root.pathString() + "/answer.json",
+//                                                  .error = root.pathString() + "/err"});
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace TestSupport {
+
+// The files a child's standard streams are connected to; output and error are made or emptied. An
+// empty path leaves that stream closed (to see how the program takes a closed standard output).
+struct ChildProcessFiles {
+    std::string input = "/dev/null";
+    std::string output;
+    std::string error;
+};
+
+struct ChildProcessRun {
+    // The exit status; -1 when the child was ended by a signal or could not start.
+    int exitStatus = -1;
+    // Why the child could not start; empty when it started.
+    std::string startError;
+    // Wall-clock seconds from start to end.
+    double seconds = 0;
+};
+
+// Returns this process's environment ("NAME=value" entries) without the entries starting with one
+// of `prefixes`.
+std::vector<std::string> currentEnvironmentWithout(std::initializer_list<std::string_view> prefixes);
+
+// Runs `arguments` (the program's path first) with exactly `environment` and the given files, and
+// waits for the child to end.
+ChildProcessRun runChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                                const ChildProcessFiles& files);
+
+}  // namespace TestSupport
