@@ -10,10 +10,10 @@
 #include "VurizLogging/Logger.hpp"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Presentation/BottomPanelPresentation.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 #include "VurizUI/Text/UIFontExt.h"
 #include "VurizUI/UIColorExt.h"
 #include "VurizUI/UIKitExtensions/UIViewExt.h"
-#include "VurizUI/Presentation/PresentationFitting.h"
 
 namespace VurizUI {
 namespace {

@@ -47,8 +47,8 @@ std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::Image
         if (auto image = ImageCache::ImageIO::renderVector(*data)) return image;
     }
     VurizLogging::Logger::warning(
-        "The vector image renderer failed to process the SVG data. This may be an issue of the simulator only. "
-        "Try on a real device.",
+        "The vector image renderer failed to process the SVG data. This may be an issue of this Linux build's "
+        "renderer (librsvg) only. Try the image in the app on a device.",
         VurizLogging::Logger::Category::general,
         VurizLogging::LogLocation{"VurizUI/SVGImageProcessor", __LINE__, "process(item:options:)"});
     return std::nullopt;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "VurizUI/Presentation/PresentationFitting.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/UIEdgeInsets.h"
 #include "VurizUI/AssetCatalog.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 #include "VurizUI/Presentation/TransitionAnimators.h"
 #include "VurizUI/UIKitExtensions/UIViewExt.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "VurizUI/Presentation/PresentationFitting.h"
 #include "UIKit/CALayer.h"
 #include "UIKit/UIEdgeInsets.h"
+#include "VurizUI/Presentation/PresentationFitting.h"
 #include "VurizUI/Presentation/TransitionAnimators.h"
 
 namespace VurizUI {

@@ -9,10 +9,10 @@
 #include "UIKit/UIGestureRecognizer.h"
 #include "UIKit/UITraitCollection.h"
 #include "VurizDesignTokens/VurizColor.h"
-#include "VurizUI/Presentation/BottomPanelPresentation.h"
 #include "VurizUI/AssetCatalog.h"
-#include "VurizUI/UIColorExt.h"
+#include "VurizUI/Presentation/BottomPanelPresentation.h"
 #include "VurizUI/Presentation/PresentationFitting.h"
+#include "VurizUI/UIColorExt.h"
 #include "support/PresentationFixture.hpp"
 
 namespace VurizUI {

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Foundation/ProcessInfo.h"
-#include "VurizUI/PagePicker/PagePickerSampleScene.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UINavigationItem.h"
 #include "UIKit/UIScrollView.h"
 #include "UIKit/UIStoryboard.h"
 #include "VurizAnalytics/MockAnalytics.hpp"
 #include "VurizUI/AssetCatalog.h"
+#include "VurizUI/PagePicker/PagePickerSampleScene.h"
 #include "VurizUI/Text/UIFontExt.h"
 #include "VurizUI/UIKitControls/ListScrolling.h"
 #include "support/WindowHarness.hpp"

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UILabel.h"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Alerts/VIZAlertController.h"
 #include "VurizUI/AssetCatalog.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Presentation/PresentationFitting.h"
-#include "UIKitViews/UIKitViewPicture.hpp"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

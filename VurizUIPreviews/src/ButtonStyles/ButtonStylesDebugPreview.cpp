@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizIcon.h"
 #include "VurizDesignTokens/VurizShadow.h"

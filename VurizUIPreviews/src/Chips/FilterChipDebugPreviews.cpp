@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizIcon.h"
 #include "VurizUI/Chips/FilterChip.h"

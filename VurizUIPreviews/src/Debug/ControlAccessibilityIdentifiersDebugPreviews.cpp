@@ -6,11 +6,11 @@
 
 #include "DebugScreenPreviews/AccessibilityIdentifierPreviews.h"
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizIcon.h"
 #include "VurizLocalization/TextExt.h"
@@ -18,13 +18,13 @@
 #include "VurizUI/Bookmarks/SavedItemBookmarkButton.h"
 #include "VurizUI/Chips/FilterChip.h"
 #include "VurizUI/Chips/FilterChipBar.h"
-#include "VurizUIPreviews/Debug/ControlAccessibilityIdentifiersPreview.h"
 #include "VurizUI/Pickers/PillPicker.h"
 #include "VurizUI/Pickers/SegmentedPicker.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Toggles/TintToggleStyle.h"
 #include "VurizUI/Voice/AnimatedButton.h"
 #include "VurizUI/Voice/VoiceActionButton.h"
+#include "VurizUIPreviews/Debug/ControlAccessibilityIdentifiersPreview.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizUI/Debug/DebugButton.h"
 #include "VurizUI/Debug/DebugSettings.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"

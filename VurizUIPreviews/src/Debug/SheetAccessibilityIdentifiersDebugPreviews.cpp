@@ -7,12 +7,13 @@
 
 #include "DebugScreenPreviews/AccessibilityIdentifierPreviews.h"
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/FatalError.h"
+#include "PreviewPageList.h"
+#include "Sheets/SampleConfirmation.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIColor.h"
@@ -27,13 +28,13 @@
 #include "VurizUI/Alerts/AlertModifiers.h"
 #include "VurizUI/Alerts/SystemAlerts.h"
 #include "VurizUI/ButtonStyles/FilledButtonStyles.h"
-#include "VurizUIPreviews/Debug/SheetAccessibilityIdentifiersPreview.h"
 #include "VurizUI/EmptyStates/EmptyStateView.h"
 #include "VurizUI/Illustrations/RobotHoldingCard.h"
 #include "VurizUI/Search/CollapsibleSearchBar.h"
 #include "VurizUI/Sheets/AnnouncementSheet.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Tooltip/TooltipModifier.h"
+#include "VurizUIPreviews/Debug/SheetAccessibilityIdentifiersPreview.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {
@@ -268,14 +269,16 @@ void UIKitAlertPreview::updateUIViewController(AlertHostViewController&, const C
 // The page.
 
 std::shared_ptr<ConfirmationBottomSheetViewModel> SheetAccessibilityIdentifiersPreview::makeSampleConfirmationViewModel() {
-    return std::make_shared<ConfirmationBottomSheetViewModel>(
-        std::make_shared<VurizAnalytics::MockAnalytics>(), sheetPreviewKey("Delete this course?"), std::nullopt,
-        std::nullopt, nullptr, [] {},
-        std::vector<BottomSheetButtonConfiguration>{BottomSheetButtonConfiguration(
-            sheetPreviewKey("Delete"), BottomSheetButtonConfiguration::Style::destructive, std::nullopt,
-            "debug.sheets.confirmation.delete", [] {})},
-        std::nullopt, VurizAnalytics::AnalyticsParameters{}, "debug.sheets.confirmation",
-        "debug.sheets.confirmation.close", nullptr, nullptr);
+    return makeSampleConfirmationModel({
+        .analytics = std::make_shared<VurizAnalytics::MockAnalytics>(),
+        .title = sheetPreviewKey("Delete this course?"),
+        .closeAction = [] {},
+        .buttons = {BottomSheetButtonConfiguration(sheetPreviewKey("Delete"),
+                                                   BottomSheetButtonConfiguration::Style::destructive, std::nullopt,
+                                                   "debug.sheets.confirmation.delete", [] {})},
+        .accessibilityIdentifier = "debug.sheets.confirmation",
+        .closeButtonAccessibilityIdentifier = "debug.sheets.confirmation.close",
+    });
 }
 
 View SheetAccessibilityIdentifiersPreview::body(Context& context) const {

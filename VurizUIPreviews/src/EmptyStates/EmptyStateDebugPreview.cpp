@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/EmptyStates/EmptyStateView.h"

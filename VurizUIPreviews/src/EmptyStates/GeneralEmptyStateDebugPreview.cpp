@@ -5,13 +5,13 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/EmptyStates/GeneralEmptyStateView.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
-#include "UIKitViews/UIKitViewPicture.hpp"
 
 namespace VurizUI {
 namespace {

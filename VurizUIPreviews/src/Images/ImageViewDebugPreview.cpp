@@ -5,13 +5,13 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/URL.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Images/ImageView.h"
 #include "VurizUI/Images/VIZImageResource.h"

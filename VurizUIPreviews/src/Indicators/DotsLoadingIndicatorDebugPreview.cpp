@@ -6,9 +6,9 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Indicators/DotsLoadingIndicatorView.h"

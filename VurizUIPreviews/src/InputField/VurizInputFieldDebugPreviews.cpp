@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Presentation.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizUI/InputField/VurizDropdownField.h"
 #include "VurizUI/InputField/VurizInputField.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Presentation.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/InputField/VurizInputField.h"
 #include "VurizUI/ResourceBundle.h"

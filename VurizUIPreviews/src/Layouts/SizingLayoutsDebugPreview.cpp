@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizUI/FrameTracking/MotionPath.h"
 #include "VurizUI/Layouts/SizingLayouts.h"
 #include "VurizUI/Shapes/RoundedCornerRectangle.h"

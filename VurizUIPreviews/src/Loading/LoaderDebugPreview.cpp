@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/Loading/Loader.h"
 #include "VurizUI/Loading/LoaderUIView.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Toggles/TintToggleStyle.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Presentation.h"
@@ -19,6 +18,7 @@
 #include "DeclarativeUI/Views.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/WorkItem.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizLocalization/TextExt.h"

@@ -3,17 +3,17 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Shapes.h"
-#include "DeclarativeUI/Views.h"
-#include "VurizDesignTokens/VurizColor.h"
 #include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
+#include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/Backgrounds/OrbitingGlowBackground.h"
 #include "VurizUI/Loading/Shimmer.h"
 #include "VurizUI/Loading/SkeletonBarsView.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Tags/NewTagView.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

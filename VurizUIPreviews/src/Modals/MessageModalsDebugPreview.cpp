@@ -6,17 +6,17 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "UIKit/UIFont.h"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizAnalytics/MockAnalytics.hpp"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Modals/GradientIntroModalVC.h"
 #include "VurizUI/Modals/InfoMessageVC.h"
 #include "VurizUI/Modals/ModalActionMessageVC.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Presentation/PresentationFitting.h"
-#include "UIKitViews/UIKitViewPicture.hpp"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

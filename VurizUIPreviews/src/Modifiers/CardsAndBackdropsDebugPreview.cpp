@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizShadow.h"
 #include "VurizUI/Backgrounds/BackdropBlur.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizUI/Motion/AttentionAnimations.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/ProcessInfo.h"
+#include "PreviewPageList.h"
 #include "UIKit/UILabel.h"
 #include "UIKit/UIStoryboard.h"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizAnalytics/MockAnalytics.hpp"
 #include "VurizDesignTokens/VurizColor.h"
-#include "VurizUI/PagePicker/PagePickerVC.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
-#include "VurizUI/UIKitExtensions/UIViewControllerHosting.h"
 #include "VurizUI/PagePicker/PagePickerSampleScene.h"
-#include "UIKitViews/UIKitViewPicture.hpp"
+#include "VurizUI/PagePicker/PagePickerVC.h"
+#include "VurizUI/UIKitExtensions/UIViewControllerHosting.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
@@ -15,6 +14,7 @@
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizAnalytics/MockAnalytics.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/PresentationHost.h"
@@ -17,6 +16,8 @@
 #include "DeclarativeUI/Views.h"
 #include "Dispatch/Queue.h"
 #include "Dispatch/Scheduler.h"
+#include "PreviewPageList.h"
+#include "Sheets/SampleConfirmation.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/Sheets/ConfirmationBottomSheet.h"
@@ -114,12 +115,11 @@ View sheetsPreviewConfirmation(bool allLooks) {
         buttons = {BottomSheetButtonConfiguration(Key::alreadyLocalized("Delete lesson"), Style::destructive),
                    BottomSheetButtonConfiguration(Key::alreadyLocalized("Keep it"), Style::secondary)};
     }
-    auto model = std::make_shared<ConfirmationBottomSheetViewModel>(
-        nullptr, Key::alreadyLocalized(allLooks ? "Every button look" : "Delete this lesson?"),
-        allLooks ? std::nullopt : std::optional(Key::alreadyLocalized("Your progress in it will be lost.")), std::nullopt,
-        nullptr, nullptr, std::move(buttons), std::nullopt, VurizAnalytics::AnalyticsParameters{}, std::nullopt,
-        std::nullopt, nullptr, nullptr);
-    return ConfirmationBottomSheet{model};
+    return ConfirmationBottomSheet{makeSampleConfirmationModel({
+        .title = Key::alreadyLocalized(allLooks ? "Every button look" : "Delete this lesson?"),
+        .subtitle = allLooks ? std::nullopt : std::optional(Key::alreadyLocalized("Your progress in it will be lost.")),
+        .buttons = std::move(buttons),
+    })};
 }
 
 struct SheetsDebugPreview_DebugScreenPreview {

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Tags/Tag.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

@@ -3,17 +3,17 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizLocalization/TextExt.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Text/TextStyle.h"
 #include "VurizUI/Toggles/TintToggleStyle.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/ButtonStyle.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Controls.h"
@@ -12,6 +11,7 @@
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Tooltip/TooltipModifier.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUIPreviews/UIKitControls/UIKitControlsShowcase.h"

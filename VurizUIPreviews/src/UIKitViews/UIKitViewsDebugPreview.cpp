@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
+#include "UIKitViews/UIKitViewPicture.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/AssetCatalog.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/UIKitViews/FilterSelectionView.h"
 #include "VurizUI/UIKitViews/GradientBorder.h"
 #include "VurizUI/UIKitViews/GradientView.h"
 #include "VurizUI/UIKitViews/ProgressBarView.h"
 #include "VurizUI/UIKitViews/SectionBackgroundDecorationView.h"
-#include "UIKitViews/UIKitViewPicture.hpp"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Tasks.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizLocalization/VurizLocalizationKey.h"

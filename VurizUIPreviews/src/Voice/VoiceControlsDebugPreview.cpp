@@ -6,23 +6,23 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "PreviewPageList.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
+#include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizIcon.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "VurizUI/Fitting/FirstPassViewThatFits.h"
-#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 #include "VurizUI/Showcase/RefreshableView.h"
 #include "VurizUI/UIColorExt.h"
 #include "VurizUI/Voice/AnimatedButton.h"
 #include "VurizUI/Voice/AssessmentCorrectionView.h"
 #include "VurizUI/Voice/AudioLevelSource.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI {
 namespace {
