@@ -84,6 +84,10 @@ function(vuriz_add_test_shards target file_count)
   if(shards GREATER 8)
     set(shards 8)
   endif()
+  # A module whose few test files hold long tests names its own count (vuriz_module's TEST_SHARDS).
+  if(ARGC GREATER 2)
+    set(shards ${ARGV2})
+  endif()
   math(EXPR last "${shards} - 1")
   # ctest starts the costliest entries first (until its own timings exist): a shard's share of the
   # program's test files, so the long shards do not all run last while the other cores sit idle.
@@ -111,7 +115,7 @@ function(vuriz_pkg_target pkg out)
 endfunction()
 
 function(vuriz_module name)
-  cmake_parse_arguments(M "SHARED;INTERFACE" "" "DEPS;PKG;PUBLIC_PKG;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "SHARED;INTERFACE" "TEST_SHARDS" "DEPS;PKG;PUBLIC_PKG;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/src/*.c")
   if(M_SHARED)
@@ -149,7 +153,7 @@ function(vuriz_module name)
       vuriz_compile_options(${test_name})
       vuriz_unity_build(${test_name})
       list(LENGTH test_sources test_file_count)
-      vuriz_add_test_shards(${test_name} ${test_file_count})
+      vuriz_add_test_shards(${test_name} ${test_file_count} ${M_TEST_SHARDS})
     endif()
   endif()
 endfunction()

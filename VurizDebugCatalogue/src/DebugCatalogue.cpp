@@ -261,9 +261,13 @@ void renderScreen(const ScreenScript& script, const RenderSettings& settings, co
 }
 
 std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale, const RenderProgress& progress) {
+    return renderAll(folder, DebugScreenPreviews::discoverPreviews(), scale, progress);
+}
+
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, const std::vector<DebugScreenPreview>& previews,
+                                       double scale, const RenderProgress& progress) {
     goOffline();
     std::filesystem::create_directories(folder);
-    const auto previews = DebugScreenPreviews::discoverPreviews();
 
     // The catalogue screen itself: the list, a search, and a preview opened from it.
     struct Shot {

@@ -98,55 +98,59 @@ TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions
     EXPECT_EQ(runProgram("paint").status, 2);
 }
 
-// One run of the program's render-all at the smallest scale, shared by the tests that read what it
-// wrote: every preview is drawn once in each variant, and each page's own test checks its pictures.
-struct CatalogueRenderAllRun {
+// render-all on two registered previews (the first and the last) at the smallest scale: the pictures,
+// the manifest, the index and the catalogue screen's pictures. Every page's own pictures are drawn by
+// its own test below, so the test shards share that work.
+TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
+    Dispatch::MainQueueTestScope scope;
     TemporaryFolder folder;
-    int status = -1;
-    std::string errors;
-    nlohmann::json manifest;
-    std::string index;
-};
+    const auto all = DebugScreenPreviews::discoverPreviews();
+    ASSERT_GE(all.size(), 2u);
+    const std::vector<DebugScreenPreviews::DebugScreenPreview> previews = {all.front(), all.back()};
+    std::vector<std::size_t> reported;
+    renderAll(folder.path, previews, 0.25,
+              [&](std::size_t done, std::size_t total, const std::string&) {
+                  EXPECT_EQ(total, 2u * 3 + 5);
+                  reported.push_back(done);
+              });
+    EXPECT_EQ(reported.size(), 2u * 3 + 5);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
 
-const CatalogueRenderAllRun& catalogueRenderAll() {
-    static const std::unique_ptr<const CatalogueRenderAllRun> run = [] {
-        auto r = std::make_unique<CatalogueRenderAllRun>();
-        const auto errorFile = r->folder.path / "errors.txt";
-        r->status = runProgram("render-all '" + (r->folder.path / "out").string() + "' --scale 0.25", errorFile.string()).status;
-        std::ifstream errorStream(errorFile);
-        r->errors.assign(std::istreambuf_iterator<char>(errorStream), std::istreambuf_iterator<char>());
-        if (std::ifstream manifestFile(r->folder.path / "out" / "catalogue.json"); manifestFile) {
-            r->manifest = nlohmann::json::parse(manifestFile, nullptr, false);
-        }
-        std::ifstream indexFile(r->folder.path / "out" / "index.html");
-        r->index.assign(std::istreambuf_iterator<char>(indexFile), std::istreambuf_iterator<char>());
-        return r;
-    }();
-    return *run;
-}
-
-TEST(DebugCatalogue, RenderAllWritesEveryPreviewInLightAndDarkWithAnIndex) {
-    const auto& run = catalogueRenderAll();
-    ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_TRUE(run.manifest.is_array());
-    const auto out = run.folder.path / "out";
-    for (const auto& preview : VurizUIPreviews::discoverPreviews()) {
+    std::ifstream manifestFile(folder.path / "catalogue.json");
+    const auto manifest = nlohmann::json::parse(manifestFile, nullptr, false);
+    ASSERT_TRUE(manifest.is_array());
+    std::ifstream indexFile(folder.path / "index.html");
+    const std::string index((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
+    for (const auto& preview : previews) {
         SCOPED_TRACE(preview.key());
         std::vector<std::string> variants;
-        for (const auto& picture : run.manifest) {
+        for (const auto& picture : manifest) {
             if (picture["key"] != preview.key()) continue;
             variants.push_back(picture["variant"].get<std::string>());
             const auto file = picture["file"].get<std::string>();
-            EXPECT_TRUE(fs::exists(out / file)) << file;
-            EXPECT_NE(run.index.find("src=\"" + file + "\""), std::string::npos) << file;
+            EXPECT_TRUE(fs::exists(folder.path / file)) << file;
+            EXPECT_NE(index.find("<a href=\"" + file + "\"><img src=\"" + file + "\""), std::string::npos) << file;
         }
         ASSERT_GE(variants.size(), 2u);
         EXPECT_EQ(variants[0], "light");
         EXPECT_EQ(variants[1], "dark");
+        EXPECT_NE(index.find("href=\"#section-"), std::string::npos);
     }
     for (const auto* shot : {"screen-list.png", "screen-list-dark.png", "screen-search.png", "screen-open.png"}) {
-        EXPECT_TRUE(fs::exists(out / shot)) << shot;
+        EXPECT_TRUE(fs::exists(folder.path / shot)) << shot;
     }
+}
+
+TEST(DebugCatalogue, TheProgramsRenderAllFailsWithAMessageWhereItCannotWrite) {
+    TemporaryFolder folder;
+    const auto file = folder.path / "a-file";
+    std::ofstream(file) << "x";
+    const auto errors = folder.path / "errors.txt";
+    EXPECT_EQ(runProgram("render-all '" + file.string() + "' --scale 0.25", errors.string()).status, 1);
+    std::ifstream errorStream(errors);
+    const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("VurizDebugCatalogue: "), std::string::npos) << message;
+    EXPECT_EQ(runProgram("render-all").status, 2);
 }
 
 TEST(DebugCatalogue, TheScreenIsRenderedSearchedAndOpenedOnAPreview) {
@@ -189,21 +193,20 @@ TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
     }
 }
 
-// Every registered preview, today's and each one added later, renders in light and in dark: its
-// pictures from the shared render-all run, full width and at least the device's height.
+// Every registered preview, today's and each one added later, renders in light and in dark, full width
+// and at least the device's height.
 class EveryPreview : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryPreview, RendersInLightAndDark) {
-    const auto& run = catalogueRenderAll();
-    ASSERT_EQ(run.status, 0) << run.errors;
-    ASSERT_TRUE(findPreview(VurizUIPreviews::discoverPreviews(), GetParam()));
-    for (const std::string variant : {"light", "dark"}) {
-        SCOPED_TRACE(variant);
-        const auto picture = std::find_if(run.manifest.begin(), run.manifest.end(), [&](const auto& p) {
-            return p["key"] == GetParam() && p["variant"] == variant;
-        });
-        ASSERT_NE(picture, run.manifest.end());
-        const auto pixels = readPNG(run.folder.path / "out" / (*picture)["file"].get<std::string>());
+    Dispatch::MainQueueTestScope scope;
+    TemporaryFolder folder;
+    const auto preview = findPreview(DebugScreenPreviews::discoverPreviews(), GetParam());
+    ASSERT_TRUE(preview);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto out = folder.path / (dark ? "dark.png" : "light.png");
+        renderPreview(*preview, {.dark = dark, .scale = 0.25}, out);
+        const auto pixels = readPNG(out);
         // A quarter scale: 390 by at least 844 points.
         EXPECT_EQ(pixels.width, 98);
         EXPECT_GE(pixels.height, 211);

@@ -90,6 +90,10 @@ using RenderProgress = std::function<void(std::size_t done, std::size_t total, c
 // and "catalogue.json" listing them. Returns the pictures written.
 std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale = 2,
                                        const RenderProgress& progress = {});
+// The same for the given previews only (the catalogue screen still lists every registered one).
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
+                                       const std::vector<DebugScreenPreviews::DebugScreenPreview>& previews,
+                                       double scale = 2, const RenderProgress& progress = {});
 
 // The program: "list", "render NAME --out FILE [--dark] [--rtl] [--device NAME] [--scale S]",
 // "render-all DIR [--scale S]", "screen --out FILE [--dark] [--device NAME] [--pin NAME]...
