@@ -87,10 +87,14 @@ void SwipeInteractionController::recognizedWithGestureRecognizer(UIKit::UIGestur
     if (!pan) return;
     const CGFloat translation = pan->translation(superview.get()).y;
     const CGFloat velocity = pan->velocity(superview.get()).y;
+    if (recognizer.state() == UIKit::UIGestureRecognizerState::began) {
+        dragAbandoned_ = false;
+        start();
+        return;
+    }
+    // A drag whose dismissal the platform refused moves nothing and decides nothing.
+    if (dragAbandoned_) return;
     switch (recognizer.state()) {
-        case UIKit::UIGestureRecognizerState::began:
-            start();
-            break;
         case UIKit::UIGestureRecognizerState::changed: {
             CGFloat progress =
                 interactionDistance_ != 0 ? (translation + interruptedTranslation_) / interactionDistance_ : 0;
@@ -114,6 +118,12 @@ void SwipeInteractionController::recognizedWithGestureRecognizer(UIKit::UIGestur
 
 void SwipeInteractionController::start() {
     auto presentable = presentable_.lock();
+    // While the screen is still coming in (or going out) no drag may begin: the platform would
+    // refuse the dismissal, and a moved view would fight the running transition.
+    if (!interactionInProgress_ && presentable && (presentable->isBeingPresented() || presentable->isBeingDismissed())) {
+        abandonDrag();
+        return;
+    }
     presentableCanDismiss_ = presentable ? UIViewControllerExt::allowsInteractiveDismissal(*presentable) : true;
     if (presentable) {
         auto view = presentable->view();
@@ -136,12 +146,28 @@ void SwipeInteractionController::start() {
     if (interactionInProgress_) return;
     if (presentableCanDismiss_) {
         interactionInProgress_ = true;
+        transitionContext_.reset();
         if (presentable) presentable->dismiss(UIKit::Animated::yes, nullptr);
+        // The platform refuses a dismissal while the screen is still being presented (or another
+        // transition runs): no interactive transition started, so this drag must leave nothing behind.
+        if (transitionContext_.expired()) abandonDrag();
         return;
     }
     // A screen that may not be dismissed is only moved: no dismissal transition starts, so its
     // presentation delegate hears of no dismissal that is not going to happen.
     prepareDetachedDrag();
+}
+
+void SwipeInteractionController::abandonDrag() {
+    if (outsideTouchInterceptorView_) outsideTouchInterceptorView_->removeFromSuperview();
+    outsideTouchInterceptorView_ = nullptr;
+    if (insideTouchInterceptorView_) insideTouchInterceptorView_->removeFromSuperview();
+    insideTouchInterceptorView_ = nullptr;
+    interactionInProgress_ = false;
+    interactionDistance_ = 0;
+    interruptedTranslation_ = 0;
+    presentedFrame_.reset();
+    dragAbandoned_ = true;
 }
 
 void SwipeInteractionController::prepareDetachedDrag() {
@@ -209,7 +235,10 @@ void SwipeInteractionController::decide(CGFloat distance, CGFloat velocity) {
 void SwipeInteractionController::finish(CGFloat initialVelocity) {
     auto t = target();
     auto context = transitionContext_.lock();
-    if (!t || !context || !presentedFrame_) return;
+    if (!t || !context || !presentedFrame_) {
+        abandonDrag();  // nothing to finish: never leave the screen flagged mid-swipe
+        return;
+    }
     auto view = t->controller->view();
     auto end = *presentedFrame_;
     end.origin.y = t->container ? t->container->bounds().height() : end.origin.y;

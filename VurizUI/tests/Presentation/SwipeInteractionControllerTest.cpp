@@ -117,6 +117,32 @@ TEST(SwipeInteractionController, DecidesByVelocityAndDistance) {
     }
 }
 
+TEST(SwipeInteractionController, ADragDuringThePresentationLeavesNothingBehind) {
+    PresentationWindow w{{59, 0, 34, 0}};
+    auto panel = std::make_shared<PresentableScreen>(300, w.log);
+    VurizUI::UIViewControllerExt::presentBottomPanel(
+        *w.root, panel, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::yes);
+    w.queue.queue().runUntilIdle();  // the recognizer is set up; the 0.6 s spring still runs
+    ASSERT_TRUE(panel->isBeingPresented());
+    auto transitions =
+        std::dynamic_pointer_cast<VurizUI::BottomPanelTransitioningDelegate>(panel->transitionHandlingDelegate());
+    auto swipe = std::dynamic_pointer_cast<SwipeInteractionController>(transitions->interactionController());
+    auto& pan = *swipe->panGestureRecognizer();
+    pan.simulateBegan({100, 50});
+    pan.simulateChanged({0, 250}, {0, 800});
+    pan.simulateEnded({0, 800});
+    EXPECT_FALSE(swipe->interactionInProgress());
+    EXPECT_EQ(swipe->outsideTouchInterceptorView(), nullptr);
+    EXPECT_EQ(swipe->insideTouchInterceptorView(), nullptr);
+    w.settle();
+    ASSERT_EQ(w.root->presentedViewController(), panel);
+    EXPECT_EQ(panel->view()->frame(), kPanelAtRest);
+    // Nothing covers the screen: a tap on the backdrop reaches it and dismisses.
+    UIKit::simulateTap(w.window, {200, 100});
+    w.settle();
+    EXPECT_EQ(w.root->presentedViewController(), nullptr);
+}
+
 TEST(SwipeInteractionController, FinishesWithASpringAtTheReleaseVelocity) {
     SwipeFixture f;
     f.drag(200, 100);

@@ -69,6 +69,9 @@ private:
     std::optional<SwipeTarget> target() const;
     // Remembers the resting frame and distance of a drag that runs without a transition (vetoed).
     void prepareDetachedDrag();
+    // Undoes the start of a drag whose dismissal the platform refused (a transition was running):
+    // the interceptors go and the controller is at rest again; the rest of that drag is ignored.
+    void abandonDrag();
 
     std::weak_ptr<UIKit::UIViewController> presentable_;
     std::weak_ptr<UIKit::UIViewControllerContextTransitioning> transitionContext_;
@@ -83,6 +86,7 @@ private:
     std::shared_ptr<UIKit::UIView> outsideTouchInterceptorView_;
     std::shared_ptr<UIKit::UIView> insideTouchInterceptorView_;
     bool interactionInProgress_ = false;
+    bool dragAbandoned_ = false;
 };
 
 }  // namespace VurizUI
