@@ -56,6 +56,8 @@ void FadeAnimationController::animateTransition(const ContextPtr& context) {
     if (!moving) return;
     auto view = moving->view();
     if (isPresenting_) {
+        // The faded-in screen follows its container when that is resized.
+        view->setAutoresizingMask(UIKit::UIViewAutoresizing::flexibleWidth() | UIKit::UIViewAutoresizing::flexibleHeight());
         if (auto container = context->containerView()) container->addSubview(view);
     }
     const double from = isPresenting_ ? 0 : 1;

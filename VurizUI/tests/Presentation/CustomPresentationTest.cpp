@@ -127,6 +127,24 @@ TEST(CustomPresentationController, ReportsARefusedBackdropTapToThePresentedScree
     }
 }
 
+// Whether each entry point accepts a controller of type C (checked by the compiler).
+template <class C>
+concept AcceptedByTheEntryPoints = requires(UIKit::UIViewController& presenter, std::shared_ptr<C> controller) {
+    VurizUI::UIViewControllerExt::present(presenter, controller, VurizUI::CustomPresentationType::roundedModal(),
+                                          UIKit::Animated::no);
+};
+template <class C>
+concept AcceptedAsPanelOrModal = requires(UIKit::UIViewController& presenter, std::shared_ptr<C> controller) {
+    VurizUI::UIViewControllerExt::presentBottomPanel(presenter, controller,
+                                                     BottomPanelPresentationController::Configuration::standard(),
+                                                     UIKit::Animated::no);
+    VurizUI::UIViewControllerExt::presentRoundedModal(
+        presenter, controller, VurizUI::RoundedModalPresentationController::Configuration::standard(), UIKit::Animated::no);
+};
+// A plain controller would lose its weakly held delegate and get the default presentation: refused.
+static_assert(AcceptedByTheEntryPoints<PresentableScreen> && AcceptedAsPanelOrModal<PresentableScreen>);
+static_assert(!AcceptedByTheEntryPoints<UIKit::UIViewController> && !AcceptedAsPanelOrModal<UIKit::UIViewController>);
+
 TEST(CustomPresentationEntryPoints, ChoosesTheKindAndKeepsTheDelegate) {
     struct KindCase {
         const char* name;
@@ -205,6 +223,124 @@ TEST(CustomPresentable, UpdatesTheLayoutAtOnceOrWithASpring) {
     EXPECT_TRUE(records.back().options.contains(UIKit::UIViewAnimationOptions::allowUserInteraction()));
     w.settle();
     EXPECT_EQ(finished, (std::vector<bool>{true, true}));
+}
+
+// A transition context of a container 393 × 852 with one moving controller whose resting frame is
+// `finalFrame`; it records whether the transition completed.
+class AnimatorContext final : public UIKit::UIViewControllerContextTransitioning {
+public:
+    AnimatorContext(std::shared_ptr<UIKit::UIViewController> moving, CGRect finalFrame)
+        : moving_(std::move(moving)), finalFrame_(finalFrame) {}
+    std::shared_ptr<UIKit::UIView> containerView() const override { return container_; }
+    std::shared_ptr<UIKit::UIViewController> viewControllerForKey(UIKit::UITransitionContextKey) const override {
+        return moving_;
+    }
+    std::shared_ptr<UIKit::UIView> viewForKey(UIKit::UITransitionContextKey) const override { return moving_->view(); }
+    CGRect initialFrame(const std::shared_ptr<UIKit::UIViewController>&) const override { return finalFrame_; }
+    CGRect finalFrame(const std::shared_ptr<UIKit::UIViewController>&) const override { return finalFrame_; }
+    bool isAnimated() const override { return true; }
+    bool isInteractive() const override { return false; }
+    bool transitionWasCancelled() const override { return false; }
+    void completeTransition(bool didComplete) override { completed = didComplete; }
+    void updateInteractiveTransition(double) override {}
+    void finishInteractiveTransition() override {}
+    void cancelInteractiveTransition() override {}
+    double percentComplete() const override { return 0; }
+
+    std::optional<bool> completed;
+
+private:
+    std::shared_ptr<UIKit::UIViewController> moving_;
+    CGRect finalFrame_;
+    std::shared_ptr<UIKit::UIView> container_ = std::make_shared<UIKit::UIView>(CGRect{0, 0, 393, 852});
+};
+
+// One animator: where the view starts and ends (its top edge and alpha), and how it gets there.
+struct AnimatorCase {
+    const char* name;
+    std::function<std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>()> make;
+    double duration;
+    const char* keyPath;  // "position" for the slides, "opacity" for the fades
+    double from;          // the view's top edge, or its alpha
+    double to;
+    std::optional<UIKit::CAMediaTimingFunction::Name> curve;  // none: a spring
+    double dampingRatio;
+};
+
+TEST(TransitionAnimators, MoveTheViewFromItsStartToItsEndOnTheirCurve) {
+    using Name = UIKit::CAMediaTimingFunction::Name;
+    const AnimatorCase cases[] = {
+        {"slide_in_eases_out", [] { return std::make_shared<VurizUI::BaseAnimationController>(true, 0.3); }, 0.3,
+         "position", 852, 552, Name::easeOut, 0},
+        {"slide_out_eases_in", [] { return std::make_shared<VurizUI::BaseAnimationController>(false, 0.2); }, 0.2,
+         "position", 552, 852, Name::easeIn, 0},
+        {"spring_in", [] { return std::make_shared<VurizUI::SpringAnimationController>(true, 0.3); }, 0.6, "position",
+         852, 552, std::nullopt, 0.75},
+        {"fade_in_eases_in", [] { return std::make_shared<VurizUI::FadeAnimationController>(true); }, 0.5, "opacity",
+         0, 1, Name::easeIn, 0},
+        {"fade_out_eases_out", [] { return std::make_shared<VurizUI::FadeAnimationController>(false); }, 0.5, "opacity",
+         1, 0, Name::easeOut, 0},
+    };
+    constexpr CGRect kResting{0, 552, 393, 300};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresentationWindow w;
+        auto moving = std::make_shared<UIKit::UIViewController>();
+        auto context = std::make_shared<AnimatorContext>(moving, kResting);
+        auto animator = c.make();
+        EXPECT_EQ(animator->transitionDuration(context), c.duration);
+        UIKit::UIView::clearRecordedAnimations();
+        animator->animateTransition(context);
+        const auto& records = UIKit::UIView::recordedAnimations();
+        ASSERT_EQ(records.size(), 1u);
+        const auto& record = records.back();
+        EXPECT_EQ(record.duration, c.duration);
+        if (c.curve) {
+            EXPECT_FALSE(record.spring);
+            EXPECT_EQ(record.curve, UIKit::CAMediaTimingFunction(*c.curve));
+        } else {
+            ASSERT_TRUE(record.spring);
+            EXPECT_EQ(record.spring->dampingRatio, c.dampingRatio);
+        }
+        // The value shown at a time fraction of the transition.
+        auto view = moving->view();
+        auto shown = [&](double fraction) {
+            auto value = view->layer()->presentationValue(c.keyPath, record.beginTime + fraction * c.duration);
+            if (!value) return -1.0;
+            if (auto* point = std::get_if<CoreGraphics::CGPoint>(&*value)) return point->y - view->frame().height() / 2;
+            return std::get<double>(*value);
+        };
+        EXPECT_NEAR(shown(0), c.from, 1e-9);
+        if (c.curve) {
+            const double progress = UIKit::CAMediaTimingFunction(*c.curve).evaluate(0.5);
+            EXPECT_GT(std::abs(progress - 0.5), 0.05);  // the curve is not a straight line
+            EXPECT_NEAR(shown(0.5), c.from + (c.to - c.from) * progress, 1e-6);
+        }
+        EXPECT_EQ(view->frame().size, kResting.size);
+        if (std::string(c.keyPath) == "opacity") {
+            EXPECT_EQ(view->frame(), kResting);
+            EXPECT_EQ(view->alpha(), c.to);
+        } else {
+            EXPECT_EQ(view->frame().origin.y, c.to);
+        }
+        w.settle();
+        EXPECT_EQ(context->completed, std::optional<bool>(true));
+    }
+}
+
+TEST(FadeTransitioningDelegate, PresentsAViewThatFollowsItsContainersSize) {
+    PresentationWindow w;
+    auto screen = std::make_shared<UIKit::UIViewController>();
+    auto fade = std::make_shared<VurizUI::FadeTransitioningDelegate>();
+    screen->setModalPresentationStyle(UIKit::UIModalPresentationStyle::overFullScreen);
+    screen->setTransitioningDelegate(fade);
+    w.root->present(screen, UIKit::Animated::yes);
+    w.settle();
+    auto container = screen->view()->superview();
+    ASSERT_NE(container, nullptr);
+    const CGRect before = screen->view()->frame();
+    container->setFrame({0, 0, container->frame().width() + 100, container->frame().height() + 50});
+    EXPECT_EQ(screen->view()->frame(), (CGRect{before.origin, {before.width() + 100, before.height() + 50}}));
 }
 
 TEST(FadeTransitioningDelegate, CrossFadesInAndOut) {

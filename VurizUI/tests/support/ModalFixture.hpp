@@ -23,7 +23,8 @@ enum class ModalExit {
 struct ModalHarness {
     PresentationWindow w{{59, 0, 34, 0}};
 
-    void present(const std::shared_ptr<UIKit::UIViewController>& modal) {
+    template <VurizUI::CustomPresentableController Modal>
+    void present(const std::shared_ptr<Modal>& modal) {
         VurizUI::UIViewControllerExt::presentBottomPanel(
             *w.root, modal, VurizUI::BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::no);
         w.settle();

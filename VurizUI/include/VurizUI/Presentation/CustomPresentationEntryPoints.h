@@ -2,14 +2,16 @@
 // bottom panel, as a rounded modal, or (automatic) as a bottom panel in compact width and a rounded
 // modal in regular width (read from the key window; no key window means compact).
 //
-// Each entry point makes a swipe-to-dismiss controller for the controller, the transitioning
-// delegate of the kind with that swipe controller, sets the controller's style to custom, gives it
-// the delegate (kept strongly by the controller, weakly by UIKit) and presents it. Main-thread only.
+// Each entry point takes only a controller that adopts `CustomPresentable` (a compile-time
+// constraint), makes a swipe-to-dismiss controller for it, the transitioning delegate of the kind
+// with that swipe controller, sets the controller's style to custom, gives it the delegate (kept
+// strongly by the controller, weakly by UIKit) and presents it. Main-thread only.
 //   UIViewControllerExt::present(*self, message,
 //       CustomPresentationType::automatic(BottomPanelPresentationController::Configuration::standard()),
 //       UIKit::Animated::yes);
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -49,19 +51,48 @@ private:
     std::variant<Automatic, BottomPanel, RoundedModal> value_;
 };
 
+// A view controller that adopts `CustomPresentable`: the only kind the entry points below take (a
+// plain controller would drop its weakly held transitioning delegate at once).
+template <class Controller>
+concept CustomPresentableController =
+    std::derived_from<Controller, UIKit::UIViewController> && std::derived_from<Controller, CustomPresentable>;
+
 namespace UIViewControllerExt {
 
-// Presents `controller` (a `CustomPresentable` controller) from `presenter` the way `type` says.
+namespace detail {
 void present(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
-             const CustomPresentationType& type, UIKit::Animated animated, std::function<void()> completion = nullptr);
-// Presents `controller` as a bottom panel with `configuration`.
+             const std::shared_ptr<CustomPresentable>& presentable, const CustomPresentationType& type,
+             UIKit::Animated animated, std::function<void()> completion);
 void presentBottomPanel(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
+                        const std::shared_ptr<CustomPresentable>& presentable,
                         BottomPanelPresentationController::Configuration configuration, UIKit::Animated animated,
-                        std::function<void()> completion = nullptr);
-// Presents `controller` as a rounded modal with `configuration`.
+                        std::function<void()> completion);
 void presentRoundedModal(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
+                         const std::shared_ptr<CustomPresentable>& presentable,
                          RoundedModalPresentationController::Configuration configuration, UIKit::Animated animated,
-                         std::function<void()> completion = nullptr);
+                         std::function<void()> completion);
+}  // namespace detail
+
+// Presents `controller` from `presenter` the way `type` says.
+template <CustomPresentableController Controller>
+void present(UIKit::UIViewController& presenter, const std::shared_ptr<Controller>& controller,
+             const CustomPresentationType& type, UIKit::Animated animated, std::function<void()> completion = nullptr) {
+    detail::present(presenter, controller, controller, type, animated, std::move(completion));
+}
+// Presents `controller` as a bottom panel with `configuration`.
+template <CustomPresentableController Controller>
+void presentBottomPanel(UIKit::UIViewController& presenter, const std::shared_ptr<Controller>& controller,
+                        BottomPanelPresentationController::Configuration configuration, UIKit::Animated animated,
+                        std::function<void()> completion = nullptr) {
+    detail::presentBottomPanel(presenter, controller, controller, configuration, animated, std::move(completion));
+}
+// Presents `controller` as a rounded modal with `configuration`.
+template <CustomPresentableController Controller>
+void presentRoundedModal(UIKit::UIViewController& presenter, const std::shared_ptr<Controller>& controller,
+                         RoundedModalPresentationController::Configuration configuration, UIKit::Animated animated,
+                         std::function<void()> completion = nullptr) {
+    detail::presentRoundedModal(presenter, controller, controller, configuration, animated, std::move(completion));
+}
 
 }  // namespace UIViewControllerExt
 
