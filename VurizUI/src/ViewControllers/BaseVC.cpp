@@ -92,6 +92,7 @@ VurizAnalytics::AnalyticsParameters BaseVC::screenAnalyticsProperties() const {
 }
 
 void BaseVC::trackScreenView() {
+    if (!analytics_) return;
     const std::string name = screenName();
     analytics_->trackLifecycleScreen(name, screenAnalyticsProperties());
 }
@@ -102,7 +103,7 @@ void BaseVC::languageDidChangeNotification(const Foundation::Notification&) {
 
 void BaseVC::userDidTakeScreenshot() {
     if (!UIViewControllerExt::isTopmostInContainer(*this)) return;
-    if (!isViewLoaded() || !viewIfLoaded()->window()) return;
+    if (!isViewLoaded() || !viewIfLoaded()->window() || !analytics_) return;
     analytics_->track(VurizAnalytics::VIZAnalyticsEvent::screenshotCaptured,
                       VurizAnalytics::AnalyticsParameters{{"screenName", Foundation::AnyValue(screenName())}});
 }
@@ -145,7 +146,7 @@ void BaseVC::viewDidAppear(UIKit::Animated animated) {
 
 void BaseVC::viewDidDisappear(UIKit::Animated animated) {
     UIViewController::viewDidDisappear(animated);
-    analytics_->leaveLifecycleScreen(screenName());
+    if (analytics_) analytics_->leaveLifecycleScreen(screenName());
 }
 
 void BaseVC::viewDidLayoutSubviews() {

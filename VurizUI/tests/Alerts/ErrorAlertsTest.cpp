@@ -8,6 +8,7 @@
 
 #include "UIKit/UIAlertController.h"
 #include "VurizAnalytics/MockAnalytics.hpp"
+#include "VurizUI/ViewControllers/BaseVC.h"
 #include "support/AlertErrors.hpp"
 #include "support/HostFixture.hpp"
 #include "support/WindowHarness.hpp"
@@ -148,6 +149,23 @@ TEST(ErrorAlerts, TrackedAlertsTakeTheScreensParametersOverTheCallers) {
                                                                             {"hasRetry", false},
                                                                             {"source", "screen"},
                                                                             {"step", "2"}}));
+}
+
+// A kit screen: the screen-name form takes its name from the screen itself.
+class ErrorAlertKitScreen final : public BaseVC {
+public:
+    using BaseVC::BaseVC;
+    std::string screenName() const override { return "Kit Screen"; }
+};
+
+TEST(ErrorAlerts, AKitScreenIsTrackedUnderItsOwnName) {
+    Testing::WindowHarness h;
+    auto screen = std::make_shared<ErrorAlertKitScreen>(nullptr);
+    h.show(screen);
+    MockAnalytics analytics;
+    UIViewControllerExt::presentTrackedErrorAlert(*screen, AlertTestError({}), analytics);
+    ASSERT_EQ(analytics.trackedEvents().size(), 1u);
+    EXPECT_EQ(analytics.trackedEvents()[0].parameters->at("screen"), Foundation::AnyValue("Kit Screen"));
 }
 
 TEST(ErrorAlerts, WithNoExtraParametersTheEventCarriesOnlyItsOwnKeys) {

@@ -200,6 +200,15 @@ TEST_F(BaseVCTest, MemoryWarningsAndDeallocationAreLogged) {
     EXPECT_EQ(deinit.size(), 1u);
 }
 
+TEST_F(BaseVCTest, AScreenWithoutAnAnalyticsServiceShowsAndHidesWithoutReporting) {
+    auto screen = std::make_shared<NamedScreen>(nullptr);
+    harness.show(screen);
+    screenshot();
+    harness.window->setRootViewController(nullptr);
+    harness.settle();
+    EXPECT_TRUE(analytics->trackedLifecycleScreens().empty());
+}
+
 TEST(BaseVCDeathTest, MakingAScreenFromACoderAloneStops) {
     EXPECT_DEATH(BaseVC{UIKit::NSCoder{}}, "Use the designated initializer");
 }

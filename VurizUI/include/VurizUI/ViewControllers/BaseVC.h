@@ -26,24 +26,18 @@
 #include "UIKit/UIViewController.h"
 #include "VurizAnalytics/AnalyticsParameters.hpp"
 #include "VurizAnalytics/AnalyticsProtocol.hpp"
+#include "VurizAnalytics/AnalyticsScreenNameProviding.hpp"
 
 namespace VurizUI {
-
-// Something that has a name under which analytics reports its screen.
-class AnalyticsScreenNameProviding {
-public:
-    virtual ~AnalyticsScreenNameProviding() = default;
-    // Returns the screen's analytics name.
-    virtual std::string screenName() const = 0;
-};
 
 // Returns the two screen properties every kit screen reports: "applicationState" (the shared
 // application's state: "active", "inactive", "background", or "unknown") and "screen" (`screenName`).
 VurizAnalytics::AnalyticsParameters makeScreenAnalyticsProperties(const std::string& screenName);
 
-class BaseVC : public UIKit::UIViewController, public AnalyticsScreenNameProviding {
+class BaseVC : public UIKit::UIViewController, public VurizAnalytics::AnalyticsScreenNameProviding {
 public:
-    // Makes a screen that reports through `analytics` (kept for the screen's life).
+    // Makes a screen that reports through `analytics` (kept for the screen's life; a null service
+    // reports nothing).
     explicit BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
     // Makes a storyboard scene's screen from `coder` with `analytics` (a creator closure supplies it).
     BaseVC(const UIKit::NSCoder& coder, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
