@@ -49,7 +49,8 @@ ValueAnimator::CGFloat ValueAnimator::currentValue() {
 
 void ValueAnimator::animate(CGFloat target, double duration, Interpolation interpolation, Callback callback) {
     callbackBlock_ = std::move(callback);
-    // The value reached so far is read with the previous curve and timing.
+    // The value reached so far is read with the previous curve and timing: read with the new curve it
+    // would be a value the animation never showed, and a retarget onto another curve would jump.
     const CGFloat from = currentValue();
     interpolation_ = interpolation;
     startValue_ = from;

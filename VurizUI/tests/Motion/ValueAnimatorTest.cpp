@@ -105,6 +105,21 @@ TEST_F(ValueAnimatorTest, ARetargetContinuesFromTheValueReachedAndDropsTheFirstC
     EXPECT_EQ(calls.back(), std::make_pair(0.0, true));
 }
 
+TEST_F(ValueAnimatorTest, ARetargetWithAnotherCurveContinuesFromTheValueShownWithoutAJump) {
+    auto animator = ValueAnimator::make(0);
+    animator->animate(100, 1, Interpolation::easeIn(), recorder());
+    advance(0.5);
+    const double shown = animator->currentValue();
+    EXPECT_NEAR(shown, 100 * std::pow(0.5, 1.2), 1e-9);  // 43.5 on the ease-in curve
+    // The new curve shapes only the new animation: the value reached (not 56.1, the ease-out
+    // curve's value at that time) is where it starts.
+    animator->animate(0, 1, Interpolation::easeOut(), recorder());
+    EXPECT_NEAR(animator->startValue(), shown, 1e-9);
+    EXPECT_NEAR(animator->currentValue(), shown, 1e-9);
+    advance(0.5);
+    EXPECT_NEAR(animator->currentValue(), shown * (1 - std::pow(0.5, 1 / 1.2)), 1e-9);
+}
+
 TEST_F(ValueAnimatorTest, StopSettlesOnTheTargetWithoutACallback) {
     auto animator = ValueAnimator::make(0);
     animator->animate(100, 1, Interpolation::linear(), recorder());
