@@ -7,6 +7,11 @@
 
 namespace VurizUI {
 
+namespace {
+// The largest curve the animation options' curve field holds.
+constexpr double kKeyboardCurveFieldMax = 15;
+}  // namespace
+
 KeyboardHandlingProtocol::~KeyboardHandlingProtocol() { stopObservingKeyboard(); }
 
 std::pair<double, UIKit::UIViewAnimationOptions> KeyboardHandlingProtocol::keyboardAnimationParameters(
@@ -19,7 +24,10 @@ std::pair<double, UIKit::UIViewAnimationOptions> KeyboardHandlingProtocol::keybo
         duration = it->second.numberValue().value_or(0);
     }
     if (auto it = info.find(UIKit::UIKeyboardAnimationCurveUserInfoKey); it != info.end()) {
-        if (auto curve = it->second.numberValue(); curve && *curve >= 0) {
+        // The curve fills the options' four-bit curve field; any other value (negative, fractional,
+        // huge, not a number) is no curve the system knows, and gets the default curve (raw value 0).
+        if (auto curve = it->second.numberValue();
+            curve && *curve >= 0 && *curve <= kKeyboardCurveFieldMax && std::trunc(*curve) == *curve) {
             options.rawValue = static_cast<unsigned long>(*curve) << 16;
         }
     }

@@ -81,6 +81,10 @@ TEST(KeyboardHandling, ReadsMissingOrMistypedValuesAsZero) {
         {"curve_zero", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{0})}}, 0, 0},
         {"curve_text", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::string("7"))}}, 0, 0},
         {"curve_seven", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{7})}}, 0, 0x70000},
+        // A curve the options cannot hold is the default curve.
+        {"curve_huge", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(1e30)}}, 0, 0},
+        {"curve_sixteen", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{16})}}, 0, 0},
+        {"curve_fraction", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(2.5)}}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
