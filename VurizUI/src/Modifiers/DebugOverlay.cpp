@@ -1,12 +1,10 @@
 #include "VurizUI/Modifiers/DebugOverlay.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/Views.h"
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 #include "VurizUI/Debug/DebugButton.h"
 #include "VurizUI/Debug/DebugGate.h"
 
@@ -18,8 +16,8 @@ View DisappearingViewModifier::body(const View& content, Context& context) const
     const State<bool> isVisible = context.state(true);
     const double seconds = duration;
     return ZStack({ifThen(isVisible.get(), content)}).task([isVisible, seconds](const Dispatch::CancellationToken& token) {
-        const auto delay = std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
-        Dispatch::MainQueue::shared()->asyncAfter(delay, [isVisible, token] {
+        // A huge or infinite duration waits until the end of time instead of overflowing the deadline.
+        Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(seconds), [isVisible, token] {
             if (token.isCancelled()) return;
             withAnimation(Animation::defaultAnimation(), [&] { isVisible.set(false); });
         });

@@ -1,11 +1,11 @@
 #include "VurizUI/Motion/AttentionAnimations.h"
 
-#include <chrono>
 #include <cmath>
 #include <numbers>
 
 #include "DeclarativeUI/TimelineView.h"
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 #include "VurizUI/Modifiers/SnapshotPlaceholder.h"
 
 namespace VurizUI {
@@ -16,8 +16,7 @@ namespace {
 
 // Runs `work` on the main queue `seconds` from now.
 void after(double seconds, std::function<void()> work) {
-    Dispatch::mainQueue()->asyncAfter(
-        std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(seconds)), std::move(work));
+    Dispatch::mainQueue()->asyncAfter(Dispatch::fromSeconds(seconds), std::move(work));
 }
 
 struct FirstAppearViewModifier {

@@ -45,15 +45,14 @@ ParallaxMotionManager::ParallaxMotionManager(CGFloat maxOffset, CGFloat damping,
       updateInterval(updateInterval),
       onError(std::move(onError)),
       motionManager(dependencies.motionSource ? std::move(dependencies.motionSource)
-                                              : std::make_shared<UnavailableMotionSource>()),
-      isReduceMotionEnabled_(std::move(dependencies.isReduceMotionEnabled)) {}
+                                              : std::make_shared<UnavailableMotionSource>()) {}
 
 ParallaxMotionManager::~ParallaxMotionManager() {
     if (motionManager->isDeviceMotionActive()) motionManager->stopDeviceMotionUpdates();
 }
 
-void ParallaxMotionManager::startMotionUpdates() {
-    if (isReduceMotionEnabled_ && isReduceMotionEnabled_()) {
+void ParallaxMotionManager::startMotionUpdates(ReduceMotion reduceMotion) {
+    if (reduceMotion == ReduceMotion::on) {
         Logger::info("Parallax motion disabled due to Reduce Motion accessibility setting", Logger::Category::general,
                      VurizLogging::AddsBreadcrumb::yes);
         return;
@@ -90,9 +89,12 @@ void ParallaxMotionManager::update(const DeviceMotionSample& sample) {
 View ParallaxModifier::body(const View& content, Context& context) const {
     const auto manager = context.stateObject<ParallaxMotionManager>(makeMotionManager);
     const CGPoint offset = manager->offset();
+    // Reduce Motion is read from the environment, as the kit's other motions read it.
+    const auto reduceMotion = context.environment().accessibilityReduceMotion ? ParallaxMotionManager::ReduceMotion::on
+                                                                              : ParallaxMotionManager::ReduceMotion::off;
     return content.offset(offset.x * intensity, offset.y * intensity)
         .animation(animation, offset)
-        .onAppear([manager] { manager->startMotionUpdates(); })
+        .onAppear([manager, reduceMotion] { manager->startMotionUpdates(reduceMotion); })
         .onDisappear([manager] { manager->stopMotionUpdates(); });
 }
 

@@ -1,12 +1,12 @@
 #include "VurizUI/UIKitExtensions/UIViewControllerHosting.h"
 
-#include <chrono>
 #include <limits>
 
 #include "DeclarativeUI/Navigation.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "DeclarativeUI/View.h"
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 #include "Foundation/ProcessInfo.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UINavigationController.h"
@@ -82,7 +82,7 @@ CloseableLoadingOverlay showCloseableLoadingOverlay(UIViewController& screen, do
     if (closeButtonDelay > 0) {
         std::weak_ptr<UIKit::UIButton> weakButton = button;
         Dispatch::MainQueue::shared()->asyncAfter(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(closeButtonDelay)),
+            Dispatch::fromSeconds(closeButtonDelay),
             [weakButton] {
                 auto revealed = weakButton.lock();
                 if (!revealed) return;

@@ -1,10 +1,10 @@
 #include "VurizUI/UIKitExtensions/UIViewExt.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "DeclarativeUI/Render.h"
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 #include "Foundation/Description.h"
 #include "UIKit/CAAnimation.h"
 #include "UIKit/UIDevice.h"
@@ -19,13 +19,14 @@ using UIKit::Animated;
 using UIKit::UIView;
 
 void runAfterDelay(double delay, Animations animations, Completion completion) {
-    if (delay <= 0) {
+    // Only a delay greater than zero waits (NaN runs at once); a huge one waits "forever".
+    if (!(delay > 0)) {
         if (animations) animations();
         if (completion) completion(true);
         return;
     }
     Dispatch::MainQueue::shared()->asyncAfter(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(delay)),
+        Dispatch::fromSeconds(delay),
         [animations = std::move(animations), completion = std::move(completion)] {
             if (animations) animations();
             if (completion) completion(true);

@@ -1,6 +1,7 @@
 #include "VurizUI/Modifiers/DebugOverlay.h"
 
 #include <chrono>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,17 @@ TEST_F(DisappearTest, ContentLeavesWithAnAnimationAfterTheDuration) {
         host.update();
         EXPECT_FALSE(host.root().findText("Saved")) << duration;
         EXPECT_FALSE(host.animations().empty()) << duration;
+    }
+}
+
+TEST_F(DisappearTest, AHugeOrInfiniteDurationKeepsTheContent) {
+    for (double duration : {1e12, std::numeric_limits<double>::infinity()}) {
+        ViewHost host(ViewExt::disappear(Text("Saved"), duration), overlayHostOptions());
+        host.update();
+        scope.queue().drain();
+        advance(1e6);
+        host.update();
+        EXPECT_TRUE(host.root().findText("Saved")) << duration;
     }
 }
 

@@ -21,11 +21,9 @@ void expectNear(CGPoint actual, CGPoint expected) {
 }
 
 std::shared_ptr<ParallaxMotionManager> manager(CGFloat maxOffset, CGFloat damping, std::shared_ptr<MotionSource> source,
-                                               std::function<void(const Foundation::NSError&)> onError = nullptr,
-                                               bool reduceMotion = false) {
+                                               std::function<void(const Foundation::NSError&)> onError = nullptr) {
     return std::make_shared<ParallaxMotionManager>(maxOffset, damping, 1.0 / 60, std::move(onError),
-                                                   ParallaxMotionManager::Dependencies{
-                                                       source, [reduceMotion] { return reduceMotion; }});
+                                                   ParallaxMotionManager::Dependencies{source});
 }
 
 TEST(ParallaxMotionManager, ASampleMovesTheOffsetPartOfTheWayToTheClampedTarget) {
@@ -111,8 +109,7 @@ TEST(ParallaxModifier, MovesTheContentByTheScaledOffsetAndStartsAndStopsWithTheV
     Dispatch::MainQueueTestScope scope;
     VurizUITest::CapturedLog log{scope};
     auto source = std::make_shared<ScriptedMotionSource>();
-    auto reduceMotion = std::make_shared<bool>(false);
-    const ParallaxMotionManager::Dependencies deps{source, [reduceMotion] { return *reduceMotion; }};
+    const ParallaxMotionManager::Dependencies deps{source};
     auto make = [&](bool shown) {
         return ZStack({ifThen(shown, ViewExt::parallax(View(Color::red()).frame(40, 40).accessibilityIdentifier("card"), 2,
                                                          12, 0, 0.1, nullptr, deps))})
@@ -138,8 +135,10 @@ TEST(ParallaxModifier, MovesTheContentByTheScaledOffsetAndStartsAndStopsWithTheV
     scope.queue().runUntilIdle();
     EXPECT_FALSE(source->isDeviceMotionActive());
 
-    // With Reduce Motion on, appearing logs and starts nothing.
-    *reduceMotion = true;
+    // With Reduce Motion on in the environment, appearing logs and starts nothing.
+    EnvironmentValues reduceMotion = host.environment();
+    reduceMotion.accessibilityReduceMotion = true;
+    host.setEnvironment(reduceMotion);
     host.setRootView(make(true));
     host.update();
     scope.queue().runUntilIdle();

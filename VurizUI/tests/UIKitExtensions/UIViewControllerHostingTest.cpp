@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "DeclarativeUI/Modifiers.h"
@@ -59,6 +60,17 @@ TEST(CloseableLoadingOverlay, RemovedDuringTheDelayNeverShows) {
     w.settle();
     w.advance(1000);
     EXPECT_EQ(overlay.closeButton->superview(), nullptr);
+}
+
+TEST(CloseableLoadingOverlay, AnEndlessDelayKeepsTheButtonHidden) {
+    for (double delay : {1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(delay);
+        VurizUITest::PresentationWindow w;
+        auto overlay = HostingExt::showCloseableLoadingOverlay(*w.root, delay, [] {});
+        w.settle();
+        EXPECT_EQ(overlay.closeButton->alpha(), 0);
+        HostingExt::removeCloseableLoadingOverlay(*w.root, overlay);
+    }
 }
 
 TEST(UIViewControllerHosting, OpensOnlyWebLinksInTheBrowser) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 
 #include "Dispatch/MainQueue.h"
@@ -42,6 +43,29 @@ TEST(UIViewExt, AppliesUnanimatedChangesAtOnceOrExactlyAfterTheDelay) {
     EXPECT_EQ(f.view->alpha(), 0.2);
     ViewExtNs::transition(f.view, Animated::no, 0.3, UIKit::UIViewAnimationOptions{}, nullptr, record);
     EXPECT_EQ(finished, (std::vector<bool>{true, true, true, true}));
+}
+
+TEST(UIViewExt, RunsANotANumberDelayAtOnceAndNeverAnEndlessOne) {
+    struct DelayCase {
+        const char* name;
+        double delay;
+        bool runsAtOnce;
+    };
+    const DelayCase cases[] = {
+        {"not_a_number", std::numeric_limits<double>::quiet_NaN(), true},
+        {"negative", -1, true},
+        {"huge", 1e300, false},
+        {"infinite", std::numeric_limits<double>::infinity(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewExtFixture f;
+        int runs = 0;
+        ViewExtNs::animate(Animated::no, 0.3, c.delay, UIKit::UIViewAnimationOptions{}, [&] { ++runs; }, nullptr);
+        EXPECT_EQ(runs, c.runsAtOnce ? 1 : 0);
+        f.advance(1000000);
+        EXPECT_EQ(runs, c.runsAtOnce ? 1 : 0);
+    }
 }
 
 TEST(UIViewExt, FadesOnlyFromWhereTheViewIs) {

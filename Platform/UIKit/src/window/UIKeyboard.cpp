@@ -1,10 +1,10 @@
 #include "UIKit/UIKeyboard.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/Scheduler.h"
 #include "UIKit/UIApplication.h"
 #include "UIKit/UIDevice.h"
 #include "UIKit/UIWindow.h"
@@ -75,8 +75,7 @@ void postAfterAnimation(const std::shared_ptr<unsigned>& generation, double dura
                         AnyValue::Dictionary info) {
     const unsigned mine = *generation;
     std::weak_ptr<unsigned> weak = generation;
-    const auto delay = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(duration));
-    Dispatch::MainQueue::shared()->asyncAfter(delay, [weak, mine, didChange, did, info = std::move(info)] {
+    Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(duration), [weak, mine, didChange, did, info = std::move(info)] {
         auto current = weak.lock();
         if (!current || *current != mine) return;
         post(didChange, info);

@@ -74,7 +74,11 @@ public:
     // What the manager reads of the device.
     struct Dependencies {
         std::shared_ptr<MotionSource> motionSource;  // null: a source without device motion
-        std::function<bool()> isReduceMotionEnabled;  // null: Reduce Motion off
+    };
+    // The accessibility setting Reduce Motion at a start.
+    enum class ReduceMotion {
+        off,  // motion may run
+        on,   // no motion starts
     };
 
     ParallaxMotionManager(DeclarativeUI::CGFloat maxOffset, DeclarativeUI::CGFloat damping, double updateInterval,
@@ -82,9 +86,10 @@ public:
     // Stops running updates (the offset is left as it is).
     ~ParallaxMotionManager() override;
 
-    // Starts device-motion updates, unless Reduce Motion is on (logged at info level), device motion
-    // is unavailable, or updates already run.
-    void startMotionUpdates();
+    // Starts device-motion updates, unless `reduceMotion` is on (logged at info level), device motion
+    // is unavailable, or updates already run. The modifier passes the environment's setting, read
+    // at each appearance.
+    void startMotionUpdates(ReduceMotion reduceMotion = ReduceMotion::off);
     // Stops running updates and puts the offset back to zero; does nothing when none run.
     void stopMotionUpdates();
     // Applies one sample to the offset.
@@ -100,7 +105,6 @@ public:
     std::shared_ptr<MotionSource> motionManager;
 
 private:
-    std::function<bool()> isReduceMotionEnabled_;
     DeclarativeUI::Published<DeclarativeUI::CGPoint> offset_{*this, {0, 0}};
 };
 
