@@ -125,9 +125,9 @@ void dismissPresentedBehindSnapshot(UIViewController& controller, const std::sha
     }
     auto image = visibilitySnapshotView(*presented->view());
     controller.view()->addSubview(image);
-    // The image only hides the dismissal: it goes once the presented screen has gone.
-    presented->dismiss(Animated::no, [image, completion = std::move(completion)] {
-        image->removeFromSuperview();
+    // The image stays where the presented screen was: the caller shows what comes next over it and
+    // removes it when it is no longer needed.
+    presented->dismiss(Animated::no, [completion = std::move(completion)] {
         if (completion) completion();
     });
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "UIKit/UIImageView.h"
 #include "UIKit/UINavigationController.h"
 #include "UIKit/UISplitViewController.h"
 #include "UIKit/UITabBarController.h"
@@ -129,7 +130,7 @@ TEST(UIViewControllerVisibility, DismissStackWithNothingAboveDismissesItselfAnim
     EXPECT_TRUE(done);
 }
 
-TEST(UIViewControllerVisibility, DismissesBehindASnapshotThatGoesAfterwards) {
+TEST(UIViewControllerVisibility, DismissesBehindASnapshotThatStaysAfterwards) {
     PresentationWindow w;
     auto presented = plainScreen();
     bool done = false;
@@ -143,7 +144,9 @@ TEST(UIViewControllerVisibility, DismissesBehindASnapshotThatGoesAfterwards) {
     w.settle();
     EXPECT_TRUE(done);
     EXPECT_EQ(w.root->presentedViewController(), nullptr);
-    EXPECT_EQ(w.root->view()->subviews().size(), before);
+    // The still image of the presented screen is left on the presenter's view.
+    ASSERT_EQ(w.root->view()->subviews().size(), before + 1);
+    EXPECT_NE(std::dynamic_pointer_cast<UIKit::UIImageView>(w.root->view()->subviews().back()), nullptr);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ void dismissAllPresented(UIKit::UIViewController& controller, std::function<void
 void dismissWithPresentedStack(UIKit::UIViewController& controller, UIKit::Animated animated,
                                std::function<void()> completion = nullptr);
 // Dismisses `presented` (when `controller` presents it) without animation behind a still image of it
-// laid over `controller`'s view; the image is removed once the dismissal has ended, before
-// `completion`. Calls `completion` at once when `presented` is not what `controller` presents.
+// laid over `controller`'s view, then calls `completion`; the image stays on that view (the caller
+// removes it). Calls `completion` at once when `presented` is not what `controller` presents.
 void dismissPresentedBehindSnapshot(UIKit::UIViewController& controller,
                                     const std::shared_ptr<UIKit::UIViewController>& presented,
                                     std::function<void()> completion = nullptr);
