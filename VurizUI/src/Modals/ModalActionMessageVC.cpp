@@ -1,5 +1,7 @@
 #include "VurizUI/Modals/ModalActionMessageVC.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +36,15 @@ constexpr std::string_view kFlaggedParagraphMark = "\xEE\x80\x80";  // U+E000
 constexpr std::string_view kFlaggedTermsMark = "\xEE\x80\x81";      // U+E001
 
 std::size_t actionMessageUTF16Length(std::string_view text) { return Foundation::NSAttributedString(text).length(); }
+
+// Returns whether a link may go to the host: every link except those whose scheme runs script or
+// reads local content ("javascript:", "data:", "file:", in any letter case).
+bool actionMessagePassesLink(const Foundation::URL& url) {
+    std::string scheme = url.scheme().value_or("");
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme != "javascript" && scheme != "data" && scheme != "file";
+}
 
 // The scene: a card-coloured root with a centred column, 24 points in from the sides: the 72-point
 // picture, the title, the description text view and the buttons' stack (a filled 52-point primary
@@ -147,7 +158,7 @@ ModalActionMessageVC::Model ModalActionMessageVC::Model::conversationFlagged(con
         description.addAttribute(std::string(NSAttributedStringKey::foregroundColor), red, *paragraphRange);
     }
     const auto link = Foundation::URL::fromString(termsOfServiceLink);
-    if (termsRange && termsRange->length > 0 && link && link->scheme() == "https" && link->host() && !link->host()->empty()) {
+    if (termsRange && termsRange->length > 0 && link && actionMessagePassesLink(*link)) {
         description.addAttribute(std::string(NSAttributedStringKey::link), link->absoluteString(), *termsRange);
     }
     model.descriptionAttributedText = description;
@@ -292,8 +303,9 @@ void ModalActionMessageVC::secondaryActionButtonTapped() {
 
 bool ModalActionMessageVC::textViewShouldInteractWithURL(UIKit::UITextView&, const Foundation::URL& url,
                                                          Foundation::NSRange, UIKit::UITextItemInteraction) {
-    // Only web pages over https go to the host, which opens them; the view itself never does.
-    if (url.scheme() == "https" && url.host() && !url.host()->empty()) {
+    // The host decides what a link does; the view itself never opens one. Links that would run
+    // script or read local content are not passed on.
+    if (actionMessagePassesLink(url)) {
         if (const auto d = delegate.lock()) d->modalActionMessageDidTapLink(url, *this);
     }
     return false;

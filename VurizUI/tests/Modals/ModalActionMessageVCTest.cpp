@@ -149,30 +149,56 @@ TEST_F(ModalActionMessageVCTest, TranslationsCannotMoveOrAddTheLink) {
     }
 }
 
-TEST_F(ModalActionMessageVCTest, OnlyAnHttpsTermsLinkIsKept) {
-    for (const char* target : {"http://vuriz.example/terms", "javascript:alert(1)", "vuriz://terms", "not a link", "https://"}) {
-        SCOPED_TRACE(target);
-        const auto description = *ModalActionMessageVC::Model::conversationFlagged(target).descriptionAttributedText;
-        EXPECT_TRUE(actionMessageLinks(description).empty());
+// A link target and whether it is passed on: everything except what runs script or reads local files.
+struct ActionMessageLinkCase {
+    const char* name;
+    const char* target;
+    bool passed;
+};
+
+const ActionMessageLinkCase kActionMessageLinkCases[] = {
+    {"https", "https://vuriz.example/terms", true},
+    {"http", "http://vuriz.example/terms", true},
+    {"app_scheme", "vuriz://terms", true},
+    {"mail", "mailto:help@vuriz.example", true},
+    {"script", "javascript:alert(1)", false},
+    {"script_in_capitals", "JavaScript:alert(1)", false},
+    {"inline_data", "data:text/html,<b>hi</b>", false},
+    {"local_file", "file:///etc/passwd", false},
+};
+
+TEST_F(ModalActionMessageVCTest, TheTermsLinkIsKeptUnlessItRunsOrReadsLocalContent) {
+    for (const auto& c : kActionMessageLinkCases) {
+        SCOPED_TRACE(c.name);
+        const auto description = *ModalActionMessageVC::Model::conversationFlagged(c.target).descriptionAttributedText;
+        const auto links = actionMessageLinks(description);
+        EXPECT_EQ(links.size(), c.passed ? 1u : 0u);
+        if (c.passed && !links.empty()) EXPECT_EQ(links.front().text, "Terms of Service");
     }
+    const auto unparsable = *ModalActionMessageVC::Model::conversationFlagged("not a link").descriptionAttributedText;
+    EXPECT_TRUE(actionMessageLinks(unparsable).empty());
 }
 
-TEST_F(ModalActionMessageVCTest, OnlyHttpsLinksReachTheDelegateAndNoneOpens) {
-    VurizUITest::ModalHarness h;
-    auto modal = ModalActionMessageVC::instantiate(analytics);
-    modal->delegate = recorder;
-    Foundation::NSMutableAttributedString text("web other");
-    text.addAttribute(std::string(NSAttributedStringKey::link), std::string(kActionMessageTerms), {0, 3});
-    text.addAttribute(std::string(NSAttributedStringKey::link), std::string("vuriz://settings"), {4, 5});
-    modal->setModel(ModalActionMessageVC::Model{.id = "custom", .titleAttributedText = Foundation::NSAttributedString("T"),
-                                                .descriptionAttributedText = text, .primaryButtonTitle = "OK"});
-    h.present(modal);
-    const auto view = modal->descriptionTextView.lock();
-    EXPECT_FALSE(view->simulateLinkInteraction(1));
-    EXPECT_FALSE(view->simulateLinkInteraction(1, UIKit::UITextItemInteraction::presentActions));
-    EXPECT_FALSE(view->simulateLinkInteraction(6));
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{std::string("link ") + kActionMessageTerms,
-                                                         std::string("link ") + kActionMessageTerms}));
+TEST_F(ModalActionMessageVCTest, LinksReachTheDelegateUnlessTheyRunOrReadLocalContentAndNoneOpens) {
+    for (const auto& c : kActionMessageLinkCases) {
+        SCOPED_TRACE(c.name);
+        VurizUITest::ModalHarness h;
+        auto modal = ModalActionMessageVC::instantiate(analytics);
+        auto log = std::make_shared<ActionMessageRecorder>();
+        modal->delegate = log;
+        Foundation::NSMutableAttributedString text("link");
+        text.addAttribute(std::string(NSAttributedStringKey::link), std::string(c.target), {0, 4});
+        modal->setModel(ModalActionMessageVC::Model{.id = "custom", .titleAttributedText = Foundation::NSAttributedString("T"),
+                                                    .descriptionAttributedText = text, .primaryButtonTitle = "OK"});
+        h.present(modal);
+        const auto view = modal->descriptionTextView.lock();
+        EXPECT_FALSE(view->simulateLinkInteraction(1));
+        EXPECT_FALSE(view->simulateLinkInteraction(1, UIKit::UITextItemInteraction::presentActions));
+        const auto url = Foundation::URL::fromString(c.target);
+        ASSERT_TRUE(url);
+        const std::string call = "link " + url->absoluteString();
+        EXPECT_EQ(log->calls, c.passed ? std::vector<std::string>{call, call} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ModalActionMessageVCTest, ButtonsOnlyTellTheDelegateAndEveryDismissalIsReportedOnce) {

@@ -3,10 +3,10 @@
 // button tap, tapped link and its own dismissal go to a weak delegate, and the host decides.
 //
 // Made from the kit's storyboard "ModalActionMessage" with `instantiate` (a controller made in code
-// builds the same layout); outlets that are not connected are skipped. Only https links reach the
-// delegate, and the text view never opens a link itself. The kit's one ready-made model is the
-// notice about a flagged conversation, whose description is assembled by ranges, so no translation
-// can move or add its link. Main-thread only.
+// builds the same layout); outlets that are not connected are skipped. Tapped links reach the
+// delegate (except "javascript:", "data:" and "file:" ones), and the text view never opens a link
+// itself. The kit's one ready-made model is the notice about a flagged conversation, whose
+// description is assembled by ranges, so no translation can move or add its link. Main-thread only.
 //   auto message = ModalActionMessageVC::instantiate(analytics);
 //   message->delegate = self;
 //   message->setModel(ModalActionMessageVC::Model::conversationFlagged("https://example.com/terms"));
@@ -45,7 +45,7 @@ public:
     virtual void modalActionMessageDidTapSecondaryButton(ModalActionMessageVC& modal) = 0;
     // The modal went away because it was dismissed (however that happened).
     virtual void modalActionMessageDidDismiss(ModalActionMessageVC& modal) = 0;
-    // The user reached an https link of the description.
+    // The user reached a link of the description (never a "javascript:", "data:" or "file:" one).
     virtual void modalActionMessageDidTapLink(const Foundation::URL& url, ModalActionMessageVC& modal) = 0;
 };
 
@@ -76,7 +76,8 @@ public:
         std::optional<AccessibilityIdentifiers> accessibilityIdentifiers;
 
         // The notice that a conversation was flagged by moderation; its "terms of service" words link
-        // to `termsOfServiceLink` when that is an absolute https URL (else they carry no link).
+        // to `termsOfServiceLink` when that is a URL whose scheme is not "javascript:", "data:" or
+        // "file:" (else they carry no link).
         static Model conversationFlagged(const std::string& termsOfServiceLink);
     };
 
@@ -113,7 +114,8 @@ public:
     void viewDidDisappear(UIKit::Animated animated) override;
     void primaryActionButtonTapped();
     void secondaryActionButtonTapped();
-    // Passes https links to the delegate and never lets the view open a link.
+    // Passes links to the delegate (refusing "javascript:", "data:" and "file:") and never lets the
+    // view open a link.
     bool textViewShouldInteractWithURL(UIKit::UITextView& textView, const Foundation::URL& url,
                                        Foundation::NSRange characterRange, UIKit::UITextItemInteraction interaction) override;
 
