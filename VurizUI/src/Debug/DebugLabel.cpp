@@ -2,7 +2,6 @@
 
 #include "UIKit/UIFont.h"
 #include "UIKit/UIPasteboard.h"
-#include "VurizEnvironment/BuildEnvironment.hpp"
 #include "VurizLogging/Logger.hpp"
 #include "VurizUI/AssetCatalog.h"
 #include "VurizUI/Haptics/Haptic.h"
@@ -45,7 +44,6 @@ const std::shared_ptr<UIKit::UITapGestureRecognizer>& DebugLabel::tapGestureReco
 void DebugLabel::tapGestureRecognized(UIKit::UITapGestureRecognizer&) {
     const auto shown = text();
     if (!shown) return;
-    if (!VurizEnvironment::isDebugBuild()) return;
     VurizLogging::Logger::debug(*shown, VurizLogging::Logger::Category::general);
     UIKit::UIPasteboard::general().setString(*shown);
     HapticPlayer().play(Haptic::success());

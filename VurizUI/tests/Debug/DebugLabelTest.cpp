@@ -27,7 +27,7 @@ TEST(DebugLabel, IsAnInsetMonospacedLabelWithATapRecognizer) {
     EXPECT_EQ(label->gestureRecognizers().front(), label->tapGestureRecognizer());
 }
 
-TEST(DebugLabel, ATapCopiesLogsAndConfirmsTextInDebugBuildsOnly) {
+TEST(DebugLabel, ATapCopiesLogsAndConfirmsTextInEveryBuild) {
     struct Case {
         const char* name;
         bool debugBuild;
@@ -36,7 +36,7 @@ TEST(DebugLabel, ATapCopiesLogsAndConfirmsTextInDebugBuildsOnly) {
     };
     const Case cases[] = {{"debugWithText", true, "user 42", true},
                           {"debugWithoutText", true, std::nullopt, false},
-                          {"releaseWithText", false, "user 42", false}};
+                          {"releaseWithText", false, "user 42", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Dispatch::MainQueueTestScope scope;

@@ -1,7 +1,6 @@
-// DebugLabel: a small monospaced label for showing debug values on screen. In debug builds a tap
-// copies its text to the general pasteboard, logs it and plays a success haptic; a label without
-// text, and any label in a release build, does nothing on a tap (debug labels may show identifiers
-// that must not reach other apps or the logs of a shipped build).
+// DebugLabel: a small monospaced label for showing debug values on screen. A tap copies its text to
+// the general pasteboard, logs it and plays a success haptic; a label without text does nothing on
+// a tap. Whether the label is shown at all is the host screen's choice.
 //
 // A reference object made with `make` (its tap recognizer holds it weakly, which needs the label to be
 // shared); main-thread only. The look is fixed when it is made: the kit's "inverted-label" text on
@@ -31,7 +30,7 @@ public:
 
     // The label's tap recognizer (made when the label is set up).
     const std::shared_ptr<UIKit::UITapGestureRecognizer>& tapGestureRecognizer();
-    // Copies, logs and confirms the label's text (debug builds, labels with text only).
+    // Copies, logs and confirms the label's text (labels with text only).
     void tapGestureRecognized(UIKit::UITapGestureRecognizer& gesture);
 
 private:
