@@ -183,30 +183,21 @@ View ConfirmationBottomSheet::body(Context& context) const {
     sheet = ViewExt::automationStateMarker(sheet, m.accessibilityIdentifier);
     sheet = sheet.overlay(confirmationCloseButton(viewModel), Alignment::topLeading());
     std::weak_ptr<ConfirmationBottomSheetViewModel> weak = viewModel;
-    return sheet.task(TaskPriority::userInitiated, [weak](const Dispatch::CancellationToken&) {
-        auto model = weak.lock();
-        if (!model) return;
-        if (model->analyticsScreenName && model->analytics) {
-            model->analytics->track(*model->analyticsScreenName, model->analyticsParameters);
-        }
-        if (model->onAppear) model->onAppear();
-    });
-}
-
-namespace ViewExt {
-
-View confirmationBottomSheet(const View& content, Binding<bool> isPresented,
-                             std::shared_ptr<ConfirmationBottomSheetViewModel> viewModel) {
-    std::weak_ptr<ConfirmationBottomSheetViewModel> weak = viewModel;
-    return content.sheet(
-        std::move(isPresented),
-        [weak] {
+    return sheet
+        .task(TaskPriority::userInitiated,
+              [weak](const Dispatch::CancellationToken&) {
+                  auto model = weak.lock();
+                  if (!model) return;
+                  if (model->analyticsScreenName && model->analytics) {
+                      model->analytics->track(*model->analyticsScreenName, model->analyticsParameters);
+                  }
+                  if (model->onAppear) model->onAppear();
+              })
+        .onDisappear([weak] {
+            // Gone without an answer: the learner swiped the sheet away.
             auto model = weak.lock();
             if (model && !model->didTapButton && model->onDidSwipeToDismiss) model->onDidSwipeToDismiss();
-        },
-        [viewModel] { return View(ConfirmationBottomSheet{viewModel}); });
+        });
 }
-
-}  // namespace ViewExt
 
 }  // namespace VurizUI

@@ -140,14 +140,15 @@ TEST_F(ConfirmationBottomSheetTest, EachAppearanceTracksTheScreenThenRunsOnAppea
     }
 }
 
-// A screen that presents the sheet from its own state.
+// A screen that presents the sheet from its own state, the ordinary way.
 struct ConfirmationSheetScreen {
     std::shared_ptr<ConfirmationBottomSheetViewModel> viewModel;
     std::shared_ptr<bool> shown;
     View body(Context&) const {
         auto flag = shown;
-        return ViewExt::confirmationBottomSheet(
-            Text("Root"), Binding<bool>([flag] { return *flag; }, [flag](bool v) { *flag = v; }), viewModel);
+        auto model = viewModel;
+        return View(Text("Root")).sheet(Binding<bool>([flag] { return *flag; }, [flag](bool v) { *flag = v; }), nullptr,
+                                        [model] { return View(ConfirmationBottomSheet{model}); });
     }
 };
 

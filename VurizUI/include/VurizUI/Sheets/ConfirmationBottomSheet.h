@@ -3,11 +3,9 @@
 // system 26) a close button in the top-leading corner — all described by its view model.
 //
 // Each appearance tracks the screen (when it has a name), then runs `onAppear`. Any button tap, the
-// close button's included, marks the sheet as answered. `onDidSwipeToDismiss` is told from the
-// presentation's own dismissal, so present the sheet with `ViewExt::confirmationBottomSheet`: a sheet
-// that goes away unanswered reports it once, while a sheet merely covered (by another sheet, or by
-// navigation inside it) reports nothing. Main-thread only.
-//   ViewExt::confirmationBottomSheet(screen, showConfirm.binding(), viewModel)
+// close button's included, marks the sheet as answered; when the sheet disappears unanswered it runs
+// `onDidSwipeToDismiss` itself, however the host presents it. Main-thread only.
+//   screen.sheet(showConfirm.binding(), nullptr, [=] { return View(ConfirmationBottomSheet{viewModel}); })
 #pragma once
 
 #include <functional>
@@ -96,14 +94,5 @@ struct ConfirmationBottomSheet {
 
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
-
-namespace ViewExt {
-
-// Returns `content` presenting a `ConfirmationBottomSheet` of `viewModel` while `isPresented` reads
-// true; when that presentation ends and no button of the sheet was tapped, `onDidSwipeToDismiss` runs.
-DeclarativeUI::View confirmationBottomSheet(const DeclarativeUI::View& content, DeclarativeUI::Binding<bool> isPresented,
-                                            std::shared_ptr<ConfirmationBottomSheetViewModel> viewModel);
-
-}  // namespace ViewExt
 
 }  // namespace VurizUI
