@@ -33,7 +33,8 @@ struct FilterChipPressFeedback {
 
     View body(const View& content, Context& context) const {
         auto isShowingPress = context.state(false);
-        const auto clock = context.environment().get<FilterChipPressClockKey>();
+        auto clock = context.environment().get<FilterChipPressClockKey>();
+        if (!clock) clock = FilterChipPressClockKey::defaultValue();  // an environment that set none
         const bool pressed = isPressed;
         return content.modifier(PressFeedback{.isPressed = isShowingPress.get()})
             .task(ViewID(pressed ? 1 : 0), [isShowingPress, clock, pressed](const Dispatch::CancellationToken& token) {

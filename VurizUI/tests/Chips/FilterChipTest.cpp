@@ -128,6 +128,21 @@ TEST_F(FilterChipTest, AQuickTapKeepsThePressedLookForTwoTenthsOfASecondOfThePre
     EXPECT_FALSE(showsPress(*h));
 }
 
+TEST_F(FilterChipTest, AnEnvironmentWithoutAPressClockFallsBackToTheMainQueuesClock) {
+    ViewHost h(VStack({FilterChip(chipModel("All"), false, [] {})})
+                   .environment<FilterChipPressClockKey>(FilterChipPressClockKey::Value{}),
+               fixedMetrics({300, 100}));
+    settle();
+    ASSERT_TRUE(h.beginPress(centre(h)));
+    settle();
+    h.endPress();
+    settle();
+    EXPECT_TRUE(showsPress(h));
+    scope.scheduler().advance(200ms);
+    settle();
+    EXPECT_FALSE(showsPress(h));
+}
+
 TEST_F(FilterChipTest, APressWithinTheHoldKeepsTheLookOnWithoutAGap) {
     auto h = host(FilterChip(chipModel("All"), false, [] {}));
     ASSERT_TRUE(h->beginPress(centre(*h)));

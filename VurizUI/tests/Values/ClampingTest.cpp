@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 namespace VurizUI {
 namespace {
@@ -13,7 +14,11 @@ TEST(Clamping, ClampsOnCreation) {
         double initial;
         double expected;
     };
-    constexpr Case cases[] = {{"above", 1.5, 1}, {"below", -0.2, 0}, {"inside", 0.4, 0.4}, {"onBound", 1, 1}};
+    constexpr Case cases[] = {{"above", 1.5, 1},
+                              {"below", -0.2, 0},
+                              {"inside", 0.4, 0.4},
+                              {"onBound", 1, 1},
+                              {"notANumber", std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Clamping<double>(c.initial, 0, 1).wrappedValue(), c.expected);
@@ -29,6 +34,9 @@ TEST(Clamping, ClampsEveryWriteAndInPlaceChange) {
     value.setWrappedValue(9);
     value.modify([](int& v) { v += 4; });
     EXPECT_EQ(value.wrappedValue(), 10);
+    Clamping<double> fraction(0.5, 0, 1);
+    fraction.setWrappedValue(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(fraction.wrappedValue(), 0);
 }
 
 TEST(Clamping, ASingleValueRangeAlwaysReadsThatValue) {

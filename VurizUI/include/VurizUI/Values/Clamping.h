@@ -1,14 +1,13 @@
 // Clamping: a value kept inside a closed range. Whatever is written, the value reads back as the
 // nearest value within the range; the range is fixed when the wrapper is made.
 //
-// Works for any ordered value type (numbers, durations). A plain value: copy freely; not
-// synchronised. `modify` is the in-place change (such as `+=`): it works on a copy and writes the
-// result back through the same clamping.
+// Works for any ordered value type (numbers, durations); a NaN written or given at creation reads as
+// the lower bound. A plain value: copy freely; not synchronised. `modify` is the in-place change
+// (such as `+=`): it works on a copy and writes the result back through the same clamping.
 //   Clamping<double> opacity(1.5, 0.0, 1.0);   // reads 1
 //   opacity.modify([](double& v) { v -= 0.25; });   // 0.75
 #pragma once
 
-#include <algorithm>
 #include <concepts>
 #include <utility>
 
@@ -44,7 +43,13 @@ private:
         if (upper_ < lower_) Foundation::fatalError("Range requires lowerBound <= upperBound");
         return clamped(std::move(value));
     }
-    Value clamped(Value value) const { return std::min(std::max(std::move(value), lower_), upper_); }
+    // A value that does not compare with the bounds at all (a floating-point NaN) reads as the lower
+    // bound, so the stored value is always inside the range.
+    Value clamped(Value value) const {
+        if (!(value >= lower_)) return lower_;
+        if (value > upper_) return upper_;
+        return value;
+    }
 
     Value lower_;
     Value upper_;
