@@ -52,9 +52,12 @@ void sortByTitle(std::vector<DebugScreenPreview>& previews) {
 }  // namespace
 
 DebugScreenPreviewViewModel::DebugScreenPreviewViewModel(std::shared_ptr<VurizFoundation::AppDefaults> appDefaults,
-                                                         const Foundation::Clock& clock)
+                                                         std::shared_ptr<const Foundation::Clock> clock)
     : appDefaults_(std::move(appDefaults)),
-      clock_(&clock),
+      // The system clock lives for the whole program: it is referred to, not owned.
+      clock_(clock ? std::move(clock)
+                   : std::shared_ptr<const Foundation::Clock>(std::shared_ptr<const Foundation::Clock>(),
+                                                              &Foundation::Clock::system())),
       previews_(*this, discoverPreviews()),
       searchText_(*this, {}),
       pinnedPreviewClassNames_(*this, {}),

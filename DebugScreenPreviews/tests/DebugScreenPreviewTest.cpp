@@ -98,9 +98,11 @@ TEST(DebugScreenPreviewDiscovery, KeysKeepSectionsWithUnderscoresApart) {
 class DebugScreenPreviewModelTest : public ::testing::Test {
 protected:
     std::shared_ptr<MockAppDefaults> defaults = std::make_shared<MockAppDefaults>();
-    Foundation::ManualClock clock{Foundation::Date::withTimeIntervalSinceReferenceDate(1000)};
+    std::shared_ptr<Foundation::ManualClock> clockPointer =
+        std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSinceReferenceDate(1000));
+    Foundation::ManualClock& clock = *clockPointer;
     std::shared_ptr<DebugScreenPreviewViewModel> make() {
-        return std::make_shared<DebugScreenPreviewViewModel>(defaults, clock);
+        return std::make_shared<DebugScreenPreviewViewModel>(defaults, clockPointer);
     }
 };
 
@@ -167,6 +169,14 @@ TEST_F(DebugScreenPreviewModelTest, PinsAndRecentsSurviveASecondRun) {
     EXPECT_EQ(titles(second->recentlyOpenedPreviews()), (std::vector<std::string>{"XCode Preview", "alpha"}));
     EXPECT_EQ(find(second->previews(), "General", "alpha").lastAccessedDate,
               Foundation::Date::withTimeIntervalSinceReferenceDate(1000));
+}
+
+TEST_F(DebugScreenPreviewModelTest, KeepsTheClockItIsGivenAlive) {
+    const auto model = std::make_shared<DebugScreenPreviewViewModel>(
+        defaults, std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSinceReferenceDate(2000)));
+    model->recordAccess(find(model->previews(), "General", "alpha"));
+    EXPECT_EQ(find(model->previews(), "General", "alpha").lastAccessedDate,
+              Foundation::Date::withTimeIntervalSinceReferenceDate(2000));
 }
 
 TEST_F(DebugScreenPreviewModelTest, TogglingTwiceUnpinsAndStoresAnEmptyList) {

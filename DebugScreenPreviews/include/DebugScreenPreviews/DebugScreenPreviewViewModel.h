@@ -60,9 +60,9 @@ public:
     static constexpr std::size_t recentsListed = 5;
 
     // Discovers the previews, then reads the pins and the recents from `appDefaults` and stores them
-    // back. `clock` tells the time of an opening.
+    // back. `clock` tells the time of an opening (kept by the model; null: the system clock).
     explicit DebugScreenPreviewViewModel(std::shared_ptr<VurizFoundation::AppDefaults> appDefaults,
-                                         const Foundation::Clock& clock = Foundation::Clock::system());
+                                         std::shared_ptr<const Foundation::Clock> clock = nullptr);
 
     // Returns the registered previews, in registration order (see DebugScreenPreview.h).
     static std::vector<DebugScreenPreview> discoverPreviews() { return DebugScreenPreviews::discoverPreviews(); }
@@ -103,7 +103,7 @@ public:
 
 private:
     std::shared_ptr<VurizFoundation::AppDefaults> appDefaults_;
-    const Foundation::Clock* clock_;
+    std::shared_ptr<const Foundation::Clock> clock_;
     DeclarativeUI::Published<std::vector<DebugScreenPreview>> previews_;
     DeclarativeUI::Published<std::string> searchText_;
     DeclarativeUI::Published<std::unordered_set<std::string>> pinnedPreviewClassNames_;

@@ -42,7 +42,10 @@ std::shared_ptr<UIKit::UIViewController> NavigationBarShadowHiderView::navigated
     // A chain of views and controllers is finite; the bound only guards against a cycle.
     for (int step = 0; step < 10000 && (next.view || next.controller); ++step) {
         if (next.controller) {
-            if (next.controller->navigationController()) return next.controller;
+            // A navigation controller without a bar does not end the walk.
+            if (auto navigation = next.controller->navigationController(); navigation && navigation->navigationBar()) {
+                return next.controller;
+            }
             next = shadowHiderNextOfController(*next.controller);
         } else {
             next = shadowHiderNextOfView(*next.view);

@@ -102,6 +102,27 @@ TEST(Router, FollowsItsTransitionTable) {
     }
 }
 
+// A router that counts the sheet and cover reports its subclass hears of.
+class SheetCountingRouter : public Router<std::string> {
+public:
+    using Router::Router;
+    void didDismiss() override {
+        ++sheetDismissals;
+        Router::didDismiss();
+    }
+    int sheetDismissals = 0;
+};
+
+TEST(Router, APushedDestinationsDisappearanceDoesNotGoThroughDidDismiss) {
+    auto router = std::make_shared<SheetCountingRouter>(std::make_shared<Reactive::ObservableObjectPublisher>(),
+                                                         TabBarHidingCapability::unsupported());
+    router->present(std::string("a"), nullptr);
+    router->dismiss();
+    router->didDisappear();
+    EXPECT_TRUE(router->isIdle());
+    EXPECT_EQ(router->sheetDismissals, 0);
+}
+
 TEST(Router, PresentsTheQueuedRouteAfterTheDismissalWithoutAnnouncingReadiness) {
     RouterFixture f;
     int ready = 0;

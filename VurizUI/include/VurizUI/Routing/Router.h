@@ -219,8 +219,12 @@ public:
         const auto& state = internalRoute();
         if (state && state->isDismissing()) finishDismissal();
     }
-    // The same for a pushed destination that disappeared.
-    virtual void didDisappear() { didDismiss(); }
+    // The same for a pushed destination that disappeared (it does not go through `didDismiss`, which
+    // a subclass may override for sheets and covers only).
+    virtual void didDisappear() {
+        const auto& state = internalRoute();
+        if (state && state->isDismissing()) finishDismissal();
+    }
     void destinationDidDisappear() { didDisappear(); }
 
     // Completes a dismissal: shows the tab bar again if this router hid it, becomes idle, runs the
