@@ -166,6 +166,20 @@ TEST_F(ShimmerClockTest, SwitchingOnRestartsTheBandAtTheLeadingEdgeAndOffShowsTh
     EXPECT_NEAR(bandCentre(host).value_or(-1), 25, kShimmerEntryPoints);
 }
 
+TEST_F(ShimmerClockTest, UnderReduceMotionTheSweepStandsStillAndShowsTheContentPlainly) {
+    DeclarativeUI::EnvironmentValues reduceMotion;
+    reduceMotion.accessibilityReduceMotion = true;
+    auto withReduceMotion = options();
+    withReduceMotion.environment = reduceMotion;
+    DeclarativeUI::ViewHost host(RestartingShimmerSample{}, withReduceMotion);
+    scope.queue().runUntilIdle();
+    for (double step : {0.0, 1.0, 0.5}) {
+        advance(step);
+        EXPECT_EQ(bandCentre(host), std::nullopt);
+        EXPECT_EQ(alphaAt(host, 100), 255);
+    }
+}
+
 // A sweep applied directly, started with the host, paused while the flag is on.
 struct PausableShimmerSample {
     Foundation::Date startedAt;

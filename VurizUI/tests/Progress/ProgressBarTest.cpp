@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "DeclarativeUI/ViewHost.h"
@@ -127,6 +129,48 @@ TEST(SegmentedProgressBar, StyleValueIsDefinedForEveryKey) {
     EXPECT_EQ(b.styleValue(0), (~std::uint64_t{0} << 2) | 3u);
     b.styleKey = std::numeric_limits<std::int64_t>::max();
     EXPECT_EQ(b.styleValue(0) & 3u, 3u);
+}
+
+// One change of a bar (its `before` and `after` views) and the animation it must run.
+struct BarAnimationCase {
+    const char* name;
+    std::function<DeclarativeUI::View(bool after)> make;
+    DeclarativeUI::Animation expected;
+};
+
+TEST(ProgressBars, AnimateTheirChangesWithTheirCurves) {
+    using DeclarativeUI::Animation;
+    const auto segmented = [](std::int64_t styleKey, double progress) {
+        auto b = bar(3, 1, progress);
+        b.currentSegmentAnimation = Animation::linear(0.8);
+        b.styleKey = styleKey;
+        return DeclarativeUI::View(b);
+    };
+    const BarAnimationCase cases[] = {
+        {"progress_bar_eases_in_and_out",
+         [](bool after) {
+             return DeclarativeUI::View(ProgressBar(after ? 0.7 : 0.3, ProgressBarColors::standard(), ProgressBarHeight::standard));
+         },
+         Animation::easeInOut()},
+        {"segments_restyle_over_035_seconds", [=](bool after) { return segmented(after ? 1 : 0, 0.5); },
+         Animation::easeInOut(0.35)},
+        {"current_segment_with_its_own_animation", [=](bool after) { return segmented(0, after ? 0.6 : 0.2); },
+         Animation::linear(0.8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        DeclarativeUI::ViewHost host(c.make(false), {.proposal = {300, 50}});
+        host.clearAnimations();
+        host.setRootView(c.make(true));
+        host.update();
+        std::vector<Animation> ran;
+        for (const auto& r : host.animations()) {
+            if (r.cause == DeclarativeUI::AnimationRecord::Cause::valueChange && r.animation) ran.push_back(*r.animation);
+        }
+        EXPECT_NE(std::find(ran.begin(), ran.end(), c.expected), ran.end());
+        EXPECT_EQ(ran.size(), 1u);  // nothing else of the bar animates
+    }
 }
 
 TEST(SegmentedProgressBar, LaysOutEqualSegmentsLeftToRight) {

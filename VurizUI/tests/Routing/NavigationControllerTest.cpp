@@ -18,7 +18,12 @@ namespace NavExt = VurizUI::UINavigationControllerExt;
 class ReselectableScreen : public UIViewController, public VurizUI::TabBarReselectable {
 public:
     int reselections = 0;
-    void tabBarItemReselected() override { ++reselections; }
+    // The number of screens on the navigation stack when the reselection was told.
+    std::size_t stackSizeWhenTold = 0;
+    void tabBarItemReselected() override {
+        ++reselections;
+        if (auto navigation = navigationController()) stackSizeWhenTold = navigation->viewControllers().size();
+    }
 };
 
 TEST(NavigationController, GivesEveryShownControllerABackButtonWithoutTitle) {
@@ -67,6 +72,7 @@ TEST(NavigationController, PopsToTheRootOnReselectionBeforeTellingTheRoot) {
     navigation->tabBarItemReselected();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(root->reselections, 1);
+    EXPECT_EQ(root->stackSizeWhenTold, 1u);  // popped before it was told
 }
 
 TEST(InteractivePopRecognizer, AllowsTheSwipeBackOnlyWithSomewhereToGoAndWhileEnabled) {

@@ -139,7 +139,10 @@ TEST_F(SheetFitToContentTest, AWaitOfContentThatWentAwayEndsWithoutWriting) {
     scope.queue().runUntilIdle();
     host->update();
     ASSERT_EQ(host->layers()[0].detents.size(), 2u);
+    ASSERT_EQ(scope.scheduler().pendingCount(), 1u);  // the wait of the first height
     host.reset();  // the sheet's content goes away while its wait runs
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(scope.scheduler().pendingCount(), 0u);  // cancelled at once, not left to run out
     advance(200ms);
     EXPECT_EQ(scope.scheduler().pendingCount(), 0u);
 }
