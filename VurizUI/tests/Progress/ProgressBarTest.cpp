@@ -149,7 +149,8 @@ TEST(ProgressBars, AnimateTheirChangesWithTheirCurves) {
     const BarAnimationCase cases[] = {
         {"progress_bar_eases_in_and_out",
          [](bool after) {
-             return DeclarativeUI::View(ProgressBar(after ? 0.7 : 0.3, ProgressBarColors::standard(), ProgressBarHeight::standard));
+             const double progress = after ? 0.7 : 0.3;
+             return DeclarativeUI::View(ProgressBar(progress, ProgressBarColors::standard(), ProgressBarHeight::standard));
          },
          Animation::easeInOut()},
         {"segments_restyle_over_035_seconds", [=](bool after) { return segmented(after ? 1 : 0, 0.5); },
@@ -166,7 +167,8 @@ TEST(ProgressBars, AnimateTheirChangesWithTheirCurves) {
         host.update();
         std::vector<Animation> ran;
         for (const auto& r : host.animations()) {
-            if (r.cause == DeclarativeUI::AnimationRecord::Cause::valueChange && r.animation) ran.push_back(*r.animation);
+            const bool valueChange = r.cause == DeclarativeUI::AnimationRecord::Cause::valueChange;
+            if (valueChange && r.animation) ran.push_back(*r.animation);
         }
         EXPECT_NE(std::find(ran.begin(), ran.end(), c.expected), ran.end());
         EXPECT_EQ(ran.size(), 1u);  // nothing else of the bar animates

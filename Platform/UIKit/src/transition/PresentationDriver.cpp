@@ -115,48 +115,52 @@ std::shared_ptr<UIPresentationController> PresentationDriver::pendingPresentatio
     return pc;
 }
 
-void PresentationDriver::present(UIViewController& source, const std::shared_ptr<UIViewController>& controller,
-                                 Animated animated, std::function<void()> completion) {
-    if (!controller) return;
-    const auto style = controller->modalPresentationStyle();
-    auto presenter = presentationContext(source, style);
+bool PresentationDriver::refusesPresentation(UIViewController& source,
+                                             const std::shared_ptr<UIViewController>& controller,
+                                             const std::shared_ptr<UIViewController>& presenter) {
     if (controller.get() == presenter.get() || controller.get() == &source) {
         warn("Application tried to present modally a view controller " + describeController(*controller) +
              " on itself. Presenting controller is " + describeController(source) + ".");
-        return;
+        return true;
     }
     if (auto already = controller->presentingViewController(); already && controller->presenting_.lock()) {
         warn("Application tried to present modally a view controller " + describeController(*controller) +
              " that is already being presented by " + describeController(*already) + ".");
-        return;
+        return true;
     }
     if (controller->parent()) {
         warn("Application tried to present modally a view controller " + describeController(*controller) +
              " that has a parent view controller " + describeController(*controller->parent()) + ".");
-        return;
+        return true;
     }
     if (presenter->inTransition_) {
         warn("Attempt to present " + describeController(*controller) + " on " + describeController(*presenter) +
              " while a presentation is in progress.");
-        return;
+        return true;
     }
     if (presenter->presented_) {
         warn("Attempt to present " + describeController(*controller) + " on " + describeController(*presenter) +
              " which is already presenting " + describeController(*presenter->presented_) + ".");
-        return;
+        return true;
     }
-    auto window = presenter->view()->window();
-    if (!window) {
+    if (!presenter->view()->window()) {
         warn("Attempt to present " + describeController(*controller) + " on " + describeController(*presenter) +
              " whose view is not in the window hierarchy.");
-        return;
+        return true;
     }
+    return false;
+}
 
-    // The presentation controller: the delegate's for the custom style, else one for the style.
-    auto delegate = controller->transitioningDelegate();
+std::shared_ptr<UIPresentationController> PresentationDriver::presentationControllerFor(
+    UIViewController& source, const std::shared_ptr<UIViewController>& controller,
+    const std::shared_ptr<UIViewController>& presenter) {
+    const auto style = controller->modalPresentationStyle();
     std::shared_ptr<UIPresentationController> pc;
     if (style == UIModalPresentationStyle::custom) {
-        if (delegate) pc = delegate->presentationController(controller, presenter, source.shared_from_this());
+        // The delegate's presentation controller for the custom style, else a plain one.
+        if (auto delegate = controller->transitioningDelegate()) {
+            pc = delegate->presentationController(controller, presenter, source.shared_from_this());
+        }
         if (!pc) pc = std::make_shared<UIPresentationController>(controller, presenter);
         pc->style_ = style;
     } else {
@@ -164,48 +168,52 @@ void PresentationDriver::present(UIViewController& source, const std::shared_ptr
     }
     pc->presented_ = controller;
     pc->presenting_ = presenter;
+    return pc;
+}
 
-    presenter->presented_ = controller;
-    controller->presenting_ = presenter;
-    controller->presentationController_ = pc;
-    controller->beingPresented_ = true;
-    controller->inTransition_ = true;
-    presenter->inTransition_ = true;
+void PresentationDriver::chooseAnimator(const std::shared_ptr<TransitionContext>& context,
+                                        std::shared_ptr<UIViewControllerAnimatedTransitioning> animator,
+                                        bool interactive, Animated animated) {
+    context->animator = std::move(animator);
+    context->interactive = interactive;
+    const double defaultDuration =
+        animated == Animated::yes ? UIViewController::kDefaultTransitionDuration.count() / 1000.0 : 0;
+    context->duration = context->animator ? context->animator->transitionDuration(context) : defaultDuration;
+}
 
-    auto container = std::make_shared<TransitionContainerView>(window->bounds(), pc);
-    window->addSubview(container);
-    pc->container_ = container;
-    const bool removes = pc->shouldRemovePresentersView();
-
-    auto context = std::make_shared<TransitionContext>();
-    context->container = container;
-    context->from = presenter;
-    context->to = controller;
-    context->toView = pc->presentedView();
-    if (removes) {
-        context->fromView = presenter->view();
-        context->initialFrames[presenter.get()] = presenter->view()->frame();
-        context->finalFrames[presenter.get()] = presenter->view()->frame();
+bool PresentationDriver::runAnimator(const std::shared_ptr<TransitionContext>& context,
+                                     const std::shared_ptr<UIViewControllerInteractiveTransitioning>& interactor) {
+    auto animator = context->animator;
+    if (!animator) return false;
+    context->start();
+    if (interactor) {
+        if (auto percent = std::dynamic_pointer_cast<UIPercentDrivenInteractiveTransition>(interactor)) {
+            percent->setAnimator(animator);
+        }
+        interactor->startInteractiveTransition(context);
+    } else {
+        animator->animateTransition(context);
     }
-    context->animated = animated == Animated::yes;
-    controller->coordinator_ = context;
-    presenter->coordinator_ = context;
+    return true;
+}
 
-    std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
-    std::shared_ptr<UIViewControllerInteractiveTransitioning> interactor;
-    if (animated == Animated::yes && delegate) {
-        animator = delegate->animationControllerForPresented(controller, presenter, source.shared_from_this());
-        if (animator) interactor = delegate->interactionControllerForPresentation(animator);
+void PresentationDriver::runDefaultTransition(const std::shared_ptr<TransitionContext>& context, Animated animated) {
+    context->start();
+    if (animated == Animated::yes) {
+        afterDefaultDuration([context] { context->completeTransition(true); });
+    } else {
+        context->completeTransition(true);
     }
-    context->animator = animator;
-    context->interactive = interactor != nullptr;
-    context->duration = animator ? animator->transitionDuration(context)
-                                 : (animated == Animated::yes ? UIViewController::kDefaultTransitionDuration.count() / 1000.0 : 0);
+}
 
+std::function<void(bool)> PresentationDriver::presentationCompletion(
+    const std::shared_ptr<UIViewController>& presenter, const std::shared_ptr<UIViewController>& controller,
+    const std::shared_ptr<UIPresentationController>& pc, const std::shared_ptr<UIView>& container, bool removes,
+    std::function<void()> completion) {
     auto removedFrom = std::make_shared<RemovedView>();
     std::weak_ptr<UIViewController> weakPresenter = presenter;
-    context->onComplete = [weakPresenter, controller, pc, container, removes, removedFrom,
-                           completion = std::move(completion)](bool didComplete) mutable {
+    return [weakPresenter, controller, pc, container, removes, removedFrom,
+            completion = std::move(completion)](bool didComplete) mutable {
         auto presenter = weakPresenter.lock();
         pc->presentationTransitionDidEnd(didComplete);
         controller->beingPresented_ = false;
@@ -240,6 +248,50 @@ void PresentationDriver::present(UIViewController& source, const std::shared_ptr
         controller->presenting_.reset();
         controller->presentationController_ = nullptr;
     };
+}
+
+void PresentationDriver::present(UIViewController& source, const std::shared_ptr<UIViewController>& controller,
+                                 Animated animated, std::function<void()> completion) {
+    if (!controller) return;
+    auto presenter = presentationContext(source, controller->modalPresentationStyle());
+    if (refusesPresentation(source, controller, presenter)) return;
+    auto pc = presentationControllerFor(source, controller, presenter);
+
+    presenter->presented_ = controller;
+    controller->presenting_ = presenter;
+    controller->presentationController_ = pc;
+    controller->beingPresented_ = true;
+    controller->inTransition_ = true;
+    presenter->inTransition_ = true;
+
+    auto window = presenter->view()->window();
+    auto container = std::make_shared<TransitionContainerView>(window->bounds(), pc);
+    window->addSubview(container);
+    pc->container_ = container;
+    const bool removes = pc->shouldRemovePresentersView();
+
+    auto context = std::make_shared<TransitionContext>();
+    context->container = container;
+    context->from = presenter;
+    context->to = controller;
+    context->toView = pc->presentedView();
+    if (removes) {
+        context->fromView = presenter->view();
+        context->initialFrames[presenter.get()] = presenter->view()->frame();
+        context->finalFrames[presenter.get()] = presenter->view()->frame();
+    }
+    context->animated = animated == Animated::yes;
+    controller->coordinator_ = context;
+    presenter->coordinator_ = context;
+
+    std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
+    std::shared_ptr<UIViewControllerInteractiveTransitioning> interactor;
+    if (auto delegate = controller->transitioningDelegate(); animated == Animated::yes && delegate) {
+        animator = delegate->animationControllerForPresented(controller, presenter, source.shared_from_this());
+        if (animator) interactor = delegate->interactionControllerForPresentation(animator);
+    }
+    chooseAnimator(context, animator, interactor != nullptr, animated);
+    context->onComplete = presentationCompletion(presenter, controller, pc, container, removes, std::move(completion));
 
     controller->view();  // loads the view (viewDidLoad) before the appearance calls
     if (removes) presenter->beginAppearanceTransition(false, animated);
@@ -248,29 +300,13 @@ void PresentationDriver::present(UIViewController& source, const std::shared_ptr
     pc->layoutContainerView();
     context->finalFrames[controller.get()] = pc->frameOfPresentedViewInContainerView();
 
-    if (animator) {
-        context->start();
-        if (interactor) {
-            if (auto percent = std::dynamic_pointer_cast<UIPercentDrivenInteractiveTransition>(interactor)) {
-                percent->setAnimator(animator);
-            }
-            interactor->startInteractiveTransition(context);
-        } else {
-            animator->animateTransition(context);
-        }
-        return;
-    }
+    if (runAnimator(context, interactor)) return;
     // The default transition: the presented view takes its final frame in the container.
     if (auto view = pc->presentedView()) {
         view->setFrame(context->finalFrame(controller));
         container->addSubview(view);
     }
-    context->start();
-    if (animated == Animated::yes) {
-        afterDefaultDuration([context] { context->completeTransition(true); });
-    } else {
-        context->completeTransition(true);
-    }
+    runDefaultTransition(context, animated);
 }
 
 void PresentationDriver::dismiss(UIViewController& receiver, Animated animated, std::function<void()> completion) {
@@ -309,64 +345,13 @@ void PresentationDriver::dismiss(UIViewController& receiver, Animated animated, 
     dismissOne(presenter, target, animated, std::move(completion));
 }
 
-void PresentationDriver::dismissOne(const std::shared_ptr<UIViewController>& presenter,
-                                    const std::shared_ptr<UIViewController>& presented, Animated animated,
-                                    std::function<void()> completion) {
-    auto pc = presented->presentationController_;
-    if (!pc) return;
-    const bool removes = pc->shouldRemovePresentersView();
-    auto container = pc->container_;
-    presented->beingDismissed_ = true;
-    presented->inTransition_ = true;
-    presenter->inTransition_ = true;
-
-    // The presenter's view comes back under the container before the transition.
-    std::shared_ptr<UIView> presenterSuperview;
-    if (removes && presenter->isViewLoaded() && !presenter->view()->superview()) {
-        if (auto presenterOfPresenter = presenter->presentationController_; presenterOfPresenter &&
-                                                                             presenterOfPresenter->container_) {
-            presenterSuperview = presenterOfPresenter->container_;
-        } else if (auto window = container ? container->window() : nullptr) {
-            presenterSuperview = window;
-        }
-        if (presenterSuperview) presenterSuperview->addSubview(presenter->view());
-        if (container && presenterSuperview && container->superview() == presenterSuperview) {
-            presenterSuperview->addSubview(container);  // keeps the container above
-        }
-    }
-
-    auto context = std::make_shared<TransitionContext>();
-    context->container = container;
-    context->from = presented;
-    context->to = presenter;
-    context->fromView = pc->presentedView();
-    if (removes) {
-        context->toView = presenter->view();
-        context->initialFrames[presenter.get()] = presenter->view()->frame();
-        context->finalFrames[presenter.get()] = presenter->view()->frame();
-    }
-    const CGRect presentedFrame = pc->frameOfPresentedViewInContainerView();
-    context->initialFrames[presented.get()] = presentedFrame;
-    context->finalFrames[presented.get()] = presentedFrame;
-    context->animated = animated == Animated::yes;
-    presented->coordinator_ = context;
-    presenter->coordinator_ = context;
-
-    auto delegate = presented->transitioningDelegate();
-    std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
-    std::shared_ptr<UIViewControllerInteractiveTransitioning> interactor;
-    if (animated == Animated::yes && delegate) {
-        animator = delegate->animationControllerForDismissed(presented);
-        if (animator) interactor = delegate->interactionControllerForDismissal(animator);
-    }
-    context->animator = animator;
-    context->interactive = interactor != nullptr;
-    context->duration = animator ? animator->transitionDuration(context)
-                                 : (animated == Animated::yes ? UIViewController::kDefaultTransitionDuration.count() / 1000.0 : 0);
-
+std::function<void(bool)> PresentationDriver::dismissalCompletion(
+    const std::shared_ptr<UIViewController>& presenter, const std::shared_ptr<UIViewController>& presented,
+    const std::shared_ptr<UIPresentationController>& pc, const std::shared_ptr<UIView>& container, bool removes,
+    std::function<void()> completion) {
     std::weak_ptr<UIViewController> weakPresenter = presenter;
-    context->onComplete = [weakPresenter, presented, pc, container, removes,
-                           completion = std::move(completion)](bool didComplete) mutable {
+    return [weakPresenter, presented, pc, container, removes,
+            completion = std::move(completion)](bool didComplete) mutable {
         auto presenter = weakPresenter.lock();
         pc->dismissalTransitionDidEnd(didComplete);
         presented->coordinator_ = nullptr;
@@ -399,29 +384,70 @@ void PresentationDriver::dismissOne(const std::shared_ptr<UIViewController>& pre
             if (presenter->isViewLoaded()) presenter->view()->removeFromSuperview();
         }
     };
+}
+
+void PresentationDriver::restorePresenterView(const std::shared_ptr<UIViewController>& presenter,
+                                              const std::shared_ptr<UIView>& container) {
+    if (!presenter->isViewLoaded() || presenter->view()->superview()) return;
+    std::shared_ptr<UIView> presenterSuperview;
+    if (auto presenterOfPresenter = presenter->presentationController_; presenterOfPresenter &&
+                                                                         presenterOfPresenter->container_) {
+        presenterSuperview = presenterOfPresenter->container_;
+    } else if (auto window = container ? container->window() : nullptr) {
+        presenterSuperview = window;
+    }
+    if (presenterSuperview) presenterSuperview->addSubview(presenter->view());
+    if (container && presenterSuperview && container->superview() == presenterSuperview) {
+        presenterSuperview->addSubview(container);  // keeps the container above
+    }
+}
+
+void PresentationDriver::dismissOne(const std::shared_ptr<UIViewController>& presenter,
+                                    const std::shared_ptr<UIViewController>& presented, Animated animated,
+                                    std::function<void()> completion) {
+    auto pc = presented->presentationController_;
+    if (!pc) return;
+    const bool removes = pc->shouldRemovePresentersView();
+    auto container = pc->container_;
+    presented->beingDismissed_ = true;
+    presented->inTransition_ = true;
+    presenter->inTransition_ = true;
+
+    // The presenter's view comes back under the container before the transition.
+    if (removes) restorePresenterView(presenter, container);
+
+    auto context = std::make_shared<TransitionContext>();
+    context->container = container;
+    context->from = presented;
+    context->to = presenter;
+    context->fromView = pc->presentedView();
+    if (removes) {
+        context->toView = presenter->view();
+        context->initialFrames[presenter.get()] = presenter->view()->frame();
+        context->finalFrames[presenter.get()] = presenter->view()->frame();
+    }
+    const CGRect presentedFrame = pc->frameOfPresentedViewInContainerView();
+    context->initialFrames[presented.get()] = presentedFrame;
+    context->finalFrames[presented.get()] = presentedFrame;
+    context->animated = animated == Animated::yes;
+    presented->coordinator_ = context;
+    presenter->coordinator_ = context;
+
+    std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
+    std::shared_ptr<UIViewControllerInteractiveTransitioning> interactor;
+    if (auto delegate = presented->transitioningDelegate(); animated == Animated::yes && delegate) {
+        animator = delegate->animationControllerForDismissed(presented);
+        if (animator) interactor = delegate->interactionControllerForDismissal(animator);
+    }
+    chooseAnimator(context, animator, interactor != nullptr, animated);
+    context->onComplete = dismissalCompletion(presenter, presented, pc, container, removes, std::move(completion));
 
     presented->beginAppearanceTransition(false, animated);
     if (removes) presenter->beginAppearanceTransition(true, animated);
     pc->dismissalTransitionWillBegin();
 
-    if (animator) {
-        context->start();
-        if (interactor) {
-            if (auto percent = std::dynamic_pointer_cast<UIPercentDrivenInteractiveTransition>(interactor)) {
-                percent->setAnimator(animator);
-            }
-            interactor->startInteractiveTransition(context);
-        } else {
-            animator->animateTransition(context);
-        }
-        return;
-    }
-    context->start();
-    if (animated == Animated::yes) {
-        afterDefaultDuration([context] { context->completeTransition(true); });
-    } else {
-        context->completeTransition(true);
-    }
+    if (runAnimator(context, interactor)) return;
+    runDefaultTransition(context, animated);
 }
 
 }  // namespace UIKit::detail
