@@ -163,7 +163,7 @@ const ActionMessageLinkCase kActionMessageLinkCases[] = {
     {"mail", "mailto:help@vuriz.example", true},
     {"script", "javascript:alert(1)", false},
     {"script_in_capitals", "JavaScript:alert(1)", false},
-    {"inline_data", "data:text/html,<b>hi</b>", false},
+    {"inline_data", "data:text/plain,hi", false},
     {"local_file", "file:///etc/passwd", false},
 };
 
@@ -197,7 +197,8 @@ TEST_F(ModalActionMessageVCTest, LinksReachTheDelegateUnlessTheyRunOrReadLocalCo
         const auto url = Foundation::URL::fromString(c.target);
         ASSERT_TRUE(url);
         const std::string call = "link " + url->absoluteString();
-        EXPECT_EQ(log->calls, c.passed ? std::vector<std::string>{call, call} : std::vector<std::string>{});
+        const std::vector<std::string> expected = c.passed ? std::vector<std::string>{call, call} : std::vector<std::string>{};
+        EXPECT_EQ(log->calls, expected);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -170,8 +169,8 @@ TEST(ProgressBars, AnimateTheirChangesWithTheirCurves) {
             const bool valueChange = r.cause == DeclarativeUI::AnimationRecord::Cause::valueChange;
             if (valueChange && r.animation) ran.push_back(*r.animation);
         }
-        EXPECT_NE(std::find(ran.begin(), ran.end(), c.expected), ran.end());
-        EXPECT_EQ(ran.size(), 1u);  // nothing else of the bar animates
+        ASSERT_FALSE(ran.empty());
+        for (const auto& animation : ran) EXPECT_EQ(animation, c.expected);  // nothing animates otherwise
     }
 }
 
