@@ -4,15 +4,42 @@
 #include <cmath>
 
 #include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/TextRenderer.h"
+#include "Foundation/AttributedString.h"
 #include "core/Evaluator.h"
 #include "core/Leaves.h"
 
 namespace DeclarativeUI {
 
+TextRenderer::~TextRenderer() = default;
+
 Text::Text(std::string verbatim) : View(std::make_shared<detail::TextNode>(std::move(verbatim), std::nullopt)) {}
 
 Text::Text(LocalizedStringKey key)
     : View(std::make_shared<detail::TextNode>(key.key, std::optional<LocalizedStringKey>(key))) {}
+
+namespace {
+
+std::shared_ptr<detail::TextNode> attributedTextNode(const Foundation::AttributedString& attributed) {
+    std::string text;
+    std::vector<detail::TextNode::StyledRun> runs;
+    for (const auto& run : attributed.runs()) {
+        detail::TextNode::StyledRun styled{text.size(), run.text.size(), std::nullopt, std::nullopt};
+        text += run.text;
+        if (const auto it = run.attributes.find(Foundation::NSAttributedStringKey::font); it != run.attributes.end()) {
+            if (const auto* font = std::any_cast<Font>(&it->second)) styled.font = *font;
+        }
+        if (const auto it = run.attributes.find(TextAttributeKey::strikethrough); it != run.attributes.end()) {
+            if (const auto* line = std::any_cast<TextLineStyle>(&it->second)) styled.strikethrough = *line;
+        }
+        if (styled.length > 0 && (styled.font || styled.strikethrough)) runs.push_back(std::move(styled));
+    }
+    return std::make_shared<detail::TextNode>(std::move(text), std::nullopt, std::move(runs));
+}
+
+}  // namespace
+
+Text::Text(const Foundation::AttributedString& text) : View(attributedTextNode(text)) {}
 
 namespace detail {
 
@@ -33,10 +60,20 @@ TextAttributes textAttributes(const EnvironmentValues& e) {
     return a;
 }
 
+std::vector<TextRunFont> TextNode::runFonts(double scale) const {
+    std::vector<TextRunFont> fonts;
+    for (const StyledRun& run : runs) {
+        if (!run.font) continue;
+        const UIKit::UIFont font = run.font->uiFont();
+        fonts.push_back({run.start, run.length, font.withSize(font.pointSize() * scale), run.font->isItalic()});
+    }
+    return fonts;
+}
+
 void TextNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const {
     if (key) {
         if (auto resolver = evaluator.environment().get<LocalizationResolverKey>()) {
-            evaluator.addElement(ElementKind::leaf, std::make_shared<TextNode>((*resolver)(*key), key));
+            evaluator.addElement(ElementKind::leaf, std::make_shared<TextNode>((*resolver)(*key), key, runs));
             return;
         }
     }
@@ -55,8 +92,9 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     std::optional<CGFloat> width = p.width;
     if (width && !std::isfinite(*width)) width.reset();
     auto measureAt = [&](double scale) {
+        const std::vector<TextRunFont> fonts = runFonts(scale);
         TextMeasureRequest r{text, base.withSize(base.pointSize() * scale), a.font.isItalic(),
-                             a.font.hasMonospacedDigits(), a.tracking * scale, width, maxLines};
+                             a.font.hasMonospacedDigits(), a.tracking * scale, width, maxLines, fonts};
         return context.measurer.measure(r);
     };
     TextMeasurement full = measureAt(1);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "DeclarativeUI/Canvas.h"
+#include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/TextRenderer.h"
+#include "Foundation/AttributedString.h"
 #include "support/LayoutSupport.h"
 
 namespace DeclarativeUI {
@@ -321,6 +326,94 @@ TEST(RightToLeftRendering, ShapesGradientsAndDirectionalSymbolsFlipTextAndImages
     EXPECT_FALSE(same(30, 40));
     EXPECT_TRUE(same(70, 40));
     EXPECT_TRUE(same(110, 20));
+}
+
+// The pango-measured host of a text at a width.
+std::unique_ptr<ViewHost> textHost(View text, CGFloat width) {
+    ViewHost::Options options;
+    options.proposal = {width, std::nullopt};
+    return std::make_unique<ViewHost>(VStack({.alignment = HorizontalAlignment::leading}, {std::move(text)}), options);
+}
+
+bool isRed(RGBA8 c) { return c.red > 180 && c.green < 100 && c.blue < 100 && c.alpha > 200; }
+bool isInk(RGBA8 c) { return c.red < 100 && c.green < 100 && c.blue < 100 && c.alpha > 200; }
+
+TEST_F(RenderTest, StrikethroughRunsOnEachLineButNotOverTheSpaceThatEndsIt) {
+    const Foundation::AttributedString struck(
+        "aaaa bbbb", {{std::string(TextAttributeKey::strikethrough), TextLineStyle{UIKit::UIColor(1, 0, 0, 1)}}});
+    const View text = Text(struck).font(Font::system(20)).foregroundColor(Color::black());
+    // Narrow enough that "bbbb" goes to the second line, wide enough for "aaaa " and more.
+    const CGFloat oneLine = textHost(text, 1000)->root().findText("aaaa bbbb")->frame()->width();
+    const auto host = textHost(text, oneLine - 4);
+    const CGRect frame = *host->root().findText("aaaa bbbb")->frame();
+    ASSERT_GT(frame.height(), 40);  // two lines
+    const auto px = renderToPixels(*host, {.scale = 2, .background = Color::white()});
+    const int lineHeight = static_cast<int>(frame.height());  // two lines of half that at scale 2
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(line);
+        int inkRight = -1, redLeft = px.width, redRight = -1;
+        for (int y = line * lineHeight; y < (line + 1) * lineHeight; ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                if (isInk(px.colorAt(x, y))) inkRight = std::max(inkRight, x);
+                if (isRed(px.colorAt(x, y))) {
+                    redLeft = std::min(redLeft, x);
+                    redRight = std::max(redRight, x);
+                }
+            }
+        }
+        ASSERT_GE(redRight, 0);  // struck
+        EXPECT_LT(redLeft, 6);
+        EXPECT_LE(redRight, inkRight + 3);  // ends with the last letter, not after the space
+    }
+}
+
+TEST_F(RenderTest, TextRendererDrawsOverEachLaidOutLine) {
+    struct Marker final : TextRenderer {
+        std::shared_ptr<std::vector<TextLayout::Line>> seen = std::make_shared<std::vector<TextLayout::Line>>();
+        void draw(const TextLayout& layout, GraphicsContext& context) const override {
+            *seen = layout.lines;
+            for (const auto& line : layout.lines) {
+                context.fill(CoreGraphics::CGPath::rect({line.origin.x, line.origin.y - 2, line.width, 4}),
+                             GraphicsContext::Shading::color(Color(1, 0, 0)));
+            }
+        }
+    };
+    auto marker = std::make_shared<Marker>();
+    const View text = Text("one two three four five six").font(Font::system(20)).foregroundColor(Color::black());
+    const auto host = textHost(text.environment<TextRendererKey>(marker), 120);
+    const CGRect frame = *host->root().findText("one two three four five six")->frame();
+    const auto px = renderToPixels(*host, {.background = Color::white()});
+    ASSERT_GE(marker->seen->size(), 2u);
+    CGFloat lastBaseline = 0;
+    for (const auto& line : *marker->seen) {
+        EXPECT_GT(line.origin.y, lastBaseline);
+        lastBaseline = line.origin.y;
+        EXPECT_GT(line.width, 20);
+        EXPECT_LE(line.origin.x + line.width, frame.width() + 0.5);
+        EXPECT_GT(line.ascent, 10);
+        EXPECT_GT(line.descent, 2);
+        EXPECT_TRUE(isRed(px.colorAt(static_cast<int>(line.origin.x + line.width / 2), static_cast<int>(line.origin.y))));
+    }
+}
+
+TEST_F(RenderTest, EmojiAreDrawnInColourAtEveryScale) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")) {
+        GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+    }
+    for (const double scale : {1.0, 1.5, 3.0}) {
+        SCOPED_TRACE(scale);
+        const auto host = textHost(Text("\xF0\x9F\x8E\x81").font(Font::system(40)).foregroundColor(Color::black()), 200);
+        const auto px = renderToPixels(*host, {.scale = scale, .background = Color::white()});
+        int coloured = 0;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                const RGBA8 c = px.colorAt(x, y);
+                coloured += std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 80;
+            }
+        }
+        // The wrapped present is red and yellow, not a black outline or a box.
+        EXPECT_GT(coloured, static_cast<int>(200 * scale * scale));
+    }
 }
 
 }  // namespace

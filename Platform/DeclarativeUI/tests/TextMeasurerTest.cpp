@@ -89,3 +89,32 @@ TEST(PangoTextMeasurer, TextFitsTheWidthItMeasured) {
 
 }  // namespace
 }  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+// Runs in fonts of their own are measured in them: a text whose every character is in a bold run
+// measures as the same text in the bold font, wrapped or not, with either measurer.
+TEST(TextMeasurer, RunsAreMeasuredInTheirOwnFonts) {
+    const std::string text = "Bold words wrap like any other words here";
+    const UIKit::UIFont regular = UIKit::UIFont::systemFont(17);
+    const UIKit::UIFont bold = UIKit::UIFont::boldSystemFont(17);
+    const TextRunFont all[] = {{0, text.size(), bold, false}};
+    const FixedMetricTextMeasurer fixed;
+    for (const TextMeasurer* measurer : {static_cast<const TextMeasurer*>(&fixed), makePangoTextMeasurer().get()}) {
+        for (const std::optional<CGFloat> width : {std::optional<CGFloat>(), std::optional<CGFloat>(120)}) {
+            SCOPED_TRACE(width ? "wrapped" : "one line");
+            const TextMeasurement styled = measurer->measure({.text = text, .font = regular, .maxWidth = width, .runs = all});
+            const TextMeasurement plain = measurer->measure({.text = text, .font = bold, .maxWidth = width});
+            EXPECT_DOUBLE_EQ(styled.size.width, plain.size.width);
+            EXPECT_EQ(styled.lineCount, plain.lineCount);
+        }
+    }
+    // Half the text bold: wider than all regular.
+    const TextRunFont half[] = {{0, text.size() / 2, bold, false}};
+    EXPECT_GT(fixed.measure({.text = text, .font = regular, .runs = half}).size.width,
+              fixed.measure({.text = text, .font = regular}).size.width);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI

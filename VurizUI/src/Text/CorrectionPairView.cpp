@@ -4,10 +4,11 @@
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/ProcessInfo.h"
-#include "Foundation/Unicode.h"
+#include "Foundation/AttributedString.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizUI/Layouts/HFlow.h"
+#include "VurizUI/Text/TextAttributeKeys.h"
 #include "VurizUI/Text/UIFontExt.h"
 
 namespace VurizUI {
@@ -27,8 +28,8 @@ std::vector<CorrectionStrikethroughRenderer::Stroke> CorrectionStrikethroughRend
     return result;
 }
 
-void CorrectionStrikethroughRenderer::draw(const std::vector<Line>& lines, GraphicsContext& context) const {
-    for (const auto& stroke : strokes(lines)) {
+void CorrectionStrikethroughRenderer::draw(const TextLayout& layout, GraphicsContext& context) const {
+    for (const auto& stroke : strokes(layout.lines)) {
         CoreGraphics::CGMutablePath path;
         path.move(stroke.from);
         path.addLine(stroke.to);
@@ -54,36 +55,14 @@ CorrectionPairView::StrikeStyle CorrectionPairView::strikeStyle(const Environmen
 
 View CorrectionPairView::strikethroughLabel(const std::string& original, const StrikeStyle& strike) {
     const Font font = VurizTextStyle::medium16().font();
-    const UIKit::UIFont metrics = UIFontExt::textStyle(VurizTextStyle::medium16());
     const Color ink = VurizColor::light626E82DarkB5C0D1Alt2().color();
-    // Words keep their trailing spaces, so the strikes of one line join into one.
-    std::vector<std::string> words;
-    for (std::string_view g : Foundation::Unicode::graphemes(original)) {
-        if (words.empty() || (g != " " && words.back().back() == ' ')) words.emplace_back();
-        words.back() += g;
+    if (strike.usesRenderer) {
+        return Text(original).font(font).foregroundColor(ink).environment<TextRendererKey>(
+            std::make_shared<const CorrectionStrikethroughRenderer>(strike.color, strike.baselineOffset));
     }
-    return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::firstTextBaseline, 0, 0, [&] {
-        std::vector<View> pieces;
-        for (const auto& word : words) {
-            View text = Text(word).font(font).foregroundColor(ink).fixedSize();
-            if (strike.usesRenderer) {
-                const CorrectionStrikethroughRenderer renderer{strike.color, strike.baselineOffset};
-                const CGFloat ascent = metrics.ascender(), descent = metrics.descender();
-                text = text.overlay(Canvas([renderer, ascent, descent](GraphicsContext& g, CGSize size) {
-                    renderer.draw({{{0, ascent}, size.width, ascent, -descent}}, g);
-                }));
-            } else {
-                text = text.overlay(Rectangle()
-                                        .fill(strike.color)
-                                        .frame(std::nullopt, strike.lineWidth)
-                                        .padding(EdgeSet::top(), metrics.ascender() - strike.baselineOffset -
-                                                                     strike.lineWidth / 2),
-                                    Alignment::topLeading());
-            }
-            pieces.push_back(text);
-        }
-        return Group(std::move(pieces));
-    }));
+    const Foundation::AttributedString struck(
+        original, {{std::string(TextAttributeKey::strikethrough), TextLineStyle{strike.color.uiColor()}}});
+    return Text(struck).font(font).foregroundColor(ink);
 }
 
 View CorrectionPairView::correctionLabel(const std::string& correction) {

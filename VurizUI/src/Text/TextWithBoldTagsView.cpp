@@ -7,7 +7,6 @@
 #include "VurizDesignTokens/VurizTextStyle.h"
 #include "VurizFoundation/TextMarkup.h"
 #include "VurizUI/ColorExt.h"
-#include "VurizUI/Text/MarkdownText.h"
 #include "VurizUI/Text/TextStyle.h"
 #include "VurizUI/Text/UIFontExt.h"
 
@@ -68,8 +67,9 @@ View TextWithBoldTagsView::body() const {
             Foundation::Unicode::utf8(tagged.utf16().substr(run.range.location, run.range.length)),
             {{fontKey, runFont}}));
     }
-    return attributedTextView(drawn, TextExt::font(VurizDesignTokens::VurizTextStyle::regular17()), foregroundColor,
-                              multilineTextAlignment)
+    return Text(drawn)
+        .font(TextExt::font(VurizDesignTokens::VurizTextStyle::regular17()))
+        .foregroundColor(foregroundColor)
         .multilineTextAlignment(multilineTextAlignment);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "DeclarativeUI/Render.h"
+
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/Unicode.h"
@@ -99,44 +103,57 @@ TEST_F(TextWithBoldTagsHostTest, AbsentOrEmptyTextShowsTheFallbackInTheCallersFo
 TEST_F(TextWithBoldTagsHostTest, AnyOtherTextTakesTheTaggedPathWithoutItsMarkers) {
     auto h = host("Say <b>hello</b> now");
     EXPECT_FALSE(h->root().findText("Fallback"));
-    const auto bold = h->root().findText("hello");
-    ASSERT_TRUE(bold);
-    EXPECT_EQ(bold->environment().font, Font::system(17, Font::Weight::semibold));
-    const auto say = h->root().findText("Say ");
-    ASSERT_TRUE(say);
-    EXPECT_EQ(say->environment().font, Font::system(17));
-    EXPECT_EQ(say->environment().foregroundColor, Color::red());
+    // One text, markers removed, in the 17-point regular font and the caller's colour; the bold run
+    // keeps its own font (attributedText, above).
+    const auto text = h->root().findText("Say hello now");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->environment().font, Font::system(17));
+    EXPECT_EQ(text->environment().foregroundColor, Color::red());
     for (const auto& t : h->root().texts()) EXPECT_EQ(t.find("<b>"), std::string::npos) << t;
+    // The bold run is measured bold: wider than the same text all regular.
+    auto plain = host("Say hello now");
+    EXPECT_GT(Testing::frameOf(text).width(), Testing::frameOf(plain->root().findText("Say hello now")).width());
 }
 
 TEST_F(TextWithBoldTagsHostTest, WrappedLinesFollowTheAlignment) {
     const std::string html = "A <b>long</b> sentence that wraps over more than one line in a narrow column";
-    const auto lastWord = [&](TextAlignment alignment) {
+    for (auto alignment : {TextAlignment::leading, TextAlignment::center, TextAlignment::trailing}) {
         auto h = host(html, alignment);
         h->setProposal({120, 400});
         h->update();
-        return Testing::frameOf(h->root().findText("column")).maxX();
-    };
-    EXPECT_LT(lastWord(TextAlignment::leading), lastWord(TextAlignment::center));
-    EXPECT_LT(lastWord(TextAlignment::center), lastWord(TextAlignment::trailing));
+        const auto text = h->root().findText("A long sentence that wraps over more than one line in a narrow column");
+        ASSERT_TRUE(text);
+        EXPECT_GT(Testing::frameOf(text).height(), 2 * 17);
+        EXPECT_EQ(text->environment().multilineTextAlignment, alignment);
+    }
 }
 
-TEST_F(TextWithBoldTagsHostTest, RightToLeftKeepsTheWordsOfALatinTextInOrderAndAlignsItRight) {
+TEST_F(TextWithBoldTagsHostTest, RightToLeftAlignsALatinTextRight) {
     const std::string html = "Tap <b>Start</b> when you are ready to begin the lesson today";
     for (auto direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
         const bool rtl = direction == LayoutDirection::rightToLeft;
         SCOPED_TRACE(rtl ? "right to left" : "left to right");
-        auto options = Testing::fixedMetrics({120, 400});
+        ViewHost::Options options;
+        options.proposal = {200, 400};
         options.environment.layoutDirection = direction;
-        ViewHost h(TextWithBoldTagsView(html, "", Font::body(), Font::Weight::regular, Color::red(), TextAlignment::leading),
+        ViewHost h(TextWithBoldTagsView(html, "", Font::body(), Font::Weight::regular, Color::black(), TextAlignment::leading),
                    options);
         h.update();
-        const CGRect tap = Testing::frameOf(h.root().findText("Tap "));
-        const CGRect start = Testing::frameOf(h.root().findText("Start"));
-        EXPECT_LT(tap.minX(), start.minX());  // reading order kept
+        const CGRect frame = Testing::frameOf(h.root().findText("Tap Start when you are ready to begin the lesson today"));
+        const auto px = renderToPixels(h, {.background = Color::white()});
         // The short last line sits at the leading edge: the right one in a right-to-left layout.
-        const CGRect today = Testing::frameOf(h.root().findText("today"));
-        EXPECT_EQ(std::abs(today.maxX() - h.size().width) < 1e-9, rtl);
+        int left = px.width, right = -1;
+        for (int y = static_cast<int>(frame.maxY()) - 16; y < static_cast<int>(frame.maxY()); ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                if (px.colorAt(x, y).red < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0);
+        EXPECT_EQ(right > frame.maxX() - 4, rtl);
+        EXPECT_EQ(left < frame.minX() + 4, !rtl);
     }
 }
 

@@ -34,6 +34,7 @@
 #include "DeclarativeUI/Tasks.h"
 #include "DeclarativeUI/TextInput.h"
 #include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/TextRenderer.h"
 #include "DeclarativeUI/TimelineView.h"
 #include "DeclarativeUI/View.h"
 #include "DeclarativeUI/ViewHost.h"

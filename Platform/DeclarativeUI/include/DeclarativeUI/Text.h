@@ -3,17 +3,42 @@
 // Keys are resolved when the view is evaluated, by the resolver in the environment
 // (`LocalizationResolverKey`); without one the key itself is shown. Font, colour, line limit,
 // minimum scale factor, tracking and alignment come from the environment (`.font(...)` and so on).
+// An attributed text keeps its runs' own fonts (a DeclarativeUI::Font under
+// NSAttributedStringKey::font) and strikethroughs (a TextLineStyle under
+// TextAttributeKey::strikethrough); runs without a font take the environment's. Lines break where
+// the language allows (between words, between ideographs, at Thai word boundaries), and a word
+// longer than a line breaks between its characters; styled runs keep their look across breaks.
 //   Text("Streak").font(Font::headline()).lineLimit(1)
 //   Text(LocalizedStringKey{"widget.streak.title"})
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "DeclarativeUI/View.h"
+#include "UIKit/UIColor.h"
+
+namespace Foundation {
+class AttributedString;
+}
 
 namespace DeclarativeUI {
+
+// Attribute names of attributed texts that Text reads beside NSAttributedStringKey::font.
+namespace TextAttributeKey {
+inline constexpr std::string_view strikethrough = "DeclarativeUI.Strikethrough";
+}
+
+// A line drawn through text: solid, in `color` or, without one, the text's colour. It runs through
+// the middle of the lower-case letters of each line the run lies on, never over the white space
+// that ends a line.
+struct TextLineStyle {
+    std::optional<UIKit::UIColor> color;
+    friend bool operator==(const TextLineStyle&, const TextLineStyle&) = default;
+};
 
 struct LocalizedStringKey {
     std::string key;
@@ -34,6 +59,8 @@ public:
     explicit Text(const char* verbatim) : Text(std::string(verbatim)) {}
     // Shows the text the environment's resolver gives for `key`.
     explicit Text(LocalizedStringKey key);
+    // Shows the characters of `text` with its runs' fonts and strikethroughs.
+    explicit Text(const Foundation::AttributedString& text);
 };
 
 }  // namespace DeclarativeUI

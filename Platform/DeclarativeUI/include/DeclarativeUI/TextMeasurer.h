@@ -4,20 +4,32 @@
 // (Inter, Noto); `FixedMetricTextMeasurer` is deterministic for tests that assert numbers: every
 // character (grapheme cluster: "e" + accent, an emoji sequence) advances `advanceRatio(weight) ×
 // size + tracking`, lines are `UIFont::lineHeight()` high and the first baseline sits at
-// `UIFont::ascender()`. Both wrap at spaces and break a word
-// only when it does not fit on a line by itself. Measurers are thread-safe.
+// `UIFont::ascender()`; it wraps at spaces only. The pango measurer breaks lines where the language
+// allows (spaces, between ideographs, Thai word boundaries). Both break a word only when it does not
+// fit on a line by itself. Runs give stretches of the text fonts of their own. Measurers are
+// thread-safe.
 //   auto m = std::make_shared<FixedMetricTextMeasurer>();
 //   m->measure({.text = "Hello", .font = UIKit::UIFont::systemFont(10)}).size.width == 25
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "DeclarativeUI/Geometry.h"
 #include "UIKit/UIFont.h"
 
 namespace DeclarativeUI {
+
+// A stretch of a request's text in a font of its own, by UTF-8 byte offsets.
+struct TextRunFont {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    UIKit::UIFont font = UIKit::UIFont::systemFont(17);
+    bool italic = false;
+};
 
 struct TextMeasureRequest {
     std::string_view text;
@@ -30,6 +42,8 @@ struct TextMeasureRequest {
     std::optional<CGFloat> maxWidth;
     // The most lines to show; text beyond them is truncated with an ellipsis.
     std::optional<int> maxLines;
+    // Stretches in fonts of their own, in text order, not overlapping; the rest is in `font`.
+    std::span<const TextRunFont> runs;
 };
 
 struct TextMeasurement {

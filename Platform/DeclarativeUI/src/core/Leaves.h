@@ -6,12 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Paint.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Text.h"
+#include "DeclarativeUI/TextMeasurer.h"
 #include "core/Nodes.h"
 
 namespace UIKit {
@@ -32,7 +34,15 @@ TextAttributes textAttributes(const EnvironmentValues& environment);
 
 class TextNode final : public LeafNode {
 public:
-    TextNode(std::string text, std::optional<LocalizedStringKey> key) : text(std::move(text)), key(std::move(key)) {}
+    // A stretch of an attributed text with a look of its own, by UTF-8 byte offsets into `text`.
+    struct StyledRun {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        std::optional<Font> font;
+        std::optional<TextLineStyle> strikethrough;
+    };
+    TextNode(std::string text, std::optional<LocalizedStringKey> key, std::vector<StyledRun> runs = {})
+        : text(std::move(text)), key(std::move(key)), runs(std::move(runs)) {}
     std::string_view typeName() const override { return "Text"; }
     void evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override;
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
@@ -43,9 +53,12 @@ public:
         double scale = 1;
     };
     Fitted fit(const ProposedViewSize& proposal, const LeafContext& context) const;
+    // Returns the runs' own fonts for a measure request with the font scaled by `scale`.
+    std::vector<TextRunFont> runFonts(double scale) const;
 
     std::string text;  // resolved display text
     std::optional<LocalizedStringKey> key;
+    std::vector<StyledRun> runs;  // empty for plain text
 };
 
 class ImageNode final : public LeafNode {

@@ -7,7 +7,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "DeclarativeUI/TextRenderer.h"
 #include "core/Leaves.h"
 #include "render/Painter.h"
 #include "render/RenderSymbols.h"
@@ -33,14 +36,75 @@ void Painter::drawShape(const ShapeNode& s, const CGRect& frame, const Environme
     if (p) cairo_pattern_destroy(p);
 }
 
+namespace {
+
+// One line of a pango layout: its bytes without the white space that ends it, and its baseline and
+// extents in the layout's coordinates (points).
+struct PangoTextLine {
+    PangoLayoutLine* line = nullptr;
+    int start = 0;
+    int end = 0;
+    double baseline = 0;
+    double ascent = 0;
+    double descent = 0;
+};
+
+std::vector<PangoTextLine> pangoTextLines(PangoLayout* layout) {
+    std::vector<PangoTextLine> lines;
+    const char* text = pango_layout_get_text(layout);
+    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    do {
+        PangoTextLine l;
+        l.line = pango_layout_iter_get_line_readonly(it);
+        l.start = l.line->start_index;
+        l.end = l.start + l.line->length;
+        while (l.end > l.start) {
+            const char* previous = g_utf8_find_prev_char(text + l.start, text + l.end);
+            if (previous == nullptr || !g_unichar_isspace(g_utf8_get_char(previous))) break;
+            l.end = static_cast<int>(previous - text);
+        }
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        const int baseline = pango_layout_iter_get_baseline(it);
+        l.baseline = baseline / double(PANGO_SCALE);
+        l.ascent = (baseline - logical.y) / double(PANGO_SCALE);
+        l.descent = (logical.y + logical.height - baseline) / double(PANGO_SCALE);
+        lines.push_back(l);
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    return lines;
+}
+
+// Returns the left and right edges (points) of the bytes [start, end) of a line, or none when empty.
+std::optional<std::pair<double, double>> pangoTextExtent(const PangoTextLine& line, int start, int end) {
+    start = std::max(start, line.start);
+    end = std::min(end, line.end);
+    if (start >= end) return std::nullopt;
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(line.line, start, end, &ranges, &count);
+    std::optional<std::pair<double, double>> extent;
+    for (int i = 0; i < count; ++i) {
+        const double left = ranges[2 * i] / double(PANGO_SCALE);
+        const double right = ranges[2 * i + 1] / double(PANGO_SCALE);
+        extent = extent ? std::pair{std::min(extent->first, left), std::max(extent->second, right)} : std::pair{left, right};
+    }
+    g_free(ranges);
+    return extent;
+}
+
+}  // namespace
+
 void Painter::drawText(const TextNode& t, const CGRect& frame, const EnvironmentValues& env) {
     const LeafContext context{env, host.textMeasurer(), std::nullopt};
     const auto fitted = t.fit(ProposedViewSize::from(frame.size), context);
     const detail::TextAttributes a = textAttributes(env);
     const UIKit::UIFont base = a.font.uiFont();
+    const std::vector<TextRunFont> runFonts = t.runFonts(fitted.scale);
     TextMeasureRequest r{t.text, base.withSize(base.pointSize() * fitted.scale), a.font.isItalic(),
                          a.font.hasMonospacedDigits(), a.tracking * fitted.scale, frame.size.width,
-                         fitted.measurement.lineCount > 0 ? std::optional<int>(fitted.measurement.lineCount) : std::nullopt};
+                         fitted.measurement.lineCount > 0 ? std::optional<int>(fitted.measurement.lineCount) : std::nullopt,
+                         runFonts};
     PangoContext* pc = newPangoContext();
     pango_cairo_update_context(cr, pc);
     PangoLayout* layout = newPangoLayout(pc, r);
@@ -69,6 +133,48 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     setColor(foreground(env), env);
     cairo_move_to(cr, frame.origin.x, frame.origin.y);
     pango_cairo_show_layout(cr, layout);
+    const auto renderer = env.get<TextRendererKey>();
+    const bool struck = std::any_of(t.runs.begin(), t.runs.end(), [](const auto& run) { return run.strikethrough; });
+    if (struck || renderer) {
+        const std::vector<PangoTextLine> lines = pangoTextLines(layout);
+        // A strikethrough runs through the middle of the lower-case letters of the run's font, on
+        // each line the run lies on, never over the white space that ends a line.
+        for (const TextNode::StyledRun& run : t.runs) {
+            if (!run.strikethrough) continue;
+            const UIKit::UIFont font = run.font ? run.font->uiFont() : base;
+            const double scaled = font.pointSize() * fitted.scale;
+            const double rise = font.withSize(scaled).xHeight() / 2;
+            const double thickness = fitted.scale;
+            if (run.strikethrough->color) {
+                setColor(Color(*run.strikethrough->color), env);
+            } else {
+                setColor(foreground(env), env);
+            }
+            for (const PangoTextLine& line : lines) {
+                const auto extent = pangoTextExtent(line, static_cast<int>(run.start),
+                                                    static_cast<int>(run.start + run.length));
+                if (!extent) continue;
+                cairo_rectangle(cr, frame.origin.x + extent->first, frame.origin.y + line.baseline - rise - thickness / 2,
+                                extent->second - extent->first, thickness);
+                cairo_fill(cr);
+            }
+        }
+        if (renderer) {
+            TextLayout textLayout;
+            for (const PangoTextLine& line : lines) {
+                const auto extent = pangoTextExtent(line, line.start, line.end);
+                const double x = extent ? extent->first : 0;
+                textLayout.lines.push_back(
+                    {{x, line.baseline}, extent ? extent->second - extent->first : 0, line.ascent, line.descent});
+            }
+            GraphicsContext graphics(frame.size);
+            renderer->draw(textLayout, graphics);
+            cairo_save(cr);
+            cairo_translate(cr, frame.origin.x, frame.origin.y);
+            replay(graphics.commands(), CGRect({0, 0}, frame.size), env);
+            cairo_restore(cr);
+        }
+    }
     g_object_unref(layout);
     g_object_unref(pc);
 }

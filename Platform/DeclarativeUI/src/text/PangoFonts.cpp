@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <mutex>
@@ -12,8 +13,9 @@ namespace DeclarativeUI::detail {
 
 namespace {
 
-// The fonts the renderer sees: only the directories of the fonts we install (Inter, Noto, Noto CJK),
-// whatever else the machine has, with every generic family resolving to Inter, then Noto. The
+// The fonts the renderer sees: only the directories of the fonts we install (Inter, Noto, Noto CJK,
+// Noto Color Emoji), whatever else the machine has, with every generic family resolving to Inter,
+// then Noto, and emoji (which pango asks for by the family "emoji") to the colour emoji font. The
 // system's font caches are reused; nothing is written when they are current.
 constexpr const char* kFontsConf = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
@@ -27,7 +29,12 @@ constexpr const char* kFontsConf = R"(<?xml version="1.0"?>
     <family>sans-serif</family>
     <prefer><family>Inter</family><family>Noto Sans</family><family>Noto Sans CJK SC</family>
       <family>Noto Sans Arabic</family><family>Noto Sans Devanagari</family><family>Noto Sans Thai</family>
-      <family>Noto Sans Hebrew</family><family>Noto Sans Symbols</family><family>Noto Sans Symbols2</family></prefer>
+      <family>Noto Sans Hebrew</family><family>Noto Sans Symbols</family><family>Noto Sans Symbols2</family>
+      <family>Noto Color Emoji</family></prefer>
+  </alias>
+  <alias binding="strong">
+    <family>emoji</family>
+    <prefer><family>Noto Color Emoji</family></prefer>
   </alias>
   <alias binding="strong">
     <family>system-ui</family>
@@ -149,9 +156,20 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
     PangoFontDescription* d = newFontDescription(r.font, r.italic);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    if (r.tracking != 0) {
+    if (r.tracking != 0 || !r.runs.empty()) {
         PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(r.tracking * PANGO_SCALE)));
+        if (r.tracking != 0) {
+            pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(r.tracking * PANGO_SCALE)));
+        }
+        for (const TextRunFont& run : r.runs) {
+            if (run.start >= r.text.size() || run.length == 0) continue;
+            PangoFontDescription* runFont = newFontDescription(run.font, run.italic);
+            PangoAttribute* attribute = pango_attr_font_desc_new(runFont);
+            pango_font_description_free(runFont);
+            attribute->start_index = static_cast<guint>(run.start);
+            attribute->end_index = static_cast<guint>(std::min(r.text.size(), run.start + run.length));
+            pango_attr_list_insert(attrs, attribute);
+        }
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }

@@ -23,6 +23,7 @@ public:
         struct Numbers {
             double size, tracking, maxWidth;
             int weight, design, maxLines;
+            std::size_t runCount;
             bool italic, monospacedDigit;
         } n;
         std::memset(&n, 0, sizeof n);  // padding bytes are part of the key
@@ -34,9 +35,30 @@ public:
         n.maxLines = r.maxLines.value_or(0);
         n.italic = r.italic;
         n.monospacedDigit = r.monospacedDigit;
-        std::string key(sizeof(Numbers) + r.text.size(), '\0');
+        n.runCount = r.runs.size();
+        // Then each run's numbers.
+        struct RunNumbers {
+            std::size_t start, length;
+            double size;
+            int weight, design;
+            bool italic;
+        };
+        std::string key(sizeof(Numbers) + r.runs.size() * sizeof(RunNumbers) + r.text.size(), '\0');
         std::memcpy(key.data(), &n, sizeof(Numbers));
-        std::memcpy(key.data() + sizeof(Numbers), r.text.data(), r.text.size());
+        std::size_t at = sizeof(Numbers);
+        for (const TextRunFont& run : r.runs) {
+            RunNumbers rn;
+            std::memset(&rn, 0, sizeof rn);
+            rn.start = run.start;
+            rn.length = run.length;
+            rn.size = run.font.pointSize();
+            rn.weight = static_cast<int>(run.font.weight());
+            rn.design = static_cast<int>(run.font.design());
+            rn.italic = run.italic;
+            std::memcpy(key.data() + at, &rn, sizeof rn);
+            at += sizeof rn;
+        }
+        std::memcpy(key.data() + at, r.text.data(), r.text.size());
         std::lock_guard lock(mutex_);
         if (auto it = cache_.find(key); it != cache_.end()) return it->second;
         TextMeasurement m = measureLocked(r);

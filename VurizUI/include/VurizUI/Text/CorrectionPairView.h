@@ -4,8 +4,9 @@
 // From system 18 on the strike is drawn by `CorrectionStrikethroughRenderer`: a 1.5-point line
 // through the middle of the lower-case letters of every laid-out line, exactly as long as the line,
 // in a colour fixed for the appearance the pair was built in; before 18 the platform's solid
-// strikethrough in the token colour. The struck text is laid out word by word, so each line of a
-// wrapped text gets its own strike. Main thread only.
+// strikethrough in the token colour. The struck text is one text that breaks lines where its
+// language allows; each of its lines gets its own strike, never over the space that ends a line.
+// Main thread only.
 //   CorrectionPairView("I goed home", "I went home")
 #pragma once
 
@@ -16,18 +17,14 @@
 #include "DeclarativeUI/Color.h"
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/TextRenderer.h"
 #include "DeclarativeUI/View.h"
 
 namespace VurizUI {
 
-struct CorrectionStrikethroughRenderer {
+struct CorrectionStrikethroughRenderer final : DeclarativeUI::TextRenderer {
     // One laid-out line: its origin on the baseline, its width, ascent and descent.
-    struct Line {
-        DeclarativeUI::CGPoint origin;
-        DeclarativeUI::CGFloat width = 0;
-        DeclarativeUI::CGFloat ascent = 0;
-        DeclarativeUI::CGFloat descent = 0;
-    };
+    using Line = DeclarativeUI::TextLayout::Line;
     // One strike: a straight stroke from `from` to `to`.
     struct Stroke {
         DeclarativeUI::CGPoint from;
@@ -42,11 +39,14 @@ struct CorrectionStrikethroughRenderer {
 
     static constexpr DeclarativeUI::CGFloat lineWidth = 1.5;
 
+    CorrectionStrikethroughRenderer(DeclarativeUI::Color color, DeclarativeUI::CGFloat baselineOffset)
+        : color(std::move(color)), baselineOffset(baselineOffset) {}
+
     // Returns the strike of each line, in order: from the line's left to its right edge,
     // `baselineOffset` above its baseline.
     std::vector<Stroke> strokes(const std::vector<Line>& lines) const;
-    // Strokes those strikes into `context` (the glyphs are drawn by the text beneath).
-    void draw(const std::vector<Line>& lines, DeclarativeUI::GraphicsContext& context) const;
+    // Strokes those strikes into `context` (the glyphs are already drawn).
+    void draw(const DeclarativeUI::TextLayout& layout, DeclarativeUI::GraphicsContext& context) const override;
 };
 
 struct CorrectionPairView {

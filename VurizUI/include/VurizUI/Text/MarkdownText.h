@@ -4,7 +4,8 @@
 // "**bold**", "*italic*", "***both***" and "~~struck~~" are read (CommonMark rules, through
 // cmark-gfm); bold uses the bold weight of the style's own size and design, italic the style's font
 // slanted. Links keep only their text; headings, lists and other block syntax stay as written, as do
-// line breaks and runs of spaces. Text the reader rejects is shown as written. Main thread only.
+// line breaks and runs of spaces. Text the reader rejects is shown as written, with no font of its
+// own. Lines break where the language allows. Main thread only.
 //   MarkdownText("Use **rester**, not ~~être~~.", VurizTextStyle::regular17(), TextExt::ForegroundColor::primary())
 #pragma once
 
@@ -36,12 +37,6 @@ struct MarkdownText {
 
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
-
-// Draws an attributed text: the runs' declarative fonts and strikethroughs, in one colour, wrapped at
-// spaces within the offered width; line breaks start new lines. Lines line up by `alignment`.
-DeclarativeUI::View attributedTextView(const Foundation::AttributedString& text, const DeclarativeUI::Font& baseFont,
-                                       const DeclarativeUI::Color& color,
-                                       DeclarativeUI::TextAlignment alignment = DeclarativeUI::TextAlignment::leading);
 
 namespace StringExt {
 

@@ -11,22 +11,20 @@
 #include <optional>
 #include <string_view>
 
-#include "UIKit/UIColor.h"
+#include "DeclarativeUI/Text.h"
 
 namespace VurizUI::TextAttributeKey {
 
-inline constexpr std::string_view strikethrough = "DeclarativeUI.Strikethrough";
+// The declarative text's own strikethrough attribute.
+inline constexpr std::string_view strikethrough = DeclarativeUI::TextAttributeKey::strikethrough;
 inline constexpr std::string_view inlinePresentationIntent = "NSInlinePresentationIntent";
 
 }  // namespace VurizUI::TextAttributeKey
 
 namespace VurizUI {
 
-// A line drawn through or under text: solid, in `color` or, without one, the text's colour.
-struct TextLineStyle {
-    std::optional<UIKit::UIColor> color;
-    friend bool operator==(const TextLineStyle&, const TextLineStyle&) = default;
-};
+// A line drawn through text: solid, in its colour or, without one, the text's colour.
+using DeclarativeUI::TextLineStyle;
 
 // The inline emphasis of a markdown run, as a set of flags.
 struct InlinePresentationIntent {
