@@ -3,7 +3,10 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "Foundation/NSError.h"
 #include "Foundation/URL.h"
@@ -26,63 +29,77 @@ constexpr std::string_view lessonStyleBlock = "<style>\n    a { text-decoration:
 UIKit::UIColor lessonHighlightColor() { return UIColorExt::paletteLight1C49FFDark1C49FFAlias4(); }
 UIKit::UIColor lessonWildcardColor() { return UIColorExt::paletteLightD5DADFDark5E646F(); }
 
-// Appends `text` with "<" and ">" escaped: the learner's and the server's text never becomes markup.
-void lessonAppendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else {
-            out += c;
-        }
-    }
-}
-
-// Returns the HTML of a lesson text: its custom tags as anchors, everything else as text.
-std::string lessonHTML(std::string_view text) {
-    std::string html(lessonStyleBlock);
+// Returns `text` with every occurrence of `from` replaced by `to`, left to right.
+std::string lessonReplacing(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
     std::size_t copied = 0;
     std::size_t at = 0;
-    while ((at = text.find('<', at)) != std::string_view::npos) {
-        std::string replacement;
-        std::size_t tagLength = 0;
-        for (const auto& entry : customHtmlTagRawValues) {
-            const std::string open = "<" + std::string(entry.rawValue) + ">";
-            const std::string close = "</" + std::string(entry.rawValue) + ">";
-            if (text.substr(at).starts_with(open)) {
-                replacement = "<a href=\"" + std::string(customTagLinkPrefix) + std::string(entry.rawValue) + "\">";
-                tagLength = open.size();
-            } else if (text.substr(at).starts_with(close)) {
-                replacement = "</a>";
-                tagLength = close.size();
-            }
-            if (tagLength) break;
-        }
-        if (!tagLength) {
-            ++at;
-            continue;
-        }
-        lessonAppendEscaped(html, text.substr(copied, at - copied));
-        html += replacement;
-        at += tagLength;
-        copied = at;
+    while ((at = text.find(from, copied)) != std::string_view::npos) {
+        out.append(text.substr(copied, at - copied));
+        out.append(to);
+        copied = at + from.size();
     }
-    lessonAppendEscaped(html, text.substr(copied));
-    return html;
+    out.append(text.substr(copied));
+    return out;
+}
+
+// Returns the HTML of a lesson text: its custom tags rewritten as anchors (exact, case-sensitive),
+// everything else as written, after a style block that keeps links from being underlined.
+std::string lessonHTML(std::string_view text) {
+    std::string rewritten(text);
+    for (const auto& entry : customHtmlTagRawValues) {
+        const std::string raw(entry.rawValue);
+        rewritten = lessonReplacing(rewritten, "<" + raw + ">", "<a href=\"" + std::string(customTagLinkPrefix) + raw + "\">");
+        rewritten = lessonReplacing(rewritten, "</" + raw + ">", "</a>");
+    }
+    return std::string(lessonStyleBlock) + rewritten;
 }
 
 bool lessonIsHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// Collects the text of an HTML document as runs, with the link of the anchor each lies in.
+// Returns whether an element starts a block of its own: the text before and after it is on other lines.
+bool lessonIsBlock(std::string_view name) {
+    static constexpr std::string_view blocks[] = {
+        "address", "article", "aside", "blockquote", "dd", "div", "dl", "dt", "fieldset", "figure", "footer",
+        "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre",
+        "section", "table", "tr", "ul"};
+    return std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks);
+}
+
+// Collects the text of an HTML document as runs, with the link of the anchor each lies in: white
+// space collapses (kept as written inside "pre"), "br" breaks the line and blocks end theirs. The
+// walk keeps its own stack, so any depth of nesting is safe.
 struct LessonHTMLImport {
     Foundation::NSMutableAttributedString result;
-    bool lastWasSpace = true;  // drops white space at the start
+    bool lastWasSpace = true;  // drops white space at the start and after a line break
+    // A block ended or started: the next text goes on a new line (none at the very start or end).
+    bool pendingBlockBreak = false;
 
-    void appendText(std::string_view text, const std::string* href) {
+    bool endsWithLineBreak() const {
+        const std::size_t length = result.length();
+        return length == 0 || result.utf16()[length - 1] == u'\n';
+    }
+
+    void breakBeforeContent() {
+        if (pendingBlockBreak && !endsWithLineBreak()) appendLineBreak();
+        pendingBlockBreak = false;
+    }
+
+    void appendLineBreak() {
+        // White space before a line break collapses away.
+        const std::size_t length = result.length();
+        if (length && result.utf16()[length - 1] == u' ') result.replaceCharacters({length - 1, 1}, {});
+        result.replaceCharacters({result.length(), 0}, Foundation::NSAttributedString("\n"));
+        lastWasSpace = true;
+    }
+
+    void appendText(std::string_view text, const std::string* href, bool preformatted) {
         std::string piece;
         for (char c : text) {
-            if (lessonIsHTMLSpace(c)) {
+            if (preformatted) {
+                piece += c;
+                lastWasSpace = c == '\n';
+            } else if (lessonIsHTMLSpace(c)) {
                 if (!lastWasSpace) piece += ' ';
                 lastWasSpace = true;
             } else {
@@ -91,6 +108,7 @@ struct LessonHTMLImport {
             }
         }
         if (piece.empty()) return;
+        breakBeforeContent();
         Foundation::NSAttributes attributes;
         if (href) {
             if (auto url = Foundation::URL::fromString(*href)) {
@@ -102,30 +120,56 @@ struct LessonHTMLImport {
         result.replaceCharacters({result.length(), 0}, Foundation::NSAttributedString(piece, std::move(attributes)));
     }
 
-    void walk(xmlNode* node, const std::string* href) {
-        for (; node; node = node->next) {
-            if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-                if (node->content) appendText(reinterpret_cast<const char*>(node->content), href);
-                continue;
-            }
-            if (node->type != XML_ELEMENT_NODE) continue;
-            const std::string name = node->name ? reinterpret_cast<const char*>(node->name) : "";
-            if (name == "style" || name == "script" || name == "title") continue;
-            if (name == "br") {
-                result.replaceCharacters({result.length(), 0}, Foundation::NSAttributedString("\n"));
+    void walk(xmlNode* root) {
+        struct Frame {
+            xmlNode* node;
+            std::shared_ptr<const std::string> href;
+            bool preformatted;
+            bool leaving;  // the element's children are done: end its block
+        };
+        std::vector<Frame> stack;
+        for (xmlNode* n = root; n; n = n->next) stack.push_back({n, nullptr, false, false});
+        std::reverse(stack.begin(), stack.end());
+        while (!stack.empty()) {
+            const Frame frame = stack.back();
+            stack.pop_back();
+            xmlNode* node = frame.node;
+            if (frame.leaving) {
+                pendingBlockBreak = true;
                 lastWasSpace = true;
                 continue;
             }
+            if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+                if (node->content) appendText(reinterpret_cast<const char*>(node->content), frame.href.get(), frame.preformatted);
+                continue;
+            }
+            if (node->type != XML_ELEMENT_NODE) continue;
+            const std::string_view name = node->name ? reinterpret_cast<const char*>(node->name) : "";
+            if (name == "style" || name == "script" || name == "title" || name == "head") continue;
+            if (name == "br") {
+                breakBeforeContent();
+                appendLineBreak();
+                continue;
+            }
+            std::shared_ptr<const std::string> href = frame.href;
             if (name == "a") {
-                xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"));
-                if (value) {
-                    const std::string link(reinterpret_cast<const char*>(value));
+                if (xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>("href"))) {
+                    href = std::make_shared<const std::string>(reinterpret_cast<const char*>(value));
                     xmlFree(value);
-                    walk(node->children, &link);
-                    continue;
                 }
             }
-            walk(node->children, href);
+            const bool block = lessonIsBlock(name);
+            if (block) {
+                pendingBlockBreak = true;
+                lastWasSpace = true;
+                stack.push_back({node, nullptr, false, true});
+            }
+            const bool preformatted = frame.preformatted || name == "pre";
+            const std::size_t first = stack.size();
+            for (xmlNode* child = node->children; child; child = child->next) {
+                stack.push_back({child, href, preformatted, false});
+            }
+            std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
         }
     }
 
@@ -167,6 +211,12 @@ Foundation::AttributedString highlightedAttributedString(std::string_view text, 
         return Foundation::AttributedString(text);
     }
     const std::string html = lessonHTML(text);
+    if (html.size() > lessonHTMLLimit) {
+        // Lesson texts are a few sentences; a text this long is not parsed at all.
+        Logger::error(LessonTextStylingError::failedHTMLConversion, nullptr, {{"html", reportedHTML(text)}});
+        return Foundation::AttributedString(text);
+    }
+    // Without network access: nothing the text names (images, DTDs, entities) is fetched.
     std::unique_ptr<xmlDoc, LessonDocFree> doc(
         htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
                        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING));
@@ -179,7 +229,7 @@ Foundation::AttributedString highlightedAttributedString(std::string_view text, 
         return Foundation::AttributedString(text);
     }
     LessonHTMLImport import;
-    import.walk(xmlDocGetRootElement(doc.get()), nullptr);
+    import.walk(xmlDocGetRootElement(doc.get()));
     import.finish();
     Foundation::NSMutableAttributedString& result = import.result;
 
@@ -246,11 +296,23 @@ Foundation::AttributedString applyingTagStyles(const std::vector<std::pair<TagSt
 }
 
 std::string removingCustomTags(std::string_view text) {
-    std::string result(text);
+    // A tag is removed as soon as its last character is copied, so one that only forms once another
+    // is gone ("<<pr>pr>") goes too: the result holds no custom tag, in one pass.
+    std::vector<std::string> tags;
     for (const auto& entry : customHtmlTagRawValues) {
-        for (const std::string& tag : {"<" + std::string(entry.rawValue) + ">", "</" + std::string(entry.rawValue) + ">"}) {
-            std::size_t at = 0;
-            while ((at = result.find(tag, at)) != std::string::npos) result.erase(at, tag.size());
+        tags.push_back("<" + std::string(entry.rawValue) + ">");
+        tags.push_back("</" + std::string(entry.rawValue) + ">");
+    }
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        result += c;
+        if (c != '>') continue;
+        for (const std::string& tag : tags) {
+            if (result.ends_with(tag)) {
+                result.resize(result.size() - tag.size());
+                break;
+            }
         }
     }
     return result;

@@ -78,13 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
          {{"I ", "ink", ""}, {"am", "highlight", "custom-html-tag-link-pr"}, {" here", "ink", ""}}},
         {"Wildcard", "<wc>___</wc> is", {{"___", "wildcard", "custom-html-tag-link-wc"}, {" is", "ink", ""}}},
         {"EntitiesDecodedSpacesCollapse", "  Tom &amp; Jerry\n\n  &lt;3  ", {{"Tom & Jerry <3", "ink", ""}}},
-        {"UpperCaseTagsStayText", "a <PR>b</PR>", {{"a <PR>b</PR>", "ink", ""}}},
-        {"OtherMarkupStaysText", "x<b>y</b> <img src=\"http://x.invalid/a.png\">",
-         {{"x<b>y</b> <img src=\"http://x.invalid/a.png\">", "ink", ""}}},
-        {"LessThanKeepsTheRest", "a<b and c>d", {{"a<b and c>d", "ink", ""}}},
-        {"InjectedLinkToTagNameIsNotATag", "<a href=\"https://x.invalid/pr\">pr</a>",
-         {{"<a href=\"https://x.invalid/pr\">pr</a>", "ink", ""}}},
-        {"StyleInTextIsNotApplied", "<style>a{}</style>hi", {{"<style>a{}</style>hi", "ink", ""}}},
+        {"LineBreak", "a<br>b", {{"a\nb", "ink", ""}}},
+        {"BoldIsReadButTheFontStaysTheCallers", "x<b>y</b> z", {{"xy z", "ink", ""}}},
+        {"ParagraphsStandOnLinesOfTheirOwn", "<p>one</p><p> two </p>", {{"one\ntwo", "ink", ""}}},
+        {"UpperCaseTagsAreUnknownElements", "a <PR>b</PR>", {{"a b", "ink", ""}}},
+        {"ImagesAreNotFetchedOrShown", "x <img src=\"http://x.invalid/a.png\">y", {{"x y", "ink", ""}}},
+        {"LessThanBeforeASpaceIsText", "1 < 2", {{"1 < 2", "ink", ""}}},
+        {"OrdinaryLinkKeepsItsLinkInTheCallersColour", "<a href=\"https://x.invalid/pr\">pr</a>",
+         {{"pr", "ink", "pr"}}},
+        {"StyleAndScriptInTextAreNotShown", "<style>a{}</style>hi<script>x()</script>", {{"hi", "ink", ""}}},
+        {"TagInsideBoldStillHighlights", "<b><pr>x</pr></b>", {{"x", "highlight", "custom-html-tag-link-pr"}}},
         {"Empty", "", {}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -146,8 +149,33 @@ TEST(LessonTextStyling, TagStylesMarkValidRangesOnly) {
     EXPECT_EQ(ns.attribute<UIKit::UIColor>(Key::foregroundColor, 12), nullptr);
 }
 
+TEST(LessonTextStyling, LongTextIsReportedAndReturnedPlain) {
+    Dispatch::MainQueueTestScope scope;
+    VurizUITest::CapturedLog log(scope);
+    const std::string longText(LessonTextStyling::lessonHTMLLimit, 'x');
+    const auto text = LessonTextStyling::highlightedAttributedString(longText, lessonInk, lessonFont);
+    ASSERT_EQ(text.runs().size(), 1u);
+    EXPECT_TRUE(text.runs()[0].attributes.empty());
+    EXPECT_EQ(log.errorReports().size(), 1u);
+}
+
+TEST(LessonTextStyling, DeepNestingIsReadWithoutRecursion) {
+    std::string nested;
+    for (int i = 0; i < 100; ++i) nested += "<span><b>";
+    const auto text = LessonTextStyling::highlightedAttributedString(nested + "<pr>x</pr>", lessonInk, lessonFont);
+    EXPECT_EQ(lessonRuns(text), (std::vector<LessonRun>{{"x", "highlight", "custom-html-tag-link-pr"}}));
+    // Past the parser's own depth limit it stops reading; nothing overflows.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "<span><b>";
+    const auto kept = LessonTextStyling::highlightedAttributedString(deep + "<pr>x</pr>", lessonInk, lessonFont);
+    EXPECT_LE(kept.characters().size(), deep.size() + 10);
+}
+
 TEST(LessonTextStyling, RemovingCustomTagsKeepsWhatTheyEnclose) {
     EXPECT_EQ(LessonTextStyling::removingCustomTags(" <pr>a</pr>  <wc> b </wc><PR>"), " a   b <PR>");
+    // A tag that forms once another is removed goes too.
+    EXPECT_EQ(LessonTextStyling::removingCustomTags("<<pr>pr>x<</wc>/pr>"), "x");
+    EXPECT_EQ(LessonTextStyling::removingCustomTags("<<<pr>pr>pr>"), "");
     EXPECT_EQ(Foundation::fromRawValue<LessonTextStyling::CustomHtmlTag>("pr"), LessonTextStyling::CustomHtmlTag::highlight);
     EXPECT_EQ(Foundation::fromRawValue<LessonTextStyling::CustomHtmlTag>("PR"), std::nullopt);
 }

@@ -1,10 +1,13 @@
 // LessonTextStyling: colours for lesson texts that carry the custom tags "pr" (a highlighted part)
 // and "wc" (a wildcard part), for given highlight ranges, and strikethrough / background marks.
 //
-// `highlightedAttributedString` reads the text as HTML through libxml2's HTML parser, with every
-// "<" and ">" of the text itself escaped first, so only the two custom tags (exact, lower case)
-// become elements: each turns into a link whose last path component is `customTagLinkPrefix` plus
-// the tag. Entities are decoded and white space collapses as HTML prescribes; nothing is fetched.
+// `highlightedAttributedString` reads the text as HTML through libxml2's HTML parser, after turning
+// the two custom tags (exact, lower case) into links whose last path component is
+// `customTagLinkPrefix` plus the tag. Other markup is interpreted: "br" breaks the line, paragraphs
+// and other blocks stand on lines of their own, unknown elements (an upper-case "PR") leave only
+// their text; entities are decoded and white space collapses as HTML prescribes. Only text and
+// links are collected, with network access off (nothing is fetched) and the input bounded by
+// `lessonHTMLLimit`.
 // Nothing fails towards the caller: failures are reported through `Logger::error` with a
 // `LessonTextStylingError` (HTML in reports is cut to 1 KB) and the text comes back unstyled.
 // Ranges are UTF-16 ranges. Main queue only.
@@ -47,6 +50,8 @@ enum class TagStyle {
 inline constexpr std::string_view customTagLinkPrefix = "custom-html-tag-link-";
 // The most bytes of HTML a failure report carries.
 inline constexpr std::size_t reportedHTMLLimit = 1024;
+// The most bytes of HTML the importer reads; a longer lesson text is reported and shown unstyled.
+inline constexpr std::size_t lessonHTMLLimit = 64 * 1024;
 
 // Returns the text read as HTML with `color` and `font` throughout, highlight parts in the
 // highlight colour and wildcard parts in the wildcard colour (both keep their link). On failure:
@@ -64,7 +69,8 @@ Foundation::AttributedString drawHighlightRanges(std::string_view text, const st
 Foundation::AttributedString applyingTagStyles(const std::vector<std::pair<TagStyle, Foundation::NSRange>>& tagStyles,
                                                const Foundation::AttributedString& text);
 
-// Returns the text without the custom tags' opening and closing tags; what they enclose stays.
+// Returns the text without the custom tags' opening and closing tags; what they enclose stays. No
+// custom tag is left, not even one that removing another brings together ("<<pr>pr>" gives "").
 std::string removingCustomTags(std::string_view text);
 
 // Returns the UIKit colour of a tag style.
