@@ -14,7 +14,8 @@ using namespace DeclarativeUI;
 using Model = SUILabeledProgressView::Model;
 
 double Model::clamp(double value) {
-    if (!(value > 0)) return 0;  // NaN too: a fill needs a defined width
+    // NaN passes through as stored; the layout shows it as no progress.
+    if (value <= 0) return 0;
     return value > 1 ? 1 : value;
 }
 
@@ -69,14 +70,16 @@ void SUILabeledProgressView::ViewState::observeModel() {
 SUILabeledProgressView::Layout SUILabeledProgressView::layout(CGSize size, double progress, bool minimum) {
     const double w = std::isfinite(size.width) && size.width > 0 ? size.width : 0;
     const double h = std::isfinite(size.height) && size.height > 0 ? size.height : 0;
-    const double p = Model::clamp(progress);
+    // A NaN progress gives no defined width: it shows as no progress.
+    const double p = std::isnan(progress) ? 0 : Model::clamp(progress);
     const double raw = w * p;
     Layout l;
     l.progressWidth = minimum && raw < h ? h : raw;
     l.progressViewWidth = l.progressWidth < w ? l.progressWidth : w;
     // The mask is centred on the label, itself centred on the bar: this offset puts the mask's
-    // leading edge on the bar's, so the white copy covers exactly the fill.
-    l.overlayLabelViewOffset = l.progressViewWidth * 0.5 - w * 0.5;
+    // leading edge on the bar's whenever the fill is w × p wide. It follows w × p, not the widened
+    // fill of the minimum indication.
+    l.overlayLabelViewOffset = raw * 0.5 - w * 0.5;
     return l;
 }
 

@@ -1,5 +1,6 @@
 #include "VurizUI/Progress/SUILabeledProgressView.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,19 +21,19 @@ Model::Fields fields(double progress, std::string id = "bar") {
             std::string("Level 3")};
 }
 
-TEST(SUILabeledProgressView, ClampsProgressWhenWrittenWithNaNAsZero) {
+TEST(SUILabeledProgressView, ClampsProgressWhenWrittenAndKeepsNaN) {
     struct Case {
         double in, stored;
     };
-    const Case cases[] = {{-0.5, 0}, {1.7, 1}, {0.4, 0.4}, {std::nan(""), 0}, {INFINITY, 1}, {-INFINITY, 0}};
+    const Case cases[] = {{-0.5, 0}, {1.7, 1}, {0.4, 0.4}, {std::nan(""), std::nan("")}, {INFINITY, 1}, {-INFINITY, 0}};
     for (const auto& c : cases) {
         Model model(fields(c.in));
-        EXPECT_EQ(model.progress(), c.stored) << c.in;
+        EXPECT_THAT(model.progress(), testing::NanSensitiveDoubleEq(c.stored)) << c.in;
         Model other(fields(0.5));
         other.update(model);
-        EXPECT_EQ(other.progress(), c.stored) << c.in;
+        EXPECT_THAT(other.progress(), testing::NanSensitiveDoubleEq(c.stored)) << c.in;
         other.setProgress(c.in);
-        EXPECT_EQ(other.progress(), c.stored) << c.in;
+        EXPECT_THAT(other.progress(), testing::NanSensitiveDoubleEq(c.stored)) << c.in;
     }
 }
 
@@ -56,9 +57,10 @@ TEST(SUILabeledProgressView, LaysOutTheFillAndTheLabelMask) {
         double progressWidth, viewWidth, offset;
     };
     const Case cases[] = {
-        {300, 24, 0.5, false, 150, 150, -75},  {300, 24, 0.01, true, 24, 24, -138},
+        // The mask follows w × p, also where the minimum indication widens the fill.
+        {300, 24, 0.5, false, 150, 150, -75},  {300, 24, 0.01, true, 24, 24, -148.5},
         {300, 24, 0.01, false, 3, 3, -148.5},  {300, 24, 1, false, 300, 300, 0},
-        {300, 24, 0, false, 0, 0, -150},       {10, 40, 0.1, true, 40, 10, 0},
+        {300, 24, 0, false, 0, 0, -150},       {10, 40, 0.1, true, 40, 10, -4.5},
         {300, 24, std::nan(""), false, 0, 0, -150},
     };
     for (const auto& c : cases) {

@@ -41,7 +41,7 @@ struct SUILabeledProgressView {
         friend bool operator==(const Model& a, const Model& b) { return a.id == b.id; }
         std::size_t hash() const { return std::hash<std::string>{}(id); }
 
-        // The stored progress, clamped when written: 0 for a value <= 0 or NaN, 1 above 1.
+        // The stored progress, clamped when written: 0 for a value <= 0, 1 above 1; NaN is kept.
         double progress() const { return storedProgress.get(); }
         void setProgress(double value);
         // Copies every field of `other` (progress through the clamp); each published write announces.
