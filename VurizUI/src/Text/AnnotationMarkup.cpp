@@ -1,10 +1,10 @@
 #include "VurizUI/Text/AnnotationMarkup.h"
 
-#include <unicode/regex.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "Foundation/Bundle.h"
 #include "Foundation/PropertyList.h"
@@ -14,12 +14,14 @@
 namespace VurizUI::StringExt {
 namespace {
 
-// Markup characters written inside a value are kept as private-use code points, one UTF-16 unit
-// each like the characters they stand for, so ranges do not move when they are turned back.
-constexpr char16_t annotationInertOpenBracket = u'\uE000';
-constexpr char16_t annotationInertCloseBracket = u'\uE001';
-constexpr char16_t annotationInertOpenParen = u'\uE002';
-constexpr char16_t annotationInertCloseParen = u'\uE003';
+// Markup characters written inside a value are kept as noncharacters, one UTF-16 unit each like the
+// characters they stand for, so ranges do not move when they are turned back. Noncharacters are
+// reserved for a program's own use and never appear in text exchanged with others, so a real
+// character of the text (a private-use icon glyph, say) is never mistaken for one.
+constexpr char16_t annotationInertOpenBracket = u'\uFDD0';
+constexpr char16_t annotationInertCloseBracket = u'\uFDD1';
+constexpr char16_t annotationInertOpenParen = u'\uFDD2';
+constexpr char16_t annotationInertCloseParen = u'\uFDD3';
 
 icu::UnicodeString annotationUnicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -51,15 +53,59 @@ std::string annotationRestoringInert(std::string text) {
     return changed ? annotationUtf8(units) : text;
 }
 
-const icu::RegexPattern* annotationPattern() {
-    static const std::unique_ptr<icu::RegexPattern> pattern = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError parseError{};
-        std::unique_ptr<icu::RegexPattern> compiled(
-            icu::RegexPattern::compile(icu::UnicodeString(u"\\[([^\\]]+)\\]\\(([^\\(]+)\\)"), parseError, status));
-        return U_SUCCESS(status) ? std::move(compiled) : nullptr;
-    }();
-    return pattern.get();
+// One span of markup: "[" span "](" words ")", by UTF-16 offsets.
+struct AnnotationMatch {
+    std::int32_t start = 0;
+    std::int32_t end = 0;  // after the closing parenthesis
+    std::int32_t spanStart = 0;
+    std::int32_t spanEnd = 0;
+    std::int32_t wordsStart = 0;
+    std::int32_t wordsEnd = 0;
+};
+
+// Returns the markup spans of `text`, left to right and not overlapping, exactly as the pattern
+// "\[([^\]]+)\]\(([^\(]+)\)" finds them: the span runs to the first "]" after its "[", and the
+// words to the last ")" before the next "(". Linear in the text: where each search would stop is
+// looked up, not scanned for again at every "[".
+std::vector<AnnotationMatch> annotationMatches(const icu::UnicodeString& text) {
+    const std::int32_t length = text.length();
+    // nextCloseBracket[i]: the first "]" at or after i; nextOpenParen[i]: the first "(" at or after
+    // i; lastCloseParen[i]: the last ")" before i (length or -1 when none).
+    std::vector<std::int32_t> nextCloseBracket(static_cast<std::size_t>(length) + 1, length);
+    std::vector<std::int32_t> nextOpenParen(static_cast<std::size_t>(length) + 1, length);
+    std::vector<std::int32_t> lastCloseParen(static_cast<std::size_t>(length) + 1, -1);
+    for (std::int32_t i = length - 1; i >= 0; --i) {
+        const auto at = static_cast<std::size_t>(i);
+        nextCloseBracket[at] = text.charAt(i) == u']' ? i : nextCloseBracket[at + 1];
+        nextOpenParen[at] = text.charAt(i) == u'(' ? i : nextOpenParen[at + 1];
+    }
+    for (std::int32_t i = 0; i < length; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        lastCloseParen[at + 1] = text.charAt(i) == u')' ? i : lastCloseParen[at];
+    }
+    std::vector<AnnotationMatch> matches;
+    std::int32_t i = 0;
+    while (i < length) {
+        if (text.charAt(i) != u'[') {
+            ++i;
+            continue;
+        }
+        const std::int32_t close = nextCloseBracket[static_cast<std::size_t>(i + 1)];
+        const std::int32_t wordsStart = close + 2;
+        if (close == i + 1 || wordsStart >= length || text.charAt(close + 1) != u'(') {
+            ++i;
+            continue;
+        }
+        const std::int32_t stop = nextOpenParen[static_cast<std::size_t>(wordsStart)];
+        const std::int32_t wordsEnd = lastCloseParen[static_cast<std::size_t>(stop)];
+        if (wordsEnd <= wordsStart) {
+            ++i;
+            continue;
+        }
+        matches.push_back({i, wordsEnd + 1, i + 1, close, wordsStart, wordsEnd});
+        i = wordsEnd + 1;
+    }
+    return matches;
 }
 
 std::string annotationLowercased(std::string_view text) {
@@ -120,33 +166,20 @@ std::string annotationMarkup(std::string_view text, const std::vector<Annotation
 
 AnnotatedData parseAnnotations(std::string_view text) {
     const icu::UnicodeString input = annotationUnicode(text);
-    const icu::RegexPattern* pattern = annotationPattern();
-    if (!pattern) return {annotationRestoringInert(std::string(text)), {}};
-
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status)) return {annotationRestoringInert(std::string(text)), {}};
-
     // Matches do not overlap and come left to right, so the cleaned text is built by copying what
     // lies between them; a span's location is the match's location moved by what earlier matches
     // removed.
     icu::UnicodeString cleaned;
     std::vector<Annotation> annotations;
     std::int32_t copied = 0;
-    while (matcher->find(status) && U_SUCCESS(status)) {
-        const std::int32_t start = matcher->start(status);
-        const std::int32_t end = matcher->end(status);
-        const std::int32_t spanStart = matcher->start(1, status);
-        const std::int32_t spanEnd = matcher->end(1, status);
-        const std::int32_t wordsStart = matcher->start(2, status);
-        const std::int32_t wordsEnd = matcher->end(2, status);
-        if (U_FAILURE(status) || spanStart < 0 || wordsStart < 0) continue;
-        cleaned.append(input, copied, start - copied);
+    for (const AnnotationMatch& match : annotationMatches(input)) {
+        cleaned.append(input, copied, match.start - copied);
         const auto location = static_cast<std::size_t>(cleaned.length());
-        cleaned.append(input, spanStart, spanEnd - spanStart);
-        copied = end;
-        const Foundation::NSRange range{location, static_cast<std::size_t>(spanEnd - spanStart)};
-        const std::string words = annotationUtf8(icu::UnicodeString(input, wordsStart, wordsEnd - wordsStart));
+        cleaned.append(input, match.spanStart, match.spanEnd - match.spanStart);
+        copied = match.end;
+        const Foundation::NSRange range{location, static_cast<std::size_t>(match.spanEnd - match.spanStart)};
+        const std::string words =
+            annotationUtf8(icu::UnicodeString(input, match.wordsStart, match.wordsEnd - match.wordsStart));
         std::size_t from = 0;
         while (from <= words.size()) {
             const std::size_t bar = std::min(words.find('|', from), words.size());
@@ -200,9 +233,7 @@ namespace VurizUI::NSMutableAttributedStringExt {
 
 void applyAnnotations(Foundation::NSMutableAttributedString& text, const std::vector<StringExt::Annotation>& annotations,
                       std::optional<double> fontSize, const StringExt::AnnotationAttributes* customAttributes) {
-    // The platform's standard system font size.
-    constexpr double systemFontSize = 17;
-    const double size = fontSize.value_or(systemFontSize);
+    const double size = fontSize.value_or(UIKit::UIFont::systemFontSize);
     const std::size_t length = text.length();
     for (const auto& annotation : annotations) {
         const Foundation::NSRange range = annotation.range;

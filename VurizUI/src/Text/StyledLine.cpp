@@ -19,8 +19,10 @@ CoreGraphics::CGPath DotRow::path(const CGRect& rect) const {
     // A row shorter than one dot has no dots; without a positive diameter or pitch there is no
     // spacing to divide by, so there are no dots either.
     if (span < 0 || !(spacing > 0)) return path;
-    const long n = static_cast<long>(span / spacing);
-    const long dots = std::max(n + 1, 2L);
+    // More dots than `maximumDotCount` would be too small to tell apart anyway; the cap keeps a
+    // hostile diameter and pitch from building millions of path elements.
+    const double n = std::floor(span / spacing);
+    const long dots = static_cast<long>(std::clamp(n + 1, 2.0, static_cast<double>(maximumDotCount)));
     const CGFloat step = span / static_cast<CGFloat>(dots - 1);
     for (long i = 0; i < dots; ++i) {
         // Shapes draw in their own frame: a frame at the origin gives dots from x 0, and a renderer that

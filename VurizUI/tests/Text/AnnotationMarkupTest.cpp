@@ -94,6 +94,27 @@ TEST(AnnotationMarkup, InsertedValueNeverBecomesMarkup) {
     EXPECT_EQ(data.annotations, (std::vector<Annotation>{{"vurizRed", {61, 7}}}));
 }
 
+TEST(AnnotationMarkup, RealPrivateUseCharactersStayThemselves) {
+    // Icon fonts put glyphs at U+E000 and on; they are the text's own characters, never markup.
+    const std::string icons = "\xEE\x80\x80\xEE\x80\x81\xEE\x80\x82\xEE\x80\x83";
+    const auto data = StringExt::parseAnnotations("[" + icons + "](bold) " + icons);
+    EXPECT_EQ(data.string, icons + " " + icons);
+    EXPECT_EQ(data.annotations, (std::vector<Annotation>{{"bold", {0, 4}}}));
+}
+
+TEST(AnnotationMarkup, RunsOfOpeningBracketsAreReadInLinearTime) {
+    // Each "[" used to scan on to the "]" and fail there again: 16,000 of them took seconds, these
+    // 100,000 minutes.
+    const std::string unmatched = std::string(100000, '[') + "x] y";
+    const auto none = StringExt::parseAnnotations(unmatched);
+    EXPECT_EQ(none.string, unmatched);
+    EXPECT_TRUE(none.annotations.empty());
+    // The first "[" opens the span, which takes the others in.
+    const auto one = StringExt::parseAnnotations(std::string(100000, '[') + "x](bold)");
+    EXPECT_EQ(one.string, std::string(99999, '[') + "x");
+    EXPECT_EQ(one.annotations, (std::vector<Annotation>{{"bold", {0, 100000}}}));
+}
+
 TEST(AnnotationMarkup, ApplierSetsFontsColourLinksAndCustomAttributes) {
     const auto blue = UIColorExt::paletteLight1C49FFDark1C49FFAlias4();
     const StringExt::AnnotationAttributes custom{{"vurizRed", {{std::string(Key::foregroundColor), UIKit::UIColor::black()}}}};
@@ -106,9 +127,9 @@ TEST(AnnotationMarkup, ApplierSetsFontsColourLinksAndCustomAttributes) {
                                              {"unknown", {8, 2}}},
                                             std::nullopt, &custom);
     ASSERT_NE(text.attribute<UIKit::UIFont>(Key::font, 0), nullptr);
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0), UIKit::UIFont::boldSystemFont(17));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0), UIKit::UIFont::boldSystemFont(UIKit::UIFont::systemFontSize));
     EXPECT_EQ(*text.attribute<UIKit::UIColor>(Key::foregroundColor, 1), blue);
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 3), UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 3), UIKit::UIFont::systemFont(UIKit::UIFont::systemFontSize, UIKit::UIFont::Weight::semibold));
     ASSERT_NE(text.attribute<std::string>(Key::link, 4), nullptr);
     EXPECT_EQ(*text.attribute<std::string>(Key::link, 5), "https://vuriz.invalid");
     EXPECT_EQ(*text.attribute<UIKit::UIColor>(Key::foregroundColor, 7), UIKit::UIColor::black());
@@ -121,8 +142,8 @@ TEST(AnnotationMarkup, ApplierSetsFontsColourLinksAndCustomAttributes) {
 
 TEST(AnnotationMarkup, LaterAnnotationWinsForTheSameAttribute) {
     auto text = StringExt::attributedString("abcd", {{"bold", {0, 4}}, {"semibold", {1, 2}}});
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0), UIKit::UIFont::boldSystemFont(17));
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 1), UIKit::UIFont::systemFont(17, UIKit::UIFont::Weight::semibold));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0), UIKit::UIFont::boldSystemFont(UIKit::UIFont::systemFontSize));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 1), UIKit::UIFont::systemFont(UIKit::UIFont::systemFontSize, UIKit::UIFont::Weight::semibold));
 }
 
 struct AnnotationLinkCase {

@@ -170,5 +170,13 @@ TEST(DotRow, FillsItsWidthExactly) {
     EXPECT_TRUE(dotRowCentres(DotRow(-1, -3), 20).empty());
 }
 
+TEST(DotRow, TinyDotsAreCappedAndStillFillTheRow) {
+    // A 300-point row of 1e-4-point dots would otherwise hold three million of them.
+    const std::vector<CGFloat> centres = dotRowCentres(DotRow(1e-4, 0), 300);
+    ASSERT_EQ(centres.size(), static_cast<std::size_t>(DotRow::maximumDotCount));
+    EXPECT_NEAR(centres.front(), 0.5e-4, 1e-9);
+    EXPECT_NEAR(centres.back(), 300 - 0.5e-4, 1e-9);
+}
+
 }  // namespace
 }  // namespace VurizUI

@@ -36,6 +36,9 @@ public:
         caption2,     // 11
     };
 
+    // The platform's standard system font size, in points (labels default to 17, the body style).
+    static constexpr double systemFontSize = 14;
+
     // Returns the system font of `size` points (any size is kept, zero and negative included).
     static UIFont systemFont(double size, Weight weight = Weight::regular, Design design = Design::standard);
     // Returns the bold system font of `size` points.

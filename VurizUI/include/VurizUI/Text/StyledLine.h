@@ -23,6 +23,8 @@ namespace VurizUI {
 class DotRow final : public DeclarativeUI::ShapeBase<DotRow> {
 public:
     DotRow(CGFloat dotDiameter, CGFloat nominalPitch) : dotDiameter(dotDiameter), nominalPitch(nominalPitch) {}
+    // The most dots a row has; a longer row spaces them further apart.
+    static constexpr long maximumDotCount = 4096;
     // Returns the dots for `rect` (x from the shape's own origin). A row narrower than one dot, or
     // one whose diameter and pitch are both 0 or less, has no dots.
     CoreGraphics::CGPath path(const CGRect& rect) const override;
