@@ -14,11 +14,16 @@
 #include "Foundation/Unicode.h"
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
+#include "VurizEnvironment/VurizMainAppValues.hpp"
 #include "VurizFoundation/TextMarkup.h"
 #include "VurizUI/Text/LessonTextStyling.h"
 #include "VurizUI/Text/TextWithBoldTagsView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Failures are reported through the logger, which reads the build's flags: a debug build's.
+    static const bool registered = VurizEnvironment::registerMainAppValuesProvider(
+        [] { return VurizEnvironment::VurizMainAppValues{.isDev = true, .isDebug = true}; });
+    (void)registered;
     if (size == 0) return 0;
     const std::size_t count = std::min<std::size_t>({data[0], 8, (size - 1) / 4});
     std::vector<Foundation::NSRange> ranges;
