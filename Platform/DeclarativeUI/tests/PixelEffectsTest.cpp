@@ -50,6 +50,68 @@ TEST(GaussianBlur, ZeroSigmaChangesNothing) {
     EXPECT_EQ(image.at(0, 0), 0u);
 }
 
+TEST(GaussianBlur, InkBoundsHoldEveryPixelThatIsNotClear) {
+    Image image(9, 7);
+    EXPECT_TRUE(inkBounds(image.buffer()).empty());
+    image.at(2, 5) = 0x01000000u;
+    image.at(6, 1) = 0x00000001u;  // no alpha, yet not clear
+    const PixelRect ink = inkBounds(image.buffer());
+    EXPECT_EQ(ink.x, 2);
+    EXPECT_EQ(ink.y, 1);
+    EXPECT_EQ(ink.width, 5);
+    EXPECT_EQ(ink.height, 5);
+}
+
+struct InkBlurCase {
+    const char* name;
+    double sigma;
+    int left, top, right, bottom;  // the content, inclusive
+};
+
+constexpr InkBlurCase kInkBlur[] = {
+    {"HalfPixel", 0.5, 30, 30, 34, 33},  {"OnePixel", 1, 20, 40, 21, 41},     {"Three", 3, 25, 25, 40, 31},
+    {"Fractional", 7.3, 30, 28, 44, 36}, {"TouchesTheEdges", 2.5, 0, 0, 7, 79}, {"WiderThanTheImage", 40, 35, 35, 44, 44},
+};
+
+// Blurring around the content only gives the pixels that blurring the whole image gives.
+TEST(GaussianBlur, AroundTheInkEqualsTheWholeImage) {
+    for (const auto& c : kInkBlur) {
+        SCOPED_TRACE(c.name);
+        Image whole(80, 80);
+        for (int y = c.top; y <= c.bottom; ++y) {
+            for (int x = c.left; x <= c.right; ++x) whole.at(x, y) = (x + y) % 3 ? 0xFF204060u : 0x80102030u;
+        }
+        Image part = whole, shadow = whole;
+        gaussianBlur(whole.buffer(), c.sigma, BlurEdges::transparent);
+        const PixelRect region = gaussianBlurInk(part.buffer(), c.sigma);
+        EXPECT_EQ(part.pixels, whole.pixels);
+        EXPECT_FALSE(region.empty());
+
+        castShadow(shadow.buffer(), 0.2, 0.4, 0.6, 0.5, c.sigma);
+        Image expected(80, 80);
+        for (int y = c.top; y <= c.bottom; ++y) {
+            for (int x = c.left; x <= c.right; ++x) expected.at(x, y) = (x + y) % 3 ? 0xFF204060u : 0x80102030u;
+        }
+        fillCoverage(expected.buffer(), 0.2, 0.4, 0.6, 0.5);
+        gaussianBlur(expected.buffer(), c.sigma, BlurEdges::transparent);
+        EXPECT_EQ(shadow.pixels, expected.pixels);
+        // Nothing outside the returned part.
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const bool inside = x >= region.x && x < region.x + region.width && y >= region.y && y < region.y + region.height;
+                if (!inside) ASSERT_EQ(whole.at(x, y), 0u) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(GaussianBlur, AClearImageHasNoInkToBlur) {
+    Image image(5, 5);
+    EXPECT_TRUE(gaussianBlurInk(image.buffer(), 3).empty());
+    EXPECT_TRUE(castShadow(image.buffer(), 0, 0, 0, 1, 3).empty());
+    EXPECT_EQ(blurReach(0), 0);
+}
+
 TEST(PixelEffects, FillCoverageColoursByAlpha) {
     Image image(2, 1);
     image.at(0, 0) = 0xFF123456u;

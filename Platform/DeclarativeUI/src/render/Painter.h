@@ -68,8 +68,15 @@ std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, dou
 // `scheme`.
 void drawHostedUIView(cairo_t* cr, UIKit::UIView& view, CGPoint origin, ColorScheme scheme);
 
-// Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units).
-void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0);
+// Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units); with
+// `only`, just that part of it (the rest being clear).
+void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0,
+                    const std::optional<PixelRect>& only = std::nullopt);
+// Paints the drop shadow of what `image` holds (which it changes): its coverage in a colour
+// (non-premultiplied components and opacity 0...1) blurred with a gaussian of `sigma` device pixels,
+// `dx`, `dy` device units away. Only the part the blur reaches is blurred and painted.
+void paintShadow(cairo_t* cr, const Offscreen& image, double red, double green, double blue, double alpha, double sigma,
+                 double dx, double dy);
 
 struct Painter {
     const ViewHost& host;

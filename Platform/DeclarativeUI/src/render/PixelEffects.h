@@ -17,6 +17,22 @@ struct PixelBuffer {
     int stride = 0;  // in pixels
 };
 
+// A rectangle of whole pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Returns the part of `image` inside `rect` (which must lie within it).
+PixelBuffer subBuffer(const PixelBuffer& image, const PixelRect& rect);
+
+// Returns the smallest rectangle holding every pixel of `image` that is not fully clear; empty when
+// the whole image is clear.
+PixelRect inkBounds(const PixelBuffer& image);
+
 // How a blur treats the pixels outside the buffer.
 enum class BlurEdges {
     transparent,  // outside is clear: content fades out at the edges
@@ -27,8 +43,21 @@ enum class BlurEdges {
 // axis). Does nothing for sigma <= 0 or an empty buffer.
 void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges);
 
+// Returns how many pixels beyond itself `gaussianBlur` with `sigma` spreads a content (0 for
+// sigma <= 0): outside that reach the blurred image stays clear.
+int blurReach(double sigma);
+
+// Blurs like `gaussianBlur` with transparent edges, but works only on the part of the image the blur
+// can reach from its content (its ink bounds grown by the reach), which gives the same pixels. Returns
+// that part, empty when the image is clear.
+PixelRect gaussianBlurInk(const PixelBuffer& image, double sigma);
+
 // Replaces every pixel by `color` (non-premultiplied components 0...1) at the pixel's coverage.
 void fillCoverage(const PixelBuffer& image, double red, double green, double blue, double alpha);
+
+// Turns `image` into the drop shadow of its content: coloured like `fillCoverage`, then blurred like
+// `gaussianBlurInk`. Returns the part of the image that holds the shadow, empty when there is none.
+PixelRect castShadow(const PixelBuffer& image, double red, double green, double blue, double alpha, double sigma);
 
 // Adds `amount` (-1...1) to every colour component, keeping it within the pixel's alpha.
 void addBrightness(const PixelBuffer& image, double amount);

@@ -273,9 +273,19 @@ std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, dou
     return image;
 }
 
-void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode, double dx, double dy) {
+void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode, double dx, double dy,
+                    const std::optional<PixelRect>& only) {
+    if (only && only->empty()) return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (only) {
+        // Whole pixels around the part (shifted, and one more for the filter's reach when the shift
+        // has a fraction), so what is painted is what painting all of it paints.
+        const double left = image.x + only->x + dx, top = image.y + only->y + dy;
+        const double x0 = std::floor(left) - 1, y0 = std::floor(top) - 1;
+        cairo_rectangle(cr, x0, y0, std::ceil(left + only->width) + 1 - x0, std::ceil(top + only->height) + 1 - y0);
+        cairo_clip(cr);
+    }
     if (!Painter::setOperator(cr, mode) && mode == BlendMode::plusDarker) {
         cairo_surface_t* target = cairo_get_group_target(cr);
         if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
@@ -302,6 +312,14 @@ void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode, double 
     cairo_set_source_surface(cr, image.surface, image.x + dx, image.y + dy);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+void paintShadow(cairo_t* cr, const Offscreen& image, double red, double green, double blue, double alpha, double sigma,
+                 double dx, double dy) {
+    const PixelRect region = castShadow(image.pixels(), red, green, blue, alpha, sigma);
+    if (region.empty()) return;
+    cairo_surface_mark_dirty(image.surface);
+    paintOffscreen(cr, image, BlendMode::normal, dx, dy, region);
 }
 
 void Painter::drawBackdrop(const CGRect& frame) {
@@ -341,13 +359,9 @@ void Painter::drawWithShadow(const CGRect& frame, const Color& color, CGFloat ra
                           std::max(frame.size.width, frame.size.height) / 2;
     if (auto shadow = rasterize(frame, margin, draw)) {
         const Color::Resolved c = resolve(color, env);
-        const PixelBuffer px = shadow->pixels();
-        fillCoverage(px, c.red, c.green, c.blue, c.opacity);
-        gaussianBlur(px, sigma, BlurEdges::transparent);
-        cairo_surface_mark_dirty(shadow->surface);
         double ddx = x, ddy = y;
         cairo_user_to_device_distance(cr, &ddx, &ddy);
-        paint(*shadow, BlendMode::normal, ddx, ddy);
+        paintShadow(cr, *shadow, c.red, c.green, c.blue, c.opacity, sigma, ddx, ddy);
     }
     if (!shadowOnly) draw();
 }
@@ -508,10 +522,15 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
     } else if (auto* b = dynamic_cast<const BlurModifier*>(m)) {
         const double margin = 3 * std::max<CGFloat>(0, b->radius) + std::max(frame.size.width, frame.size.height) / 2;
         if (auto image = rasterize(frame, margin, inner)) {
-            gaussianBlur(image->pixels(), std::max<CGFloat>(0, b->radius) * deviceScale(),
-                         b->opaque ? BlurEdges::extend : BlurEdges::transparent);
-            cairo_surface_mark_dirty(image->surface);
-            paint(*image);
+            const double sigma = std::max<CGFloat>(0, b->radius) * deviceScale();
+            if (b->opaque) {
+                gaussianBlur(image->pixels(), sigma, BlurEdges::extend);
+                cairo_surface_mark_dirty(image->surface);
+                paint(*image);
+            } else if (const PixelRect region = gaussianBlurInk(image->pixels(), sigma); !region.empty()) {
+                cairo_surface_mark_dirty(image->surface);
+                paintOffscreen(cr, *image, BlendMode::normal, 0, 0, region);
+            }
         }
     } else if (auto* br = dynamic_cast<const BrightnessModifier*>(m)) {
         if (auto image = rasterize(frame, std::max(frame.size.width, frame.size.height) / 2, inner)) {

@@ -116,15 +116,11 @@ private:
         });
         if (!image) return;
         const auto c = rgba(layer.shadowColor());
-        const detail::PixelBuffer px = image->pixels();
-        detail::fillCoverage(px, c.red, c.green, c.blue,
-                             c.alpha * std::clamp(layer.shadowOpacity(), 0.0, 1.0));
-        // The layer's radius is the blur's reach; a gaussian of half of it looks alike.
-        detail::gaussianBlur(px, radius / 2 * detail::deviceScaleOf(cr_), detail::BlurEdges::transparent);
-        cairo_surface_mark_dirty(image->surface);
         double dx = offset.width, dy = offset.height;
         cairo_user_to_device_distance(cr_, &dx, &dy);
-        detail::paintOffscreen(cr_, *image, BlendMode::normal, dx, dy);
+        // The layer's radius is the blur's reach; a gaussian of half of it looks alike.
+        detail::paintShadow(cr_, *image, c.red, c.green, c.blue, c.alpha * std::clamp(layer.shadowOpacity(), 0.0, 1.0),
+                            radius / 2 * detail::deviceScaleOf(cr_), dx, dy);
     }
 
     void drawContent(const CALayer& layer) {
