@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 namespace DeclarativeUI::detail {
@@ -34,52 +38,120 @@ std::array<int, 3> boxWidths(double sigma) {
     return widths;
 }
 
-// Divides by the box width rounding halves up (as rounding the exact quotient would), with one
-// multiplication: for totals up to 255 × width the reciprocal below is exact.
-class RoundedQuotient {
+// The four channels of a pixel (in memory order) as lanes of one vector.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+using FloatLanes = float __attribute__((vector_size(16)));
+using ByteLanes = std::uint8_t __attribute__((vector_size(4)));
+
+Lanes lanes(std::uint32_t pixel) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(pixel));
+    return reinterpret_cast<Lanes>(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+#else
+    ByteLanes bytes;
+    std::memcpy(&bytes, &pixel, sizeof pixel);
+    return __builtin_convertvector(bytes, Lanes);
+#endif
+}
+
+// The pixel of four lanes of 0...255.
+std::uint32_t pixelOf(Lanes channels) {
+#ifdef __SSE2__
+    const __m128i words = _mm_packs_epi32(reinterpret_cast<__m128i>(channels), reinterpret_cast<__m128i>(channels));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
+    const ByteLanes bytes = __builtin_convertvector(channels, ByteLanes);
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, &bytes, sizeof pixel);
+    return pixel;
+#endif
+}
+
+// The mean of a box's pixels, each channel rounded to nearest. The width is odd, so a mean never lies
+// on a half, and its distance to one (at least 1 / (2 × width)) is above the error of one
+// multiplication in single precision up to widths of several thousand (in double beyond): the result
+// is that of rounding the exact quotient. The pixels are premultiplied, so the mean of a colour never
+// exceeds the mean of alpha.
+class BoxMean {
 public:
-    explicit RoundedQuotient(std::uint32_t width)
-        : width_(width), reciprocal_((std::uint64_t{1} << kShift) / (2 * std::uint64_t{width}) + 1) {}
-    std::uint32_t operator()(std::uint32_t total) const {
-        if (width_ > kLargestExactWidth) return (2 * total + width_) / (2 * width_);
-        return static_cast<std::uint32_t>(((2 * std::uint64_t{total} + width_) * reciprocal_) >> kShift);
+    explicit BoxMean(int width) : width_(width), inverse_(1.0 / width), inverseFloat_(1.0f / static_cast<float>(width)) {}
+    std::uint32_t operator()(Lanes totals) const {
+        Lanes rounded;
+        if (width_ <= kLargestSinglePrecisionWidth) {
+            rounded = __builtin_convertvector(__builtin_convertvector(totals, FloatLanes) * inverseFloat_ + 0.5f, Lanes);
+        } else {
+            for (int k = 0; k < 4; ++k) rounded[k] = static_cast<std::int32_t>(static_cast<double>(totals[k]) * inverse_ + 0.5);
+        }
+        return pixelOf(rounded);
     }
 
 private:
-    // Exact while (2 × total + width) × 2 × width < 2^kShift, that is 1022 × width² < 2^40.
-    static constexpr int kShift = 40;
-    static constexpr std::uint32_t kLargestExactWidth = 32000;
-    std::uint32_t width_;
-    std::uint64_t reciprocal_;
+    static constexpr int kLargestSinglePrecisionWidth = 4095;
+    int width_;
+    double inverse_;
+    float inverseFloat_;
 };
 
-// One box pass over a line of `count` pixels `step` apart.
-void boxLine(std::uint32_t* line, int count, int step, int radius, BlurEdges edges, std::vector<Channels>& sums) {
-    if (count <= 0 || radius <= 0) return;
-    sums.resize(static_cast<std::size_t>(count) + 1);
-    sums[0] = Channels{};
-    for (int i = 0; i < count; ++i) {
-        const Channels c = unpack(line[static_cast<std::ptrdiff_t>(i) * step]);
-        const Channels& before = sums[static_cast<std::size_t>(i)];
-        sums[static_cast<std::size_t>(i) + 1] = {before[0] + c[0], before[1] + c[1], before[2] + c[2], before[3] + c[3]};
-    }
-    const Channels first = unpack(line[0]);
-    const Channels last = unpack(line[static_cast<std::ptrdiff_t>(count - 1) * step]);
-    const RoundedQuotient average(static_cast<std::uint32_t>(2 * radius + 1));
-    for (int i = 0; i < count; ++i) {
-        const int lo = std::max(0, i - radius);
-        const int hi = std::min(count - 1, i + radius);
-        const Channels& upper = sums[static_cast<std::size_t>(hi) + 1];
-        const Channels& lower = sums[static_cast<std::size_t>(lo)];
-        Channels total{upper[0] - lower[0], upper[1] - lower[1], upper[2] - lower[2], upper[3] - lower[3]};
-        if (edges == BlurEdges::extend) {
-            const auto before = static_cast<std::uint32_t>(std::max(0, radius - i));
-            const auto after = static_cast<std::uint32_t>(std::max(0, i + radius - (count - 1)));
-            for (std::size_t k = 0; k < 4; ++k) total[k] += before * first[k] + after * last[k];
+// One box pass along each row, in place: a running sum over the box, from a copy of the row.
+void boxRows(const PixelBuffer& image, int radius, BlurEdges edges, std::vector<std::uint32_t>& copy) {
+    const int count = image.width;
+    const BoxMean mean(2 * radius + 1);
+    const bool extend = edges == BlurEdges::extend;
+    copy.resize(static_cast<std::size_t>(count));
+    for (int y = 0; y < image.height; ++y) {
+        std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        std::copy(row, row + count, copy.begin());
+        const auto at = [&](int i) -> Lanes {
+            if (i < 0) return extend ? lanes(copy.front()) : Lanes{};
+            if (i >= count) return extend ? lanes(copy.back()) : Lanes{};
+            return lanes(copy[static_cast<std::size_t>(i)]);
+        };
+        Lanes totals{};
+        for (int i = -radius; i <= radius; ++i) totals += at(i);
+        for (int i = 0; i < count; ++i) {
+            row[i] = mean(totals);
+            totals += at(i + radius + 1) - at(i - radius);
         }
-        const std::uint32_t a = std::min<std::uint32_t>(average(total[0]), 255);
-        line[static_cast<std::ptrdiff_t>(i) * step] = pack(a, std::min(average(total[1]), a), std::min(average(total[2]), a),
-                                                         std::min(average(total[3]), a));
+    }
+}
+
+// One box pass along each column, row by row (memory in order): running sums of every column over
+// the box, from a copy of the image.
+void boxColumns(const PixelBuffer& image, int radius, BlurEdges edges, std::vector<std::uint32_t>& copy,
+                std::vector<Lanes>& totals) {
+    const int width = image.width, height = image.height;
+    const BoxMean mean(2 * radius + 1);
+    const bool extend = edges == BlurEdges::extend;
+    copy.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        std::copy(row, row + width, copy.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    // The row `y` of the copy, the edge row beyond the edges when they extend, none when clear.
+    const auto rowAt = [&](int y) -> const std::uint32_t* {
+        if (y < 0 || y >= height) {
+            if (!extend) return nullptr;
+            y = std::clamp(y, 0, height - 1);
+        }
+        return copy.data() + static_cast<std::ptrdiff_t>(y) * width;
+    };
+    totals.assign(static_cast<std::size_t>(width), Lanes{});
+    for (int y = -radius; y <= radius; ++y) {
+        if (const std::uint32_t* row = rowAt(y)) {
+            for (int x = 0; x < width; ++x) totals[static_cast<std::size_t>(x)] += lanes(row[x]);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* out = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        const std::uint32_t* entering = rowAt(y + radius + 1);
+        const std::uint32_t* leaving = rowAt(y - radius);
+        for (int x = 0; x < width; ++x) {
+            Lanes& t = totals[static_cast<std::size_t>(x)];
+            out[x] = mean(t);
+            if (entering) t += lanes(entering[x]);
+            if (leaving) t -= lanes(leaving[x]);
+        }
     }
 }
 
@@ -103,13 +175,13 @@ double luminance(const Channels& c) { return 0.2126 * c[1] + 0.7152 * c[2] + 0.0
 
 void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges) {
     if (!(sigma > 0) || image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return;
-    std::vector<Channels> sums;
+    std::vector<std::uint32_t> copy;
+    std::vector<Lanes> totals;
     for (int width : boxWidths(sigma)) {
         const int radius = (width - 1) / 2;
-        for (int y = 0; y < image.height; ++y) {
-            boxLine(image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride, image.width, 1, radius, edges, sums);
-        }
-        for (int x = 0; x < image.width; ++x) boxLine(image.pixels + x, image.height, image.stride, radius, edges, sums);
+        if (radius <= 0) continue;
+        boxRows(image, radius, edges, copy);
+        boxColumns(image, radius, edges, copy, totals);
     }
 }
 

@@ -354,9 +354,10 @@ void Painter::drawWithShadow(const CGRect& frame, const Color& color, CGFloat ra
                              const EnvironmentValues& env, const std::function<void()>& draw, bool shadowOnly) {
     const double scale = deviceScale();
     const double sigma = std::max(0.0, radius) * scale;
-    // The shadow can come from content up to the blur's reach plus the offset outside the frame.
-    const double margin = 3 * std::max(0.0, radius) + std::max(std::fabs(x), std::fabs(y)) +
-                          std::max(frame.size.width, frame.size.height) / 2;
+    // The shadow lands within the frame grown by the blur's reach; the offset moves it, so the part
+    // of it that the clip shows may lie that much farther out.
+    const double reach = std::max(3 * std::max(0.0, radius), (blurReach(sigma) + 1) / scale);
+    const double margin = reach + std::max(std::fabs(x), std::fabs(y));
     if (auto shadow = rasterize(frame, margin, draw)) {
         const Color::Resolved c = resolve(color, env);
         double ddx = x, ddy = y;
