@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "FigureReporter.h"
 #include "Foundation/UserDefaults.h"
 #include "HTTP/Testing/TestServer.h"
 #include "TestSupport/TemporarySystemRoot.h"
@@ -52,9 +53,12 @@ struct Setup {
     HTTP::Testing::TestServer server;
 };
 
+// Made at the first run and removed by main after the runs: its system root is a temporary folder.
+Setup* gSetup = nullptr;
+
 Setup& setup() {
-    static Setup* instance = new Setup;
-    return *instance;
+    if (!gSetup) gSetup = new Setup;
+    return *gSetup;
 }
 
 void runPush(benchmark::State& state, const char* name) {
@@ -115,3 +119,19 @@ BENCHMARK(BM_MessagingCampaign)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_MalformedChat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    VurizBench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    delete gSetup;  // stops the server and removes the system root
+    for (const char* push : {"ChatMessage", "LessonReminder", "MessagingCampaign", "MalformedChat"}) {
+        const std::string name = std::string("BM_") + push + "/iterations:10/manual_time";
+        if (const auto* r = reporter.result(name)) {
+            VurizBench::printFigure(std::string(push) + " wall", r->time, "ms");
+            VurizBench::printFigure(std::string(push) + " peak resident", r->counters.at("peak_rss_MB"), "MB");
+        }
+    }
+    return 0;
+}
