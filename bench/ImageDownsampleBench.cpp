@@ -1,20 +1,21 @@
-// Downsampling a 4000 × 3000 JPEG to fit 400 × 400: the image cache's decoder beside vipsthumbnail.
+// Downsampling a 4000 × 3000 JPEG held in memory to fit 400 × 400 pixels: the image cache's decoder
+// beside libvips' thumbnail call (the same work: compressed bytes in, the small image's pixels out).
 //
-// Google Benchmark times the in-process downsample. After it, each side runs as its own process
-// (this program with --child, and /usr/bin/vipsthumbnail) so wall time and peak memory (the
-// child's maximum resident set) are measured the same way; a run on an 8 × 8 picture measures each
-// program's start-up, which is subtracted for the work-only ratio. Run through
-// bench/image_downsample.sh, which installs vipsthumbnail when it is missing.
-#include <benchmark/benchmark.h>
+// Time: both in this process, in pairs (ours, then libvips), after one warm-up call each; libvips'
+// operation cache is off so every call does the work. The figures are the medians of the pairs.
+// Peak memory: each side once in a fresh child of this program, which has loaded both libraries and
+// the photo before it notes its peak resident set; the figure is how far the call raises that peak.
+// Usage: ImageDownsampleBench [PAIRS]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vips/vips.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,146 +29,116 @@ extern char** environ;
 
 namespace {
 
-constexpr double kBox = 400;
-std::vector<std::uint8_t> gPhoto;
+constexpr int kBox = 400;
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
+bool ours(const std::vector<std::uint8_t>& photo) {
+    const auto image = ImageCache::ImageIO::downsample(photo, kBox);
+    return image && image->size().width > 0;
+}
+
+bool libvips(const std::vector<std::uint8_t>& photo) {
+    VipsImage* thumbnail = nullptr;
+    if (vips_thumbnail_buffer(const_cast<std::uint8_t*>(photo.data()), photo.size(), &thumbnail, kBox, "height", kBox,
+                              nullptr) != 0) {
+        return false;
+    }
+    // The thumbnail is computed when its pixels are asked for.
+    std::size_t size = 0;
+    void* pixels = vips_image_write_to_memory(thumbnail, &size);
+    g_object_unref(thumbnail);
+    g_free(pixels);
+    return pixels != nullptr && size > 0;
+}
+
+double secondsOf(bool (*work)(const std::vector<std::uint8_t>&), const std::vector<std::uint8_t>& photo) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!work(photo)) {
+        std::fprintf(stderr, "ImageDownsampleBench: a downsample failed\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long peakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
 
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-}
-
-void BM_ImageCacheDownsample(benchmark::State& state) {
-    for (auto _ : state) {
-        auto image = ImageCache::ImageIO::downsample(gPhoto, kBox);
-        if (!image) state.SkipWithError("no thumbnail");
-        benchmark::DoNotOptimize(image);
-    }
-}
-BENCHMARK(BM_ImageCacheDownsample)->Unit(benchmark::kMillisecond);
-
-struct Run {
-    double seconds = 0;
-    long peakKiB = 0;
-    bool ok = false;
-};
-
-// Runs the program and waits for it; measures wall time and its maximum resident set.
-Run spawnAndWait(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    Run run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        run.peakKiB = usage.ru_maxrss;
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
-
-// Runs the program through a fresh, small copy of this program (--launch). Linux keeps a process's
-// peak resident set across exec, and a child started from this (large) process would report this
-// process's peak; started from the small launcher it reports its own.
-Run launch(const std::vector<std::string>& args) {
-    std::string command = "'" + std::filesystem::canonical("/proc/self/exe").string() + "' --launch";
-    for (const auto& a : args) command += " '" + a + "'";
-    Run run;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        int ok = 0;
-        if (std::fscanf(pipe, "%lf %ld %d", &run.seconds, &run.peakKiB, &ok) == 3) run.ok = ok == 1;
-        pclose(pipe);
-    }
-    return run;
-}
-
-// Returns the shortest time (the run least disturbed by other load on the machine) and the largest
-// peak of `count` runs.
-Run measure(const std::vector<std::string>& args, int count) {
-    std::vector<double> times;
-    Run out{0, 0, true};
-    for (int i = 0; i < count; ++i) {
-        const Run r = launch(args);
-        out.ok = out.ok && r.ok;
-        out.peakKiB = std::max(out.peakKiB, r.peakKiB);
-        times.push_back(r.seconds);
-    }
-    out.seconds = *std::min_element(times.begin(), times.end());
-    return out;
-}
-
-int childMain(const std::string& path) {
-    const auto bytes = readFile(path);
-    const auto image = ImageCache::ImageIO::downsample(bytes, kBox);
-    if (!image) return 1;
-    std::printf("%g x %g\n", image->size().width, image->size().height);
+// The child: loads the photo, notes the peak, downsamples once and prints how far the peak rose (KiB).
+int childMain(const std::string& side, const std::string& path) {
+    const auto photo = readFile(path);
+    const long before = peakKiB();
+    if (!(side == "ours" ? ours(photo) : libvips(photo))) return 1;
+    std::printf("%ld\n", peakKiB() - before);
     return 0;
+}
+
+long childPeakRise(const std::string& side, const std::filesystem::path& photo) {
+    const std::string command =
+        "'" + std::filesystem::canonical("/proc/self/exe").string() + "' --child " + side + " '" + photo.string() + "'";
+    long rise = -1;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%ld", &rise) != 1) rise = -1;
+        if (pclose(pipe) != 0) rise = -1;
+    }
+    if (rise < 0) {
+        std::fprintf(stderr, "ImageDownsampleBench: the %s child failed\n", side.c_str());
+        std::exit(1);
+    }
+    return rise;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return childMain(argv[2]);
-    if (argc >= 3 && std::strcmp(argv[1], "--launch") == 0) {
-        const Run run = spawnAndWait(std::vector<std::string>(argv + 2, argv + argc));
-        std::printf("%.6f %ld %d\n", run.seconds, run.peakKiB, run.ok ? 1 : 0);
-        return 0;
+    if (VIPS_INIT(argv[0]) != 0) return 1;
+    vips_cache_set_max(0);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return childMain(argv[2], argv[3]);
+    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+
+    const auto photo = ImageCache::Testing::makePhotoJPEG(4000, 3000);
+    secondsOf(ours, photo);
+    secondsOf(libvips, photo);
+    std::vector<double> oursTimes, peerTimes, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        oursTimes.push_back(secondsOf(ours, photo));
+        peerTimes.push_back(secondsOf(libvips, photo));
+        ratios.push_back(oursTimes.back() / peerTimes.back());
     }
 
     const auto folder = std::filesystem::temp_directory_path() / ("vuriz-downsample-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    gPhoto = ImageCache::Testing::makePhotoJPEG(4000, 3000);
-    const auto photoPath = folder / "photo.jpg", tinyPath = folder / "tiny.jpg";
-    writeFile(photoPath, gPhoto);
-    writeFile(tinyPath, ImageCache::Testing::makePhotoJPEG(8, 8));
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::string vips = "/usr/bin/vipsthumbnail";
-    const int runs = 15;
-    const Run ours = measure({self, "--child", photoPath.string()}, runs);
-    const Run oursStart = measure({self, "--child", tinyPath.string()}, runs);
-    std::printf("\nProcess runs (shortest of %d; peak = largest maximum resident set):\n", runs);
-    std::printf("  image cache   %7.1f ms  peak %6.1f MiB   (8x8 picture: %5.1f ms, %5.1f MiB)\n", ours.seconds * 1e3,
-                ours.peakKiB / 1024.0, oursStart.seconds * 1e3, oursStart.peakKiB / 1024.0);
-    if (access(vips.c_str(), X_OK) != 0) {
-        std::printf("  vipsthumbnail not installed: run bench/image_downsample.sh\n");
-        std::filesystem::remove_all(folder);
-        return ours.ok ? 0 : 1;
+    const auto photoPath = folder / "photo.jpg";
+    std::ofstream(photoPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(photo.data()), static_cast<std::streamsize>(photo.size()));
+    std::vector<double> oursPeaks, peerPeaks;
+    for (int i = 0; i < 5; ++i) {
+        oursPeaks.push_back(static_cast<double>(childPeakRise("ours", photoPath)));
+        peerPeaks.push_back(static_cast<double>(childPeakRise("libvips", photoPath)));
     }
-    const Run peer = measure({vips, photoPath.string(), "-s", "400x400", "-o", (folder / "vips.jpg").string()}, runs);
-    const Run peerStart = measure({vips, tinyPath.string(), "-s", "400x400", "-o", (folder / "tiny-vips.jpg").string()}, runs);
-    std::printf("  vipsthumbnail %7.1f ms  peak %6.1f MiB   (8x8 picture: %5.1f ms, %5.1f MiB)\n", peer.seconds * 1e3,
-                peer.peakKiB / 1024.0, peerStart.seconds * 1e3, peerStart.peakKiB / 1024.0);
-    const double workOurs = ours.seconds - oursStart.seconds, workPeer = peer.seconds - peerStart.seconds;
-    std::printf("Ratio image cache / vipsthumbnail: %.2f (whole process)", ours.seconds / peer.seconds);
-    if (workOurs > 0 && workPeer > 0) {
-        std::printf(", %.2f (work only, start-up subtracted: %.1f ms / %.1f ms)\n", workOurs / workPeer, workOurs * 1e3,
-                    workPeer * 1e3);
-    } else {
-        std::printf(", work only not measurable (start-up varied more than the work)\n");
-    }
-    std::printf("Peak memory above start-up: image cache %.1f MiB, vipsthumbnail %.1f MiB; the decoded source would "
-                "be %.1f MiB, the 400 x 300 result %.2f MiB\n",
-                (ours.peakKiB - oursStart.peakKiB) / 1024.0, (peer.peakKiB - peerStart.peakKiB) / 1024.0,
-                4000.0 * 3000 * 4 / (1 << 20), 400.0 * 300 * 4 / (1 << 20));
     std::filesystem::remove_all(folder);
-    return ours.ok && peer.ok ? 0 : 1;
+
+    const double oursPeak = median(oursPeaks) / 1024, peerPeak = median(peerPeaks) / 1024;
+    std::printf("downsample 4000x3000 JPEG to 400 px (median of %d pairs): ours %.1f ms, libvips %.1f ms, ratio %.2f\n",
+                pairs, median(oursTimes) * 1e3, median(peerTimes) * 1e3, median(ratios));
+    std::printf("peak memory of one downsample: ours %.1f MiB, libvips %.1f MiB, ratio %.2f\n", oursPeak, peerPeak,
+                peerPeak > 0 ? oursPeak / peerPeak : 0.0);
+    vips_shutdown();
+    return 0;
 }

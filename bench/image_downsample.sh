@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the downsampling benchmark beside vipsthumbnail (installed with apt when missing).
+# Runs the downsampling benchmark (the image cache beside libvips' thumbnail call, in one process) of
+# an existing release build. It writes only a temporary folder, which it removes.
+# Usage: bench/image_downsample.sh BUILD_DIR [PAIRS]
+#   (BUILD_DIR built with `cmake --build --preset release --target ImageDownsampleBench`)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-if [ ! -x /usr/bin/vipsthumbnail ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get install -y -qq --no-install-recommends libvips-tools >/dev/null
-fi
-cmake --preset release >/dev/null
-cmake --build --preset release -j3 --target ImageDownsampleBench
-build/release/bench/ImageDownsampleBench "$@"
+[ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [PAIRS]" >&2; exit 2; }
+bench=$1/bench/ImageDownsampleBench
+[ -x "$bench" ] || { echo "$0: no $bench; build the target ImageDownsampleBench first" >&2; exit 2; }
+shift
+"$bench" "$@"
