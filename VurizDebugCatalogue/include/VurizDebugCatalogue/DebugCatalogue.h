@@ -40,8 +40,8 @@ struct RenderSettings {
     bool dark = false;
     bool rightToLeft = false;
     Device device = devices().front();
-    // Pixels per point.
-    double scale = 2;
+    // Pixels per point: the widgets' scale, so kit pictures are as sharp as widget pictures.
+    double scale = 3;
 };
 
 // Returns the previews as a JSON array of objects with "name", "section", "key" and "className", in
@@ -88,7 +88,7 @@ using RenderProgress = std::function<void(std::size_t done, std::size_t total, c
 // Renders every preview into `folder` in light and dark (and right to left when that picture differs
 // from the light one), plus the catalogue screen, and writes "index.html" showing them by section
 // and "catalogue.json" listing them. Returns the pictures written.
-std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale = 2,
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale = 3,
                                        const RenderProgress& progress = {});
 // The same for the given previews only (the catalogue screen still lists every registered one).
 std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
