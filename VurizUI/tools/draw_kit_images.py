@@ -143,6 +143,11 @@ DRAWINGS = {
 }
 
 
+# Arrows and chevrons that point along the reading direction: their sets are marked for left-to-right
+# reading, so they mirror in right-to-left layouts.
+DIRECTIONAL = {"chevron-left-fallback", "union-chevron-right"}
+
+
 def main():
     tsv, assets = sys.argv[1:]
     names = []
@@ -162,6 +167,8 @@ def main():
                     "info": {"author": "vuriz", "version": 1},
                     "properties": {"template-rendering-intent": "template" if intent == "template" else "original",
                                    "preserves-vector-representation": True}}
+        if name in DIRECTIONAL:
+            contents["properties"]["language-direction"] = "left-to-right"
         with open(os.path.join(folder, "Contents.json"), "w", encoding="utf-8") as f:
             json.dump(contents, f, indent=2)
             f.write("\n")

@@ -280,6 +280,22 @@ struct LeftHalf : ShapeBase<LeftHalf> {
     }
 };
 
+TEST(RightToLeftRendering, AClipShapeIsMirroredAsTheShapeItClips) {
+    // A shape clipped by its own outline (a bubble with its tail off centre) keeps all of it in
+    // either direction; the right-to-left picture is the left-to-right one mirrored.
+    const View v = LeftHalf().fill(Color(1, 0, 0)).clipShape(LeftHalf()).frame(40, 10);
+    for (LayoutDirection d : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+        SCOPED_TRACE(d == LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        EnvironmentValues env;
+        env.layoutDirection = d;
+        ViewHost host(v, {.proposal = {40, 10}, .environment = env});
+        const auto px = renderToPixels(host, {.background = Color::white()});
+        const bool rtl = d == LayoutDirection::rightToLeft;
+        EXPECT_EQ(px.colorAt(rtl ? 35 : 5, 5), (RGBA8{255, 0, 0, 255}));
+        EXPECT_EQ(px.colorAt(rtl ? 5 : 35, 5), (RGBA8{255, 255, 255, 255}));
+    }
+}
+
 TEST(RightToLeftRendering, ShapesGradientsAndDirectionalSymbolsFlipTextAndImagesDoNot) {
     const View v = VStack({.spacing = 0},
                           {LeftHalf().fill(Color(1, 0, 0)).frame(40, 10),

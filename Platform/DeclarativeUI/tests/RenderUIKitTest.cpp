@@ -9,6 +9,10 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/UIHostingController.h"
 #include "Dispatch/MainQueue.h"
+#include "UIKit/NSParagraphStyle.h"
+#include "UIKit/UIImageView.h"
+#include "UIKit/UILabel.h"
+#include "UIKit/UITextView.h"
 
 namespace DeclarativeUI {
 namespace {
@@ -151,6 +155,101 @@ TEST(RenderUIKit, WritesEachFormat) {
     EXPECT_THROW(renderToFile(*sample.root, dir / "missing" / "card.png", ImageFormat::png),
                  std::runtime_error);
     std::filesystem::remove_all(dir);
+}
+
+// Counts the pixels of rows [y0, y1) and columns [x0, x1) that `matches`.
+template <class Match>
+int countPixels(const UIKit::UIImagePixels& px, int y0, int y1, int x0, int x1, Match matches) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) n += matches(px.colorAt(x, y)) ? 1 : 0;
+    }
+    return n;
+}
+
+bool isDarkInk(const RGBA8& c) { return c.red < 128 && c.green < 128 && c.blue < 128; }
+bool isRedInk(const RGBA8& c) { return c.red > 160 && c.green < 90 && c.blue < 90; }
+bool isBlueInk(const RGBA8& c) { return c.blue > 160 && c.red < 90 && c.green < 160; }
+
+struct UIKitDirectionCase {
+    const char* name;
+    UIKit::UITraitEnvironmentLayoutDirection traits;
+    UIKit::UISemanticContentAttribute semantic;
+    bool inkOnTheRight;
+};
+
+TEST(RenderUIKit, NaturalTextAndDirectionalImagesFollowTheLayoutDirection) {
+    using D = UIKit::UITraitEnvironmentLayoutDirection;
+    using S = UIKit::UISemanticContentAttribute;
+    const UIKitDirectionCase cases[] = {
+        {"left to right", D::leftToRight, S::unspecified, false},
+        {"right to left", D::rightToLeft, S::unspecified, true},
+        {"forced left to right inside right to left", D::rightToLeft, S::forceLeftToRight, false},
+        {"forced right to left inside left to right", D::leftToRight, S::forceRightToLeft, true},
+    };
+    // A black square on the left half of an otherwise clear bitmap, marked as directional.
+    UIKit::UIImagePixels arrow = UIKit::UIImagePixels::transparent(20, 20);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 10; ++x) arrow.argb[y * 20 + x] = 0xFF000000;
+    }
+    const UIKit::UIImage image = UIKit::UIImage(arrow, 1).imageFlippedForRightToLeftLayoutDirection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 200, 60});
+        root->setBackgroundColor(UIKit::UIColor::white());
+        root->setTraitOverrides(UIKit::UITraitCollection::withLayoutDirection(c.traits));
+        auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{0, 0, 200, 30});
+        label->setText("Hello");
+        label->setTextColor(UIKit::UIColor::black());
+        label->setSemanticContentAttribute(c.semantic);
+        auto imageView = std::make_shared<UIKit::UIImageView>(image);
+        imageView->setFrame({90, 35, 20, 20});
+        imageView->setSemanticContentAttribute(c.semantic);
+        root->addSubview(label);
+        root->addSubview(imageView);
+        const auto px = renderToPixels(*root);
+        const auto labelInk = [&](int x0, int x1) { return countPixels(px, 0, 30, x0, x1, isDarkInk); };
+        EXPECT_GT(c.inkOnTheRight ? labelInk(100, 200) : labelInk(0, 100), 20);
+        EXPECT_EQ(c.inkOnTheRight ? labelInk(0, 100) : labelInk(100, 200), 0);
+        // The directional image's black half is on the leading side.
+        EXPECT_EQ(px.colorAt(c.inkOnTheRight ? 105 : 94, 45), (RGBA8{0, 0, 0, 255}));
+        EXPECT_EQ(px.colorAt(c.inkOnTheRight ? 94 : 105, 45), (RGBA8{255, 255, 255, 255}));
+    }
+}
+
+TEST(RenderUIKit, AttributedRunsAreDrawnWithTheirAttributes) {
+    namespace Key = Foundation::NSAttributedStringKey;
+    const UIKit::UIColor red(1, 0, 0, 1), blue(0, 0, 1, 1);
+    auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 300, 120});
+    root->setBackgroundColor(UIKit::UIColor::white());
+    // A label whose first word is red and second blue, over its plain black colour.
+    Foundation::NSMutableAttributedString words("Redword Blueword", {{std::string(Key::font), UIKit::UIFont::systemFont(24)}});
+    words.addAttribute(std::string(Key::foregroundColor), red, {0, 7});
+    words.addAttribute(std::string(Key::foregroundColor), blue, {8, 8});
+    auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{0, 0, 300, 40});
+    label->setTextColor(UIKit::UIColor::black());
+    label->setAttributedText(words);
+    // A text view with a centred paragraph whose last word is a link, drawn in the view's tint.
+    Foundation::NSMutableAttributedString linked(
+        "Read terms", {{std::string(Key::font), UIKit::UIFont::systemFont(24)},
+                       {std::string(Key::paragraphStyle),
+                        UIKit::NSParagraphStyle{.alignment = UIKit::NSTextAlignment::center}}});
+    linked.addAttribute(std::string(Key::link), std::string("https://example.com/terms"), {5, 5});
+    auto text = std::make_shared<UIKit::UITextView>(UIKit::CGRect{0, 50, 300, 60});
+    text->setTextColor(UIKit::UIColor::black());
+    text->setTintColor(blue);
+    text->setAttributedText(linked);
+    root->addSubview(label);
+    root->addSubview(text);
+    const auto px = renderToPixels(*root);
+    EXPECT_GT(countPixels(px, 0, 40, 0, 80, isRedInk), 20);
+    EXPECT_EQ(countPixels(px, 0, 40, 0, 80, isBlueInk), 0);
+    EXPECT_GT(countPixels(px, 0, 40, 100, 300, isBlueInk), 20);
+    EXPECT_EQ(countPixels(px, 0, 40, 0, 300, isDarkInk), 0);  // no run is left in the plain colour
+    // Centred: ink on both sides of the middle; the link's word in the tint, the rest plain.
+    EXPECT_GT(countPixels(px, 50, 110, 0, 150, isDarkInk), 20);
+    EXPECT_GT(countPixels(px, 50, 110, 150, 300, isBlueInk), 20);
+    EXPECT_EQ(countPixels(px, 50, 110, 0, 60, [](const RGBA8& c) { return c.red < 250 || c.blue < 250; }), 0);
 }
 
 }  // namespace

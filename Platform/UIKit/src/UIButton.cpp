@@ -212,9 +212,13 @@ UIButton::ContentLayout UIButton::contentLayout() const {
     const CGRect inner = inset(b, effectiveInsets());
     const bool hasTitle = layout.title && !layout.title->empty();
     const bool hasImage = layout.image.has_value();
+    // Leading and trailing placements follow the button's layout direction: right to left, the
+    // leading image stands right of the title.
+    const bool rightToLeft = effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::rightToLeft;
     const bool imageAfter =
-        configuration_ && (configuration_->imagePlacement == Configuration::ImagePlacement::trailing ||
-                           configuration_->imagePlacement == Configuration::ImagePlacement::bottom);
+        sizes.vertical ? configuration_->imagePlacement == Configuration::ImagePlacement::bottom
+                       : (configuration_ && configuration_->imagePlacement == Configuration::ImagePlacement::trailing) !=
+                             rightToLeft;
     if (sizes.vertical) {
         const double total = sizes.image.height + sizes.padding + sizes.title.height;
         double y = inner.midY() - total / 2;

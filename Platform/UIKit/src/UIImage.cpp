@@ -18,6 +18,7 @@ struct ImageObject {
     CoreGraphics::CGSize size;                             // in points
     double scale = 1;
     UIImageRenderingMode mode = UIImageRenderingMode::automatic;
+    bool flipsForRightToLeft = false;
 };
 
 }  // namespace detail
@@ -121,7 +122,10 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
             if (auto data = readFile(best->file)) {
                 if (auto image = fromData(*data, best->scale == 0 ? 1 : best->scale)) {
                     const UIImageRenderingMode mode = modeFromIntent(asset->renderingIntent);
-                    return mode == UIImageRenderingMode::automatic ? *image : image->withRenderingMode(mode);
+                    if (mode != UIImageRenderingMode::automatic) image = image->withRenderingMode(mode);
+                    // A set drawn for left-to-right reading ("language-direction") mirrors in right-to-left layouts.
+                    if (asset->languageDirection == "left-to-right") image = image->imageFlippedForRightToLeftLayoutDirection();
+                    return image;
                 }
             }
         }
@@ -166,6 +170,14 @@ std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
                                            toPixels(object_->size.height * object_->scale)));
     }
     return std::nullopt;
+}
+
+bool UIImage::flipsForRightToLeftLayoutDirection() const { return object_->flipsForRightToLeft; }
+
+UIImage UIImage::imageFlippedForRightToLeftLayoutDirection() const {
+    auto object = std::make_shared<detail::ImageObject>(*object_);
+    object->flipsForRightToLeft = true;
+    return UIImage(std::move(object));
 }
 
 UIImage UIImage::withRenderingMode(UIImageRenderingMode mode) const {

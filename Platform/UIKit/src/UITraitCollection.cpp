@@ -23,6 +23,12 @@ UITraitCollection UITraitCollection::withDisplayScale(double scale) {
     return traits;
 }
 
+UITraitCollection UITraitCollection::withLayoutDirection(UITraitEnvironmentLayoutDirection direction) {
+    UITraitCollection traits;
+    traits.layoutDirection = direction;
+    return traits;
+}
+
 UITraitCollection UITraitCollection::withHorizontalSizeClass(UIUserInterfaceSizeClass sizeClass) {
     UITraitCollection traits;
     traits.horizontalSizeClass = sizeClass;
@@ -42,6 +48,7 @@ UITraitCollection UITraitCollection::fromCollections(std::initializer_list<UITra
         if (c.horizontalSizeClass != UIUserInterfaceSizeClass::unspecified) out.horizontalSizeClass = c.horizontalSizeClass;
         if (c.verticalSizeClass != UIUserInterfaceSizeClass::unspecified) out.verticalSizeClass = c.verticalSizeClass;
         if (c.userInterfaceIdiom != UIUserInterfaceIdiom::unspecified) out.userInterfaceIdiom = c.userInterfaceIdiom;
+        if (c.layoutDirection != UITraitEnvironmentLayoutDirection::unspecified) out.layoutDirection = c.layoutDirection;
     }
     return out;
 }

@@ -105,6 +105,18 @@ void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     }
 }
 
+void UIView::layoutDirectionMayHaveChanged() {
+    // Leading and trailing constraints resolve again, and views that place their content by hand
+    // (labels' natural alignment, buttons' images) lay it out again.
+    if (auto* engine = engineOf(*this)) engine->invalidate();
+    const auto mark = [](auto&& self, UIView& view) -> void {
+        view.setNeedsLayout();
+        for (const auto& child : view.subviews()) self(self, *child);
+    };
+    mark(mark, *this);
+    rootOf(*this).setNeedsLayout();
+}
+
 void UIView::invalidateIntrinsicContentSize() {
     if (auto* engine = engineOf(*this)) {
         engine->intrinsicSizeChanged(*this);

@@ -80,6 +80,15 @@ TEST(UIStackView, DistributionsShareTheLengthAlongTheAxis) {
     }
 }
 
+TEST(UIStackView, AHorizontalStackRunsFromTheTrailingSideRightToLeft) {
+    StackHarness h;
+    h.stack->setSpacing(10);
+    h.stack->setDistribution(UIStackViewDistribution::equalSpacing);
+    h.root->setTraitOverrides(UITraitCollection::withLayoutDirection(UITraitEnvironmentLayoutDirection::rightToLeft));
+    // The first arranged view is at the right edge, the last at the left; the gaps stay 60.
+    expectStackFrames(h.frames(), {CGRect(260, 0, 40, 50), CGRect(140, 0, 60, 50), CGRect(0, 0, 80, 50)});
+}
+
 TEST(UIStackView, TheViewThatHugsLeastStretches) {
     StackHarness h;
     h.stack->setSpacing(10);

@@ -185,3 +185,64 @@ TEST(UIViewAutoLayout, ATreeWithoutConstraintsKeepsItsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LayoutDirectionCase {
+    const char* name;
+    UITraitEnvironmentLayoutDirection traits;               // the root's layout direction
+    UISemanticContentAttribute semantic;                    // the container's
+    CGRect first, second;                                   // the two views' frames
+};
+
+// A 300-wide container holds two views: the first 16 from its leading edge, the second 8 after the
+// first and at most 200 from the leading edge (an inequality along the reading direction).
+TEST(UIViewAutoLayout, LeadingAndTrailingFollowTheLayoutDirectionOfTheArrangingView) {
+    using D = UITraitEnvironmentLayoutDirection;
+    using S = UISemanticContentAttribute;
+    const LayoutDirectionCase cases[] = {
+        {"unspecified", D::unspecified, S::unspecified, {16, 0, 100, 20}, {124, 0, 50, 20}},
+        {"left to right", D::leftToRight, S::unspecified, {16, 0, 100, 20}, {124, 0, 50, 20}},
+        {"right to left", D::rightToLeft, S::unspecified, {184, 0, 100, 20}, {126, 0, 50, 20}},
+        {"playback controls stay left to right", D::rightToLeft, S::playback, {16, 0, 100, 20}, {124, 0, 50, 20}},
+        {"forced right to left", D::leftToRight, S::forceRightToLeft, {184, 0, 100, 20}, {126, 0, 50, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
+        root->setTraitOverrides(UITraitCollection::withLayoutDirection(c.traits));
+        auto container = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
+        container->setSemanticContentAttribute(c.semantic);
+        root->addSubview(container);
+        auto first = content(container, {100, 20});
+        auto second = content(container, {50, 20});
+        NSLayoutConstraint::activate({first->leadingAnchor().constraint(container->leadingAnchor(), 16),
+                                      second->leadingAnchor().constraint(first->trailingAnchor(), 8),
+                                      second->trailingAnchor().constraintLessThanOrEqualTo(container->leadingAnchor(), 200),
+                                      first->topAnchor().constraint(container->topAnchor()),
+                                      second->topAnchor().constraint(container->topAnchor())});
+        root->layoutIfNeeded();
+        EXPECT_EQ(first->frame(), c.first);
+        EXPECT_EQ(second->frame(), c.second);
+    }
+}
+
+TEST(UIViewAutoLayout, ChangingTheLayoutDirectionLaysTheTreeOutAgain) {
+    Dispatch::MainQueueTestScope scope;
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 300, 100));
+    auto label = content(root, {100, 20});
+    NSLayoutConstraint::activate({label->leadingAnchor().constraint(root->leadingAnchor(), 16),
+                                  label->topAnchor().constraint(root->topAnchor())});
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRect(16, 0, 100, 20));
+    root->setTraitOverrides(UITraitCollection::withLayoutDirection(UITraitEnvironmentLayoutDirection::rightToLeft));
+    EXPECT_EQ(label->effectiveUserInterfaceLayoutDirection(), UIUserInterfaceLayoutDirection::rightToLeft);
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRect(184, 0, 100, 20));
+    root->setSemanticContentAttribute(UISemanticContentAttribute::forceLeftToRight);
+    root->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), CGRect(16, 0, 100, 20));
+}
+
+}  // namespace

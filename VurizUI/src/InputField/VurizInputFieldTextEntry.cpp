@@ -1,6 +1,5 @@
 #include "VurizUI/InputField/VurizInputFieldTextEntry.h"
 
-#include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/UIViewControllerRepresentable.h"
 #include "DeclarativeUI/Views.h"
 #include "Dispatch/MainQueue.h"
@@ -147,39 +146,17 @@ UIKit::CGSize Entry::sizeThatFits(std::optional<double> proposedWidth, const Tab
     return {proposedWidth.value_or(natural.width), natural.height + 2 * VurizInputField::entryVerticalOutset};
 }
 
-namespace {
-
-Font textEntryFont(const UIKit::UIFont& font) {
-    return Font::system(font.pointSize(), static_cast<Font::Weight>(font.weight()),
-                        static_cast<Font::Design>(font.design()));
-}
-
-}  // namespace
-
 View Entry::body(Context& context) const {
     auto textField = DeclarativeUI::detail::represent<Entry, Coordinator, Tabbable>(
         *this, context, [this](const auto& c) { return makeUIView(c.coordinator); },
         [this](Tabbable& made, const auto& c) { updateUIView(made, *c.coordinator); });
     // The size the text field answers: the proposed width (its intrinsic width without one) and its
-    // line plus the outsets; a flexible frame gives exactly that for any proposal.
+    // line plus the outsets. The fixed height is offered to the field itself (a scroll view offers
+    // none), then a flexible frame gives that width for any proposal.
     const UIKit::CGSize natural = sizeThatFits(std::nullopt, *textField);
-    // The platform text field draws its own text; this stand-in draws what it shows (bullets for a
-    // hidden secure text) on its line, taking no touches and hidden from accessibility.
-    View drawnText = Text(textField->displayedText())
-                         .font(textEntryFont(font))
-                         .foregroundColor(Color(textColor))
-                         .lineLimit(1)
-                         .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
-                         .padding(EdgeSet::vertical(), VurizInputField::entryVerticalOutset)
-                         .allowsHitTesting(false)
-                         .accessibilityHidden(true);
-    return DeclarativeUI::detail::representedView(textField)
-        .overlay(drawnText)
-        .frame(FlexibleFrame{.idealWidth = natural.width,
-                             .maxWidth = infinity,
-                             .minHeight = natural.height,
-                             .maxHeight = natural.height,
-                             .alignment = Alignment::leading()});
+    return DeclarativeUI::detail::representedView(textField, context.environment().layoutDirection)
+        .frame(std::nullopt, natural.height)
+        .frame(FlexibleFrame{.idealWidth = natural.width, .maxWidth = infinity, .alignment = Alignment::leading()});
 }
 
 }  // namespace VurizUI

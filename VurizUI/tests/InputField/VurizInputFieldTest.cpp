@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "DeclarativeUI/DeclarativeUI.h"
 #include "support/HostFixture.hpp"
 
 namespace VurizUI {
@@ -193,6 +194,35 @@ TEST(VurizInputField, PlaceholderLabelModeRevealAndEntryLabel) {
               VurizLocalization::VurizLocalizationKey::inputFieldShowPasswordA11y);
     EXPECT_EQ(VurizInputField::revealAccessibilityLabel(true),
               VurizLocalization::VurizLocalizationKey::inputFieldHidePasswordA11y);
+}
+
+TEST(VurizInputField, TheEnteredTextIsDrawnOnceOnTheLeadingSide) {
+    // In a scroll view (which offers no height) the field keeps its line's height, and its text is
+    // drawn once, at the leading edge of either direction.
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope scope;
+    for (LayoutDirection direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+        const bool rtl = direction == LayoutDirection::rightToLeft;
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        EnvironmentValues env;
+        env.layoutDirection = direction;
+        ViewHost host(ScrollView(View(inputFieldWithText("WWW"))).frame(300, 120), {.proposal = {300, 120}, .environment = env});
+        const auto px = renderToPixels(host, {.background = Color::white()});
+        int leading = 0, trailing = 0, rows = 0;
+        for (int y = 0; y < px.height; ++y) {
+            bool row = false;
+            for (int x = 0; x < px.width; ++x) {
+                const auto c = px.colorAt(x, y);
+                if (c.red > 100 || c.green > 100 || c.blue > 100) continue;
+                ((x < 150) != rtl ? leading : trailing) += 1;
+                row = true;
+            }
+            rows += row ? 1 : 0;
+        }
+        EXPECT_GT(leading, 50);
+        EXPECT_EQ(trailing, 0);
+        EXPECT_GE(rows, 10);  // the whole line shows, not a strip of it
+    }
 }
 
 }  // namespace

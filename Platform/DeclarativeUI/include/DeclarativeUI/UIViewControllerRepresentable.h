@@ -11,7 +11,7 @@
 // included) then calls the update member with the representable's current values. Coordinator and
 // controller live as long as the representable stays at its place (they are its view state). The
 // representable takes all the space it is offered; at each layout its UIKit view gets that size (and
-// lays out at the end of the main queue's turn). Inside a UIHostingController's view, the UIKit view
+// lays out at the end of the main queue's turn); its traits take the environment's layout direction. Inside a UIHostingController's view, the UIKit view
 // is a subview of the hosting view at that frame, and a represented controller is a child of the
 // hosting controller, so it hears the hosting controller's appearance calls; both leave when the
 // representable leaves the tree. Main-thread only.
@@ -53,8 +53,11 @@ struct RepresentableStorage final : ObservableObject {
     std::shared_ptr<Made> made;
 };
 
-// Returns the view that gives `view` (the view of `controller`, when given) the size offered to it.
-View representedView(std::shared_ptr<UIKit::UIView> view, std::shared_ptr<UIKit::UIViewController> controller = nullptr);
+// Returns the view that gives `view` (the view of `controller`, when given) the size offered to it,
+// and the environment's layout direction as a trait, so that it lays out right to left in a
+// right-to-left environment.
+View representedView(std::shared_ptr<UIKit::UIView> view, LayoutDirection direction,
+                     std::shared_ptr<UIKit::UIViewController> controller = nullptr);
 
 // Returns the representable's storage, making the coordinator and then the controller or view with
 // `make` at the first evaluation, and calls `update` at every evaluation.
@@ -86,7 +89,7 @@ public:
         auto controller = detail::represent<Self, Coordinator, Controller>(
             self, evaluation, [&](const Context& c) { return self.makeUIViewController(c); },
             [&](Controller& made, const Context& c) { self.updateUIViewController(made, c); });
-        return detail::representedView(controller->view(), controller);
+        return detail::representedView(controller->view(), evaluation.environment().layoutDirection, controller);
     }
 };
 
@@ -100,7 +103,7 @@ public:
         auto view = detail::represent<Self, Coordinator, ViewType>(
             self, evaluation, [&](const Context& c) { return self.makeUIView(c); },
             [&](ViewType& made, const Context& c) { self.updateUIView(made, c); });
-        return detail::representedView(std::move(view));
+        return detail::representedView(std::move(view), evaluation.environment().layoutDirection);
     }
 };
 

@@ -70,6 +70,17 @@ public:
             host_->update();
         }
     }
+    // Lays the hosted view out in `direction` when the traits specify one (the view's traits are the
+    // hosted environment's layout direction, as its colour scheme follows its interface style).
+    void followLayoutDirection(UIKit::UITraitEnvironmentLayoutDirection direction) {
+        if (direction == UIKit::UITraitEnvironmentLayoutDirection::unspecified) return;
+        const auto wanted = direction == UIKit::UITraitEnvironmentLayoutDirection::rightToLeft
+                                ? LayoutDirection::rightToLeft
+                                : LayoutDirection::leftToRight;
+        if (options_.environment.layoutDirection == wanted) return;
+        options_.environment.layoutDirection = wanted;
+        if (host_) host_->setEnvironment(options_.environment);
+    }
     // Lays the hosted view out again when the view's safe area moved since the host last took it.
     void safeAreaInsetsMayHaveChanged() {
         if (!host_ || hostSafeAreaInsets() != options_.safeAreaInsets) setNeedsLayout();
@@ -94,6 +105,7 @@ protected:
         UIKit::UIView::layoutSubviews();
         // The hosted view takes the light or dark style of the views around it.
         followInterfaceStyle(traitCollection().userInterfaceStyle);
+        followLayoutDirection(traitCollection().layoutDirection);
         const auto proposal = ProposedViewSize::from(bounds().size);
         // Content keeps out of the bars and rounded corners that cover this view.
         const EdgeInsets safeArea = hostSafeAreaInsets();

@@ -14,6 +14,7 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/SafeAreaInset.h"
 #include "DeclarativeUI/ViewHost.h"
+#include "UIKit/UIView.h"
 #include "core/Leaves.h"
 #include "layout/LayoutEngine.h"
 #include "layout/StackLayout.h"
@@ -486,7 +487,13 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_clip(cr);
         inner();
     } else if (auto* c = dynamic_cast<const ClipShapeModifier*>(m)) {
+        // Right to left, a clip shape's path is mirrored as a drawn shape's is, so a shape clipped
+        // by itself keeps all of its outline (a tooltip's tail near one corner).
+        cairo_matrix_t unmirrored;
+        cairo_get_matrix(cr, &unmirrored);
+        if (e.environment().layoutDirection == LayoutDirection::rightToLeft) mirror(frame);
         addPath(cr, c->shape->path(frame));
+        cairo_set_matrix(cr, &unmirrored);
         cairo_set_fill_rule(cr, c->style.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_set_antialias(cr, c->style.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         cairo_clip(cr);
@@ -591,7 +598,12 @@ void Painter::drawBase(const Element& e) {
     if (image) return drawImage(*image, *frame, env);
     if (auto* c = e.nodeAs<CanvasNode>()) return drawCanvas(*c, *frame, env);
     if (auto* h = e.nodeAs<HostedUIViewNode>()) {
-        if (auto view = h->view.lock()) drawHostedUIView(cr, *view, frame->origin, env.colorScheme);
+        if (auto view = h->view.lock()) {
+            // The view is drawn at the size its place in the tree has: a reader evaluated while the
+            // tree was only being measured may have left another size on it.
+            if (view->frame().size != frame->size) view->setFrame(CGRect(view->frame().origin, frame->size));
+            drawHostedUIView(cr, *view, frame->origin, env.colorScheme);
+        }
     }
 }
 

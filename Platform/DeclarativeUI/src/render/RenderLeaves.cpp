@@ -221,6 +221,8 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(px->argb.data())), CAIRO_FORMAT_ARGB32, px->width,
         px->height, px->width * 4);
     cairo_save(cr);
+    // A directional image (an image set for left-to-right reading) mirrors in right-to-left layouts.
+    if (image->flipsForRightToLeftLayoutDirection() && env.layoutDirection == LayoutDirection::rightToLeft) mirror(frame);
     cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
     cairo_clip(cr);
     cairo_translate(cr, frame.origin.x, frame.origin.y);

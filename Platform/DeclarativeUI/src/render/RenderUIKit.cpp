@@ -7,10 +7,12 @@
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
 #include "UIKit/CALayer.h"
+#include "UIKit/NSParagraphStyle.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UIImageView.h"
 #include "UIKit/UILabel.h"
@@ -273,13 +275,17 @@ private:
                 drawImage(*image->image(), image->imageRect(),
                           mode == UIKit::UIImageRenderingMode::alwaysTemplate
                               ? std::optional(image->tintColor())
-                              : std::nullopt);
+                              : std::nullopt,
+                          image->effectiveUserInterfaceLayoutDirection());
             }
         }
     }
 
     struct TextSpec {
         std::string_view text;
+        // The attributed text `text` is the string of, when the view shows one: its runs draw over
+        // the plain look below (fonts, colours, links, underlines, strikethroughs, paragraph style).
+        const Foundation::NSAttributedString* attributed = nullptr;
         UIKit::UIFont font = UIKit::UIFont::systemFont(17);
         UIColor color;
         UIKit::NSTextAlignment alignment = UIKit::NSTextAlignment::natural;
@@ -287,10 +293,112 @@ private:
         bool wraps = false;
         bool centreVertically = true;
         double alpha = 1;
+        // The direction of the view's content: natural alignment starts at its leading edge.
+        UIKit::UIUserInterfaceLayoutDirection direction = UIKit::UIUserInterfaceLayoutDirection::leftToRight;
+        // The colour of link runs (a text view's link colour), none: links keep their own colour.
+        std::optional<UIColor> linkColor;
     };
+
+    // Adds a colour attribute (foreground or background, by `make`) with its alpha over [start, end).
+    void insertColor(PangoAttrList* list, const UIColor& color, double alpha, int start, int end,
+                     PangoAttribute* (*make)(guint16, guint16, guint16), PangoAttribute* (*makeAlpha)(guint16)) {
+        const auto c = rgba(color);
+        const auto channel = [](double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535); };
+        for (PangoAttribute* a : {make(channel(c.red), channel(c.green), channel(c.blue)),
+                                  makeAlpha(std::max<guint16>(1, channel(c.alpha * alpha)))}) {
+            a->start_index = static_cast<guint>(start);
+            a->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(list, a);
+        }
+    }
+
+    // Returns the pango attributes of the attributed text's runs (byte ranges of its UTF-8 string).
+    PangoAttrList* runAttributes(const TextSpec& spec) {
+        namespace Key = Foundation::NSAttributedStringKey;
+        const auto& text = *spec.attributed;
+        // Byte offset of every UTF-16 unit boundary.
+        const std::u16string_view units = text.utf16();
+        std::vector<int> offset(units.size() + 1, 0);
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const char16_t u = units[i];
+            int bytes = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+            if (u >= 0xD800 && u <= 0xDBFF) bytes = 4;       // a pair's high half carries all four bytes
+            else if (u >= 0xDC00 && u <= 0xDFFF) bytes = 0;  // its low half none
+            offset[i + 1] = offset[i] + bytes;
+        }
+        PangoAttrList* list = pango_attr_list_new();
+        const auto insert = [&](PangoAttribute* a, int start, int end) {
+            a->start_index = static_cast<guint>(start);
+            a->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(list, a);
+        };
+        for (const auto& run : text.runs()) {
+            if (run.range.length == 0) continue;
+            const int start = offset[run.range.location];
+            const int end = offset[run.range.location + run.range.length];
+            const auto find = [&](std::string_view key) -> const std::any* {
+                const auto it = run.attributes.find(key);
+                return it == run.attributes.end() ? nullptr : &it->second;
+            };
+            if (const auto* font = find(Key::font); font && std::any_cast<UIKit::UIFont>(font)) {
+                PangoFontDescription* d = detail::newFontDescription(*std::any_cast<UIKit::UIFont>(font), false);
+                insert(pango_attr_font_desc_new(d), start, end);
+                pango_font_description_free(d);
+            }
+            const auto* link = find(Key::link);
+            if (link && spec.linkColor) {
+                insertColor(list, *spec.linkColor, spec.alpha, start, end, pango_attr_foreground_new,
+                            pango_attr_foreground_alpha_new);
+            } else if (const auto* color = find(Key::foregroundColor); color && std::any_cast<UIColor>(color)) {
+                insertColor(list, *std::any_cast<UIColor>(color), spec.alpha, start, end, pango_attr_foreground_new,
+                            pango_attr_foreground_alpha_new);
+            }
+            if (const auto* color = find(Key::backgroundColor); color && std::any_cast<UIColor>(color)) {
+                insertColor(list, *std::any_cast<UIColor>(color), spec.alpha, start, end, pango_attr_background_new,
+                            pango_attr_background_alpha_new);
+            }
+            const auto lineStyle = [&](std::string_view key) {
+                const auto* style = find(key);
+                const auto* value = style ? std::any_cast<UIKit::NSUnderlineStyle>(style) : nullptr;
+                return value ? *value : UIKit::NSUnderlineStyle::none;
+            };
+            if (const auto underline = lineStyle(Key::underlineStyle); underline != UIKit::NSUnderlineStyle::none) {
+                insert(pango_attr_underline_new(underline == UIKit::NSUnderlineStyle::thick ? PANGO_UNDERLINE_DOUBLE
+                                                                                            : PANGO_UNDERLINE_SINGLE),
+                       start, end);
+                if (const auto* color = find(Key::underlineColor); color && std::any_cast<UIColor>(color)) {
+                    const auto c = rgba(*std::any_cast<UIColor>(color));
+                    insert(pango_attr_underline_color_new(static_cast<guint16>(c.red * 65535),
+                                                          static_cast<guint16>(c.green * 65535),
+                                                          static_cast<guint16>(c.blue * 65535)),
+                           start, end);
+                }
+            }
+            if (lineStyle(Key::strikethroughStyle) != UIKit::NSUnderlineStyle::none) {
+                insert(pango_attr_strikethrough_new(TRUE), start, end);
+                if (const auto* color = find(Key::strikethroughColor); color && std::any_cast<UIColor>(color)) {
+                    const auto c = rgba(*std::any_cast<UIColor>(color));
+                    insert(pango_attr_strikethrough_color_new(static_cast<guint16>(c.red * 65535),
+                                                              static_cast<guint16>(c.green * 65535),
+                                                              static_cast<guint16>(c.blue * 65535)),
+                           start, end);
+                }
+            }
+        }
+        return list;
+    }
 
     void drawText(const TextSpec& spec, const CGRect& rect) {
         if (spec.text.empty() || rect.size.width <= 0) return;
+        // The first paragraph's style decides the alignment and line breaks of attributed text.
+        const UIKit::NSParagraphStyle* paragraph =
+            spec.attributed && spec.attributed->length() > 0
+                ? spec.attributed->attribute<UIKit::NSParagraphStyle>(Foundation::NSAttributedStringKey::paragraphStyle, 0)
+                : nullptr;
+        const auto alignment = paragraph ? paragraph->alignment : spec.alignment;
+        const bool truncates = !paragraph || paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingTail ||
+                               paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingHead ||
+                               paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingMiddle;
         TextMeasureRequest request{.text = spec.text, .font = spec.font};
         if (spec.wraps) request.maxWidth = rect.size.width;
         if (spec.maxLines > 0) request.maxLines = spec.maxLines;
@@ -298,7 +406,7 @@ private:
         pango_cairo_update_context(cr_, pc);
         PangoLayout* layout = detail::newPangoLayout(pc, request);
         pango_layout_set_width(layout, static_cast<int>(rect.size.width * PANGO_SCALE));
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_ellipsize(layout, truncates || !spec.wraps ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
         if (spec.wraps) {
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
             // Without a line limit the text fills the rectangle's height (pango's default height
@@ -308,7 +416,22 @@ private:
         } else {
             pango_layout_set_height(layout, -1);
         }
-        switch (spec.alignment) {
+        if (spec.attributed) {
+            PangoAttrList* runs = runAttributes(spec);
+            pango_layout_set_attributes(layout, runs);
+            pango_attr_list_unref(runs);
+        }
+        // The text's own first strong character sets its reading order; alignment is on the sides
+        // the view's direction gives (natural: its leading edge), whatever that order.
+        const bool rightToLeft = spec.direction == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+        const PangoDirection own = pango_find_base_dir(spec.text.data(), static_cast<int>(spec.text.size()));
+        pango_layout_set_auto_dir(layout, FALSE);
+        pango_context_set_base_dir(pc, own == PANGO_DIRECTION_RTL || (own == PANGO_DIRECTION_NEUTRAL && rightToLeft)
+                                           ? PANGO_DIRECTION_RTL
+                                           : PANGO_DIRECTION_LTR);
+        pango_layout_context_changed(layout);
+        const PangoAlignment leadingSide = rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+        switch (alignment) {
             case UIKit::NSTextAlignment::center:
                 pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
                 break;
@@ -317,11 +440,13 @@ private:
                 break;
             case UIKit::NSTextAlignment::justified:
                 pango_layout_set_justify(layout, TRUE);
-                pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+                pango_layout_set_alignment(layout, leadingSide);
                 break;
             case UIKit::NSTextAlignment::left:
-            case UIKit::NSTextAlignment::natural:
                 pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+                break;
+            case UIKit::NSTextAlignment::natural:
+                pango_layout_set_alignment(layout, leadingSide);
                 break;
         }
         int w = 0, h = 0;
@@ -343,22 +468,27 @@ private:
         if (!label.text()) return;
         const UIColor color = label.isEnabled() ? label.effectiveTextColor() : UIColor::systemGray();
         drawText({.text = *label.text(),
+                  .attributed = label.attributedText() && label.isEnabled() ? &*label.attributedText() : nullptr,
                   .font = label.effectiveFont(),
                   .color = color,
                   .alignment = label.textAlignment(),
                   .maxLines = label.numberOfLines(),
-                  .wraps = label.numberOfLines() != 1},
+                  .wraps = label.numberOfLines() != 1,
+                  .direction = label.effectiveUserInterfaceLayoutDirection()},
                  label.textDrawingRect(label.bounds()));
     }
 
     void drawTextView(const UIKit::UITextView& view) {
         drawText({.text = view.text(),
+                  .attributed = view.attributedText() ? &*view.attributedText() : nullptr,
                   .font = view.font(),
                   .color = view.textColor(),
                   .alignment = view.textAlignment(),
                   .maxLines = 0,
                   .wraps = true,
-                  .centreVertically = false},
+                  .centreVertically = false,
+                  .direction = view.effectiveUserInterfaceLayoutDirection(),
+                  .linkColor = view.tintColor()},
                  view.textFrame());
     }
 
@@ -373,17 +503,20 @@ private:
         }
         const CGRect textRect = b.insetBy(field.borderStyle() == UIKit::UITextBorderStyle::none ? 0 : 7, 0);
         const std::string shown = field.displayedText();
+        const auto direction = field.effectiveUserInterfaceLayoutDirection();
         if (!shown.empty()) {
             drawText({.text = shown,
                       .font = field.font(),
                       .color = field.textColor(),
-                      .alignment = field.textAlignment()},
+                      .alignment = field.textAlignment(),
+                      .direction = direction},
                      textRect);
         } else if (field.placeholder()) {
             drawText({.text = *field.placeholder(),
                       .font = field.font(),
                       .color = UIColor::placeholderText(),
-                      .alignment = field.textAlignment()},
+                      .alignment = field.textAlignment(),
+                      .direction = direction},
                      textRect);
         }
     }
@@ -411,7 +544,8 @@ private:
         cairo_push_group(cr_);
         if (layout.image) {
             drawImage(*layout.image, layout.imageRect,
-                      layout.imageIsTemplate ? std::optional(layout.imageTint) : std::nullopt);
+                      layout.imageIsTemplate ? std::optional(layout.imageTint) : std::nullopt,
+                      button.effectiveUserInterfaceLayoutDirection());
         }
         if (layout.title) {
             drawText({.text = *layout.title,
@@ -424,8 +558,10 @@ private:
         cairo_paint_with_alpha(cr_, layout.contentAlpha);
     }
 
-    // Draws an image into `rect`; with a tint, as a mask in that colour.
-    void drawImage(const UIKit::UIImage& image, const CGRect& rect, const std::optional<UIColor>& tint) {
+    // Draws an image into `rect`; with a tint, as a mask in that colour. A directional image is
+    // mirrored when the view that shows it lays out right to left.
+    void drawImage(const UIKit::UIImage& image, const CGRect& rect, const std::optional<UIColor>& tint,
+                   UIKit::UIUserInterfaceLayoutDirection direction) {
         if (image.isEmpty() || rect.size.width <= 0 || rect.size.height <= 0) return;
         const double scale = detail::deviceScaleOf(cr_);
         const int pw = std::max(1, static_cast<int>(std::ceil(rect.size.width * scale)));
@@ -437,6 +573,11 @@ private:
             cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
                                                 CAIRO_FORMAT_ARGB32, px.width, px.height, px.width * 4);
         cairo_save(cr_);
+        if (image.flipsForRightToLeftLayoutDirection() && direction == UIKit::UIUserInterfaceLayoutDirection::rightToLeft) {
+            cairo_translate(cr_, rect.midX(), 0);
+            cairo_scale(cr_, -1, 1);
+            cairo_translate(cr_, -rect.midX(), 0);
+        }
         cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
         cairo_clip(cr_);
         cairo_translate(cr_, rect.origin.x, rect.origin.y);

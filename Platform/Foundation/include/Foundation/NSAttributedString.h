@@ -31,6 +31,9 @@ inline constexpr std::string_view link = "NSLink";
 inline constexpr std::string_view strikethroughStyle = "NSStrikethrough";
 inline constexpr std::string_view strikethroughColor = "NSStrikethroughColor";
 inline constexpr std::string_view paragraphStyle = "NSParagraphStyle";
+inline constexpr std::string_view underlineStyle = "NSUnderline";
+inline constexpr std::string_view underlineColor = "NSUnderlineColor";
+inline constexpr std::string_view attachment = "NSAttachment";
 }  // namespace NSAttributedStringKey
 
 // Attributes by name.

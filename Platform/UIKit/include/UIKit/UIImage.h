@@ -73,7 +73,7 @@ public:
     // Returns the image `name` of the resource bundle at `bundlePath`: the image set of that name in
     // its `Assets` catalogue (a vector variant first, else the bitmap whose scale is closest to the
     // trait collection's display scale, 1 when unspecified; the set's rendering intent becomes the
-    // rendering mode), else a loose file "<name>.png" (or "@2x"/"@3x", ".jpg", ".webp", ".svg") in the
+    // rendering mode, and a set for left-to-right reading flips in right-to-left layouts), else a loose file "<name>.png" (or "@2x"/"@3x", ".jpg", ".webp", ".svg") in the
     // bundle folder. Nothing when neither exists or decodes.
     static std::optional<UIImage> named(std::string_view name, const std::filesystem::path& bundlePath,
                                         const UITraitCollection* traits = nullptr);
@@ -101,6 +101,11 @@ public:
 
     // Returns a new image with the same content and another rendering mode.
     UIImage withRenderingMode(UIImageRenderingMode mode) const;
+    // Returns whether the image is drawn mirrored in a right-to-left layout (a directional arrow or
+    // chevron); an image set marked for left-to-right reading is.
+    bool flipsForRightToLeftLayoutDirection() const;
+    // Returns a new image with the same content that is drawn mirrored in a right-to-left layout.
+    UIImage imageFlippedForRightToLeftLayoutDirection() const;
 
     // Returns whether both handles hold the same image object.
     bool isIdentical(const UIImage& other) const { return object_ == other.object_; }

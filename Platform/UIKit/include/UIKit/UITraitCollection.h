@@ -16,6 +16,13 @@
 
 namespace UIKit {
 
+// The direction a trait environment lays its content out in. Raw values as the platform numbers them.
+enum class UITraitEnvironmentLayoutDirection {
+    unspecified = -1,  // not known: resolves like left to right
+    leftToRight = 0,   // leading is the left edge
+    rightToLeft = 1,   // leading is the right edge (Arabic, Hebrew, ...)
+};
+
 // The interface style (appearance). Raw values as the platform numbers them.
 enum class UIUserInterfaceStyle {
     unspecified = 0,  // no preference: resolves like light
@@ -74,12 +81,15 @@ struct UITraitCollection {
     UIUserInterfaceSizeClass horizontalSizeClass = UIUserInterfaceSizeClass::unspecified;
     UIUserInterfaceSizeClass verticalSizeClass = UIUserInterfaceSizeClass::unspecified;
     UIUserInterfaceIdiom userInterfaceIdiom = UIUserInterfaceIdiom::unspecified;
+    UITraitEnvironmentLayoutDirection layoutDirection = UITraitEnvironmentLayoutDirection::unspecified;
 
     // Returns a trait collection with only the interface style set.
     static UITraitCollection withUserInterfaceStyle(UIUserInterfaceStyle style);
     // Returns a trait collection with only the display scale set.
     static UITraitCollection withDisplayScale(double scale);
 
+    // Returns a trait collection with only the layout direction set.
+    static UITraitCollection withLayoutDirection(UITraitEnvironmentLayoutDirection direction);
     // Returns a trait collection with only the horizontal size class set.
     static UITraitCollection withHorizontalSizeClass(UIUserInterfaceSizeClass sizeClass);
     // Returns the traits of `collections` combined in order: each specified trait of a later

@@ -77,6 +77,22 @@ struct UIViewAutoresizing {
     friend constexpr bool operator==(const UIViewAutoresizing&, const UIViewAutoresizing&) = default;
 };
 
+// The direction a view arranges its own content in. Raw values as the platform numbers them.
+enum class UIUserInterfaceLayoutDirection {
+    leftToRight = 0,  // leading is the left edge
+    rightToLeft = 1,  // leading is the right edge
+};
+
+// What a view's content means, which decides whether it follows a right-to-left layout. Raw values
+// as the platform numbers them.
+enum class UISemanticContentAttribute {
+    unspecified = 0,       // ordinary content: follows the layout direction of the view's traits
+    playback = 1,          // playback controls (play, rewind): always left to right
+    spatial = 2,           // directional controls (a map's pad, text alignment): always left to right
+    forceLeftToRight = 3,  // always left to right
+    forceRightToLeft = 4,  // always right to left
+};
+
 class UIView : public std::enable_shared_from_this<UIView> {
 public:
     UIView();
@@ -326,6 +342,24 @@ public:
     // Returns the traits the view resolves colours in: its own override, its controller's, else
     // those of its superview, its window or the main screen.
     virtual UITraitCollection traitCollection() const;
+    // Traits this view and its subtree take whatever they inherit: each specified trait replaces the
+    // inherited one (none by default). Setting them lays the tree out again, so that a new layout
+    // direction moves leading and trailing content.
+    const UITraitCollection& traitOverrides() const { return traitOverrides_; }
+    void setTraitOverrides(const UITraitCollection& overrides);
+
+    // What the view's content means for right-to-left layouts (unspecified by default). It is not
+    // inherited: it decides only how this view arranges its own content. Setting it lays the tree
+    // out again.
+    UISemanticContentAttribute semanticContentAttribute() const { return semanticContent_; }
+    void setSemanticContentAttribute(UISemanticContentAttribute attribute);
+    // Returns the direction the view arranges its immediate content in: its semantic content
+    // attribute's, or else its traits' layout direction (left to right when unspecified).
+    UIUserInterfaceLayoutDirection effectiveUserInterfaceLayoutDirection() const;
+    // Returns the direction content with `attribute` takes in an environment laid out `direction`.
+    static UIUserInterfaceLayoutDirection userInterfaceLayoutDirection(UISemanticContentAttribute attribute,
+                                                                       UITraitEnvironmentLayoutDirection direction);
+
     // Called when the traits of a view in a window changed; `previous` is what they were. The
     // traits a view first sees in a window are not a change.
     virtual void traitCollectionDidChange(const std::optional<UITraitCollection>& previous);
@@ -404,7 +438,11 @@ private:
     mutable std::unique_ptr<detail::ViewLayoutState> layout_;
     std::weak_ptr<UIViewController> owningController_;
     UIUserInterfaceStyle overrideStyle_ = UIUserInterfaceStyle::unspecified;
+    UITraitCollection traitOverrides_;
+    UISemanticContentAttribute semanticContent_ = UISemanticContentAttribute::unspecified;
     std::optional<UITraitCollection> seenTraits_;
+    // Lays the tree out again after the layout direction of this view's content may have changed.
+    void layoutDirectionMayHaveChanged();
 };
 
 }  // namespace UIKit

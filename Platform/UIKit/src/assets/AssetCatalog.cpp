@@ -214,6 +214,7 @@ std::optional<ImageAsset> AssetCatalog::parseImageSet(std::string_view text, con
     const auto properties = value->find("properties");
     if (properties != value->end() && properties->is_object()) {
         asset.renderingIntent = textMember(*properties, "template-rendering-intent");
+        asset.languageDirection = textMember(*properties, "language-direction");
     }
     if (asset.variants.empty()) return std::nullopt;
     return asset;

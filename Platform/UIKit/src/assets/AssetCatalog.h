@@ -32,6 +32,8 @@ struct ImageAsset {
     std::vector<ImageVariant> variants;
     // "template", "original" or empty when the asset leaves it to the platform.
     std::string renderingIntent;
+    // "left-to-right" when the picture reads left to right and mirrors in right-to-left layouts.
+    std::string languageDirection;
 };
 
 class AssetCatalog {

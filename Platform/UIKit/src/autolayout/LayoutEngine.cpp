@@ -40,6 +40,43 @@ Expression attributeExpression(const ItemVariables& v, NSLayoutAttribute attribu
     return Expression(0.0);
 }
 
+bool isDirectional(NSLayoutAttribute a) { return a == NSLayoutAttribute::leading || a == NSLayoutAttribute::trailing; }
+
+// The position of an attribute along an axis that runs right to left: leading is the right edge,
+// and every horizontal position counts leftwards, so a constant moves towards the trailing side
+// and an inequality keeps its meaning in reading order.
+Expression mirroredAttributeExpression(const ItemVariables& v, NSLayoutAttribute attribute) {
+    switch (attribute) {
+        case NSLayoutAttribute::leading: return -(v.left + v.width);
+        case NSLayoutAttribute::trailing: return -Expression(v.left);
+        case NSLayoutAttribute::centerX: return -(v.left + v.width * 0.5);
+        default: return attributeExpression(v, attribute);
+    }
+}
+
+// Returns the view whose immediate content a constraint between `a` and `b` arranges: the one that
+// holds the other, else their nearest common ancestor (a single item's superview).
+const UIView* arrangingView(const std::shared_ptr<UIView>& a, const std::shared_ptr<UIView>& b) {
+    if (!a) return b.get();
+    if (!b) {
+        auto parent = a->superview();
+        return parent ? parent.get() : a.get();
+    }
+    if (b->isDescendant(*a)) return a.get();
+    for (auto view = b; view; view = view->superview()) {
+        if (a->isDescendant(*view)) return view.get();
+    }
+    return nullptr;
+}
+
+// Returns whether the constraint's leading and trailing run right to left: it names one of them and
+// the view whose content it arranges lays out right to left.
+bool runsRightToLeft(const NSLayoutConstraint& c) {
+    if (!isDirectional(c.firstAttribute()) && !isDirectional(c.secondAttribute())) return false;
+    const UIView* arranging = arrangingView(c.firstItem().hierarchyView(), c.secondItem().hierarchyView());
+    return arranging && arranging->effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::rightToLeft;
+}
+
 // Turns a solver value into a frame coordinate: values within rounding of a short decimal become
 // that decimal, so 0.1 + 0.2 lays out at 0.3.
 double snap(double value) {
@@ -244,11 +281,12 @@ void LayoutEngine::setConstant(const Constraint& constraint, double constant) {
 bool LayoutEngine::addUser(const NSLayoutConstraint& c) {
     const ItemVariables* first = variablesOf(c.firstItem());
     if (!first) return false;
-    Expression expression = attributeExpression(*first, c.firstAttribute());
+    const auto position = runsRightToLeft(c) ? mirroredAttributeExpression : attributeExpression;
+    Expression expression = position(*first, c.firstAttribute());
     if (c.secondAttribute() != NSLayoutAttribute::notAnAttribute) {
         const ItemVariables* second = variablesOf(c.secondItem());
         if (!second) return false;
-        expression = expression - attributeExpression(*second, c.secondAttribute()) * c.multiplier();
+        expression = expression - position(*second, c.secondAttribute()) * c.multiplier();
     }
     expression = expression - Expression(c.constant());
     RelationalOperator op = RelationalOperator::equal;

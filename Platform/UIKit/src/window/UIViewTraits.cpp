@@ -48,7 +48,45 @@ UITraitCollection UIView::traitCollection() const {
         traits.userInterfaceStyle = controller->overrideUserInterfaceStyle();
     }
     if (overrideStyle_ != UIUserInterfaceStyle::unspecified) traits.userInterfaceStyle = overrideStyle_;
+    if (traitOverrides_ != UITraitCollection{}) traits = UITraitCollection::fromCollections({traits, traitOverrides_});
     return traits;
+}
+
+void UIView::setTraitOverrides(const UITraitCollection& overrides) {
+    if (overrides == traitOverrides_) return;
+    const bool directionChanged = overrides.layoutDirection != traitOverrides_.layoutDirection;
+    traitOverrides_ = overrides;
+    if (directionChanged) layoutDirectionMayHaveChanged();
+    updateTraitsIfNeeded();
+}
+
+void UIView::setSemanticContentAttribute(UISemanticContentAttribute attribute) {
+    if (attribute == semanticContent_) return;
+    semanticContent_ = attribute;
+    layoutDirectionMayHaveChanged();
+}
+
+UIUserInterfaceLayoutDirection UIView::userInterfaceLayoutDirection(UISemanticContentAttribute attribute,
+                                                                    UITraitEnvironmentLayoutDirection direction) {
+    switch (attribute) {
+        case UISemanticContentAttribute::unspecified:
+            return direction == UITraitEnvironmentLayoutDirection::rightToLeft
+                       ? UIUserInterfaceLayoutDirection::rightToLeft
+                       : UIUserInterfaceLayoutDirection::leftToRight;
+        case UISemanticContentAttribute::forceRightToLeft: return UIUserInterfaceLayoutDirection::rightToLeft;
+        case UISemanticContentAttribute::playback:
+        case UISemanticContentAttribute::spatial:
+        case UISemanticContentAttribute::forceLeftToRight: break;
+    }
+    return UIUserInterfaceLayoutDirection::leftToRight;
+}
+
+UIUserInterfaceLayoutDirection UIView::effectiveUserInterfaceLayoutDirection() const {
+    if (semanticContent_ != UISemanticContentAttribute::unspecified) {
+        return userInterfaceLayoutDirection(semanticContent_, UITraitEnvironmentLayoutDirection::unspecified);
+    }
+    // The direction of the tree, even for a view that keeps traits of its own for its content.
+    return userInterfaceLayoutDirection(semanticContent_, UIView::traitCollection().layoutDirection);
 }
 
 void UIView::traitCollectionDidChange(const std::optional<UITraitCollection>&) {}

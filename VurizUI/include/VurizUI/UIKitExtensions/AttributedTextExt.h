@@ -15,26 +15,19 @@
 #include "UIKit/UIColor.h"
 #include "UIKit/UIFont.h"
 #include "UIKit/UIImage.h"
+#include "UIKit/NSParagraphStyle.h"
 #include "UIKit/UILabel.h"
 
 namespace VurizUI {
 
 // The paragraph style the attributed-text helpers add under the paragraph-style attribute.
-struct ParagraphStyle {
-    double lineSpacing = 0;
-    UIKit::NSTextAlignment alignment = UIKit::NSTextAlignment::left;
-    UIKit::NSLineBreakMode lineBreakMode = UIKit::NSLineBreakMode::byTruncatingTail;
-    friend bool operator==(const ParagraphStyle&, const ParagraphStyle&) = default;
-};
+using ParagraphStyle = UIKit::NSParagraphStyle;
 
 // An inline image of attributed text, under the attachment attribute.
-struct TextAttachment {
-    UIKit::UIImage image;
-    std::optional<CoreGraphics::CGRect> bounds;  // none: the image's own bounds
-};
+using TextAttachment = UIKit::NSTextAttachment;
 
 // The attribute that holds a `TextAttachment`.
-inline constexpr std::string_view kTextAttachmentAttribute = "NSAttachment";
+inline constexpr std::string_view kTextAttachmentAttribute = Foundation::NSAttributedStringKey::attachment;
 
 struct TextAttributes {
     std::optional<UIKit::UIFont> font;
