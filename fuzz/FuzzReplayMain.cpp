@@ -20,11 +20,6 @@
 #include <system_error>
 #include <vector>
 
-struct FuzzReplayTarget {
-    std::string_view name;
-    int (*testOneInput)(const std::uint8_t* data, std::size_t size);
-};
-
 #include "FuzzReplayTargets.inc"
 
 namespace {

@@ -1,9 +1,9 @@
 // SourceLocation: where a call was made — file, line and function — filled in by the compiler at the
 // call site when `SourceLocation::current()` is a default argument.
 //
-// Used instead of std::source_location, which clang 14 cannot provide over libstdc++ 12 (the fuzz
-// build); the compiler built-ins behind it exist in every compiler we build with, so all builds log
-// the same locations. The function is the bare name the compiler gives ("run", not "void Job::run()").
+// Used instead of std::source_location: the compiler built-ins behind it exist in every compiler we
+// build with, so all builds log the same locations. The function is the bare name the compiler gives
+// ("run", not "void Job::run()").
 //
 //   void report(std::string text, SourceLocation location = SourceLocation::current());
 //   report("broke");  // location: this file, this line, the enclosing function
