@@ -243,8 +243,13 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view suiteName) {
     if (Bundle::main()->bundleIdentifier() == suiteName) return nullptr;
     const std::string name(suiteName);
     const std::string folder = FileManager::defaultManager().systemRoot() + "/AppGroups/" + name + "/Library/Preferences";
-    if (FileManager::defaultManager().createDirectory(folder)) return nullptr;
-    return storeAt(folder + "/" + name + ".plist");
+    const std::string path = folder + "/" + name + ".plist";
+    if (const std::error_code error = FileManager::defaultManager().createDirectory(folder)) {
+        record({UserDefaultsIncident::Kind::suiteUnavailable, path, {},
+                "the folder " + folder + " cannot be created: " + error.message()});
+        return nullptr;
+    }
+    return storeAt(path);
 }
 
 std::optional<PlistValue> UserDefaults::objectForKey(std::string_view key) const {

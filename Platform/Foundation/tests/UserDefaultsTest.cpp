@@ -111,8 +111,16 @@ TEST_F(UserDefaultsTest, SuitesThatCannotBeOpenedAreNull) {
         EXPECT_EQ(UserDefaults::suite(name), nullptr);
     }
     root.write("AppGroups/group.blocked", "a file where the folder belongs");
+    const std::size_t before = UserDefaults::incidents().size();
     EXPECT_EQ(UserDefaults::suite("group.blocked"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(root.pathString() + "/escape"));
+    // Only the folder that could not be created is an incident: a program may have meant to store there.
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::suiteUnavailable);
+    EXPECT_EQ(incidents.back().filePath,
+              root.pathString() + "/AppGroups/group.blocked/Library/Preferences/group.blocked.plist");
+    EXPECT_NE(incidents.back().reason.find("cannot be created"), std::string::npos) << incidents.back().reason;
 }
 
 TEST_F(UserDefaultsTest, ValuesPersistAcrossStores) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/UserDefaults.h"
 #include "WidgetKit/WidgetHost.h"
@@ -103,6 +104,9 @@ TEST_F(ActivityHost, ListsOnlyTheVisibleExitButton) {
 TEST_F(ActivityHost, RefusesBadInput) {
     const std::string attributes = write("a.json", "{}");
     const std::string state = write("s.json", R"({"labelText": "Hi"})");
+    // A state just past the cap of the app group's files (spaces after the JSON are still JSON).
+    const std::string huge = write("huge.json", R"({"labelText": "Hi"})" +
+                                                    std::string(Foundation::FileManager::appGroupFileReadLimit, ' '));
     const struct {
         const char* name;
         std::vector<std::string> arguments;
@@ -117,6 +121,10 @@ TEST_F(ActivityHost, RefusesBadInput) {
          WidgetKit::HostExitStatus::usage, "--presentation: unknown value \"huge\""},
         {"unreadable file", {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", state + ".gone"},
          WidgetKit::HostExitStatus::failure, "cannot read the content state file"},
+        {"endless attributes", {"activity", "--kind", "voiceMode", "--attributes", "/dev/zero", "--state", state},
+         WidgetKit::HostExitStatus::usage, "the attributes file /dev/zero holds more than 4194304 bytes"},
+        {"huge state", {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", huge},
+         WidgetKit::HostExitStatus::usage, "the content state file " + huge + " holds more than 4194304 bytes"},
         {"state of another activity", {"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state},
          WidgetKit::HostExitStatus::failure, "do not decode"},
         {"unknown intent", {"intent", "Nope"}, WidgetKit::HostExitStatus::usage,
@@ -161,6 +169,15 @@ TEST_F(ActivityHost, TheExitIntentFailsWhenItsFlagCannotBeStored) {
     const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
     EXPECT_EQ(run.status, WidgetKit::HostExitStatus::failure);
     EXPECT_NE(run.err.find("could not be stored in " + path), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ActivityHost, TheExitIntentFailsWhenTheAppGroupCannotBeOpened) {
+    system.breakAppGroups();  // the Preferences folder cannot be created
+    const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
+    EXPECT_EQ(run.status, WidgetKit::HostExitStatus::failure);
+    EXPECT_NE(run.err.find("its change could not be stored"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot be created"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
 }
 

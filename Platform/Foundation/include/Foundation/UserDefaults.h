@@ -38,11 +38,12 @@ struct UserDefaultsIncident {
     enum class Kind {
         keptUnreadableFile,  // the file could not be parsed: it was renamed to `keptAs`, a fresh file begun
         writeFailed,         // a change could not be written; it holds in this process until the file changes
+        suiteUnavailable,    // a suite's folder could not be created: the suite was not opened, nothing stored
     };
     Kind kind;
     std::string filePath;  // the store's file
     std::string keptAs;    // where the unreadable file now is (`keptUnreadableFile` only)
-    std::string reason;    // why the file was unreadable or the write failed
+    std::string reason;    // why the file was unreadable, the write failed or the suite could not be opened
     friend bool operator==(const UserDefaultsIncident&, const UserDefaultsIncident&) = default;
 };
 
@@ -55,7 +56,8 @@ public:
     static std::shared_ptr<UserDefaults> standard();
     // Returns the store of suite `suiteName`, or null when it cannot be opened: a name that is not
     // a valid app-group identifier (see FileManager), "NSGlobalDomain", the main bundle's own
-    // identifier, or a suite folder that cannot be created.
+    // identifier, or a suite folder that cannot be created (kept in `incidents()`, so that a program
+    // can tell that what it meant to store was not stored).
     static std::shared_ptr<UserDefaults> suite(std::string_view suiteName);
 
     // Returns the stored value, unconverted, or none.

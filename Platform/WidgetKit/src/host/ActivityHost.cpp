@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/DecodingError.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/RawValue.h"
 #include "Foundation/UserDefaults.h"
 #include "WidgetKit/WidgetHost.h"
@@ -34,13 +34,25 @@ constexpr CGFloat kExpandedMaxHeight = 160;
 
 CGFloat screenWidth(const Device& device) { return device.name == "phone2x" ? 375 : 393; }
 
+// Reads the attributes or content state file, which the caller names (a pipe or device too). They
+// are capped as the app group's files are: at most one byte past the cap is read, so an endless or
+// huge input ends the request instead of the host's memory.
 std::string readFile(const std::string& path, std::string_view what) {
+    constexpr std::size_t limit = Foundation::FileManager::appGroupFileReadLimit;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw HostFailure("cannot read the " + std::string(what) + " file " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char buffer[8192];
+    while (in && text.size() <= limit) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw HostFailure("cannot read the " + std::string(what) + " file " + path);
-    return text.str();
+    if (text.size() > limit) {
+        throw HostUsageError("the " + std::string(what) + " file " + path + " holds more than " +
+                             std::to_string(limit) + " bytes");
+    }
+    return text;
 }
 
 const ActivityConfiguration& findActivity(const std::vector<AnyWidget>& widgets, const std::string& kind) {
@@ -196,14 +208,15 @@ HostJSON answerIntent(const std::vector<AppIntents::AnyAppIntent>& intents, cons
     for (const AppIntents::AnyAppIntent& intent : intents) {
         if (intent.name() == *request.intentName) {
             // What the intent's defaults writes did besides storing is part of the answer; a change
-            // that could not be stored fails the request.
+            // that could not be stored, or a suite that could not be opened to store it, fails the
+            // request.
             const std::size_t reportedBefore = Foundation::UserDefaults::incidents().size();
             intent.performAndWait();
             const auto incidents = Foundation::UserDefaults::incidents();
             HostJSON defaults = HostJSON::array();
             for (std::size_t i = reportedBefore; i < incidents.size(); ++i) {
                 const Foundation::UserDefaultsIncident& incident = incidents[i];
-                if (incident.kind == Foundation::UserDefaultsIncident::Kind::writeFailed) {
+                if (incident.kind != Foundation::UserDefaultsIncident::Kind::keptUnreadableFile) {
                     throw HostFailure("intent " + intent.name() + ": its change could not be stored in " + incident.filePath +
                                       ": " + incident.reason);
                 }
