@@ -39,9 +39,12 @@ using IteratorHandle = std::unique_ptr<void, IteratorDeleter>;
 
 constexpr int kMaximumPropertyListDepth = 256;
 
-// The XML form cannot hold a date beyond this many seconds from the reference date (libplist turns
-// it into calendar fields); about 31 million years.
-constexpr double kLargestXMLDateSeconds = 1e15;
+// The XML form writes a date as calendar fields with a four-digit year: it holds the instants from
+// 0000-01-01T00:00:00Z up to, not including, 10000-01-01T00:00:00Z (seconds from the reference date,
+// 2001-01-01). Outside them the year is written with fewer or more digits, and reads back as another
+// date (year 10000 as 1000), or not at all.
+constexpr double kEarliestXMLDateSeconds = -63'145'526'400;
+constexpr double kEndOfXMLDateSeconds = 252'423'993'600;
 
 // Returns the one-object binary form of `node` (a copy of it becomes the top object).
 std::string binaryOf(plist_t node) {
@@ -185,8 +188,8 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
             return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
             const double seconds = payload.timeIntervalSinceReferenceDate();
-            if (format == PropertyListFormat::xml && !(std::fabs(seconds) <= kLargestXMLDateSeconds)) {
-                fail(PropertyListError::Kind::unsupportedValue, "the XML form cannot hold this date");
+            if (format == PropertyListFormat::xml && !(seconds >= kEarliestXMLDateSeconds && seconds < kEndOfXMLDateSeconds)) {
+                fail(PropertyListError::Kind::unsupportedValue, "the XML form cannot hold a date outside the years 0 to 9999");
             }
             return nodeFromObject(detail::dateObject(seconds));
         } else if constexpr (std::is_same_v<T, PlistValue::Data>) {

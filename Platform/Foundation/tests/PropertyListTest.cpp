@@ -161,6 +161,8 @@ TEST(PropertyListSerialization, KeepsDatesAndIntegersOverTheirWholeRange) {
         {"date_1800", PlistValue::date(Date::withTimeIntervalSince1970(-5364662400)), false},
         {"date_distant_future", PlistValue::date(Date::distantFuture()), false},
         {"date_distant_past", PlistValue::date(Date::distantPast()), false},
+        {"date_first_of_year_0", PlistValue::date(Date::withTimeIntervalSinceReferenceDate(-63145526400)), false},
+        {"date_last_of_year_9999", PlistValue::date(Date::withTimeIntervalSinceReferenceDate(252423993599)), false},
         {"date_fraction", PlistValue::date(Date::withTimeIntervalSinceReferenceDate(4e9 + 0.125)), true},
         {"uint64_max", PlistValue::unsignedInteger(largest), false},
         {"two_to_the_63", PlistValue::unsignedInteger(std::uint64_t{1} << 63), false},
@@ -185,7 +187,10 @@ TEST(PropertyListSerialization, KeepsDatesAndIntegersOverTheirWholeRange) {
 }
 
 TEST(PropertyListSerialization, RefusesDatesTheXMLFormCannotHold) {
-    for (const double seconds : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e16}) {
+    // Year 10000 would read back as 1000, year -1 as 1869, year 33689 as 3368, and beyond about a
+    // million years the date would be written empty and read back as 2001-01-01.
+    for (const double seconds : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e16,
+                                 252423993600.0, -63145526401.0, 1e12, 4e13, 1e15, -1e15}) {
         SCOPED_TRACE(seconds);
         const PlistValue value = PlistValue::date(Date::withTimeIntervalSinceReferenceDate(seconds));
         try {
