@@ -99,6 +99,17 @@ RenderProgress progressOnStandardError() {
     };
 }
 
+// Hands what was printed to standard output on, and reports it when that failed (a full disk, a
+// closed descriptor, a reader that went away): exit status 1 rather than success unheard.
+int finishOutput() {
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::cerr << "VurizDebugCatalogue: cannot write to standard output\n";
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int catalogueMain(int argc, char** argv) {
@@ -107,6 +118,10 @@ int catalogueMain(int argc, char** argv) {
     try {
         if (argc < 2) throw UsageError("no command");
         const std::string command = argv[1];
+        if (command == "--help" || command == "-h") {
+            std::cout << kUsage;
+            return finishOutput();
+        }
         const Arguments a = parse(argc, argv, 2);
         const auto previews = VurizUIPreviews::discoverPreviews();
         if (command == "list") {
@@ -130,7 +145,7 @@ int catalogueMain(int argc, char** argv) {
         } else {
             throw UsageError("unknown command \"" + command + "\"");
         }
-        return EXIT_SUCCESS;
+        return finishOutput();
     } catch (const UsageError& error) {
         std::cerr << "VurizDebugCatalogue: " << error.what() << "\n" << kUsage;
         return 2;

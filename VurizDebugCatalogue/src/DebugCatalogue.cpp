@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "DebugScreenPreviews/DebugScreenPreviewView.h"
@@ -15,6 +15,7 @@
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/Queue.h"
+#include "Foundation/FileManager.h"
 #include "ImageCache/ImageManager.h"
 #include "UIKit/UIImage.h"
 #include "VurizFoundation/MockAppDefaults.h"
@@ -70,6 +71,13 @@ void settle(ViewHost& host) {
     }
 }
 
+// Writes an output file whole or not at all: under a temporary name, renamed when complete.
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (const std::error_code error = Foundation::FileManager::defaultManager().writeOutputFile(bytes, path.string())) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+    }
+}
+
 void writePNG(const ViewHost& host, const std::filesystem::path& out, double scale) {
     if (out.has_parent_path()) {
         std::error_code error;
@@ -81,9 +89,7 @@ void writePNG(const ViewHost& host, const std::filesystem::path& out, double sca
 void writePNG(const UIKit::UIImagePixels& pixels, double scale, const std::filesystem::path& out) {
     const auto data = UIKit::UIImage(pixels, scale).pngData();
     if (!data) throw std::runtime_error("cannot encode " + out.string());
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data->data()), static_cast<std::streamsize>(data->size()));
-    if (!file) throw std::runtime_error("cannot write " + out.string());
+    writeFile(out, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 
 std::unique_ptr<ViewHost> previewHost(const DebugScreenPreview& preview, const RenderSettings& settings) {
@@ -134,11 +140,7 @@ std::string html(std::string_view text) {
     return out;
 }
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file) throw std::runtime_error("cannot write " + path.string());
-}
+void writeText(const std::filesystem::path& path, const std::string& text) { writeFile(path, text); }
 
 DebugScreenPreview require(const std::vector<DebugScreenPreview>& previews, std::string_view name) {
     auto found = findPreview(previews, name);

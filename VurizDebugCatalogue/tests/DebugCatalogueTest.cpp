@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,6 +97,32 @@ TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions
     EXPECT_EQ(runProgram("render 'Hello World' --device watch --out '" + out.string() + "'").status, 2);
     EXPECT_EQ(runProgram("render 'Hello World'").status, 2);
     EXPECT_EQ(runProgram("paint").status, 2);
+}
+
+TEST(DebugCatalogue, TheProgramReportsOutputItCouldNotWriteAndLeavesNoCutPicture) {
+    TemporaryFolder folder;
+    const auto errors = folder.path / "errors.txt";
+    EXPECT_EQ(runProgram("list >/dev/full", errors.string()).status, 1);
+    std::ifstream errorStream(errors);
+    const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message.find("cannot write to standard output"), std::string::npos) << message;
+
+    // The file-size limit (4 KB) cuts the picture's write short: no picture is left, not even an empty one.
+    const auto out = folder.path / "pictures" / "hello.png";
+    const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 8; exec '" + std::string(VURIZ_DEBUG_CATALOGUE_PROGRAM) +
+                                "' render 'hello world' --scale 1 --out '" + out.string() + "'\" 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(fs::is_empty(folder.path / "pictures"));
+}
+
+TEST(DebugCatalogue, HelpPrintsTheUsageOnStandardOutput) {
+    for (const std::string flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const auto run = runProgram(flag);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.output.starts_with("usage: VurizDebugCatalogue list\n")) << run.output;
+    }
 }
 
 // render-all on two registered previews (the first and the last) at the smallest scale: the pictures,

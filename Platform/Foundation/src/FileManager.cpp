@@ -144,16 +144,20 @@ std::optional<std::string> FileManager::contents(const std::string& path, std::s
     return std::move(outcome.bytes);
 }
 
-std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
+namespace {
+
+// Writes `bytes` to a temporary file beside `path` (created with `mode`, less the umask), flushed to
+// disk when `durable`, and renames it over `path`; the temporary file never outlives a failure.
+std::error_code replaceFile(std::string_view bytes, const std::string& path, mode_t mode, bool durable) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const std::string temporary = (folder / ("." + target.filename().string() + ".tmp." + std::to_string(getpid()) +
                                              "." + std::to_string(counter.fetch_add(1))))
                                       .string();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return lastError();
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
         const std::error_code error = lastError();
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -164,11 +168,39 @@ std::error_code FileManager::writeAtomically(std::string_view bytes, const std::
         ::unlink(temporary.c_str());
         return error;
     }
+    if (!durable) return {};
     if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
     return {};
+}
+
+}  // namespace
+
+std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
+    return replaceFile(bytes, path, 0600, true);
+}
+
+std::error_code FileManager::writeOutputFile(std::string_view bytes, const std::string& path) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return lastError();
+        const bool written = writeAll(fd, bytes);
+        const std::error_code error = lastError();
+        if (::close(fd) != 0 && written) return lastError();
+        return written ? std::error_code{} : error;
+    }
+    std::error_code error;
+    std::filesystem::path target(path);
+    if (std::filesystem::is_symlink(target, error)) {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+        if (error) return error;
+        target = resolved;
+    }
+    return replaceFile(bytes, target.string(), 0666, false);
 }
 
 std::size_t FileManager::removeStaleTemporaryFiles(const std::string& folder) const {

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +74,54 @@ TEST(FileManager, WritesAtomicallyWithPrivateMode) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(files.writeAtomically("x", folder.pathString() + "/missing/file.bin"));
     EXPECT_EQ(files.contents(folder.pathString() + "/missing/file.bin"), std::nullopt);
+}
+
+// A program's output file is replaced whole or not at all, with the usual permissions; a link is
+// followed and a device written directly.
+TEST(FileManager, OutputFilesAreWrittenWholeOrNotAtAll) {
+    const TestSupport::TemporaryFolder folder;
+    const FileManager& files = FileManager::defaultManager();
+    const std::string path = folder.pathString() + "/picture.png";
+    ASSERT_FALSE(files.writeOutputFile("first", path));
+    ASSERT_FALSE(files.writeOutputFile("second", path));
+    EXPECT_EQ(folder.read("picture.png"), "second");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
+
+    std::filesystem::create_symlink("picture.png", folder.path() / "latest.png");
+    ASSERT_FALSE(files.writeOutputFile("third", folder.pathString() + "/latest.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "latest.png"));
+    EXPECT_EQ(folder.read("picture.png"), "third");
+
+    EXPECT_FALSE(files.writeOutputFile("x", "/dev/null"));
+    EXPECT_EQ(files.writeOutputFile("x", "/dev/full"), std::errc::no_space_on_device);
+    EXPECT_TRUE(files.writeOutputFile("x", folder.pathString() + "/missing/picture.png"));
+    EXPECT_EQ(files.writeOutputFile("x", folder.pathString()), std::errc::is_a_directory);
+
+    // A write cut short (here by the file-size limit, in a child process) keeps the old file and
+    // leaves no other behind.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const bool failed = files.writeOutputFile(std::string(64 * 1024, 'x'), path) &&
+                            files.writeOutputFile(std::string(64 * 1024, 'x'), folder.pathString() + "/new.png");
+        ::_exit(failed ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"latest.png", "picture.png"}));
+    EXPECT_EQ(folder.read("picture.png"), "third");
 }
 
 TEST(FileManager, ReaderNeverSeesAPartialFile) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Dispatch/MainQueue.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "UserNotifications/ExtensionActivity.h"
 
@@ -55,7 +56,10 @@ struct Options {
     std::optional<std::string> requestId;
     std::optional<std::string> avatarOut;
     std::optional<std::string> input;  // none or "-": standard input
+    bool help = false;                 // -h or --help: print the usage and stop
 };
+
+constexpr std::string_view kUsageArguments = "[--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]";
 
 std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, Options& options) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -81,7 +85,7 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
             options.avatarOut = value();
             if (!options.avatarOut || options.avatarOut->empty()) return "--avatar-out needs a file name";
         } else if (argument == "-h" || argument == "--help") {
-            return "usage: [--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]";
+            options.help = true;
         } else if (argument.size() > 1 && argument.starts_with("-")) {
             return "unknown option " + argument;
         } else if (options.input) {
@@ -181,6 +185,11 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
     };
     Options options;
     if (auto problem = parseOptions(arguments, options)) return fail(HostExitStatus::usage, *problem);
+    if (options.help) {
+        out << "usage: " << programName << ' ' << kUsageArguments << '\n';
+        if (!out.flush()) return fail(HostExitStatus::failure, "cannot write the usage to standard output");
+        return HostExitStatus::success;
+    }
 
     std::optional<std::string> text;
     const std::string source = options.input && *options.input != "-" ? *options.input : "standard input";
@@ -287,10 +296,12 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         if (const auto image = provider->communicationImageData()) {
             AnyValue::Dictionary avatar{{"bytes", static_cast<std::int64_t>(image->size())}};
             if (options.avatarOut) {
-                std::ofstream file(*options.avatarOut, std::ios::binary | std::ios::trunc);
-                file.write(reinterpret_cast<const char*>(image->data()), static_cast<std::streamsize>(image->size()));
-                file.close();
-                if (!file) return fail(HostExitStatus::failure, "cannot write the avatar to " + *options.avatarOut);
+                // Whole or not at all: under a temporary name, renamed when complete.
+                const std::string_view bytes(reinterpret_cast<const char*>(image->data()), image->size());
+                if (const auto error = Foundation::FileManager::defaultManager().writeOutputFile(bytes, *options.avatarOut)) {
+                    return fail(HostExitStatus::failure,
+                                "cannot write the avatar to " + *options.avatarOut + ": " + error.message());
+                }
                 avatar["file"] = *options.avatarOut;
             }
             communication["avatar"] = avatar;

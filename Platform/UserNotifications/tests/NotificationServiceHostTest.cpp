@@ -149,5 +149,20 @@ TEST(NotificationServiceHost, BadInputExitsWithTwo) {
     }
 }
 
+TEST(NotificationServiceHost, HelpPrintsTheUsageOnStandardOutput) {
+    for (const std::string flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto status = runNotificationServiceHost(
+            [] { return std::make_shared<ScriptedExtension>(ScriptedExtension::Mode::deliverAtOnce); }, {flag}, in, out,
+            err, "host");
+        EXPECT_EQ(status, HostExitStatus::success);
+        EXPECT_EQ(out.str(), "usage: host [--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]\n");
+        EXPECT_EQ(err.str(), "");
+    }
+}
+
 }  // namespace
 }  // namespace UserNotifications

@@ -107,11 +107,13 @@ void renderToPNG(const PresentationHost& host, const std::filesystem::path& path
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32,
                                             pixels.width, pixels.height, pixels.width * 4);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+    try {
+        detail::writeSurfaceToPNG(surface, path);
+    } catch (...) {
+        cairo_surface_destroy(surface);
+        throw;
     }
+    cairo_surface_destroy(surface);
 }
 
 }  // namespace DeclarativeUI

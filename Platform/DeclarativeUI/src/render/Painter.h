@@ -36,10 +36,14 @@ class HostedUIViewNode;
 bool isDirectionalSymbol(std::string_view name);
 
 // Paints a drawing of `width` × `height` device pixels with `paint` into premultiplied ARGB pixels,
-// or into a PNG, SVG or PDF file (throws std::runtime_error when the file cannot be written).
+// or into a PNG, SVG or PDF file (throws std::runtime_error when the file cannot be written). The
+// file is made whole in memory and then written under a temporary name and renamed, so a failure
+// never leaves a cut or empty picture (FileManager::writeOutputFile).
 UIKit::UIImagePixels paintToPixels(int width, int height, const std::function<void(cairo_t*)>& paint);
 void paintToFile(const std::filesystem::path& path, ImageFormat format, int width, int height,
                  const std::function<void(cairo_t*)>& paint);
+// Writes the image surface `surface` as a PNG file at `path` the same way (throws std::runtime_error).
+void writeSurfaceToPNG(cairo_surface_t* surface, const std::filesystem::path& path);
 
 // Appends a path to the cairo context's current path.
 void addPath(cairo_t* cr, const CoreGraphics::CGPath& path);

@@ -14,6 +14,7 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/SafeAreaInset.h"
 #include "DeclarativeUI/ViewHost.h"
+#include "Foundation/FileManager.h"
 #include "UIKit/UIView.h"
 #include "core/Leaves.h"
 #include "layout/LayoutEngine.h"
@@ -658,28 +659,51 @@ UIKit::UIImagePixels paintToPixels(int width, int height, const std::function<vo
     return px;
 }
 
+namespace {
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void writePicture(const std::filesystem::path& path, cairo_status_t status, const std::string& bytes) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+    }
+    if (const std::error_code error = Foundation::FileManager::defaultManager().writeOutputFile(bytes, path.string())) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + error.message());
+    }
+}
+
+}  // namespace
+
 void paintToFile(const std::filesystem::path& path, ImageFormat format, int width, int height,
                  const std::function<void(cairo_t*)>& paint) {
+    std::string bytes;
     cairo_surface_t* s = nullptr;
     switch (format) {
         case ImageFormat::png: s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); break;
-        case ImageFormat::svg: s = cairo_svg_surface_create(path.c_str(), width, height); break;
-        case ImageFormat::pdf: s = cairo_pdf_surface_create(path.c_str(), width, height); break;
+        case ImageFormat::svg: s = cairo_svg_surface_create_for_stream(appendToString, &bytes, width, height); break;
+        case ImageFormat::pdf: s = cairo_pdf_surface_create_for_stream(appendToString, &bytes, width, height); break;
     }
     cairo_t* cr = cairo_create(s);
     paint(cr);
     cairo_destroy(cr);
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
     if (format == ImageFormat::png) {
-        status = cairo_surface_write_to_png(s, path.c_str());
+        status = cairo_surface_write_to_png_stream(s, appendToString, &bytes);
     } else {
         cairo_surface_finish(s);
         status = cairo_surface_status(s);
     }
     cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
-    }
+    writePicture(path, status, bytes);
+}
+
+void writeSurfaceToPNG(cairo_surface_t* surface, const std::filesystem::path& path) {
+    std::string bytes;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendToString, &bytes);
+    writePicture(path, status, bytes);
 }
 
 }  // namespace detail

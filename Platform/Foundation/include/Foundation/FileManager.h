@@ -59,6 +59,12 @@ public:
     // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
     // the folder). The folder must exist. The new file has mode 0600.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
+    // Writes `bytes` as a program's output file at `path` (a picture, a page): a new or regular file
+    // is written under a temporary name beside it and renamed over it when complete, so a failed
+    // write leaves the old file or none, never a cut or empty one; it gets the usual permissions
+    // (0666 less the umask) and is not flushed to disk. A symbolic link is followed to its file. A
+    // device or pipe that already exists there ("/dev/stdout") is written directly.
+    [[nodiscard]] std::error_code writeOutputFile(std::string_view bytes, const std::string& path) const;
     // Removes from `folder` the temporary files that `writeAtomically` left behind when the process
     // writing them died (their names carry the writer's process id; files of live processes stay).
     // Returns how many were removed. Stores call this when they open.
