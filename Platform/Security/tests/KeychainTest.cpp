@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <latch>
@@ -27,6 +28,15 @@ using namespace Security;
 class KeychainTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A death test's child that re-runs the program for its test (the threadsafe style) works in
+        // its parent's root, handed down in the environment: what it does is then what the parent
+        // checks, and it leaves no folder of its own (it never reaches TearDown).
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            if (const char* inherited = std::getenv(std::string(Foundation::FileManager::systemRootVariable).c_str())) {
+                root_ = inherited;
+                return;
+            }
+        }
         char pattern[] = "/tmp/vuriz-keychain-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root_ = pattern;
@@ -224,7 +234,9 @@ TEST_F(KeychainTest, StaleTemporaryFilesAreRemovedWhenTheFolderIsFirstUsed) {
 // A write that cannot finish leaves no temporary file behind: here the file-size limit stops the
 // write of a large value in a child process.
 TEST_F(KeychainTest, AFailedWriteRemovesItsTemporaryFile) {
-    ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("old")), nullptr), errSecSuccess);
+    // A death test's child that re-runs this test finds the item its parent stored.
+    const OSStatus added = SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("old")), nullptr);
+    ASSERT_TRUE(added == errSecSuccess || (added == errSecDuplicateItem && !GTEST_FLAG_GET(internal_run_death_test).empty()));
     const SecData large(64 * 1024, 0x5a);
     EXPECT_EXIT(
         {
