@@ -1,0 +1,28 @@
+// Fuzzes a vector animation file as the kit loads one: its own checks of the JSON (the image assets
+// must stay beside the file), then the renderer's parser, the animation's frame rate, length, size
+// and markers, and a small rendering of its first, middle and last frames. Nothing may crash, leak
+// or hang, and a loaded animation must give finite, non-negative timing.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.hpp"
+#include "VurizUI/UIKitViews/VectorAnimation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto animation =
+        VurizUI::VectorAnimation::fromJSON(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+    if (!animation) return 0;
+    const double frameRate = animation->frameRate();
+    const double endFrame = animation->endFrame();
+    const double duration = animation->duration();
+    if (!std::isfinite(endFrame) || endFrame < 0 || !std::isfinite(duration) || duration < 0) {
+        VurizFuzz::fail("an animation has no finite timing",
+                        std::to_string(frameRate) + " frames/s, end " + std::to_string(endFrame));
+    }
+    (void)animation->size();
+    for (const auto& marker : animation->markers()) (void)animation->marker(marker.name);
+    for (const double frame : {0.0, endFrame / 2, endFrame}) (void)animation->render(frame, 12, 12);
+    return 0;
+}
