@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 
 #include "AppAnalytics/AppAnalytics.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/ProcessInfo.h"
+#include "UIKit/UIApplication.h"
 #include "HTTP/Testing/TestServer.h"
 #include "VurizAnalytics/Testing/FixedSamplingRandomSource.hpp"
 #include "VurizEnvironment/EnvVal.hpp"
@@ -93,6 +95,31 @@ TEST_F(SegmentAnalyticsClientTest, InstallsItsStepsInOrderAndStartsAtOnceWhenAsk
     EXPECT_TRUE(std::dynamic_pointer_cast<AdvertisingIdPlugin>(steps[3]));
     EXPECT_TRUE(std::dynamic_pointer_cast<AppAnalytics::PipelineDestination>(steps[5]));
     EXPECT_TRUE(client->analytics()->isRunning());
+}
+
+TEST_F(SegmentAnalyticsClientTest, ApplicationLifecycleEventsFollowTheSwitch) {
+    struct Case {
+        ApplicationLifecycleEvents lifecycle;
+        std::size_t atStart;                 // installed and opened
+        std::vector<std::string> afterwards;  // as the application moves to the background and back
+    };
+    const Case cases[] = {
+        {ApplicationLifecycleEvents::track, 2, {"Application Backgrounded", "Application Opened"}},
+        {ApplicationLifecycleEvents::ignore, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.atStart);
+        std::filesystem::remove_all(root.pathString() + "/pipeline");
+        UIKit::UIApplicationTestScope application;
+        recorder = std::make_shared<testing::RecordingDestination>();
+        auto client = make({.trackApplicationLifecycleEvents = c.lifecycle});
+        EXPECT_EQ(client->analytics()->queuedEventCount(), c.atStart);
+        UIKit::UIApplication::shared().setApplicationState(UIKit::UIApplicationState::background);
+        UIKit::UIApplication::shared().setApplicationState(UIKit::UIApplicationState::active);
+        std::vector<std::string> names;
+        for (const auto& event : recorder->events()) names.push_back(event.event.value_or(""));
+        EXPECT_EQ(names, c.afterwards);
+    }
 }
 
 TEST_F(SegmentAnalyticsClientTest, CleansSamplesAndEnrichesEvents) {

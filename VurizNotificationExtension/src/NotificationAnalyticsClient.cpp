@@ -55,18 +55,22 @@ std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(const No
     options.startProcessing = configuration.startProcessingImmediately ? VurizAnalytics::ProcessingStart::immediately
                                                                        : VurizAnalytics::ProcessingStart::whenReady;
     options.addsFirebaseIntegrations = VurizAnalytics::AppAnalyticsIntegration::omit;
-    options.adjustConfiguration = [](EventPipeline::Configuration& pipeline) {
+    const bool global = configuration.market == VurizEnvironment::Market::global;
+    options.adjustConfiguration = [global](EventPipeline::Configuration& pipeline) {
+        // The variables stand in for the global collector; the China collector is a service key.
         const auto& process = Foundation::ProcessInfo::processInfo();
-        if (auto host = process.environmentValue(analyticsAPIHostVariable)) {
+        if (auto host = process.environmentValue(analyticsAPIHostVariable); host && global) {
             pipeline.apiHost = *host;
             pipeline.defaultSettings = EventPipeline::defaultSettings(*host);
         }
-        if (auto host = process.environmentValue(analyticsCDNHostVariable)) pipeline.cdnHost = *host;
+        if (auto host = process.environmentValue(analyticsCDNHostVariable); host && global) pipeline.cdnHost = *host;
         pipeline.flushInterval = std::chrono::milliseconds(0);  // the service flushes after every event
         pipeline.requestTimeout = 10;
+        // Each write key keeps its own queue, identity and settings: an event never leaves under the
+        // key (and to the collector) of a market other than the one it was tracked in.
         const std::string bundle = Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
-        pipeline.storageDirectory =
-            Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" + bundle + "/EventPipeline";
+        pipeline.storageDirectory = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" + bundle +
+                                    "/EventPipeline/" + EventPipeline::storageFolderName(pipeline.writeKey);
         pipeline.logHandler = [](EventPipeline::LogLevel level, const std::string& message) {
             if (level == EventPipeline::LogLevel::warning || level == EventPipeline::LogLevel::error) {
                 std::cerr << "analytics: " << message << '\n';

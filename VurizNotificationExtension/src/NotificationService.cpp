@@ -154,7 +154,8 @@ void NotificationService::didReceive(std::shared_ptr<const UNNotificationRequest
 Dispatch::Duration NotificationService::avatarTimeout() const {
     const auto deadline = timeLimitDeadline();
     if (!deadline) return maximumAvatarTimeout;
-    const auto left = *deadline - Dispatch::MonotonicClock::now() - avatarTimeLimitReserve;
+    // The time of the main queue's scheduler: the monotonic clock the system's deadline is on.
+    const auto left = *deadline - dependencies_.mainQueue->scheduler()->now() - avatarTimeLimitReserve;
     return std::clamp<Dispatch::Duration>(left, Dispatch::Duration::zero(), maximumAvatarTimeout);
 }
 

@@ -286,12 +286,12 @@ TEST_F(NotificationServiceTest, AvatarDownloadLeavesRoomBeforeTheTimeLimit) {
     struct Case {
         const char* name;
         std::optional<Dispatch::Duration> limitFromNow;
-        Dispatch::Duration atMost;
+        Dispatch::Duration timeout;  // what is left at the rebuild, 200 ms later, less the reserve
     };
     const Case cases[] = {
         {"noLimitAnnounced", std::nullopt, maximumAvatarTimeout},
         {"longLimit", 30s, maximumAvatarTimeout},
-        {"shortLimit", 2s, 1s},  // the manual clock does not move the real one
+        {"shortLimit", 2s, 800ms},
         {"limitAlmostReached", 500ms, 0ms},
     };
     for (const auto& c : cases) {
@@ -299,12 +299,11 @@ TEST_F(NotificationServiceTest, AvatarDownloadLeavesRoomBeforeTheTimeLimit) {
         avatarRequests.clear();
         deliveries.clear();
         auto service = makeService();
-        if (c.limitFromNow) service->setTimeLimitDeadline(Dispatch::MonotonicClock::now() + *c.limitFromNow);
+        if (c.limitFromNow) service->setTimeLimitDeadline(scope.scheduler().now() + *c.limitFromNow);
         service->didReceive(makeRequest(kChat), handler());
         advance(200ms);
         ASSERT_EQ(avatarRequests.size(), 1u);
-        EXPECT_LE(avatarRequests[0].second, c.atMost);
-        EXPECT_GE(avatarRequests[0].second, c.atMost - 100ms);
+        EXPECT_EQ(avatarRequests[0].second, c.timeout);
         EXPECT_EQ(deliveries.size(), 1u);
     }
 }

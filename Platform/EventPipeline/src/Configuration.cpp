@@ -1,5 +1,6 @@
 #include "EventPipeline/Configuration.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "Foundation/UUID.h"
@@ -9,6 +10,18 @@ namespace EventPipeline {
 
 std::string RandomAnonymousIdGenerator::nextAnonymousId() {
     return detail::randomUUID();
+}
+
+std::string storageFolderName(std::string_view writeKey) {
+    // A 64-bit FNV-1a hash in hexadecimal.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : writeKey) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(hash));
+    return out;
 }
 
 Settings defaultSettings(std::string_view apiHost) {

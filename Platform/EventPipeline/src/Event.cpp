@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "Foundation/JSONSerialization.h"
+
 namespace EventPipeline {
 
 using Foundation::AnyValue;
@@ -113,6 +115,8 @@ AnyValue::Dictionary Event::toJSON() const {
     if (!integrations.isAbsent()) json["integrations"] = integrations;
     return json;
 }
+
+std::string Event::jsonText() const { return Foundation::JSONSerialization::string(AnyValue(toJSON())); }
 
 std::optional<Event> Event::fromJSON(const AnyValue& json) {
     auto typeName = text(json, "type");

@@ -1,18 +1,15 @@
 #include "EventQueue.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
+#include <limits>
 
 namespace EventPipeline::detail {
 
@@ -20,74 +17,98 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kOpenSuffix = ".open";
-constexpr std::string_view kBatchSuffix = ".batch";
+constexpr int kNameAttempts = 16;
 
-std::string fileName(std::uint64_t sequence, std::string_view suffix) {
-    char digits[21];
-    std::snprintf(digits, sizeof digits, "%016llu", static_cast<unsigned long long>(sequence));
-    return std::string(digits) + std::string(suffix);
+std::string describe(int error) { return std::strerror(error); }
+
+// Returns whether `fd` is still the file at `path` (not renamed or removed by another process).
+bool isStillAt(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-std::optional<std::uint64_t> sequenceOf(const std::string& name, std::string_view suffix) {
-    if (!name.ends_with(suffix) || name.size() == suffix.size()) return std::nullopt;
-    std::uint64_t value = 0;
-    const char* end = name.data() + name.size() - suffix.size();
-    auto [ptr, ec] = std::from_chars(name.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+// Locks `fd` for this process without waiting; returns whether it got the lock.
+bool tryLock(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return false;
     }
     return true;
 }
 
-std::size_t countLines(const std::string& path) {
-    auto lines = EventQueue::readLines(path);
-    return lines ? lines->size() : 0;
+// Renames `from` to `to` unless `to` exists; returns 0 or the errno value.
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link fails when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+std::optional<std::string> readAll(int fd) {
+    std::string text;
+    char buffer[64 * 1024];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
 
-EventQueue::EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync)
-    : directory_(std::move(directory)), limits_(limits), log_(std::move(log)), deferSync_(std::move(deferSync)) {
-    std::error_code ec;
-    fs::create_directories(directory_, ec);
-    // Open batches of an earlier process are closed as they are: their last line may be torn, and
-    // appending after it would glue a new event onto it.
-    std::vector<std::pair<std::uint64_t, fs::path>> leftovers;
-    for (const auto& entry : fs::directory_iterator(directory_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (auto sequence = sequenceOf(name, kOpenSuffix)) {
-            leftovers.emplace_back(*sequence, entry.path());
-        } else if (auto batch = sequenceOf(name, kBatchSuffix)) {
-            closed_[*batch] = Closed{static_cast<std::uint64_t>(entry.file_size(ec)), 0};
-        }
+// Claim -----------------------------------------------------------------------------------------
+
+EventQueue::Claim::Claim(Claim&& other) noexcept
+    : batch_(std::move(other.batch_)), fd_(std::exchange(other.fd_, -1)), text_(std::move(other.text_)),
+      records_(std::move(other.records_)), skipped_(other.skipped_) {}
+
+EventQueue::Claim& EventQueue::Claim::operator=(Claim&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        batch_ = std::move(other.batch_);
+        fd_ = std::exchange(other.fd_, -1);
+        text_ = std::move(other.text_);
+        records_ = std::move(other.records_);
+        skipped_ = other.skipped_;
     }
-    for (const auto& [sequence, path] : leftovers) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        fs::rename(path, fs::path(directory_) / fileName(sequence, kBatchSuffix), ec);
-        if (!ec) closed_[sequence] = Closed{static_cast<std::uint64_t>(fs::file_size(fs::path(directory_) / fileName(sequence, kBatchSuffix), ec)), 0};
+    return *this;
+}
+
+EventQueue::Claim::~Claim() {
+    if (fd_ >= 0) ::close(fd_);  // releases the lock
+}
+
+// Start -----------------------------------------------------------------------------------------
+
+EventQueue::EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync,
+                       std::shared_ptr<QueueFileSystem> files)
+    : directory_(std::move(directory)),
+      limits_(limits),
+      log_(std::move(log)),
+      deferSync_(std::move(deferSync)),
+      files_(files ? std::move(files) : posixQueueFileSystem()),
+      random_(std::random_device{}()) {
+    if (const int error = files_->createDirectories(directory_)) {
+        log_(true, "cannot create the queue folder " + directory_ + ": " + describe(error));
+        return;
     }
-    if (!leftovers.empty()) syncDirectory(directory_);
-    for (auto& [sequence, closed] : closed_) {
-        closed.events = countLines((fs::path(directory_) / fileName(sequence, kBatchSuffix)).string());
-        closedBytes_ += closed.bytes;
-    }
-    if (!closed_.empty()) nextSequence_ = closed_.rbegin()->first + 1;
-    enforceCapLocked();
+    scan();
 }
 
 EventQueue::~EventQueue() {
@@ -95,34 +116,162 @@ EventQueue::~EventQueue() {
     closeLocked();
 }
 
-bool EventQueue::append(std::string_view line) {
-    const std::uint64_t size = line.size() + 1;
-    std::lock_guard lock(mutex_);
-    if (size > limits_.batchBytes) return false;
-    if (openFd_ >= 0 && (openEvents_ >= limits_.batchEvents || openBytes_ + size > limits_.batchBytes)) closeLocked();
-    if (openFd_ < 0) {
-        openSequence_ = nextSequence_++;
-        const auto path = fs::path(directory_) / fileName(openSequence_, kOpenSuffix);
-        openFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (openFd_ < 0) {
-            log_(true, "cannot open the queue file " + path.string());
-            return false;
+std::string EventQueue::pathOf(const BatchName& name) const { return directory_ + "/" + batchFileName(name); }
+
+std::string EventQueue::newTag() {
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(random_()));
+    return tag;
+}
+
+void EventQueue::scan() {
+    std::error_code ec;
+    std::size_t foreign = 0;
+    std::uint64_t highest = 0;
+    bool any = false;
+    std::vector<std::pair<BatchName, std::string>> orphans;
+    for (const auto& entry : fs::directory_iterator(directory_, ec)) {
+        const std::string fileName = entry.path().filename().string();
+        const auto name = parseBatchName(fileName);
+        std::error_code statusError;
+        if (!name || !entry.is_regular_file(statusError) || entry.is_symlink(statusError)) {
+            ++foreign;
+            continue;
         }
+        highest = std::max(highest, name->sequence);
+        any = true;
+        const std::string path = entry.path().string();
+        if (name->state == BatchState::open) {
+            orphans.emplace_back(*name, path);
+            continue;
+        }
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        const auto text = readAll(fd);
+        ::close(fd);
+        if (!text) continue;
+        std::size_t events = 0;
+        forEachRecord(*text, name->format, Writer::other, [&](std::string_view) { ++events; });
+        addClosedLocked(Batch{*name, path, Writer::other}, text->size(), events);
+    }
+    if (foreign > 0) {
+        log_(false, "the queue folder holds " + std::to_string(foreign) + " entries that are not its batches; they are left alone");
+    }
+    for (const auto& [name, path] : orphans) adoptOrphan(name, path);
+    if (!orphans.empty()) syncDirectory(directory_);
+    if (any) {
+        nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1;
+    }
+    std::lock_guard lock(mutex_);
+    enforceCapLocked();
+}
+
+// Closes the open batch of a process that is gone; one that a running process holds is left alone.
+void EventQueue::adoptOrphan(const BatchName& name, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    if (!tryLock(fd) || !isStillAt(fd, path)) {
+        ::close(fd);
+        return;
+    }
+    const auto text = readAll(fd);
+    if (!text || text->empty()) {
+        if (text) ::unlink(path.c_str());
+        ::close(fd);
+        return;
+    }
+    ::fsync(fd);
+    BatchName closedName = name;
+    closedName.state = BatchState::closed;
+    const std::string closedPath = pathOf(closedName);
+    if (const int error = renameWithoutReplacing(path, closedPath)) {
+        log_(true, "cannot close the queue file " + path + " left by an earlier process: " + describe(error));
+        ::close(fd);
+        return;
+    }
+    std::size_t events = 0;
+    forEachRecord(*text, name.format, Writer::other, [&](std::string_view) { ++events; });
+    ::close(fd);
+    std::lock_guard lock(mutex_);
+    addClosedLocked(Batch{closedName, closedPath, Writer::other}, text->size(), events);
+}
+
+void EventQueue::addClosedLocked(Batch batch, std::uint64_t bytes, std::size_t events) {
+    Key key{batch.name.sequence, batch.name.tag};
+    closedBytes_ += bytes;
+    closed_[std::move(key)] = Closed{std::move(batch), bytes, events};
+}
+
+// Appending -------------------------------------------------------------------------------------
+
+std::uint64_t EventQueue::takeSequenceLocked() {
+    const std::uint64_t sequence = nextSequence_;
+    if (sequence == std::numeric_limits<std::uint64_t>::max()) {
+        if (!sequenceExhausted_) {
+            log_(true, "the queue's batch numbers are used up; new batches keep the last one, told apart by their tags");
+            sequenceExhausted_ = true;
+        }
+    } else {
+        ++nextSequence_;
+    }
+    return sequence;
+}
+
+EventQueue::AppendResult EventQueue::openLocked() {
+    const std::uint64_t sequence = takeSequenceLocked();
+    int lastError = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        BatchName name{sequence, newTag(), RecordFormat::checksummed, BatchState::open};
+        const std::string path = pathOf(name);
+        const int fd = files_->createExclusive(path);
+        if (fd == -EEXIST) continue;
+        if (fd < 0) {
+            lastError = -fd;
+            break;
+        }
+        // Another process starting up may have taken the empty file for one left behind.
+        if (!tryLock(fd) || !isStillAt(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        openFd_ = fd;
+        openName_ = std::move(name);
         openEvents_ = 0;
         openBytes_ = 0;
+        openSize_ = 0;
+        return {};
     }
-    std::string buffer;
-    buffer.reserve(size);
-    buffer.append(line);
-    buffer.push_back('\n');
-    if (!writeAll(openFd_, buffer)) {
-        log_(true, "cannot write to the event queue; the event is lost");
-        return false;
+    return {AppendResult::Status::failed, "cannot create a queue file in " + directory_ + ": " + describe(lastError)};
+}
+
+EventQueue::AppendResult EventQueue::append(std::string_view json) {
+    const std::uint64_t size = json.size() + 1;
+    if (size > limits_.batchBytes) return {AppendResult::Status::tooLarge, {}};
+    const std::string line = encodeRecord(json);
+    std::lock_guard lock(mutex_);
+    if (openFd_ >= 0 && (openEvents_ >= limits_.batchEvents || openSize_ + size > limits_.batchBytes)) closeLocked();
+    if (openFd_ < 0) {
+        if (auto opened = openLocked(); opened.status != AppendResult::Status::queued) return opened;
+    }
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        const long n = files_->write(openFd_, rest);
+        if (n > 0) {
+            rest.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        const int error = n < 0 ? static_cast<int>(-n) : EIO;
+        // Never leave a torn record for the next one to be glued onto: cut the file back to its last
+        // whole record, or, when even that fails, close the batch so that the next record starts a new
+        // file (the torn line is then its last, and skipped when read).
+        if (rest.size() != line.size() && files_->truncate(openFd_, openBytes_) != 0) closeLocked();
+        return {AppendResult::Status::failed, "cannot write to the queue file " + batchFileName(openName_) + ": " + describe(error)};
     }
     ++openEvents_;
-    openBytes_ += size;
+    openBytes_ += line.size();
+    openSize_ += size;
     if (openEvents_ >= limits_.batchEvents) closeLocked();
-    return true;
+    return {};
 }
 
 void EventQueue::closeOpenBatch() {
@@ -132,21 +281,35 @@ void EventQueue::closeOpenBatch() {
 
 void EventQueue::closeLocked() {
     if (openFd_ < 0) return;
+    const std::string from = pathOf(openName_);
+    if (openEvents_ == 0) {
+        ::unlink(from.c_str());
+        ::close(openFd_);
+        openFd_ = -1;
+        return;
+    }
+    BatchName name = openName_;
+    name.state = BatchState::closed;
+    std::string to = pathOf(name);
+    int error = renameWithoutReplacing(from, to);
+    for (int attempt = 0; error == EEXIST && attempt < kNameAttempts; ++attempt) {
+        name.tag = newTag();
+        to = pathOf(name);
+        error = renameWithoutReplacing(from, to);
+    }
+    // The lock is held until the file has its closed name: no process starting meanwhile takes it.
     ::close(openFd_);
     openFd_ = -1;
-    const auto from = fs::path(directory_) / fileName(openSequence_, kOpenSuffix);
-    const auto to = fs::path(directory_) / fileName(openSequence_, kBatchSuffix);
-    std::error_code ec;
-    if (openEvents_ == 0) {
-        fs::remove(from, ec);
+    const std::uint64_t bytes = openBytes_;
+    const unsigned events = openEvents_;
+    openEvents_ = 0;
+    openBytes_ = 0;
+    openSize_ = 0;
+    if (error != 0) {
+        log_(true, "cannot close the queue file " + from + ": " + describe(error));
         return;
     }
-    fs::rename(from, to, ec);
-    if (ec) {
-        log_(true, "cannot close the queue file " + from.string() + ": " + ec.message());
-        return;
-    }
-    auto sync = [file = to.string(), directory = directory_] {
+    auto sync = [file = to, directory = directory_] {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {  // gone when it was already sent
             ::fsync(fd);
@@ -159,18 +322,14 @@ void EventQueue::closeLocked() {
     } else {
         sync();
     }
-    closed_[openSequence_] = Closed{openBytes_, openEvents_};
-    closedBytes_ += openBytes_;
-    openEvents_ = 0;
-    openBytes_ = 0;
+    addClosedLocked(Batch{name, to, Writer::trusted}, bytes, events);
     enforceCapLocked();
 }
 
 void EventQueue::enforceCapLocked() {
     while (closedBytes_ > limits_.queueBytes && !closed_.empty()) {
         auto oldest = closed_.begin();
-        std::error_code ec;
-        fs::remove(fs::path(directory_) / fileName(oldest->first, kBatchSuffix), ec);
+        ::unlink(oldest->second.batch.path.c_str());
         closedBytes_ -= oldest->second.bytes;
         log_(true, "the event queue is over its limit of " + std::to_string(limits_.queueBytes) +
                        " bytes: dropped its oldest batch of " + std::to_string(oldest->second.events) + " events");
@@ -178,29 +337,53 @@ void EventQueue::enforceCapLocked() {
     }
 }
 
-void EventQueue::syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+// Sending ---------------------------------------------------------------------------------------
 
 std::vector<EventQueue::Batch> EventQueue::closedBatches() const {
     std::lock_guard lock(mutex_);
     std::vector<Batch> result;
     result.reserve(closed_.size());
-    for (const auto& [sequence, closed] : closed_) {
-        result.push_back(Batch{sequence, (fs::path(directory_) / fileName(sequence, kBatchSuffix)).string()});
-    }
+    for (const auto& [key, closed] : closed_) result.push_back(closed.batch);
     return result;
 }
 
-void EventQueue::remove(const Batch& batch) {
+std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
+    const auto forget = [&] {
+        std::lock_guard lock(mutex_);
+        const auto found = closed_.find(Key{batch.name.sequence, batch.name.tag});
+        if (found == closed_.end() || found->second.batch.path != batch.path) return;
+        closedBytes_ -= found->second.bytes;
+        closed_.erase(found);
+    };
+    Claim claim;
+    claim.batch_ = batch;
+    claim.fd_ = ::open(batch.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (claim.fd_ < 0) {
+        if (errno == ENOENT) forget();  // sent by another process
+        return std::nullopt;
+    }
+    if (!tryLock(claim.fd_)) return std::nullopt;  // another process is sending it
+    if (!isStillAt(claim.fd_, batch.path)) {
+        forget();
+        return std::nullopt;
+    }
+    auto text = readAll(claim.fd_);
+    if (!text) return std::nullopt;
+    claim.text_ = std::move(*text);
+    claim.skipped_ = forEachRecord(claim.text_, batch.name.format, batch.writer,
+                                   [&](std::string_view json) { claim.records_.push_back(json); });
+    if (claim.skipped_ > 0) {
+        log_(true, "skipped " + std::to_string(claim.skipped_) + " damaged records of the queue file " +
+                       batchFileName(batch.name) + "; its " + std::to_string(claim.records_.size()) + " others are sent");
+    }
+    return claim;
+}
+
+void EventQueue::remove(Claim claim) {
+    ::unlink(claim.batch_.path.c_str());
     std::lock_guard lock(mutex_);
-    auto found = closed_.find(batch.sequence);
-    if (found == closed_.end()) return;
-    std::error_code ec;
-    fs::remove(batch.path, ec);
+    const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
+    if (found == closed_.end() || found->second.batch.path != claim.batch_.path) return;
     closedBytes_ -= found->second.bytes;
     closed_.erase(found);
 }
@@ -208,25 +391,8 @@ void EventQueue::remove(const Batch& batch) {
 std::size_t EventQueue::eventCount() const {
     std::lock_guard lock(mutex_);
     std::size_t count = openEvents_;
-    for (const auto& [sequence, closed] : closed_) count += closed.events;
+    for (const auto& [key, closed] : closed_) count += closed.events;
     return count;
-}
-
-std::optional<std::vector<std::string>> EventQueue::readLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string contents = buffer.str();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = contents.find('\n'); end != std::string::npos; end = contents.find('\n', start)) {
-        std::string_view line(contents.data() + start, end - start);
-        if (!line.empty() && nlohmann::json::accept(line)) lines.emplace_back(line);
-        start = end + 1;
-    }
-    // What follows the last newline is a line cut short: skipped.
-    return lines;
 }
 
 }  // namespace EventPipeline::detail

@@ -1,24 +1,38 @@
-// EventQueue: the pipeline's durable queue of events, as batch files in one folder.
+// EventQueue: the pipeline's durable queue of events, as batch files in one folder that several
+// processes may share (QueueRecord.h gives the names and the record format).
 //
-// Events are appended, one JSON line each with a single write, to the open batch "<n>.open"; the
-// line is in the file (the kernel's copy survives the process being killed) when `append` returns.
-// A batch is closed when it reaches its event or byte limit, or when the pipeline sends: the file is
-// renamed to "<n>.batch", then it and the folder are synced to disk by a job handed to `deferSync`
-// (so the caller appending does not wait for the disk), or at once when there is none. Closed batches are read oldest
-// first; a line that is cut short or not JSON (the last line of a killed process) is skipped, never
-// a reason to drop the file. Open batches left by an earlier process are closed at start, never
-// appended to. Beyond the byte cap the oldest closed batches are removed, with a log line.
-// Thread-safe.
+// Each record is appended with a single write to this queue's open batch; it is in the file (the
+// kernel's copy survives the process being killed) when `append` returns. A write that stops short
+// is cut back to the last whole record, and the event reported as not queued with its cause. A batch
+// is closed when it reaches its event or byte limit, or when the pipeline sends: renamed to its
+// closed name (never over another file), then synced to disk by a job handed to `deferSync`, or at
+// once when there is none.
+//
+// Processes never take each other's files: a new batch is created under a name no other file has
+// (exclusive creation; the random tag keeps processes apart), and each process holds a lock on the
+// open batch it fills and on the closed batch it sends. At start, the open batches of processes that
+// are gone (unlocked) are closed as they are, never appended to; those of running processes are
+// left alone. Closed batches are sent oldest first, each by one process at a time; a damaged record
+// (torn, failing its checksum, or not one JSON object) is skipped and counted, never a reason to drop
+// the batch. Names that are not the queue's own, and anything that is not a regular file, are
+// ignored. Sequence numbers never wrap: once the last one is reached, new batches keep it, apart by
+// their tags. Beyond the byte cap the oldest closed batches are removed, with a log line. Thread-safe.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "QueueFileSystem.h"
+#include "QueueRecord.h"
 
 namespace EventPipeline::detail {
 
@@ -26,59 +40,109 @@ class EventQueue {
 public:
     struct Limits {
         unsigned batchEvents = 100;
-        std::uint64_t batchBytes = 500 * 1024;  // of the lines of one batch
+        std::uint64_t batchBytes = 500 * 1024;  // of the JSON texts of one batch
         std::uint64_t queueBytes = 32ull * 1024 * 1024;
     };
     using Log = std::function<void(bool warning, const std::string& message)>;
     // Runs a job that syncs a closed batch to disk, elsewhere.
     using DeferSync = std::function<void(std::function<void()> job)>;
 
-    // A closed batch: its sequence number and file.
-    struct Batch {
-        std::uint64_t sequence = 0;
-        std::string path;
+    // What became of an event handed to `append`.
+    struct AppendResult {
+        enum class Status {
+            queued,    // its record is in the open batch
+            tooLarge,  // it alone exceeds a batch
+            failed,    // the disk refused it; `problem` says why
+        };
+        Status status = Status::queued;
+        std::string problem;
     };
 
-    EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync = nullptr);
+    // A closed batch: its name and file, and whether this queue wrote it.
+    struct Batch {
+        BatchName name;
+        std::string path;
+        Writer writer = Writer::other;
+    };
+
+    // A closed batch this process sends: its lock is held, and its records read, until it is
+    // removed or released (destroyed).
+    class Claim {
+    public:
+        Claim(const Claim&) = delete;
+        Claim& operator=(const Claim&) = delete;
+        Claim(Claim&& other) noexcept;
+        Claim& operator=(Claim&& other) noexcept;
+        ~Claim();
+        const Batch& batch() const { return batch_; }
+        // The JSON texts of the records that count, in order (views into the file's text).
+        const std::vector<std::string_view>& records() const { return records_; }
+        // How many lines were skipped as damaged.
+        std::size_t skipped() const { return skipped_; }
+
+    private:
+        friend class EventQueue;
+        Claim() = default;
+        Batch batch_;
+        int fd_ = -1;
+        std::string text_;
+        std::vector<std::string_view> records_;
+        std::size_t skipped_ = 0;
+    };
+
+    EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync = nullptr,
+               std::shared_ptr<QueueFileSystem> files = nullptr);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
     EventQueue& operator=(const EventQueue&) = delete;
 
-    // Appends one event line (without its newline). Returns false, queuing nothing, when the line
-    // alone exceeds a batch or cannot be written.
-    bool append(std::string_view line);
+    // Appends the record of one event, given as its JSON text.
+    AppendResult append(std::string_view json);
     // Closes the open batch if it holds anything.
     void closeOpenBatch();
     // Returns the closed batches, oldest first.
     std::vector<Batch> closedBatches() const;
-    // Removes a closed batch (nothing when it is already gone).
-    void remove(const Batch& batch);
+    // Claims a closed batch for sending and reads it; none when another process is sending it, or
+    // when it is gone (it is then forgotten).
+    std::optional<Claim> claim(const Batch& batch);
+    // Removes a claimed batch once it has been delivered (or refused for good).
+    void remove(Claim claim);
     // Returns the events in closed batches plus those in the open one.
     std::size_t eventCount() const;
 
-    // Returns the complete JSON lines of a batch file, in order; none when it cannot be read.
-    static std::optional<std::vector<std::string>> readLines(const std::string& path);
-
 private:
+    struct Closed {
+        Batch batch;
+        std::uint64_t bytes = 0;
+        std::size_t events = 0;
+    };
+    using Key = std::pair<std::uint64_t, std::string>;  // sequence, tag: oldest first
+
+    void scan();
+    void adoptOrphan(const BatchName& name, const std::string& path);
+    void addClosedLocked(Batch batch, std::uint64_t bytes, std::size_t events);
+    AppendResult openLocked();
     void closeLocked();
     void enforceCapLocked();
-    static void syncDirectory(const std::string& directory);
+    std::uint64_t takeSequenceLocked();
+    std::string newTag();
+    std::string pathOf(const BatchName& name) const;
 
     std::string directory_;
     Limits limits_;
     Log log_;
     DeferSync deferSync_;
+    std::shared_ptr<QueueFileSystem> files_;
     mutable std::mutex mutex_;
+    std::mt19937_64 random_;
     std::uint64_t nextSequence_ = 1;
+    bool sequenceExhausted_ = false;
     int openFd_ = -1;
-    std::uint64_t openSequence_ = 0;
+    BatchName openName_;
     unsigned openEvents_ = 0;
-    std::uint64_t openBytes_ = 0;
-    struct Closed {
-        std::uint64_t bytes = 0;
-        std::size_t events = 0;
-    };
-    std::map<std::uint64_t, Closed> closed_;
+    std::uint64_t openBytes_ = 0;  // of the open file: where its last whole record ends
+    std::uint64_t openSize_ = 0;   // of its events as sent: their JSON texts and separators
+    std::map<Key, Closed> closed_;
     std::uint64_t closedBytes_ = 0;
 };
 

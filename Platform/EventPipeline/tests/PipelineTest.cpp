@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "EventPipeline/Pipeline.h"
+#include "Foundation/NotificationCenter.h"
 #include "PipelineFixture.h"
 #include "Support.h"
 
@@ -197,6 +198,63 @@ TEST_F(PipelineTest, TheQueueDropsItsOldestBatchesBeyondItsCap) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("dropped its oldest batch of 10 events") != std::string::npos;
     }));
+}
+
+TEST_F(PipelineTest, AnEventThatCannotBeQueuedIsLoggedWithItsCause) {
+    // The storage folder is a file: nothing can be created in it.
+    std::ofstream(root.pathString() + "/store") << "not a folder";
+    auto pipeline = EventPipeline::Pipeline::create(configuration());
+    pipeline->track("Lost");
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    const auto lines = logs();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("an event is not queued: cannot create a queue file in ") &&
+               line.find("Not a directory") != std::string::npos;
+    })) << ::testing::PrintToString(lines);
+    for (const auto& line : lines) EXPECT_EQ(line.find("does not fit a batch"), std::string::npos) << line;
+}
+
+TEST_F(PipelineTest, ApplicationLifecycleEventsAreRecordedOnlyWhenAsked) {
+    auto& center = Foundation::NotificationCenter::defaultCenter();
+    const auto launch = [&](EventPipeline::LifecycleEvents lifecycle) {
+        auto c = configuration();
+        c.trackApplicationLifecycleEvents = lifecycle;
+        auto pipeline = started(c);
+        center.post(Foundation::Notification::Name("UIApplicationDidEnterBackgroundNotification"));
+        center.post(Foundation::Notification::Name("UIApplicationWillEnterForegroundNotification"));
+        flushed(*pipeline);
+    };
+    launch(EventPipeline::LifecycleEvents::none);
+    launch(EventPipeline::LifecycleEvents::all);  // the first launch that records them
+    launch(EventPipeline::LifecycleEvents::all);  // the same version again
+    std::ofstream(root.pathString() + "/store/lifecycle.json") << R"({"version":"0.9","build":"7"})";
+    launch(EventPipeline::LifecycleEvents::all);  // after another version
+
+    std::vector<std::string> names;
+    for (const auto& event : collector.acceptedEvents()) {
+        names.push_back(*event["event"].asString() + (event["properties"]["from_background"] == AnyValue(true) ? " again" : ""));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Application Installed", "Application Opened", "Application Backgrounded",
+                                               "Application Opened again", "Application Opened", "Application Backgrounded",
+                                               "Application Opened again", "Application Updated", "Application Opened",
+                                               "Application Backgrounded", "Application Opened again"}));
+    const auto updated = collector.acceptedEvents()[7];
+    EXPECT_EQ(updated["properties"]["previous_version"], AnyValue("0.9"));
+    EXPECT_EQ(updated["properties"]["previous_build"], AnyValue("7"));
+}
+
+TEST_F(PipelineTest, QueueFilesOfTheEarlierFormatAreStillSent) {
+    const auto queue = root.pathString() + "/store/queue";
+    fs::create_directories(queue);
+    std::ofstream(queue + "/0000000000000003.batch") << R"({"type":"track","event":"Old","messageId":"m-old"})" << '\n';
+    auto pipeline = started();
+    pipeline->track("New");
+    flushed(*pipeline);
+    ASSERT_TRUE(collector.waitForAcceptedEvents(2));
+    const auto events = collector.acceptedEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["messageId"], AnyValue("m-old"));
+    EXPECT_EQ(events[1]["event"], AnyValue("New"));
 }
 
 TEST(EndpointTest, PlainHTTPOnlyForLoopbackHosts) {

@@ -26,8 +26,11 @@ namespace {
 using Foundation::AnyValue;
 using namespace std::chrono_literals;
 
-// A push service refuses payloads above a few kilobytes; anything near this is not a push.
-constexpr std::size_t kMaximumPushBytes = 1024 * 1024;
+// Push services refuse payloads above 4 KiB, so nothing larger is a push: refusing it keeps the
+// extension's memory for any push far below its limit.
+constexpr std::size_t kMaximumPushBytes = maximumPushBytes;
+// The shortest time limit the host accepts: below it the extension could not even be started.
+constexpr double kMinimumTimeLimitSeconds = 0.01;
 // How long the host waits for a delivery after the expiry call before it shows the push as received.
 constexpr Dispatch::Duration kExpiryGrace = 1s;
 
@@ -73,9 +76,9 @@ std::optional<std::string> parseOptions(const std::vector<std::string>& argument
             if (!text) return "--time-limit needs a number of seconds";
             double seconds = 0;
             const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), seconds);
-            if (error != std::errc{} || end != text->data() + text->size() || !std::isfinite(seconds) || seconds <= 0 ||
-                seconds > 3600) {
-                return "--time-limit needs a number of seconds above 0 and at most 3600, not \"" + *text + "\"";
+            if (error != std::errc{} || end != text->data() + text->size() || !std::isfinite(seconds) ||
+                seconds < kMinimumTimeLimitSeconds || seconds > 3600) {
+                return "--time-limit needs a number of seconds from 0.01 to 3600, not \"" + *text + "\"";
             }
             options.timeLimit = seconds;
         } else if (argument == "--request-id") {
@@ -128,6 +131,7 @@ struct Delivery {
     Dispatch::Instant at{};
     bool afterExpiry = false;
     bool expiryCalled = false;
+    bool received = false;  // didReceive has returned
     int calls = 0;
 };
 
@@ -201,7 +205,10 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         text = readBounded(in);
     }
     if (!text) return fail(HostExitStatus::usage, "cannot read the push from " + source);
-    if (text->size() > kMaximumPushBytes) return fail(HostExitStatus::usage, "the push in " + source + " is too large");
+    if (text->size() > kMaximumPushBytes) {
+        return fail(HostExitStatus::usage, "the push in " + source + " is too large: a push holds at most " +
+                                               std::to_string(kMaximumPushBytes) + " bytes");
+    }
 
     AnyValue push;
     try {
@@ -252,6 +259,11 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
                 }
                 return delivered();
             };
+            {
+                // The request reaches the extension before its expiry, whatever the limit.
+                std::unique_lock lock(delivery->mutex);
+                delivery->changed.wait(lock, [&] { return delivery->received; });
+            }
             if (!waitUntil(deadline)) {
                 {
                     std::lock_guard lock(delivery->mutex);
@@ -268,7 +280,12 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
             ExtensionActivity::waitUntilIdle(std::max(deadline, Dispatch::MonotonicClock::now() + 200ms));
             main->stop();
         });
-        main->async([&] { extension->didReceive(request, handler); });
+        main->async([&] {
+            extension->didReceive(request, handler);
+            std::lock_guard lock(delivery->mutex);
+            delivery->received = true;
+            delivery->changed.notify_all();
+        });
         main->run();
         system.join();
     }

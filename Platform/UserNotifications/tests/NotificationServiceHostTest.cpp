@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "Foundation/JSONSerialization.h"
 
@@ -136,12 +137,13 @@ TEST(NotificationServiceHost, BadInputExitsWithTwo) {
         {"noAps", R"({"type":"chat"})", {}, "has no \"aps\" dictionary"},
         {"unknownOption", kMutablePush, {"--fast"}, "unknown option --fast"},
         {"badTimeLimit", kMutablePush, {"--time-limit", "0"}, "--time-limit needs a number of seconds"},
+        {"tooShortATimeLimit", kMutablePush, {"--time-limit", "0.0001"}, "from 0.01 to 3600, not \"0.0001\""},
         {"twoPushes", kMutablePush, {"a.json", "b.json"}, "only one push can be given"},
-        {"tooLarge", nullptr, {}, "is too large"},
+        {"tooLarge", nullptr, {}, "is too large: a push holds at most 4096 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string push = c.push ? c.push : "{\"aps\":{},\"x\":\"" + std::string(2 * 1024 * 1024, 'a') + "\"}";
+        const std::string push = c.push ? c.push : "{\"aps\":{},\"x\":\"" + std::string(maximumPushBytes - 16, 'a') + "\"}";
         const auto run = runHost(ScriptedExtension::Mode::deliverAtOnce, push, c.arguments);
         EXPECT_EQ(run.status, HostExitStatus::usage);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -162,6 +164,44 @@ TEST(NotificationServiceHost, HelpPrintsTheUsageOnStandardOutput) {
         EXPECT_EQ(out.str(), "usage: host [--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]\n");
         EXPECT_EQ(err.str(), "");
     }
+}
+
+TEST(NotificationServiceHost, APushOfTheLargestSizeIsAccepted) {
+    const std::string push = "{\"aps\":{},\"x\":\"" + std::string(maximumPushBytes - 17, 'a') + "\"}";
+    ASSERT_EQ(push.size(), maximumPushBytes);
+    EXPECT_EQ(runHost(ScriptedExtension::Mode::deliverAtOnce, push).status, HostExitStatus::success);
+}
+
+// An extension whose didReceive takes until after the time limit: the expiry must still come after it.
+class SlowToReceive final : public UNNotificationServiceExtension {
+public:
+    void didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler handler) override {
+        journal.push_back("didReceive");
+        while (Dispatch::MonotonicClock::now() < *timeLimitDeadline() + std::chrono::milliseconds(5)) std::this_thread::yield();
+        journal.push_back("didReceive returns");
+        request_ = std::move(request);
+        handler_ = std::move(handler);
+    }
+    void serviceExtensionTimeWillExpire() override {
+        journal.push_back("expiry");
+        handler_(request_->content()->mutableCopy());
+    }
+    std::vector<std::string> journal;  // written by one thread at a time once the order holds
+
+private:
+    std::shared_ptr<const UNNotificationRequest> request_;
+    ContentHandler handler_;
+};
+
+TEST(NotificationServiceHost, TheRequestReachesTheExtensionBeforeItsExpiryWhateverTheLimit) {
+    auto extension = std::make_shared<SlowToReceive>();
+    std::istringstream in(kMutablePush);
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto status = runNotificationServiceHost([&] { return extension; }, {"--time-limit", "0.01"}, in, out, err, "host");
+    ASSERT_EQ(status, HostExitStatus::success) << err.str();
+    EXPECT_EQ(extension->journal, (std::vector<std::string>{"didReceive", "didReceive returns", "expiry"}));
+    EXPECT_EQ(Foundation::JSONSerialization::jsonObject(out.str())["deliveredBy"], AnyValue("expiry"));
 }
 
 }  // namespace

@@ -28,8 +28,15 @@ TEST(CustomerIONotificationService, SetUpRunsBeforeEveryOfferAndTheAnswerIsKept)
 }
 
 TEST(CustomerIONotificationService, ApiKeyFollowsTheEnvironment) {
+    // The keys are read once and kept: read them again with these variables set, and again once
+    // they are gone, so neither this test nor a later one sees the other's keys.
+    struct ReloadedKeys {
+        ReloadedKeys() { VurizEnvironment::EnvVal::detail::reloadServiceKeysForTesting(); }
+        ~ReloadedKeys() { VurizEnvironment::EnvVal::detail::reloadServiceKeysForTesting(); }
+    };
     Foundation::ScopedEnvironmentVariable dev("VURIZ_SERVICE_KEY_pushMessagingApiKeyDev", "dev0000000000000000a");
     Foundation::ScopedEnvironmentVariable other("VURIZ_SERVICE_KEY_pushMessagingApiKey", "prod000000000000000b");
+    const ReloadedKeys reloaded;
     const struct {
         Environment environment;
         const char* key;

@@ -4,10 +4,12 @@
 // with the configuration the service gives.
 //
 // The write key follows the environment and market (settings, never logged); a market without a
-// key makes a client that drops its events. The collector and settings hosts are the client's own
-// unless the environment variables "VURIZ_ANALYTICS_API_HOST" / "VURIZ_ANALYTICS_CDN_HOST" name
-// others (the demo and the tests point them at a loopback collector). The queue lives under the
-// system root in "Library/Caches/<bundle id>/EventPipeline". A flush keeps an ExtensionActivity
+// key makes a client that drops its events. In the global market the collector and settings hosts
+// are the client's own unless the environment variables "VURIZ_ANALYTICS_API_HOST" /
+// "VURIZ_ANALYTICS_CDN_HOST" name others (the demo and the tests point them at a loopback
+// collector); the China market's collector is a service key. Each write key keeps its queue,
+// identity and settings apart, under the system root in
+// "Library/Caches/<bundle id>/EventPipeline/<storageFolderName(key)>". A flush keeps an ExtensionActivity
 // until its round of sending has ended, so the host lets it finish. Thread-safe.
 //
 //   auto client = makeSegmentAnalyticsClient({.environment = env, .market = market});

@@ -6,10 +6,13 @@
 #include <condition_variable>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/JSONSerialization.h"
@@ -89,6 +92,7 @@ public:
         server_.server().Post("/v1/batch", [this](const httplib::Request& request, httplib::Response& response) {
             std::lock_guard lock(mutex_);
             batches_.push_back(request.body);
+            authorizations_.push_back(request.get_header_value("Authorization"));
             response.set_content("{}", "application/json");
         });
         server_.server().Post("/track/push/events", [this](const httplib::Request& request, httplib::Response& response) {
@@ -109,8 +113,16 @@ public:
     std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
     std::vector<std::string> environment() const {
         const std::string host = "127.0.0.1:" + std::to_string(server_.port()) + "/v1";
+        const std::string china = "127.0.0.1:" + std::to_string(server_.port());  // "/v1" is added to it
         return {"VURIZ_ANALYTICS_API_HOST=" + host, "VURIZ_ANALYTICS_CDN_HOST=" + host,
+                "VURIZ_SERVICE_KEY_analyticsCollectorHostDevChina=" + china,
+                "VURIZ_SERVICE_KEY_analyticsCollectorHostStagingChina=" + china,
+                "VURIZ_SERVICE_KEY_analyticsCollectorHostProductionChina=" + china,
                 "VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + base() + "/track"};
+    }
+    std::vector<std::string> batchAuthorizations() {
+        std::lock_guard lock(mutex_);
+        return authorizations_;
     }
     std::vector<std::string> batches() {
         std::lock_guard lock(mutex_);
@@ -126,6 +138,7 @@ private:
     std::condition_variable released_;
     bool stopping_ = false;
     std::vector<std::string> batches_;
+    std::vector<std::string> authorizations_;
     std::vector<std::string> receipts_;
     HTTP::Testing::TestServer server_;
 };
@@ -233,6 +246,89 @@ TEST(NotificationExtensionProgram, AClosedStandardOutputNeverReceivesASocketAndA
                                  "/dev/full");
     EXPECT_EQ(full.exitStatus, 1) << full.err;
     EXPECT_NE(full.err.find("cannot write the answer to standard output"), std::string::npos) << full.err;
+}
+
+TEST(NotificationExtensionProgram, PushesAtOnceNeverLoseEachOthersEvents) {
+    // Each push is a process of its own, and all of them share one queue folder.
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    const std::string push = samplePush(root, "lesson-reminder.json", services.base());
+    constexpr int kProcesses = 16;
+    std::vector<std::thread> runs;
+    std::vector<int> statuses(kProcesses, -2);
+    for (int i = 0; i < kProcesses; ++i) {
+        runs.emplace_back([&, i] {
+            TestSupport::TemporaryFolder scratch;  // each run's answer and messages
+            statuses[i] = runProgram({"--request-id", "push-" + std::to_string(i), push}, services.environment(), root,
+                                     scratch.pathString() + "/answer.json")
+                              .exitStatus;
+        });
+    }
+    for (auto& run : runs) run.join();
+    EXPECT_EQ(statuses, std::vector<int>(kProcesses, 0));
+    std::set<std::string> messageIds;
+    std::size_t copies = 0;
+    for (const auto& body : services.batches()) {
+        const auto batch = Foundation::JSONSerialization::jsonObject(body);
+        for (const auto& event : *batch["batch"].asArray()) {
+            messageIds.insert(*event["messageId"].asString());
+            ++copies;
+        }
+    }
+    EXPECT_EQ(messageIds.size(), static_cast<std::size_t>(kProcesses));
+    EXPECT_EQ(copies, static_cast<std::size_t>(kProcesses));
+}
+
+TEST(NotificationExtensionProgram, EachMarketsEventsLeaveWithItsOwnKeyToItsOwnCollector) {
+    // The first push finds the global collector unreachable; its event waits on disk. The market then
+    // changes to China and back: each event goes with its own market's key to its own collector.
+    TestSupport::TemporarySystemRoot root;
+    Services global;
+    Services china;
+    const auto environment = [&](const std::string& globalHost) {
+        auto variables = china.environment();  // the China collector
+        std::erase_if(variables, [](const std::string& v) { return v.starts_with("VURIZ_ANALYTICS_"); });
+        variables.push_back("VURIZ_ANALYTICS_API_HOST=" + globalHost);
+        variables.push_back("VURIZ_ANALYTICS_CDN_HOST=" + globalHost);
+        for (const char* name : {"Dev", "Staging", "Production"}) {
+            variables.push_back(std::string("VURIZ_SERVICE_KEY_analyticsWriteKey") + name + "=wkGlobal0123456789");
+            variables.push_back(std::string("VURIZ_SERVICE_KEY_analyticsWriteKey") + name + "China=wkChina0123456789");
+        }
+        return variables;
+    };
+    const std::string globalHost = global.base().substr(std::string("http://").size()) + "/v1";
+    const std::string push = samplePush(root, "lesson-reminder.json", global.base());
+    storeInAppGroup(root, "lastResolvedMarketKey", "global");
+    ASSERT_EQ(runProgram({"--request-id", "global-1", push}, environment("127.0.0.1:1/v1"), root).exitStatus, 0);
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    ASSERT_EQ(runProgram({"--request-id", "china-1", push}, environment(globalHost), root).exitStatus, 0);
+    storeInAppGroup(root, "lastResolvedMarketKey", "global");
+    ASSERT_EQ(runProgram({"--request-id", "global-2", push}, environment(globalHost), root).exitStatus, 0);
+
+    const auto eventsOf = [](Services& services) {
+        std::size_t events = 0;
+        for (const auto& body : services.batches()) events += Foundation::JSONSerialization::jsonObject(body)["batch"].asArray()->size();
+        return events;
+    };
+    EXPECT_EQ(eventsOf(china), 1u);
+    EXPECT_EQ(eventsOf(global), 2u);
+    for (const auto& authorization : china.batchAuthorizations()) EXPECT_EQ(authorization, "Basic d2tDaGluYTAxMjM0NTY3ODk6");
+    for (const auto& authorization : global.batchAuthorizations()) EXPECT_EQ(authorization, "Basic d2tHbG9iYWwwMTIzNDU2Nzg5Og==");
+}
+
+TEST(NotificationExtensionProgram, AQueueThatCannotBeWrittenIsReportedAndThePushStillDelivered) {
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    std::filesystem::create_directories(root.pathString() + "/Library");
+    std::ofstream(root.pathString() + "/Library/Caches") << "not a folder";
+    const auto run = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
+    EXPECT_NE(run.err.find("an event is not queued: cannot create a queue file in "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Not a directory"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("does not fit a batch"), std::string::npos) << run.err;
 }
 
 TEST(NotificationExtensionProgram, InputThatIsNotAPushExitsWithTwo) {

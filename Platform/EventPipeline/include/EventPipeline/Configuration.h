@@ -34,7 +34,10 @@ inline constexpr std::string_view defaultAPIHost = "events.vuriz.app/v1";
 inline constexpr std::string_view defaultCDNHost = "events-cdn.vuriz.app/v1";
 
 // Which application lifecycle events the pipeline records itself.
-enum class LifecycleEvents { all, none };
+enum class LifecycleEvents {
+    all,   // installed or updated and opened at start, then backgrounded and opened as the app moves
+    none,  // none of them
+};
 
 // Makes the anonymous ids of the pipeline: asked whenever it needs a new one (first start, reset).
 class AnonymousIdGenerator {
@@ -60,7 +63,7 @@ struct Configuration {
     // The settings used until (and unless) the settings endpoint answers and nothing is cached.
     // None: built from `apiHost` (`defaultSettings(apiHost)`).
     std::optional<Settings> defaultSettings;
-    LifecycleEvents trackApplicationLifecycleEvents = LifecycleEvents::all;
+    LifecycleEvents trackApplicationLifecycleEvents = LifecycleEvents::none;
     // Null: random UUIDs.
     std::shared_ptr<AnonymousIdGenerator> anonymousIdGenerator;
     // Queued events that make the pipeline send at once; 0 turns the count trigger off.
@@ -94,6 +97,10 @@ struct Configuration {
     // A PEM file of authorities to trust instead of the system's (tests of https only).
     std::optional<std::string> certificateAuthorityFile;
 };
+
+// Returns the name of the storage folder of a write key: a hash of it, so each key keeps its own
+// queue, identity and settings without the key showing in a file name.
+std::string storageFolderName(std::string_view writeKey);
 
 // Returns the settings a pipeline falls back to: the collector destination's entry with `apiHost`.
 Settings defaultSettings(std::string_view apiHost);

@@ -52,6 +52,9 @@ struct Event {
 
     // Returns the event's wire form (the JSON object the collector receives).
     Foundation::AnyValue::Dictionary toJSON() const;
+    // Returns the wire form as JSON text, as the queue stores it and the collector receives it.
+    // Throws when a value cannot be written as JSON.
+    std::string jsonText() const;
     // Reads an event from its wire form; none when the type or message id is missing.
     static std::optional<Event> fromJSON(const Foundation::AnyValue& json);
 

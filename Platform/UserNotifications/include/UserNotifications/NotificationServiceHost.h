@@ -13,6 +13,10 @@
 // is shown. After delivery the host waits, within the time limit, for the extension's background
 // activities (ExtensionActivity.h) before it exits.
 //
+// The push may hold at most `maximumPushBytes` bytes, as push services allow; the time limit is from
+// 0.01 to 3600 seconds, and the expiry call never comes before `didReceive` has returned, however
+// short the limit.
+//
 // The answer (JSON on standard output) holds the request id, which path delivered the content
 // ("deliveredBy": the extension's note, else "extension"; "expiry" after the expiry call; "system"
 // when the host had to deliver), how long it took, how often the content handler was called, the
@@ -22,6 +26,7 @@
 // on standard error and exit status 2; an answer or avatar that cannot be written: exit status 1.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -33,6 +38,9 @@
 #include "UserNotifications/UNNotificationServiceExtension.h"
 
 namespace UserNotifications {
+
+// The largest push the host reads, in bytes: what push services allow for a notification.
+inline constexpr std::size_t maximumPushBytes = 4096;
 
 enum class HostExitStatus : int {
     success = 0,

@@ -1,0 +1,122 @@
+// The pipeline's inner state, shared by its steps: the envelope of new events (Envelope.cpp), the
+// identity (Identity.cpp), the queue and its upload with back-off (Upload.cpp), the remote settings
+// (RemoteSettings.cpp) and the application lifecycle events (Lifecycle.cpp). Pipeline.cpp holds
+// the public operations and the running state.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Dispatch/Scheduler.h"
+#include "Dispatch/SerialQueue.h"
+#include "EventPipeline/Pipeline.h"
+#include "EventQueue.h"
+#include "Foundation/Clock.h"
+#include "Foundation/ObservationToken.h"
+#include "HTTP/Session.h"
+
+namespace EventPipeline {
+
+struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
+    Configuration config;
+    std::string storage;
+    std::shared_ptr<Dispatch::Scheduler> scheduler;
+    std::shared_ptr<Foundation::Clock> clock;
+    std::shared_ptr<AnonymousIdGenerator> generator;
+    Foundation::AnyValue::Dictionary context;
+
+    mutable std::mutex stateMutex;
+    std::string anonymousId;
+    std::optional<std::string> userId;
+    std::optional<Foundation::AnyValue::Dictionary> traits;
+
+    mutable std::mutex pluginsMutex;
+    std::vector<std::shared_ptr<Plugin>> plugins;
+
+    mutable std::mutex settingsMutex;
+    Settings settings;
+
+    mutable std::mutex runMutex;
+    mutable std::condition_variable runChanged;
+    bool waitingForSettings = true;
+    std::set<const Plugin*> paused;
+
+    std::unique_ptr<detail::EventQueue> queue;
+    std::atomic<unsigned> sinceFlush{0};
+    std::shared_ptr<Dispatch::SerialQueue> work;
+    std::shared_ptr<HTTP::Session> session;
+
+    std::mutex timerMutex;
+    std::shared_ptr<Dispatch::ScheduledAction> timer;
+
+    // Sending state: touched only on `work`.
+    bool uploading = false;
+    std::vector<std::function<void(FlushReport)>> completions;
+    FlushReport report;
+    std::vector<detail::EventQueue::Batch> roundBatches;  // what this round still has to try, newest first
+    std::set<std::string> roundTried;                     // the files this round has tried
+    unsigned failures = 0;
+    std::shared_ptr<Dispatch::ScheduledAction> retry;
+    std::mt19937_64 jitter{std::random_device{}()};
+
+    // Application lifecycle observers (while the pipeline records those events).
+    std::vector<Foundation::ObservationToken> lifecycleObservers;
+
+    // Log lines, with the write key redacted.
+    void log(LogLevel level, const std::string& message) const;
+
+    // Identity.
+    std::string statePath() const;
+    void saveStateLocked() const;
+    void restoreState();
+
+    // Envelope and steps.
+    Event makeEvent(EventType type) const;
+    std::vector<std::shared_ptr<Plugin>> snapshot() const;
+    void process(Event event, const Enrichment& enrichment);
+    // Called by the collector destination, on the caller's thread.
+    void enqueue(const Event& event);
+
+    // Running state.
+    bool isRunning() const;
+    void endWait(const Plugin* plugin);
+
+    // Upload with back-off.
+    void flush(bool explicitly, std::function<void(FlushReport)> completion);
+    void startRound(bool explicitly, std::function<void(FlushReport)> completion);
+    void finishRound();
+    void sendNext();
+    void onSent(detail::EventQueue::Claim& claim, const HTTP::DataResponse& response);
+    void scheduleRetry();
+    Dispatch::Duration backOff(unsigned failureCount);
+    void scheduleTick();
+
+    // Remote settings.
+    std::string settingsPath() const;
+    void applySettings(const Settings& fresh, UpdateType type);
+    void loadInitialSettings();
+    void fetchSettings();
+    void onSettings(const HTTP::DataResponse& response);
+
+    // Application lifecycle events.
+    void startLifecycleEvents();
+};
+
+namespace detail {
+
+// Returns `date` as an ISO 8601 UTC time stamp with milliseconds.
+std::string isoTimestamp(Foundation::Date date);
+// Returns the context every event starts from: library, app, device, os, locale, time zone.
+Foundation::AnyValue::Dictionary baseContext();
+
+}  // namespace detail
+
+}  // namespace EventPipeline

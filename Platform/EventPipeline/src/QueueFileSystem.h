@@ -1,0 +1,35 @@
+// QueueFileSystem: the calls of the event queue that a full, failing or read-only disk makes fail,
+// behind an interface so tests can script those failures (a write that stops short, a folder that
+// cannot be created). `posixQueueFileSystem()` is the real one. Every call reports failure by its
+// errno value and never throws; implementations must be callable from any thread.
+//
+//   auto files = EventPipeline::detail::posixQueueFileSystem();
+//   const int fd = files->createExclusive(path);  // a descriptor, or -errno
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace EventPipeline::detail {
+
+class QueueFileSystem {
+public:
+    virtual ~QueueFileSystem() = default;
+    // Creates `directory` and its missing parents (mode 0700); returns 0 or the errno value.
+    virtual int createDirectories(const std::string& directory) = 0;
+    // Creates the file `path`, which must not exist yet, for appending (mode 0600, close-on-exec);
+    // returns its descriptor, or the errno value negated.
+    virtual int createExclusive(const std::string& path) = 0;
+    // Writes at most `bytes.size()` bytes at the end of `fd`; returns how many were written, or the
+    // errno value negated.
+    virtual long write(int fd, std::string_view bytes) = 0;
+    // Cuts the file `fd` back to `size` bytes; returns 0 or the errno value.
+    virtual int truncate(int fd, std::uint64_t size) = 0;
+};
+
+// Returns the real file system (POSIX calls).
+std::shared_ptr<QueueFileSystem> posixQueueFileSystem();
+
+}  // namespace EventPipeline::detail

@@ -1,0 +1,178 @@
+// Sending the queue to the collector: rounds of batches, one request at a time on the `work` queue,
+// each body built from the batch's stored records as they are (they are JSON texts already); a
+// failed round is tried again after an exponential back-off with jitter, and a timer sends every
+// `flushInterval`.
+#include <algorithm>
+#include <cmath>
+
+#include "PipelineImpl.h"
+#include "Support.h"
+
+namespace EventPipeline {
+
+namespace {
+
+constexpr std::string_view kBodyStart = "{\"batch\":[";
+constexpr std::string_view kSentAt = "],\"sentAt\":\"";
+constexpr std::string_view kBodyEnd = "\"}";
+
+void appendText(std::vector<std::uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
+
+// Returns the body of a batch: its records, as stored, in a JSON array.
+std::vector<std::uint8_t> batchBody(const std::vector<std::string_view>& records, const std::string& sentAt) {
+    std::size_t size = kBodyStart.size() + kSentAt.size() + sentAt.size() + kBodyEnd.size() + records.size();
+    for (const auto record : records) size += record.size();
+    std::vector<std::uint8_t> body;
+    body.reserve(size);
+    appendText(body, kBodyStart);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i > 0) body.push_back(',');
+        appendText(body, records[i]);
+    }
+    appendText(body, kSentAt);
+    appendText(body, sentAt);
+    appendText(body, kBodyEnd);
+    return body;
+}
+
+}  // namespace
+
+void Pipeline::Impl::flush(bool explicitly, std::function<void(FlushReport)> completion) {
+    sinceFlush = 0;
+    queue->closeOpenBatch();
+    std::weak_ptr<Impl> weak = weak_from_this();
+    work->async([weak, explicitly, completion = std::move(completion)]() mutable {
+        if (auto self = weak.lock()) self->startRound(explicitly, std::move(completion));
+    });
+}
+
+// On `work`.
+void Pipeline::Impl::startRound(bool explicitly, std::function<void(FlushReport)> completion) {
+    if (completion) completions.push_back(std::move(completion));
+    if (uploading) return;  // the round under way picks up every closed batch
+    if (!isRunning() || (retry && !explicitly)) {
+        finishRound();
+        return;
+    }
+    if (retry) {
+        retry->cancel();
+        retry.reset();
+    }
+    uploading = true;
+    report = {};
+    sendNext();
+}
+
+// On `work`.
+void Pipeline::Impl::finishRound() {
+    uploading = false;
+    roundBatches.clear();
+    roundTried.clear();
+    FlushReport done = report;
+    done.keptBatches = static_cast<unsigned>(queue->closedBatches().size());
+    report = {};
+    auto waiting = std::move(completions);
+    completions.clear();
+    for (auto& completion : waiting) completion(done);
+}
+
+// On `work`: sends the oldest batch of the round that this process can claim.
+void Pipeline::Impl::sendNext() {
+    for (;;) {
+        if (roundBatches.empty()) {
+            // Batches closed while the round ran (a flush during a send) go in this round too.
+            for (auto& batch : queue->closedBatches()) {
+                if (!roundTried.contains(batch.path)) roundBatches.push_back(std::move(batch));
+            }
+            if (roundBatches.empty()) {
+                finishRound();
+                return;
+            }
+            std::reverse(roundBatches.begin(), roundBatches.end());  // taken from the back: oldest first
+        }
+        const auto batch = std::move(roundBatches.back());
+        roundBatches.pop_back();
+        roundTried.insert(batch.path);
+        auto claim = queue->claim(batch);
+        if (!claim) continue;  // sent by another process, or being sent by one
+        if (claim->records().empty()) {
+            queue->remove(std::move(*claim));
+            continue;
+        }
+        HTTP::URLRequest request;
+        request.url = detail::endpointURL(config.apiHost, "/batch");
+        request.method = HTTP::HTTPMethod::post();
+        request.headers.add("Content-Type", "application/json");
+        request.headers.add("Authorization", "Basic " + detail::base64(config.writeKey + ":"));
+        request.httpBody = batchBody(claim->records(), detail::isoTimestamp(clock->now()));
+        request.timeoutInterval = config.requestTimeout;
+        auto held = std::make_shared<detail::EventQueue::Claim>(std::move(*claim));
+        std::weak_ptr<Impl> weak = weak_from_this();
+        session->request(std::move(request))->responseData(work, {}, [weak, held](HTTP::DataResponse response) {
+            if (auto self = weak.lock()) self->onSent(*held, response);
+        });
+        return;
+    }
+}
+
+// On `work`.
+void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, const HTTP::DataResponse& response) {
+    const int status = response.response ? response.response->statusCode : 0;
+    if (status >= 200 && status < 300) {
+        queue->remove(std::move(claim));
+        ++report.sentBatches;
+        failures = 0;
+        sendNext();
+        return;
+    }
+    if (status >= 400 && status < 500 && status != 429) {
+        log(LogLevel::warning, "the collector refused a batch of " + std::to_string(claim.records().size()) +
+                                   " events with status " + std::to_string(status) + "; it is dropped");
+        queue->remove(std::move(claim));
+        ++report.droppedBatches;
+        sendNext();
+        return;
+    }
+    ++failures;
+    const auto delay = backOff(failures);
+    const std::string reason = status != 0 ? "status " + std::to_string(status)
+                                           : (response.result.asFailure() ? std::string(response.result.asFailure()->what())
+                                                                          : std::string("no answer"));
+    log(LogLevel::info, "sending a batch failed (" + reason + "); trying again in " +
+                            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) + " ms");
+    std::weak_ptr<Impl> weak = weak_from_this();
+    retry = scheduler->scheduleAfter(delay, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->work->async([weak] {
+            if (auto self = weak.lock()) {
+                self->retry.reset();
+                self->startRound(false, nullptr);
+            }
+        });
+    });
+    finishRound();
+}
+
+Dispatch::Duration Pipeline::Impl::backOff(unsigned failureCount) {
+    const double base = std::chrono::duration<double>(config.retryBaseDelay).count();
+    const double cap = std::chrono::duration<double>(config.retryMaximumDelay).count();
+    const double full = std::min(cap, base * std::pow(2.0, std::min(failureCount, 30u) - 1.0));
+    const double taken = std::uniform_real_distribution<double>(0.0, full / 2)(jitter);
+    return Dispatch::fromSeconds(full - taken);
+}
+
+void Pipeline::Impl::scheduleTick() {
+    if (config.flushInterval.count() <= 0) return;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    auto action = scheduler->scheduleAfter(config.flushInterval, [weak] {
+        if (auto self = weak.lock()) {
+            if (self->queue->eventCount() > 0) self->flush(false, nullptr);
+            self->scheduleTick();
+        }
+    });
+    std::lock_guard lock(timerMutex);
+    timer = std::move(action);
+}
+
+}  // namespace EventPipeline

@@ -1,0 +1,247 @@
+// The durable queue on its own: the names it takes and ignores, its records and their checksums, what
+// a failing disk leaves, and two queues (as two processes) sharing one folder.
+#include "EventQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "TestSupport/TemporaryFolder.h"
+
+namespace EventPipeline::detail {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real file system with scripted failures: folder creation, file creation, writes (each may stop
+// after some bytes) and truncation.
+class ScriptedQueueFileSystem final : public QueueFileSystem {
+public:
+    int failDirectories = 0;  // errno value, or 0
+    int failCreation = 0;
+    // Writes to come: the bytes the write takes before it fails with `writeError` (none: all of them).
+    std::vector<std::optional<std::size_t>> writes;
+    int writeError = ENOSPC;
+    int failTruncate = 0;
+
+    int createDirectories(const std::string& directory) override {
+        return failDirectories ? failDirectories : real_->createDirectories(directory);
+    }
+    int createExclusive(const std::string& path) override {
+        return failCreation ? -failCreation : real_->createExclusive(path);
+    }
+    long write(int fd, std::string_view bytes) override {
+        if (writes.empty()) return real_->write(fd, bytes);
+        const auto allowed = writes.front();
+        writes.erase(writes.begin());
+        if (!allowed) return real_->write(fd, bytes);
+        if (*allowed == 0) return -writeError;
+        return real_->write(fd, bytes.substr(0, std::min(*allowed, bytes.size())));
+    }
+    int truncate(int fd, std::uint64_t size) override { return failTruncate ? failTruncate : real_->truncate(fd, size); }
+
+private:
+    std::shared_ptr<QueueFileSystem> real_ = posixQueueFileSystem();
+};
+
+std::string event(int n) { return R"({"type":"track","messageId":"m-)" + std::to_string(n) + R"("})"; }
+
+class EventQueueTest : public ::testing::Test {
+protected:
+    std::unique_ptr<EventQueue> makeQueue(std::shared_ptr<QueueFileSystem> files = nullptr, EventQueue::Limits limits = {}) {
+        return std::make_unique<EventQueue>(
+            folder(), limits, [this](bool, const std::string& line) { logs.push_back(line); }, nullptr, std::move(files));
+    }
+    std::string folder() const { return root.pathString() + "/queue"; }
+    void write(const std::string& name, const std::string& text) {
+        fs::create_directories(folder());
+        std::ofstream(folder() + "/" + name, std::ios::binary) << text;
+    }
+    // Every record the queue would send, in order, with the damaged records it skipped.
+    std::pair<std::vector<std::string>, std::size_t> sendable(EventQueue& queue) {
+        std::vector<std::string> records;
+        std::size_t skipped = 0;
+        for (const auto& batch : queue.closedBatches()) {
+            auto claim = queue.claim(batch);
+            if (!claim) continue;
+            for (const auto record : claim->records()) records.emplace_back(record);
+            skipped += claim->skipped();
+        }
+        return {records, skipped};
+    }
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder())) names.insert(entry.path().filename().string());
+        return names;
+    }
+    bool logged(std::string_view text) const {
+        return std::any_of(logs.begin(), logs.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    TestSupport::TemporaryFolder root;
+    std::vector<std::string> logs;
+};
+
+TEST(BatchNameTest, OnlyTheQueuesOwnNamesAreBatches) {
+    struct Case {
+        const char* name;
+        std::optional<BatchName> expected;
+    };
+    const Case cases[] = {
+        {"00000000000000000007-0123456789abcdef.batch", BatchName{7, "0123456789abcdef", RecordFormat::checksummed, BatchState::closed}},
+        {"18446744073709551615-0123456789abcdef.open",
+         BatchName{18446744073709551615ull, "0123456789abcdef", RecordFormat::checksummed, BatchState::open}},
+        {"0000000000000007.batch", BatchName{7, "", RecordFormat::plain, BatchState::closed}},
+        {"0000000000000012.open", BatchName{12, "", RecordFormat::plain, BatchState::open}},
+        {"1.batch", std::nullopt},                                            // unpadded
+        {"18446744073709551615.batch", std::nullopt},                         // 20 digits without a tag
+        {"18446744073709551616-0123456789abcdef.batch", std::nullopt},        // beyond 64 bits
+        {"00000000000000000007-0123456789ABCDEF.batch", std::nullopt},        // not our tag
+        {"00000000000000000007-0123456789abcde.batch", std::nullopt},
+        {"+000000000000007.batch", std::nullopt},
+        {"000000000000000x.batch", std::nullopt},
+        {".batch", std::nullopt},
+        {"0000000000000007.batch.tmp", std::nullopt},
+        {"0000000000000007", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseBatchName(c.name), c.expected);
+        if (c.expected) EXPECT_EQ(batchFileName(*c.expected), c.name);
+    }
+}
+
+TEST_F(EventQueueTest, NamesThatAreNotTheQueuesOwnAreLeftAloneAndNumbersNeverWrap) {
+    // A folder named like a batch, an unpadded name, a 20-digit name without a tag, and a batch of the
+    // queue's own at the last sequence number.
+    fs::create_directories(folder() + "/0000000000000005.batch");
+    write("1.batch", event(100) + "\n");
+    write("18446744073709551615.batch", event(101) + "\n");
+    write("18446744073709551615-00000000000000aa.batch", encodeRecord(event(0)));
+    auto queue = makeQueue();
+    EXPECT_EQ(queue->eventCount(), 1u);
+    EXPECT_TRUE(logged("3 entries that are not its batches"));
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(queue->append(event(i)).status, EventQueue::AppendResult::Status::queued);
+        queue->closeOpenBatch();
+    }
+    EXPECT_EQ(queue->eventCount(), 4u);
+    EXPECT_TRUE(logged("batch numbers are used up"));
+    auto [records, skipped] = sendable(*queue);
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, (std::vector<std::string>{event(0), event(1), event(2), event(3)}));
+    EXPECT_EQ(skipped, 0u);
+    EXPECT_TRUE(fs::is_directory(folder() + "/0000000000000005.batch"));
+    EXPECT_TRUE(fs::exists(folder() + "/1.batch"));
+}
+
+TEST_F(EventQueueTest, OnlyIntactCompleteRecordsAreSent) {
+    std::string flipped = encodeRecord(event(2));
+    flipped[flipped.find("m-2") + 1] ^= 0x01;  // a bit flipped inside a string
+    write("00000000000000000001-00000000000000aa.batch",
+          encodeRecord(event(1)) + flipped + encodeRecord("\xEF\xBB\xBF" + event(3)) + "\n" + encodeRecord(event(4)) +
+              std::string(12, '\0') + "\n" + encodeRecord(event(5)).substr(0, 20));
+    // The earlier format: bare JSON lines, read as they are when they are one complete object.
+    write("0000000000000002.batch", event(6) + "\n" + "\xEF\xBB\xBF" + event(7) + "\n" + event(8) + std::string("\0x", 2) + "\n" +
+                                        "[1]\n" + event(9) + " \n" + R"({"type":"tr)");
+    auto queue = makeQueue();
+    EXPECT_EQ(queue->eventCount(), 4u);
+    const auto [records, skipped] = sendable(*queue);
+    EXPECT_EQ(records, (std::vector<std::string>{event(1), event(4), event(6), event(9) + " "}));
+    EXPECT_EQ(skipped, 8u);
+    EXPECT_TRUE(logged("skipped 4 damaged records"));
+}
+
+TEST_F(EventQueueTest, AShortWriteIsCutBackAndReportedWithItsCause) {
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> firstWrite;  // bytes the second event's write takes before failing
+        int truncateError;
+    };
+    const Case cases[] = {
+        {"nothingWritten", 0, 0},
+        {"partOfTheRecord", 11, 0},
+        {"partOfTheRecordAndTheFileCannotBeCut", 11, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        auto files = std::make_shared<ScriptedQueueFileSystem>();
+        auto queue = makeQueue(files);
+        ASSERT_EQ(queue->append(event(1)).status, EventQueue::AppendResult::Status::queued);
+        files->writes = {c.firstWrite};
+        if (c.firstWrite != 0u) files->writes.push_back(0u);  // the rest of the record then fails
+        files->failTruncate = c.truncateError;
+        const auto failed = queue->append(event(2));
+        EXPECT_EQ(failed.status, EventQueue::AppendResult::Status::failed);
+        EXPECT_NE(failed.problem.find("No space left on device"), std::string::npos) << failed.problem;
+        ASSERT_EQ(queue->append(event(3)).status, EventQueue::AppendResult::Status::queued);
+        queue->closeOpenBatch();
+        EXPECT_EQ(queue->eventCount(), 2u);
+        const auto [records, skipped] = sendable(*queue);
+        EXPECT_EQ(records, (std::vector<std::string>{event(1), event(3)}));
+        EXPECT_EQ(skipped, c.truncateError ? 1u : 0u);  // the torn line ends its own batch
+    }
+}
+
+TEST_F(EventQueueTest, AFolderThatCannotBeWrittenSaysSo) {
+    auto files = std::make_shared<ScriptedQueueFileSystem>();
+    files->failDirectories = EROFS;
+    files->failCreation = EROFS;
+    auto queue = makeQueue(files);
+    EXPECT_TRUE(logged("cannot create the queue folder " + folder() + ": Read-only file system"));
+    const auto result = queue->append(event(1));
+    EXPECT_EQ(result.status, EventQueue::AppendResult::Status::failed);
+    EXPECT_NE(result.problem.find("cannot create a queue file in " + folder() + ": Read-only file system"), std::string::npos)
+        << result.problem;
+    EXPECT_EQ(queue->append(std::string(600 * 1024, ' ')).status, EventQueue::AppendResult::Status::tooLarge);
+}
+
+TEST_F(EventQueueTest, QueuesSharingAFolderNeverTakeEachOthersBatches) {
+    // Two queues on one folder behave as two processes: each holds its own files' locks.
+    auto first = makeQueue();
+    ASSERT_EQ(first->append(event(1)).status, EventQueue::AppendResult::Status::queued);
+    auto second = makeQueue();  // starts while the first fills its open batch: leaves it alone
+    EXPECT_EQ(second->eventCount(), 0u);
+    ASSERT_EQ(second->append(event(2)).status, EventQueue::AppendResult::Status::queued);
+    ASSERT_EQ(first->append(event(3)).status, EventQueue::AppendResult::Status::queued);
+    first->closeOpenBatch();
+    second->closeOpenBatch();
+    EXPECT_EQ(files().size(), 2u);
+
+    auto third = makeQueue();  // sees both closed batches
+    const auto seen = third->closedBatches();
+    ASSERT_EQ(seen.size(), 2u);
+    auto claimed = first->claim(first->closedBatches().front());
+    ASSERT_TRUE(claimed.has_value());
+    EXPECT_EQ(std::vector<std::string>(claimed->records().begin(), claimed->records().end()),
+              (std::vector<std::string>{event(1), event(3)}));
+    const auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& b) { return b.path == claimed->batch().path; });
+    ASSERT_NE(same, seen.end());
+    EXPECT_FALSE(third->claim(*same).has_value());  // the first is sending it
+    first->remove(std::move(*claimed));
+    const auto [records, skipped] = sendable(*third);  // the batch the first sent is forgotten
+    EXPECT_EQ(records, (std::vector<std::string>{event(2)}));
+    EXPECT_EQ(third->closedBatches().size(), 1u);
+}
+
+TEST_F(EventQueueTest, TheOpenBatchOfAProcessThatIsGoneIsClosedAsItIs) {
+    write("00000000000000000003-00000000000000bb.open", encodeRecord(event(1)) + encodeRecord(event(2)).substr(0, 9));
+    write("0000000000000004.open", event(3) + "\n" + R"({"ty)");
+    write("00000000000000000005-00000000000000cc.open", "");
+    auto queue = makeQueue();
+    EXPECT_EQ(files(), (std::set<std::string>{"00000000000000000003-00000000000000bb.batch", "0000000000000004.batch"}));
+    ASSERT_EQ(queue->append(event(4)).status, EventQueue::AppendResult::Status::queued);
+    queue->closeOpenBatch();
+    const auto [records, skipped] = sendable(*queue);
+    EXPECT_EQ(records, (std::vector<std::string>{event(1), event(3), event(4)}));
+    EXPECT_EQ(skipped, 2u);
+    EXPECT_EQ(queue->closedBatches().back().name.sequence, 6u);  // after every number seen
+}
+
+}  // namespace
+}  // namespace EventPipeline::detail
