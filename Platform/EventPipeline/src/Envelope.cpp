@@ -127,7 +127,11 @@ void Pipeline::Impl::process(Event event, const Enrichment& enrichment) {
                 current = step->execute(std::move(current));
                 break;
             case PluginType::destination:
-                step->execute(current);
+                if (step.get() == collector) {
+                    enqueue(*current);
+                } else {
+                    step->execute(current);
+                }
                 break;
             case PluginType::utility:
                 break;
@@ -136,9 +140,11 @@ void Pipeline::Impl::process(Event event, const Enrichment& enrichment) {
 }
 
 void Pipeline::Impl::enqueue(const Event& event) {
+    if (const auto* flag = event.integrations[detail::collectorKey].asBool(); flag && !*flag) return;
     std::string json;
+    json.reserve(writtenContext.text.size() + 512);
     try {
-        json = event.jsonText();
+        detail::appendEventJSON(json, event, &writtenContext);
     } catch (const std::exception& error) {
         log(LogLevel::warning, "an event cannot be written as JSON and is dropped: " + std::string(error.what()));
         return;

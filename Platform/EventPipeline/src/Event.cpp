@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Foundation/JSONSerialization.h"
+#include "EventJSON.h"
 
 namespace EventPipeline {
 
@@ -116,7 +116,11 @@ AnyValue::Dictionary Event::toJSON() const {
     return json;
 }
 
-std::string Event::jsonText() const { return Foundation::JSONSerialization::string(AnyValue(toJSON())); }
+std::string Event::jsonText() const {
+    std::string text;
+    detail::appendEventJSON(text, *this);
+    return text;
+}
 
 std::optional<Event> Event::fromJSON(const AnyValue& json) {
     auto typeName = text(json, "type");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Foundation/FileManager.h"
+#include "Foundation/JSONSerialization.h"
 #include "PipelineImpl.h"
 #include "Support.h"
 
@@ -44,9 +45,10 @@ class CollectorDestination final : public DestinationPlugin {
 public:
     explicit CollectorDestination(std::weak_ptr<Pipeline::Impl> impl) : impl_(std::move(impl)) {}
     std::string key() const override { return std::string(detail::collectorKey); }
+    // The pipeline hands events to its queue itself (`Impl::process`); this runs only when a caller
+    // executes the step directly.
     std::optional<Event> execute(std::optional<Event> event) override {
         if (!event) return event;
-        if (const auto* flag = event->integrations[detail::collectorKey].asBool(); flag && !*flag) return event;
         if (auto impl = impl_.lock()) impl->enqueue(*event);
         return event;
     }
@@ -93,6 +95,8 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
         impl.log(LogLevel::error, "cannot create the storage folder " + impl.storage + ": " + ec.message());
     }
     impl.context = detail::baseContext();
+    impl.writtenContext.value = impl.context;
+    impl.writtenContext.text = Foundation::JSONSerialization::string(impl.writtenContext.value);
     impl.work = Dispatch::SerialQueue::create("EventPipeline", impl.scheduler);
     std::weak_ptr<Impl> weak = impl_;
     const auto& c = impl.config;
@@ -121,7 +125,7 @@ std::shared_ptr<Pipeline> Pipeline::create(Configuration configuration) {
 }
 
 void Pipeline::start() {
-    add(std::make_shared<CollectorDestination>(impl_));
+    impl_->collector = add(std::make_shared<CollectorDestination>(impl_)).get();
     impl_->fetchSettings();
     impl_->scheduleTick();
     impl_->startLifecycleEvents();

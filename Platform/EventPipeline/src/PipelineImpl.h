@@ -18,6 +18,7 @@
 #include "Dispatch/Scheduler.h"
 #include "Dispatch/SerialQueue.h"
 #include "EventPipeline/Pipeline.h"
+#include "EventJSON.h"
 #include "EventQueue.h"
 #include "Foundation/Clock.h"
 #include "Foundation/ObservationToken.h"
@@ -32,6 +33,9 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::shared_ptr<Foundation::Clock> clock;
     std::shared_ptr<AnonymousIdGenerator> generator;
     Foundation::AnyValue::Dictionary context;
+    // The same context and its JSON text, written once: copied into the record of every event whose
+    // context no step changed.
+    detail::WrittenContext writtenContext;
 
     mutable std::mutex stateMutex;
     std::string anonymousId;
@@ -40,6 +44,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
 
     mutable std::mutex pluginsMutex;
     std::vector<std::shared_ptr<Plugin>> plugins;
+    // The collector destination: handed each event as it is, without the copy other destinations get.
+    const Plugin* collector = nullptr;
 
     mutable std::mutex settingsMutex;
     Settings settings;

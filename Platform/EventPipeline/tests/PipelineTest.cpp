@@ -84,6 +84,7 @@ TEST_F(PipelineTest, EventsCarryTheStandardEnvelope) {
         EXPECT_NE(context["locale"].asString(), nullptr);
         EXPECT_NE(context["timezone"].asString(), nullptr);
         EXPECT_EQ(json.at("integrations"), AnyValue(AnyValue::Dictionary{}));
+        EXPECT_EQ(Foundation::JSONSerialization::jsonObject(event.jsonText()), AnyValue(json));  // written once, directly
     }
     EXPECT_EQ(ids.size(), 5u);
 

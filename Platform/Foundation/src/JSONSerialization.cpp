@@ -71,6 +71,11 @@ std::string JSONSerialization::string(const AnyValue& object, WritingOptions opt
         throw JSONSerializationError(kWriteInvalidCode, "Invalid top-level type in JSON write");
     }
     if (!allNumbersFinite(object)) throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
+    if (!has(set, static_cast<unsigned>(WritingOptions::prettyPrinted))) {
+        std::string text;
+        detail::appendCompactJson(text, object);
+        return text;
+    }
     detail::OutNode root;
     detail::assign(root, object);
     return detail::writeJson(root, {.prettyPrinted = has(set, static_cast<unsigned>(WritingOptions::prettyPrinted)),
@@ -81,6 +86,20 @@ std::vector<std::uint8_t> JSONSerialization::data(const AnyValue& object, Writin
     const std::string text = string(object, options);
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
+
+void JSONSerialization::append(std::string& out, const AnyValue& value) {
+    if (!detail::appendCompactJson(out, value)) {
+        throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
+    }
+}
+
+void JSONSerialization::append(std::string& out, const AnyValue::Dictionary& object) {
+    if (!detail::appendCompactJson(out, object)) {
+        throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
+    }
+}
+
+void JSONSerialization::append(std::string& out, const std::string& text) { detail::appendJsonString(out, text); }
 
 bool JSONSerialization::isValidJSONObject(const AnyValue& object) {
     return isContainer(object) && allNumbersFinite(object);

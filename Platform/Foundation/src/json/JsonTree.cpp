@@ -80,7 +80,69 @@ void write(std::string& out, const OutNode& node, const WriteOptions& options, i
     }
 }
 
+// Writes texts as `writeString` does (invalid UTF-8 replaced, no escaping of non-ASCII), straight into
+// the output instead of through a JSON value made for each one.
+class CompactWriter {
+public:
+    explicit CompactWriter(std::string& out)
+        : out_(out), serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
+
+    void text(const std::string& value) {
+        scratch_.get_ref<std::string&>().assign(value);  // reuses the one text value's buffer
+        serializer_.dump(scratch_, false, false, 0);
+    }
+    bool value(const AnyValue& value) {
+        switch (value.kind()) {
+            case AnyValue::Kind::absent:
+            case AnyValue::Kind::null: out_ += "null"; return true;
+            case AnyValue::Kind::boolean: out_ += *value.asBool() ? "true" : "false"; return true;
+            case AnyValue::Kind::integer: out_ += std::to_string(*value.asInteger()); return true;
+            case AnyValue::Kind::real:
+                if (!std::isfinite(*value.asDouble())) return false;
+                writeNumber(out_, *value.asDouble());
+                return true;
+            case AnyValue::Kind::string: text(*value.asString()); return true;
+            case AnyValue::Kind::array: {
+                out_ += '[';
+                bool first = true;
+                for (const AnyValue& element : *value.asArray()) {
+                    if (!first) out_ += ',';
+                    first = false;
+                    if (!this->value(element)) return false;
+                }
+                out_ += ']';
+                return true;
+            }
+            case AnyValue::Kind::dictionary: return object(*value.asDictionary());
+        }
+        return true;
+    }
+    bool object(const AnyValue::Dictionary& members) {
+        out_ += '{';
+        bool first = true;
+        for (const auto& [key, element] : members) {  // already in sorted order
+            if (element.isAbsent()) continue;
+            if (!first) out_ += ',';
+            first = false;
+            text(key);
+            out_ += ':';
+            if (!value(element)) return false;
+        }
+        out_ += '}';
+        return true;
+    }
+
+private:
+    std::string& out_;
+    nlohmann::detail::serializer<Json> serializer_;
+    Json scratch_ = std::string();
+};
+
 }  // namespace
+
+bool appendCompactJson(std::string& out, const AnyValue& value) { return CompactWriter(out).value(value); }
+bool appendCompactJson(std::string& out, const AnyValue::Dictionary& object) { return CompactWriter(out).object(object); }
+void appendJsonString(std::string& out, const std::string& text) { CompactWriter(out).text(text); }
 
 CodingPath materializePath(const std::shared_ptr<const PathLink>& link) {
     CodingPath path;

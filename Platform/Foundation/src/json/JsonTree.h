@@ -86,4 +86,10 @@ struct WriteOptions {
 // with invalid UTF-8 are written with U+FFFD in place of the bad bytes.
 std::string writeJson(const OutNode& node, WriteOptions options);
 
+// Appends `value` (or a dictionary, or a text) as compact JSON with sorted keys, as `writeJson` writes
+// the same value without pretty printing. Returns false, at the first one, when a double is not finite.
+bool appendCompactJson(std::string& out, const AnyValue& value);
+bool appendCompactJson(std::string& out, const AnyValue::Dictionary& object);
+void appendJsonString(std::string& out, const std::string& text);
+
 }  // namespace Foundation::detail
