@@ -1,13 +1,17 @@
 // Benchmarks of the event pipeline: events tracked per second into the durable queue (each event
 // written to its batch file before `track` returns), and the CPU time the process spends per event
 // delivered to a loopback collector (queueing, batching, the HTTP exchange and the collector's
-// own reading all count, as they share the process).
+// own reading all count, as they share the process), with the events per second delivered end to end.
+// Each event is serialised once and its record (checksum included) written before `track` returns.
+// It ends with one line per figure.
 //
 //   build/release/bench/EventPipelineBench
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <future>
@@ -22,6 +26,11 @@
 namespace {
 
 using Foundation::AnyValue;
+
+// The figures of the last run of each benchmark, printed at the end.
+double queuedPerSecond = 0;
+double deliveredPerSecond = 0;
+double cpuMicrosecondsPerDelivered = 0;
 
 std::string freshFolder() {
     static int counter = 0;
@@ -72,7 +81,10 @@ void BM_TrackIntoDurableQueue(benchmark::State& state) {
     {
         auto pipeline = EventPipeline::Pipeline::create(configuration("collector.invalid/v1", folder));
         std::int64_t i = 0;
+        const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        queuedPerSecond = static_cast<double>(state.iterations()) / seconds;
         state.counters["events/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     std::filesystem::remove_all(folder);
@@ -84,24 +96,41 @@ void BM_DeliverToCollector(benchmark::State& state) {
     Collector collector;
     const auto events = state.range(0);
     double cpu = 0;
+    double wall = 0;
     std::int64_t delivered = 0;
     for (auto _ : state) {
         const std::string folder = freshFolder();
         auto pipeline = EventPipeline::Pipeline::create(configuration(collector.host(), folder));
         while (!pipeline->isRunning()) std::this_thread::yield();
         const double start = processCPUSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         for (std::int64_t i = 0; i < events; ++i) pipeline->track("Lesson Step Completed", properties(i));
         std::promise<EventPipeline::FlushReport> done;
         pipeline->flush([&done](EventPipeline::FlushReport report) { done.set_value(report); });
         const auto report = done.get_future().get();
         cpu += processCPUSeconds() - start;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (report.keptBatches == 0) delivered += events;
         pipeline.reset();
         std::filesystem::remove_all(folder);
     }
     state.counters["cpu_us/event"] = delivered > 0 ? cpu / static_cast<double>(delivered) * 1e6 : 0;
     state.counters["events"] = static_cast<double>(delivered);
+    state.counters["delivered/s"] = wall > 0 ? static_cast<double>(delivered) / wall : 0;
+    cpuMicrosecondsPerDelivered = delivered > 0 ? cpu / static_cast<double>(delivered) * 1e6 : 0;
+    deliveredPerSecond = wall > 0 ? static_cast<double>(delivered) / wall : 0;
 }
 BENCHMARK(BM_DeliverToCollector)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("events queued durably: ours %.0f events/s\n", queuedPerSecond);
+    std::printf("events delivered end to end: ours %.0f events/s\n", deliveredPerSecond);
+    std::printf("CPU per delivered event: ours %.1f us\n", cpuMicrosecondsPerDelivered);
+    return 0;
+}

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -121,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 
-    EventPipeline::detail::EventQueue queue(queueFolder.string(), {}, [](bool, const std::string&) {});
+    // Closed batches are not synced to disk: what is read back is the same, much sooner.
+    EventPipeline::detail::EventQueue queue(queueFolder.string(), {}, [](bool, const std::string&) {},
+                                            [](std::function<void()>) {});
     auto before = sendable(queue);
     if (before.size() != queue.eventCount()) {
         VurizFuzz::fail("the queued event count differs from what is read",
