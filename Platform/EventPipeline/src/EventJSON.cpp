@@ -1,13 +1,12 @@
 #include "EventJSON.h"
 
-#include "Foundation/JSONSerialization.h"
+#include "Foundation/JSONWriting.h"
 
 namespace EventPipeline::detail {
 
 namespace {
 
 using Foundation::AnyValue;
-using Foundation::JSONSerialization;
 
 // Writes the members in sorted key order, as the JSON of the event's dictionary has them.
 class Members {
@@ -19,12 +18,12 @@ public:
     }
     void text(const char* key, const std::string& value) {
         name(key);
-        JSONSerialization::append(out_, value);
+        Foundation::JSONWriting::append(out_, value);
     }
     void dictionary(const char* key, const std::optional<AnyValue::Dictionary>& value) {
         name(key);
         if (value) {
-            JSONSerialization::append(out_, *value);
+            Foundation::JSONWriting::append(out_, *value);
         } else {
             out_ += "{}";
         }
@@ -35,7 +34,7 @@ public:
         if (written && value == written->value) {
             out_ += written->text;
         } else {
-            JSONSerialization::append(out_, value);
+            Foundation::JSONWriting::append(out_, value);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Foundation/JSONWriting.h"
 #include "json/JsonTree.h"
 
 namespace Foundation {
@@ -87,19 +88,19 @@ std::vector<std::uint8_t> JSONSerialization::data(const AnyValue& object, Writin
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-void JSONSerialization::append(std::string& out, const AnyValue& value) {
+void JSONWriting::append(std::string& out, const AnyValue& value) {
     if (!detail::appendCompactJson(out, value)) {
         throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
     }
 }
 
-void JSONSerialization::append(std::string& out, const AnyValue::Dictionary& object) {
+void JSONWriting::append(std::string& out, const AnyValue::Dictionary& object) {
     if (!detail::appendCompactJson(out, object)) {
         throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
     }
 }
 
-void JSONSerialization::append(std::string& out, const std::string& text) { detail::appendJsonString(out, text); }
+void JSONWriting::append(std::string& out, const std::string& text) { detail::appendJsonString(out, text); }
 
 bool JSONSerialization::isValidJSONObject(const AnyValue& object) {
     return isContainer(object) && allNumbersFinite(object);

@@ -65,13 +65,6 @@ public:
     static std::vector<std::uint8_t> data(const AnyValue& object, WritingOptions options = WritingOptions::none);
     static std::string string(const AnyValue& object, WritingOptions options = WritingOptions::none);
 
-    // Appends `value` written compactly, as `string` writes it, to `out` (any value at the top level; a
-    // dictionary or a text may be given as it is, without making an AnyValue of it). Throws
-    // JSONSerializationError for a NaN or infinite double; `out` then holds part of the value.
-    static void append(std::string& out, const AnyValue& value);
-    static void append(std::string& out, const AnyValue::Dictionary& object);
-    static void append(std::string& out, const std::string& text);
-
     // Returns whether `object` can be written: an array or a dictionary with finite numbers only.
     static bool isValidJSONObject(const AnyValue& object);
 };
