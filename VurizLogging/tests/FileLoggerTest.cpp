@@ -227,6 +227,17 @@ TEST_F(FileLoggerTest, TheThousandthFileOfADayStaysTheNewest) {
     EXPECT_NE(read(today + "1001.log").find("next"), std::string::npos);
 }
 
+// A full file numbered with the largest number leaves no number above it: the log goes on in a new
+// file under the lowest free number instead of growing that file without end.
+TEST_F(FileLoggerTest, AFullFileWithTheLargestNumberIsNotWrittenOnForEver) {
+    const std::string largest = today + "9223372036854775807.log";
+    makeFile(largest, FileLogger::maxFileSize + 1);
+    makeFile(today + "001.log", FileLogger::maxFileSize + 1);
+    for (int i = 0; i < 60; ++i) warning("line");
+    EXPECT_EQ(std::filesystem::file_size(logs / largest), FileLogger::maxFileSize + 1);
+    EXPECT_NE(read(today + "002.log").find("line"), std::string::npos);
+}
+
 TEST_F(FileLoggerTest, LowDiskDropsTheTextAndChecksAgainOnTheNextWrite) {
     fileSystem->capacity = FileLogger::minimumDiskSpace - 1;
     warning("dropped");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/Bundle.h"
@@ -177,7 +178,17 @@ std::filesystem::path FileLogger::makeNewLogFileURL() {
         }
     }
     std::int64_t next = 1;
-    if (highest) next = *highest < INT64_MAX ? *highest + 1 : *highest;
+    if (highest && *highest < INT64_MAX) {
+        next = *highest + 1;
+    } else if (highest) {
+        // No number lies above the highest (a name another program made): reusing it would append
+        // to that full file for ever, so the new file takes the lowest positive number not in use.
+        std::set<std::int64_t> used;
+        for (const auto& name : sortedLogFiles()) {
+            if (const auto number = detail::sequenceNumber(name, today)) used.insert(*number);
+        }
+        while (used.contains(next)) ++next;
+    }
     return directoryLocked() / detail::logFileName(today, next);
 }
 
