@@ -1,7 +1,7 @@
 // A catalogue sample of a UIKit view: the view is made for the page's colour scheme (so that colours
 // resolved into layers when it is built and laid out are the right ones), laid out at its own size
 // and drawn by the UIKit renderer into an image the page shows (declarative pages do not draw hosted
-// UIKit views themselves). Its texts are measured as they are drawn: the views made, laid out and
+// UIKit views themselves), in the page's layout direction. Its texts are measured as they are drawn: the views made, laid out and
 // drawn for the picture measure with the renderer's fonts, not the fixed metric UIKit views measure
 // with by default. Catalogue pages only.
 #pragma once
@@ -34,6 +34,12 @@ struct UIKitViewPicture {
         const UIKit::UITextSizing::StandardScope drawnFonts(DeclarativeUI::drawingTextSizing());
         const auto view = make(style);
         view->setOverrideUserInterfaceStyle(style);
+        // The view is drawn apart from the page, so it takes the page's direction as its own.
+        UIKit::UITraitCollection traits = view->traitOverrides();
+        traits.layoutDirection = context.environment().layoutDirection == DeclarativeUI::LayoutDirection::rightToLeft
+                                     ? UIKit::UITraitEnvironmentLayoutDirection::rightToLeft
+                                     : UIKit::UITraitEnvironmentLayoutDirection::leftToRight;
+        view->setTraitOverrides(traits);
         view->setNeedsLayout();
         const UIKit::CGSize size = view->bounds().size;
         auto pixels = DeclarativeUI::renderToPixels(*view, {.scale = pictureScale, .appearance = style});
