@@ -22,8 +22,8 @@ View card() {
     for (int i = 0; i < 7; ++i) days.push_back(dayColumn(i));
     return VStack({.alignment = HorizontalAlignment::leading, .spacing = 8},
                   {HStack({Image::systemName("flame.fill").font(Font::title3()),
-                           Text("12").font(Font::system(34, Font::Weight::bold, Font::Design::rounded)),
-                           Spacer(), Text("day streak").font(Font::footnote()).lineLimit(1)}),
+                           Text("12").font(Font::system(34, Font::Weight::bold, Font::Design::rounded)), Spacer(),
+                           Text("day streak").font(Font::footnote()).lineLimit(1)}),
                    Text("Keep going: one lesson today keeps your streak alive.")
                        .font(Font::subheadline())
                        .lineLimit(2)

@@ -16,8 +16,8 @@ using Decoration = DecoratedText::Decoration;
 namespace {
 
 DecoratedText paragraph() {
-    static const char* const words[] = {"Ayer", "fuimos", "al", "mercado", "con", "mi", "abuela", "y", "compramos",
-                                        "tomates", "rojos"};
+    static const char* const words[] = {"Ayer",   "fuimos", "al",        "mercado", "con",  "mi",
+                                        "abuela", "y",      "compramos", "tomates", "rojos"};
     std::string text;
     std::vector<DecoratedText::DecoratedSpan> spans;
     for (int i = 0; i < 60; ++i) {
@@ -26,14 +26,24 @@ DecoratedText paragraph() {
         text += words[i % 11];
         const IntRange range{start, static_cast<int>(text.size())};
         switch (i % 6) {
-            case 0: spans.push_back({range, Decoration::fill(Color(1, 0.5, 0.3, 0.25), 4)}); break;
-            case 1: spans.push_back({range, Decoration::highlight(Color(1, 0.9, 0.7))}); break;
-            case 2:
-                spans.push_back({range, Decoration::underline({Color(1, 0.5, 0.3), 3, DecoratedText::UnderlineStyle::dotted(6), 2})});
+            case 0:
+                spans.push_back({range, Decoration::fill(Color(1, 0.5, 0.3, 0.25), 4)});
                 break;
-            case 3: spans.push_back({{start, start + 1}, Decoration::colorOverride(Color(0.1, 0.3, 1))}); break;
-            case 4: spans.push_back({range, Decoration::fontWeight(Font::Weight::bold)}); break;
-            default: break;
+            case 1:
+                spans.push_back({range, Decoration::highlight(Color(1, 0.9, 0.7))});
+                break;
+            case 2:
+                spans.push_back({range, Decoration::underline(
+                                            {Color(1, 0.5, 0.3), 3, DecoratedText::UnderlineStyle::dotted(6), 2})});
+                break;
+            case 3:
+                spans.push_back({{start, start + 1}, Decoration::colorOverride(Color(0.1, 0.3, 1))});
+                break;
+            case 4:
+                spans.push_back({range, Decoration::fontWeight(Font::Weight::bold)});
+                break;
+            default:
+                break;
         }
     }
     spans.push_back({{0, 11}, Decoration::gloss({"Yesterday we went", {}})});

@@ -85,7 +85,8 @@ void BM_TrackIntoDurableQueue(benchmark::State& state) {
         for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         queuedPerSecond = static_cast<double>(state.iterations()) / seconds;
-        state.counters["events/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["events/s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     std::filesystem::remove_all(folder);
 }

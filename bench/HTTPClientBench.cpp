@@ -138,7 +138,8 @@ Measure measure(const Server& server, F run) {
 }
 
 Measure best(const std::vector<Measure>& all) {
-    return *std::min_element(all.begin(), all.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+    return *std::min_element(all.begin(), all.end(),
+                             [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
 }
 
 // Our session: one request at a time, its completion run by this thread's main queue.
@@ -155,7 +156,8 @@ bool sessionGet(HTTP::Session& session, const std::string& url, std::size_t* bod
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* body) {
     auto* bytes = static_cast<std::vector<std::uint8_t>*>(body);
-    bytes->insert(bytes->end(), reinterpret_cast<std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data) + size * count);
+    bytes->insert(bytes->end(), reinterpret_cast<std::uint8_t*>(data),
+                  reinterpret_cast<std::uint8_t*>(data) + size * count);
     return size * count;
 }
 
@@ -232,7 +234,8 @@ int main() {
         resetPeakResident();
         const std::size_t before = resident("VmRSS:");
         oursLarge.push_back(measure(server, [&] {
-            if (!sessionGet(*session, large, &size) || size != largeBodyBytes) std::fprintf(stderr, "the download failed\n");
+            if (!sessionGet(*session, large, &size) || size != largeBodyBytes)
+                std::fprintf(stderr, "the download failed\n");
         }));
         peak = std::max(peak, resident());
         growth = std::max(growth, resident() - before);
@@ -242,11 +245,13 @@ int main() {
     }
     const Measure oursDownload = best(oursLarge), curlDownload = best(curlLarge);
 
-    std::printf("server CPU per small request: ours %.2f us, libcurl %.2f us\n",
-                ours.serverCpu / smallRequests * 1e6, theirs.serverCpu / smallRequests * 1e6);
+    std::printf("server CPU per small request: ours %.2f us, libcurl %.2f us\n", ours.serverCpu / smallRequests * 1e6,
+                theirs.serverCpu / smallRequests * 1e6);
     figure("small GET rate", smallRequests / ours.seconds, "req/s", smallRequests / theirs.seconds);
-    figure("small GET client CPU", ours.clientCpu / smallRequests * 1e6, "us/req", theirs.clientCpu / smallRequests * 1e6);
-    figure("100 MiB download", largeBodyBytes / oursDownload.seconds / 1e6, "MB/s", largeBodyBytes / curlDownload.seconds / 1e6);
+    figure("small GET client CPU", ours.clientCpu / smallRequests * 1e6, "us/req",
+           theirs.clientCpu / smallRequests * 1e6);
+    figure("100 MiB download", largeBodyBytes / oursDownload.seconds / 1e6, "MB/s",
+           largeBodyBytes / curlDownload.seconds / 1e6);
     // The process's whole peak (server, libcurl and the bench included), and what our download added to it.
     std::printf("100 MiB download peak resident: ours %.1f MB, body %.1f MB, ratio %.2f\n", peak / 1e6,
                 largeBodyBytes / 1e6, static_cast<double>(peak) / largeBodyBytes);

@@ -30,7 +30,8 @@ public:
                                  R"("calendarDays":["completed","completed","frozen","completed","incomplete"],)"
                                  R"("generatedAt":818910300,"generatedTimeZone":{"identifier":"Asia/Seoul"}})";
         Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())
-            ->set("widget-streak-data", Foundation::PlistValue::data(Foundation::PlistValue::Data(json.begin(), json.end())));
+            ->set("widget-streak-data",
+                  Foundation::PlistValue::data(Foundation::PlistValue::Data(json.begin(), json.end())));
     }
     ~BenchSystem() {
         std::error_code error;
@@ -53,9 +54,7 @@ const Foundation::Date kNow = Foundation::Date::withTimeIntervalSince1970(179724
 void BM_StreakEntry(benchmark::State& state) {
     BenchSystem system;
     const StreakWidgetProvider provider;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(provider.makeEntry(kNow, Foundation::Calendar::current()));
-    }
+    for (auto _ : state) { benchmark::DoNotOptimize(provider.makeEntry(kNow, Foundation::Calendar::current())); }
 }
 BENCHMARK(BM_StreakEntry);
 

@@ -78,8 +78,7 @@ std::string quoted(const std::string& text) {
 void writeStrings(const fs::path& lproj, const std::vector<Entry>& entries, bool korean) {
     fs::create_directories(lproj);
     std::ofstream out(lproj / "Localizable.strings");
-    for (const auto& e : entries)
-        out << quoted(e.key) << " = " << quoted(korean ? e.korean : e.english) << ";\n";
+    for (const auto& e : entries) out << quoted(e.key) << " = " << quoted(korean ? e.korean : e.english) << ";\n";
 }
 
 void writeMo(const fs::path& folder, const std::vector<Entry>& entries) {
@@ -88,13 +87,11 @@ void writeMo(const fs::path& folder, const std::vector<Entry>& entries) {
     {
         std::ofstream out(po);
         out << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-        for (const auto& e : entries) {
-            out << "msgid " << quoted(e.key) << "\nmsgstr " << quoted(e.korean) << "\n\n";
-        }
+        for (const auto& e : entries) { out << "msgid " << quoted(e.key) << "\nmsgstr " << quoted(e.korean) << "\n\n"; }
     }
     const std::string command = "msgfmt -o '" +
-                                (folder / "ko" / "LC_MESSAGES" / (std::string(kDomain) + ".mo")).string() +
-                                "' '" + po.string() + "'";
+                                (folder / "ko" / "LC_MESSAGES" / (std::string(kDomain) + ".mo")).string() + "' '" +
+                                po.string() + "'";
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "msgfmt failed: %s\n", command.c_str());
         std::exit(1);
@@ -171,8 +168,7 @@ Fixture& fixture() {
 void VurizWarmPlain(benchmark::State& state) {
     const auto& bundle = fixture().bundle;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            VurizLocalizationKey::streakCountdownSaveStreak.localized(std::nullopt, bundle));
+        benchmark::DoNotOptimize(VurizLocalizationKey::streakCountdownSaveStreak.localized(std::nullopt, bundle));
 }
 
 void GettextWarmPlain(benchmark::State& state) {
@@ -183,15 +179,13 @@ void GettextWarmPlain(benchmark::State& state) {
 // gettext's answer copied into a std::string, the form the library returns.
 void GettextWarmPlainAsString(benchmark::State& state) {
     fixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::string(dgettext(kDomain, "streak_countdown_save_streak")));
+    for (auto _ : state) benchmark::DoNotOptimize(std::string(dgettext(kDomain, "streak_countdown_save_streak")));
 }
 
 void VurizWarmFormatted(benchmark::State& state) {
     const auto& bundle = fixture().bundle;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            VurizLocalizationKey::streakCountdownSaveLessons(12).localized(std::nullopt, bundle));
+        benchmark::DoNotOptimize(VurizLocalizationKey::streakCountdownSaveLessons(12).localized(std::nullopt, bundle));
 }
 
 void GettextWarmFormatted(benchmark::State& state) {
@@ -208,8 +202,7 @@ void VurizColdFirstLookup(benchmark::State& state) {
     auto& f = fixture();
     std::size_t next = 0;
     for (auto _ : state) {
-        const auto extension =
-            Foundation::Bundle::atPath(f.coldExtensions[next++ % f.coldExtensions.size()].string());
+        const auto extension = Foundation::Bundle::atPath(f.coldExtensions[next++ % f.coldExtensions.size()].string());
         const auto bundle = VurizLocalization::BundleExt::hostAppResourceBundle(
             VurizLocalization::BundleExt::resourceBundleName, extension->bundleURL());
         benchmark::DoNotOptimize(VurizLocalizationKey::homeTabTitle.localized(std::nullopt, bundle));
@@ -238,4 +231,3 @@ BENCHMARK(VurizWarmFormatted);
 BENCHMARK(GettextWarmFormatted);
 BENCHMARK(VurizColdFirstLookup)->Iterations(kColdCopies);
 BENCHMARK(GettextColdFirstLookup)->Iterations(kColdCopies);
-

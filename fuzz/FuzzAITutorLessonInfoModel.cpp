@@ -7,7 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto lesson = Foundation::JSONDecoder().decode<SharedModels::AITutorLessonInfoModel>(
             std::span<const std::uint8_t>(data, size));
         (void)SharedModels::wireValue(lesson.lessonInfo().lessonType());
-    } catch (const Foundation::DecodingError&) {
-    }
+    } catch (const Foundation::DecodingError&) {}
     return 0;
 }

@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         if (target.name == name) chosenTarget = &target;
     }
     if (chosenTarget == nullptr) {
-        std::fprintf(stderr, "%.*s: call this program by a fuzz target's name (a link to it):",
-                     static_cast<int>(name.size()), name.data());
+        std::fprintf(stderr,
+                     "%.*s: call this program by a fuzz target's name (a link to it):", static_cast<int>(name.size()),
+                     name.data());
         for (const auto& target : fuzzReplayTargets) {
             std::fprintf(stderr, " %.*s", static_cast<int>(target.name.size()), target.name.data());
         }

@@ -51,7 +51,8 @@ bool repairHeader(std::string& bytes) {
     slots = std::bit_floor(std::clamp<std::size_t>(slots, 1, std::min<std::size_t>(room, 1u << 20)));
     storeLittle<std::uint32_t>(bytes, 12, static_cast<std::uint32_t>(slots));
     storeLittle<std::uint64_t>(bytes, 16, bytes.size());
-    storeLittle<std::uint32_t>(bytes, 48, loadLittle<std::uint32_t>(bytes.data() + 48) % static_cast<std::uint32_t>(slots));
+    storeLittle<std::uint32_t>(bytes, 48,
+                               loadLittle<std::uint32_t>(bytes.data() + 48) % static_cast<std::uint32_t>(slots));
     const std::size_t strings = bytes.size() - kCompiledHeaderSize - slots * kCompiledSlotSize;
     if (strings > UINT32_MAX) return false;
     storeLittle<std::uint32_t>(bytes, 52, static_cast<std::uint32_t>(strings));
@@ -106,9 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Foundation::StringsTable table;
             try {
                 table = Foundation::parseStringsTable(rest);
-            } catch (const Foundation::StringsTableParseError&) {
-                return 0;
-            }
+            } catch (const Foundation::StringsTableParseError&) { return 0; }
             const std::string compiled = L::compileTable(table, {});
             const auto view = L::CompiledTableView::open(compiled);
             if (!view) VurizFuzz::fail("a compiled table did not open", std::string(rest));
@@ -119,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (found) VurizFuzz::fail("an absent text was compiled", key);
                 } else {
                     ++usable;
-                    if (found != std::optional<std::string_view>(text)) VurizFuzz::fail("a text changed in compiling", key);
+                    if (found != std::optional<std::string_view>(text))
+                        VurizFuzz::fail("a text changed in compiling", key);
                 }
             }
             if (view->size() != usable) VurizFuzz::fail("a compiled table counts other entries", std::string(rest));

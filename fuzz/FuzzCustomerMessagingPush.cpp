@@ -66,9 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Foundation::AnyValue push;
     try {
         push = Foundation::JSONSerialization::jsonObject(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    } catch (const std::exception&) { return 0; }
     const auto* dictionary = push.asDictionary();
     if (!dictionary) return 0;
     const auto aps = dictionary->find("aps");

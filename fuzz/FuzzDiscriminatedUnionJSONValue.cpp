@@ -11,9 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<DiscriminatedUnionJSONValue> value;
     try {
         value.emplace(decoder.decode<DiscriminatedUnionJSONValue>(std::span<const std::uint8_t>(data, size)));
-    } catch (const Foundation::DecodingError&) {
-        return 0;
-    }
+    } catch (const Foundation::DecodingError&) { return 0; }
     const std::string text = Foundation::JSONEncoder().encodeToString(*value);
     std::optional<DiscriminatedUnionJSONValue> again;
     try {

@@ -51,17 +51,30 @@ std::string nameOf(unsigned kind, unsigned number) {
     using EventPipeline::detail::BatchName;
     using EventPipeline::detail::BatchState;
     using EventPipeline::detail::RecordFormat;
-    static const char* const odd[] = {"1.batch", "18446744073709551615.batch", "x.batch", ".batch",
-                                      "00000000000000000001-ABCDEF0123456789.batch", "0000000000000001.batch.tmp"};
+    static const char* const odd[] = {"1.batch",
+                                      "18446744073709551615.batch",
+                                      "x.batch",
+                                      ".batch",
+                                      "00000000000000000001-ABCDEF0123456789.batch",
+                                      "0000000000000001.batch.tmp"};
     char tag[17];
     std::snprintf(tag, sizeof tag, "%016x", number * 2654435761u);
     switch (kind % 8) {
-        case 0: case 5: case 7: return batchFileName(BatchName{number, tag, RecordFormat::checksummed, BatchState::closed});
-        case 1: return batchFileName(BatchName{number, tag, RecordFormat::checksummed, BatchState::open});
-        case 2: return batchFileName(BatchName{number, "", RecordFormat::plain, BatchState::closed});
-        case 3: return batchFileName(BatchName{number, "", RecordFormat::plain, BatchState::open});
-        case 4: return odd[number % (sizeof odd / sizeof *odd)];
-        default: return batchFileName(BatchName{18446744073709551615ull, tag, RecordFormat::checksummed, BatchState::closed});
+        case 0:
+        case 5:
+        case 7:
+            return batchFileName(BatchName{number, tag, RecordFormat::checksummed, BatchState::closed});
+        case 1:
+            return batchFileName(BatchName{number, tag, RecordFormat::checksummed, BatchState::open});
+        case 2:
+            return batchFileName(BatchName{number, "", RecordFormat::plain, BatchState::closed});
+        case 3:
+            return batchFileName(BatchName{number, "", RecordFormat::plain, BatchState::open});
+        case 4:
+            return odd[number % (sizeof odd / sizeof *odd)];
+        default:
+            return batchFileName(
+                BatchName{18446744073709551615ull, tag, RecordFormat::checksummed, BatchState::closed});
     }
 }
 
@@ -80,7 +93,8 @@ std::vector<std::string> sendable(EventPipeline::detail::EventQueue& queue) {
         body += "]}";
         if (!nlohmann::json::accept(body)) VurizFuzz::fail("a body is not JSON", body);
         for (const auto& record : records) {
-            if (record.empty() || record.front() != '{' || record.find('\0') != std::string::npos || !nlohmann::json::accept(record)) {
+            if (record.empty() || record.front() != '{' || record.find('\0') != std::string::npos ||
+                !nlohmann::json::accept(record)) {
                 VurizFuzz::fail("a record is not one complete JSON object", record);
             }
         }
@@ -123,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Closed batches are not synced to disk: what is read back is the same, much sooner.
-    EventPipeline::detail::EventQueue queue(queueFolder.string(), {}, [](bool, const std::string&) {},
-                                            [](std::function<void()>) {});
+    EventPipeline::detail::EventQueue queue(
+        queueFolder.string(), {}, [](bool, const std::string&) {}, [](std::function<void()>) {});
     auto before = sendable(queue);
     if (before.size() != queue.eventCount()) {
         VurizFuzz::fail("the queued event count differs from what is read",

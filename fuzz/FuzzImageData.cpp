@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace ImageIO = ImageCache::ImageIO;
     const std::span<const std::uint8_t> bytes(data, size);
-    const ImageIO::DecodeLimits limits{.maximumDecodedPixels = 4'000'000, .maximumVectorSide = 512,
-                                       .maximumVectorPixels = 262'144};
+    const ImageIO::DecodeLimits limits{
+        .maximumDecodedPixels = 4'000'000, .maximumVectorSide = 512, .maximumVectorPixels = 262'144};
     (void)ImageIO::readProperties(bytes);
     if (const auto thumbnail = ImageIO::downsample(bytes, 64, 1, limits)) {
         const auto s = thumbnail->size();

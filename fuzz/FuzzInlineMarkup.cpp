@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VurizFuzz::fail("the styled markdown and its plain text differ", input);
     }
 
-    const auto lesson =
-        VurizUI::LessonTextStyling::highlightedAttributedString(text, UIKit::UIColor::black(), UIKit::UIFont::systemFont(17));
+    const auto lesson = VurizUI::LessonTextStyling::highlightedAttributedString(text, UIKit::UIColor::black(),
+                                                                                UIKit::UIFont::systemFont(17));
     (void)VurizUI::LessonTextStyling::removingCustomTags(text);
     (void)lesson.runs();
     return 0;

@@ -40,8 +40,7 @@ const Keychain& keychain() {
         });
         VurizFoundation::KeychainStore("fuzz").set("seed", kKey);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(k.root)) {
-            if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
-                k.itemFile = entry.path();
+            if (entry.is_regular_file() && entry.path().filename().string().front() != '.') k.itemFile = entry.path();
         }
         if (k.itemFile.empty()) VurizFuzz::fail("the stored item has no file", pattern);
         return k;
@@ -66,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 VurizFuzz::fail("a read string is not the end of the item file", *value);
             }
         }
-    } catch (const VurizFoundation::KeychainStoreError&) {
-    }
+    } catch (const VurizFoundation::KeychainStoreError&) {}
     try {
         store.removeValue(kKey);
         store.set("fresh", kKey);

@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 1:
-                arguments.push_back(
-                    VurizLocalizationFormatArgument::int_(static_cast<std::int64_t>(reader.word())));
+                arguments.push_back(VurizLocalizationFormatArgument::int_(static_cast<std::int64_t>(reader.word())));
                 break;
             case 2: {
                 const std::uint64_t bits = reader.word();
@@ -79,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 arguments.push_back(VurizLocalizationFormatArgument::uInt(reader.word()));
                 break;
             case 4:
-                arguments.push_back(
-                    VurizLocalizationFormatArgument::int64(static_cast<std::int64_t>(reader.word())));
+                arguments.push_back(VurizLocalizationFormatArgument::int64(static_cast<std::int64_t>(reader.word())));
                 break;
             case 5:
                 arguments.push_back(VurizLocalizationFormatArgument::uInt64(reader.word()));
@@ -96,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view format = reader.rest();
     const std::string result = VurizLocalization::detail::formatTyped(format, arguments);
-    if (textsAreUTF8 && Foundation::Unicode::isValidUTF8(format) &&
-        !Foundation::Unicode::isValidUTF8(result)) {
+    if (textsAreUTF8 && Foundation::Unicode::isValidUTF8(format) && !Foundation::Unicode::isValidUTF8(result)) {
         VurizFuzz::fail("a formatted text is not UTF-8", std::string(format));
     }
     // A directive takes at least two characters and writes at most a width or precision of 4096,

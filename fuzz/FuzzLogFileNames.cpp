@@ -152,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         longestLine = std::max(longestLine, total > bytesBefore ? total - bytesBefore : std::size_t{0});
     }
     for (const auto& name : fileSystem->appendedTo) {
-        if (!VurizLogging::detail::isLogFileName(name)) VurizFuzz::fail("the log wrote to a file that is not a log file", name);
+        if (!VurizLogging::detail::isLogFileName(name))
+            VurizFuzz::fail("the log wrote to a file that is not a log file", name);
     }
     bool madeFile = false;
     std::size_t logFiles = 0;

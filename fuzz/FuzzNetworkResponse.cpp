@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A successful exchange: the caller's type, decoded as the networker decodes it.
     const auto decoder = VurizFoundation::VurizJSONCoding::makeDecoder();
-    for (const auto& expected : {VurizNetworking::ExpectedType::of<Lesson>(),
-                                 VurizNetworking::ExpectedType::of<std::optional<int>>(),
-                                 VurizNetworking::ExpectedType::of<std::vector<std::uint8_t>>()}) {
+    for (const auto& expected :
+         {VurizNetworking::ExpectedType::of<Lesson>(), VurizNetworking::ExpectedType::of<std::optional<int>>(),
+          VurizNetworking::ExpectedType::of<std::vector<std::uint8_t>>()}) {
         try {
             (void)expected.decode(body, decoder);
         } catch (const Foundation::Error&) {
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A failed exchange: the body read as the back end's error, and the texts shown and logged.
-    const auto error = VurizNetworking::NetworkError::fromClientFailure(
-        HTTP::HTTPClientError::unacceptableStatusCode(status), body);
+    const auto error =
+        VurizNetworking::NetworkError::fromClientFailure(HTTP::HTTPClientError::unacceptableStatusCode(status), body);
     if (const auto apiError = error.apiError()) (void)apiError->description();
     (void)error.errorText();
     (void)error.failureDescription();
@@ -69,10 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     response->url = request->urlString();
     const std::optional<std::vector<std::uint8_t>> responseData = body;
     const VurizNetworking::NetworkLogText::Exchange exchange{*request, sent, response, responseData, 0.5};
-    for (const auto build : {VurizNetworking::NetworkLogText::Build::debug, VurizNetworking::NetworkLogText::Build::release}) {
+    for (const auto build :
+         {VurizNetworking::NetworkLogText::Build::debug, VurizNetworking::NetworkLogText::Build::release}) {
         (void)VurizNetworking::NetworkLogText::successEntry(exchange, build);
-        (void)VurizNetworking::NetworkLogText::failureEntry(exchange, error,
-                                                             VurizNetworking::NetworkLogText::FailureKind::failed, build);
+        (void)VurizNetworking::NetworkLogText::failureEntry(
+            exchange, error, VurizNetworking::NetworkLogText::FailureKind::failed, build);
     }
 
     // The same bytes as a stream event's data, as a typed stream decodes it.
@@ -80,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)VurizNetworking::APIStreamEvent<Lesson>::from({"delta", text});
     try {
         (void)VurizNetworking::APIEventMessage{"delta", text}.payloadData("type");
-    } catch (const Foundation::Error&) {
-    }
+    } catch (const Foundation::Error&) {}
     return 0;
 }

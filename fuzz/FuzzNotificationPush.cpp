@@ -30,9 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Foundation::AnyValue push;
     try {
         push = Foundation::JSONSerialization::jsonObject(std::string(reinterpret_cast<const char*>(data), size));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    } catch (const std::exception&) { return 0; }
     const auto* dictionary = push.asDictionary();
     if (!dictionary) return 0;
     const auto aps = dictionary->find("aps");
@@ -45,13 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         payload = Foundation::JSONDecoder().decode<VurizNotificationExtension::NotifContentPayloadRemoteModel>(
             std::span<const std::uint8_t>(userInfo.data(), userInfo.size()));
-    } catch (const Foundation::DecodingError&) {
-        return 0;
-    }
+    } catch (const Foundation::DecodingError&) { return 0; }
     NullBuffer discard;
     std::ostream output(&discard);
     (void)VurizNotificationExtension::NotificationService::communicationContent(
-        *content, payload, [](const Foundation::URL&, Dispatch::Duration) { return std::optional<std::vector<std::uint8_t>>(); },
+        *content, payload,
+        [](const Foundation::URL&, Dispatch::Duration) { return std::optional<std::vector<std::uint8_t>>(); },
         Dispatch::Duration::zero(), output);
     return 0;
 }

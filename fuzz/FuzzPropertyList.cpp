@@ -79,8 +79,7 @@ void roundTrip(const PlistValue& value, PropertyListFormat format, double dateTo
     const char* name = format == PropertyListFormat::xml ? "XML" : "binary";
     try {
         const PlistValue back = PropertyListSerialization::propertyList(bytes);
-        if (!same(value, back, dateTolerance))
-            VurizFuzz::fail("a list changed on its way through the form", name);
+        if (!same(value, back, dateTolerance)) VurizFuzz::fail("a list changed on its way through the form", name);
     } catch (const Foundation::PropertyListException& error) {
         VurizFuzz::fail("a written list does not read back", std::string(name) + ": " + error.what());
     }
@@ -93,9 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlistValue value;
     try {
         value = PropertyListSerialization::propertyList(bytes);
-    } catch (const Foundation::PropertyListException&) {
-        return 0;
-    }
+    } catch (const Foundation::PropertyListException&) { return 0; }
     readEveryValue(value);
     roundTrip(value, PropertyListFormat::binary, 1e-3);
     roundTrip(value, PropertyListFormat::xml, 1.0);

@@ -12,12 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace EnvVal = VurizEnvironment::EnvVal;
-    const auto keys =
-        EnvVal::detail::parseServiceKeys(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto keys = EnvVal::detail::parseServiceKeys(std::string_view(reinterpret_cast<const char*>(data), size));
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [name, value] : keys) object[name] = value;
     const std::string written = object.dump();
-    if (EnvVal::detail::parseServiceKeys(written) != keys)
-        VurizFuzz::fail("the keys read back changed", written);
+    if (EnvVal::detail::parseServiceKeys(written) != keys) VurizFuzz::fail("the keys read back changed", written);
     return 0;
 }

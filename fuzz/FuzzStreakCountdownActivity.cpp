@@ -18,9 +18,7 @@ namespace {
 std::optional<ContentState> decodeState(const std::uint8_t* data, std::size_t size) {
     try {
         return Foundation::JSONDecoder().decode<ContentState>(std::span<const std::uint8_t>(data, size));
-    } catch (const Foundation::DecodingError&) {
-        return std::nullopt;
-    }
+    } catch (const Foundation::DecodingError&) { return std::nullopt; }
 }
 
 }  // namespace
@@ -38,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         try {
             (void)Foundation::JSONEncoder().encodeToString(*state);
-        } catch (const Foundation::EncodingError&) {
-        }
+        } catch (const Foundation::EncodingError&) {}
     }
     const StreakCountdownActivity::StreakCountdownAnalyticsCard card(*state);
     const StreakCountdownActivityAttributes attributes{.cioInstanceId = "card"};

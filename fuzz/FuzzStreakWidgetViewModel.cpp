@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)model->generatedDay(calendar);
     (void)model->nextRefreshDate(now, calendar);
     const auto rolled = model->rolledForward(now, calendar);
-    if (rolled.calendarDays.size() != model->calendarDays.size()) VurizFuzz::fail("the roll-forward changed the day count", "");
+    if (rolled.calendarDays.size() != model->calendarDays.size())
+        VurizFuzz::fail("the roll-forward changed the day count", "");
     return 0;
 }

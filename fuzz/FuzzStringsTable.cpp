@@ -39,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Foundation::StringsTable table;
     try {
         table = Foundation::parseStringsTable(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const Foundation::StringsTableParseError&) {
-        return 0;
-    }
+    } catch (const Foundation::StringsTableParseError&) { return 0; }
     std::string written;
     for (const auto& [key, text] : table) {
         if (!Foundation::Unicode::isValidUTF8(key) || !Foundation::Unicode::isValidUTF8(text)) {

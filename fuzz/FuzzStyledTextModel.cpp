@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Foundation::JSONDecoder().decode<SharedModels::StyledTextModel>(std::span<const std::uint8_t>(data, size));
         visit(model.text, model.validSpans());
         if (!(model == model)) VurizFuzz::fail("a styled text differs from itself", model.text);
-    } catch (const Foundation::DecodingError&) {
-    }
+    } catch (const Foundation::DecodingError&) {}
     return 0;
 }

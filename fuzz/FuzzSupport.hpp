@@ -30,9 +30,7 @@ std::optional<T> decodeAndRoundTrip(const std::uint8_t* data, std::size_t size) 
     std::optional<T> first;
     try {
         first.emplace(decoder.decode<T>(std::span<const std::uint8_t>(data, size)));
-    } catch (const Foundation::DecodingError&) {
-        return std::nullopt;
-    }
+    } catch (const Foundation::DecodingError&) { return std::nullopt; }
     const Foundation::JSONEncoder encoder;
     const std::string text = encoder.encodeToString(*first);
     std::optional<T> second;

@@ -70,15 +70,21 @@ std::optional<E> fromFirstItem(const std::optional<PathItems>& pathItems) {
 
 }  // namespace
 
-std::optional<CoursePath> coursePath(const std::optional<PathItems>& pathItems) { return fromFirstItem<CoursePath>(pathItems); }
-std::optional<TutorPath> tutorPath(const std::optional<PathItems>& pathItems) { return fromFirstItem<TutorPath>(pathItems); }
+std::optional<CoursePath> coursePath(const std::optional<PathItems>& pathItems) {
+    return fromFirstItem<CoursePath>(pathItems);
+}
+std::optional<TutorPath> tutorPath(const std::optional<PathItems>& pathItems) {
+    return fromFirstItem<TutorPath>(pathItems);
+}
 std::optional<ChallengePath> challengePath(const std::optional<PathItems>& pathItems) {
     return fromFirstItem<ChallengePath>(pathItems);
 }
 std::optional<AppAssessmentPath> appAssessmentPath(const std::optional<PathItems>& pathItems) {
     return fromFirstItem<AppAssessmentPath>(pathItems);
 }
-std::optional<ReviewPath> reviewPath(const std::optional<PathItems>& pathItems) { return fromFirstItem<ReviewPath>(pathItems); }
+std::optional<ReviewPath> reviewPath(const std::optional<PathItems>& pathItems) {
+    return fromFirstItem<ReviewPath>(pathItems);
+}
 
 std::optional<ProfileNavigation> profileNavigation(const std::optional<PathItems>& pathItems) {
     if (fromFirstItem<ProfilePath>(pathItems) != ProfilePath::settings) return std::nullopt;

@@ -7,7 +7,8 @@
 
 namespace AppLinkPaths::DeepLinkPath {
 
-PathComponents::PathComponents(std::string type, std::optional<PathItems> pathItems, std::optional<QueryItems> queryItems)
+PathComponents::PathComponents(std::string type, std::optional<PathItems> pathItems,
+                               std::optional<QueryItems> queryItems)
     : type_(std::move(type)), pathItems_(std::move(pathItems)), queryItems_(std::move(queryItems)) {
     if (pathItems_ && pathItems_->empty()) pathItems_.reset();
     if (queryItems_ && queryItems_->empty()) queryItems_.reset();

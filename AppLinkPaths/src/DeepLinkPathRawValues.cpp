@@ -34,7 +34,8 @@ constexpr Entry<LinkType> kLinkTypes[] = {
     {LinkType::support, "support"},
 };
 
-constexpr Entry<CoursePath> kCoursePaths[] = {{CoursePath::nextLesson, "next-lesson"}, {CoursePath::nextDay, "next-day"}};
+constexpr Entry<CoursePath> kCoursePaths[] = {{CoursePath::nextLesson, "next-lesson"},
+                                              {CoursePath::nextDay, "next-day"}};
 constexpr Entry<ProfilePath> kProfilePaths[] = {{ProfilePath::settings, "settings"}};
 constexpr Entry<SettingsPath> kSettingsPaths[] = {
     {SettingsPath::dailyReminders, "daily-reminder"},
@@ -46,9 +47,12 @@ constexpr Entry<SettingsNotificationsSubpath> kSettingsNotificationsSubpaths[] =
 constexpr Entry<AppAssessmentPath> kAppAssessmentPaths[] = {{AppAssessmentPath::report, "report"}};
 constexpr Entry<ReviewPath> kReviewPaths[] = {{ReviewPath::launcher, "launcher"}};
 constexpr Entry<TutorPath> kTutorPaths[] = {
-    {TutorPath::lesson, "lesson"},       {TutorPath::summary, "summary"},
-    {TutorPath::history, "history"},     {TutorPath::community, "community"},
-    {TutorPath::freeChatCreate, "freechat-create"}, {TutorPath::category, "category"},
+    {TutorPath::lesson, "lesson"},
+    {TutorPath::summary, "summary"},
+    {TutorPath::history, "history"},
+    {TutorPath::community, "community"},
+    {TutorPath::freeChatCreate, "freechat-create"},
+    {TutorPath::category, "category"},
 };
 constexpr Entry<ChallengePath> kChallengePaths[] = {{ChallengePath::leagues, "leagues"}};
 
@@ -82,11 +86,13 @@ constexpr Entry<TutorCommunityQueryItem> kTutorCommunityQueryItems[] = {
 };
 constexpr Entry<TutorFreeChatCreateQueryItem> kTutorFreeChatCreateQueryItems[] = {
     {TutorFreeChatCreateQueryItem::unlockID, "unlock-id"}};
-constexpr Entry<TutorCategoryQueryItem> kTutorCategoryQueryItems[] = {{TutorCategoryQueryItem::categoryId, "categoryId"}};
-constexpr Entry<StreakWidgetQueryItem> kStreakWidgetQueryItems[] = {
-    {StreakWidgetQueryItem::source, "source"}, {StreakWidgetQueryItem::size, "size"}};
+constexpr Entry<TutorCategoryQueryItem> kTutorCategoryQueryItems[] = {
+    {TutorCategoryQueryItem::categoryId, "categoryId"}};
+constexpr Entry<StreakWidgetQueryItem> kStreakWidgetQueryItems[] = {{StreakWidgetQueryItem::source, "source"},
+                                                                    {StreakWidgetQueryItem::size, "size"}};
 constexpr Entry<StreakWidgetLinkSource> kStreakWidgetLinkSources[] = {{StreakWidgetLinkSource::widget, "widget"}};
-constexpr Entry<StreakWidgetSize> kStreakWidgetSizes[] = {{StreakWidgetSize::small, "small"}, {StreakWidgetSize::medium, "medium"}};
+constexpr Entry<StreakWidgetSize> kStreakWidgetSizes[] = {{StreakWidgetSize::small, "small"},
+                                                          {StreakWidgetSize::medium, "medium"}};
 
 }  // namespace
 
@@ -103,8 +109,12 @@ std::span<const Entry<TutorPath>> rawValueTable(TutorPath) { return kTutorPaths;
 std::span<const Entry<ChallengePath>> rawValueTable(ChallengePath) { return kChallengePaths; }
 std::span<const Entry<CourseQueryItems>> rawValueTable(CourseQueryItems) { return kCourseQueryItems; }
 std::span<const Entry<CourseLinkSource>> rawValueTable(CourseLinkSource) { return kCourseLinkSources; }
-std::span<const Entry<AppAssessmentQueryItem>> rawValueTable(AppAssessmentQueryItem) { return kAppAssessmentQueryItems; }
-std::span<const Entry<ManageAccountQueryItem>> rawValueTable(ManageAccountQueryItem) { return kManageAccountQueryItems; }
+std::span<const Entry<AppAssessmentQueryItem>> rawValueTable(AppAssessmentQueryItem) {
+    return kAppAssessmentQueryItems;
+}
+std::span<const Entry<ManageAccountQueryItem>> rawValueTable(ManageAccountQueryItem) {
+    return kManageAccountQueryItems;
+}
 std::span<const Entry<ChallengeQueryItems>> rawValueTable(ChallengeQueryItems) { return kChallengeQueryItems; }
 std::span<const Entry<ChatQueryItems>> rawValueTable(ChatQueryItems) { return kChatQueryItems; }
 std::span<const Entry<LessonQueryItem>> rawValueTable(LessonQueryItem) { return kLessonQueryItems; }
@@ -112,13 +122,19 @@ std::span<const Entry<MistakesAndInterestsQueryItem>> rawValueTable(MistakesAndI
     return kMistakesAndInterestsQueryItems;
 }
 std::span<const Entry<TutorQueryItem>> rawValueTable(TutorQueryItem) { return kTutorQueryItems; }
-std::span<const Entry<TutorCommunityQueryItem>> rawValueTable(TutorCommunityQueryItem) { return kTutorCommunityQueryItems; }
+std::span<const Entry<TutorCommunityQueryItem>> rawValueTable(TutorCommunityQueryItem) {
+    return kTutorCommunityQueryItems;
+}
 std::span<const Entry<TutorFreeChatCreateQueryItem>> rawValueTable(TutorFreeChatCreateQueryItem) {
     return kTutorFreeChatCreateQueryItems;
 }
-std::span<const Entry<TutorCategoryQueryItem>> rawValueTable(TutorCategoryQueryItem) { return kTutorCategoryQueryItems; }
+std::span<const Entry<TutorCategoryQueryItem>> rawValueTable(TutorCategoryQueryItem) {
+    return kTutorCategoryQueryItems;
+}
 std::span<const Entry<StreakWidgetQueryItem>> rawValueTable(StreakWidgetQueryItem) { return kStreakWidgetQueryItems; }
-std::span<const Entry<StreakWidgetLinkSource>> rawValueTable(StreakWidgetLinkSource) { return kStreakWidgetLinkSources; }
+std::span<const Entry<StreakWidgetLinkSource>> rawValueTable(StreakWidgetLinkSource) {
+    return kStreakWidgetLinkSources;
+}
 std::span<const Entry<StreakWidgetSize>> rawValueTable(StreakWidgetSize) { return kStreakWidgetSizes; }
 
 }  // namespace AppLinkPaths::DeepLinkPath

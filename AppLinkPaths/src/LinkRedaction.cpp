@@ -62,8 +62,7 @@ std::string loggableLink(std::string_view link) {
     // The component is found again where linkTypeComponent took it: after an accepted "://" and
     // any leading "/".
     std::size_t start = 0;
-    if (const auto marker = result.find("://"); marker != std::string::npos &&
-                                                 result.find_first_of("/?") >= marker) {
+    if (const auto marker = result.find("://"); marker != std::string::npos && result.find_first_of("/?") >= marker) {
         start = marker + 3;
     }
     start = result.find_first_not_of('/', start);
@@ -86,7 +85,8 @@ Foundation::AnyValue::Dictionary logParameters(const Foundation::URL& url) {
     const auto host = url.host();
     if (!host || host->empty()) return {};
     const std::string path = url.path();
-    const bool sensitive = isSensitiveComponent(linkTypeComponent(*host)) || isSensitiveComponent(linkTypeComponent(path));
+    const bool sensitive =
+        isSensitiveComponent(linkTypeComponent(*host)) || isSensitiveComponent(linkTypeComponent(path));
     if (!path.empty() && !sensitive) return {{"authority", *host}, {"path", path}};
     return {{"authority", *host}};
 }

@@ -32,7 +32,8 @@ TEST(DeepLinkPath, BuildersGiveExactTexts) {
         {"nextLesson", courseLink(CoursePath::nextLesson, "vuriz"), "vuriz://course/next-lesson"},
         {"streakBoth", streakWidgetLink(StreakWidgetLinkSource::widget, StreakWidgetSize::small, "vuriz"),
          "vuriz://streak?source=widget&size=small"},
-        {"streakMediumOnly", streakWidgetLink(nullopt, StreakWidgetSize::medium, "vuriz"), "vuriz://streak?size=medium"},
+        {"streakMediumOnly", streakWidgetLink(nullopt, StreakWidgetSize::medium, "vuriz"),
+         "vuriz://streak?size=medium"},
         {"streakNeither", streakWidgetLink(nullopt, nullopt, "vuriz"), "vuriz://streak"},
     };
     for (const auto& c : cases) {
@@ -44,8 +45,8 @@ TEST(DeepLinkPath, BuildersGiveExactTexts) {
 // The small widget appends its lesson after the course link's items, so its query order differs from
 // a lesson row's; both must carry the same values.
 TEST(DeepLinkPath, SmallWidgetAndLessonRowLinksDifferOnlyInOrder) {
-    const std::string small = courseLink("c1", "d3", nullopt, CourseLinkSource::widget, "vuriz") + "&lesson=" +
-                              percentEncodedQueryValue("l2");
+    const std::string small = courseLink("c1", "d3", nullopt, CourseLinkSource::widget, "vuriz") +
+                              "&lesson=" + percentEncodedQueryValue("l2");
     const std::string row = courseLink("c1", "d3", "l2", CourseLinkSource::widget, "vuriz");
     EXPECT_EQ(small, "vuriz://course?id=c1&day=d3&source=widget&lesson=l2");
     EXPECT_EQ(row, "vuriz://course?id=c1&day=d3&lesson=l2&source=widget");
@@ -171,8 +172,10 @@ TEST(DeepLinkPath, ReadsPaths) {
          ProfileNavigation::settings(SettingsNavigation::dailyReminders())},
         {"notificationOther", PathItems{"settings", "notification", "x"},
          ProfileNavigation::settings(SettingsNavigation::notifications())},
-        {"notification", PathItems{"settings", "notification"}, ProfileNavigation::settings(SettingsNavigation::notifications())},
-        {"daily", PathItems{"settings", "daily-reminder"}, ProfileNavigation::settings(SettingsNavigation::dailyReminders())},
+        {"notification", PathItems{"settings", "notification"},
+         ProfileNavigation::settings(SettingsNavigation::notifications())},
+        {"daily", PathItems{"settings", "daily-reminder"},
+         ProfileNavigation::settings(SettingsNavigation::dailyReminders())},
         {"streakImport", PathItems{"settings", "streak-import"}, ProfileNavigation::settings()},
         {"unknown", PathItems{"settings", "zzz"}, ProfileNavigation::settings()},
         {"settingsAlone", PathItems{"settings"}, ProfileNavigation::settings()},
@@ -192,16 +195,19 @@ TEST(DeepLinkPath, ReadsPaths) {
 }
 
 TEST(DeepLinkPath, ReadsQueries) {
-    const QueryItems all{{"id", "i"},         {"day", "d"},          {"lesson", "l"},       {"source", "widget"},
-                         {"filter", "f"},     {"window", "w"},       {"unlock-id", "u"},    {"categoryId", "cat"},
-                         {"field", "email"},  {"reportId", "r"},     {"threadId", "t"},     {"context-id", "cx"},
-                         {"content-id", "cn"}, {"card-id", "cd"},    {"revision-id", "rv"}, {"outlineId", "o"},
+    const QueryItems all{{"id", "i"},          {"day", "d"},      {"lesson", "l"},       {"source", "widget"},
+                         {"filter", "f"},      {"window", "w"},   {"unlock-id", "u"},    {"categoryId", "cat"},
+                         {"field", "email"},   {"reportId", "r"}, {"threadId", "t"},     {"context-id", "cx"},
+                         {"content-id", "cn"}, {"card-id", "cd"}, {"revision-id", "rv"}, {"outlineId", "o"},
                          {"size", "medium"}};
-    EXPECT_EQ(courseParameters(all), (CourseLinkParameters{.id = "i", .day = "d", .lesson = "l", .source = CourseLinkSource::widget}));
+    EXPECT_EQ(courseParameters(all),
+              (CourseLinkParameters{.id = "i", .day = "d", .lesson = "l", .source = CourseLinkSource::widget}));
     EXPECT_EQ(tutorCommunityParameters(all),
               (TutorCommunityLinkParameters{.id = "i", .filter = "f", .window = "w", .unlockID = "u"}));
-    EXPECT_EQ(lessonParameters(all), (LessonLinkParameters{.id = "i", .contextID = "cx", .contentID = "cn", .cardID = "cd",
-                                                           .unlockID = "u", .revisionID = "rv"}));
+    EXPECT_EQ(
+        lessonParameters(all),
+        (LessonLinkParameters{
+            .id = "i", .contextID = "cx", .contentID = "cn", .cardID = "cd", .unlockID = "u", .revisionID = "rv"}));
     EXPECT_EQ(tutorID(all), "i");
     EXPECT_EQ(freeChatUnlockID(all), "u");
     EXPECT_EQ(tutorCategoryID(all), "cat");

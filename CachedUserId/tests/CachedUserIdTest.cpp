@@ -52,7 +52,7 @@ TEST(CachedUserId, UnopenableSuiteKeepsTheStandardId) {
     standard()->set(kIdKey, PlistValue::string("u3"));
     EXPECT_EQ(cachedLastSignedInUserId(), "u3");
     EXPECT_EQ(cachedLastSignedInUserId(), "u3");  // still there: not lost
-    setAppGroupCachedLastSignedInUserId("u4");     // nothing to write into
+    setAppGroupCachedLastSignedInUserId("u4");    // nothing to write into
     EXPECT_EQ(standard()->stringForKey(kIdKey), "u3");
 }
 

@@ -76,7 +76,8 @@ private:
         if (std::find(seen_.begin(), seen_.end(), controller.get()) != seen_.end()) return;
         seen_.push_back(controller.get());
         if (const auto* alert = dynamic_cast<const UIKit::UIAlertController*>(controller.get())) {
-            if (const auto& alertView = alert->viewIfLoaded(); alertView && !alertView->accessibilityIdentifier().empty())
+            if (const auto& alertView = alert->viewIfLoaded();
+                alertView && !alertView->accessibilityIdentifier().empty())
                 identifiers.push_back(alertView->accessibilityIdentifier());
             for (const auto& action : alert->actions())
                 if (action->accessibilityIdentifier() && !action->accessibilityIdentifier()->empty())
@@ -102,8 +103,7 @@ std::vector<std::string> identifiersMissingFrom(const DeclarativeUI::ViewRef& ro
     const auto rendered = renderedAccessibilityIdentifiers(root);
     std::vector<std::string> missing;
     for (const auto identifier : list)
-        if (std::find(rendered.begin(), rendered.end(), identifier) == rendered.end())
-            missing.emplace_back(identifier);
+        if (std::find(rendered.begin(), rendered.end(), identifier) == rendered.end()) missing.emplace_back(identifier);
     return missing;
 }
 

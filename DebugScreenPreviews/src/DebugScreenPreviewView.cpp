@@ -54,7 +54,8 @@ Color separatorColor() {
     return Color::adaptive(Color(198 / 255.0, 198 / 255.0, 200 / 255.0), Color(56 / 255.0, 56 / 255.0, 58 / 255.0));
 }
 Color searchFieldFill() {
-    return Color::adaptive(Color(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.12), Color(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.24));
+    return Color::adaptive(Color(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.12),
+                           Color(118 / 255.0, 118 / 255.0, 128 / 255.0, 0.24));
 }
 
 // A text of the host app's main string table, the key itself when it has no translation.
@@ -63,7 +64,8 @@ std::string mainTableText(std::string_view key) {
     return bundle ? bundle->localizedString(key, std::nullopt, std::nullopt) : std::string(key);
 }
 
-std::optional<DebugScreenPreview> firstTitled(const std::vector<DebugScreenPreview>& previews, const std::string& title) {
+std::optional<DebugScreenPreview> firstTitled(const std::vector<DebugScreenPreview>& previews,
+                                              const std::string& title) {
     for (const auto& p : previews) {
         if (equalsIgnoringCase(p.previewName, title)) return p;
     }
@@ -94,7 +96,8 @@ View navigationBar(std::optional<View> leading) {
 View listSection(View header, std::vector<View> rows) {
     std::vector<View> card;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) card.push_back(Rectangle().fill(separatorColor()).frame(std::nullopt, 0.5).padding(EdgeSet::leading(), 16));
+        if (i > 0)
+            card.push_back(Rectangle().fill(separatorColor()).frame(std::nullopt, 0.5).padding(EdgeSet::leading(), 16));
         card.push_back(std::move(rows[i]));
     }
     return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 6},
@@ -106,18 +109,19 @@ View listSection(View header, std::vector<View> rows) {
 
 // A section header of the pinned and recent previews: the title and a "Clear" button.
 View clearableHeader(const std::string& title, std::string_view identifier, std::function<void()> clear) {
-    return HStack({Text(title), Spacer(),
-                   Button(std::move(clear), Text(mainTableText("Clear")).font(Font::caption()).foregroundColor(Color::blue()))
-                       .accessibilityIdentifier(std::string(identifier))});
+    return HStack(
+        {Text(title), Spacer(),
+         Button(std::move(clear), Text(mainTableText("Clear")).font(Font::caption()).foregroundColor(Color::blue()))
+             .accessibilityIdentifier(std::string(identifier))});
 }
 
 // A destination with the bar that leads back.
 View pushedScreen(View destination, std::function<void()> back) {
     View backButton =
-        Button(std::move(back), HStack(HStackOptions{.spacing = 4},
-                                       {Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold)),
-                                        Text("Back")})
-                                    .foregroundColor(Color::blue()));
+        Button(std::move(back),
+               HStack(HStackOptions{.spacing = 4},
+                      {Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold)), Text("Back")})
+                   .foregroundColor(Color::blue()));
     return VStack(VStackOptions{.spacing = 0},
                   {navigationBar(backButton),
                    destination.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})})
@@ -131,10 +135,12 @@ View PreviewRow::body(Context& context) const {
     const auto key = preview.key();
     const auto getView = preview.getView;
     const auto access = onAccess;
-    View pin = Button(onPinToggle, Image::systemName(isPinned ? "pin.fill" : "pin")
-                                       .foregroundColor(isPinned ? Color::blue() : Color::gray()))
-                   .buttonStyle(PlainButtonStyle())
-                   .accessibilityIdentifier(DebugPreviewsAccessibilityIdentifier::pinButton(key, list));
+    View pin =
+        Button(
+            onPinToggle,
+            Image::systemName(isPinned ? "pin.fill" : "pin").foregroundColor(isPinned ? Color::blue() : Color::gray()))
+            .buttonStyle(PlainButtonStyle())
+            .accessibilityIdentifier(DebugPreviewsAccessibilityIdentifier::pinButton(key, list));
     View label = HStack({pin, Text(preview.previewName).foregroundColor(Color::primary()).layoutPriority(1), Spacer(),
                          Image::systemName("chevron.right")
                              .font(Font::system(13, Font::Weight::semibold))
@@ -153,8 +159,8 @@ View PreviewRow::body(Context& context) const {
 
 View DebugScreenPreviewView::body(Context& context) const {
     const auto defaults = appDefaults;
-    const auto model =
-        context.stateObject<DebugScreenPreviewViewModel>([&] { return std::make_shared<DebugScreenPreviewViewModel>(defaults); });
+    const auto model = context.stateObject<DebugScreenPreviewViewModel>(
+        [&] { return std::make_shared<DebugScreenPreviewViewModel>(defaults); });
     const auto stack = context.state(std::vector<NavigationEntry>{});
     const auto didNavigateToInitialPreview = context.state(false);
     // Closes the presentation that shows the catalogue.
@@ -206,15 +212,16 @@ View DebugScreenPreviewView::body(Context& context) const {
     };
     if (!searching) {
         if (auto previews = model->pinnedPreviews(); !previews.empty()) {
-            sections.push_back(listSection(
-                clearableHeader("Pinned", DebugPreviewsAccessibilityIdentifier::clearPinnedButton,
-                                [model] { model->setPinnedPreviewClassNames({}); }),
-                rowsOf(previews, RowList::pinned, true)));
+            sections.push_back(
+                listSection(clearableHeader("Pinned", DebugPreviewsAccessibilityIdentifier::clearPinnedButton,
+                                            [model] { model->setPinnedPreviewClassNames({}); }),
+                            rowsOf(previews, RowList::pinned, true)));
         }
         if (auto previews = model->recentlyOpenedPreviews(); !previews.empty()) {
-            sections.push_back(listSection(clearableHeader("Recents", DebugPreviewsAccessibilityIdentifier::clearRecentsButton,
-                                                           [model] { model->clearRecents(); }),
-                                           rowsOf(previews, RowList::recents, false)));
+            sections.push_back(
+                listSection(clearableHeader("Recents", DebugPreviewsAccessibilityIdentifier::clearRecentsButton,
+                                            [model] { model->clearRecents(); }),
+                            rowsOf(previews, RowList::recents, false)));
         }
     }
     for (const auto& section : model->sections()) {
@@ -243,18 +250,21 @@ View DebugScreenPreviewView::body(Context& context) const {
                                           [model](std::string text) { model->setSearchText(std::move(text)); });
     std::optional<View> closeButton;
     if (showsCatalogDismissButton) {
-        closeButton = Button([dismiss] { dismiss(); },
-                             Image::systemName("xmark").font(Font::system(17, Font::Weight::semibold)).foregroundColor(Color::blue()))
+        closeButton = Button([dismiss] { dismiss(); }, Image::systemName("xmark")
+                                                           .font(Font::system(17, Font::Weight::semibold))
+                                                           .foregroundColor(Color::blue()))
                           .accessibilityIdentifier(std::string(DebugPreviewsAccessibilityIdentifier::closeButton));
     }
-    View list = ScrollView(VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 0}, std::move(sections))
-                               .padding(EdgeSet::bottom(), 20)
-                               .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::topLeading()}))
-                    .accessibilityIdentifier(std::string(DebugPreviewsAccessibilityIdentifier::catalogList));
-    return VStack(VStackOptions{.spacing = 0},
-                  {navigationBar(closeButton),
-                   searchField(searchText, mainTableText("Search")).padding(EdgeInsets{0, 16, 8, 16}),
-                   list.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()})})
+    View list =
+        ScrollView(VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 0}, std::move(sections))
+                       .padding(EdgeSet::bottom(), 20)
+                       .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::topLeading()}))
+            .accessibilityIdentifier(std::string(DebugPreviewsAccessibilityIdentifier::catalogList));
+    return VStack(
+               VStackOptions{.spacing = 0},
+               {navigationBar(closeButton),
+                searchField(searchText, mainTableText("Search")).padding(EdgeInsets{0, 16, 8, 16}),
+                list.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()})})
         .background(groupedBackground())
         .environment<NavigationPushKey>(push)
         .onAppear(navigateToInitialPreview);

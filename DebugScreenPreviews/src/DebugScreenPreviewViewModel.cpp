@@ -26,7 +26,8 @@ std::optional<std::vector<std::string>> debugScreenPreviewPinnedClassNames(const
     return defaults.value(debugScreenPreviewPinnedClassNamesKey());
 }
 
-void setDebugScreenPreviewPinnedClassNames(AppDefaults& defaults, const std::optional<std::vector<std::string>>& value) {
+void setDebugScreenPreviewPinnedClassNames(AppDefaults& defaults,
+                                           const std::optional<std::vector<std::string>>& value) {
     defaults.set(value, debugScreenPreviewPinnedClassNamesKey());
 }
 
@@ -45,8 +46,9 @@ namespace {
 
 void sortByTitle(std::vector<DebugScreenPreview>& previews) {
     // std::string compares its bytes as unsigned, so UTF-8 text sorts in code-point order.
-    std::stable_sort(previews.begin(), previews.end(),
-                     [](const DebugScreenPreview& a, const DebugScreenPreview& b) { return a.previewName < b.previewName; });
+    std::stable_sort(previews.begin(), previews.end(), [](const DebugScreenPreview& a, const DebugScreenPreview& b) {
+        return a.previewName < b.previewName;
+    });
 }
 
 }  // namespace

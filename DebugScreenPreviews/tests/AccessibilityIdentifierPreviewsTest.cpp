@@ -61,8 +61,10 @@ TEST(AccessibilityIdentifierPreviewsTest, ControlListHoldsEveryDerivedIdentifier
     std::set<std::string> derived;
     int untagged = 0;
     for (const auto& chip : controlPreviewChips) {
-        if (const auto id = controlChipIdentifier(chip.id)) derived.insert(*id);
-        else ++untagged;
+        if (const auto id = controlChipIdentifier(chip.id))
+            derived.insert(*id);
+        else
+            ++untagged;
     }
     for (const auto pill : controlPreviewPills) derived.insert(controlPillIdentifier(pill));
     for (const int segment : controlPreviewSegments) derived.insert(controlSegmentIdentifier(segment));
@@ -89,8 +91,7 @@ TEST(AccessibilityIdentifierPreviewsTest, SheetListHoldsBothSearchBarsAndNoRepea
 
 TEST(AccessibilityIdentifierPreviewsTest, RenderedIdentifiersAreReadInDrawingOrderIncludingOverlays) {
     using namespace DeclarativeUI;
-    const View page = VStack({Text("A").accessibilityIdentifier("debug.controls.toggle.on"),
-                              Text("B"),
+    const View page = VStack({Text("A").accessibilityIdentifier("debug.controls.toggle.on"), Text("B"),
                               Text("C")
                                   .accessibilityIdentifier("debug.controls.pill.day")
                                   .overlay(Text("D").accessibilityIdentifier("debug.controls.pill.week"))});

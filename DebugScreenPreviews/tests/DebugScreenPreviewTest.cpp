@@ -20,11 +20,11 @@ namespace {
 
 using VurizFoundation::MockAppDefaults;
 
-#define TEST_PAGE(Type, Title, Section)                                                    \
-    struct Type {                                                                          \
+#define TEST_PAGE(Type, Title, Section)                                                      \
+    struct Type {                                                                            \
         static DeclarativeUI::View makeView() { return DeclarativeUI::Text("Page " Title); } \
-        static std::string previewName() { return Title; }                                 \
-        static std::string sectionName() { return Section; }                               \
+        static std::string previewName() { return Title; }                                   \
+        static std::string sectionName() { return Section; }                                 \
     };
 
 TEST_PAGE(Tooltip_DebugScreenPreview, "Design System - Tooltip", "Design System")
@@ -79,8 +79,8 @@ TEST(DebugScreenPreviewDiscovery, KeepsMarkedClassesInRegistrationOrder) {
     std::vector<std::string> demo, pages;
     for (const auto& p : previews) (p.sectionName == "Demo" ? demo : pages).push_back(p.previewName);
     EXPECT_EQ(demo, (std::vector<std::string>{"Hello World", "XCode Preview"}));
-    EXPECT_EQ(pages, (std::vector<std::string>{"Design System - Tooltip", "Buttons", "Card", "design notes", "alpha", "C",
-                                               "B_C", "Card"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Design System - Tooltip", "Buttons", "Card", "design notes", "alpha",
+                                               "C", "B_C", "Card"}));
     const auto& hello = find(previews, "Demo", "Hello World");
     EXPECT_EQ(hello.className, "Demo_HelloWorld_DebugScreenPreview");
     EXPECT_FALSE(hello.lastAccessedDate);
@@ -173,7 +173,8 @@ TEST_F(DebugScreenPreviewModelTest, PinsAndRecentsSurviveASecondRun) {
 
 TEST_F(DebugScreenPreviewModelTest, KeepsTheClockItIsGivenAlive) {
     const auto model = std::make_shared<DebugScreenPreviewViewModel>(
-        defaults, std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSinceReferenceDate(2000)));
+        defaults,
+        std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSinceReferenceDate(2000)));
     model->recordAccess(find(model->previews(), "General", "alpha"));
     EXPECT_EQ(find(model->previews(), "General", "alpha").lastAccessedDate,
               Foundation::Date::withTimeIntervalSinceReferenceDate(2000));
@@ -191,7 +192,7 @@ TEST_F(DebugScreenPreviewModelTest, TogglingTwiceUnpinsAndStoresAnEmptyList) {
 TEST_F(DebugScreenPreviewModelTest, RecentsListTheFiveNewestAndKeepEveryDate) {
     const auto model = make();
     const std::vector<std::pair<std::string, std::string>> opened = {
-        {"Demo", "Hello World"}, {"Demo", "XCode Preview"}, {"General", "alpha"},
+        {"Demo", "Hello World"},     {"Demo", "XCode Preview"},    {"General", "alpha"},
         {"General", "design notes"}, {"Design System", "Buttons"}, {"A", "B_C"}};
     for (const auto& [section, title] : opened) {
         model->recordAccess(find(model->previews(), section, title));
@@ -222,7 +223,8 @@ TEST_F(DebugScreenPreviewModelTest, TwinsShareOneKeyWhileUnderscoredSectionsDoNo
 
 TEST_F(DebugScreenPreviewModelTest, StoredValuesThatDoNotDecodeAreReplacedAndUnknownPinsKept) {
     const auto bytes = [](std::string text) { return Foundation::PlistValue::data({text.begin(), text.end()}); };
-    defaults->set(bytes(R"({"not":"a list"})"), "DebugScreenPreviewPinnedClassNames", VurizFoundation::DefaultsScope::global);
+    defaults->set(bytes(R"({"not":"a list"})"), "DebugScreenPreviewPinnedClassNames",
+                  VurizFoundation::DefaultsScope::global);
     defaults->set(bytes("[1,2]"), "DebugScreenPreviewRecentPreviews", VurizFoundation::DefaultsScope::global);
     {
         const auto model = make();

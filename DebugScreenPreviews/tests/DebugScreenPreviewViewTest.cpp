@@ -27,10 +27,10 @@ protected:
     void SetUp() override { registerDemoPreviews(); }
 
     void show(DebugScreenPreviewView screen, EnvironmentValues environment = {}) {
-        host = std::make_unique<ViewHost>(View(std::move(screen)),
-                                          ViewHost::Options{.proposal = {390, 3000},
-                                                            .environment = std::move(environment),
-                                                            .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+        host = std::make_unique<ViewHost>(
+            View(std::move(screen)), ViewHost::Options{.proposal = {390, 3000},
+                                                       .environment = std::move(environment),
+                                                       .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
         settle();
     }
     void settle() {
@@ -44,8 +44,8 @@ protected:
         ASSERT_TRUE(ref) << identifier;
         const auto frame = *ref->frame();
         // A row is tapped near its trailing edge, away from the pin at its leading edge.
-        const bool isRow = identifier.starts_with("debug.previews.") && identifier.find(".item.") != std::string::npos &&
-                           !identifier.ends_with(".action.pin");
+        const bool isRow = identifier.starts_with("debug.previews.") &&
+                           identifier.find(".item.") != std::string::npos && !identifier.ends_with(".action.pin");
         const CGPoint point = isRow ? CGPoint{frame.maxX() - 40, frame.midY()} : CGPoint{frame.midX(), frame.midY()};
         ASSERT_TRUE(host->tap(point)) << identifier;
         settle();
@@ -57,7 +57,8 @@ protected:
         settle();
     }
     void search(std::string text) {
-        const auto field = host->root().find([](const ViewRef& r) { return r.modifier<DebugSearchFieldModifier>() != nullptr; });
+        const auto field =
+            host->root().find([](const ViewRef& r) { return r.modifier<DebugSearchFieldModifier>() != nullptr; });
         ASSERT_TRUE(field);
         field->modifier<DebugSearchFieldModifier>()->text.set(std::move(text));
         settle();
@@ -70,8 +71,9 @@ TEST_F(DebugScreenPreviewViewTest, RowsCarryTheirListAndKeyAndTheFixedIdentifier
     EXPECT_EQ(Id::pinButton(kHello, RowList::pinned), "debug.previews.pinned.item.Demo_Hello World.action.pin");
     EXPECT_EQ(Foundation::fromRawValue<RowList>("debug.previews.recents.item"), RowList::recents);
     EXPECT_EQ(Foundation::fromRawValue<RowList>("debug.previews.Item"), std::nullopt);
-    for (const auto* id : {"debug.previews.list", "debug.previews.action.close", "debug.previews.item.Demo_Hello World",
-                           "debug.previews.item.Demo_Hello World.action.pin", "debug.previews.item.Demo_XCode Preview"}) {
+    for (const auto* id :
+         {"debug.previews.list", "debug.previews.action.close", "debug.previews.item.Demo_Hello World",
+          "debug.previews.item.Demo_Hello World.action.pin", "debug.previews.item.Demo_XCode Preview"}) {
         EXPECT_TRUE(has(id)) << id;
     }
     // No pins and no recents yet: neither section nor its "Clear" button.
@@ -96,7 +98,8 @@ TEST_F(DebugScreenPreviewViewTest, PinningShowsThePinnedSectionUntilCleared) {
     search("");
     tap(std::string(Id::clearPinnedButton));
     EXPECT_FALSE(host->root().findText("Pinned"));
-    EXPECT_EQ(host->root().findIdentifier(Id::pinButton(kHello, RowList::catalog))->find("Image")->image()->name, "pin");
+    EXPECT_EQ(host->root().findIdentifier(Id::pinButton(kHello, RowList::catalog))->find("Image")->image()->name,
+              "pin");
 }
 
 TEST_F(DebugScreenPreviewViewTest, OpeningARowShowsThePreviewAndPutsItOnTopOfTheRecents) {

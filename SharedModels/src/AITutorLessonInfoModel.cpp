@@ -45,7 +45,8 @@ AITutorLessonInfoModel AITutorLessonInfoModel::decode(const Foundation::Decoder&
                                          .showImmersiveToggle = showImmersiveToggle});
 }
 
-AITutorLessonInfoModel::QnASectionTitle AITutorLessonInfoModel::QnASectionTitle::decode(const Foundation::Decoder& decoder) {
+AITutorLessonInfoModel::QnASectionTitle AITutorLessonInfoModel::QnASectionTitle::decode(
+    const Foundation::Decoder& decoder) {
     const Foundation::KeyedDecodingContainer c = decoder.container();
     auto title = c.decode<std::string>("title");
     return QnASectionTitle{std::move(title), c.decodeIfPresent<std::string>("subtitle")};

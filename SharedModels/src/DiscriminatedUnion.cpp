@@ -18,11 +18,15 @@ using JSONValue = DiscriminatedUnionJSONValue;
 std::optional<JSONValue> fromAnyValue(const Foundation::AnyValue& value) {
     using Kind = Foundation::AnyValue::Kind;
     switch (value.kind()) {
-        case Kind::null: return JSONValue::null();
-        case Kind::boolean: return JSONValue::boolean(*value.asBool());
+        case Kind::null:
+            return JSONValue::null();
+        case Kind::boolean:
+            return JSONValue::boolean(*value.asBool());
         case Kind::integer:
-        case Kind::real: return JSONValue::number(*value.numberValue());
-        case Kind::string: return JSONValue::string(*value.asString());
+        case Kind::real:
+            return JSONValue::number(*value.numberValue());
+        case Kind::string:
+            return JSONValue::string(*value.asString());
         case Kind::dictionary: {
             JSONValue::Object object;
             for (const auto& [key, member] : *value.asDictionary()) {
@@ -42,7 +46,8 @@ std::optional<JSONValue> fromAnyValue(const Foundation::AnyValue& value) {
             }
             return JSONValue::array(std::move(array));
         }
-        case Kind::absent: break;
+        case Kind::absent:
+            break;
     }
     return std::nullopt;
 }

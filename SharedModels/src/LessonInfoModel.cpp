@@ -4,10 +4,7 @@
 #include "text/OptionalURL.hpp"
 
 namespace SharedModels {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 LessonInfoModel::LessonInfoModel(LessonInfoRemoteModel remote)
     : fields_{
@@ -40,17 +37,28 @@ LessonInfoModel::LessonType appLessonType(LessonInfoRemoteModel::LessonType remo
     using Remote = LessonInfoRemoteModel::LessonType;
     using App = LessonInfoModel::LessonType;
     switch (remote) {
-        case Remote::video: return App::video;
-        case Remote::series: return App::series;
-        case Remote::aiTutor: return App::aiTutor;
-        case Remote::jumpIn: return App::jumpIn;
-        case Remote::tutor: return App::tutor;
-        case Remote::structuredConversation: return App::structuredConversation;
-        case Remote::article: return App::article;
-        case Remote::phoneVuriz: return App::phoneVuriz;
-        case Remote::appAssessment: return App::appAssessment;
-        case Remote::guided: return App::live;
-        case Remote::live: return App::live;
+        case Remote::video:
+            return App::video;
+        case Remote::series:
+            return App::series;
+        case Remote::aiTutor:
+            return App::aiTutor;
+        case Remote::jumpIn:
+            return App::jumpIn;
+        case Remote::tutor:
+            return App::tutor;
+        case Remote::structuredConversation:
+            return App::structuredConversation;
+        case Remote::article:
+            return App::article;
+        case Remote::phoneVuriz:
+            return App::phoneVuriz;
+        case Remote::appAssessment:
+            return App::appAssessment;
+        case Remote::guided:
+            return App::live;
+        case Remote::live:
+            return App::live;
     }
     return App::video;
 }
@@ -59,16 +67,26 @@ LessonInfoRemoteModel::LessonType remoteType(LessonInfoModel::LessonType type) {
     using Remote = LessonInfoRemoteModel::LessonType;
     using App = LessonInfoModel::LessonType;
     switch (type) {
-        case App::video: return Remote::video;
-        case App::series: return Remote::series;
-        case App::aiTutor: return Remote::aiTutor;
-        case App::jumpIn: return Remote::jumpIn;
-        case App::tutor: return Remote::tutor;
-        case App::structuredConversation: return Remote::structuredConversation;
-        case App::article: return Remote::article;
-        case App::phoneVuriz: return Remote::phoneVuriz;
-        case App::live: return Remote::live;
-        case App::appAssessment: return Remote::appAssessment;
+        case App::video:
+            return Remote::video;
+        case App::series:
+            return Remote::series;
+        case App::aiTutor:
+            return Remote::aiTutor;
+        case App::jumpIn:
+            return Remote::jumpIn;
+        case App::tutor:
+            return Remote::tutor;
+        case App::structuredConversation:
+            return Remote::structuredConversation;
+        case App::article:
+            return Remote::article;
+        case App::phoneVuriz:
+            return Remote::phoneVuriz;
+        case App::live:
+            return Remote::live;
+        case App::appAssessment:
+            return Remote::appAssessment;
     }
     return Remote::video;
 }

@@ -4,10 +4,7 @@
 #include "text/OptionalURL.hpp"
 
 namespace SharedModels {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 PhoneVurizSummaryRemoteModel PhoneVurizSummaryRemoteModel::decode(const Foundation::Decoder& decoder) {
     const Foundation::KeyedDecodingContainer c = decoder.container();
@@ -43,14 +40,15 @@ PhoneVurizSummaryData PhoneVurizSummaryData::fromRemoteModel(PhoneVurizSummaryRe
     }
     data.words.reserve(remote.words.size());
     for (auto& word : remote.words) {
-        data.words.push_back(PhoneVurizSummaryWord{.text = std::move(word.text), .translation = std::move(word.translation)});
+        data.words.push_back(
+            PhoneVurizSummaryWord{.text = std::move(word.text), .translation = std::move(word.translation)});
     }
     if (remote.transcript) {
         for (auto& turn : *remote.transcript) {
             const auto role = Foundation::fromRawValue<PhoneVurizSummaryTranscriptRole>(turn.role);
             if (!role) continue;
-            data.transcript.push_back(
-                PhoneVurizSummaryTranscriptMessage{.id = std::move(turn.turnId), .role = *role, .text = std::move(turn.text)});
+            data.transcript.push_back(PhoneVurizSummaryTranscriptMessage{
+                .id = std::move(turn.turnId), .role = *role, .text = std::move(turn.text)});
         }
     }
     return data;

@@ -20,28 +20,39 @@ SegmentedTarget::Payload<Word> payloadFrom(const std::vector<SegmentedTextRemote
 std::optional<SegmentedTargetCase> segmentedTargetCase(std::optional<VurizLanguage> language) {
     if (!language) return std::nullopt;
     switch (VurizLanguage::Case(*language)) {
-        case VurizLanguage::korean: return SegmentedTargetCase::korean;
-        case VurizLanguage::japanese: return SegmentedTargetCase::japanese;
+        case VurizLanguage::korean:
+            return SegmentedTargetCase::korean;
+        case VurizLanguage::japanese:
+            return SegmentedTargetCase::japanese;
         case VurizLanguage::chineseCN:
-        case VurizLanguage::chineseTW: return SegmentedTargetCase::chinese;
-        default: return std::nullopt;
+        case VurizLanguage::chineseTW:
+            return SegmentedTargetCase::chinese;
+        default:
+            return std::nullopt;
     }
 }
 
 std::string_view SegmentedTarget::discriminatorValue(Case value) {
     switch (value) {
-        case Case::japanese: return "jp-segmented";
-        case Case::korean: return "kr-segmented";
-        case Case::chinese: return "cn-segmented";
+        case Case::japanese:
+            return "jp-segmented";
+        case Case::korean:
+            return "kr-segmented";
+        case Case::chinese:
+            return "cn-segmented";
     }
     return "";
 }
 
-SegmentedTarget SegmentedTarget::fromRemoteModels(const std::vector<SegmentedTextRemoteModel>& remoteModels, Case value) {
+SegmentedTarget SegmentedTarget::fromRemoteModels(const std::vector<SegmentedTextRemoteModel>& remoteModels,
+                                                  Case value) {
     switch (value) {
-        case Case::japanese: return japanese(payloadFrom<JapaneseSegmentedWord>(remoteModels));
-        case Case::korean: return korean(payloadFrom<KoreanSegmentedWord>(remoteModels));
-        case Case::chinese: break;
+        case Case::japanese:
+            return japanese(payloadFrom<JapaneseSegmentedWord>(remoteModels));
+        case Case::korean:
+            return korean(payloadFrom<KoreanSegmentedWord>(remoteModels));
+        case Case::chinese:
+            break;
     }
     return chinese(payloadFrom<ChineseSegmentedWord>(remoteModels));
 }
@@ -85,9 +96,12 @@ bool SegmentedTarget::hasTransliteratedWords() const {
 
 SegmentedTarget SegmentedTarget::decode(const Foundation::Decoder& decoder) {
     switch (decodeDiscriminator<SegmentedTarget>(decoder)) {
-        case Case::japanese: return japanese(decoder.decode<JapanesePayload>());
-        case Case::korean: return korean(decoder.decode<KoreanPayload>());
-        case Case::chinese: break;
+        case Case::japanese:
+            return japanese(decoder.decode<JapanesePayload>());
+        case Case::korean:
+            return korean(decoder.decode<KoreanPayload>());
+        case Case::chinese:
+            break;
     }
     return chinese(decoder.decode<ChinesePayload>());
 }

@@ -118,7 +118,8 @@ std::string BasicSegmentedWord<C>::displayText(TranscriptionMode mode) const {
 }
 
 template <SegmentedTargetCase C>
-std::optional<SegmentedTextAccessory> BasicSegmentedWord<C>::accessory(std::int64_t offset, TranscriptionMode mode) const {
+std::optional<SegmentedTextAccessory> BasicSegmentedWord<C>::accessory(std::int64_t offset,
+                                                                       TranscriptionMode mode) const {
     const std::string& romanized = chosenRomanizedForm(*this);
     if (mode == TranscriptionMode::romanized) {
         if (romanized.empty() || orthographicWord.empty()) return std::nullopt;
@@ -166,7 +167,8 @@ std::string JapaneseSegmentedWord::displayText(TranscriptionMode mode) const {
     return joined.empty() ? orthographicWord : joined;
 }
 
-std::optional<SegmentedTextAccessory> JapaneseSegmentedWord::accessory(std::int64_t offset, TranscriptionMode mode) const {
+std::optional<SegmentedTextAccessory> JapaneseSegmentedWord::accessory(std::int64_t offset,
+                                                                       TranscriptionMode mode) const {
     if (mode == TranscriptionMode::romanized) {
         const std::string& romanized = chosenRomanizedForm(*this);
         if (!kanaWord || romanized.empty()) return std::nullopt;

@@ -9,8 +9,12 @@ using Span = StyledTextModel::Span;
 using SpanEntries = std::optional<std::vector<VurizFoundation::FailableDecodable<Span>>>;
 
 constexpr std::array kSpanCases = {
-    Span::Case::tutorLessonPrimary,       Span::Case::tutorLessonSecondary, Span::Case::tutorLessonPartialHighlight,
-    Span::Case::tutorLessonFullHighlight, Span::Case::tutorLessonStrikethrough, Span::Case::articleKeyVocab,
+    Span::Case::tutorLessonPrimary,
+    Span::Case::tutorLessonSecondary,
+    Span::Case::tutorLessonPartialHighlight,
+    Span::Case::tutorLessonFullHighlight,
+    Span::Case::tutorLessonStrikethrough,
+    Span::Case::articleKeyVocab,
     Span::Case::gloss,
 };
 
@@ -51,7 +55,8 @@ StyledTextModel::RangePayload StyledTextModel::RangePayload::decode(const Founda
     return RangePayload{decoder.container().decode<TextRange>("range")};
 }
 
-StyledTextModel::ArticleKeyVocabPayload StyledTextModel::ArticleKeyVocabPayload::decode(const Foundation::Decoder& decoder) {
+StyledTextModel::ArticleKeyVocabPayload StyledTextModel::ArticleKeyVocabPayload::decode(
+    const Foundation::Decoder& decoder) {
     const Foundation::KeyedDecodingContainer object = decoder.container();
     auto range = object.decode<TextRange>("range");
     return ArticleKeyVocabPayload{range, object.decodeIfPresent<std::string>("vocabTerm")};
@@ -63,7 +68,8 @@ StyledTextModel::GlossPayload StyledTextModel::GlossPayload::decode(const Founda
     return GlossPayload{range, object.decode<GlossLabel>("gloss")};
 }
 
-StyledTextModel::GlossLabel StyledTextModel::GlossLabel::withSpans(std::string text, std::optional<std::vector<Span>> spans) {
+StyledTextModel::GlossLabel StyledTextModel::GlossLabel::withSpans(std::string text,
+                                                                   std::optional<std::vector<Span>> spans) {
     return GlossLabel{std::move(text), successfulEntries(std::move(spans))};
 }
 
@@ -82,13 +88,20 @@ std::span<const Span::Case> Span::caseList() { return kSpanCases; }
 
 std::string_view Span::discriminatorValue(Case value) {
     switch (value) {
-        case Case::tutorLessonPrimary: return "tutor-lesson-primary";
-        case Case::tutorLessonSecondary: return "tutor-lesson-secondary";
-        case Case::tutorLessonPartialHighlight: return "tutor-lesson-highlight";
-        case Case::tutorLessonFullHighlight: return "tutor-lesson-full-height-highlight";
-        case Case::tutorLessonStrikethrough: return "tutor-lesson-strikethrough";
-        case Case::articleKeyVocab: return "article-key-vocab";
-        case Case::gloss: return "gloss";
+        case Case::tutorLessonPrimary:
+            return "tutor-lesson-primary";
+        case Case::tutorLessonSecondary:
+            return "tutor-lesson-secondary";
+        case Case::tutorLessonPartialHighlight:
+            return "tutor-lesson-highlight";
+        case Case::tutorLessonFullHighlight:
+            return "tutor-lesson-full-height-highlight";
+        case Case::tutorLessonStrikethrough:
+            return "tutor-lesson-strikethrough";
+        case Case::articleKeyVocab:
+            return "article-key-vocab";
+        case Case::gloss:
+            return "gloss";
     }
     return "";
 }
@@ -100,9 +113,12 @@ const StyledTextModel::TextRange& Span::range() const {
 Span Span::decode(const Foundation::Decoder& decoder) {
     const Case which = decodeDiscriminator<Span>(decoder);
     switch (which) {
-        case Case::articleKeyVocab: return Span(which, decoder.decode<ArticleKeyVocabPayload>());
-        case Case::gloss: return Span(which, decoder.decode<GlossPayload>());
-        default: return Span(which, decoder.decode<RangePayload>());
+        case Case::articleKeyVocab:
+            return Span(which, decoder.decode<ArticleKeyVocabPayload>());
+        case Case::gloss:
+            return Span(which, decoder.decode<GlossPayload>());
+        default:
+            return Span(which, decoder.decode<RangePayload>());
     }
 }
 

@@ -32,7 +32,9 @@ std::string tutorLesson() {
       "showImmersiveToggle": false, "unknownKey": [1]})";
 }
 
-AITutorLessonInfoModel decodeLesson(const std::string& json) { return JSONDecoder().decode<AITutorLessonInfoModel>(json); }
+AITutorLessonInfoModel decodeLesson(const std::string& json) {
+    return JSONDecoder().decode<AITutorLessonInfoModel>(json);
+}
 
 }  // namespace
 
@@ -49,8 +51,8 @@ TEST(AITutorLessonInfoModel, DecodesEveryField) {
     EXPECT_EQ(lesson.backgroundImageUrl(), "not an address");
     EXPECT_FALSE(lesson.avatarImageUrl());
     ASSERT_TRUE(lesson.qnaSectionTitles());
-    EXPECT_EQ(*lesson.qnaSectionTitles(), (std::vector<AITutorLessonInfoModel::QnASectionTitle>{
-                                              {"Warm-up", std::nullopt}, {"Main", "Questions"}}));
+    EXPECT_EQ(*lesson.qnaSectionTitles(),
+              (std::vector<AITutorLessonInfoModel::QnASectionTitle>{{"Warm-up", std::nullopt}, {"Main", "Questions"}}));
     EXPECT_EQ(lesson.showImmersiveToggle(), false);
     EXPECT_EQ(Foundation::JSONEncoder().encodeToString((*lesson.objectives())[0]),
               R"({"primary":true,"text":"Order","translation":"Bestellen"})");
@@ -83,7 +85,8 @@ TEST(AITutorLessonInfoModel, ContentTypeFailsSoftly) {
 }
 
 TEST(AITutorLessonInfoModel, OptionalListsAndFlags) {
-    for (const std::optional<std::string_view> value : {std::optional<std::string_view>("null"), std::optional<std::string_view>()}) {
+    for (const std::optional<std::string_view> value :
+         {std::optional<std::string_view>("null"), std::optional<std::string_view>()}) {
         const auto lesson = decodeLesson(edited(tutorLesson(), "objectives", value));
         EXPECT_FALSE(lesson.objectives());
     }
@@ -104,24 +107,29 @@ TEST(AITutorLessonInfoModel, FailuresOfTheWholeDescriptor) {
         {"missing_type_key", "type", std::nullopt, {Kind::keyNotFound, "type"}},
         {"missing_lesson_info", "lessonInfo", std::nullopt, {Kind::keyNotFound, "lessonInfo"}},
         {"bad_lesson_info", "lessonInfo/title", std::nullopt, {Kind::keyNotFound, "lessonInfo.title"}},
-        {"objective_without_translation", "objectives/0/translation", std::nullopt,
+        {"objective_without_translation",
+         "objectives/0/translation",
+         std::nullopt,
          {Kind::keyNotFound, "objectives[0].translation"}},
         {"locked_as_text", "locked", R"("false")", {Kind::typeMismatch, "locked"}},
         {"session_as_number", "sessionId", "7", {Kind::typeMismatch, "sessionId"}},
-        {"section_title_without_title", "qnaSectionTitles/1/title", std::nullopt,
+        {"section_title_without_title",
+         "qnaSectionTitles/1/title",
+         std::nullopt,
          {Kind::keyNotFound, "qnaSectionTitles[1].title"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectDecodingFailure<AITutorLessonInfoModel>(
-            edited(tutorLesson(), c.path, c.value ? std::optional<std::string_view>(*c.value) : std::nullopt), c.expected);
+            edited(tutorLesson(), c.path, c.value ? std::optional<std::string_view>(*c.value) : std::nullopt),
+            c.expected);
     }
 }
 
 TEST(AITutorLessonInfoModel, ConstructorLeavesTheOtherFieldsAbsent) {
     const auto lessonInfo = JSONDecoder().decode<SharedModels::LessonInfoModel>(SharedModels::fixtures::kMinimalLesson);
-    const AITutorLessonInfoModel lesson(lessonInfo, VurizFoundation::FailableDecodable<ContentType>::success(ContentType::qna),
-                                        false, std::nullopt);
+    const AITutorLessonInfoModel lesson(
+        lessonInfo, VurizFoundation::FailableDecodable<ContentType>::success(ContentType::qna), false, std::nullopt);
     EXPECT_EQ(lesson.canContinue(), false);
     EXPECT_FALSE(lesson.sessionId());
     EXPECT_FALSE(lesson.objectives() || lesson.locked() || lesson.isPreview() || lesson.lastActivityId() ||

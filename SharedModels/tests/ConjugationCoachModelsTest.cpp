@@ -78,19 +78,25 @@ TEST(ConjugationCoachConfigurationModel, Decoding) {
         SharedModels::testing::ExpectedFailure expected;
     };
     const Case failures[] = {
-        {"select_type_capitals", "dimensions/0/selectType", R"("Single")", {Kind::dataCorrupted, "dimensions[0].selectType"}},
+        {"select_type_capitals",
+         "dimensions/0/selectType",
+         R"("Single")",
+         {Kind::dataCorrupted, "dimensions[0].selectType"}},
         {"unknown_layout", "dimensions/1/layout", R"("grid")", {Kind::dataCorrupted, "dimensions[1].layout"}},
         {"order_fraction", "dimensions/0/order", "1.5", {Kind::dataCorrupted, "dimensions[0].order"}},
         {"order_as_text", "dimensions/0/order", R"("1")", {Kind::typeMismatch, "dimensions[0].order"}},
         {"title_as_number", "dimensions/1/title", "3", {Kind::typeMismatch, "dimensions[1].title"}},
         {"null_key", "dimensions/1/key", "null", {Kind::valueNotFound, "dimensions[1].key"}},
-        {"verb_type_without_name", "dimensions/0/options/0/verbTypes/0/displayName", std::nullopt,
+        {"verb_type_without_name",
+         "dimensions/0/options/0/verbTypes/0/displayName",
+         std::nullopt,
          {Kind::keyNotFound, "dimensions[0].options[0].verbTypes[0].displayName"}},
     };
     for (const auto& c : failures) {
         SCOPED_TRACE(c.name);
         expectDecodingFailure<ConjugationCoachConfigurationModel>(
-            edited(kConfiguration, c.path, c.value ? std::optional<std::string_view>(*c.value) : std::nullopt), c.expected);
+            edited(kConfiguration, c.path, c.value ? std::optional<std::string_view>(*c.value) : std::nullopt),
+            c.expected);
     }
 }
 

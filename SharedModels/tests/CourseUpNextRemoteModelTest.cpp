@@ -22,7 +22,9 @@ using State = CourseActivityRemoteModel::GenerationState;
 
 namespace {
 
-CourseUpNextRemoteModel decodeUpNext(std::string_view json) { return JSONDecoder().decode<CourseUpNextRemoteModel>(json); }
+CourseUpNextRemoteModel decodeUpNext(std::string_view json) {
+    return JSONDecoder().decode<CourseUpNextRemoteModel>(json);
+}
 
 }  // namespace
 
@@ -87,7 +89,8 @@ TEST(CourseUpNextRemoteModel, OptionalKeys) {
     }
     EXPECT_FALSE(decodeUpNext(edited(fixtures::kUpNext, "optionalActivities", "null")).optionalActivities);
     EXPECT_FALSE(decodeUpNext(edited(fixtures::kUpNext, "finishedLessonIds", std::nullopt)).finishedLessonIds);
-    EXPECT_FALSE(decodeUpNext(edited(fixtures::kUpNext, "activities/0/generationState", "null")).activities[0].generationState);
+    EXPECT_FALSE(
+        decodeUpNext(edited(fixtures::kUpNext, "activities/0/generationState", "null")).activities[0].generationState);
 }
 
 TEST(CourseUpNextRemoteModel, OnlyRequiredKeysWithNoActivities) {
@@ -116,20 +119,35 @@ TEST(CourseUpNextRemoteModel, OneBadValueFailsTheWholeFile) {
         {"day_number_fraction", "dayNumber", "3.5", {Kind::dataCorrupted, "dayNumber"}},
         {"day_number_too_large", "dayNumber", "1e19", {Kind::dataCorrupted, "dayNumber"}},
         {"newly_started_as_number", "newlyStarted", "0", {Kind::typeMismatch, "newlyStarted"}},
-        {"unknown_generation_state", "activities/1/generationState", R"("queued")",
+        {"unknown_generation_state",
+         "activities/1/generationState",
+         R"("queued")",
          {Kind::dataCorrupted, "activities[1].generationState"}},
-        {"generation_state_capitals", "activities/0/generationState", R"("Ready")",
+        {"generation_state_capitals",
+         "activities/0/generationState",
+         R"("Ready")",
          {Kind::dataCorrupted, "activities[0].generationState"}},
-        {"unknown_optional_generation_state", "optionalActivities/0/generationState", R"("queued")",
+        {"unknown_optional_generation_state",
+         "optionalActivities/0/generationState",
+         R"("queued")",
          {Kind::dataCorrupted, "optionalActivities[0].generationState"}},
-        {"icon_without_svg", "activities/0/iconUrl/svg", std::nullopt, {Kind::keyNotFound, "activities[0].iconUrl.svg"}},
+        {"icon_without_svg",
+         "activities/0/iconUrl/svg",
+         std::nullopt,
+         {Kind::keyNotFound, "activities[0].iconUrl.svg"}},
         {"missing_icon", "activities/0/iconUrl", std::nullopt, {Kind::keyNotFound, "activities[0].iconUrl"}},
         {"missing_color", "activities/1/color", std::nullopt, {Kind::keyNotFound, "activities[1].color"}},
-        {"unknown_lesson_type", "activities/0/lessonInfo/lessonType", R"("podcast")",
+        {"unknown_lesson_type",
+         "activities/0/lessonInfo/lessonType",
+         R"("podcast")",
          {Kind::dataCorrupted, "activities[0].lessonInfo.lessonType"}},
-        {"lesson_without_context", "optionalActivities/0/lessonInfo/context", std::nullopt,
+        {"lesson_without_context",
+         "optionalActivities/0/lessonInfo/context",
+         std::nullopt,
          {Kind::keyNotFound, "optionalActivities[0].lessonInfo.context"}},
-        {"locked_as_string", "activities/0/progressionLocked", R"("no")",
+        {"locked_as_string",
+         "activities/0/progressionLocked",
+         R"("no")",
          {Kind::typeMismatch, "activities[0].progressionLocked"}},
         {"finished_ids_with_number", "finishedLessonIds/0", "7", {Kind::typeMismatch, "finishedLessonIds[0]"}},
         {"activity_is_null", "activities/1", "null", {Kind::valueNotFound, "activities[1]"}},
@@ -164,14 +182,15 @@ TEST(UpNextCourseRemoteModel, EveryKeyRequired) {
     const std::string activity = Foundation::JSONSerialization::string(
         Foundation::JSONSerialization::jsonObject(fixtures::kUpNext)["activities"][std::size_t{1}]);
     const std::string json = R"({"courseId": "c", "courseTitle": "T", "dayNumber": 2, "dayId": "d", "dayTitle": "Day",
-        "sameDay": true, "freeDay": false, "activityIndexInDay": 1, "activity": )" + activity + "}";
+        "sameDay": true, "freeDay": false, "activityIndexInDay": 1, "activity": )" +
+                             activity + "}";
     const auto next = JSONDecoder().decode<SharedModels::UpNextCourseRemoteModel>(json);
     EXPECT_TRUE(next.sameDay);
     EXPECT_EQ(next.activityIndexInDay, 1);
     EXPECT_EQ(next.activity.title, "Buy a ticket");
     EXPECT_EQ(JSONDecoder().decode<SharedModels::UpNextCourseRemoteModel>(JSONEncoder().encodeToString(next)), next);
-    for (const char* key : {"courseId", "courseTitle", "dayNumber", "dayId", "dayTitle", "sameDay", "freeDay", "activity",
-                            "activityIndexInDay"}) {
+    for (const char* key : {"courseId", "courseTitle", "dayNumber", "dayId", "dayTitle", "sameDay", "freeDay",
+                            "activity", "activityIndexInDay"}) {
         SCOPED_TRACE(key);
         SharedModels::testing::expectDecodingFailure<SharedModels::UpNextCourseRemoteModel>(
             edited(json, key, std::nullopt), {Kind::keyNotFound, key});
@@ -183,7 +202,8 @@ TEST(CourseLessonLaunchAnalyticsData, UnitIndex) {
         std::int64_t unitNo;
         std::optional<std::int64_t> index;
     };
-    const Case cases[] = {{0, std::nullopt}, {-3, std::nullopt}, {INT64_MIN, std::nullopt}, {1, 0}, {5, 4}, {INT64_MAX, INT64_MAX - 1}};
+    const Case cases[] = {{0, std::nullopt},         {-3, std::nullopt}, {INT64_MIN, std::nullopt}, {1, 0}, {5, 4},
+                          {INT64_MAX, INT64_MAX - 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unitNo);
         EXPECT_EQ(SharedModels::CourseLessonLaunchAnalyticsData{.unitNo = c.unitNo}.unitIndex(), c.index);
@@ -192,7 +212,8 @@ TEST(CourseLessonLaunchAnalyticsData, UnitIndex) {
 
 TEST(PersonalizationType, CodesAsRawValue) {
     using SharedModels::PersonalizationType;
-    EXPECT_EQ(JSONDecoder().decode<PersonalizationType>(R"("assessmentTakeaways")"), PersonalizationType::assessmentTakeaways);
+    EXPECT_EQ(JSONDecoder().decode<PersonalizationType>(R"("assessmentTakeaways")"),
+              PersonalizationType::assessmentTakeaways);
     EXPECT_EQ(JSONEncoder().encodeToString(PersonalizationType::customUnitGeneration), R"("customUnitGeneration")");
     SharedModels::testing::expectDecodingFailure<PersonalizationType>(R"("survey")", {Kind::dataCorrupted, ""});
 }

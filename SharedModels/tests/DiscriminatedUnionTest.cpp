@@ -78,9 +78,7 @@ TEST(DiscriminatedUnionJSONValue, EqualityAndHashAgree) {
         const JSONValue lhs = decodeValue(c.lhs);
         const JSONValue rhs = decodeValue(c.rhs);
         EXPECT_EQ(lhs == rhs, c.equal);
-        if (c.equal) {
-            EXPECT_EQ(hash(lhs), hash(rhs));
-        }
+        if (c.equal) { EXPECT_EQ(hash(lhs), hash(rhs)); }
     }
     EXPECT_EQ(JSONValue::number(0.0), JSONValue::number(-0.0));
     EXPECT_EQ(hash(JSONValue::number(0.0)), hash(JSONValue::number(-0.0)));

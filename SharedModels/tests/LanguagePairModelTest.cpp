@@ -13,8 +13,11 @@ using VurizLocalization::VurizLanguage;
 namespace {
 
 LanguagePairModel pair(std::string native, std::string learning) {
-    return LanguagePairModel{.id = "en-ko", .nativeLocale = std::move(native), .learningLocale = std::move(learning),
-                             .title = "Korean", .releaseStatus = LanguagePairReleaseStatus::beta};
+    return LanguagePairModel{.id = "en-ko",
+                             .nativeLocale = std::move(native),
+                             .learningLocale = std::move(learning),
+                             .title = "Korean",
+                             .releaseStatus = LanguagePairReleaseStatus::beta};
 }
 
 }  // namespace
@@ -32,12 +35,11 @@ TEST(LanguagePairModel, MatchesAppLanguages) {
     const auto unsupported = pair("en-US", "sw-KE");
     EXPECT_FALSE(unsupported.localizedLearningLanguageName());
     for (const auto native : VurizLanguage::allCases) {
-        for (const auto learning : VurizLanguage::allCases) {
-            EXPECT_FALSE(unsupported.matches(native, learning));
-        }
+        for (const auto learning : VurizLanguage::allCases) { EXPECT_FALSE(unsupported.matches(native, learning)); }
     }
     EXPECT_NE(pair("en-US", "ko-KR"), pair("en-US", "ja-JP"));
-    EXPECT_EQ(std::hash<LanguagePairModel>{}(pair("en-US", "ko-KR")), std::hash<LanguagePairModel>{}(pair("en-US", "ko-KR")));
+    EXPECT_EQ(std::hash<LanguagePairModel>{}(pair("en-US", "ko-KR")),
+              std::hash<LanguagePairModel>{}(pair("en-US", "ko-KR")));
 }
 
 TEST(LanguagePairReleaseStatus, LenientDecodingStrictRawValues) {
@@ -55,7 +57,8 @@ TEST(LanguagePairReleaseStatus, LenientDecodingStrictRawValues) {
         SCOPED_TRACE(c.json);
         EXPECT_EQ(decoder.decode<LanguagePairReleaseStatus>(c.json), c.status);
     }
-    SharedModels::testing::expectDecodingFailure<LanguagePairReleaseStatus>("3", {Foundation::DecodingError::Kind::typeMismatch, ""});
+    SharedModels::testing::expectDecodingFailure<LanguagePairReleaseStatus>(
+        "3", {Foundation::DecodingError::Kind::typeMismatch, ""});
     EXPECT_FALSE(Foundation::fromRawValue<LanguagePairReleaseStatus>("beta"));
     EXPECT_EQ(Foundation::fromRawValue<LanguagePairReleaseStatus>("BETA"), LanguagePairReleaseStatus::beta);
     EXPECT_EQ(Foundation::JSONEncoder().encodeToString(LanguagePairReleaseStatus::comingSoon), R"("COMING_SOON")");

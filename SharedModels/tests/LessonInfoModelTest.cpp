@@ -84,7 +84,8 @@ TEST(LessonInfoModel, ConversionNeverFails) {
     // The remote model keeps the texts as sent.
     const auto remote = JSONDecoder().decode<LessonInfoRemoteModel>(edited(fixtures::kFullLesson, "imageUrl", R"("")"));
     EXPECT_EQ(remote.imageUrl, "");
-    const auto other = JSONDecoder().decode<LessonInfoRemoteModel>(edited(fixtures::kFullLesson, "launchMode", R"("later")"));
+    const auto other =
+        JSONDecoder().decode<LessonInfoRemoteModel>(edited(fixtures::kFullLesson, "launchMode", R"("later")"));
     EXPECT_EQ(other.launchMode, "later");
 }
 
@@ -141,13 +142,14 @@ TEST(LessonInfoRemoteModel, DecodingFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string json = edited(fixtures::kFullLesson, c.path, c.value ? std::optional<std::string_view>(*c.value)
-                                                                              : std::nullopt);
+        const std::string json =
+            edited(fixtures::kFullLesson, c.path, c.value ? std::optional<std::string_view>(*c.value) : std::nullopt);
         SharedModels::testing::expectDecodingFailure<LessonInfoRemoteModel>(json, c.expected);
         SharedModels::testing::expectDecodingFailure<LessonInfoModel>(json, c.expected);
     }
     // Optional keys may be missing.
-    EXPECT_NO_THROW((void)JSONDecoder().decode<LessonInfoModel>(edited(fixtures::kFullLesson, "isPersonalized", std::nullopt)));
+    EXPECT_NO_THROW(
+        (void)JSONDecoder().decode<LessonInfoModel>(edited(fixtures::kFullLesson, "isPersonalized", std::nullopt)));
 }
 
 TEST(LessonInfoRemoteModel, RoundTripLeavesAbsentKeysOut) {
@@ -174,7 +176,8 @@ TEST(LessonContinuationRemoteModel, DecodesOptionalKeys) {
     const JSONDecoder decoder;
     EXPECT_EQ(decoder.decode<SharedModels::LessonContinuationRemoteModel>("{}"),
               SharedModels::LessonContinuationRemoteModel{});
-    const auto full = decoder.decode<SharedModels::LessonContinuationRemoteModel>(R"({"canContinue": true, "sessionId": "s-1"})");
+    const auto full =
+        decoder.decode<SharedModels::LessonContinuationRemoteModel>(R"({"canContinue": true, "sessionId": "s-1"})");
     EXPECT_EQ(full.canContinue, true);
     EXPECT_EQ(full.sessionId, "s-1");
     SharedModels::testing::expectDecodingFailure<SharedModels::LessonContinuationRemoteModel>(

@@ -64,7 +64,8 @@ TEST(PhoneVurizSummaryData, TranscriptAndFailures) {
         EXPECT_TRUE(map(edited(kSummary, "transcript", value)).transcript.empty());
     }
     EXPECT_TRUE(map(edited(kSummary, "transcript", std::nullopt)).transcript.empty());
-    const auto noAvatars = map(edited(edited(kSummary, "tutorAvatarUrl", std::nullopt), "transcriptAvatarUrl", std::nullopt));
+    const auto noAvatars =
+        map(edited(edited(kSummary, "tutorAvatarUrl", std::nullopt), "transcriptAvatarUrl", std::nullopt));
     EXPECT_FALSE(noAvatars.tutorAvatarUrl);
     EXPECT_EQ(noAvatars.words.size(), 2u);
 
@@ -75,7 +76,9 @@ TEST(PhoneVurizSummaryData, TranscriptAndFailures) {
         SharedModels::testing::ExpectedFailure expected;
     };
     const Case failures[] = {
-        {"correction_without_explanation", "corrections/2/explanation", std::nullopt,
+        {"correction_without_explanation",
+         "corrections/2/explanation",
+         std::nullopt,
          {Kind::keyNotFound, "corrections[2].explanation"}},
         {"missing_words", "words", std::nullopt, {Kind::keyNotFound, "words"}},
         {"null_recap", "recap", "null", {Kind::valueNotFound, "recap"}},

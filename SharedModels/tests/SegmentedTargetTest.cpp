@@ -35,9 +35,7 @@ constexpr const char* kChinese = R"({
 std::string decodingFailure(std::string_view json) {
     try {
         (void)JSONDecoder().decode<SegmentedTarget>(json);
-    } catch (const Foundation::DecodingError& error) {
-        return error.contextDebugDescription();
-    }
+    } catch (const Foundation::DecodingError& error) { return error.contextDebugDescription(); }
     return "decoded";
 }
 
@@ -67,7 +65,8 @@ TEST(SegmentedTarget, DecodesTheCaseNamedByItsDiscriminator) {
 }
 
 TEST(SegmentedTarget, FailsOnDiscriminatorsOutsideTheTable) {
-    EXPECT_EQ(decodingFailure(edited(kChinese, "type", R"("CN-SEGMENTED")")), "Invalid discriminator value: CN-SEGMENTED");
+    EXPECT_EQ(decodingFailure(edited(kChinese, "type", R"("CN-SEGMENTED")")),
+              "Invalid discriminator value: CN-SEGMENTED");
     EXPECT_EQ(decodingFailure(edited(kChinese, "type", R"("chinese")")), "Invalid discriminator value: chinese");
     expectDecodingFailure<SegmentedTarget>(edited(kChinese, "type", R"("cn")"), {Kind::dataCorrupted, ""});
     expectDecodingFailure<std::vector<SegmentedTarget>>("[" + edited(kChinese, "type", R"("x")") + "]",
@@ -128,8 +127,9 @@ TEST(SegmentedTarget, BuildsFromRemoteRecords) {
     EXPECT_FALSE(SegmentedTarget::fromRemoteModels(remote, std::nullopt));
     EXPECT_EQ(SegmentedTarget::fromRemoteModels(remote, SegmentedTargetCase::korean).caseValue(),
               SegmentedTargetCase::korean);
-    EXPECT_EQ(SegmentedTarget::fromRemoteModelsAndLanguage(remote, VurizLanguage(VurizLanguage::chineseTW))->caseValue(),
-              SegmentedTargetCase::chinese);
+    EXPECT_EQ(
+        SegmentedTarget::fromRemoteModelsAndLanguage(remote, VurizLanguage(VurizLanguage::chineseTW))->caseValue(),
+        SegmentedTargetCase::chinese);
 }
 
 TEST(RomanizedCharsConfiguration, ToggleTitleByScriptAndLanguage) {
@@ -144,7 +144,8 @@ TEST(RomanizedCharsConfiguration, ToggleTitleByScriptAndLanguage) {
         {"kana_ignores_language", Script::kana, VurizLanguage::chineseCN, "options_show_kana"},
         {"hangul_ignores_language", Script::hangul, std::nullopt, "options_show_hangul"},
         {"latin_simplified_chinese", Script::latin, VurizLanguage::chineseCN, "ail_settings_show_pinyin"},
-        {"latin_traditional_chinese", Script::latin, VurizLanguage::chineseTW, "tutor_lesson_options_show_roman_chars_option"},
+        {"latin_traditional_chinese", Script::latin, VurizLanguage::chineseTW,
+         "tutor_lesson_options_show_roman_chars_option"},
         {"latin_no_language", Script::latin, std::nullopt, "tutor_lesson_options_show_roman_chars_option"},
     };
     for (const auto& c : cases) {

@@ -35,7 +35,8 @@ ChineseSegmentedWord chinese(std::string romanizedWord, std::string orthographic
 }
 
 KoreanSegmentedWord korean(std::string romanizedWord, std::string orthographicWord) {
-    return KoreanSegmentedWord{.romanizedWord = std::move(romanizedWord), .orthographicWord = std::move(orthographicWord)};
+    return KoreanSegmentedWord{.romanizedWord = std::move(romanizedWord),
+                               .orthographicWord = std::move(orthographicWord)};
 }
 
 // Returns (location, length, text) of an annotation, for comparison.
@@ -89,8 +90,11 @@ TEST(SegmentedWord, AccessoryRanges) {
         Expected expected;
     };
     const std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    const JapaneseSegmentedWord taberu{.kanaBeforeKanji = "\u304A", .kanji = "\u8336", .furigana = "\u3061\u3083",
-                                       .romanizedWord = "ocha", .orthographicWord = "\u304A\u8336"};
+    const JapaneseSegmentedWord taberu{.kanaBeforeKanji = "\u304A",
+                                       .kanji = "\u8336",
+                                       .furigana = "\u3061\u3083",
+                                       .romanizedWord = "ocha",
+                                       .orthographicWord = "\u304A\u8336"};
     const Case cases[] = {
         // "\u201Cni" is 3 UTF-16 units; the opening quote is left out.
         {"chinese_opening_quote", chinese("\u201Cni", "\u4F60"), 10, romanized, Expected{{11, 2, "\u4F60"}}},
@@ -147,7 +151,8 @@ TEST(CompoundWordBody, SplitsPunctuationAroundTheNucleus) {
         {"prefix_only", "\u201Cni", CompoundWordBody::compound(Compound{"ni", "\u201C", std::nullopt, "g"})},
         {"suffix_only", "ni,", CompoundWordBody::compound(Compound{"ni", std::nullopt, ",", "g"})},
         {"both_sides", "(ni-hao)", CompoundWordBody::compound(Compound{"ni-hao", "(", ")", "g"})},
-        {"astral_punctuation", "\U00010100a", CompoundWordBody::compound(Compound{"a", "\U00010100", std::nullopt, "g"})},
+        {"astral_punctuation", "\U00010100a",
+         CompoundWordBody::compound(Compound{"a", "\U00010100", std::nullopt, "g"})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,14 +181,17 @@ TEST(SegmentedWord, BodyByTypeAndMode) {
          CompoundWordBody::compound(Compound{"\u4F60", std::nullopt, std::nullopt, "ni"})},
         {"chinese_orthographic_no_romanized", chinese("", "\u4F60"), orthographic, CompoundWordBody::simple("\u4F60")},
         {"korean_orthographic_simple", korean("han", "\uD55C."), orthographic, CompoundWordBody::simple("\uD55C.")},
-        {"japanese_romanized_glossed_by_kana", JapaneseSegmentedWord{.kanaWord = "\u306D\u3053", .romanizedWord = "neko"},
-         romanized, CompoundWordBody::compound(Compound{"neko", std::nullopt, std::nullopt, "\u306D\u3053"})},
+        {"japanese_romanized_glossed_by_kana",
+         JapaneseSegmentedWord{.kanaWord = "\u306D\u3053", .romanizedWord = "neko"}, romanized,
+         CompoundWordBody::compound(Compound{"neko", std::nullopt, std::nullopt, "\u306D\u3053"})},
         {"japanese_orthographic_kept_as_stored",
-         JapaneseSegmentedWord{.kanaBeforeKanji = "\u300C\u304A", .kanji = "\u8336", .kanaAfterKanji = "\u3002",
+         JapaneseSegmentedWord{.kanaBeforeKanji = "\u300C\u304A",
+                               .kanji = "\u8336",
+                               .kanaAfterKanji = "\u3002",
                                .furigana = "\u3061\u3083"},
          orthographic, CompoundWordBody::compound(Compound{"\u8336", "\u300C\u304A", "\u3002", "\u3061\u3083"})},
-        {"japanese_empty_kanji_is_simple", JapaneseSegmentedWord{.kanji = "", .orthographicWord = "\u732B"}, orthographic,
-         CompoundWordBody::simple("\u732B")},
+        {"japanese_empty_kanji_is_simple", JapaneseSegmentedWord{.kanji = "", .orthographicWord = "\u732B"},
+         orthographic, CompoundWordBody::simple("\u732B")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,10 +203,11 @@ TEST(SegmentedWord, CodesWithFieldNamesAndBuildsFromRemoteRecords) {
     const auto word = JSONDecoder().decode<ChineseSegmentedWord>(
         R"({"isBlank": true, "isBlankEnd": false, "isBlankStart": true, "isWildcard": null, "romanizedWord": "ni",
             "orthographicWord": "你", "other": 1})");
-    EXPECT_EQ(word, (ChineseSegmentedWord{.isBlank = true, .isBlankStart = true, .romanizedWord = "ni",
-                                          .orthographicWord = "\u4F60"}));
-    EXPECT_EQ(Foundation::JSONEncoder().encodeToString(word),
-              R"({"isBlank":true,"isBlankEnd":false,"isBlankStart":true,"romanizedWord":"ni","orthographicWord":"你"})");
+    EXPECT_EQ(word, (ChineseSegmentedWord{
+                        .isBlank = true, .isBlankStart = true, .romanizedWord = "ni", .orthographicWord = "\u4F60"}));
+    EXPECT_EQ(
+        Foundation::JSONEncoder().encodeToString(word),
+        R"({"isBlank":true,"isBlankEnd":false,"isBlankStart":true,"romanizedWord":"ni","orthographicWord":"你"})");
 
     using SharedModels::testing::expectDecodingFailure;
     expectDecodingFailure<KoreanSegmentedWord>(R"({"isBlank": false, "isBlankEnd": false, "romanizedWord": "a",
@@ -217,8 +226,8 @@ TEST(SegmentedWord, CodesWithFieldNamesAndBuildsFromRemoteRecords) {
     const auto remote = JSONDecoder().decode<SegmentedTextRemoteModel>(
         R"({"orthographicWord": "한", "isBlankEnd": true, "isWildcard": false, "kanji": "x", "transliteratedWord": "t"})");
     EXPECT_EQ(KoreanSegmentedWord::fromRemoteModel(remote),
-              (KoreanSegmentedWord{.isBlankEnd = true, .isWildcard = false, .orthographicWord = "\uD55C",
-                                   .transliteratedWord = "t"}));
+              (KoreanSegmentedWord{
+                  .isBlankEnd = true, .isWildcard = false, .orthographicWord = "\uD55C", .transliteratedWord = "t"}));
 }
 
 TEST(SegmentedWordTransliteration, RomanizesTransliterationsInOrder) {
@@ -229,15 +238,24 @@ TEST(SegmentedWordTransliteration, RomanizesTransliterationsInOrder) {
         std::string expected;
     };
     const Case cases[] = {
-        {"replaces_each_word", "n\u01D0 h\u01CEo", {chinese("ni", "", "n\u01D0"), chinese("hao", "", "h\u01CEo")}, "ni hao"},
+        {"replaces_each_word",
+         "n\u01D0 h\u01CEo",
+         {chinese("ni", "", "n\u01D0"), chinese("hao", "", "h\u01CEo")},
+         "ni hao"},
         {"absent_transliteration_untouched", "ni3", {chinese("ni3", "\u4F60")}, "ni3"},
         {"equal_transliteration_untouched", "ni", {chinese("ni", "", "ni")}, "ni"},
-        {"equal_transliterations_in_order", "n\u01D0 n\u01D0 n\u01D0",
-         {chinese("ni", "", "n\u01D0"), chinese("ni", "", "n\u01D0")}, "ni ni n\u01D0"},
-        {"not_found_keeps_the_position", "h\u01CEo n\u01D0",
-         {chinese("zai", "", "z\u00E0i"), chinese("hao", "", "h\u01CEo"), chinese("ni", "", "n\u01D0")}, "hao ni"},
-        {"search_starts_after_the_last_replacement", "h\u01CEo n\u01D0",
-         {chinese("ni", "", "n\u01D0"), chinese("hao", "", "h\u01CEo")}, "h\u01CEo ni"},
+        {"equal_transliterations_in_order",
+         "n\u01D0 n\u01D0 n\u01D0",
+         {chinese("ni", "", "n\u01D0"), chinese("ni", "", "n\u01D0")},
+         "ni ni n\u01D0"},
+        {"not_found_keeps_the_position",
+         "h\u01CEo n\u01D0",
+         {chinese("zai", "", "z\u00E0i"), chinese("hao", "", "h\u01CEo"), chinese("ni", "", "n\u01D0")},
+         "hao ni"},
+        {"search_starts_after_the_last_replacement",
+         "h\u01CEo n\u01D0",
+         {chinese("ni", "", "n\u01D0"), chinese("hao", "", "h\u01CEo")},
+         "h\u01CEo ni"},
         {"word_joiners_between_characters", "w\u01D2 n\u2060\u01D0", {chinese("ni", "", "n\u01D0")}, "w\u01D2 ni"},
         {"canonically_equivalent_text", "ni\u030C!", {chinese("ni", "", "n\u01D0")}, "ni!"},
         {"no_match_inside_a_character", "e\u0301", {chinese("x", "", "e")}, "e\u0301"},

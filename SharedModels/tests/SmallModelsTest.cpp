@@ -30,7 +30,8 @@ TEST(DynamicImageRemoteModel, RoundTripsBothStrings) {
     const auto image = JSONDecoder().decode<DynamicImageRemoteModel>(R"({"light": "", "dark": "moon.png", "x": 1})");
     EXPECT_EQ(image, (DynamicImageRemoteModel{.light = "", .dark = "moon.png"}));
     EXPECT_EQ(Foundation::JSONEncoder().encodeToString(image), R"({"light":"","dark":"moon.png"})");
-    SharedModels::testing::expectDecodingFailure<DynamicImageRemoteModel>(R"({"light": "sun.png"})", {Kind::keyNotFound, "dark"});
+    SharedModels::testing::expectDecodingFailure<DynamicImageRemoteModel>(R"({"light": "sun.png"})",
+                                                                          {Kind::keyNotFound, "dark"});
     SharedModels::testing::expectDecodingFailure<DynamicImageRemoteModel>(R"({"light": "a", "dark": null})",
                                                                           {Kind::valueNotFound, "dark"});
     SharedModels::testing::expectDecodingFailure<DynamicImageRemoteModel>(R"({"light": 1, "dark": "b"})",

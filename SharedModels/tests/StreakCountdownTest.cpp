@@ -19,7 +19,9 @@ namespace Window = SharedModels::StreakCountdownWindow;
 
 namespace {
 
-Calendar countdownCalendar(const char* zone) { return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone)); }
+Calendar countdownCalendar(const char* zone) {
+    return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone));
+}
 
 Date countdownLocal(const char* zone, int year, int month, int day, int hour, int minute = 0) {
     return *countdownCalendar(zone).date({.year = year, .month = month, .day = day, .hour = hour, .minute = minute});
@@ -40,9 +42,11 @@ TEST(StreakCountdownEligibility, Blocker) {
         {"restorable_not_frozen", {.currentStreak = 5, .restorableStreak = 12}, StreakCountdownBlocker::alreadyLost},
         {"restorable_frozen", {.currentStreak = 5, .restorableStreak = 12, .isFrozen = true}, std::nullopt},
         {"restorable_zero_frozen", {.currentStreak = 0, .restorableStreak = 0, .isFrozen = true}, std::nullopt},
-        {"completed_and_protected", {.currentStreak = 3, .isCompletedToday = true, .isProtectedToday = true},
+        {"completed_and_protected",
+         {.currentStreak = 3, .isCompletedToday = true, .isProtectedToday = true},
          StreakCountdownBlocker::completedToday},
-        {"protected", {.currentStreak = 0, .restorableStreak = 4, .isProtectedToday = true},
+        {"protected",
+         {.currentStreak = 0, .restorableStreak = 4, .isProtectedToday = true},
          StreakCountdownBlocker::protectedToday},
     };
     for (const auto& c : cases) {
@@ -76,12 +80,10 @@ TEST(StreakCountdownScene, ByRemainingSeconds) {
     };
     using S = StreakCountdownScene;
     const Case cases[] = {
-        {-100, S::scene5, S::frozenScene3},   {0, S::scene5, S::frozenScene3},
-        {2700, S::scene5, S::frozenScene3},   {2701, S::scene4, S::frozenScene3},
-        {5400, S::scene4, S::frozenScene3},   {5400.5, S::scene3, S::frozenScene2},
-        {10800, S::scene3, S::frozenScene2},  {10801, S::scene2, S::frozenScene1},
-        {12600, S::scene2, S::frozenScene1},  {12601, S::scene1, S::frozenScene1},
-        {14400, S::scene1, S::frozenScene1},
+        {-100, S::scene5, S::frozenScene3},  {0, S::scene5, S::frozenScene3},     {2700, S::scene5, S::frozenScene3},
+        {2701, S::scene4, S::frozenScene3},  {5400, S::scene4, S::frozenScene3},  {5400.5, S::scene3, S::frozenScene2},
+        {10800, S::scene3, S::frozenScene2}, {10801, S::scene2, S::frozenScene1}, {12600, S::scene2, S::frozenScene1},
+        {12601, S::scene1, S::frozenScene1}, {14400, S::scene1, S::frozenScene1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remaining);
@@ -105,11 +107,11 @@ TEST(StreakCountdownScene, RawValues) {
     for (long long raw : {-1LL, 8LL, 1LL << 40}) {
         SCOPED_TRACE(raw);
         EXPECT_FALSE(SharedModels::streakCountdownScene(raw));
-        SharedModels::testing::expectDecodingFailure<StreakCountdownScene>(std::to_string(raw),
-                                                                           {Foundation::DecodingError::Kind::dataCorrupted, ""});
+        SharedModels::testing::expectDecodingFailure<StreakCountdownScene>(
+            std::to_string(raw), {Foundation::DecodingError::Kind::dataCorrupted, ""});
     }
-    SharedModels::testing::expectDecodingFailure<StreakCountdownScene>(R"("scene1")",
-                                                                       {Foundation::DecodingError::Kind::typeMismatch, ""});
+    SharedModels::testing::expectDecodingFailure<StreakCountdownScene>(
+        R"("scene1")", {Foundation::DecodingError::Kind::typeMismatch, ""});
 }
 
 TEST(StreakCountdownWindow, DeadlineAndWindowStart) {
@@ -121,10 +123,10 @@ TEST(StreakCountdownWindow, DeadlineAndWindowStart) {
         Date windowStart;
     };
     const Case cases[] = {
-        {"evening", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 5, 10, 21, 15), countdownLocal("Europe/Berlin", 2024, 5, 11, 0),
-         countdownLocal("Europe/Berlin", 2024, 5, 10, 20)},
-        {"morning", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 5, 10, 0, 5), countdownLocal("Europe/Berlin", 2024, 5, 11, 0),
-         countdownLocal("Europe/Berlin", 2024, 5, 10, 20)},
+        {"evening", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 5, 10, 21, 15),
+         countdownLocal("Europe/Berlin", 2024, 5, 11, 0), countdownLocal("Europe/Berlin", 2024, 5, 10, 20)},
+        {"morning", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 5, 10, 0, 5),
+         countdownLocal("Europe/Berlin", 2024, 5, 11, 0), countdownLocal("Europe/Berlin", 2024, 5, 10, 20)},
         // Fall back at 03:00 on the 27th: the deadline is still midnight, the window still 4 hours.
         {"fall_back_day", "Europe/Berlin", countdownLocal("Europe/Berlin", 2024, 10, 27, 21, 15),
          countdownLocal("Europe/Berlin", 2024, 10, 28, 0), countdownLocal("Europe/Berlin", 2024, 10, 27, 20)},

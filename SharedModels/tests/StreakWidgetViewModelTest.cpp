@@ -39,8 +39,9 @@ Date local(const char* zoneName, int year, int month, int day, int hour, int min
 
 Calendar gregorian(const char* zoneName) { return Calendar(Calendar::Identifier::gregorian, zone(zoneName)); }
 
-StreakWidgetViewModel model(std::vector<StreakWidgetDayState> days, StreakWidgetState state, std::optional<Date> generatedAt,
-                            std::optional<TimeZone> generatedTimeZone, std::optional<double> clockOffset = std::nullopt) {
+StreakWidgetViewModel model(std::vector<StreakWidgetDayState> days, StreakWidgetState state,
+                            std::optional<Date> generatedAt, std::optional<TimeZone> generatedTimeZone,
+                            std::optional<double> clockOffset = std::nullopt) {
     return StreakWidgetViewModel{.streakCount = 12,
                                  .state = state,
                                  .calendarDays = std::move(days),
@@ -82,50 +83,101 @@ TEST(StreakWidgetViewModel, RollsForwardOverZonesDaylightSavingAndOffsets) {
     const Date today08 = local("Europe/Berlin", 2024, 5, 10, 8);
     const std::vector<StreakWidgetDayState> days = {c, c, i, c, c};
     const Case cases[] = {
-        {"yesterday_to_today", "Europe/Berlin", model(days, StreakWidgetState::normal, yesterday22, berlin), today08,
-         {c, i, c, c, i}, StreakWidgetState::pending, today08},
-        {"save_streak_kept", "Europe/Berlin", model(days, StreakWidgetState::saveStreak, yesterday22, berlin), today08,
-         {c, i, c, c, i}, StreakWidgetState::saveStreak, today08},
-        {"no_streak_kept", "Europe/Berlin", model(days, StreakWidgetState::noStreak, yesterday22, berlin), today08,
-         {c, i, c, c, i}, StreakWidgetState::noStreak, today08},
-        {"at_risk_recomputed", "Europe/Berlin", model({c, c, c, c, f}, StreakWidgetState::atRisk, yesterday22, berlin),
-         today08, {c, c, c, f, i}, StreakWidgetState::pending, today08},
-        {"six_days_ago", "Europe/Berlin",
-         model(days, StreakWidgetState::normal, local("Europe/Berlin", 2024, 5, 4, 12), berlin), today08,
-         {i, i, i, i, i}, StreakWidgetState::pending, today08},
-        {"no_zone_counts_from_start_of_day", "Europe/Berlin",
-         model(days, StreakWidgetState::normal, yesterday22, std::nullopt), today08, {c, i, c, c, i},
-         StreakWidgetState::pending, today08},
+        {"yesterday_to_today",
+         "Europe/Berlin",
+         model(days, StreakWidgetState::normal, yesterday22, berlin),
+         today08,
+         {c, i, c, c, i},
+         StreakWidgetState::pending,
+         today08},
+        {"save_streak_kept",
+         "Europe/Berlin",
+         model(days, StreakWidgetState::saveStreak, yesterday22, berlin),
+         today08,
+         {c, i, c, c, i},
+         StreakWidgetState::saveStreak,
+         today08},
+        {"no_streak_kept",
+         "Europe/Berlin",
+         model(days, StreakWidgetState::noStreak, yesterday22, berlin),
+         today08,
+         {c, i, c, c, i},
+         StreakWidgetState::noStreak,
+         today08},
+        {"at_risk_recomputed",
+         "Europe/Berlin",
+         model({c, c, c, c, f}, StreakWidgetState::atRisk, yesterday22, berlin),
+         today08,
+         {c, c, c, f, i},
+         StreakWidgetState::pending,
+         today08},
+        {"six_days_ago",
+         "Europe/Berlin",
+         model(days, StreakWidgetState::normal, local("Europe/Berlin", 2024, 5, 4, 12), berlin),
+         today08,
+         {i, i, i, i, i},
+         StreakWidgetState::pending,
+         today08},
+        {"no_zone_counts_from_start_of_day",
+         "Europe/Berlin",
+         model(days, StreakWidgetState::normal, yesterday22, std::nullopt),
+         today08,
+         {c, i, c, c, i},
+         StreakWidgetState::pending,
+         today08},
         // Written at 23:30 on the 9th in Los Angeles (08:30 on the 10th in Berlin): still the 9th.
-        {"writer_zone_behind", "Europe/Berlin",
+        {"writer_zone_behind",
+         "Europe/Berlin",
          model(days, StreakWidgetState::normal, local("America/Los_Angeles", 2024, 5, 9, 23, 30),
                zone("America/Los_Angeles")),
-         local("Europe/Berlin", 2024, 5, 10, 10), {c, i, c, c, i}, StreakWidgetState::pending,
+         local("Europe/Berlin", 2024, 5, 10, 10),
+         {c, i, c, c, i},
+         StreakWidgetState::pending,
          local("Europe/Berlin", 2024, 5, 10, 10)},
-        {"over_spring_forward", "Europe/Berlin",
+        {"over_spring_forward",
+         "Europe/Berlin",
          model(days, StreakWidgetState::normal, local("Europe/Berlin", 2024, 3, 30, 22), berlin),
-         local("Europe/Berlin", 2024, 3, 31, 8), {c, i, c, c, i}, StreakWidgetState::pending,
+         local("Europe/Berlin", 2024, 3, 31, 8),
+         {c, i, c, c, i},
+         StreakWidgetState::pending,
          local("Europe/Berlin", 2024, 3, 31, 8)},
-        {"over_fall_back_three_days", "Europe/Berlin",
+        {"over_fall_back_three_days",
+         "Europe/Berlin",
          model(days, StreakWidgetState::normal, local("Europe/Berlin", 2024, 10, 25, 23, 30), berlin),
-         local("Europe/Berlin", 2024, 10, 28, 0, 30), {c, c, i, i, i}, StreakWidgetState::pending,
+         local("Europe/Berlin", 2024, 10, 28, 0, 30),
+         {c, c, i, i, i},
+         StreakWidgetState::pending,
          local("Europe/Berlin", 2024, 10, 28, 0, 30)},
-        {"midnight_skipped", "America/Sao_Paulo",
+        {"midnight_skipped",
+         "America/Sao_Paulo",
          model(days, StreakWidgetState::normal, local("America/Sao_Paulo", 2018, 11, 3, 23), zone("America/Sao_Paulo")),
-         local("America/Sao_Paulo", 2018, 11, 4, 1, 30), {c, i, c, c, i}, StreakWidgetState::pending,
+         local("America/Sao_Paulo", 2018, 11, 4, 1, 30),
+         {c, i, c, c, i},
+         StreakWidgetState::pending,
          local("America/Sao_Paulo", 2018, 11, 4, 1, 30)},
         // The device clock says 23:30 but the model's time base is an hour ahead: already tomorrow.
-        {"offset_into_next_day", "Europe/Berlin",
+        {"offset_into_next_day",
+         "Europe/Berlin",
          model(days, StreakWidgetState::normal, local("Europe/Berlin", 2024, 5, 10, 9), berlin, 3600),
-         local("Europe/Berlin", 2024, 5, 10, 23, 30), {c, i, c, c, i}, StreakWidgetState::pending,
+         local("Europe/Berlin", 2024, 5, 10, 23, 30),
+         {c, i, c, c, i},
+         StreakWidgetState::pending,
          local("Europe/Berlin", 2024, 5, 11, 0, 30)},
         // The clock went back before the generated day: entries move towards the end.
-        {"clock_went_back", "Europe/Berlin",
+        {"clock_went_back",
+         "Europe/Berlin",
          model({c, i, c, c, c}, StreakWidgetState::normal, local("Europe/Berlin", 2024, 5, 10, 9), berlin, -86400),
-         local("Europe/Berlin", 2024, 5, 10, 12), {i, c, i, c, c}, StreakWidgetState::normal,
+         local("Europe/Berlin", 2024, 5, 10, 12),
+         {i, c, i, c, c},
+         StreakWidgetState::normal,
          local("Europe/Berlin", 2024, 5, 9, 12)},
-        {"empty_days", "Europe/Berlin", model({}, StreakWidgetState::normal, yesterday22, berlin), today08, {},
-         StreakWidgetState::pending, today08},
+        {"empty_days",
+         "Europe/Berlin",
+         model({}, StreakWidgetState::normal, yesterday22, berlin),
+         today08,
+         {},
+         StreakWidgetState::pending,
+         today08},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -154,15 +206,19 @@ TEST(StreakWidgetViewModel, ReturnedUnchanged) {
         Date now;
     };
     const Case cases[] = {
-        {"earlier_today", model({i, c, c, c, c}, StreakWidgetState::normal, local("Europe/Berlin", 2024, 5, 10, 7), berlin), now},
+        {"earlier_today",
+         model({i, c, c, c, c}, StreakWidgetState::normal, local("Europe/Berlin", 2024, 5, 10, 7), berlin), now},
         {"no_generated_at", model({i, c, c, c, c}, StreakWidgetState::atRisk, std::nullopt, berlin), now},
         {"extreme_offset", model({i, c, c, c, c}, StreakWidgetState::atRisk, now - 86400, berlin, huge), now},
         {"extreme_negative_offset", model({i, c, c, c, c}, StreakWidgetState::atRisk, now - 86400, berlin, -huge), now},
         {"infinite_offset", model({i, c, c, c, c}, StreakWidgetState::atRisk, now - 86400, berlin, infinity), now},
-        {"extreme_generated_at", model({i, c, c, c, c}, StreakWidgetState::atRisk,
-                                       Date::withTimeIntervalSinceReferenceDate(-huge), berlin), now},
-        {"extreme_generated_at_no_zone", model({i, c, c, c, c}, StreakWidgetState::atRisk,
-                                               Date::withTimeIntervalSinceReferenceDate(huge), std::nullopt), now},
+        {"extreme_generated_at",
+         model({i, c, c, c, c}, StreakWidgetState::atRisk, Date::withTimeIntervalSinceReferenceDate(-huge), berlin),
+         now},
+        {"extreme_generated_at_no_zone",
+         model({i, c, c, c, c}, StreakWidgetState::atRisk, Date::withTimeIntervalSinceReferenceDate(huge),
+               std::nullopt),
+         now},
         {"extreme_now", model({i, c, c, c, c}, StreakWidgetState::atRisk, now, berlin),
          Date::withTimeIntervalSinceReferenceDate(huge)},
     };
@@ -233,7 +289,8 @@ TEST(StreakWidgetViewModel, CurrentCalendarOfNonGregorianLocales) {
         EXPECT_EQ(rolled.generatedAt, today08);
         EXPECT_EQ(model({}, StreakWidgetState::normal, yesterday22, zone("America/New_York")).generatedDay(calendar),
                   local("Asia/Tokyo", 2024, 5, 9, 0));
-        EXPECT_EQ(model({}, StreakWidgetState::normal, std::nullopt, std::nullopt).nextRefreshDate(today08 + 15 * 3600 + 1800, calendar),
+        EXPECT_EQ(model({}, StreakWidgetState::normal, std::nullopt, std::nullopt)
+                      .nextRefreshDate(today08 + 15 * 3600 + 1800, calendar),
                   local("Asia/Tokyo", 2024, 5, 11, 0));
     }
 }
@@ -255,13 +312,15 @@ TEST(StreakWidgetViewModel, Decoding) {
         const char* path;
         std::optional<const char*> value;
     };
-    for (const auto& k : {Absent{"no_generated_at", "generatedAt", std::nullopt}, Absent{"null_zone", "generatedTimeZone", "null"},
-                          Absent{"null_offset", "clockOffset", "null"}, Absent{"whole_count", "streakCount", "12.0"}}) {
+    for (const auto& k :
+         {Absent{"no_generated_at", "generatedAt", std::nullopt}, Absent{"null_zone", "generatedTimeZone", "null"},
+          Absent{"null_offset", "clockOffset", "null"}, Absent{"whole_count", "streakCount", "12.0"}}) {
         SCOPED_TRACE(k.name);
         EXPECT_NO_THROW((void)JSONDecoder().decode<StreakWidgetViewModel>(
             edited(full, k.path, k.value ? std::optional<std::string_view>(*k.value) : std::nullopt)));
     }
-    const auto minimal = JSONDecoder().decode<StreakWidgetViewModel>(R"({"streakCount": 0, "state": "noStreak", "calendarDays": []})");
+    const auto minimal =
+        JSONDecoder().decode<StreakWidgetViewModel>(R"({"streakCount": 0, "state": "noStreak", "calendarDays": []})");
     EXPECT_FALSE(minimal.generatedAt);
     EXPECT_FALSE(minimal.generatedTimeZone);
     EXPECT_FALSE(minimal.clockOffset);
@@ -281,7 +340,9 @@ TEST(StreakWidgetViewModel, Decoding) {
         {"null_days", "calendarDays", "null", {Kind::valueNotFound, "calendarDays"}},
         {"unknown_day", "calendarDays/1", R"("skipped")", {Kind::dataCorrupted, "calendarDays[1]"}},
         {"date_as_text", "generatedAt", R"("2024-05-10T08:00:00Z")", {Kind::typeMismatch, "generatedAt"}},
-        {"unknown_zone", "generatedTimeZone", R"({"identifier": "Europe/Atlantis"})",
+        {"unknown_zone",
+         "generatedTimeZone",
+         R"({"identifier": "Europe/Atlantis"})",
          {Kind::dataCorrupted, "generatedTimeZone.identifier"}},
         {"zone_as_text", "generatedTimeZone", R"("Europe/Berlin")", {Kind::typeMismatch, "generatedTimeZone"}},
         {"offset_as_text", "clockOffset", R"("5")", {Kind::typeMismatch, "clockOffset"}},

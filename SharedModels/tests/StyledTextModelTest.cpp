@@ -61,9 +61,10 @@ TEST(StyledTextModel, KeepsFailedSpansAsEntriesAndSkipsThemInValidSpans) {
     const auto spans = model.validSpans();
     std::vector<Span::Case> cases;
     for (const auto& span : spans) cases.push_back(span.caseValue());
-    EXPECT_EQ(cases, (std::vector<Span::Case>{Span::Case::tutorLessonPrimary, Span::Case::tutorLessonPartialHighlight,
-                                              Span::Case::tutorLessonFullHighlight, Span::Case::tutorLessonStrikethrough,
-                                              Span::Case::articleKeyVocab, Span::Case::articleKeyVocab, Span::Case::gloss}));
+    EXPECT_EQ(cases,
+              (std::vector<Span::Case>{Span::Case::tutorLessonPrimary, Span::Case::tutorLessonPartialHighlight,
+                                       Span::Case::tutorLessonFullHighlight, Span::Case::tutorLessonStrikethrough,
+                                       Span::Case::articleKeyVocab, Span::Case::articleKeyVocab, Span::Case::gloss}));
     EXPECT_EQ(spans[1], Span::tutorLessonPartialHighlight({{4, 4}}));
     EXPECT_FALSE(spans[4].asArticleKeyVocab()->vocabTerm);
     EXPECT_EQ(spans[5].asArticleKeyVocab()->vocabTerm, "Hund");
@@ -84,7 +85,8 @@ TEST(StyledTextModel, KeepsFailedSpansAsEntriesAndSkipsThemInValidSpans) {
 }
 
 TEST(StyledTextModel, FailedEntriesAreEqualWhateverTheirErrors) {
-    const auto badTag = decodeModel(R"({"text": "a", "spans": [{"type": "bold", "range": {"start": 0, "length": 1}}]})");
+    const auto badTag =
+        decodeModel(R"({"text": "a", "spans": [{"type": "bold", "range": {"start": 0, "length": 1}}]})");
     const auto noRange = decodeModel(R"({"text": "a", "spans": [{"type": "gloss"}]})");
     const auto notObject = decodeModel(R"({"text": "a", "spans": ["gloss"]})");
     EXPECT_EQ(badTag, noRange);
@@ -164,7 +166,8 @@ TEST(StyledTextModel, GlossNestingIsBoundedByTheDecoderDepthLimit) {
         return json + "}";
     };
     int depth = 0;
-    for (auto spans = decodeModel(nested(80)).validSpans(); !spans.empty(); spans = spans[0].asGloss()->gloss.validSpans()) {
+    for (auto spans = decodeModel(nested(80)).validSpans(); !spans.empty();
+         spans = spans[0].asGloss()->gloss.validSpans()) {
         ++depth;
     }
     EXPECT_EQ(depth, 80);

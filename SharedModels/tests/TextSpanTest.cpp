@@ -63,7 +63,7 @@ TEST(TextSpan, Utf16AndCharacterCountsDisagreeOnTheSameText) {
         const char* text;
         std::int64_t start;
         std::int64_t length;
-        std::optional<HalfOpenRange> utf16;   // StyledTextModel.TextRange
+        std::optional<HalfOpenRange> utf16;     // StyledTextModel.TextRange
         std::optional<std::string> characters;  // TextSpan
     };
     const Case cases[] = {
@@ -98,6 +98,8 @@ TEST(TextSpan, DecodesUnknownStylesLenientlyAndWritesThemAsUnknown) {
     using SharedModels::testing::expectDecodingFailure;
     expectDecodingFailure<TextSpan>(R"({"start": 0, "length": 1, "style": "underline"})", {Kind::keyNotFound, "type"});
     expectDecodingFailure<TextSpan>(R"({"start": 0, "length": 1, "type": 1})", {Kind::typeMismatch, "type"});
-    expectDecodingFailure<TextSpan>(R"({"start": "0", "length": 1, "type": "underline"})", {Kind::typeMismatch, "start"});
-    expectDecodingFailure<TextSpan>(R"({"start": 0.5, "length": 1, "type": "underline"})", {Kind::dataCorrupted, "start"});
+    expectDecodingFailure<TextSpan>(R"({"start": "0", "length": 1, "type": "underline"})",
+                                    {Kind::typeMismatch, "start"});
+    expectDecodingFailure<TextSpan>(R"({"start": 0.5, "length": 1, "type": "underline"})",
+                                    {Kind::dataCorrupted, "start"});
 }

@@ -13,7 +13,8 @@ using VurizFoundation::KnownOrUnknown;
 namespace {
 
 enum class Plan { basic, premium };
-inline constexpr Foundation::RawValueEntry<Plan> kPlanRawValues[] = {{Plan::basic, "basic"}, {Plan::premium, "premium"}};
+inline constexpr Foundation::RawValueEntry<Plan> kPlanRawValues[] = {{Plan::basic, "basic"},
+                                                                     {Plan::premium, "premium"}};
 constexpr std::span<const Foundation::RawValueEntry<Plan>> rawValueTable(Plan) { return kPlanRawValues; }
 
 }  // namespace

@@ -63,7 +63,8 @@ void AnalyticsIdentityCoordinator::handle(const AnalyticsIdentityTransition& tra
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, AnalyticsIdentityTransition::AnonymousSessionStarted>) {
             if (d_.contactProfile) d_.contactProfile->startAnonymousProfile();
-            if (d_.errorIdentity) d_.errorIdentity->updateErrorIdentity(AnalyticsErrorIdentityState::anonymous(value.anonymousId));
+            if (d_.errorIdentity)
+                d_.errorIdentity->updateErrorIdentity(AnalyticsErrorIdentityState::anonymous(value.anonymousId));
         } else if constexpr (std::is_same_v<T, AnalyticsIdentityTransition::Alias>) {
             alias(value.newId);
         } else if constexpr (std::is_same_v<T, AnalyticsIdentityTransition::Authenticated>) {
@@ -88,9 +89,11 @@ void AnalyticsIdentityCoordinator::authenticate(const AnalyticsUserIdentity& use
     if (user.languagePair) {
         for (const auto& [key, value] : user.languagePair->analyticsProperties()) traits[key] = value;
     }
-    identifySegmentIfNeeded(user.userID, traits.empty() ? std::nullopt : std::optional<AnalyticsTraits>(std::move(traits)));
+    identifySegmentIfNeeded(user.userID,
+                            traits.empty() ? std::nullopt : std::optional<AnalyticsTraits>(std::move(traits)));
     if (d_.contactProfile) d_.contactProfile->identify(user.userID);
-    if (d_.errorIdentity) d_.errorIdentity->updateErrorIdentity(AnalyticsErrorIdentityState::authenticated(user, anonymousId));
+    if (d_.errorIdentity)
+        d_.errorIdentity->updateErrorIdentity(AnalyticsErrorIdentityState::authenticated(user, anonymousId));
     if (d_.surveyAnalytics) d_.surveyAnalytics->identify(user.userID, user.languagePair);
     if (d_.customerIOAnalytics) d_.customerIOAnalytics->identify(user.userID, user.email, user.joinDate);
 }
@@ -154,7 +157,8 @@ void AnalyticsIdentityCoordinator::identifyExperimentAttributes(
     } catch (const std::exception& error) {
         AnyValue::Dictionary described;
         for (const auto& [key, value] : attributes) described.emplace(key, AnyValue(value));
-        VurizLogging::Logger::warning("Unable to track experiment attributes for userId " + userId + ": " + experimentId +
+        VurizLogging::Logger::warning("Unable to track experiment attributes for userId " + userId + ": " +
+                                          experimentId +
                                           ", attributes: " + Foundation::description(AnyValue(described)) +
                                           ", error - " + VurizFoundation::detailedDescription(error),
                                       VurizLogging::LogCategory::VIZAnalytics);
@@ -193,8 +197,8 @@ void AnalyticsIdentityCoordinator::identifyTraits(const AnalyticsTraits& traits)
 
 void AnalyticsIdentityCoordinator::identifySegmentIfNeeded(const std::string& userID,
                                                            const std::optional<AnalyticsTraits>& traits) {
-    const auto decision = IdentifyDecisionMaker::decide(userID, traits, d_.segmentAnalytics->userId(),
-                                                        d_.segmentAnalytics->traits());
+    const auto decision =
+        IdentifyDecisionMaker::decide(userID, traits, d_.segmentAnalytics->userId(), d_.segmentAnalytics->traits());
     const auto* identify = decision.asIdentify();
     if (!identify) return;
     std::optional<AnalyticsTraits> sent;

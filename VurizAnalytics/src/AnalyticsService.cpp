@@ -40,8 +40,9 @@ void AnalyticsService::track(const std::string& screen, const OptionalAnalyticsP
     const auto properties = cleaned(parameters);
     segmentAnalytics_->screen(screen, properties);
     if (customerIO_) customerIO_->trackScreen(screen, properties);
-    const std::string described =
-        properties ? "Optional(" + Foundation::description(Foundation::AnyValue(*properties)) + ")" : std::string("nil");
+    const std::string described = properties
+                                      ? "Optional(" + Foundation::description(Foundation::AnyValue(*properties)) + ")"
+                                      : std::string("nil");
     VurizLogging::Logger::debug("Track screen: '" + screen + "', properties: " + described + ".",
                                 VurizLogging::LogCategory::VIZAnalytics);
 }

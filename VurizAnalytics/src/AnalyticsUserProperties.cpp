@@ -33,7 +33,8 @@ std::string isoText(Foundation::Date date) {
     const auto time = static_cast<std::time_t>(seconds) + (millis >= 1000 ? 1 : 0);
     std::tm parts{};
     std::array<char, 64> text{};
-    if (gmtime_r(&time, &parts) == nullptr || std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &parts) == 0) {
+    if (gmtime_r(&time, &parts) == nullptr ||
+        std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &parts) == 0) {
         return Foundation::description(interval);
     }
     std::array<char, 8> fraction{};
@@ -45,21 +46,29 @@ std::string isoText(Foundation::Date date) {
 
 std::string notificationAuthorizationStatusText(std::int64_t rawValue) {
     switch (rawValue) {
-        case 0: return "notDetermined";
-        case 1: return "denied";
-        case 2: return "authorized";
-        case 3: return "provisional";
-        case 4: return "ephemeral";
-        default: return "unknown";
+        case 0:
+            return "notDetermined";
+        case 1:
+            return "denied";
+        case 2:
+            return "authorized";
+        case 3:
+            return "provisional";
+        case 4:
+            return "ephemeral";
+        default:
+            return "unknown";
     }
 }
 
 Foundation::AnyValue::Dictionary traits(const AnalyticsUserProperties& properties) {
     Foundation::AnyValue::Dictionary result;
     if (properties.isPremiumUser) result.emplace("premium", *properties.isPremiumUser);
-    if (properties.firstPremiumPurchaseDate) result.emplace("firstPremiumPurchase", isoText(*properties.firstPremiumPurchaseDate));
+    if (properties.firstPremiumPurchaseDate)
+        result.emplace("firstPremiumPurchase", isoText(*properties.firstPremiumPurchaseDate));
     if (properties.notificationAuthorizationStatus) {
-        result.emplace("notifAuthStatus", notificationAuthorizationStatusText(*properties.notificationAuthorizationStatus));
+        result.emplace("notifAuthStatus",
+                       notificationAuthorizationStatusText(*properties.notificationAuthorizationStatus));
     }
     if (properties.advertisingIdentifier) result.emplace("idfa", *properties.advertisingIdentifier);
     return result;

@@ -17,22 +17,30 @@ namespace {
 using Snapshot = AppConfigurationSnapshot;
 using Foundation::RawValueEntry;
 
-constexpr RawValueEntry<Snapshot::SizeClass> sizeClassValues[] = {
-    {Snapshot::SizeClass::compact, "compact"}, {Snapshot::SizeClass::medium, "medium"},
-    {Snapshot::SizeClass::expanded, "expanded"}, {Snapshot::SizeClass::unknown, "unknown"}};
+constexpr RawValueEntry<Snapshot::SizeClass> sizeClassValues[] = {{Snapshot::SizeClass::compact, "compact"},
+                                                                  {Snapshot::SizeClass::medium, "medium"},
+                                                                  {Snapshot::SizeClass::expanded, "expanded"},
+                                                                  {Snapshot::SizeClass::unknown, "unknown"}};
 constexpr RawValueEntry<Snapshot::FoldPosture> foldPostureValues[] = {{Snapshot::FoldPosture::unknown, "unknown"}};
 constexpr RawValueEntry<Snapshot::WindowingMode> windowingModeValues[] = {
-    {Snapshot::WindowingMode::fullscreen, "fullscreen"}, {Snapshot::WindowingMode::multiWindow, "multiWindow"},
+    {Snapshot::WindowingMode::fullscreen, "fullscreen"},
+    {Snapshot::WindowingMode::multiWindow, "multiWindow"},
     {Snapshot::WindowingMode::freeform, "freeform"}};
-constexpr RawValueEntry<Snapshot::UIMode> uiModeValues[] = {{Snapshot::UIMode::light, "light"}, {Snapshot::UIMode::dark, "dark"}};
+constexpr RawValueEntry<Snapshot::UIMode> uiModeValues[] = {{Snapshot::UIMode::light, "light"},
+                                                            {Snapshot::UIMode::dark, "dark"}};
 constexpr RawValueEntry<AppConfigurationChangeReason> reasonValues[] = {
-    {AppConfigurationChangeReason::sessionStart, "sessionStart"}, {AppConfigurationChangeReason::rotate, "rotate"},
-    {AppConfigurationChangeReason::multiWindow, "multiWindow"},   {AppConfigurationChangeReason::theme, "theme"},
-    {AppConfigurationChangeReason::fontScale, "fontScale"},       {AppConfigurationChangeReason::locale, "locale"},
-    {AppConfigurationChangeReason::density, "density"},           {AppConfigurationChangeReason::foregrounded, "foregrounded"},
+    {AppConfigurationChangeReason::sessionStart, "sessionStart"},
+    {AppConfigurationChangeReason::rotate, "rotate"},
+    {AppConfigurationChangeReason::multiWindow, "multiWindow"},
+    {AppConfigurationChangeReason::theme, "theme"},
+    {AppConfigurationChangeReason::fontScale, "fontScale"},
+    {AppConfigurationChangeReason::locale, "locale"},
+    {AppConfigurationChangeReason::density, "density"},
+    {AppConfigurationChangeReason::foregrounded, "foregrounded"},
     {AppConfigurationChangeReason::unknown, "unknown"}};
-constexpr RawValueEntry<AppUIContinuity> continuityValues[] = {
-    {AppUIContinuity::preserved, "preserved"}, {AppUIContinuity::restored, "restored"}, {AppUIContinuity::lost, "lost"}};
+constexpr RawValueEntry<AppUIContinuity> continuityValues[] = {{AppUIContinuity::preserved, "preserved"},
+                                                               {AppUIContinuity::restored, "restored"},
+                                                               {AppUIContinuity::lost, "lost"}};
 
 // Rounds halves away from zero.
 std::int64_t rounded(double value) { return static_cast<std::int64_t>(std::llround(value)); }
@@ -41,9 +49,13 @@ std::int64_t rounded(double value) { return static_cast<std::int64_t>(std::llrou
 
 std::span<const RawValueEntry<Snapshot::SizeClass>> rawValueTable(Snapshot::SizeClass) { return sizeClassValues; }
 std::span<const RawValueEntry<Snapshot::FoldPosture>> rawValueTable(Snapshot::FoldPosture) { return foldPostureValues; }
-std::span<const RawValueEntry<Snapshot::WindowingMode>> rawValueTable(Snapshot::WindowingMode) { return windowingModeValues; }
+std::span<const RawValueEntry<Snapshot::WindowingMode>> rawValueTable(Snapshot::WindowingMode) {
+    return windowingModeValues;
+}
 std::span<const RawValueEntry<Snapshot::UIMode>> rawValueTable(Snapshot::UIMode) { return uiModeValues; }
-std::span<const RawValueEntry<AppConfigurationChangeReason>> rawValueTable(AppConfigurationChangeReason) { return reasonValues; }
+std::span<const RawValueEntry<AppConfigurationChangeReason>> rawValueTable(AppConfigurationChangeReason) {
+    return reasonValues;
+}
 std::span<const RawValueEntry<AppUIContinuity>> rawValueTable(AppUIContinuity) { return continuityValues; }
 
 std::optional<AppConfigurationChangeReason> changeReason(const Snapshot& previous, const Snapshot& next) {
@@ -52,7 +64,8 @@ std::optional<AppConfigurationChangeReason> changeReason(const Snapshot& previou
     if (previous.density != next.density) return AppConfigurationChangeReason::density;
     if (previous.isLandscape != next.isLandscape) return AppConfigurationChangeReason::rotate;
     if (previous.windowWidthDp != next.windowWidthDp || previous.windowHeightDp != next.windowHeightDp ||
-        previous.windowWidthSizeClass != next.windowWidthSizeClass || previous.windowHeightSizeClass != next.windowHeightSizeClass) {
+        previous.windowWidthSizeClass != next.windowWidthSizeClass ||
+        previous.windowHeightSizeClass != next.windowHeightSizeClass) {
         return AppConfigurationChangeReason::multiWindow;
     }
     if (previous.uiMode != next.uiMode) return AppConfigurationChangeReason::theme;
@@ -61,7 +74,8 @@ std::optional<AppConfigurationChangeReason> changeReason(const Snapshot& previou
     return AppConfigurationChangeReason::unknown;
 }
 
-AnalyticsParameters eventProperties(const Snapshot& snapshot, AppConfigurationChangeReason reason, AppUIContinuity continuity) {
+AnalyticsParameters eventProperties(const Snapshot& snapshot, AppConfigurationChangeReason reason,
+                                    AppUIContinuity continuity) {
     auto text = [](auto value) { return std::string(Foundation::rawValue(value)); };
     return AnalyticsParameters{
         {"reason", text(reason)},
@@ -86,19 +100,31 @@ AnalyticsParameters eventProperties(const Snapshot& snapshot, AppConfigurationCh
 double bodyPointSize(UIKit::UIContentSizeCategory category) {
     using C = UIKit::UIContentSizeCategory;
     switch (category) {
-        case C::extraSmall: return 14;
-        case C::small: return 15;
-        case C::medium: return 16;
+        case C::extraSmall:
+            return 14;
+        case C::small:
+            return 15;
+        case C::medium:
+            return 16;
         case C::unspecified:
-        case C::large: return 17;
-        case C::extraLarge: return 19;
-        case C::extraExtraLarge: return 21;
-        case C::extraExtraExtraLarge: return 23;
-        case C::accessibilityMedium: return 28;
-        case C::accessibilityLarge: return 33;
-        case C::accessibilityExtraLarge: return 40;
-        case C::accessibilityExtraExtraLarge: return 47;
-        case C::accessibilityExtraExtraExtraLarge: return 53;
+        case C::large:
+            return 17;
+        case C::extraLarge:
+            return 19;
+        case C::extraExtraLarge:
+            return 21;
+        case C::extraExtraExtraLarge:
+            return 23;
+        case C::accessibilityMedium:
+            return 28;
+        case C::accessibilityLarge:
+            return 33;
+        case C::accessibilityExtraLarge:
+            return 40;
+        case C::accessibilityExtraExtraLarge:
+            return 47;
+        case C::accessibilityExtraExtraExtraLarge:
+            return 53;
     }
     return 17;
 }
@@ -127,7 +153,7 @@ std::optional<Snapshot> UIKitAppConfigurationSnapshotProvider::snapshot(const Ke
                                  ? Snapshot::WindowingMode::fullscreen
                                  : Snapshot::WindowingMode::multiWindow;
     snapshot.uiMode = window.traits.userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark ? Snapshot::UIMode::dark
-                                                                                           : Snapshot::UIMode::light;
+                                                                                            : Snapshot::UIMode::light;
     const double ratio = bodyPointSize(window.contentSizeCategory) / bodyPointSize(UIKit::UIContentSizeCategory::large);
     snapshot.fontScale = static_cast<double>(rounded(ratio * 100)) / 100;
     snapshot.locale = Foundation::Locale(localeIdentifier).bcp47Identifier();
@@ -140,7 +166,8 @@ std::optional<Snapshot> UIKitAppConfigurationSnapshotProvider::snapshot(const Ke
     return snapshot;
 }
 
-std::optional<KeyWindowFacts> UIKitAppConfigurationSnapshotProvider::keyWindowFacts(const UIKit::UIApplication& application) {
+std::optional<KeyWindowFacts> UIKitAppConfigurationSnapshotProvider::keyWindowFacts(
+    const UIKit::UIApplication& application) {
     using UIKit::UISceneActivationState;
     for (const auto state : {UISceneActivationState::foregroundActive, UISceneActivationState::foregroundInactive}) {
         for (const auto& scene : application.connectedScenes()) {
@@ -185,9 +212,10 @@ std::shared_ptr<AppConfigurationTracker> AppConfigurationTracker::create(
 void AppConfigurationTracker::observe(Foundation::NotificationCenter& center) {
     std::weak_ptr<AppConfigurationTracker> weak = weak_from_this();
     auto on = [&](Foundation::Notification::Name name, void (*handle)(AppConfigurationTracker&)) {
-        observers_.push_back(center.addObserver(std::move(name), Dispatch::mainQueue(), [weak, handle](const Foundation::Notification&) {
-            if (auto self = weak.lock()) handle(*self);
-        }));
+        observers_.push_back(
+            center.addObserver(std::move(name), Dispatch::mainQueue(), [weak, handle](const Foundation::Notification&) {
+                if (auto self = weak.lock()) handle(*self);
+            }));
     };
     using Name = Foundation::Notification::Name;
     on(UIKit::UIApplicationDidBecomeActiveNotification, [](AppConfigurationTracker& t) {
@@ -230,7 +258,8 @@ void AppConfigurationTracker::emit(const AppConfigurationSnapshot& snapshot) {
         continuity = pendingContinuity.value_or(AppUIContinuity::preserved);
     }
     lastEmitted_ = snapshot;
-    segmentAnalytics_->track("Application Configuration Changed", eventProperties(snapshot, reason, continuity), std::nullopt);
+    segmentAnalytics_->track("Application Configuration Changed", eventProperties(snapshot, reason, continuity),
+                             std::nullopt);
 }
 
 void AppConfigurationTracker::flushPendingResize() {
@@ -248,7 +277,8 @@ void AppConfigurationTracker::sessionDidOpen(bool appIsActive) {
 }
 
 void AppConfigurationTracker::sceneDidConnect(bool uiRestored) {
-    if (sceneState_ == SceneState::disconnected) pendingUIContinuity_ = uiRestored ? AppUIContinuity::restored : AppUIContinuity::lost;
+    if (sceneState_ == SceneState::disconnected)
+        pendingUIContinuity_ = uiRestored ? AppUIContinuity::restored : AppUIContinuity::lost;
     sceneState_ = SceneState::connected;
     if (isSessionOpen_ && isAppActive_) evaluateNow();
 }

@@ -4,7 +4,8 @@ namespace VurizAnalytics::ErrorAnalyticsHelper {
 
 AnalyticsParameters parameters(const VurizFoundation::DisplayableError* error, const std::string& message,
                                const std::string& screen, HasRetry hasRetry, const OptionalAnalyticsParameters& extra) {
-    AnalyticsParameters result{{"displayedMessage", message}, {"screen", screen}, {"hasRetry", hasRetry == HasRetry::yes}};
+    AnalyticsParameters result{
+        {"displayedMessage", message}, {"screen", screen}, {"hasRetry", hasRetry == HasRetry::yes}};
     if (error) {
         const auto details = error->analyticsDetails();
         result["errorType"] = error->isOffline() ? "network_offline" : "network_online";

@@ -10,15 +10,16 @@ namespace {
 FacebookAppEventsService::Handlers clientHandlers(std::shared_ptr<AppEvents::AppEventsClient> client) {
     if (!client) return {};
     return {
-        .configureApplication = [client](UIKit::UIApplication& application,
-                                         const AppEvents::LaunchOptions& launchOptions) {
-            client->handleLaunch(application, launchOptions);
-        },
+        .configureApplication =
+            [client](UIKit::UIApplication& application, const AppEvents::LaunchOptions& launchOptions) {
+                client->handleLaunch(application, launchOptions);
+            },
         .activateApp = [client] { client->activateApp(); },
-        .logEvent = [client](const AppEvents::EventName& name, std::optional<double> valueToSum,
-                             const AppEvents::Parameters& parameters) {
-            client->logEvent(name, valueToSum, parameters, std::nullopt);
-        },
+        .logEvent =
+            [client](const AppEvents::EventName& name, std::optional<double> valueToSum,
+                     const AppEvents::Parameters& parameters) {
+                client->logEvent(name, valueToSum, parameters, std::nullopt);
+            },
     };
 }
 

@@ -21,8 +21,8 @@ std::optional<Event> AdvertisingIdPlugin::execute(std::optional<Event> event) {
 
 AppsFlyerIdPlugin::AppsFlyerIdPlugin(CachedIdentifier::Provider appsFlyerIdProvider)
     : cache_(appsFlyerIdProvider ? std::move(appsFlyerIdProvider) : CachedIdentifier::Provider([] {
-        return std::optional<std::string>(InstallAttribution::AttributionClient::shared()->installationId());
-    })) {}
+          return std::optional<std::string>(InstallAttribution::AttributionClient::shared()->installationId());
+      })) {}
 
 std::optional<Event> AppsFlyerIdPlugin::execute(std::optional<Event> event) {
     if (!event) return event;
@@ -53,17 +53,19 @@ void AppsFlyerMulticastDelegate::configureIfNeeded(const EventPipeline::Settings
     // Only one update may go on from here, even when two arrive at once.
     bool expected = false;
     if (!claimed_.compare_exchange_strong(expected, true)) return;
-    if (updateType == EventPipeline::UpdateType::refresh) destination->update(settings, EventPipeline::UpdateType::initial);
+    if (updateType == EventPipeline::UpdateType::refresh)
+        destination->update(settings, EventPipeline::UpdateType::initial);
     const auto current = client_->delegate();
-    forwardsToDestination_.store(current != nullptr &&
-                                 current.get() == static_cast<InstallAttribution::ConversionDelegate*>(destination.get()));
+    forwardsToDestination_.store(
+        current != nullptr && current.get() == static_cast<InstallAttribution::ConversionDelegate*>(destination.get()));
     client_->setDebug(false);
     if (auto self = weak_from_this().lock()) client_->setDelegate(std::static_pointer_cast<ConversionDelegate>(self));
     isConfigured_.store(true);
     if (onAppsFlyerConfigured_) onAppsFlyerConfigured_();
 }
 
-std::vector<std::shared_ptr<InstallAttribution::ConversionDelegate>> AppsFlyerMulticastDelegate::currentRecipients() const {
+std::vector<std::shared_ptr<InstallAttribution::ConversionDelegate>> AppsFlyerMulticastDelegate::currentRecipients()
+    const {
     std::vector<std::shared_ptr<InstallAttribution::ConversionDelegate>> recipients;
     if (auto host = hostDelegate_.lock()) recipients.push_back(std::move(host));
     if (forwardsToDestination_.load()) {

@@ -29,7 +29,8 @@ void MockSegmentAnalytics::continueUserActivity(const std::shared_ptr<Foundation
     continuedActivities_.push_back(activity);
 }
 
-void MockSegmentAnalytics::failedToRegisterForRemoteNotifications(const std::shared_ptr<const Foundation::Error>& error) {
+void MockSegmentAnalytics::failedToRegisterForRemoteNotifications(
+    const std::shared_ptr<const Foundation::Error>& error) {
     registrationFailures_.push_back(error);
 }
 

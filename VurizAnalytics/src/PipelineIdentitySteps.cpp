@@ -101,8 +101,9 @@ std::map<std::string, std::string> SegmentAliasPreviousIdPlugin::previousIdsByUs
 
 FirebaseAppInstanceIdPlugin::FirebaseAppInstanceIdPlugin(CachedIdentifier::Provider appInstanceIdProvider,
                                                          std::optional<std::string> cachedAppInstanceId)
-    : cache_(appInstanceIdProvider ? std::move(appInstanceIdProvider) : CachedIdentifier::Provider(defaultAppInstanceId),
-             std::move(cachedAppInstanceId)) {}
+    : cache_(
+          appInstanceIdProvider ? std::move(appInstanceIdProvider) : CachedIdentifier::Provider(defaultAppInstanceId),
+          std::move(cachedAppInstanceId)) {}
 
 std::optional<std::string> FirebaseAppInstanceIdPlugin::defaultAppInstanceId() {
     auto& service = AppAnalytics::AppAnalytics::shared();

@@ -8,7 +8,9 @@ PushNotificationAnalyticsService::PushNotificationAnalyticsService(
     std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
     std::vector<std::shared_ptr<PushNotificationTracking>> pushNotificationTrackers,
     std::shared_ptr<VurizFoundation::AnalyticsUserIDProviding> identity)
-    : segmentAnalytics_(std::move(segmentAnalytics)), trackers_(std::move(pushNotificationTrackers)), identity_(std::move(identity)) {}
+    : segmentAnalytics_(std::move(segmentAnalytics)),
+      trackers_(std::move(pushNotificationTrackers)),
+      identity_(std::move(identity)) {}
 
 void PushNotificationAnalyticsService::trackReceivedPushNotification(const Foundation::AnyValue::Dictionary& userInfo,
                                                                      const std::optional<std::string>& body,
@@ -27,12 +29,14 @@ void PushNotificationAnalyticsService::trackReceivedPushNotification(const Found
         }
         segmentAnalytics_->track("Push Notification Tapped", properties, std::nullopt);
         for (const auto& tracker : trackers_) {
-            tracker->trackReceivedPushNotification(userInfo, body, identity_ ? identity_->currentUserId() : std::nullopt);
+            tracker->trackReceivedPushNotification(userInfo, body,
+                                                   identity_ ? identity_->currentUserId() : std::nullopt);
         }
     }
     std::string keys;
     for (const auto& entry : userInfo) keys += (keys.empty() ? "" : ", ") + entry.first;
-    VurizLogging::Logger::debug("Track push notification with userInfo: [" + keys + "]", VurizLogging::LogCategory::VIZAnalytics);
+    VurizLogging::Logger::debug("Track push notification with userInfo: [" + keys + "]",
+                                VurizLogging::LogCategory::VIZAnalytics);
 }
 
 void PushNotificationAnalyticsService::trackRemoteNotificationRegistrationFailure(

@@ -36,7 +36,8 @@ std::string SegmentAnalyticsClient::writeKey(Environment environment, Market mar
     namespace EnvVal = VurizEnvironment::EnvVal;
     const bool china = market == Market::china;
     switch (environment) {
-        case Environment::dev: return china ? setting("analyticsWriteKeyDevChina") : EnvVal::analyticsWriteKeyDev();
+        case Environment::dev:
+            return china ? setting("analyticsWriteKeyDevChina") : EnvVal::analyticsWriteKeyDev();
         case Environment::staging:
             return china ? EnvVal::analyticsWriteKeyStagingChina() : EnvVal::analyticsWriteKeyStaging();
         case Environment::production:
@@ -47,9 +48,12 @@ std::string SegmentAnalyticsClient::writeKey(Environment environment, Market mar
 
 std::string SegmentAnalyticsClient::chinaCollectorEndpoint(Environment environment) {
     switch (environment) {
-        case Environment::dev: return setting("analyticsCollectorHostDevChina") + "/v1";
-        case Environment::staging: return setting("analyticsCollectorHostStagingChina") + "/v1";
-        case Environment::production: return setting("analyticsCollectorHostProductionChina") + "/v1";
+        case Environment::dev:
+            return setting("analyticsCollectorHostDevChina") + "/v1";
+        case Environment::staging:
+            return setting("analyticsCollectorHostStagingChina") + "/v1";
+        case Environment::production:
+            return setting("analyticsCollectorHostProductionChina") + "/v1";
     }
     return "/v1";
 }
@@ -57,12 +61,14 @@ std::string SegmentAnalyticsClient::chinaCollectorEndpoint(Environment environme
 EventPipeline::Configuration SegmentAnalyticsClient::configuration(const Options& options) {
     EventPipeline::Configuration configuration;
     configuration.writeKey = writeKey(options.environment, options.market);
-    configuration.trackApplicationLifecycleEvents = options.trackApplicationLifecycleEvents == ApplicationLifecycleEvents::track
-                                                        ? EventPipeline::LifecycleEvents::all
-                                                        : EventPipeline::LifecycleEvents::none;
-    auto defaults = options.legacyDefaults ? options.legacyDefaults
-                                           : std::make_shared<VurizFoundation::VurizAppDefaults>(
-                                                 [] { return std::optional<std::string>(); }, std::nullopt, [] { return false; });
+    configuration.trackApplicationLifecycleEvents =
+        options.trackApplicationLifecycleEvents == ApplicationLifecycleEvents::track
+            ? EventPipeline::LifecycleEvents::all
+            : EventPipeline::LifecycleEvents::none;
+    auto defaults = options.legacyDefaults
+                        ? options.legacyDefaults
+                        : std::make_shared<VurizFoundation::VurizAppDefaults>(
+                              [] { return std::optional<std::string>(); }, std::nullopt, [] { return false; });
     configuration.anonymousIdGenerator = std::make_shared<MigratingAnonymousIdGenerator>(std::move(defaults));
     if (options.market == Market::china) {
         const auto endpoint = chinaCollectorEndpoint(options.environment);
@@ -91,7 +97,8 @@ SegmentAnalyticsClient::SegmentAnalyticsClient(Options options)
 
     const bool appAnalytics = options_.addsFirebaseIntegrations == AppAnalyticsIntegration::add;
     if (appAnalytics) {
-        analytics_->add(std::make_shared<FirebaseAppInstanceIdPlugin>(nullptr, FirebaseAppInstanceIdPlugin::defaultAppInstanceId()));
+        analytics_->add(std::make_shared<FirebaseAppInstanceIdPlugin>(
+            nullptr, FirebaseAppInstanceIdPlugin::defaultAppInstanceId()));
     }
     analytics_->add(std::make_shared<IdentifyTraitsPlugin>());
     analytics_->add(aliasPreviousIdPlugin_);
@@ -162,7 +169,8 @@ void SegmentAnalyticsClient::continueUserActivity(const std::shared_ptr<Foundati
     analytics_->continueUserActivity(activity);
 }
 
-void SegmentAnalyticsClient::failedToRegisterForRemoteNotifications(const std::shared_ptr<const Foundation::Error>& error) {
+void SegmentAnalyticsClient::failedToRegisterForRemoteNotifications(
+    const std::shared_ptr<const Foundation::Error>& error) {
     analytics_->failedToRegisterForRemoteNotifications(error);
 }
 
@@ -177,10 +185,14 @@ void SegmentAnalyticsClient::addAppAnalyticsDestination() {
 void SegmentAnalyticsClient::configureInstallAttribution(
     const std::shared_ptr<InstallAttribution::ConversionDelegate>& conversionDelegate,
     const std::shared_ptr<InstallAttribution::DeepLinkDelegate>& deepLinkDelegate) {
-    auto client = options_.attributionClient ? options_.attributionClient : InstallAttribution::AttributionClient::shared();
-    analytics_->add(std::make_shared<AppsFlyerIdPlugin>([client] { return std::optional<std::string>(client->installationId()); }));
-    auto destination = std::make_shared<InstallAttribution::AttributionDestination>(InstallAttribution::AttributionDestination::Options{
-        .deepLinkDelegate = deepLinkDelegate, .startMode = InstallAttribution::StartMode::automatic, .client = client});
+    auto client =
+        options_.attributionClient ? options_.attributionClient : InstallAttribution::AttributionClient::shared();
+    analytics_->add(
+        std::make_shared<AppsFlyerIdPlugin>([client] { return std::optional<std::string>(client->installationId()); }));
+    auto destination = std::make_shared<InstallAttribution::AttributionDestination>(
+        InstallAttribution::AttributionDestination::Options{.deepLinkDelegate = deepLinkDelegate,
+                                                            .startMode = InstallAttribution::StartMode::automatic,
+                                                            .client = client});
     if (!conversionDelegate) {
         analytics_->add(destination);
         return;
@@ -219,7 +231,8 @@ EventPipeline::Enrichment SegmentAnalyticsClient::enrichment(const OptionalAnaly
         integrations = *found->second.asDictionary();
     }
     if (!context && !integrations) return nullptr;
-    return [context = std::move(context), integrations = std::move(integrations)](std::optional<Event> event) -> std::optional<Event> {
+    return [context = std::move(context),
+            integrations = std::move(integrations)](std::optional<Event> event) -> std::optional<Event> {
         if (!event) return event;
         Event changed = std::move(*event);
         if (context) {

@@ -25,18 +25,18 @@ std::string launchText(const std::optional<Foundation::AnyValue::Dictionary>& op
 }  // namespace
 
 std::shared_ptr<SegmentLifecycleEventService> SegmentLifecycleEventService::create(
-    std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics, std::shared_ptr<VurizFoundation::AppDefaults> appDefaults,
-    std::shared_ptr<Foundation::Bundle> bundle, Foundation::NotificationCenter& notificationCenter,
-    std::shared_ptr<AppConfigurationTracker> configurationTracker) {
-    return std::shared_ptr<SegmentLifecycleEventService>(new SegmentLifecycleEventService(
-        std::move(segmentAnalytics), std::move(appDefaults), std::move(bundle), notificationCenter, std::move(configurationTracker)));
+    std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
+    std::shared_ptr<VurizFoundation::AppDefaults> appDefaults, std::shared_ptr<Foundation::Bundle> bundle,
+    Foundation::NotificationCenter& notificationCenter, std::shared_ptr<AppConfigurationTracker> configurationTracker) {
+    return std::shared_ptr<SegmentLifecycleEventService>(
+        new SegmentLifecycleEventService(std::move(segmentAnalytics), std::move(appDefaults), std::move(bundle),
+                                         notificationCenter, std::move(configurationTracker)));
 }
 
-SegmentLifecycleEventService::SegmentLifecycleEventService(std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
-                                                           std::shared_ptr<VurizFoundation::AppDefaults> appDefaults,
-                                                           std::shared_ptr<Foundation::Bundle> bundle,
-                                                           Foundation::NotificationCenter& notificationCenter,
-                                                           std::shared_ptr<AppConfigurationTracker> configurationTracker)
+SegmentLifecycleEventService::SegmentLifecycleEventService(
+    std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
+    std::shared_ptr<VurizFoundation::AppDefaults> appDefaults, std::shared_ptr<Foundation::Bundle> bundle,
+    Foundation::NotificationCenter& notificationCenter, std::shared_ptr<AppConfigurationTracker> configurationTracker)
     : segmentAnalytics_(std::move(segmentAnalytics)),
       appDefaults_(std::move(appDefaults)),
       bundle_(std::move(bundle)),
@@ -47,14 +47,15 @@ std::pair<std::string, std::string> SegmentLifecycleEventService::versionAndBuil
     return {infoText(bundle_.get(), "CFBundleShortVersionString"), infoText(bundle_.get(), "CFBundleVersion")};
 }
 
-void SegmentLifecycleEventService::trackApplicationLaunch(const SegmentLifecycleProvider::LifecycleState& lifecycleState,
-                                                          const std::optional<Foundation::AnyValue::Dictionary>& launchOptions,
-                                                          ApplicationState applicationState) {
+void SegmentLifecycleEventService::trackApplicationLaunch(
+    const SegmentLifecycleProvider::LifecycleState& lifecycleState,
+    const std::optional<Foundation::AnyValue::Dictionary>& launchOptions, ApplicationState applicationState) {
     const auto [version, build] = versionAndBuild();
     if (const auto event = SegmentLifecycleProvider::event(lifecycleState, version, build)) {
         if (const auto* installed = event->asInstalled()) {
             segmentAnalytics_->track("Application Installed",
-                                     AnalyticsParameters{{"version", installed->version}, {"build", installed->build}}, std::nullopt);
+                                     AnalyticsParameters{{"version", installed->version}, {"build", installed->build}},
+                                     std::nullopt);
         } else if (const auto* updated = event->asUpdated()) {
             segmentAnalytics_->track("Application Updated",
                                      AnalyticsParameters{{"version", updated->version},
@@ -84,8 +85,10 @@ void SegmentLifecycleEventService::trackApplicationLaunch(const SegmentLifecycle
             }));
         };
         on(UIKit::UIApplicationDidBecomeActiveNotification, &SegmentLifecycleEventService::applicationDidBecomeActive);
-        on(UIKit::UIApplicationDidEnterBackgroundNotification, &SegmentLifecycleEventService::applicationDidEnterBackground);
-        on(UIKit::UIApplicationWillEnterForegroundNotification, &SegmentLifecycleEventService::applicationWillEnterForeground);
+        on(UIKit::UIApplicationDidEnterBackgroundNotification,
+           &SegmentLifecycleEventService::applicationDidEnterBackground);
+        on(UIKit::UIApplicationWillEnterForegroundNotification,
+           &SegmentLifecycleEventService::applicationWillEnterForeground);
     }
     wasBackgrounded_ = applicationState == ApplicationState::background;
     if (applicationState == ApplicationState::active) trackPendingOpen();
@@ -118,7 +121,8 @@ void SegmentLifecycleEventService::applicationWillEnterForeground() {
     hasTrackedOpen_ = true;
     const auto [version, build] = versionAndBuild();
     segmentAnalytics_->track("Application Opened",
-                             AnalyticsParameters{{"from_background", true}, {"version", version}, {"build", build}}, std::nullopt);
+                             AnalyticsParameters{{"from_background", true}, {"version", version}, {"build", build}},
+                             std::nullopt);
     segmentAnalytics_->track("Application Foregrounded", std::nullopt, std::nullopt);
     if (configurationTracker_) configurationTracker_->sessionDidOpen(false);
 }

@@ -49,7 +49,8 @@ std::optional<std::string> lifecycleBuild(const VurizFoundation::AppDefaults& ap
 LifecycleState loadState(const VurizFoundation::AppDefaults& appDefaults) {
     LifecycleState state{lifecycleVersion(appDefaults), lifecycleBuild(appDefaults)};
     if (state.previousBuild) return state;
-    if (const auto legacy = appDefaults.object(legacyBuildKey, DefaultsScope::global)) state.previousBuild = numberText(*legacy);
+    if (const auto legacy = appDefaults.object(legacyBuildKey, DefaultsScope::global))
+        state.previousBuild = numberText(*legacy);
     return state;
 }
 

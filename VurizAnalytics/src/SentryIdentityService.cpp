@@ -12,7 +12,8 @@ std::string SentryIdentityService::iso8601(Foundation::Date date) {
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
     std::array<char, 64> text{};
-    if (gmtime_r(&time, &parts) == nullptr || std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts) == 0) {
+    if (gmtime_r(&time, &parts) == nullptr ||
+        std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts) == 0) {
         return {};
     }
     return text.data();

@@ -21,8 +21,8 @@ std::shared_ptr<VIZAnalytics> VIZAnalytics::create(Dependencies dependencies) {
 
 VIZAnalytics::VIZAnalytics(Dependencies dependencies) : d_(std::move(dependencies)), vendorEvents_(d_.vendorEvents) {
     auto& center = d_.notificationCenter ? *d_.notificationCenter : Foundation::NotificationCenter::defaultCenter();
-    analyticsService_ = std::make_shared<AnalyticsService>(d_.segmentAnalytics, d_.customerIOAnalytics, d_.surveyAnalytics,
-                                                           d_.samplingRandomSource);
+    analyticsService_ = std::make_shared<AnalyticsService>(d_.segmentAnalytics, d_.customerIOAnalytics,
+                                                           d_.surveyAnalytics, d_.samplingRandomSource);
     auto keyWindow = d_.keyWindow ? d_.keyWindow : [] {
         return UIKitAppConfigurationSnapshotProvider::keyWindowFacts(UIKit::UIApplication::shared());
     };
@@ -36,7 +36,8 @@ VIZAnalytics::VIZAnalytics(Dependencies dependencies) : d_(std::move(dependencie
         },
         center);
     lifecycle_ = SegmentLifecycleEventService::create(d_.segmentAnalytics, d_.appDefaults, d_.bundle, center, tracker_);
-    push_ = std::make_shared<PushNotificationAnalyticsService>(d_.segmentAnalytics, d_.pushNotificationTrackers, d_.identity);
+    push_ = std::make_shared<PushNotificationAnalyticsService>(d_.segmentAnalytics, d_.pushNotificationTrackers,
+                                                               d_.identity);
     coordinator_ = std::make_shared<AnalyticsIdentityCoordinator>(AnalyticsIdentityCoordinator::Dependencies{
         .segmentAnalytics = d_.segmentAnalytics,
         .appDefaults = d_.appDefaults,
@@ -63,7 +64,8 @@ void VIZAnalytics::track(const AnalyticsUserProperties& userProperties) {
     coordinator_->apply(AnalyticsTraitsUpdate::userProperties(userProperties));
 }
 
-void VIZAnalytics::trackSmartReviewEvent(VIZAnalyticsEvent smartReviewEvent, const OptionalAnalyticsParameters& parameters,
+void VIZAnalytics::trackSmartReviewEvent(VIZAnalyticsEvent smartReviewEvent,
+                                         const OptionalAnalyticsParameters& parameters,
                                          const OptionalAnalyticsParameters& options) {
     analyticsService_->trackSmartReviewEvent(smartReviewEvent, parameters, options);
 }

@@ -8,7 +8,8 @@
 namespace VurizAnalytics {
 
 VendorEventForwarding::VendorEventForwarding(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
-    if (!dependencies_.currentMarket) dependencies_.currentMarket = &VurizEnvironment::StorefrontResolver::currentMarket;
+    if (!dependencies_.currentMarket)
+        dependencies_.currentMarket = &VurizEnvironment::StorefrontResolver::currentMarket;
     if (!dependencies_.client) dependencies_.client = AppEvents::AppEventsClient::shared();
 }
 

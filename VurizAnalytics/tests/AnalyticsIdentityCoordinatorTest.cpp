@@ -31,10 +31,13 @@ TEST(IdentifyDecisionMaker, IdentifiesOnlyWhenTheUserOrATraitChanged) {
         {"changedTraitMerged", AnalyticsTraits{{"premium", false}}, "u1", held,
          IdentifyDecision::identify("u1", AnalyticsTraits{{"premium", false}, {"idfa", "zeros"}})},
         {"absentValueForNewKey", AnalyticsTraits{{"plan", std::optional<int>()}}, "u1", held,
-         IdentifyDecision::identify("u1", AnalyticsTraits{{"premium", true}, {"idfa", "zeros"}, {"plan", std::optional<int>()}})},
+         IdentifyDecision::identify(
+             "u1", AnalyticsTraits{{"premium", true}, {"idfa", "zeros"}, {"plan", std::optional<int>()}})},
         {"noLastTraitsEmpty", AnalyticsTraits{}, "u1", std::nullopt, IdentifyDecision::skip()},
-        {"noLastTraitsNonEmpty", AnalyticsTraits{{"a", 1}}, "u1", std::nullopt, IdentifyDecision::identify("u1", AnalyticsTraits{{"a", 1}})},
-        {"emptyLastTraits", AnalyticsTraits{{"a", 1}}, "u1", AnalyticsTraits{}, IdentifyDecision::identify("u1", AnalyticsTraits{{"a", 1}})},
+        {"noLastTraitsNonEmpty", AnalyticsTraits{{"a", 1}}, "u1", std::nullopt,
+         IdentifyDecision::identify("u1", AnalyticsTraits{{"a", 1}})},
+        {"emptyLastTraits", AnalyticsTraits{{"a", 1}}, "u1", AnalyticsTraits{},
+         IdentifyDecision::identify("u1", AnalyticsTraits{{"a", 1}})},
         {"integerIsNotReal", AnalyticsTraits{{"a", 1}}, "u1", AnalyticsTraits{{"a", 1.0}},
          IdentifyDecision::identify("u1", AnalyticsTraits{{"a", 1}})},
     };
@@ -51,7 +54,8 @@ protected:
     std::shared_ptr<testing::JournalSegment> segment = std::make_shared<testing::JournalSegment>(journal);
     std::shared_ptr<VurizFoundation::MockAppDefaults> defaults = std::make_shared<VurizFoundation::MockAppDefaults>();
     std::shared_ptr<testing::FixedUserId> identity = std::make_shared<testing::FixedUserId>();
-    std::shared_ptr<testing::JournalErrorIdentity> errorIdentity = std::make_shared<testing::JournalErrorIdentity>(journal);
+    std::shared_ptr<testing::JournalErrorIdentity> errorIdentity =
+        std::make_shared<testing::JournalErrorIdentity>(journal);
     AnalyticsIdentityCoordinator coordinator{{
         .segmentAnalytics = segment,
         .appDefaults = defaults,
@@ -82,10 +86,14 @@ TEST_F(CoordinatorTest, SignInFansOutInOrderWithHeldTraitsAndTheLanguagePair) {
 
     coordinator.handle(AnalyticsIdentityTransition::authenticated({.userID = "u1", .languagePair = pair()}, "anon-1"));
     ASSERT_EQ(segment->mock.identifies().size(), 1u);
-    EXPECT_EQ(segment->mock.identifies()[0].traits,
-              (AnalyticsTraits{{"goal", "work"}, {"level", 2}, {"languagePairId", "lp1"}, {"nativeLanguage", "ko"}, {"learningLanguage", "en"}}));
-    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.identify u1", "contact.identify u1", "error.authenticated anon-1",
-                                                  "survey.identify u1", "customerIO.identify u1"}));
+    EXPECT_EQ(segment->mock.identifies()[0].traits, (AnalyticsTraits{{"goal", "work"},
+                                                                     {"level", 2},
+                                                                     {"languagePairId", "lp1"},
+                                                                     {"nativeLanguage", "ko"},
+                                                                     {"learningLanguage", "en"}}));
+    EXPECT_EQ(*journal,
+              (std::vector<std::string>{"segment.identify u1", "contact.identify u1", "error.authenticated anon-1",
+                                        "survey.identify u1", "customerIO.identify u1"}));
     EXPECT_EQ(coordinator.pendingTraitsUid(), std::nullopt);
 }
 
@@ -122,7 +130,8 @@ TEST_F(CoordinatorTest, SameUserSameTraitsSkipsAndAbsentValuesAreNotSent) {
 }
 
 TEST_F(CoordinatorTest, ReservedTraitsCarryAppInformationAndTheTimeZone) {
-    const auto traits = coordinator.makeReservedTraits({{"ios", 1}, {"k", "v"}, {"gone", std::optional<int>()}, {"timezone", "x"}});
+    const auto traits =
+        coordinator.makeReservedTraits({{"ios", 1}, {"k", "v"}, {"gone", std::optional<int>()}, {"timezone", "x"}});
     EXPECT_EQ(traits, (AnalyticsTraits{{"k", "v"},
                                        {"ios", AnyValue::Dictionary{{"platformVersion", "17.4"}, {"appBuild", "812"}}},
                                        {"timezone", "Europe/Berlin"}}));
@@ -131,7 +140,8 @@ TEST_F(CoordinatorTest, ReservedTraitsCarryAppInformationAndTheTimeZone) {
 TEST_F(CoordinatorTest, ExperimentAttributesBecomeOneSortedCompactJsonTrait) {
     identity->userId = "u1";
     segment->mock.identify("u1", std::nullopt);
-    coordinator.apply(AnalyticsTraitsUpdate::experiment("u1", "e1", {{"z", "1"}, {"a", "x\"y"}, {"gone", std::nullopt}}));
+    coordinator.apply(
+        AnalyticsTraitsUpdate::experiment("u1", "e1", {{"z", "1"}, {"a", "x\"y"}, {"gone", std::nullopt}}));
     EXPECT_EQ(segment->mock.identifies().back().traits, (AnalyticsTraits{{"split__e1", R"({"a":"x\"y","z":"1"})"}}));
     const auto count = segment->mock.identifies().size();
     coordinator.apply(AnalyticsTraitsUpdate::experiment("u2", "e1", {{"a", "1"}}));
@@ -153,14 +163,16 @@ TEST_F(CoordinatorTest, SignOutClearsThenStartsAnAnonymousIdentityWithTheNewId) 
     identity->userId = "u1";
     coordinator.apply(AnalyticsTraitsUpdate::onboarding({{"goal", "travel"}}));
     coordinator.handle(AnalyticsIdentityTransition::signedOut());
-    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.reset", "contact.clearProfile", "error.cleared", "survey.reset",
-                                                  "customerIO.clearIdentify", "contact.startAnonymousProfile", "error.anonymous anon-2"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.reset", "contact.clearProfile", "error.cleared",
+                                                  "survey.reset", "customerIO.clearIdentify",
+                                                  "contact.startAnonymousProfile", "error.anonymous anon-2"}));
     EXPECT_EQ(coordinator.pendingTraitsUid(), std::nullopt);
 
     journal->clear();
     coordinator.handle(AnalyticsIdentityTransition::anonymousSessionStarted("anon-9"));
     coordinator.handle(AnalyticsIdentityTransition::alias("u7"));
-    EXPECT_EQ(*journal, (std::vector<std::string>{"contact.startAnonymousProfile", "error.anonymous anon-9", "segment.alias u7"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"contact.startAnonymousProfile", "error.anonymous anon-9",
+                                                  "segment.alias u7"}));
 }
 
 }  // namespace

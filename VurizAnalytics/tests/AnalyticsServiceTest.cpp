@@ -36,8 +36,10 @@ TEST_F(AnalyticsServiceTest, CleansParametersOnceForBothDestinations) {
         {"absent", std::nullopt, std::nullopt},
         {"allAbsent", AnalyticsParameters{{"a", std::optional<int>()}}, AnalyticsParameters{}},
         {"wordJoinersAtDepth",
-         AnalyticsParameters{{"t", "a\u2060b"}, {"m", AnyValue::Dictionary{{"x", AnyValue::Array{"c\u2060d"}}}},
-                             {"gone", std::optional<int>()}, {"n", 3}},
+         AnalyticsParameters{{"t", "a\u2060b"},
+                             {"m", AnyValue::Dictionary{{"x", AnyValue::Array{"c\u2060d"}}}},
+                             {"gone", std::optional<int>()},
+                             {"n", 3}},
          AnalyticsParameters{{"t", "ab"}, {"m", AnyValue::Dictionary{{"x", AnyValue::Array{"cd"}}}}, {"n", 3}}},
     };
     for (const auto& c : cases) {
@@ -51,9 +53,10 @@ TEST_F(AnalyticsServiceTest, CleansParametersOnceForBothDestinations) {
         EXPECT_EQ(customerIO->screenProperties.back(), c.expected);
     }
     EXPECT_EQ(*journal, (std::vector<std::string>{
-                            "segment.track Event", "survey.trackEvent Event", "segment.screen Screen", "customerIO.trackScreen Screen",
-                            "segment.track Event", "survey.trackEvent Event", "segment.screen Screen", "customerIO.trackScreen Screen",
-                            "segment.track Event", "survey.trackEvent Event", "segment.screen Screen", "customerIO.trackScreen Screen"}));
+                            "segment.track Event", "survey.trackEvent Event", "segment.screen Screen",
+                            "customerIO.trackScreen Screen", "segment.track Event", "survey.trackEvent Event",
+                            "segment.screen Screen", "customerIO.trackScreen Screen", "segment.track Event",
+                            "survey.trackEvent Event", "segment.screen Screen", "customerIO.trackScreen Screen"}));
 }
 
 TEST_F(AnalyticsServiceTest, LogsEachEventAndScreen) {
@@ -62,7 +65,8 @@ TEST_F(AnalyticsServiceTest, LogsEachEventAndScreen) {
     service.track(std::string("Home"), std::nullopt);
     const auto texts = log.systemLogTexts();
     auto logged = [&](const std::string& line) {
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.find(line) != std::string::npos; });
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(line) != std::string::npos; });
     };
     EXPECT_TRUE(logged("Tracked event: 'Plain'.")) << ::testing::PrintToString(texts);
     EXPECT_TRUE(logged("Tracked event: 'Cleaned', parameters: [:]."));
@@ -76,7 +80,7 @@ TEST_F(AnalyticsServiceTest, SamplesEventsBelowRateOne) {
         bool sent;
         int draws;
     };
-    const Case cases[] = {{"one", 1.0, true, 0},     {"above", 2.5, true, 0},   {"zero", 0.0, false, 1},
+    const Case cases[] = {{"one", 1.0, true, 0},           {"above", 2.5, true, 0},      {"zero", 0.0, false, 1},
                           {"nan", std::nan(""), false, 1}, {"above draw", 0.5, true, 1}, {"below draw", 0.2, false, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +97,8 @@ TEST_F(AnalyticsServiceTest, SmartReviewEventsArePersonalizedAndNeverSampled) {
     service.trackSmartReviewEvent(VIZAnalyticsEvent::errorDisplayed, AnalyticsParameters{{"version", "old"}, {"k", 1}},
                                   std::nullopt);
     EXPECT_EQ(segment->mock.tracks().back(),
-              (MockSegmentAnalytics::Track{"Error Displayed", AnalyticsParameters{{"version", "personalized"}, {"k", 1}}, std::nullopt}));
+              (MockSegmentAnalytics::Track{"Error Displayed",
+                                           AnalyticsParameters{{"version", "personalized"}, {"k", 1}}, std::nullopt}));
     service.trackSmartReviewEvent(VIZAnalyticsEvent::errorDisplayed, std::nullopt, std::nullopt);
     EXPECT_EQ(segment->mock.tracks().back().properties, (AnalyticsParameters{{"version", "personalized"}}));
     EXPECT_EQ(random->draws, 0);

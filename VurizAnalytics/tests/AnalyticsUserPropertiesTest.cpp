@@ -45,5 +45,6 @@ TEST(AnalyticsUserProperties, TraitsHoldOnlyTheKnownFacts) {
 TEST(AnalyticsUserProperties, AuthorizationStatusTexts) {
     const char* texts[] = {"notDetermined", "denied", "authorized", "provisional", "ephemeral", "unknown", "unknown"};
     const std::int64_t raws[] = {0, 1, 2, 3, 4, 5, -1};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(VurizAnalytics::notificationAuthorizationStatusText(raws[i]), texts[i]) << raws[i];
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(VurizAnalytics::notificationAuthorizationStatusText(raws[i]), texts[i]) << raws[i];
 }

@@ -16,9 +16,14 @@ using Reason = AppConfigurationChangeReason;
 using Foundation::AnyValue;
 
 Snapshot base() {
-    return Snapshot{.windowWidthSizeClass = Snapshot::SizeClass::compact, .windowHeightSizeClass = Snapshot::SizeClass::medium,
-                    .windowWidthDp = 390, .windowHeightDp = 844, .screenWidthDp = 390, .screenHeightDp = 844,
-                    .locale = "en-US", .density = 3};
+    return Snapshot{.windowWidthSizeClass = Snapshot::SizeClass::compact,
+                    .windowHeightSizeClass = Snapshot::SizeClass::medium,
+                    .windowWidthDp = 390,
+                    .windowHeightDp = 844,
+                    .screenWidthDp = 390,
+                    .screenHeightDp = 844,
+                    .locale = "en-US",
+                    .density = 3};
 }
 
 TEST(AppConfigurationChange, TheFirstDifferenceInRuleOrderDecides) {
@@ -29,12 +34,42 @@ TEST(AppConfigurationChange, TheFirstDifferenceInRuleOrderDecides) {
     };
     const std::vector<Case> cases{
         {"equal", [](Snapshot&) {}, std::nullopt},
-        {"windowingBeforeDensity", [](Snapshot& s) { s.windowingMode = Snapshot::WindowingMode::multiWindow; s.density = 2; }, Reason::multiWindow},
-        {"densityBeforeRotation", [](Snapshot& s) { s.density = 2; s.isLandscape = true; }, Reason::density},
-        {"rotation", [](Snapshot& s) { s.isLandscape = true; s.windowWidthDp = 844; }, Reason::rotate},
-        {"windowSize", [](Snapshot& s) { s.windowHeightDp = 600; s.uiMode = Snapshot::UIMode::dark; }, Reason::multiWindow},
-        {"theme", [](Snapshot& s) { s.uiMode = Snapshot::UIMode::dark; s.fontScale = 1.12; }, Reason::theme},
-        {"fontScale", [](Snapshot& s) { s.fontScale = 1.12; s.locale = "ko-KR"; }, Reason::fontScale},
+        {"windowingBeforeDensity",
+         [](Snapshot& s) {
+             s.windowingMode = Snapshot::WindowingMode::multiWindow;
+             s.density = 2;
+         },
+         Reason::multiWindow},
+        {"densityBeforeRotation",
+         [](Snapshot& s) {
+             s.density = 2;
+             s.isLandscape = true;
+         },
+         Reason::density},
+        {"rotation",
+         [](Snapshot& s) {
+             s.isLandscape = true;
+             s.windowWidthDp = 844;
+         },
+         Reason::rotate},
+        {"windowSize",
+         [](Snapshot& s) {
+             s.windowHeightDp = 600;
+             s.uiMode = Snapshot::UIMode::dark;
+         },
+         Reason::multiWindow},
+        {"theme",
+         [](Snapshot& s) {
+             s.uiMode = Snapshot::UIMode::dark;
+             s.fontScale = 1.12;
+         },
+         Reason::theme},
+        {"fontScale",
+         [](Snapshot& s) {
+             s.fontScale = 1.12;
+             s.locale = "ko-KR";
+         },
+         Reason::fontScale},
         {"locale", [](Snapshot& s) { s.locale = "ko-KR"; }, Reason::locale},
         {"screenOnly", [](Snapshot& s) { s.screenWidthDp = 400; }, Reason::unknown},
     };
@@ -47,7 +82,11 @@ TEST(AppConfigurationChange, TheFirstDifferenceInRuleOrderDecides) {
 }
 
 TEST(UIKitAppConfigurationSnapshotProvider, ComputesTheSnapshotOfTheKeyWindow) {
-    KeyWindowFacts ipad{.windowWidth = 1194, .windowHeight = 834, .screenWidth = 1194, .screenHeight = 834, .screenScale = 2,
+    KeyWindowFacts ipad{.windowWidth = 1194,
+                        .windowHeight = 834,
+                        .screenWidth = 1194,
+                        .screenHeight = 834,
+                        .screenScale = 2,
                         .isLandscape = true};
     auto snapshot = UIKitAppConfigurationSnapshotProvider::snapshot(ipad, "ko_KR");
     ASSERT_TRUE(snapshot);
@@ -70,10 +109,12 @@ TEST(UIKitAppConfigurationSnapshotProvider, ComputesTheSnapshotOfTheKeyWindow) {
     EXPECT_EQ(snapshot->fontScale, 1.65);
 
     ipad.windowWidth = 700;
-    EXPECT_EQ(UIKitAppConfigurationSnapshotProvider::snapshot(ipad, "en_US")->windowingMode, Snapshot::WindowingMode::multiWindow);
+    EXPECT_EQ(UIKitAppConfigurationSnapshotProvider::snapshot(ipad, "en_US")->windowingMode,
+              Snapshot::WindowingMode::multiWindow);
     ipad.windowHeight = 0;
     EXPECT_EQ(UIKitAppConfigurationSnapshotProvider::snapshot(ipad, "en_US"), std::nullopt);
-    EXPECT_EQ(UIKitAppConfigurationSnapshotProvider([] { return std::optional<KeyWindowFacts>(); }).snapshot("en_US"), std::nullopt);
+    EXPECT_EQ(UIKitAppConfigurationSnapshotProvider([] { return std::optional<KeyWindowFacts>(); }).snapshot("en_US"),
+              std::nullopt);
 }
 
 TEST(UIKitAppConfigurationSnapshotProvider, ReadsTheKeyWindowOfTheFirstForegroundScene) {

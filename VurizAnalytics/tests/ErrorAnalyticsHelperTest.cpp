@@ -38,8 +38,10 @@ TEST(ErrorAnalyticsHelper, BuildsTheErrorDisplayedParameters) {
     };
     const std::vector<Case> cases{
         {"noError", nullptr, std::nullopt, base},
-        {"offline", &offline, std::nullopt, with({{"errorType", "network_offline"}, {"errorCode", "-1009"}, {"errorMessage", ""}})},
-        {"online", &online, std::nullopt, with({{"errorType", "network_online"}, {"errorCode", "-1009"}, {"errorMessage", ""}})},
+        {"offline", &offline, std::nullopt,
+         with({{"errorType", "network_offline"}, {"errorCode", "-1009"}, {"errorMessage", ""}})},
+        {"online", &online, std::nullopt,
+         with({{"errorType", "network_online"}, {"errorCode", "-1009"}, {"errorMessage", ""}})},
         {"extraWins", nullptr, AnalyticsParameters{{"screen", "Settings"}, {"lessonId", "42"}},
          with({{"screen", "Settings"}, {"lessonId", "42"}})},
     };

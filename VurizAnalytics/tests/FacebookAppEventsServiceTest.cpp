@@ -35,24 +35,31 @@ struct MergeCase {
 TEST(FacebookAppEventsService, MergesTextKeysThenVendorKeys) {
     const std::vector<MergeCase> cases{
         {"BothAbsentGiveAnEmptyMap", std::nullopt, std::nullopt, {}},
-        {"TextKeysBecomeParameterNames", AnalyticsParameters{{"plan", "yearly"}, {"trial", true}}, std::nullopt,
+        {"TextKeysBecomeParameterNames",
+         AnalyticsParameters{{"plan", "yearly"}, {"trial", true}},
+         std::nullopt,
          {{ParameterName("plan"), "yearly"}, {ParameterName("trial"), true}}},
-        {"VendorKeysAlone", std::nullopt, AppEvents::Parameters{{ParameterName("fb_currency"), "EUR"}},
+        {"VendorKeysAlone",
+         std::nullopt,
+         AppEvents::Parameters{{ParameterName("fb_currency"), "EUR"}},
          {{ParameterName("fb_currency"), "EUR"}}},
-        {"VendorKeyWinsOverTheSameText", AnalyticsParameters{{"currency", "USD"}, {"plan", "monthly"}},
+        {"VendorKeyWinsOverTheSameText",
+         AnalyticsParameters{{"currency", "USD"}, {"plan", "monthly"}},
          AppEvents::Parameters{{ParameterName("currency"), "EUR"}},
          {{ParameterName("currency"), "EUR"}, {ParameterName("plan"), "monthly"}}},
-        {"AbsentValuesPassThrough", AnalyticsParameters{{"coupon", AnyValue()}}, std::nullopt,
+        {"AbsentValuesPassThrough",
+         AnalyticsParameters{{"coupon", AnyValue()}},
+         std::nullopt,
          {{ParameterName("coupon"), AnyValue()}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto client = std::make_shared<RecordingAppEventsClient>();
-        FacebookAppEventsService(Market::global, client).logEvent(EventName("Subscribed"), 9.99, c.parameters,
-                                                                 c.eventParameters);
+        FacebookAppEventsService(Market::global, client)
+            .logEvent(EventName("Subscribed"), 9.99, c.parameters, c.eventParameters);
         ASSERT_EQ(client->loggedEvents().size(), 1u);
-        EXPECT_EQ(client->loggedEvents()[0], (RecordingAppEventsClient::LoggedEvent{
-                                                 EventName("Subscribed"), 9.99, c.merged, std::nullopt}));
+        EXPECT_EQ(client->loggedEvents()[0],
+                  (RecordingAppEventsClient::LoggedEvent{EventName("Subscribed"), 9.99, c.merged, std::nullopt}));
     }
 }
 
@@ -78,11 +85,12 @@ TEST(FacebookAppEventsService, ChinaMarketDropsEveryHandler) {
     int calls = 0;
     const FacebookAppEventsService withClient(Market::china, client);
     const FacebookAppEventsService withHandlers(
-        Market::china, FacebookAppEventsService::Handlers{
-                           .configureApplication = [&](UIKit::UIApplication&, const AppEvents::LaunchOptions&) { ++calls; },
-                           .activateApp = [&] { ++calls; },
-                           .logEvent = [&](const EventName&, std::optional<double>, const AppEvents::Parameters&) { ++calls; },
-                       });
+        Market::china,
+        FacebookAppEventsService::Handlers{
+            .configureApplication = [&](UIKit::UIApplication&, const AppEvents::LaunchOptions&) { ++calls; },
+            .activateApp = [&] { ++calls; },
+            .logEvent = [&](const EventName&, std::optional<double>, const AppEvents::Parameters&) { ++calls; },
+        });
     for (const auto* service : {&withClient, &withHandlers}) {
         service->configureApplication(someApplication(), std::nullopt);
         service->activateApp();
@@ -95,10 +103,9 @@ TEST(FacebookAppEventsService, ChinaMarketDropsEveryHandler) {
 TEST(FacebookAppEventsService, GivenHandlersAreKeptOutsideChina) {
     std::vector<AppEvents::Parameters> logged;
     const FacebookAppEventsService service(
-        Market::global, FacebookAppEventsService::Handlers{
-                            .logEvent = [&](const EventName&, std::optional<double>, const AppEvents::Parameters& p) {
-                                logged.push_back(p);
-                            }});
+        Market::global,
+        FacebookAppEventsService::Handlers{.logEvent = [&](const EventName&, std::optional<double>,
+                                                           const AppEvents::Parameters& p) { logged.push_back(p); }});
     service.logEvent(EventName("Opened"), std::nullopt, AnalyticsParameters{{"a", 1}}, std::nullopt);
     service.activateApp();  // no handler given: nothing happens
     ASSERT_EQ(logged.size(), 1u);

@@ -32,7 +32,8 @@ TEST(AdvertisingIdPlugin, WritesTheIdentifierOnlyWhenTrackingIsAllowed) {
     const AnyValue::Dictionary existing{{"model", "x86"}, {"advertisingId", "old"}};
     const std::vector<Case> cases{
         {"allowed", "6D92078A-8246-4BA4-AE5B-76104861E7DC",
-         AnyValue::Dictionary{{"model", "x86"}, {"advertisingId", "6D92078A-8246-4BA4-AE5B-76104861E7DC"}, {"adTrackingEnabled", true}}},
+         AnyValue::Dictionary{
+             {"model", "x86"}, {"advertisingId", "6D92078A-8246-4BA4-AE5B-76104861E7DC"}, {"adTrackingEnabled", true}}},
         {"zeros", std::string(AdSupport::zeroAdvertisingIdentifier),
          AnyValue::Dictionary{{"model", "x86"}, {"advertisingId", "old"}, {"adTrackingEnabled", false}}},
         {"empty", "", AnyValue::Dictionary{{"model", "x86"}, {"advertisingId", "old"}, {"adTrackingEnabled", false}}},
@@ -84,7 +85,8 @@ protected:
     std::shared_ptr<AttributionDestination> destination =
         std::make_shared<AttributionDestination>(AttributionDestination::Options{.client = client});
     int configured = 0;
-    std::shared_ptr<AppsFlyerMulticastDelegate> make(const std::shared_ptr<InstallAttribution::ConversionDelegate>& host) {
+    std::shared_ptr<AppsFlyerMulticastDelegate> make(
+        const std::shared_ptr<InstallAttribution::ConversionDelegate>& host) {
         return std::make_shared<AppsFlyerMulticastDelegate>(host, destination, [this] { ++configured; }, client);
     }
 };

@@ -47,10 +47,11 @@ TEST_F(MockAnalyticsTest, ScreensKeepTheLastAndEveryOneInOrder) {
               (MockAnalytics::TrackedScreen{"Profile", AnalyticsParameters{{"tab", "streak"}, {"badge", AnyValue()}}}));
     ASSERT_EQ(analytics.trackedScreens().size(), 2u);
     EXPECT_EQ(analytics.trackedScreens()[0], (MockAnalytics::TrackedScreen{"Home", std::nullopt}));
-    EXPECT_EQ(log.infoLines(), (std::vector<Line>{
-                                   {analyticsCategory, "🔧 [MOCK ANALYTICS] Screen: Home"},
-                                   {analyticsCategory, "🔧 [MOCK ANALYTICS] Screen: Profile\n   Parameters: [\"tab\": \"streak\"]"},
-                               }));
+    EXPECT_EQ(log.infoLines(),
+              (std::vector<Line>{
+                  {analyticsCategory, "🔧 [MOCK ANALYTICS] Screen: Home"},
+                  {analyticsCategory, "🔧 [MOCK ANALYTICS] Screen: Profile\n   Parameters: [\"tab\": \"streak\"]"},
+              }));
 }
 
 TEST_F(MockAnalyticsTest, PlainEventCallsOnTrackOnceAndSmartReviewEventNever) {
@@ -82,24 +83,26 @@ TEST_F(MockAnalyticsTest, EventLogLinesShowParametersOptionsAndRatesBelowOne) {
 
     // Every event is recorded whatever its rate; options are not kept.
     EXPECT_EQ(analytics.trackedEvents().size(), 4u);
-    EXPECT_EQ(log.infoLines(),
-              (std::vector<Line>{
-                  {analyticsCategory, "🔧 [MOCK ANALYTICS] Event: signedIn"},
-                  {analyticsCategory, "🔧 [MOCK ANALYTICS] Event: Scroll Sampled\n   Parameters: [\"depth\": 3]"
-                                      "\n   Options: [\"context\": [\"ip\": \"0.0.0.0\"]]\n   Sample Rate: 0.5"},
-                  {analyticsCategory, "🔧 [MOCK ANALYTICS] Event: Full Rate\n   Parameters: [:]"},
-                  {analyticsCategory, "🔧 [MOCK ANALYTICS] Smart Review Event: Smart Review Don't Review Concept Tapped"
-                                      "\n   Parameters: [\"id\": 7]"},
-              }));
+    EXPECT_EQ(log.infoLines(), (std::vector<Line>{
+                                   {analyticsCategory, "🔧 [MOCK ANALYTICS] Event: signedIn"},
+                                   {analyticsCategory,
+                                    "🔧 [MOCK ANALYTICS] Event: Scroll Sampled\n   Parameters: [\"depth\": 3]"
+                                    "\n   Options: [\"context\": [\"ip\": \"0.0.0.0\"]]\n   Sample Rate: 0.5"},
+                                   {analyticsCategory, "🔧 [MOCK ANALYTICS] Event: Full Rate\n   Parameters: [:]"},
+                                   {analyticsCategory,
+                                    "🔧 [MOCK ANALYTICS] Smart Review Event: Smart Review Don't Review Concept Tapped"
+                                    "\n   Parameters: [\"id\": 7]"},
+                               }));
 }
 
 TEST_F(MockAnalyticsTest, UserPropertiesLogInTheGeneralCategory) {
     analytics.track(AnalyticsUserProperties{.isPremiumUser = true});
     EXPECT_EQ(analytics.trackedUserProperties, AnalyticsUserProperties{.isPremiumUser = true});
-    EXPECT_EQ(log.infoLines(), (std::vector<Line>{{generalCategory,
-                                                   "🔧 [MOCK ANALYTICS] Tracked User Properties: AnalyticsUserProperties("
-                                                   "isPremiumUser: Optional(true), firstPremiumPurchaseDate: nil, "
-                                                   "notificationAuthorizationStatus: nil, advertisingIdentifier: nil)"}}));
+    EXPECT_EQ(log.infoLines(),
+              (std::vector<Line>{{generalCategory,
+                                  "🔧 [MOCK ANALYTICS] Tracked User Properties: AnalyticsUserProperties("
+                                  "isPremiumUser: Optional(true), firstPremiumPurchaseDate: nil, "
+                                  "notificationAuthorizationStatus: nil, advertisingIdentifier: nil)"}}));
 }
 
 TEST_F(MockAnalyticsTest, LifecycleScreensAndVendorEventsAreRecordedSilently) {
@@ -111,8 +114,9 @@ TEST_F(MockAnalyticsTest, LifecycleScreensAndVendorEventsAreRecordedSilently) {
     analytics.leaveLifecycleScreen("Home");
     analytics.trackVendorEvent(AppEvents::EventName("Completed Tutorial"));
 
-    EXPECT_EQ(analytics.trackedLifecycleScreens(),
-              (std::vector<MockAnalytics::TrackedScreen>{{"Home", AnalyticsParameters{{"applicationState", "active"}}}}));
+    EXPECT_EQ(
+        analytics.trackedLifecycleScreens(),
+        (std::vector<MockAnalytics::TrackedScreen>{{"Home", AnalyticsParameters{{"applicationState", "active"}}}}));
     EXPECT_EQ(analytics.leftLifecycleScreens(), std::vector<std::string>{"Home"});
     EXPECT_EQ(shown, std::vector<std::string>{"Home"});
     EXPECT_TRUE(analytics.trackedEvents().empty());

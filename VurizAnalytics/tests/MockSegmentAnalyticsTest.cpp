@@ -42,7 +42,8 @@ TEST(MockSegmentAnalytics, RecordsEveryCallInOrder) {
     const auto error = std::make_shared<Foundation::NSError>("NSCocoaErrorDomain", 3010, Foundation::ErrorUserInfo{});
 
     tracking.alias("u2");
-    tracking.track("Lesson Started", AnalyticsParameters{{"id", 1}}, AnalyticsParameters{{"context", AnalyticsParameters{}}});
+    tracking.track("Lesson Started", AnalyticsParameters{{"id", 1}},
+                   AnalyticsParameters{{"context", AnalyticsParameters{}}});
     tracking.track("Lesson Finished", std::nullopt, std::nullopt);
     tracking.screen("Home", std::nullopt);
     tracking.continueUserActivity(activity);
@@ -51,11 +52,12 @@ TEST(MockSegmentAnalytics, RecordsEveryCallInOrder) {
     tracking.failedToRegisterForRemoteNotifications(nullptr);
 
     EXPECT_EQ(segment.aliases(), std::vector<std::string>{"u2"});
-    EXPECT_EQ(segment.tracks(), (std::vector<MockSegmentAnalytics::Track>{
-                                    {"Lesson Started", AnalyticsParameters{{"id", 1}},
-                                     AnalyticsParameters{{"context", AnalyticsParameters{}}}},
-                                    {"Lesson Finished", std::nullopt, std::nullopt},
-                                }));
+    EXPECT_EQ(
+        segment.tracks(),
+        (std::vector<MockSegmentAnalytics::Track>{
+            {"Lesson Started", AnalyticsParameters{{"id", 1}}, AnalyticsParameters{{"context", AnalyticsParameters{}}}},
+            {"Lesson Finished", std::nullopt, std::nullopt},
+        }));
     EXPECT_EQ(segment.screens(), (std::vector<MockSegmentAnalytics::Screen>{{"Home", std::nullopt}}));
     ASSERT_EQ(segment.continuedActivities().size(), 2u);
     EXPECT_EQ(segment.continuedActivities()[0], activity);

@@ -27,14 +27,16 @@ TEST_F(PushFixture, ReplacesOrRemovesTheUserAndBodyThenTellsEveryTrackerInOrder)
     identity->userId = "u1";
     service.trackReceivedPushNotification(payload, "Hello", Silent::no);
     EXPECT_EQ(segment->mock.tracks().back(),
-              (MockSegmentAnalytics::Track{"Push Notification Tapped",
-                                           AnalyticsParameters{{"user_id", "u1"}, {"sender_body", "Hello"}, {"aps", AnyValue::Dictionary{}}},
-                                           std::nullopt}));
+              (MockSegmentAnalytics::Track{
+                  "Push Notification Tapped",
+                  AnalyticsParameters{{"user_id", "u1"}, {"sender_body", "Hello"}, {"aps", AnyValue::Dictionary{}}},
+                  std::nullopt}));
     identity->userId.reset();
     service.trackReceivedPushNotification(payload, std::nullopt, Silent::no);
     EXPECT_EQ(segment->mock.tracks().back().properties, (AnalyticsParameters{{"aps", AnyValue::Dictionary{}}}));
-    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.track Push Notification Tapped", "customerIO.push u1", "customerIO.push u1",
-                                                  "segment.track Push Notification Tapped", "customerIO.push nil", "customerIO.push nil"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.track Push Notification Tapped", "customerIO.push u1",
+                                                  "customerIO.push u1", "segment.track Push Notification Tapped",
+                                                  "customerIO.push nil", "customerIO.push nil"}));
 }
 
 TEST_F(PushFixture, SilentNotificationsAreNotTracked) {

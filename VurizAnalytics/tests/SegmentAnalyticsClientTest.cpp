@@ -53,20 +53,23 @@ protected:
     std::shared_ptr<testing::RecordingDestination> recorder = std::make_shared<testing::RecordingDestination>();
     std::shared_ptr<VurizAnalytics::testing::FixedSamplingRandomSource> random =
         std::make_shared<VurizAnalytics::testing::FixedSamplingRandomSource>(SamplingRandomSource::stepCount / 2);
-    std::shared_ptr<InstallAttribution::AttributionClient> attribution = std::make_shared<InstallAttribution::AttributionClient>();
+    std::shared_ptr<InstallAttribution::AttributionClient> attribution =
+        std::make_shared<InstallAttribution::AttributionClient>();
 };
 
 TEST(SegmentAnalyticsClientSettings, ChoosesTheWriteKeyAndChinaCollectorFromSettings) {
     testing::RecordedLog log;
     Foundation::ScopedEnvironmentVariable devChina("VURIZ_SERVICE_KEY_analyticsWriteKeyDevChina", std::string(37, 'k'));
-    Foundation::ScopedEnvironmentVariable host("VURIZ_SERVICE_KEY_analyticsCollectorHostStagingChina", "collector.test.invalid");
+    Foundation::ScopedEnvironmentVariable host("VURIZ_SERVICE_KEY_analyticsCollectorHostStagingChina",
+                                               "collector.test.invalid");
     VurizEnvironment::EnvVal::detail::reloadServiceKeysForTesting();
     EXPECT_EQ(SegmentAnalyticsClient::writeKey(Environment::dev, Market::china), std::string(37, 'k'));
     EXPECT_EQ(SegmentAnalyticsClient::writeKey(Environment::staging, Market::china), "");
     EXPECT_EQ(SegmentAnalyticsClient::writeKey(Environment::production, Market::global),
               VurizEnvironment::EnvVal::analyticsWriteKeyProduction());
 
-    const auto china = SegmentAnalyticsClient::configuration({.environment = Environment::staging, .market = Market::china});
+    const auto china =
+        SegmentAnalyticsClient::configuration({.environment = Environment::staging, .market = Market::china});
     EXPECT_EQ(china.apiHost, "collector.test.invalid/v1");
     EXPECT_EQ(china.cdnHost, "collector.test.invalid/v1");
     EXPECT_EQ(china.defaultSettings, EventPipeline::defaultSettings("collector.test.invalid/v1"));
@@ -82,8 +85,8 @@ TEST(SegmentAnalyticsClientSettings, ChoosesTheWriteKeyAndChinaCollectorFromSett
 
 TEST_F(SegmentAnalyticsClientTest, InstallsItsStepsInOrderAndStartsAtOnceWhenAsked) {
     AppAnalytics::AppAnalytics::shared().configure("instance-1");
-    auto client = make({.startProcessing = ProcessingStart::immediately,
-                        .addsFirebaseIntegrations = AppAnalyticsIntegration::add});
+    auto client = make(
+        {.startProcessing = ProcessingStart::immediately, .addsFirebaseIntegrations = AppAnalyticsIntegration::add});
     AppAnalytics::AppAnalytics::shared().resetForTesting();
     const auto steps = client->analytics()->plugins();
     ASSERT_EQ(steps.size(), 7u);  // with the pipeline's own collector and the test's recorder
@@ -100,7 +103,7 @@ TEST_F(SegmentAnalyticsClientTest, InstallsItsStepsInOrderAndStartsAtOnceWhenAsk
 TEST_F(SegmentAnalyticsClientTest, ApplicationLifecycleEventsFollowTheSwitch) {
     struct Case {
         ApplicationLifecycleEvents lifecycle;
-        std::size_t atStart;                 // installed and opened
+        std::size_t atStart;                  // installed and opened
         std::vector<std::string> afterwards;  // as the application moves to the background and back
     };
     const Case cases[] = {
@@ -124,8 +127,8 @@ TEST_F(SegmentAnalyticsClientTest, ApplicationLifecycleEventsFollowTheSwitch) {
 
 TEST_F(SegmentAnalyticsClientTest, CleansSamplesAndEnrichesEvents) {
     auto client = make();
-    const AnyValue::Dictionary parameters{{"missing", std::optional<std::string>()}, {"word", "a\u2060b"},
-                                          {"nested", AnyValue::Array{"c\u2060d"}}};
+    const AnyValue::Dictionary parameters{
+        {"missing", std::optional<std::string>()}, {"word", "a\u2060b"}, {"nested", AnyValue::Array{"c\u2060d"}}};
     client->track(AnalyticsEvent("Sampled", 1.0), parameters, std::nullopt);
     EXPECT_EQ(recorder->last().properties, (AnyValue::Dictionary{{"word", "ab"}, {"nested", AnyValue::Array{"cd"}}}));
     EXPECT_EQ(random->draws, 0);
@@ -168,17 +171,18 @@ TEST_F(SegmentAnalyticsClientTest, TrackOptionsMergeContextAndReplaceIntegration
     Event event;
     ASSERT_TRUE(event.setContext({{"campaign", "winter"}, {"locale", "en"}}));
     ASSERT_TRUE(event.setIntegrations({{"Recorder", true}, {"Other", true}}));
-    const auto enriched = SegmentAnalyticsClient::enrichment(AnalyticsParameters{
-        {"context", AnyValue::Dictionary{{"campaign", "spring"}}},
-        {"integrations", AnyValue::Dictionary{{"All", false}}}})(event);
+    const auto enriched = SegmentAnalyticsClient::enrichment(
+        AnalyticsParameters{{"context", AnyValue::Dictionary{{"campaign", "spring"}}},
+                            {"integrations", AnyValue::Dictionary{{"All", false}}}})(event);
     EXPECT_EQ(enriched->context, AnyValue(AnyValue::Dictionary{{"campaign", "spring"}, {"locale", "en"}}));
     EXPECT_EQ(enriched->integrations, AnyValue(AnyValue::Dictionary{{"All", false}}));
 
     const auto failed = SegmentAnalyticsClient::enrichment(
         AnalyticsParameters{{"context", AnyValue::Dictionary{{"ratio", std::nan("")}}}})(event);
     EXPECT_TRUE(failed->context.isAbsent());
-    EXPECT_EQ(SegmentAnalyticsClient::enrichment(AnalyticsParameters{{"integrations", AnyValue::Dictionary{}}})(std::nullopt),
-              std::nullopt);
+    EXPECT_EQ(
+        SegmentAnalyticsClient::enrichment(AnalyticsParameters{{"integrations", AnyValue::Dictionary{}}})(std::nullopt),
+        std::nullopt);
 }
 
 TEST_F(SegmentAnalyticsClientTest, UserPropertiesBecomeAnIdentifyWithoutUserId) {
@@ -219,8 +223,10 @@ TEST_F(SegmentAnalyticsClientTest, HoldsUserActivitiesUntilAttributionIsConfigur
     client->continueUserActivity(second);
     EXPECT_EQ(steps->activities.size(), 1u);
 
-    EventPipeline::Settings settings{{{"integrations", AnyValue::Dictionary{{InstallAttribution::AttributionDestination::destinationKey,
-                                                                           AnyValue::Dictionary{{"appsFlyerDevKey", "k"}, {"appleAppID", "1"}}}}}}};
+    EventPipeline::Settings settings{
+        {{"integrations",
+          AnyValue::Dictionary{{InstallAttribution::AttributionDestination::destinationKey,
+                                AnyValue::Dictionary{{"appsFlyerDevKey", "k"}, {"appleAppID", "1"}}}}}}};
     client->appsFlyerDelegate()->update(settings, EventPipeline::UpdateType::refresh);
     EXPECT_EQ(steps->activities, (std::vector<std::shared_ptr<Foundation::NSUserActivity>>{early, first, second}));
     EXPECT_EQ(attribution->account(), (InstallAttribution::AttributionAccount{"k", "1"}));
@@ -260,20 +266,22 @@ TEST(SegmentAnalyticsClientDelivery, SendsTrackIdentifyAndAliasToTheCollector) {
 
     TestSupport::TemporarySystemRoot root;
     auto legacy = std::make_shared<VurizFoundation::MockAppDefaults>();
-    legacy->set(Foundation::PlistValue::string("legacy-anonymous"), legacyAnonymousIdKey, VurizFoundation::DefaultsScope::global);
+    legacy->set(Foundation::PlistValue::string("legacy-anonymous"), legacyAnonymousIdKey,
+                VurizFoundation::DefaultsScope::global);
     auto client = SegmentAnalyticsClient::create(
         {.advertisingIdProvider = [] { return std::optional<std::string>("6D92078A-8246-4BA4-AE5B-76104861E7DC"); },
          .startProcessing = ProcessingStart::immediately,
          .legacyDefaults = legacy,
-         .adjustConfiguration = [&](EventPipeline::Configuration& c) {
-             c.writeKey = "deliveryKey";
-             c.apiHost = host;
-             c.cdnHost = host;
-             c.storageDirectory = root.pathString() + "/pipeline";
-             c.flushAt = 0;
-             c.scheduler = std::make_shared<Dispatch::ManualScheduler>();
-             c.logHandler = [](EventPipeline::LogLevel, const std::string&) {};
-         }});
+         .adjustConfiguration =
+             [&](EventPipeline::Configuration& c) {
+                 c.writeKey = "deliveryKey";
+                 c.apiHost = host;
+                 c.cdnHost = host;
+                 c.storageDirectory = root.pathString() + "/pipeline";
+                 c.flushAt = 0;
+                 c.scheduler = std::make_shared<Dispatch::ManualScheduler>();
+                 c.logHandler = [](EventPipeline::LogLevel, const std::string&) {};
+             }});
     EXPECT_EQ(client->anonymousId(), "legacy-anonymous");
     client->track(AnalyticsEvent("Lesson Started"), AnalyticsParameters{{"lessonId", "42"}}, std::nullopt);
     client->identify("u1", AnalyticsParameters{{"premium", true}});

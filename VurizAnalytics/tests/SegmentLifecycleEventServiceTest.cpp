@@ -21,8 +21,8 @@ protected:
     Foundation::NotificationCenter center;
     std::shared_ptr<MockSegmentAnalytics> segment = std::make_shared<MockSegmentAnalytics>();
     std::shared_ptr<VurizFoundation::MockAppDefaults> defaults = std::make_shared<VurizFoundation::MockAppDefaults>();
-    std::shared_ptr<SegmentLifecycleEventService> service =
-        SegmentLifecycleEventService::create(segment, defaults, testing::appBundle(folder, "3.2", "812"), center, nullptr);
+    std::shared_ptr<SegmentLifecycleEventService> service = SegmentLifecycleEventService::create(
+        segment, defaults, testing::appBundle(folder, "3.2", "812"), center, nullptr);
 
     void post(const Foundation::Notification::Name& name) { center.post(name); }
     std::vector<std::string> names() const {
@@ -38,21 +38,26 @@ TEST_F(LifecycleTest, AFirstActiveLaunchIsAnInstallAndAColdOpen) {
                                                          {LaunchOptionsKey::sourceApplication, "com.example.mail"}},
                                     ApplicationState::active);
     ASSERT_EQ(segment->tracks().size(), 2u);
-    EXPECT_EQ(segment->tracks()[0], (Track{"Application Installed", AnalyticsParameters{{"version", "3.2"}, {"build", "812"}}, std::nullopt}));
-    EXPECT_EQ(segment->tracks()[1],
-              (Track{"Application Opened",
-                     AnalyticsParameters{{"from_background", false}, {"version", "3.2"}, {"build", "812"},
-                                         {"referring_application", "com.example.mail"}, {"url", "vuriz://login"}},
-                     std::nullopt}));
+    EXPECT_EQ(segment->tracks()[0], (Track{"Application Installed",
+                                           AnalyticsParameters{{"version", "3.2"}, {"build", "812"}}, std::nullopt}));
+    EXPECT_EQ(segment->tracks()[1], (Track{"Application Opened",
+                                           AnalyticsParameters{{"from_background", false},
+                                                               {"version", "3.2"},
+                                                               {"build", "812"},
+                                                               {"referring_application", "com.example.mail"},
+                                                               {"url", "vuriz://login"}},
+                                           std::nullopt}));
     EXPECT_EQ(Provider::loadState(*defaults), (Provider::LifecycleState{"3.2", "812"}));
 }
 
 TEST_F(LifecycleTest, AnUpdateFromTheLegacyBuildAndAnUnchangedBuild) {
-    defaults->set(Foundation::PlistValue::integer(800), Provider::legacyBuildKey, VurizFoundation::DefaultsScope::global);
+    defaults->set(Foundation::PlistValue::integer(800), Provider::legacyBuildKey,
+                  VurizFoundation::DefaultsScope::global);
     service->trackApplicationLaunch(Provider::loadState(*defaults), std::nullopt, ApplicationState::inactive);
     EXPECT_EQ(segment->tracks().back(),
               (Track{"Application Updated",
-                     AnalyticsParameters{{"version", "3.2"}, {"build", "812"}, {"previous_version", ""}, {"previous_build", "800"}},
+                     AnalyticsParameters{
+                         {"version", "3.2"}, {"build", "812"}, {"previous_version", ""}, {"previous_build", "800"}},
                      std::nullopt}));
     post(UIKit::UIApplicationDidBecomeActiveNotification);
     post(UIKit::UIApplicationDidBecomeActiveNotification);
@@ -70,19 +75,23 @@ TEST_F(LifecycleTest, ABackgroundLaunchOpensFromTheBackgroundOnly) {
     EXPECT_TRUE(segment->tracks().empty());  // no open tracked yet: no "Application Backgrounded"
     post(UIKit::UIApplicationWillEnterForegroundNotification);
     post(UIKit::UIApplicationDidBecomeActiveNotification);
-    EXPECT_EQ(segment->tracks()[0],
-              (Track{"Application Opened", AnalyticsParameters{{"from_background", true}, {"version", "3.2"}, {"build", "812"}}, std::nullopt}));
+    EXPECT_EQ(
+        segment->tracks()[0],
+        (Track{"Application Opened",
+               AnalyticsParameters{{"from_background", true}, {"version", "3.2"}, {"build", "812"}}, std::nullopt}));
     EXPECT_EQ(segment->tracks()[1], (Track{"Application Foregrounded", std::nullopt, std::nullopt}));
     post(UIKit::UIApplicationDidEnterBackgroundNotification);
     post(UIKit::UIApplicationDidEnterBackgroundNotification);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Application Opened", "Application Foregrounded", "Application Backgrounded"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Application Opened", "Application Foregrounded", "Application Backgrounded"}));
 }
 
 TEST_F(LifecycleTest, FollowsTheStatesTheApplicationMovesThrough) {
     UIKit::UIApplicationTestScope application;
     auto& app = UIKit::UIApplication::shared();
-    auto observing = SegmentLifecycleEventService::create(segment, defaults, testing::appBundle(folder, "3.2", "812", "C.app"),
-                                                          Foundation::NotificationCenter::defaultCenter(), nullptr);
+    auto observing =
+        SegmentLifecycleEventService::create(segment, defaults, testing::appBundle(folder, "3.2", "812", "C.app"),
+                                             Foundation::NotificationCenter::defaultCenter(), nullptr);
     observing->trackApplicationLaunch(Provider::LifecycleState{"3.2", "812"}, std::nullopt, ApplicationState::active);
     app.setApplicationState(UIKit::UIApplicationState::background);
     app.setApplicationState(UIKit::UIApplicationState::active);
@@ -92,9 +101,11 @@ TEST_F(LifecycleTest, FollowsTheStatesTheApplicationMovesThrough) {
 
 TEST_F(LifecycleTest, AnOpenTellsTheConfigurationTrackerTheSessionIsOpen) {
     Dispatch::MainQueueTestScope scope;
-    auto tracker = AppConfigurationTracker::create(segment, [] { return std::optional<AppConfigurationSnapshot>(AppConfigurationSnapshot{}); }, center);
+    auto tracker = AppConfigurationTracker::create(
+        segment, [] { return std::optional<AppConfigurationSnapshot>(AppConfigurationSnapshot{}); }, center);
     tracker->sceneDidConnect(false);
-    auto withTracker = SegmentLifecycleEventService::create(segment, defaults, testing::appBundle(folder, "3.2", "812", "B.app"), center, tracker);
+    auto withTracker = SegmentLifecycleEventService::create(
+        segment, defaults, testing::appBundle(folder, "3.2", "812", "B.app"), center, tracker);
     withTracker->trackApplicationLaunch(Provider::LifecycleState{"3.2", "812"}, std::nullopt, ApplicationState::active);
     EXPECT_EQ(names(), (std::vector<std::string>{"Application Opened", "Application Configuration Changed"}));
 }

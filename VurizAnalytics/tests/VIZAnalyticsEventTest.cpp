@@ -80,8 +80,8 @@ TEST(VIZAnalyticsEvent, NamesFollowTheTwoStyles) {
     }
     EXPECT_EQ(camelCase, 90);  // 89 equal to their case names, and "notifAuthStatusUpdate"
     EXPECT_EQ(snakeCase, (std::vector<std::string_view>{"auth_methods_parity", "auth_methods_fetch_error",
-                                                         "auth_methods_error_shown", "auth_methods_retry_tapped",
-                                                         "recaptcha_prewarm"}));
+                                                        "auth_methods_error_shown", "auth_methods_retry_tapped",
+                                                        "recaptcha_prewarm"}));
 }
 
 TEST(VIZAnalyticsEvent, LastWordsOfTitleCaseNames) {
@@ -89,14 +89,12 @@ TEST(VIZAnalyticsEvent, LastWordsOfTitleCaseNames) {
     for (auto name : names()) {
         if (hasBlank(name)) ++tally[std::string(name.substr(name.rfind(' ') + 1))];
     }
-    const std::map<std::string, int> expected{{"Tapped", 408}, {"Viewed", 43}, {"Displayed", 39},
+    const std::map<std::string, int> expected{{"Tapped", 408}, {"Viewed", 43},  {"Displayed", 39},
                                               {"Toggled", 29}, {"Started", 18}, {"Dismissed", 16},
                                               {"Loaded", 16},  {"Shown", 16},   {"Error", 14}};
     for (const auto& [word, count] : expected) EXPECT_EQ(tally[word], count) << word;
     for (const auto& [word, count] : tally) {
-        if (!expected.contains(word)) {
-            EXPECT_LT(count, 14) << word;
-        }
+        if (!expected.contains(word)) { EXPECT_LT(count, 14) << word; }
     }
 }
 
@@ -129,8 +127,10 @@ const NameCase nameCases[] = {
     {"ErrorDisplayedLowerCase", "error displayed", std::nullopt},
     {"LowerCaseWordKept", "Auto Streak Repair Modal CTA tapped", VIZAnalyticsEvent::autoRepairStreakModalCTATapped},
     {"LowerCaseWordCapitalised", "Auto Streak Repair Modal CTA Tapped", std::nullopt},
-    {"PrimaryCTATapped", "Pre Lesson Context Screen Primary CTA tapped", VIZAnalyticsEvent::preLessonScreenPrimaryButtonTapped},
-    {"SecondaryCTATapped", "Pre Lesson Context Screen Secondary CTA tapped", VIZAnalyticsEvent::preLessonScreenSecondaryButtonTapped},
+    {"PrimaryCTATapped", "Pre Lesson Context Screen Primary CTA tapped",
+     VIZAnalyticsEvent::preLessonScreenPrimaryButtonTapped},
+    {"SecondaryCTATapped", "Pre Lesson Context Screen Secondary CTA tapped",
+     VIZAnalyticsEvent::preLessonScreenSecondaryButtonTapped},
     {"GoToLesson", "Smart Review Concept Go to Lesson Tapped", VIZAnalyticsEvent::smartReviewConceptGotoLessonTapped},
     {"ListenToWord", "PC Onboarding Listen to Word Tooltip", VIZAnalyticsEvent::pcOnboardingListenToWordTooltip},
     {"EndOfUnit", "End of Unit Celebration Screen CTA Tapped", VIZAnalyticsEvent::eolEndOfUnitCelebrationCTATapped},
@@ -139,7 +139,8 @@ const NameCase nameCases[] = {
     {"Hyphen", "Notification Opt-in Modal Displayed", VIZAnalyticsEvent::notificationOptInModalDisplayed},
     {"Abbreviation", "AI Data Consent Accepted", VIZAnalyticsEvent::aiDataConsentAccepted},
     {"LeadingDigitWord", "B2B Welcome Modal CTA Tapped", VIZAnalyticsEvent::b2bWelcomeModalCTATapped},
-    {"RuleWithAbbreviations", "Onboarding App Language Primary CTA Tapped", VIZAnalyticsEvent::onboardingAppLanguagePrimaryCTATapped},
+    {"RuleWithAbbreviations", "Onboarding App Language Primary CTA Tapped",
+     VIZAnalyticsEvent::onboardingAppLanguagePrimaryCTATapped},
     {"ShortenedName", "notifAuthStatusUpdate", VIZAnalyticsEvent::notificationAuthorizationStatusUpdate},
     {"CaseNameIsNoName", "notificationAuthorizationStatusUpdate", std::nullopt},
     {"CamelCaseName", "lessonStarted", VIZAnalyticsEvent::lessonStarted},
@@ -156,9 +157,7 @@ TEST(VIZAnalyticsEvent, NamesConvertToCasesExactly) {
     for (const auto& c : nameCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Foundation::fromRawValue<VIZAnalyticsEvent>(c.eventName), c.event);
-        if (c.event) {
-            EXPECT_EQ(rawValue(*c.event), c.eventName);
-        }
+        if (c.event) { EXPECT_EQ(rawValue(*c.event), c.eventName); }
     }
 }
 

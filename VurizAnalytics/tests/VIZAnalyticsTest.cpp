@@ -26,11 +26,21 @@ protected:
             .errorIdentity = std::make_shared<testing::JournalErrorIdentity>(journal),
             .pushNotificationTrackers = {},
             .appInfoProvider = [] { return AnalyticsAppInfo{}; },
-            .localeIdentifierProvider = [this] { ++localeReads; return std::string("ko_KR"); },
+            .localeIdentifierProvider =
+                [this] {
+                    ++localeReads;
+                    return std::string("ko_KR");
+                },
             .bundle = testing::appBundle(folder, "3.2", "812"),
             .notificationCenter = &center,
-            .keyWindow = [] { return std::optional<KeyWindowFacts>(KeyWindowFacts{.windowWidth = 390, .windowHeight = 844,
-                                                                                  .screenWidth = 390, .screenHeight = 844, .screenScale = 3}); },
+            .keyWindow =
+                [] {
+                    return std::optional<KeyWindowFacts>(KeyWindowFacts{.windowWidth = 390,
+                                                                        .windowHeight = 844,
+                                                                        .screenWidth = 390,
+                                                                        .screenHeight = 844,
+                                                                        .screenScale = 3});
+                },
         });
     }
 
@@ -47,8 +57,8 @@ TEST_F(FacadeTest, LifecycleScreensGoToScreenTrackingThenTheSurveyAndLeavingOnly
     auto analytics = make();
     analytics->trackLifecycleScreen("Home", AnalyticsParameters{{"tab", "1"}});
     analytics->leaveLifecycleScreen("Home");
-    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.screen Home", "customerIO.trackScreen Home", "survey.screenShown Home",
-                                                  "survey.screenLeft Home"}));
+    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.screen Home", "customerIO.trackScreen Home",
+                                                  "survey.screenShown Home", "survey.screenLeft Home"}));
 }
 
 TEST_F(FacadeTest, SignInReadsTheAnonymousIdOfThatMoment) {
@@ -56,16 +66,19 @@ TEST_F(FacadeTest, SignInReadsTheAnonymousIdOfThatMoment) {
     segment->mock.anonymousIdValue = "anon-changed";
     analytics->identify({.userID = "u1", .email = "a@example.com"});
     analytics->startAnonymousSession();
-    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.identify u1", "contact.identify u1", "error.authenticated anon-changed",
-                                                  "survey.identify u1", "customerIO.identify u1", "contact.startAnonymousProfile",
+    EXPECT_EQ(*journal, (std::vector<std::string>{"segment.identify u1", "contact.identify u1",
+                                                  "error.authenticated anon-changed", "survey.identify u1",
+                                                  "customerIO.identify u1", "contact.startAnonymousProfile",
                                                   "error.anonymous anon-changed"}));
 }
 
 TEST_F(FacadeTest, DeepLinksAreSentWithoutTheirSecrets) {
     auto analytics = make();
     analytics->trackDeepLinkOpened(std::nullopt);
-    EXPECT_EQ(segment->mock.tracks().back(), (MockSegmentAnalytics::Track{"Deep Link Opened", std::nullopt, std::nullopt}));
-    analytics->trackDeepLinkOpened(AnalyticsParameters{{"url", "vuriz://b2b-access/org?token=x"}, {"deep_link_sub1", "secret"}, {"n", 1}});
+    EXPECT_EQ(segment->mock.tracks().back(),
+              (MockSegmentAnalytics::Track{"Deep Link Opened", std::nullopt, std::nullopt}));
+    analytics->trackDeepLinkOpened(
+        AnalyticsParameters{{"url", "vuriz://b2b-access/org?token=x"}, {"deep_link_sub1", "secret"}, {"n", 1}});
     EXPECT_EQ(segment->mock.tracks().back().properties,
               (AnalyticsParameters{{"url", "vuriz://b2b-access"}, {"deep_link_sub1", "<redacted>"}, {"n", 1}}));
 }

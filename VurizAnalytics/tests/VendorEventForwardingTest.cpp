@@ -19,10 +19,11 @@ struct Fixture {
     Market market = Market::global;
     int marketReads = 0;
     std::shared_ptr<RecordingAppEventsClient> client = std::make_shared<RecordingAppEventsClient>();
-    VendorEventForwarding forwarding{{.currentMarket = [this] {
-                                          ++marketReads;
-                                          return market;
-                                      },
+    VendorEventForwarding forwarding{{.currentMarket =
+                                          [this] {
+                                              ++marketReads;
+                                              return market;
+                                          },
                                       .client = client}};
 };
 
@@ -35,8 +36,10 @@ TEST(VendorEventForwarding, GlobalMarketLogsThroughTheClientOnly) {
     ASSERT_EQ(f.client->loggedEvents().size(), 1u);
     EXPECT_EQ(f.client->loggedEvents()[0],
               (RecordingAppEventsClient::LoggedEvent{
-                  EventName("Completed Tutorial"), 2.0,
-                  {{ParameterName("fb_content_id"), "unit-1"}, {ParameterName("level"), 3}}, std::nullopt}));
+                  EventName("Completed Tutorial"),
+                  2.0,
+                  {{ParameterName("fb_content_id"), "unit-1"}, {ParameterName("level"), 3}},
+                  std::nullopt}));
     EXPECT_TRUE(f.client->launches().empty());
     EXPECT_EQ(f.client->activations(), 0);
 }

@@ -42,8 +42,7 @@ double parseScale(const std::string& text) {
         std::size_t used = 0;
         const double scale = std::stod(text, &used);
         if (used == text.size() && scale >= 0.25 && scale <= 4) return scale;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     throw UsageError("--scale takes a number from 0.25 to 4, not \"" + text + "\"");
 }
 
@@ -130,14 +129,16 @@ int catalogueMain(int argc, char** argv) {
         } else if (command == "render") {
             if (a.positional.size() != 1 || !a.out) throw UsageError("render takes one NAME and --out FILE");
             const auto preview = findPreview(previews, a.positional[0]);
-            if (!preview) throw std::runtime_error("no preview named \"" + a.positional[0] + "\" (see: VurizDebugCatalogue list)");
+            if (!preview)
+                throw std::runtime_error("no preview named \"" + a.positional[0] +
+                                         "\" (see: VurizDebugCatalogue list)");
             renderPreview(*preview, a.settings, *a.out);
             std::cout << *a.out << "\n";
         } else if (command == "render-all") {
             if (a.positional.size() != 1) throw UsageError("render-all takes one DIR");
             const auto pictures = renderAll(a.positional[0], a.settings.scale, progressOnStandardError());
-            std::cout << pictures.size() << " pictures of " << previews.size() << " previews, and the catalogue screen, in "
-                      << a.positional[0] << " (index.html)\n";
+            std::cout << pictures.size() << " pictures of " << previews.size()
+                      << " previews, and the catalogue screen, in " << a.positional[0] << " (index.html)\n";
         } else if (command == "screen") {
             if (!a.positional.empty() || !a.out) throw UsageError("screen takes --out FILE and no NAME");
             renderScreen(a.script, a.settings, *a.out);

@@ -130,11 +130,20 @@ std::string html(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -144,7 +153,8 @@ void writeText(const std::filesystem::path& path, const std::string& text) { wri
 
 DebugScreenPreview require(const std::vector<DebugScreenPreview>& previews, std::string_view name) {
     auto found = findPreview(previews, name);
-    if (!found) throw std::runtime_error("no preview named \"" + std::string(name) + "\" (see: VurizDebugCatalogue list)");
+    if (!found)
+        throw std::runtime_error("no preview named \"" + std::string(name) + "\" (see: VurizDebugCatalogue list)");
     return *found;
 }
 
@@ -202,7 +212,8 @@ std::optional<Device> deviceNamed(std::string_view name) {
 std::string listJSON(const std::vector<DebugScreenPreview>& previews) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& p : previews) {
-        list.push_back({{"name", p.previewName}, {"section", p.sectionName}, {"key", p.key()}, {"className", p.className}});
+        list.push_back(
+            {{"name", p.previewName}, {"section", p.sectionName}, {"key", p.key()}, {"className", p.className}});
     }
     return list.dump(2);
 }
@@ -217,7 +228,8 @@ std::optional<DebugScreenPreview> findPreview(const std::vector<DebugScreenPrevi
     return std::nullopt;
 }
 
-void renderPreview(const DebugScreenPreview& preview, const RenderSettings& settings, const std::filesystem::path& out) {
+void renderPreview(const DebugScreenPreview& preview, const RenderSettings& settings,
+                   const std::filesystem::path& out) {
     goOffline();
     const auto host = previewHost(preview, settings);
     writePNG(*host, out, settings.scale);
@@ -239,7 +251,8 @@ void renderScreen(const ScreenScript& script, const RenderSettings& settings, co
         const auto ref = host.root().findIdentifier(identifier);
         const auto frame = ref ? ref->frame() : std::nullopt;
         if (!frame) throw std::runtime_error("\"" + identifier + "\" is not on the catalogue screen");
-        const CGPoint point = isRow ? CGPoint{frame->maxX() - 40, frame->midY()} : CGPoint{frame->midX(), frame->midY()};
+        const CGPoint point =
+            isRow ? CGPoint{frame->maxX() - 40, frame->midY()} : CGPoint{frame->midX(), frame->midY()};
         if (!host.tap(point)) throw std::runtime_error("nothing to tap at \"" + identifier + "\"");
         settle(host);
     };
@@ -252,8 +265,8 @@ void renderScreen(const ScreenScript& script, const RenderSettings& settings, co
         settle(host);
     }
     if (script.search) {
-        const auto field =
-            host.root().find([](const ViewRef& r) { return r.modifier<DebugScreenPreviews::DebugSearchFieldModifier>() != nullptr; });
+        const auto field = host.root().find(
+            [](const ViewRef& r) { return r.modifier<DebugScreenPreviews::DebugSearchFieldModifier>() != nullptr; });
         if (!field) throw std::runtime_error("the catalogue screen has no search field");
         field->modifier<DebugScreenPreviews::DebugSearchFieldModifier>()->text.set(*script.search);
         settle(host);
@@ -262,12 +275,14 @@ void renderScreen(const ScreenScript& script, const RenderSettings& settings, co
     writePNG(host, out, settings.scale);
 }
 
-std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale, const RenderProgress& progress) {
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale,
+                                       const RenderProgress& progress) {
     return renderAll(folder, DebugScreenPreviews::discoverPreviews(), scale, progress);
 }
 
-std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, const std::vector<DebugScreenPreview>& previews,
-                                       double scale, const RenderProgress& progress) {
+std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
+                                       const std::vector<DebugScreenPreview>& previews, double scale,
+                                       const RenderProgress& progress) {
     goOffline();
     std::filesystem::create_directories(folder);
 
@@ -283,10 +298,13 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, cons
         const auto& first = previews.front();
         const auto& last = previews.back();
         const std::string word = commonestWord(previews);
-        shots.push_back({"screen-pinned-recents.png", "Pinned \"" + first.previewName + "\", visited \"" + last.previewName + "\"",
-                         {.pins = {first.key()}, .visits = {last.key()}}, false});
+        shots.push_back({"screen-pinned-recents.png",
+                         "Pinned \"" + first.previewName + "\", visited \"" + last.previewName + "\"",
+                         {.pins = {first.key()}, .visits = {last.key()}},
+                         false});
         shots.push_back({"screen-search.png", "Searching \"" + word + "\"", {.search = word}, false});
-        shots.push_back({"screen-open.png", "\"" + last.previewName + "\" opened from the list", {.open = last.key()}, false});
+        shots.push_back(
+            {"screen-open.png", "\"" + last.previewName + "\" opened from the list", {.open = last.key()}, false});
     }
 
     // Three drawings a preview (light, dark, right to left) and one a screen shot.
@@ -344,8 +362,11 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, cons
     std::string section;
     std::string key;
     for (const auto& picture : pictures) {
-        manifest.push_back({{"key", picture.key}, {"section", picture.section}, {"name", picture.title},
-                            {"variant", picture.variant}, {"file", picture.file}});
+        manifest.push_back({{"key", picture.key},
+                            {"section", picture.section},
+                            {"name", picture.title},
+                            {"variant", picture.variant},
+                            {"file", picture.file}});
         if (picture.section != section) {
             if (!key.empty()) body += "</div>\n";
             key.clear();

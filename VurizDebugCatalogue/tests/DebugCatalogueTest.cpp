@@ -87,7 +87,8 @@ TEST(DebugCatalogue, TheProgramListsEveryRegisteredPreview) {
 TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions) {
     TemporaryFolder folder;
     const auto out = folder.path / "hello.png";
-    EXPECT_EQ(runProgram("render 'hello world' --dark --device iphone-se --scale 1 --out '" + out.string() + "'").status, 0);
+    EXPECT_EQ(
+        runProgram("render 'hello world' --dark --device iphone-se --scale 1 --out '" + out.string() + "'").status, 0);
     const auto pixels = readPNG(out);
     EXPECT_EQ(pixels.width, 375);
     EXPECT_EQ(pixels.height, 667);
@@ -109,7 +110,8 @@ TEST(DebugCatalogue, TheProgramReportsOutputItCouldNotWriteAndLeavesNoCutPicture
 
     // The file-size limit (4 KB) cuts the picture's write short: no picture is left, not even an empty one.
     const auto out = folder.path / "pictures" / "hello.png";
-    const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 8; exec '" + std::string(VURIZ_DEBUG_CATALOGUE_PROGRAM) +
+    const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 8; exec '" +
+                                std::string(VURIZ_DEBUG_CATALOGUE_PROGRAM) +
                                 "' render 'hello world' --scale 1 --out '" + out.string() + "'\" 2>/dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
@@ -135,11 +137,10 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
     ASSERT_GE(all.size(), 2u);
     const std::vector<DebugScreenPreviews::DebugScreenPreview> previews = {all.front(), all.back()};
     std::vector<std::size_t> reported;
-    renderAll(folder.path, previews, 0.25,
-              [&](std::size_t done, std::size_t total, const std::string&) {
-                  EXPECT_EQ(total, 2u * 3 + 5);
-                  reported.push_back(done);
-              });
+    renderAll(folder.path, previews, 0.25, [&](std::size_t done, std::size_t total, const std::string&) {
+        EXPECT_EQ(total, 2u * 3 + 5);
+        reported.push_back(done);
+    });
     EXPECT_EQ(reported.size(), 2u * 3 + 5);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
 
@@ -203,15 +204,22 @@ TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
         UIKit::UIImagePixels::RGBA8 bottom;  // the colour of the picture's last row
     };
     const std::vector<Case> cases = {
-        {"stretching", [] { return View(VStack({View(Color::red()).frame(std::nullopt, 20), Spacer(),
-                                                View(Color::blue()).frame(std::nullopt, 20)})); },
-         844, {0, 122, 255, 255}},  // the system blue
-        {"taller", [] { return View(Color::red()).frame(std::nullopt, 1200); }, 1200, {255, 59, 48, 255}},  // the system red
+        {"stretching",
+         [] {
+             return View(VStack(
+                 {View(Color::red()).frame(std::nullopt, 20), Spacer(), View(Color::blue()).frame(std::nullopt, 20)}));
+         },
+         844,
+         {0, 122, 255, 255}},  // the system blue
+        {"taller",
+         [] { return View(Color::red()).frame(std::nullopt, 1200); },
+         1200,
+         {255, 59, 48, 255}},  // the system red
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DebugScreenPreviews::DebugScreenPreview preview{.previewName = c.name, .sectionName = "Test",
-                                                              .className = "", .getView = c.page, .lastAccessedDate = {}};
+        const DebugScreenPreviews::DebugScreenPreview preview{
+            .previewName = c.name, .sectionName = "Test", .className = "", .getView = c.page, .lastAccessedDate = {}};
         const auto out = folder.path / (std::string(c.name) + ".png");
         renderPreview(preview, {.scale = 1}, out);
         const auto pixels = readPNG(out);

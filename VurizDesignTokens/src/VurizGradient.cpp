@@ -110,8 +110,9 @@ std::vector<GradientPaint> gradientPaints(const VurizGradient& gradient, CGSize 
     const auto& layers = gradient.layers();
     for (std::size_t i = layers.size(); i-- > 0;) {
         const VurizGradient::Layer& layer = layers[i];
-        std::optional<GradientPaint> paint = layer.kind.asLinear() ? linearPaint(i, layer, *layer.kind.asLinear(), size)
-                                                                   : radialPaint(i, layer, *layer.kind.asRadial(), size);
+        std::optional<GradientPaint> paint = layer.kind.asLinear()
+                                                 ? linearPaint(i, layer, *layer.kind.asLinear(), size)
+                                                 : radialPaint(i, layer, *layer.kind.asRadial(), size);
         if (paint) paints.push_back(std::move(*paint));
     }
     return paints;
@@ -139,8 +140,9 @@ const VurizGradient& gradientToken(std::size_t index) {
                 stops.push_back({stop.token ? stop.token() : VurizColor(fixedColor(stop.fixed)), stop.location});
             }
             const double* g = spec.geometry;
-            layers.push_back({spec.kind == GradientLayerSpec::Kind::linear ? VurizGradient::Kind::linear(g[0])
-                                                                           : VurizGradient::Kind::radial(g[0], g[1], g[2], g[3]),
+            layers.push_back({spec.kind == GradientLayerSpec::Kind::linear
+                                  ? VurizGradient::Kind::linear(g[0])
+                                  : VurizGradient::Kind::radial(g[0], g[1], g[2], g[3]),
                               spec.opacity, std::move(stops)});
         }
         return VurizGradient(std::move(layers));

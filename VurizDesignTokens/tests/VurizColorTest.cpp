@@ -80,7 +80,8 @@ TEST(VurizColor, ResolutionIgnoresContrastAndElevation) {
 }
 
 TEST(VurizColor, EveryReadYieldsTheSameObjectAndAltsAreDistinct) {
-    EXPECT_TRUE(VurizColor::lightFFFFFFDarkFFFFFF().uiColor().isIdentical(VurizColor::lightFFFFFFDarkFFFFFF().uiColor()));
+    EXPECT_TRUE(
+        VurizColor::lightFFFFFFDarkFFFFFF().uiColor().isIdentical(VurizColor::lightFFFFFFDarkFFFFFF().uiColor()));
     const UIColor& first = VurizColor::lightFFFFFFDarkFFFFFF().uiColor();
     const UIColor& alt = VurizColor::lightFFFFFFDarkFFFFFFAlt2().uiColor();
     EXPECT_FALSE(first.isIdentical(alt));

@@ -112,12 +112,9 @@ TEST(VurizGradient, LinearEndsFollowTheAngleThroughTheCentre) {
     // At 225 degrees the line is (w + h) × √2 / 2 long; its ends lie √2/2 × L/2 = 75 from the centre
     // on both axes.
     const Case cases[] = {
-        {"down_180", 180, {w, h}, {w / 2, 0}, {w / 2, h}},
-        {"right_90", 90, {w, h}, {0, h / 2}, {w, h / 2}},
-        {"up_0", 0, {w, h}, {w / 2, h}, {w / 2, 0}},
-        {"left_270", 270, {w, h}, {w, h / 2}, {0, h / 2}},
-        {"diagonal_225", 225, {w, h}, {175, -25}, {25, 125}},
-        {"zero_area", 180, {0, 0}, {0, 0}, {0, 0}},
+        {"down_180", 180, {w, h}, {w / 2, 0}, {w / 2, h}},    {"right_90", 90, {w, h}, {0, h / 2}, {w, h / 2}},
+        {"up_0", 0, {w, h}, {w / 2, h}, {w / 2, 0}},          {"left_270", 270, {w, h}, {w, h / 2}, {0, h / 2}},
+        {"diagonal_225", 225, {w, h}, {175, -25}, {25, 125}}, {"zero_area", 180, {0, 0}, {0, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,8 +230,8 @@ TEST(VurizGradientView, PaintsTheWholeAreaInTheAppearance) {
 
 TEST(VurizGradientView, RadialLayersAreDrawnAsEllipses) {
     // Red at the centre to blue at radii of 40 across and 10 down, in a 100 × 100 area.
-    const VurizGradient gradient({{VurizGradient::Kind::radial(0.5, 0.5, 0.4, 0.1), 1,
-                                   {{plain(1, 0, 0), 0}, {plain(0, 0, 1), 1}}}});
+    const VurizGradient gradient(
+        {{VurizGradient::Kind::radial(0.5, 0.5, 0.4, 0.1), 1, {{plain(1, 0, 0), 0}, {plain(0, 0, 1), 1}}}});
     const auto px = render(gradient, {100, 100});
     EXPECT_TRUE(near(px.colorAt(50, 50), {255, 0, 0, 255}, 16));
     // Halfway out horizontally is still half red; as far down is past the vertical radius.

@@ -66,8 +66,13 @@ TEST(VurizIcon, RawValuesFollowTheKebabRuleWithItsExceptions) {
 }
 
 TEST(VurizIcon, MatchingIsExact) {
-    const char* misses[] = {"VAD-UI-AI-MESSAGE", "vad-ui-ai-message ", "ai-message", "vad-ui-five-arrow-clockwise",
-                            "vad-ui-right-hand-rotate-45-left-wave", "vad-brand-x", ""};
+    const char* misses[] = {"VAD-UI-AI-MESSAGE",
+                            "vad-ui-ai-message ",
+                            "ai-message",
+                            "vad-ui-five-arrow-clockwise",
+                            "vad-ui-right-hand-rotate-45-left-wave",
+                            "vad-brand-x",
+                            ""};
     for (const char* text : misses) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(fromRawValue<VurizIcon>(text).has_value());
@@ -162,7 +167,8 @@ TEST(VurizIcon, EveryIconHasArtworkOfItsOwn) {
         EXPECT_TRUE(drawings.insert(px.argb).second) << "drawn like another icon";
         ++count;
     };
-    for (const auto& entry : Foundation::allRawValueEntries<VurizIcon>()) check(UIImageExt::icon(entry.value), entry.rawValue);
+    for (const auto& entry : Foundation::allRawValueEntries<VurizIcon>())
+        check(UIImageExt::icon(entry.value), entry.rawValue);
     for (const auto& entry : Foundation::allRawValueEntries<VurizIconBrand>()) {
         check(UIImageExt::icon(entry.value), entry.rawValue);
     }

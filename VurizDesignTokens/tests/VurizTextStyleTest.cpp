@@ -50,7 +50,8 @@ TEST(VurizTextStyle, EqualityComparesAllThreeFields) {
 
 TEST(VurizTextStyle, FontIsTheSystemFontOfTheThreeFields) {
     EXPECT_EQ(VurizTextStyle::regular17().font(), Font::system(17, Font::Weight::regular, Font::Design::standard));
-    EXPECT_EQ(VurizTextStyle::semiboldRounded13().font(), Font::system(13, Font::Weight::semibold, Font::Design::rounded));
+    EXPECT_EQ(VurizTextStyle::semiboldRounded13().font(),
+              Font::system(13, Font::Weight::semibold, Font::Design::rounded));
     const VurizTextStyle negative(-4, Font::Weight::heavy, Font::Design::rounded);
     EXPECT_EQ(negative.font().size(), -4);
 }

@@ -96,9 +96,12 @@ int main(int argc, char** argv) {
         addIcons<VurizIconBrand>(icons);
         addIcons<VurizIconIllustrations>(icons);
         std::vector<View> sections = {
-            label("Gradients, light"), gradientRow(ColorScheme::light),
-            label("Gradients, dark"), gradientRow(ColorScheme::dark),
-            label("Icons (UI, brand, illustrations) at 24 points"), grid(std::move(icons)).foregroundColor(Color(0.1, 0.15, 0.3)),
+            label("Gradients, light"),
+            gradientRow(ColorScheme::light),
+            label("Gradients, dark"),
+            gradientRow(ColorScheme::dark),
+            label("Icons (UI, brand, illustrations) at 24 points"),
+            grid(std::move(icons)).foregroundColor(Color(0.1, 0.15, 0.3)),
         };
         for (int i = 2; i < argc; ++i) {
             sections.push_back(label(std::filesystem::path(argv[i]).filename().string()));

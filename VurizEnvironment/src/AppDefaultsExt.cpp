@@ -10,9 +10,7 @@ namespace {
 using VurizFoundation::DefaultsScope;
 using TextKey = VurizFoundation::OptionalDefaultsKey<std::string>;
 
-TextKey textKey(std::string_view name, DefaultsScope scope) {
-    return TextKey{std::string(name), scope};
-}
+TextKey textKey(std::string_view name, DefaultsScope scope) { return TextKey{std::string(name), scope}; }
 
 template <class E>
 std::optional<E> parsed(const std::optional<std::string>& text) {
@@ -41,7 +39,8 @@ void AppDefaultsExt::setMarketOverride(AppDefaults& defaults, std::optional<Mark
 }
 
 std::optional<StorefrontCountryOverride> AppDefaultsExt::storefrontCountryOverride(const AppDefaults& defaults) {
-    return parsed<StorefrontCountryOverride>(defaults.debugValue(textKey(storefrontCountryOverrideKey, DefaultsScope::global)));
+    return parsed<StorefrontCountryOverride>(
+        defaults.debugValue(textKey(storefrontCountryOverrideKey, DefaultsScope::global)));
 }
 
 void AppDefaultsExt::setStorefrontCountryOverride(AppDefaults& defaults,

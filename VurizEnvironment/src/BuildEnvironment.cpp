@@ -10,8 +10,7 @@
 // The test framework's instance accessor, referenced weakly: it resolves to the framework's own
 // definition when the framework is linked into the process and to null otherwise. This stands in
 // for looking the test-case class up at run time.
-extern "C" void* vurizTestFrameworkInstance() __asm__("_ZN7testing8UnitTest11GetInstanceEv")
-    __attribute__((weak));
+extern "C" void* vurizTestFrameworkInstance() __asm__("_ZN7testing8UnitTest11GetInstanceEv") __attribute__((weak));
 
 namespace VurizEnvironment {
 namespace {
@@ -62,17 +61,22 @@ std::span<const Foundation::RawValueEntry<Configuration>> rawValueTable(Configur
 
 std::string displayName(Environment environment) {
     switch (environment) {
-        case Environment::dev: return decorated("💚", "dev");
-        case Environment::staging: return decorated("💛", "staging");
-        case Environment::production: return decorated("🛑", "production");
+        case Environment::dev:
+            return decorated("💚", "dev");
+        case Environment::staging:
+            return decorated("💛", "staging");
+        case Environment::production:
+            return decorated("🛑", "production");
     }
     return {};
 }
 
 std::string displayName(Configuration configuration) {
     switch (configuration) {
-        case Configuration::debug: return decorated("🐞", "debug");
-        case Configuration::release: return decorated("🦋", "release");
+        case Configuration::debug:
+            return decorated("🐞", "debug");
+        case Configuration::release:
+            return decorated("🦋", "release");
     }
     return {};
 }
@@ -133,9 +137,14 @@ std::string appGroupIdentifier(const std::optional<std::string>& bundleIdentifie
         if (hasQAPiece) identifier += ".qa";
     }
     switch (environment) {
-        case Environment::dev: identifier += ".dev"; break;
-        case Environment::staging: identifier += ".staging"; break;
-        case Environment::production: break;
+        case Environment::dev:
+            identifier += ".dev";
+            break;
+        case Environment::staging:
+            identifier += ".staging";
+            break;
+        case Environment::production:
+            break;
     }
     return identifier;
 }

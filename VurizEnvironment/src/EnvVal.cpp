@@ -16,10 +16,17 @@ namespace VurizEnvironment::EnvVal {
 namespace {
 
 constexpr std::string_view keyNames[] = {
-    "analyticsWriteKeyDev",        "analyticsWriteKeyStaging", "analyticsWriteKeyStagingChina",
-    "analyticsWriteKeyProduction", "analyticsWriteKeyProductionChina", "pushMessagingApiKeyDev",
-    "pushMessagingApiKey",         "analyticsWriteKeyDevChina",        "analyticsCollectorHostDevChina",
-    "analyticsCollectorHostStagingChina", "analyticsCollectorHostProductionChina",
+    "analyticsWriteKeyDev",
+    "analyticsWriteKeyStaging",
+    "analyticsWriteKeyStagingChina",
+    "analyticsWriteKeyProduction",
+    "analyticsWriteKeyProductionChina",
+    "pushMessagingApiKeyDev",
+    "pushMessagingApiKey",
+    "analyticsWriteKeyDevChina",
+    "analyticsCollectorHostDevChina",
+    "analyticsCollectorHostStagingChina",
+    "analyticsCollectorHostProductionChina",
 };
 
 struct ServiceKeys {

@@ -12,11 +12,9 @@ constexpr Foundation::RawValueEntry<Market> marketRawValues[] = {
 };
 
 constexpr Foundation::RawValueEntry<StorefrontCountryOverride> countryRawValues[] = {
-    {StorefrontCountryOverride::us, "us"}, {StorefrontCountryOverride::kr, "kr"},
-    {StorefrontCountryOverride::tw, "tw"}, {StorefrontCountryOverride::jp, "jp"},
-    {StorefrontCountryOverride::gb, "gb"}, {StorefrontCountryOverride::de, "de"},
-    {StorefrontCountryOverride::br, "br"}, {StorefrontCountryOverride::in, "in"},
-    {StorefrontCountryOverride::cn, "cn"},
+    {StorefrontCountryOverride::us, "us"}, {StorefrontCountryOverride::kr, "kr"}, {StorefrontCountryOverride::tw, "tw"},
+    {StorefrontCountryOverride::jp, "jp"}, {StorefrontCountryOverride::gb, "gb"}, {StorefrontCountryOverride::de, "de"},
+    {StorefrontCountryOverride::br, "br"}, {StorefrontCountryOverride::in, "in"}, {StorefrontCountryOverride::cn, "cn"},
 };
 
 }  // namespace

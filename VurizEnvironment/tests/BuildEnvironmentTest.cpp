@@ -8,8 +8,8 @@
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizEnvironment;
-using VurizEnvironment::testing::ScopedMainAppValues;
 using TestSupport::TemporaryFolder;
+using VurizEnvironment::testing::ScopedMainAppValues;
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(BuildEnvironment, PreviewVariableMustBeExactlyOne) {
         bool expected;
     };
     const Case cases[] = {
-        {"one", "1", true}, {"true", "true", false}, {"yes", "yes", false},
+        {"one", "1", true},   {"true", "true", false},        {"yes", "yes", false},
         {"empty", "", false}, {"unset", std::nullopt, false}, {"oneWithBlank", "1 ", false},
     };
     for (const auto& c : cases) {
@@ -75,7 +75,11 @@ TEST(BuildEnvironment, EnvironmentAndConfigurationFollowTheFlags) {
         {"devAndStaging", {.isDev = true, .isStaging = true}, Environment::dev, Configuration::release, true},
         {"staging", {.isStaging = true}, Environment::staging, Configuration::release, true},
         {"production", {.isProduction = true}, Environment::production, Configuration::release, false},
-        {"productionDebug", {.isProduction = true, .isDebug = true}, Environment::production, Configuration::debug, true},
+        {"productionDebug",
+         {.isProduction = true, .isDebug = true},
+         Environment::production,
+         Configuration::debug,
+         true},
         {"noEnvironmentFlag", {}, Environment::production, Configuration::release, false},
     };
     for (const auto& c : cases) {
@@ -132,7 +136,8 @@ TEST(BuildEnvironment, ProgramAppGroupIdentifierUsesMainBundleAndEnvironment) {
     folder.write("QA.app/Info.plist",
                  R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
                  R"(<key>CFBundleIdentifier</key><string>com.vuriz.qa.widgets</string></dict></plist>)");
-    folder.write("Plain.app/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict/></plist>)");
+    folder.write("Plain.app/Info.plist",
+                 R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict/></plist>)");
     {
         Foundation::ScopedMainBundleOverride bundle(Foundation::Bundle::atPath((folder.path() / "QA.app").string()));
         EXPECT_EQ(appGroupIdentifier(), std::string(appGroupBaseIdentifier) + ".qa.staging");

@@ -13,12 +13,12 @@ TEST(ChinaMarketSwitchSignals, PreferredLanguageTable) {
         bool expected;
     };
     const Case cases[] = {
-        {"zhHans", "zh-Hans", true},        {"zhHansCNUnderscore", "zh_Hans_CN", true},
-        {"upperCase", "ZH-HANS", true},     {"zhCN", "zh-CN", true},
-        {"zhCNUnderscore", "zh_CN", true},  {"doubledSeparators", "zh--_CN", true},
-        {"bareZh", "zh", false},            {"traditionalChina", "zh-Hant-CN", false},
-        {"taiwan", "zh-TW", false},         {"english", "en-CN", false},
-        {"absent", std::nullopt, false},    {"empty", "", false},
+        {"zhHans", "zh-Hans", true},       {"zhHansCNUnderscore", "zh_Hans_CN", true},
+        {"upperCase", "ZH-HANS", true},    {"zhCN", "zh-CN", true},
+        {"zhCNUnderscore", "zh_CN", true}, {"doubledSeparators", "zh--_CN", true},
+        {"bareZh", "zh", false},           {"traditionalChina", "zh-Hant-CN", false},
+        {"taiwan", "zh-TW", false},        {"english", "en-CN", false},
+        {"absent", std::nullopt, false},   {"empty", "", false},
         {"separatorsOnly", "-_-", false},
     };
     for (const auto& c : cases) {
@@ -66,7 +66,8 @@ TEST(ChinaMarketSwitchSignals, CurrentReadsTheSources) {
         [] { return std::optional<std::string>(); },
     };
     const auto signals = ChinaMarketSwitchSignals::current(Market::global, Market::global, sources);
-    EXPECT_EQ(signals, (ChinaMarketSwitchSignals{Market::global, "Asia/Urumqi", "fr-FR", std::nullopt, Market::global}));
+    EXPECT_EQ(signals,
+              (ChinaMarketSwitchSignals{Market::global, "Asia/Urumqi", "fr-FR", std::nullopt, Market::global}));
     EXPECT_TRUE(signals.shouldSwitchToChina());
 }
 

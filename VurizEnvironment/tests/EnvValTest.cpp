@@ -55,8 +55,8 @@ TEST(EnvVal, EveryBaseURLIsAHostAndMapsBackToItsMarket) {
 
 TEST(EnvVal, ServiceKeysComeFromTheSettingsFileInTheirForms) {
     EnvVal::detail::reloadServiceKeysForTesting();
-    for (const auto& key : {EnvVal::analyticsWriteKeyDev(), EnvVal::analyticsWriteKeyStaging(),
-                            EnvVal::analyticsWriteKeyProduction()}) {
+    for (const auto& key :
+         {EnvVal::analyticsWriteKeyDev(), EnvVal::analyticsWriteKeyStaging(), EnvVal::analyticsWriteKeyProduction()}) {
         EXPECT_EQ(key.size(), 32u);
         EXPECT_TRUE(allOf(key, isAlnum));
     }

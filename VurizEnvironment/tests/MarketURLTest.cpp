@@ -32,4 +32,3 @@ TEST(Market, FromURLStringMatchesDomainsAndSubdomains) {
         EXPECT_EQ(marketFromURLString(c.url), c.expected);
     }
 }
-

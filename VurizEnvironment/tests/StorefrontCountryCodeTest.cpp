@@ -13,12 +13,22 @@ TEST(StorefrontCountryCode, ConvertsWhatTheStoreReports) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"alpha2Upper", "US", "US"},   {"alpha2Lower", "us", "US"},   {"alpha3China", "CHN", "CN"},
-        {"alpha3Lower", "chn", "CN"},  {"alpha3Japan", "JPN", "JP"},  {"alpha3Britain", "GBR", "GB"},
-        {"alpha3Taiwan", "TWN", "TW"}, {"alpha3Korea", "KOR", "KR"},  {"oneCharacter", "U", std::nullopt},
-        {"fourCharacters", "USAX", std::nullopt}, {"empty", "", std::nullopt}, {"absent", std::nullopt, std::nullopt},
-        {"unknownRegion", "XX", std::nullopt},    {"unknownAlpha3", "ABC", std::nullopt},
-        {"numericRegion", "419", std::nullopt},   {"nonLetters", "U1", std::nullopt},
+        {"alpha2Upper", "US", "US"},
+        {"alpha2Lower", "us", "US"},
+        {"alpha3China", "CHN", "CN"},
+        {"alpha3Lower", "chn", "CN"},
+        {"alpha3Japan", "JPN", "JP"},
+        {"alpha3Britain", "GBR", "GB"},
+        {"alpha3Taiwan", "TWN", "TW"},
+        {"alpha3Korea", "KOR", "KR"},
+        {"oneCharacter", "U", std::nullopt},
+        {"fourCharacters", "USAX", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"absent", std::nullopt, std::nullopt},
+        {"unknownRegion", "XX", std::nullopt},
+        {"unknownAlpha3", "ABC", std::nullopt},
+        {"numericRegion", "419", std::nullopt},
+        {"nonLetters", "U1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

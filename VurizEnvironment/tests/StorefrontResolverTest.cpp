@@ -57,12 +57,15 @@ protected:
                                                    std::optional<StorefrontCountryCode> countryOverride = std::nullopt,
                                                    std::optional<Market> marketOverride = std::nullopt) {
         auto result = std::make_shared<std::optional<Market>>();
-        resolver->resolve(countryOverride, marketOverride, sessions, defaults, [result](Market market) { *result = market; });
+        resolver->resolve(countryOverride, marketOverride, sessions, defaults,
+                          [result](Market market) { *result = market; });
         scope.queue().runUntilIdle();
         return result;
     }
     void settle() { scope.queue().runUntilIdle(); }
-    std::optional<std::string> key(std::string_view name) const { return defaults->stored(DefaultsScope::appGroup, name); }
+    std::optional<std::string> key(std::string_view name) const {
+        return defaults->stored(DefaultsScope::appGroup, name);
+    }
 
     ScopedMainAppValues flags{{.isProduction = true}};
     Dispatch::MainQueueTestScope scope;
@@ -83,7 +86,8 @@ TEST_F(StorefrontResolverTest, StoreReportingChinaDecidesWithoutLaunchMarket) {
     store.answer("CHN");
     settle();
     EXPECT_EQ(*market, Market::china);
-    EXPECT_EQ(resolver->resolution(), (StorefrontResolver::Resolution{Market::china, StorefrontCountryCode::cn, false}));
+    EXPECT_EQ(resolver->resolution(),
+              (StorefrontResolver::Resolution{Market::china, StorefrontCountryCode::cn, false}));
     EXPECT_EQ(key("lastResolvedMarketKey"), "china");
     EXPECT_EQ(key("lastResolvedStorefrontMarketKey"), "china");
     EXPECT_EQ(StorefrontResolver::currentMarket(), Market::china);
@@ -107,7 +111,8 @@ TEST_F(StorefrontResolverTest, PreviousChinaSessionNeverAsksTheStore) {
     auto market = resolve({.current = std::nullopt, .last = Market::china});
     EXPECT_EQ(*market, Market::china);
     EXPECT_EQ(store.requests, 0);
-    EXPECT_EQ(resolver->resolution(), (StorefrontResolver::Resolution{Market::china, StorefrontCountryCode::cn, false}));
+    EXPECT_EQ(resolver->resolution(),
+              (StorefrontResolver::Resolution{Market::china, StorefrontCountryCode::cn, false}));
 }
 
 TEST_F(StorefrontResolverTest, AStoreThatHangsTimesOutToGlobalAfterThreeSeconds) {
@@ -153,7 +158,8 @@ TEST_F(StorefrontResolverTest, CountryOverrideWithChinaSession) {
 TEST_F(StorefrontResolverTest, CountryOverrideWithoutLaunchMarketDecidesByItsCode) {
     auto market = resolve(SessionMarkets::none, StorefrontCountryCode::cn);
     EXPECT_EQ(*market, Market::china);
-    StorefrontResolver::installShared({.queue = Dispatch::SerialQueue::create("r", scope.schedulerPointer(), Dispatch::mainQueue())});
+    StorefrontResolver::installShared(
+        {.queue = Dispatch::SerialQueue::create("r", scope.schedulerPointer(), Dispatch::mainQueue())});
     resolver = StorefrontResolver::shared();
     auto other = resolve(SessionMarkets::none, StorefrontCountryCode::us);
     EXPECT_EQ(*other, Market::global);
@@ -168,7 +174,8 @@ TEST_F(StorefrontResolverTest, LaterResolutionsReturnTheFirstAndWriteNothingNew)
     auto second = resolve({.current = Market::china, .last = Market::china}, std::nullopt, Market::china);
     EXPECT_EQ(*second, Market::global);
     EXPECT_EQ(defaults->writes, writes);
-    EXPECT_EQ(StorefrontResolver::sessionMarkets(), SessionMarkets::none) << "launch inputs are kept from the first call";
+    EXPECT_EQ(StorefrontResolver::sessionMarkets(), SessionMarkets::none)
+        << "launch inputs are kept from the first call";
 }
 
 TEST_F(StorefrontResolverTest, ConcurrentFirstResolutionsShareOneStoreRequest) {
@@ -223,8 +230,8 @@ TEST_F(StorefrontResolverTest, ReadsBeforeAnyResolutionFallBackToTheStoredMarket
     defaults->values[{DefaultsScope::appGroup, "lastResolvedMarketKey"}] = "china";
     EXPECT_EQ(StorefrontResolver::currentMarket(), Market::china);
     EXPECT_EQ(StorefrontResolver::storefrontMarket(), Market::global);
-    EXPECT_EQ(warnings, std::vector<std::string>{
-                            "The market was read before it was resolved and none is stored; using global"});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"The market was read before it was resolved and none is stored; using global"});
     EXPECT_EQ(StorefrontResolver::storefrontMarketIfResolved(), std::nullopt);
     EXPECT_EQ(StorefrontResolver::sessionMarkets(), SessionMarkets::none);
 }
@@ -246,9 +253,10 @@ TEST(StorefrontResolverDefaults, ReadsBeforeAnyResolutionUseTheAppGroupsStoredMa
         std::vector<std::string> warnings;
         StorefrontResolver::installShared({.warn = [&](std::string_view message) { warnings.emplace_back(message); }});
         EXPECT_EQ(StorefrontResolver::currentMarket(), isStored ? Market::china : Market::global);
-        EXPECT_EQ(warnings, std::vector<std::string>{
-                                isStored ? "The market was read before it was resolved; using the last stored market, china"
-                                         : "The market was read before it was resolved and none is stored; using global"});
+        EXPECT_EQ(warnings,
+                  std::vector<std::string>{
+                      isStored ? "The market was read before it was resolved; using the last stored market, china"
+                               : "The market was read before it was resolved and none is stored; using global"});
     }
     StorefrontResolver::installShared({});
 }

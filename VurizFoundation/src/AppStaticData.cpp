@@ -11,8 +11,7 @@ namespace VurizFoundation {
 
 namespace {
 
-std::optional<std::string> stringInfo(const std::shared_ptr<Foundation::Bundle>& bundle,
-                                      std::string_view key) {
+std::optional<std::string> stringInfo(const std::shared_ptr<Foundation::Bundle>& bundle, std::string_view key) {
     if (!bundle) return std::nullopt;
     const auto value = bundle->objectForInfoDictionaryKey(key);
     if (!value || !value->isString()) return std::nullopt;
@@ -22,8 +21,7 @@ std::optional<std::string> stringInfo(const std::shared_ptr<Foundation::Bundle>&
 }  // namespace
 
 AppStaticData AppStaticData::current() {
-    if (!Dispatch::isMainThread())
-        Foundation::fatalError("AppStaticData.current() must be called on the main thread");
+    if (!Dispatch::isMainThread()) Foundation::fatalError("AppStaticData.current() must be called on the main thread");
     const auto bundle = Foundation::Bundle::main();
     AppStaticData data;
     const auto identifier = bundle ? bundle->bundleIdentifier() : std::nullopt;

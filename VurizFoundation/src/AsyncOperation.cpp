@@ -21,9 +21,7 @@ std::function<void()> AsyncOperation::currentWorkBlock() const {
     return workBlock_;
 }
 
-bool AsyncOperation::isReady() const {
-    return Operation::isReady() && state_.load() == State::ready;
-}
+bool AsyncOperation::isReady() const { return Operation::isReady() && state_.load() == State::ready; }
 
 void AsyncOperation::changeState(State newState) {
     willChangeValue(isExecutingKey);

@@ -4,11 +4,11 @@ namespace VurizFoundation {
 
 namespace {
 class FunctionTask final : public CancellableTask {
-  public:
+public:
     explicit FunctionTask(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
     void cancel() override { cancel_(); }
 
-  private:
+private:
     std::function<void()> cancel_;
 };
 }  // namespace

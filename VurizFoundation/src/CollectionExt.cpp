@@ -14,7 +14,8 @@ namespace detail {
 std::uint64_t secureRandomBelow(std::uint64_t bound) {
     if (bound == 0) Foundation::fatalError("Can't draw a random number below zero");
     // Values at or above the largest multiple of `bound` would favour small results: draw again.
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
+    const std::uint64_t limit =
+        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % bound;
     for (;;) {
         std::uint64_t value = 0;
         auto* bytes = reinterpret_cast<unsigned char*>(&value);

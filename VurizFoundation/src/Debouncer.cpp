@@ -7,15 +7,11 @@
 
 namespace VurizFoundation {
 
-std::shared_ptr<Debouncer> Debouncer::create(double delay) {
-    return std::make_shared<Debouncer>(delay);
-}
+std::shared_ptr<Debouncer> Debouncer::create(double delay) { return std::make_shared<Debouncer>(delay); }
 
 Debouncer::Debouncer(double delay) : delay_(delay) {}
 
-Debouncer::~Debouncer() {
-    Dispatch::cancelPreviousPerformRequests(this);
-}
+Debouncer::~Debouncer() { Dispatch::cancelPreviousPerformRequests(this); }
 
 void Debouncer::debounce(std::function<void()> block) {
     std::function<void()> previous;

@@ -23,25 +23,15 @@ DeviceSize deviceSize(double height) {
     return DeviceSize::large;
 }
 
-DeviceSize deviceSize() {
-    return deviceSize(UIKit::UIScreen::main().bounds().size.height);
-}
+DeviceSize deviceSize() { return deviceSize(UIKit::UIScreen::main().bounds().size.height); }
 
-bool isSmallScreen(double height) {
-    return height >= 0 && height <= 667;
-}
+bool isSmallScreen(double height) { return height >= 0 && height <= 667; }
 
-bool isSmallScreen() {
-    return isSmallScreen(UIKit::UIScreen::main().bounds().size.height);
-}
+bool isSmallScreen() { return isSmallScreen(UIKit::UIScreen::main().bounds().size.height); }
 
-bool isPad() {
-    return UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::pad;
-}
+bool isPad() { return UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::pad; }
 
-bool isPhone() {
-    return UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone;
-}
+bool isPhone() { return UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone; }
 
 const std::string& modelIdentifier() {
     static const std::string identifier = [] {
@@ -73,9 +63,7 @@ std::optional<Foundation::URL> URL(const std::optional<std::string>& optionalStr
     return Foundation::URL::fromString(*optionalString);
 }
 
-bool fileExists(const Foundation::URL& url) {
-    return Foundation::FileManager::defaultManager().fileExists(url.path());
-}
+bool fileExists(const Foundation::URL& url) { return Foundation::FileManager::defaultManager().fileExists(url.path()); }
 
 }  // namespace URLExt
 

@@ -57,16 +57,13 @@ ErrorDescription::ErrorDescription(std::string description, std::string_view fil
       method_(std::move(method)) {}
 
 ErrorDescription::ErrorDescription(std::string description, SourceLocation location)
-    : ErrorDescription(std::move(description), location.file_name(), location.line(),
-                       location.function_name()) {}
+    : ErrorDescription(std::move(description), location.file_name(), location.line(), location.function_name()) {}
 
 std::string detailedDescription(const Foundation::Error& error) {
     return describe(Foundation::NSError::bridging(error));
 }
 
-std::string detailedDescription(const std::exception& error) {
-    return describe(Foundation::NSError::bridging(error));
-}
+std::string detailedDescription(const std::exception& error) { return describe(Foundation::NSError::bridging(error)); }
 
 std::string redactedForAnalytics(std::string_view text) {
     struct Rule {

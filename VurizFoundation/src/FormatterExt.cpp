@@ -88,7 +88,8 @@ std::vector<std::string> mondayFirstWeekdaySymbols(const Foundation::Calendar& c
     std::vector<std::string> symbols;
     const auto& locale = calendar.locale();
     const auto language = locale ? locale->languageCode() : std::nullopt;
-    if (language && std::find(kVeryShortLanguages.begin(), kVeryShortLanguages.end(), *language) != kVeryShortLanguages.end()) {
+    if (language &&
+        std::find(kVeryShortLanguages.begin(), kVeryShortLanguages.end(), *language) != kVeryShortLanguages.end()) {
         symbols = calendar.veryShortWeekdaySymbols();
     } else {
         symbols = calendar.shortWeekdaySymbols();

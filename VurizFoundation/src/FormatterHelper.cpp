@@ -38,7 +38,7 @@ struct FormatterHelper::Slots {
 
 template <typename T>
 struct FormatterHelper::Property {
-    std::shared_ptr<const T> Slots::*slot;
+    std::shared_ptr<const T> Slots::* slot;
     // Builds the formatter for the product language's locale.
     std::shared_ptr<const T> (*build)(const Locale& appLocale);
 };
@@ -128,30 +128,37 @@ using Style = DateFormatter::Style;
 using Helper = FormatterHelper;
 
 // The sixteen properties, in the order they are rebuilt.
-constexpr Helper::Property<MeasurementFormatter> kMeasurement{&Helper::Slots::measurementFormatter, &buildMeasurementFormatter};
-constexpr Helper::Property<DateComponentsFormatter> kDurationFull{&Helper::Slots::timeIntervalDurationFormatterFull, &buildFull};
-constexpr Helper::Property<DateComponentsFormatter> kDurationShort{&Helper::Slots::timeIntervalDurationFormatterShort, &buildShort};
-constexpr Helper::Property<DateComponentsFormatter> kConceptsDue{&Helper::Slots::timeIntervalDurationConceptsDue, &buildConceptsDue};
-constexpr Helper::Property<DateComponentsFormatter> kPositional{&Helper::Slots::timeIntervalDurationPositional, &buildPositional};
-constexpr Helper::Property<DateFormatter> kMonthNameFormatter{&Helper::Slots::monthNameDateFormatter, &templateFormatter<kMonthName>};
+constexpr Helper::Property<MeasurementFormatter> kMeasurement{&Helper::Slots::measurementFormatter,
+                                                              &buildMeasurementFormatter};
+constexpr Helper::Property<DateComponentsFormatter> kDurationFull{&Helper::Slots::timeIntervalDurationFormatterFull,
+                                                                  &buildFull};
+constexpr Helper::Property<DateComponentsFormatter> kDurationShort{&Helper::Slots::timeIntervalDurationFormatterShort,
+                                                                   &buildShort};
+constexpr Helper::Property<DateComponentsFormatter> kConceptsDue{&Helper::Slots::timeIntervalDurationConceptsDue,
+                                                                 &buildConceptsDue};
+constexpr Helper::Property<DateComponentsFormatter> kPositional{&Helper::Slots::timeIntervalDurationPositional,
+                                                                &buildPositional};
+constexpr Helper::Property<DateFormatter> kMonthNameFormatter{&Helper::Slots::monthNameDateFormatter,
+                                                              &templateFormatter<kMonthName>};
 constexpr Helper::Property<DateFormatter> kFullMonthAndYearFormatter{&Helper::Slots::fullMonthAndYearDateFormatter,
-                                                                      &templateFormatter<kFullMonthAndYear>};
+                                                                     &templateFormatter<kFullMonthAndYear>};
 constexpr Helper::Property<DateFormatter> kMonthAndYearFormatter{&Helper::Slots::monthAndYearDateFormatter,
-                                                                  &templateFormatter<kMonthAndYear>};
-constexpr Helper::Property<DateFormatter> kDayOfMonthFormatter{&Helper::Slots::dayOfMonthDateFormatter, &templateFormatter<kDayOfMonth>};
+                                                                 &templateFormatter<kMonthAndYear>};
+constexpr Helper::Property<DateFormatter> kDayOfMonthFormatter{&Helper::Slots::dayOfMonthDateFormatter,
+                                                               &templateFormatter<kDayOfMonth>};
 constexpr Helper::Property<DateFormatter> kShortMediumFormatter{&Helper::Slots::shortMediumStyleDateFormatter,
-                                                                 &templateFormatter<kShortMedium>};
+                                                                &templateFormatter<kShortMedium>};
 constexpr Helper::Property<DateFormatter> kSingleDigitDayShortMonthFormatter{
     &Helper::Slots::singleDigitDayShortMonthStyleDateFormatter, &templateFormatter<kSingleDigitDayShortMonth>};
 constexpr Helper::Property<DateFormatter> kMediumStyle{&Helper::Slots::mediumStyleDateFormatter,
-                                                        &styledFormatter<Style::mediumStyle, Style::noStyle>};
+                                                       &styledFormatter<Style::mediumStyle, Style::noStyle>};
 constexpr Helper::Property<DateFormatter> kLongStyle{&Helper::Slots::longStyleDateFormatter,
-                                                      &styledFormatter<Style::longStyle, Style::noStyle>};
-constexpr Helper::Property<DateFormatter> kRelativeDateTime{&Helper::Slots::relativeDateTimeFormatter,
-                                                             &styledFormatter<Style::longStyle, Style::shortStyle, true>};
+                                                     &styledFormatter<Style::longStyle, Style::noStyle>};
+constexpr Helper::Property<DateFormatter> kRelativeDateTime{
+    &Helper::Slots::relativeDateTimeFormatter, &styledFormatter<Style::longStyle, Style::shortStyle, true>};
 constexpr Helper::Property<NumberFormatter> kNumber{&Helper::Slots::numberFormatter, &buildNumberFormatter};
 constexpr Helper::Property<DateFormatter> kShortDate{&Helper::Slots::shortDateFormatter,
-                                                      &styledFormatter<Style::shortStyle, Style::noStyle>};
+                                                     &styledFormatter<Style::shortStyle, Style::noStyle>};
 
 }  // namespace
 
@@ -210,11 +217,15 @@ std::shared_ptr<const MeasurementFormatter> FormatterHelper::measurementFormatte
 void FormatterHelper::setMeasurementFormatter(std::shared_ptr<const MeasurementFormatter> formatter) {
     assign(kMeasurement, std::move(formatter));
 }
-FormatterHelper::DurationFormatterPtr FormatterHelper::timeIntervalDurationFormatterFull() { return read(kDurationFull); }
+FormatterHelper::DurationFormatterPtr FormatterHelper::timeIntervalDurationFormatterFull() {
+    return read(kDurationFull);
+}
 void FormatterHelper::setTimeIntervalDurationFormatterFull(DurationFormatterPtr formatter) {
     assign(kDurationFull, std::move(formatter));
 }
-FormatterHelper::DurationFormatterPtr FormatterHelper::timeIntervalDurationFormatterShort() { return read(kDurationShort); }
+FormatterHelper::DurationFormatterPtr FormatterHelper::timeIntervalDurationFormatterShort() {
+    return read(kDurationShort);
+}
 void FormatterHelper::setTimeIntervalDurationFormatterShort(DurationFormatterPtr formatter) {
     assign(kDurationShort, std::move(formatter));
 }
@@ -244,7 +255,9 @@ FormatterHelper::DateFormatterPtr FormatterHelper::dayOfMonthDateFormatter() { r
 void FormatterHelper::setDayOfMonthDateFormatter(DateFormatterPtr formatter) {
     assign(kDayOfMonthFormatter, std::move(formatter));
 }
-FormatterHelper::DateFormatterPtr FormatterHelper::shortMediumStyleDateFormatter() { return read(kShortMediumFormatter); }
+FormatterHelper::DateFormatterPtr FormatterHelper::shortMediumStyleDateFormatter() {
+    return read(kShortMediumFormatter);
+}
 void FormatterHelper::setShortMediumStyleDateFormatter(DateFormatterPtr formatter) {
     assign(kShortMediumFormatter, std::move(formatter));
 }
@@ -255,9 +268,13 @@ void FormatterHelper::setSingleDigitDayShortMonthStyleDateFormatter(DateFormatte
     assign(kSingleDigitDayShortMonthFormatter, std::move(formatter));
 }
 FormatterHelper::DateFormatterPtr FormatterHelper::mediumStyleDateFormatter() { return read(kMediumStyle); }
-void FormatterHelper::setMediumStyleDateFormatter(DateFormatterPtr formatter) { assign(kMediumStyle, std::move(formatter)); }
+void FormatterHelper::setMediumStyleDateFormatter(DateFormatterPtr formatter) {
+    assign(kMediumStyle, std::move(formatter));
+}
 FormatterHelper::DateFormatterPtr FormatterHelper::longStyleDateFormatter() { return read(kLongStyle); }
-void FormatterHelper::setLongStyleDateFormatter(DateFormatterPtr formatter) { assign(kLongStyle, std::move(formatter)); }
+void FormatterHelper::setLongStyleDateFormatter(DateFormatterPtr formatter) {
+    assign(kLongStyle, std::move(formatter));
+}
 FormatterHelper::DateFormatterPtr FormatterHelper::relativeDateTimeFormatter() { return read(kRelativeDateTime); }
 void FormatterHelper::setRelativeDateTimeFormatter(DateFormatterPtr formatter) {
     assign(kRelativeDateTime, std::move(formatter));
@@ -279,7 +296,8 @@ DateComponentsFormatter FormatterHelper::makeDurationFormatter(UnitsStyle unitsS
     return *durationFormatter(locale(), unitsStyle, {Component::day, Component::hour, Component::minute}, 1);
 }
 
-DateComponentsFormatter FormatterHelper::makeDurationFormatter(UnitsStyle unitsStyle, Foundation::TimeInterval interval) const {
+DateComponentsFormatter FormatterHelper::makeDurationFormatter(UnitsStyle unitsStyle,
+                                                               Foundation::TimeInterval interval) const {
     Calendar::ComponentSet units{Component::day, Component::hour, Component::minute};
     if (interval < 3600) {
         units = {Component::minute};

@@ -48,14 +48,16 @@ std::string FormatterHelper::positionalDurationString(Foundation::TimeInterval i
     return formatter.string(interval).value_or("");
 }
 
-std::string FormatterHelper::savedLinesSectionTitle(Foundation::Date item, Foundation::Date now, const Calendar& calendar) {
+std::string FormatterHelper::savedLinesSectionTitle(Foundation::Date item, Foundation::Date now,
+                                                    const Calendar& calendar) {
     using VurizLocalization::VurizLocalizationKey;
     const Foundation::Date today = DateExt::startOfDay(now, calendar);
     const Foundation::Date weekBoundary = DateExt::startOfDay(today, -7, calendar);
     const Foundation::Date itemDay = DateExt::startOfDay(item, calendar);
     if (itemDay > weekBoundary) return VurizLocalizationKey::savedLinesTimeOrderSectionHeaderTitleRecent.localized();
     const Foundation::Date twoWeekBoundary = DateExt::startOfDay(weekBoundary, -7, calendar);
-    if (itemDay > twoWeekBoundary) return VurizLocalizationKey::savedLinesTimeOrderSectionHeaderTitleWeekAgo.localized();
+    if (itemDay > twoWeekBoundary)
+        return VurizLocalizationKey::savedLinesTimeOrderSectionHeaderTitleWeekAgo.localized();
     const Foundation::Date monthBoundary = DateExt::addingMonths(twoWeekBoundary, -1, calendar);
     if (itemDay > monthBoundary) return VurizLocalizationKey::savedLinesTimeOrderSectionHeaderTitleMonthAgo.localized();
     return VurizLocalizationKey::savedLinesTimeOrderSectionHeaderTitleOlder.localized();

@@ -4,8 +4,7 @@ namespace VurizFoundation {
 
 namespace TaskExt {
 
-void yieldThenCheckCancellation(const std::shared_ptr<Dispatch::Queue>& queue,
-                                Dispatch::CancellationToken token,
+void yieldThenCheckCancellation(const std::shared_ptr<Dispatch::Queue>& queue, Dispatch::CancellationToken token,
                                 std::function<void(std::exception_ptr)> completion) {
     queue->async([token = std::move(token), completion = std::move(completion)] {
         completion(token.isCancelled() ? std::make_exception_ptr(CancellationError()) : nullptr);

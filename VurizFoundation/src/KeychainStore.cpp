@@ -33,14 +33,9 @@ KeychainItemClient KeychainItemClient::live() {
                 const Security::OSStatus status = Security::SecItemCopyMatching(query, &result);
                 return std::pair{status, std::move(result)};
             },
-        .add =
-            [](const Security::SecDictionary& attributes) {
-                return Security::SecItemAdd(attributes, nullptr);
-            },
-        .update =
-            [](const Security::SecDictionary& query, const Security::SecDictionary& attributes) {
-                return Security::SecItemUpdate(query, attributes);
-            },
+        .add = [](const Security::SecDictionary& attributes) { return Security::SecItemAdd(attributes, nullptr); },
+        .update = [](const Security::SecDictionary& query,
+                     const Security::SecDictionary& attributes) { return Security::SecItemUpdate(query, attributes); },
         .deleteItem = [](const Security::SecDictionary& query) { return Security::SecItemDelete(query); },
     };
 }
@@ -98,13 +93,9 @@ std::optional<std::string> MockKeychainStore::string(const std::string& forKey) 
     return it == storage.end() ? std::nullopt : std::optional(it->second);
 }
 
-void MockKeychainStore::set(const std::string& value, const std::string& forKey) {
-    storage[forKey] = value;
-}
+void MockKeychainStore::set(const std::string& value, const std::string& forKey) { storage[forKey] = value; }
 
-void MockKeychainStore::removeValue(const std::string& forKey) {
-    storage.erase(forKey);
-}
+void MockKeychainStore::removeValue(const std::string& forKey) { storage.erase(forKey); }
 
 std::vector<std::string> MockKeychainStore::storedKeys() const {
     std::vector<std::string> keys;

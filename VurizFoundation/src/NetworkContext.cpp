@@ -51,9 +51,7 @@ SystemNetworkPathMonitor::SystemNetworkPathMonitor()
 SystemNetworkPathMonitor::SystemNetworkPathMonitor(std::shared_ptr<Network::PathMonitor> monitor)
     : monitor_(std::move(monitor)) {}
 
-SystemNetworkPathMonitor::~SystemNetworkPathMonitor() {
-    cancel();
-}
+SystemNetworkPathMonitor::~SystemNetworkPathMonitor() { cancel(); }
 
 void SystemNetworkPathMonitor::start(std::function<void(const NetworkContextSnapshot&)> onUpdate) {
     monitor_->start(Dispatch::globalQueue(), [onUpdate = std::move(onUpdate)](const Network::Path& path) {
@@ -62,12 +60,9 @@ void SystemNetworkPathMonitor::start(std::function<void(const NetworkContextSnap
     });
 }
 
-void SystemNetworkPathMonitor::cancel() {
-    monitor_->cancel();
-}
+void SystemNetworkPathMonitor::cancel() { monitor_->cancel(); }
 
-NetworkContextProvider::NetworkContextProvider(MonitorFactory makeMonitor)
-    : makeMonitor_(std::move(makeMonitor)) {
+NetworkContextProvider::NetworkContextProvider(MonitorFactory makeMonitor) : makeMonitor_(std::move(makeMonitor)) {
     if (!makeMonitor_) {
         makeMonitor_ = [] { return std::make_shared<SystemNetworkPathMonitor>(); };
     }

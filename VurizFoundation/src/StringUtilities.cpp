@@ -155,8 +155,8 @@ std::string normalizedForMatching(std::string_view text) {
     // Diacritic folding: decompose, drop the nonspacing marks.
     std::string kept;
     detail::anyScalar(Unicode::nfd(folded), [&](UChar32 scalar) {
-        const bool asciiLetterOrDigit = (scalar >= '0' && scalar <= '9') || (scalar >= 'a' && scalar <= 'z') ||
-                                        (scalar >= 'A' && scalar <= 'Z');
+        const bool asciiLetterOrDigit =
+            (scalar >= '0' && scalar <= '9') || (scalar >= 'a' && scalar <= 'z') || (scalar >= 'A' && scalar <= 'Z');
         if (asciiLetterOrDigit || scalar == ' ') kept.push_back(static_cast<char>(scalar));
         return false;
     });
@@ -165,9 +165,7 @@ std::string normalizedForMatching(std::string_view text) {
 
 std::string stableHash(std::string_view text) {
     std::uint64_t hash = 5381;
-    for (const unsigned char byte : text) {
-        hash = (hash % (std::uint64_t{1} << 56)) * 127 + byte;
-    }
+    for (const unsigned char byte : text) { hash = (hash % (std::uint64_t{1} << 56)) * 127 + byte; }
     return std::to_string(hash);
 }
 
@@ -200,8 +198,8 @@ std::optional<NSRange> mergedRange(std::span<const NSRange> ranges, std::string_
         const NSRange& next = sorted[i];
         const std::size_t end = merged.upperBound();
         const bool adjacent = next.location == end;
-        const bool acrossBlank = next.location == end + 1 && end < units.size() &&
-                                 units.size() >= next.location && units[end] == u' ';
+        const bool acrossBlank =
+            next.location == end + 1 && end < units.size() && units.size() >= next.location && units[end] == u' ';
         if (!adjacent && !acrossBlank) return std::nullopt;
         const std::size_t upper = std::max(merged.upperBound(), next.upperBound());
         merged = NSRange{std::min(merged.location, next.location), 0};

@@ -41,8 +41,7 @@ std::optional<BoldWordsData> parseBoldWords(const std::optional<std::string>& te
 
 namespace VurizFoundation::StringExt {
 
-Foundation::NSMutableAttributedString boldTaggedAttributedString(std::string_view text,
-                                                                 const UIKit::UIFont& boldFont) {
+Foundation::NSMutableAttributedString boldTaggedAttributedString(std::string_view text, const UIKit::UIFont& boldFont) {
     static const detail::Regex tagPattern("<b>(.*?)</b>");
     Foundation::NSMutableAttributedString result(text);
     const icu::UnicodeString input = detail::toUnicode(text);
@@ -53,10 +52,10 @@ Foundation::NSMutableAttributedString boldTaggedAttributedString(std::string_vie
         if (match->groups.empty() || !match->groups[0]) continue;
         const auto inner = *match->groups[0];
         const std::string content = detail::toUtf8(icu::UnicodeString(input, inner.start, inner.length()));
-        result.replaceCharacters(
-            Foundation::NSRange{static_cast<std::size_t>(match->whole.start),
-                                static_cast<std::size_t>(match->whole.length())},
-            Foundation::NSAttributedString(content, {{std::string(Foundation::NSAttributedStringKey::font), boldFont}}));
+        result.replaceCharacters(Foundation::NSRange{static_cast<std::size_t>(match->whole.start),
+                                                     static_cast<std::size_t>(match->whole.length())},
+                                 Foundation::NSAttributedString(
+                                     content, {{std::string(Foundation::NSAttributedStringKey::font), boldFont}}));
     }
     return result;
 }

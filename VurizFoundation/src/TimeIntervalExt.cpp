@@ -18,7 +18,8 @@ bool fitsInt64(double value) { return std::isfinite(value) && value < kInt64Boun
 
 std::int64_t truncated(double value, std::string_view operation) {
     const double whole = std::trunc(value);
-    if (!fitsInt64(whole)) Foundation::fatalError(std::string(operation) + ": the interval does not fit a 64-bit integer");
+    if (!fitsInt64(whole))
+        Foundation::fatalError(std::string(operation) + ": the interval does not fit a 64-bit integer");
     return static_cast<std::int64_t>(whole);
 }
 
@@ -35,7 +36,8 @@ std::string localizedDuration(TimeInterval interval, const Foundation::Locale& l
     if (auto text = formatter.string(interval)) return *text;
     const double wholeMinutes = std::trunc(interval / 60);
     if (!fitsInt64(wholeMinutes)) return {};
-    return VurizLocalization::VurizLocalizationKey::durationMinutes(static_cast<std::int64_t>(wholeMinutes)).localized();
+    return VurizLocalization::VurizLocalizationKey::durationMinutes(static_cast<std::int64_t>(wholeMinutes))
+        .localized();
 }
 
 std::int64_t milliseconds(TimeInterval interval) { return truncated(interval * 1000, "milliseconds"); }

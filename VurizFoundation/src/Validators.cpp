@@ -65,12 +65,10 @@ PasswordCriteria criteria(std::string_view password, PasswordRuleSet rules) {
     result.meetsMinimumLength = Unicode::graphemeCount(password) >= minimum;
     result.hasLetter = characterCount(password, isLetterOrMark) >= minimumLetterCount;
     result.hasNumber = characterCount(password, isDecimalDigit) >= minimumNumberCount;
-    result.hasSpecialCharacter =
-        characterCount(password, detail::isSpecialCharacter) >= minimumSpecialCharacterCount;
-    result.isValid = rules == PasswordRuleSet::strict
-                         ? result.meetsMinimumLength && result.hasLetter && result.hasNumber &&
-                               result.hasSpecialCharacter
-                         : result.meetsMinimumLength;
+    result.hasSpecialCharacter = characterCount(password, detail::isSpecialCharacter) >= minimumSpecialCharacterCount;
+    result.isValid = rules == PasswordRuleSet::strict ? result.meetsMinimumLength && result.hasLetter &&
+                                                            result.hasNumber && result.hasSpecialCharacter
+                                                      : result.meetsMinimumLength;
     return result;
 }
 

@@ -17,7 +17,7 @@ using VurizFoundation::AppStaticData;
 
 // A bundle folder whose Info.plist holds `entries` (XML property-list fragments).
 class TemporaryBundle {
-  public:
+public:
     explicit TemporaryBundle(const std::string& entries) {
         std::ofstream(folder_ / "Info.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -26,11 +26,9 @@ class TemporaryBundle {
                                               << entries << "</dict></plist>\n";
         override_.emplace(Foundation::Bundle::atPath(folder_.string()));
     }
-    ~TemporaryBundle() {
-        override_.reset();
-    }
+    ~TemporaryBundle() { override_.reset(); }
 
-  private:
+private:
     TestSupport::TemporaryFolder temporary_;
     const fs::path folder_ = temporary_.path();
     std::optional<Foundation::ScopedMainBundleOverride> override_;

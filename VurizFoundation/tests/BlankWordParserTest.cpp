@@ -29,9 +29,7 @@ TEST_P(BlankWordParserTest, Parses) {
 
 const ParseCase kCases[] = {
     {"NoBrackets", "plain text", {"plain text", {}, {}}},
-    {"OneBlankTwoWords",
-     "I [would like] a coffee",
-     {"I would like a coffee", {{{2, 5}, 0}, {{8, 4}, 0}}, {{2, 10}}}},
+    {"OneBlankTwoWords", "I [would like] a coffee", {"I would like a coffee", {{{2, 5}, 0}, {{8, 4}, 0}}, {{2, 10}}}},
     {"EmptyBlank", "a [] b", {"a  b", {}, {{2, 0}}}},
     {"SecondBlankShiftsByTwo", "[one] and [two]", {"one and two", {{{0, 3}, 0}, {{8, 3}, 1}}, {{0, 3}, {8, 3}}}},
     {"ThreeBlanksShiftByTwoEach",
@@ -40,19 +38,13 @@ const ParseCase kCases[] = {
     {"JoinerGluedChinese",
      "\u6211[\u5B66\u2060\u6821\u2060\u751F]\u597D",
      {"\u6211\u5B66\u2060\u6821\u2060\u751F\u597D", {{{1, 5}, 0}}, {{1, 5}}}},
-    {"TouchingWordsWithoutJoinerStayApart",
-     "[abc\u3042]",
-     {"abc\u3042", {{{0, 3}, 0}, {{3, 1}, 0}}, {{0, 4}}}},
+    {"TouchingWordsWithoutJoinerStayApart", "[abc\u3042]", {"abc\u3042", {{{0, 3}, 0}, {{3, 1}, 0}}, {{0, 4}}}},
     {"TouchingWordsWithJoinerMerge", "[abc\u2060\u3042]", {"abc\u2060\u3042", {{{0, 5}, 0}}, {{0, 5}}}},
-    {"NestedOpeningBracket",
-     "a [b [c] d] e",
-     {"a b [c d] e", {{{2, 1}, 0}, {{5, 1}, 0}}, {{2, 4}}}},
+    {"NestedOpeningBracket", "a [b [c] d] e", {"a b [c d] e", {{{2, 1}, 0}, {{5, 1}, 0}}, {{2, 4}}}},
     {"UnclosedBracket", "a [b c", {"a [b c", {}, {}}},
     {"SurrogatePairBeforeBlank", "\U0001F600 [ab]", {"\U0001F600 ab", {{{3, 2}, 0}}, {{3, 2}}}},
     {"PunctuationIsNoWord", "[hi, you!]", {"hi, you!", {{{0, 2}, 0}, {{4, 3}, 0}}, {{0, 8}}}},
-    {"JoinersAroundSpaceDoNotMerge",
-     "[a\u2060 b]",
-     {"a\u2060 b", {{{0, 1}, 0}, {{3, 1}, 0}}, {{0, 4}}}},
+    {"JoinersAroundSpaceDoNotMerge", "[a\u2060 b]", {"a\u2060 b", {{{0, 1}, 0}, {{3, 1}, 0}}, {{0, 4}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlankWordParserTest, testing::ValuesIn(kCases),

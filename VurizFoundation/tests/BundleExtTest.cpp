@@ -68,8 +68,6 @@ TEST_F(BundleExtTest, FindsResourcesByFullName) {
         SCOPED_TRACE(c.name);
         const auto url = BundleExt::urlForResourceNamed(*bundle, c.resource);
         ASSERT_EQ(url.has_value(), c.expectedFile.has_value());
-        if (url) {
-            EXPECT_EQ(fs::path(url->path()).filename(), *c.expectedFile);
-        }
+        if (url) { EXPECT_EQ(fs::path(url->path()).filename(), *c.expectedFile); }
     }
 }

@@ -59,7 +59,6 @@ TEST(WordJoiner, RemovesOnlyTheJoiner) {
     EXPECT_TRUE(StringExt::containsWordJoiner("a\u2060"));
 }
 
-
 TEST(WordJoiner, StripsNestedPropertyValues) {
     using Foundation::AnyValue;
     AnyValue::Dictionary properties{

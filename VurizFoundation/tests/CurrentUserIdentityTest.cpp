@@ -41,8 +41,7 @@ TEST(CurrentUserIdentity, ConcurrentReadersSeeOnlyStoredValues) {
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0};
     std::thread writer([&] {
-        for (int i = 0; i < 2000; ++i)
-            identity.setUid(i % 2 ? "a-long-identifier-one" : "b-long-identifier-two");
+        for (int i = 0; i < 2000; ++i) identity.setUid(i % 2 ? "a-long-identifier-one" : "b-long-identifier-two");
         stop = true;
     });
     std::vector<std::thread> readers;

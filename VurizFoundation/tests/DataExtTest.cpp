@@ -63,9 +63,7 @@ TEST(DataExt, PrettyPrintsJsonObjectsAndArrays) {
     try {
         DataExt::jsonObject(bytes("7"), JSONSerialization::ReadingOptions::none);
         ADD_FAILURE() << "a bare value needs fragmentsAllowed";
-    } catch (const JSONSerializationError& error) {
-        EXPECT_EQ(error.errorCode(), 3840);
-    }
+    } catch (const JSONSerializationError& error) { EXPECT_EQ(error.errorCode(), 3840); }
 }
 
 TEST(EncodableExt, DictionaryRepresentation) {

@@ -18,7 +18,6 @@ namespace DateExt = VurizFoundation::DateExt;
 
 namespace {
 
-
 Calendar gregorian(const char* zone, int firstWeekday = 1) {
     Calendar calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone));
     calendar.setFirstWeekday(firstWeekday);
@@ -54,7 +53,8 @@ TEST(DateExt, DayAndMonthArithmetic) {
         {"previous_day", DateExt::startOfDay(morning, -1, calendar), utc(2024, 3, 8, 5)},
         {"next_day_over_clock_change", DateExt::startOfDay(morning, 2, calendar), utc(2024, 3, 11, 4)},
         {"start_of_next_day", DateExt::startOfNextDay(morning, calendar), utc(2024, 3, 10, 5)},
-        {"january_31_plus_a_month", DateExt::addingMonths(utc(2024, 1, 31, 15, 30), 1, calendar), utc(2024, 2, 29, 15, 30)},
+        {"january_31_plus_a_month", DateExt::addingMonths(utc(2024, 1, 31, 15, 30), 1, calendar),
+         utc(2024, 2, 29, 15, 30)},
         {"minus_a_month", DateExt::addingMonths(utc(2024, 3, 31, 14), -1, calendar), utc(2024, 2, 29, 15)},
         {"leap_day_plus_a_year", DateExt::addingYears(utc(2024, 2, 29, 15), 1, calendar), utc(2025, 2, 28, 15)},
         {"start_of_month", DateExt::startOfMonth(morning, calendar), utc(2024, 3, 1, 5)},
@@ -93,7 +93,8 @@ TEST(DateExt, DayCounts) {
         {"same_day", utc(2024, 1, 15, 5, 1), utc(2024, 1, 16, 4, 59), 0},
         {"over_the_short_day", utc(2024, 3, 9, 17), utc(2024, 3, 11, 4, 30), 2},
         {"over_the_long_day", utc(2024, 11, 2, 23), utc(2024, 11, 4, 5, 30), 2},
-        {"not_finite", Date::withTimeIntervalSince1970(std::numeric_limits<double>::infinity()), utc(2024, 1, 1), std::nullopt},
+        {"not_finite", Date::withTimeIntervalSince1970(std::numeric_limits<double>::infinity()), utc(2024, 1, 1),
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +134,8 @@ TEST(DateExt, MillisecondsTruncateTowardZero) {
 TEST(DateExtDeathTest, BrokenContractsStopTheProcess) {
     const Calendar calendar = gregorian("UTC");
     const Date farAway = Date::withTimeIntervalSinceReferenceDate(1e13);
-    EXPECT_DEATH(DateExt::startOfWeek(farAway, calendar), "startOfWeek\\(in:\\): the date lies outside the calendar's range");
+    EXPECT_DEATH(DateExt::startOfWeek(farAway, calendar),
+                 "startOfWeek\\(in:\\): the date lies outside the calendar's range");
     EXPECT_DEATH(DateExt::addingMonths(farAway, 1, calendar), "adding\\(months:in:\\)");
     EXPECT_DEATH(DateExt::milliseconds(Date::withTimeIntervalSinceReferenceDate(1e17), Date()),
                  "milliseconds\\(since:\\): the interval does not fit a 64-bit integer");
@@ -150,11 +152,11 @@ TEST(DateExt, CompactDayStringIsGregorianWithAsciiDigits) {
     // 5 March 2024, 10:00 UTC.
     const Case cases[] = {
         {"en_US", "UTC", "240305"},
-        {"th_TH", "Asia/Bangkok", "240305"},            // Buddhist locale: still the Gregorian year
-        {"ar_EG", "Africa/Cairo", "240305"},            // Arabic-Indic digits elsewhere, ASCII here
+        {"th_TH", "Asia/Bangkok", "240305"},  // Buddhist locale: still the Gregorian year
+        {"ar_EG", "Africa/Cairo", "240305"},  // Arabic-Indic digits elsewhere, ASCII here
         {"ja_JP@calendar=japanese", "Asia/Tokyo", "240305"},
-        {"en_US", "Pacific/Kiritimati", "240306"},      // UTC+14: already the next day
-        {"en_US", "Pacific/Pago_Pago", "240304"},       // UTC-11: still the day before
+        {"en_US", "Pacific/Kiritimati", "240306"},  // UTC+14: already the next day
+        {"en_US", "Pacific/Pago_Pago", "240304"},   // UTC-11: still the day before
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -192,8 +194,8 @@ TEST(DateExt, DurationTextChoosesOneUnit) {
     EXPECT_EQ(DateExt::durationText(start, start - 30, Style::full, english), "Mar 5, 2024");
     EXPECT_EQ(DateExt::durationText(start, start - 3 * 86'400, Style::full, english), "Mar 5, 2024");
     EXPECT_EQ(DateExt::durationText(start, start - 30, Style::full, Foundation::Locale("de_DE")), "05.03.2024");
-    EXPECT_EQ(DateExt::durationText(Date::withTimeIntervalSinceReferenceDate(1e13), Date::withTimeIntervalSinceReferenceDate(2e13),
-                                    Style::full, english),
+    EXPECT_EQ(DateExt::durationText(Date::withTimeIntervalSinceReferenceDate(1e13),
+                                    Date::withTimeIntervalSinceReferenceDate(2e13), Style::full, english),
               std::nullopt);
 }
 

@@ -82,10 +82,8 @@ TEST(URLExt, OptionalString) {
 }
 
 class FileManagerExtTest : public ::testing::Test {
-  protected:
-    Foundation::URL url(const fs::path& path) const {
-        return Foundation::URL::fileURLWithPath(path.string());
-    }
+protected:
+    Foundation::URL url(const fs::path& path) const { return Foundation::URL::fileURLWithPath(path.string()); }
     static void touch(const fs::path& path) { std::ofstream(path) << "x"; }
 
     TestSupport::TemporarySystemRoot systemRoot_;

@@ -158,9 +158,10 @@ TEST(DisplayableError, DefaultAnalyticsMessageIsRedacted) {
         std::string localizedDescription() const override { return "timed out: https://x.test/a?otp=123456"; }
     };
     const UrlError error;
-    EXPECT_EQ(error.analyticsDetails(),
-              (DisplayableErrorAnalyticsDetails{
-                  "-1001", "domain: NSURLErrorDomain, code: -1001, description: timed out: https://x.test/a?<redacted>"}));
+    EXPECT_EQ(
+        error.analyticsDetails(),
+        (DisplayableErrorAnalyticsDetails{
+            "-1001", "domain: NSURLErrorDomain, code: -1001, description: timed out: https://x.test/a?<redacted>"}));
     EXPECT_NE(VurizFoundation::detailedDescription(error).find("otp=123456"), std::string::npos);
 }
 

@@ -70,15 +70,14 @@ TEST(FailableDecodable, MissingKeyStillFailsTheEnclosingRecord) {
     try {
         (void)Foundation::JSONDecoder().decode<Holder>("{}");
         FAIL() << "expected keyNotFound";
-    } catch (const Foundation::DecodingError& error) {
-        EXPECT_TRUE(error.isKeyNotFound());
-    }
+    } catch (const Foundation::DecodingError& error) { EXPECT_TRUE(error.isKeyNotFound()); }
 }
 
 TEST(FailableDecodable, Equality) {
     using Wrapped = FailableDecodable<int>;
     const auto failure = [](std::string description) {
-        return Wrapped(Wrapped::Outcome::failure(Foundation::DecodingError::dataCorrupted({{}, std::move(description), {}})));
+        return Wrapped(
+            Wrapped::Outcome::failure(Foundation::DecodingError::dataCorrupted({{}, std::move(description), {}})));
     };
     EXPECT_EQ(failure("one"), failure("two"));
     EXPECT_NE(failure("one"), Wrapped::success(1));
@@ -88,15 +87,16 @@ TEST(FailableDecodable, Equality) {
 }
 
 TEST(FailableDecodable, EncodingWritesTheValueOrNull) {
-    const auto decoded = Foundation::JSONDecoder().decode<std::vector<FailableDecodable<Span>>>(
-        R"([{"text": "a"}, {"text": 3}])");
+    const auto decoded =
+        Foundation::JSONDecoder().decode<std::vector<FailableDecodable<Span>>>(R"([{"text": "a"}, {"text": 3}])");
     const std::string json = Foundation::JSONEncoder().encodeToString(decoded);
     EXPECT_EQ(json, R"([{"text":"a"},null])");
     const auto again = Foundation::JSONDecoder().decode<std::vector<FailableDecodable<Span>>>(json);
     EXPECT_TRUE(again[0].value());
     EXPECT_NE(again[1].error(), nullptr);
     EXPECT_EQ(again[1].value(), nullptr);
-    const auto optional = Foundation::JSONDecoder().decode<std::vector<FailableDecodable<std::optional<int>>>>("[null]");
+    const auto optional =
+        Foundation::JSONDecoder().decode<std::vector<FailableDecodable<std::optional<int>>>>("[null]");
     ASSERT_TRUE(optional[0].value());
     EXPECT_EQ(*optional[0].value(), std::nullopt);
 }

@@ -16,14 +16,13 @@ using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::Locale;
 using Foundation::TimeZone;
-using VurizFoundation::FormatterHelper;
 using TestSupport::ScopedDeviceSettings;
 using TestSupport::utc;
+using VurizFoundation::FormatterHelper;
 using VurizLocalization::VurizLocalizationKey;
 namespace Ext = VurizFoundation;
 
 namespace {
-
 
 using Symbols = std::vector<std::string>;
 
@@ -60,10 +59,8 @@ TEST(CalendarExt, MondayFirstWeekdaySymbols) {
         Symbols symbols;
     };
     const Case cases[] = {
-        {"en_US", {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}},
-        {"pl_PL", {"p", "w", "ś", "c", "p", "s", "n"}},
-        {"vi_VN", {"T2", "T3", "T4", "T5", "T6", "T7", "CN"}},
-        {"th_TH", {"จ", "อ", "พ", "พฤ", "ศ", "ส", "อา"}},
+        {"en_US", {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}}, {"pl_PL", {"p", "w", "ś", "c", "p", "s", "n"}},
+        {"vi_VN", {"T2", "T3", "T4", "T5", "T6", "T7", "CN"}},        {"th_TH", {"จ", "อ", "พ", "พฤ", "ศ", "ส", "อา"}},
         {"ko_KR", {"월", "화", "수", "목", "금", "토", "일"}},
     };
     for (const auto& c : cases) {
@@ -82,7 +79,7 @@ TEST(FormatterHelperStatic, WeekdaySymbolOutsideTheWeekIsEmpty) {
         const char* locale;
         const char* symbol;
     };
-    const Case cases[] = {{0, "en_US", ""},  {8, "en_US", ""},  {-1, "pl_PL", ""}, {1, "pl_PL", "p"},
+    const Case cases[] = {{0, "en_US", ""},  {8, "en_US", ""},    {-1, "pl_PL", ""},   {1, "pl_PL", "p"},
                           {7, "pl_PL", "n"}, {1, "en_US", "Mon"}, {7, "en_US", "Sun"}, {3, "ko_KR", "수"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.weekday) + " " + c.locale);
@@ -96,11 +93,16 @@ TEST(FormatterHelperStatic, KoreanWonAmounts) {
         const char* text;
     };
     const Case cases[] = {
-        {-5000, ""},          {0, ""},
-        {999, ""},            {1000, "1천 원"},
-        {1500, "1천 원"},     {10'000, "1만 원"},
-        {12'345, "1만 2천 원"}, {20'000, "2만 원"},
-        {100'999, "10만 원"}, {123'456'789, "12345만 6천 원"},
+        {-5000, ""},
+        {0, ""},
+        {999, ""},
+        {1000, "1천 원"},
+        {1500, "1천 원"},
+        {10'000, "1만 원"},
+        {12'345, "1만 2천 원"},
+        {20'000, "2만 원"},
+        {100'999, "10만 원"},
+        {123'456'789, "12345만 6천 원"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
@@ -121,9 +123,8 @@ TEST(FormatterHelperStatic, PositionalDurations) {
         double interval;
         const char* text;
     };
-    const Case cases[] = {{0, "00:00"},       {65, "01:05"},        {3599, "59:59"},
-                          {3600, "01:00:00"}, {3723, "01:02:03"},   {-1, "-00:01"},
-                          {std::nan(""), ""}, {1e15, ""}};
+    const Case cases[] = {{0, "00:00"},       {65, "01:05"},  {3599, "59:59"},    {3600, "01:00:00"},
+                          {3723, "01:02:03"}, {-1, "-00:01"}, {std::nan(""), ""}, {1e15, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interval);
         EXPECT_EQ(FormatterHelper::positionalDurationString(c.interval), c.text);

@@ -14,16 +14,15 @@
 using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::Locale;
-using VurizFoundation::FormatterHelper;
 using TestSupport::ScopedDeviceSettings;
 using TestSupport::utc;
+using VurizFoundation::FormatterHelper;
 using VurizLocalization::Localizer;
 using VurizLocalization::VurizLanguage;
 using Component = Foundation::Calendar::Component;
 using UnitsStyle = Foundation::DateComponentsFormatter::UnitsStyle;
 
 namespace {
-
 
 // A helper on its own notification centre, for a localizer of its own, on an English device in UTC.
 class FormatterHelperTest : public ::testing::Test {
@@ -120,7 +119,8 @@ TEST_F(FormatterHelperTest, DurationFactoryFitsTheUnitsToTheInterval) {
         EXPECT_EQ(formatter.string(c.interval), c.text);
     }
     const auto general = helper_.makeDurationFormatter(UnitsStyle::full);
-    EXPECT_EQ(general.allowedUnits(), (Foundation::Calendar::ComponentSet{Component::day, Component::hour, Component::minute}));
+    EXPECT_EQ(general.allowedUnits(),
+              (Foundation::Calendar::ComponentSet{Component::day, Component::hour, Component::minute}));
     EXPECT_EQ(general.unitsStyle(), UnitsStyle::full);
     EXPECT_EQ(general.calendar().locale(), Locale("en_US"));
 }
@@ -131,10 +131,12 @@ TEST(FormatterHelper, ListensOnTheDefaultCentreUntilReleased) {
     auto helper = std::make_unique<FormatterHelper>(localizer);
     const auto first = helper->numberFormatter();
     localizer->set(VurizLanguage::polish);
-    Foundation::NotificationCenter::defaultCenter().post(VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
+    Foundation::NotificationCenter::defaultCenter().post(
+        VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
     EXPECT_EQ(helper->numberFormatter()->locale(), Locale("pl_PL"));
     helper.reset();
-    Foundation::NotificationCenter::defaultCenter().post(VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
+    Foundation::NotificationCenter::defaultCenter().post(
+        VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
 }
 
 TEST(FormatterHelper, RelativeDateStringNamesToday) {

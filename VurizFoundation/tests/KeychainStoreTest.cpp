@@ -62,9 +62,7 @@ struct FakeKeychain {
     }
 };
 
-SecData keychainBytes(std::string_view text) {
-    return SecData(text.begin(), text.end());
-}
+SecData keychainBytes(std::string_view text) { return SecData(text.begin(), text.end()); }
 
 TEST(KeychainStore, ReadOutcomes) {
     struct Case {
@@ -79,10 +77,8 @@ TEST(KeychainStore, ReadOutcomes) {
         {"empty_string", 0, SecValue(SecData{}), "", std::nullopt},
         {"not_found", -25300, std::nullopt, std::nullopt, std::nullopt},
         {"no_item", 0, std::nullopt, std::nullopt, KeychainStoreError::invalidStoredString()},
-        {"not_data", 0, SecValue(std::string("text")), std::nullopt,
-         KeychainStoreError::invalidStoredString()},
-        {"not_utf8", 0, SecValue(SecData{0xC3, 0x28}), std::nullopt,
-         KeychainStoreError::invalidStoredString()},
+        {"not_data", 0, SecValue(std::string("text")), std::nullopt, KeychainStoreError::invalidStoredString()},
+        {"not_utf8", 0, SecValue(SecData{0xC3, 0x28}), std::nullopt, KeychainStoreError::invalidStoredString()},
         {"other_status", -25308, std::nullopt, std::nullopt, KeychainStoreError::unhandledStatus(-25308)},
     };
     for (const auto& c : cases) {
@@ -95,9 +91,7 @@ TEST(KeychainStore, ReadOutcomes) {
             try {
                 (void)store.string("key");
                 ADD_FAILURE() << "expected an error";
-            } catch (const KeychainStoreError& error) {
-                EXPECT_EQ(error, *c.error);
-            }
+            } catch (const KeychainStoreError& error) { EXPECT_EQ(error, *c.error); }
         } else {
             EXPECT_EQ(store.string("key"), c.expected);
         }
@@ -117,11 +111,7 @@ TEST(KeychainStore, WriteOutcomes) {
         {"missing_item_added", {-25300}, {0}, {"update", "add"}, std::nullopt},
         {"update_fails", {-25293}, {}, {"update"}, KeychainStoreError::unhandledStatus(-25293)},
         {"add_fails", {-25300}, {-34018}, {"update", "add"}, KeychainStoreError::unhandledStatus(-34018)},
-        {"racing_first_write_retries_update",
-         {-25300, 0},
-         {-25299},
-         {"update", "add", "update"},
-         std::nullopt},
+        {"racing_first_write_retries_update", {-25300, 0}, {-25299}, {"update", "add", "update"}, std::nullopt},
         {"retry_fails",
          {-25300, -25300},
          {-25299},
@@ -185,7 +175,7 @@ TEST(KeychainStoreError, Equality) {
 }
 
 class KeychainStoreOnDisk : public ::testing::Test {
-  protected:
+protected:
     TestSupport::TemporarySystemRoot root_;
 };
 
@@ -227,9 +217,7 @@ TEST_F(KeychainStoreOnDisk, ConcurrentFirstWritesAllSucceed) {
             start.arrive_and_wait();
             try {
                 store.set("value" + std::to_string(i), "token");
-            } catch (const KeychainStoreError&) {
-                ++failures;
-            }
+            } catch (const KeychainStoreError&) { ++failures; }
         });
     }
     for (auto& writer : writers) writer.join();

@@ -17,7 +17,7 @@ using Interface = NetworkContextSnapshot::Interface;
 // A monitor driven by the test: `report` hands a snapshot to the provider as main-queue work, as the
 // system monitor does.
 class FakeMonitor final : public VurizFoundation::NetworkPathMonitoring {
-  public:
+public:
     void start(std::function<void(const NetworkContextSnapshot&)> onUpdate) override {
         onUpdate_ = std::move(onUpdate);
     }
@@ -32,7 +32,7 @@ class FakeMonitor final : public VurizFoundation::NetworkPathMonitoring {
     }
     bool cancelled = false;
 
-  private:
+private:
     std::function<void(const NetworkContextSnapshot&)> onUpdate_;
 };
 

@@ -58,8 +58,7 @@ namespace {
 const std::string kFont(Foundation::NSAttributedStringKey::font);
 
 // Returns the runs of `text` as (range, has the bold font) pairs.
-std::vector<std::pair<NSRange, bool>> fontRuns(const Foundation::NSAttributedString& text,
-                                               const UIKit::UIFont& bold) {
+std::vector<std::pair<NSRange, bool>> fontRuns(const Foundation::NSAttributedString& text, const UIKit::UIFont& bold) {
     std::vector<std::pair<NSRange, bool>> runs;
     for (const auto& run : text.runs()) {
         const auto it = run.attributes.find(kFont);
@@ -81,7 +80,9 @@ TEST(BoldTaggedAttributedString, SetsTaggedSpansInTheBoldFont) {
         std::vector<std::pair<NSRange, bool>> runs;
     };
     const Case cases[] = {
-        {"TwoSpans", "a <b>bold</b> and <b>more</b>!", "a bold and more!",
+        {"TwoSpans",
+         "a <b>bold</b> and <b>more</b>!",
+         "a bold and more!",
          {{{0, 2}, false}, {{2, 4}, true}, {{6, 5}, false}, {{11, 4}, true}, {{15, 1}, false}}},
         {"EmojiBeforeTags", "\U0001F600 <b>hi</b>", "\U0001F600 hi", {{{0, 3}, false}, {{3, 2}, true}}},
         {"UnclosedTagStays", "<b>open", "<b>open", {{{0, 7}, false}}},

@@ -22,9 +22,8 @@ TEST(TimeIntervalExt, LocalizedDurationShowsOneUnit) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "en_US", "0 sec"},   {45, "en_US", "45 sec"}, {90, "en_US", "2 min"},
-        {89, "en_US", "1 min"},  {7200, "en_US", "120 min"}, {90, "ko_KR", "2분"},
-        {90, "de_DE", "2 Min."},
+        {0, "en_US", "0 sec"},      {45, "en_US", "45 sec"}, {90, "en_US", "2 min"},  {89, "en_US", "1 min"},
+        {7200, "en_US", "120 min"}, {90, "ko_KR", "2분"},    {90, "de_DE", "2 Min."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.interval) + " " + c.locale);

@@ -35,10 +35,14 @@ TEST(PasswordValidator, ReportsCriteria) {
         {"BlankIsNotSpecial", "abc 1234", PasswordRuleSet::strict, {true, true, true, false, false}},
         {"AllFourStrict", "abc123!?", PasswordRuleSet::strict, {true, true, true, true, true}},
         {"FiveAndAnEmoji", "abcd1\U0001F600", PasswordRuleSet::standard, {true, true, true, false, true}},
-        {"FamilyEmojiIsOneCharacter", "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467",
-         PasswordRuleSet::standard, {false, true, false, false, false}},
+        {"FamilyEmojiIsOneCharacter",
+         "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         PasswordRuleSet::standard,
+         {false, true, false, false, false}},
         {"ArabicIndicDigit", "abcdefg\u0663!", PasswordRuleSet::strict, {true, true, true, true, true}},
-        {"CombiningMarkIsLetter", "\u0301\u0301\u0301\u0301\u0301\u0301", PasswordRuleSet::standard,
+        {"CombiningMarkIsLetter",
+         "\u0301\u0301\u0301\u0301\u0301\u0301",
+         PasswordRuleSet::standard,
          {false, true, false, false, false}},
         {"FullwidthExclamationNotSpecial", "abcdef1\uFF01", PasswordRuleSet::strict, {true, true, true, false, false}},
         {"Empty", "", PasswordRuleSet::standard, {false, false, false, false, false}},
@@ -131,10 +135,8 @@ TEST(EmailValidator, VeryLongInputAnswersPromptly) {
         std::string address;
     };
     const Case cases[] = {
-        {"Letters", std::string(100000, 'a')},
-        {"LettersThenAt", std::string(100000, 'a') + "@"},
-        {"ManyAts", repeated("a@", 50000)},
-        {"DotsAndDashes", "a@" + repeated("a-.", 33333) + "c"},
+        {"Letters", std::string(100000, 'a')},     {"LettersThenAt", std::string(100000, 'a') + "@"},
+        {"ManyAts", repeated("a@", 50000)},        {"DotsAndDashes", "a@" + repeated("a-.", 33333) + "c"},
         {"Emoji", repeated("\U0001F600", 100000)},
     };
     for (const auto& c : cases) {

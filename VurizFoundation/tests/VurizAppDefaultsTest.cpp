@@ -36,7 +36,8 @@ struct Unencodable {
 
 class VurizAppDefaultsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<VurizAppDefaults> make(std::optional<std::string> userId, std::optional<std::string> suite = suiteName) {
+    std::shared_ptr<VurizAppDefaults> make(std::optional<std::string> userId,
+                                           std::optional<std::string> suite = suiteName) {
         return std::make_shared<VurizAppDefaults>([userId] { return userId; }, std::move(suite),
                                                   [this] { return debugEnabled.load(); });
     }
@@ -151,7 +152,8 @@ TEST_F(VurizAppDefaultsTest, ListsAndDictionariesConvertElementByElement) {
     const DefaultsKey<std::vector<std::string>> recents("recents", DefaultsScope::global, {});
     defaults->set({"a", "b"}, recents);
     EXPECT_EQ(defaults->value(recents), (std::vector<std::string>{"a", "b"}));
-    defaults->set(PlistValue::array({PlistValue::string("a"), PlistValue::integer(1)}), "recents", DefaultsScope::global);
+    defaults->set(PlistValue::array({PlistValue::string("a"), PlistValue::integer(1)}), "recents",
+                  DefaultsScope::global);
     EXPECT_EQ(defaults->value(recents), std::vector<std::string>{});
 
     const OptionalDefaultsKey<std::map<std::string, std::int64_t>> pins{"pins", DefaultsScope::global};
@@ -192,8 +194,12 @@ TEST_F(VurizAppDefaultsTest, DebugGateHidesStoredValuesUntilOpened) {
 
 TEST_F(VurizAppDefaultsTest, ClosedGateDoesNotAskForTheUser) {
     int userIdCalls = 0;
-    const VurizAppDefaults defaults([&] { ++userIdCalls; return std::optional<std::string>("1"); }, std::nullopt,
-                                    [] { return false; });
+    const VurizAppDefaults defaults(
+        [&] {
+            ++userIdCalls;
+            return std::optional<std::string>("1");
+        },
+        std::nullopt, [] { return false; });
     EXPECT_EQ(defaults.debugValue(DefaultsKey<bool>("flag", DefaultsScope::user, true)), true);
     EXPECT_EQ(userIdCalls, 0);
     EXPECT_FALSE(defaults.value(DefaultsKey<bool>("flag", DefaultsScope::user, false)));
@@ -217,7 +223,9 @@ TEST_F(VurizAppDefaultsTest, UnreadableCodableDataReadsAsNone) {
         const char* name;
         PlistValue stored;
     };
-    const auto bytes = [](std::string_view text) { return PlistValue::data(PlistValue::Data(text.begin(), text.end())); };
+    const auto bytes = [](std::string_view text) {
+        return PlistValue::data(PlistValue::Data(text.begin(), text.end()));
+    };
     const Case cases[] = {
         {"not_json", bytes("{mode")},
         {"wrong_shape", bytes(R"({"mode": 3, "count": 1})")},

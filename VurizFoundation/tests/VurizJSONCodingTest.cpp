@@ -68,9 +68,7 @@ TEST_F(VurizJSONCodingTest, ParseDateTriesTheThreeForms) {
         SCOPED_TRACE(c.name);
         const auto date = VurizJSONCoding::parseDate(c.text);
         ASSERT_EQ(date.has_value(), c.since1970.has_value());
-        if (date) {
-            EXPECT_NEAR(date->timeIntervalSince1970(), *c.since1970, 1e-6);
-        }
+        if (date) { EXPECT_NEAR(date->timeIntervalSince1970(), *c.since1970, 1e-6); }
     }
 }
 
@@ -113,9 +111,7 @@ TEST_F(VurizJSONCodingTest, NumberIsATypeMismatch) {
     try {
         (void)VurizJSONCoding::makeDecoder().decode<Stamp>(R"({"at": 736000000})");
         FAIL() << "expected typeMismatch";
-    } catch (const Foundation::DecodingError& error) {
-        EXPECT_TRUE(error.isTypeMismatch());
-    }
+    } catch (const Foundation::DecodingError& error) { EXPECT_TRUE(error.isTypeMismatch()); }
 }
 
 TEST_F(VurizJSONCodingTest, EncodersRoundTripThroughTheDecoder) {

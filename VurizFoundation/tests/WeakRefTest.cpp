@@ -22,9 +22,7 @@ struct Listener {
 
 template <>
 struct std::hash<Listener> {
-    std::size_t operator()(const Listener& listener) const noexcept {
-        return std::hash<std::string>{}(listener.name);
-    }
+    std::size_t operator()(const Listener& listener) const noexcept { return std::hash<std::string>{}(listener.name); }
 };
 
 namespace {
@@ -73,9 +71,7 @@ struct Item {
 enum class Section { today, later };
 inline constexpr Foundation::RawValueEntry<Section> kSectionRawValues[] = {{Section::today, "today"},
                                                                            {Section::later, "later"}};
-constexpr std::span<const Foundation::RawValueEntry<Section>> rawValueTable(Section) {
-    return kSectionRawValues;
-}
+constexpr std::span<const Foundation::RawValueEntry<Section>> rawValueTable(Section) { return kSectionRawValues; }
 
 TEST(ItemsGroup, GroupsRunsOfEqualIdentifiers) {
     const std::vector<Item> items = {{"a", 1}, {"a", 2}, {"b", 3}, {"a", 4}};
@@ -147,12 +143,11 @@ TEST(GenericConveniences, AwaitedValueGivesTheTasksValueOrItsFailure) {
         }
         try {
             std::rethrow_exception(*result.asFailure());
-        } catch (const CancellationError& error) {
-            seen.push_back(error.what());
-        }
+        } catch (const CancellationError& error) { seen.push_back(error.what()); }
     };
-    TaskExt::awaitedValue(Dispatch::Task<std::string>::run(main, [](Dispatch::CancellationToken) { return std::string("done"); }),
-                          main, record);
+    TaskExt::awaitedValue(
+        Dispatch::Task<std::string>::run(main, [](Dispatch::CancellationToken) { return std::string("done"); }), main,
+        record);
     auto cancelled = Dispatch::Task<std::string>::run(main, [](Dispatch::CancellationToken token) {
         if (token.isCancelled()) throw CancellationError();
         return std::string("not cancelled");
@@ -167,9 +162,8 @@ TEST(GenericConveniences, NotificationPublisher) {
     Foundation::NotificationCenter center;
     const Foundation::Notification::Name name("somethingChanged");
     int received = 0;
-    auto token = NotificationCenterExt::publisher(name, center).sink([&](const Foundation::Notification&) {
-        ++received;
-    });
+    auto token =
+        NotificationCenterExt::publisher(name, center).sink([&](const Foundation::Notification&) { ++received; });
     center.post(name);
     center.post(Foundation::Notification::Name("other"));
     token.cancel();

@@ -67,9 +67,7 @@ CurrentLocalizer::CurrentLocalizer() {
     localizer_ = local.localizer;
 }
 
-CurrentLocalizer::~CurrentLocalizer() {
-    --threadLocalizer.depth;
-}
+CurrentLocalizer::~CurrentLocalizer() { --threadLocalizer.depth; }
 
 }  // namespace detail
 
@@ -77,9 +75,7 @@ Localizer::Localizer() : language_(initialLanguage()) {}
 
 Localizer::~Localizer() = default;
 
-std::shared_ptr<Localizer> Localizer::current() {
-    return sharedLocalizer().holder.load();
-}
+std::shared_ptr<Localizer> Localizer::current() { return sharedLocalizer().holder.load(); }
 
 void Localizer::install(std::shared_ptr<Localizer> localizer) {
     if (!localizer) return;
@@ -101,13 +97,9 @@ VurizLanguage Localizer::initialLanguage() {
     return VurizLanguage::english;
 }
 
-VurizLanguage Localizer::language() const {
-    return language_.load(std::memory_order_relaxed);
-}
+VurizLanguage Localizer::language() const { return language_.load(std::memory_order_relaxed); }
 
-void Localizer::set(VurizLanguage language) {
-    language_.store(language, std::memory_order_relaxed);
-}
+void Localizer::set(VurizLanguage language) { language_.store(language, std::memory_order_relaxed); }
 
 std::string Localizer::localizedString(std::string_view key, std::optional<std::string_view> table,
                                        const std::shared_ptr<Foundation::Bundle>& bundle) const {

@@ -44,9 +44,7 @@ struct Resolve {
 
 }  // namespace
 
-std::string VurizLocalizationKey::localized() const {
-    return localized(std::nullopt, detail::libraryBundle());
-}
+std::string VurizLocalizationKey::localized() const { return localized(std::nullopt, detail::libraryBundle()); }
 
 std::string VurizLocalizationKey::localized(std::optional<std::string_view> table,
                                             const std::shared_ptr<Foundation::Bundle>& bundle) const {

@@ -75,10 +75,8 @@ constinit const NameKeys kNameKeys[] = {
      &Key::learningLanguageSelectionSpanish, &Key::learningLanguageSelectionSpanishNativeOnly,
      &Key::nativeLanguageSelectionSpanish, &Key::nativeLanguageSelectionSpanishNativeOnly},
     {&Key::appLanguageSelectionSimplifiedChinese, &Key::appLanguageSelectionSimplifiedChineseNativeOnly,
-     &Key::learningLanguageSelectionSimplifiedChinese,
-     &Key::learningLanguageSelectionSimplifiedChineseNativeOnly,
-     &Key::nativeLanguageSelectionSimplifiedChinese,
-     &Key::nativeLanguageSelectionSimplifiedChineseNativeOnly},
+     &Key::learningLanguageSelectionSimplifiedChinese, &Key::learningLanguageSelectionSimplifiedChineseNativeOnly,
+     &Key::nativeLanguageSelectionSimplifiedChinese, &Key::nativeLanguageSelectionSimplifiedChineseNativeOnly},
     {&Key::appLanguageSelectionChinese, &Key::appLanguageSelectionChineseNativeOnly,
      &Key::learningLanguageSelectionChinese, &Key::learningLanguageSelectionChineseNativeOnly,
      &Key::nativeLanguageSelectionChinese, &Key::nativeLanguageSelectionChineseNativeOnly},
@@ -103,12 +101,12 @@ constinit const NameKeys kNameKeys[] = {
     {&Key::appLanguageSelectionIndonesian, &Key::appLanguageSelectionIndonesianNativeOnly,
      &Key::learningLanguageSelectionIndonesian, &Key::learningLanguageSelectionIndonesianNativeOnly,
      &Key::nativeLanguageSelectionIndonesian, &Key::nativeLanguageSelectionIndonesianNativeOnly},
-    {&Key::appLanguageSelectionThai, &Key::appLanguageSelectionThaiNativeOnly,
-     &Key::learningLanguageSelectionThai, &Key::learningLanguageSelectionThaiNativeOnly,
-     &Key::nativeLanguageSelectionThai, &Key::nativeLanguageSelectionThaiNativeOnly},
-    {&Key::appLanguageSelectionHindi, &Key::appLanguageSelectionHindiNativeOnly,
-     &Key::learningLanguageSelectionHindi, &Key::learningLanguageSelectionHindiNativeOnly,
-     &Key::nativeLanguageSelectionHindi, &Key::nativeLanguageSelectionHindiNativeOnly},
+    {&Key::appLanguageSelectionThai, &Key::appLanguageSelectionThaiNativeOnly, &Key::learningLanguageSelectionThai,
+     &Key::learningLanguageSelectionThaiNativeOnly, &Key::nativeLanguageSelectionThai,
+     &Key::nativeLanguageSelectionThaiNativeOnly},
+    {&Key::appLanguageSelectionHindi, &Key::appLanguageSelectionHindiNativeOnly, &Key::learningLanguageSelectionHindi,
+     &Key::learningLanguageSelectionHindiNativeOnly, &Key::nativeLanguageSelectionHindi,
+     &Key::nativeLanguageSelectionHindiNativeOnly},
     {&Key::appLanguageSelectionTurkish, &Key::appLanguageSelectionTurkishNativeOnly,
      &Key::learningLanguageSelectionTurkish, &Key::learningLanguageSelectionTurkishNativeOnly,
      &Key::nativeLanguageSelectionTurkish, &Key::nativeLanguageSelectionTurkishNativeOnly},
@@ -123,9 +121,7 @@ const NameKeys& nameKeys(VurizLanguage language) {
     return kNameKeys[static_cast<std::size_t>(static_cast<VurizLanguage::Case>(language))];
 }
 
-std::string_view rawKeyOf(const Key& key) {
-    return key.asLocalizationKey()->rawKey.view();
-}
+std::string_view rawKeyOf(const Key& key) { return key.asLocalizationKey()->rawKey.view(); }
 
 // The Chinese script rule: none when the identifier is not Chinese, else whether its likely script
 // is traditional ("Hant").
@@ -153,24 +149,12 @@ std::optional<VurizLanguage> VurizLanguage::fromRawValue(std::string_view rawVal
     return std::nullopt;
 }
 
-std::string_view VurizLanguage::localeIdentifier() const {
-    return constants(*this).localeIdentifier;
-}
-std::string_view VurizLanguage::code() const {
-    return constants(*this).code;
-}
-std::string_view VurizLanguage::localizationsCode() const {
-    return constants(*this).localizationsCode;
-}
-std::string_view VurizLanguage::localePrefix() const {
-    return constants(*this).localePrefix;
-}
-std::string_view VurizLanguage::formattedName() const {
-    return constants(*this).formattedName;
-}
-std::string_view VurizLanguage::subtitleSymbol() const {
-    return constants(*this).subtitleSymbol;
-}
+std::string_view VurizLanguage::localeIdentifier() const { return constants(*this).localeIdentifier; }
+std::string_view VurizLanguage::code() const { return constants(*this).code; }
+std::string_view VurizLanguage::localizationsCode() const { return constants(*this).localizationsCode; }
+std::string_view VurizLanguage::localePrefix() const { return constants(*this).localePrefix; }
+std::string_view VurizLanguage::formattedName() const { return constants(*this).formattedName; }
+std::string_view VurizLanguage::subtitleSymbol() const { return constants(*this).subtitleSymbol; }
 
 std::span<const VurizLanguage::TranscriptionMode> VurizLanguage::supportedTranscriptionModes() const {
     return constants(*this).transcriptionModes;
@@ -181,8 +165,7 @@ std::string VurizLanguage::localizedName() const {
 }
 
 std::string VurizLanguage::nativeName() const {
-    return Localizer::current()->localizedString(rawKeyOf(*nameKeys(*this).appNativeName), std::nullopt,
-                                                 nullptr);
+    return Localizer::current()->localizedString(rawKeyOf(*nameKeys(*this).appNativeName), std::nullopt, nullptr);
 }
 
 const VurizLocalizationKey& VurizLanguage::learningLanguageSelectionName() const {
@@ -191,9 +174,7 @@ const VurizLocalizationKey& VurizLanguage::learningLanguageSelectionName() const
 const VurizLocalizationKey& VurizLanguage::learningLanguageSelectionNativeName() const {
     return *nameKeys(*this).learningNativeName;
 }
-const VurizLocalizationKey& VurizLanguage::nativeLanguageSelectionName() const {
-    return *nameKeys(*this).nativeName;
-}
+const VurizLocalizationKey& VurizLanguage::nativeLanguageSelectionName() const { return *nameKeys(*this).nativeName; }
 const VurizLocalizationKey& VurizLanguage::nativeLanguageSelectionNativeName() const {
     return *nameKeys(*this).nativeNativeName;
 }
@@ -222,8 +203,7 @@ std::optional<VurizLanguage> LocaleExt::viz_language(const Foundation::Locale& l
     return VurizLanguage::withIdentifierOrMatchingLanguageCode(locale.identifier());
 }
 
-std::optional<VurizLanguage> VurizLanguage::withIdentifierOrMatchingLanguageCode(
-    std::string_view localeIdentifier) {
+std::optional<VurizLanguage> VurizLanguage::withIdentifierOrMatchingLanguageCode(std::string_view localeIdentifier) {
     for (VurizLanguage language : allCases) {
         if (language.localeIdentifier() == localeIdentifier) return language;
     }
@@ -256,8 +236,7 @@ const VurizLocalizationKey& VurizLanguage::showTransliteratedCharactersToggleTit
     return Key::tutorLessonOptionsShowRomanCharsOption;
 }
 
-VurizLanguage::TransliterationScript transliterationScriptLeniently(
-    std::optional<std::string_view> decodedText) {
+VurizLanguage::TransliterationScript transliterationScriptLeniently(std::optional<std::string_view> decodedText) {
     if (decodedText == "kana") return VurizLanguage::TransliterationScript::kana;
     if (decodedText == "hangul") return VurizLanguage::TransliterationScript::hangul;
     return VurizLanguage::TransliterationScript::latin;
@@ -269,9 +248,7 @@ VurizLanguage::TransliterationScript decode(Foundation::DecodeTag<VurizLanguage:
         const Foundation::Decoder& value = decoder.singleValueContainer();
         if (value.decodeNil()) return VurizLanguage::TransliterationScript::latin;
         return transliterationScriptLeniently(value.decode<std::string>());
-    } catch (const Foundation::DecodingError&) {
-        return VurizLanguage::TransliterationScript::latin;
-    }
+    } catch (const Foundation::DecodingError&) { return VurizLanguage::TransliterationScript::latin; }
 }
 
 }  // namespace VurizLocalization

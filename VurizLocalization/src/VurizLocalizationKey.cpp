@@ -13,13 +13,9 @@ struct KeyText::Owned {
     std::string text;
 };
 
-KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) {
-    view_ = owned_->text;
-}
+KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) { view_ = owned_->text; }
 
-void KeyText::retain(Owned* owned) noexcept {
-    owned->references.fetch_add(1, std::memory_order_relaxed);
-}
+void KeyText::retain(Owned* owned) noexcept { owned->references.fetch_add(1, std::memory_order_relaxed); }
 
 void KeyText::release(Owned* owned) noexcept {
     if (owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
@@ -46,8 +42,8 @@ VurizLocalizationKey VurizLocalizationKey::alreadyLocalized(std::string text) {
     return VurizLocalizationKey(AlreadyLocalized{KeyText(std::move(text))});
 }
 
-VurizLocalizationKey VurizLocalizationKey::fixedFormatted(
-    std::string_view rawKey, std::vector<VurizLocalizationFormatArgument> arguments) {
+VurizLocalizationKey VurizLocalizationKey::fixedFormatted(std::string_view rawKey,
+                                                          std::vector<VurizLocalizationFormatArgument> arguments) {
     return VurizLocalizationKey(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)});
 }
 

@@ -18,21 +18,16 @@ using TestSupport::TemporaryFolder;
 
 constexpr const char* kBundleFolder = "VurizLocalization_VurizLocalization.bundle";
 
-std::shared_ptr<Bundle> open(const std::filesystem::path& path) {
-    return Bundle::atPath(path.string());
-}
+std::shared_ptr<Bundle> open(const std::filesystem::path& path) { return Bundle::atPath(path.string()); }
 
 // Bundles are compared by folder: the library keeps its own registry of bundle objects.
-std::string folderOf(const std::shared_ptr<Bundle>& bundle) {
-    return bundle ? bundle->bundlePath() : "(none)";
-}
+std::string folderOf(const std::shared_ptr<Bundle>& bundle) { return bundle ? bundle->bundlePath() : "(none)"; }
 
 TEST(BundleExt, HostAppStageSearchesTwoFoldersAboveAnAppExtension) {
     TemporaryFolder folder;
     const auto extension = folder.makeFolder("Host.app/PlugIns/Widget.appex");
     const auto expected = folder.makeFolder(std::string("Host.app/") + kBundleFolder);
-    const auto found =
-        BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, open(extension)->bundleURL());
+    const auto found = BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, open(extension)->bundleURL());
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(folderOf(found), folderOf(open(expected)));
 }
@@ -41,15 +36,13 @@ TEST(BundleExt, HostAppStageSkipsProgramsThatAreNotAppExtensions) {
     TemporaryFolder folder;
     const auto program = folder.makeFolder("Host.app/PlugIns/Widget.app");
     folder.makeFolder(std::string("Host.app/") + kBundleFolder);
-    EXPECT_EQ(BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, open(program)->bundleURL()),
-              nullptr);
+    EXPECT_EQ(BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, open(program)->bundleURL()), nullptr);
 }
 
 TEST(BundleExt, HostAppStageGivesNoneWhenTheHostLacksTheBundle) {
     TemporaryFolder folder;
     const auto extension = folder.makeFolder("Host.app/PlugIns/Widget.appex");
-    EXPECT_EQ(BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, open(extension)->bundleURL()),
-              nullptr);
+    EXPECT_EQ(BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, open(extension)->bundleURL()), nullptr);
 }
 
 TEST(BundleExt, LoadedStageSearchesEachBundleThenItsParentInListOrder) {
@@ -59,12 +52,10 @@ TEST(BundleExt, LoadedStageSearchesEachBundleThenItsParentInListOrder) {
     const auto inParentOfFirst = folder.makeFolder(std::string("a/") + kBundleFolder);
     const auto insideSecond = folder.makeFolder(std::string("b/Second.framework/") + kBundleFolder);
     // The first bundle's own folder has none, its parent has one: found before the second bundle's.
-    EXPECT_EQ(
-        folderOf(BundleExt::loadedResourceBundle(BundleExt::resourceBundleName, {open(first), open(second)})),
-        folderOf(open(inParentOfFirst)));
-    EXPECT_EQ(
-        folderOf(BundleExt::loadedResourceBundle(BundleExt::resourceBundleName, {open(second), open(first)})),
-        folderOf(open(insideSecond)));
+    EXPECT_EQ(folderOf(BundleExt::loadedResourceBundle(BundleExt::resourceBundleName, {open(first), open(second)})),
+              folderOf(open(inParentOfFirst)));
+    EXPECT_EQ(folderOf(BundleExt::loadedResourceBundle(BundleExt::resourceBundleName, {open(second), open(first)})),
+              folderOf(open(insideSecond)));
     EXPECT_EQ(BundleExt::loadedResourceBundle(BundleExt::resourceBundleName, {}), nullptr);
 }
 
@@ -80,10 +71,8 @@ TEST(BundleExt, LocateTriesHostAppThenLoadedBundlesThenPackage) {
     const auto framework = folder.makeFolder("Frameworks/Lib.framework");
     const auto code = folder.makeFolder("code");
 
-    detail::ResourceBundleSearch search{.mainBundle = open(extension),
-                                        .loadedBundles = {},
-                                        .frameworks = {open(framework)},
-                                        .codeBundle = open(code)};
+    detail::ResourceBundleSearch search{
+        .mainBundle = open(extension), .loadedBundles = {}, .frameworks = {open(framework)}, .codeBundle = open(code)};
 
     const auto inCode = folder.makeFolder(std::string("code/") + kBundleFolder);
     EXPECT_EQ(folderOf(detail::locateResourceBundle(search)),
@@ -126,7 +115,8 @@ TEST(BundleExtDeathTest, StopsWhenNoStageFindsTheBundle) {
 // (Vuriz.app/Frameworks/ and Vuriz.app/), where the running test finds the bundle beside the folder
 // of the library it loaded.
 TEST(BundleExt, TheBuiltBundleHoldsTheWidgetTextsInEveryLanguage) {
-    const auto library = Foundation::Bundle::containingAddress(reinterpret_cast<const void*>(&BundleExt::vurizLocalization));
+    const auto library =
+        Foundation::Bundle::containingAddress(reinterpret_cast<const void*>(&BundleExt::vurizLocalization));
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->bundleURL().lastPathComponent(), "Frameworks");
     EXPECT_EQ(library->bundleURL().deletingLastPathComponent().lastPathComponent(), "Vuriz.app");

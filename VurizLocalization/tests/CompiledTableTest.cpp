@@ -38,7 +38,7 @@ std::string readFile(const fs::path& path) {
 
 // What the compiler records of the text file at `path`.
 SourceStamp stampOf(const fs::path& path) {
-    struct stat info {};
+    struct stat info{};
     EXPECT_EQ(::stat(path.c_str(), &info), 0);
     const std::string bytes = readFile(path);
     return {bytes.size(), static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
@@ -52,8 +52,12 @@ void writeBytes(const fs::path& path, std::string_view bytes) {
 
 TEST(CompiledTable, KeepsTheUsableTextsAndLeavesOutTheAbsentOnes) {
     const Foundation::StringsTable table = {
-        {"greeting", "안녕하세요 %@"}, {"empty", ""},           {"same", "same"},
-        {"K", "\u212a"},               {"caf\u00e9", "Caf\u00e9!"}, {"long_key_of_more_than_sixteen_bytes", "ok"},
+        {"greeting", "안녕하세요 %@"},
+        {"empty", ""},
+        {"same", "same"},
+        {"K", "\u212a"},
+        {"caf\u00e9", "Caf\u00e9!"},
+        {"long_key_of_more_than_sixteen_bytes", "ok"},
     };
     const std::string bytes = detail::compileTable(table, {});
     const auto view = CompiledTableView::open(bytes);
@@ -62,7 +66,8 @@ TEST(CompiledTable, KeepsTheUsableTextsAndLeavesOutTheAbsentOnes) {
     EXPECT_EQ(view->text("greeting"), "안녕하세요 %@");
     EXPECT_EQ(view->text("caf\u00e9"), "Caf\u00e9!");
     EXPECT_EQ(view->text("long_key_of_more_than_sixteen_bytes"), "ok");
-    for (const char* absent : {"empty", "same", "K", "missing", ""}) EXPECT_EQ(view->text(absent), std::nullopt) << absent;
+    for (const char* absent : {"empty", "same", "K", "missing", ""})
+        EXPECT_EQ(view->text(absent), std::nullopt) << absent;
     // The same table always compiles to the same bytes.
     EXPECT_EQ(detail::compileTable(table, {}), bytes);
     EXPECT_EQ(CompiledTableView().text("greeting"), std::nullopt);  // an empty view
@@ -79,9 +84,7 @@ TEST(CompiledTable, EveryByteChangesTheHash) {
             changed[i] ^= 0x01;
             EXPECT_NE(detail::hashBytes(changed, 0), hash) << "length " << length << ", byte " << i;
         }
-        if (length > 0) {
-            EXPECT_NE(detail::hashBytes(key.substr(0, length - 1), 0), hash) << length;
-        }
+        if (length > 0) { EXPECT_NE(detail::hashBytes(key.substr(0, length - 1), 0), hash) << length; }
     }
 }
 
@@ -110,7 +113,9 @@ TEST(CompiledTable, RefusesOrSurvivesDamage) {
         std::function<void(std::string&)> damage;
         bool opens;
     };
-    const auto patch32 = [](std::string& b, std::size_t at, std::uint32_t value) { std::memcpy(b.data() + at, &value, 4); };
+    const auto patch32 = [](std::string& b, std::size_t at, std::uint32_t value) {
+        std::memcpy(b.data() + at, &value, 4);
+    };
     const Case cases[] = {
         {"empty", [](std::string& b) { b.clear(); }, false},
         {"header only, cut", [](std::string& b) { b.resize(40); }, false},
@@ -129,7 +134,7 @@ TEST(CompiledTable, RefusesOrSurvivesDamage) {
          [&](std::string& b) {
              for (std::size_t i = 0; i < slotCountOf(b); ++i) {
                  patch32(b, kHeaderSize + i * kSlotSize + 20, 1);  // a text length: used
-                 b[kHeaderSize + i * kSlotSize] ^= 0x5A;            // and a hash that never matches
+                 b[kHeaderSize + i * kSlotSize] ^= 0x5A;           // and a hash that never matches
              }
          },
          true},
@@ -144,9 +149,7 @@ TEST(CompiledTable, RefusesOrSurvivesDamage) {
         if (!view) continue;
         for (const auto& [key, text] : table) {
             const auto found = view->text(key);
-            if (found) {
-                EXPECT_LE(found->size(), bytes.size());
-            }
+            if (found) { EXPECT_LE(found->size(), bytes.size()); }
         }
         EXPECT_EQ(view->text("missing"), std::nullopt);
     }
@@ -159,8 +162,8 @@ TEST(CompiledTable, TheBuiltBundleShipsACompiledFormOfEveryTable) {
     ASSERT_NE(bundle, nullptr);
     for (VurizLanguage language : VurizLanguage::allCases) {
         SCOPED_TRACE(language.localizationsCode());
-        const fs::path text =
-            fs::path(bundle->bundlePath()) / (std::string(language.localizationsCode()) + ".lproj") / "Localizable.strings";
+        const fs::path text = fs::path(bundle->bundlePath()) / (std::string(language.localizationsCode()) + ".lproj") /
+                              "Localizable.strings";
         const std::string compiledBytes = readFile(text.string() + "bin");
         const auto view = CompiledTableView::open(compiledBytes);
         ASSERT_TRUE(view.has_value());
@@ -180,7 +183,7 @@ TEST(CompiledTable, TheBuiltBundleShipsACompiledFormOfEveryTable) {
 
 // Lookups through a localizer read a compiled table when it is up to date and the text otherwise.
 class CompiledLookupTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous_ = Localizer::current();
         auto localizer = std::make_shared<Localizer>();

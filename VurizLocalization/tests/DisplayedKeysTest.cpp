@@ -84,12 +84,14 @@ std::vector<Token> tokenize(std::string_view source) {
         } else if (isIdentifierChar(c)) {
             const std::size_t start = i;
             while (i < source.size() && isIdentifierChar(source[i])) ++i;
-            if (c < '0' || c > '9') tokens.push_back({Token::Kind::identifier, std::string(source.substr(start, i - start))});
+            if (c < '0' || c > '9')
+                tokens.push_back({Token::Kind::identifier, std::string(source.substr(start, i - start))});
         } else if (source.substr(i, 2) == "::") {
             tokens.push_back({Token::Kind::punctuation, "::"});
             i += 2;
         } else {
-            if (c != ' ' && c != '\n' && c != '\t' && c != '\r') tokens.push_back({Token::Kind::punctuation, std::string(1, c)});
+            if (c != ' ' && c != '\n' && c != '\t' && c != '\r')
+                tokens.push_back({Token::Kind::punctuation, std::string(1, c)});
             ++i;
         }
     }
@@ -222,7 +224,7 @@ std::map<std::string, Foundation::StringsTable> shippedTables() {
 }
 
 class DisplayedKeys : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         keys_ = new std::map<std::string, DisplayedKey>(displayedKeys(readSources(VURIZ_SOURCE_DIR)));
         tables_ = new std::map<std::string, Foundation::StringsTable>(shippedTables());
@@ -241,7 +243,7 @@ std::map<std::string, Foundation::StringsTable>* DisplayedKeys::tables_ = nullpt
 
 // The scan finds the keys of each kind of use, so it cannot quietly find nothing.
 TEST_F(DisplayedKeys, TheScanFindsKnownUses) {
-    for (const char* key : {"streak_widget_days",            // a formatted member, in the widget extension
+    for (const char* key : {"streak_widget_days",             // a formatted member, in the widget extension
                             "streak_countdown_save_lessons",  // in the live activity, through a function
                             "network_error_title",            // the foundation's error alert
                             "duration_minutes",               // the foundation's duration text
@@ -296,7 +298,8 @@ TEST_F(DisplayedKeys, FormattedTextsUseTheKeysArguments) {
             }
         }
         for (const auto& [code, table] : *tables_) {
-            EXPECT_EQ(used[code], used["en"]) << "\"" << raw << "\" in " << code << " uses other arguments than in English";
+            EXPECT_EQ(used[code], used["en"])
+                << "\"" << raw << "\" in " << code << " uses other arguments than in English";
         }
     }
 }

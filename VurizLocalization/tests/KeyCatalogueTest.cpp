@@ -22,14 +22,13 @@ TEST(KeyCatalogue, CountsPerSectionKindAndShape) {
         if (entry.kind == CatalogueKind::formatted) counts[section + " " + std::string(entry.shape)] += 1;
     }
     const std::map<std::string, int> expected = {
-        {"picker plain", 3},   {"a-c plain", 529},    {"a-c formatted", 51}, {"a-c s", 25},
-        {"a-c i", 18},         {"a-c ss", 2},         {"a-c ii", 5},         {"a-c is", 1},
-        {"d-m plain", 548},    {"d-m formatted", 76}, {"d-m i", 31},         {"d-m ii", 4},
-        {"d-m s", 32},         {"d-m ss", 7},         {"d-m sss", 2},        {"n-r plain", 496},
-        {"n-r formatted", 74}, {"n-r s", 35},         {"n-r i", 20},         {"n-r ss", 9},
-        {"n-r ii", 8},         {"n-r sss", 1},        {"n-r ssss", 1},       {"s-y plain", 768},
-        {"s-y formatted", 95}, {"s-y i", 42},         {"s-y s", 37},         {"s-y ii", 12},
-        {"s-y ss", 3},         {"s-y si", 1},         {"addendum plain", 2},
+        {"picker plain", 3},   {"a-c plain", 529},    {"a-c formatted", 51}, {"a-c s", 25},      {"a-c i", 18},
+        {"a-c ss", 2},         {"a-c ii", 5},         {"a-c is", 1},         {"d-m plain", 548}, {"d-m formatted", 76},
+        {"d-m i", 31},         {"d-m ii", 4},         {"d-m s", 32},         {"d-m ss", 7},      {"d-m sss", 2},
+        {"n-r plain", 496},    {"n-r formatted", 74}, {"n-r s", 35},         {"n-r i", 20},      {"n-r ss", 9},
+        {"n-r ii", 8},         {"n-r sss", 1},        {"n-r ssss", 1},       {"s-y plain", 768}, {"s-y formatted", 95},
+        {"s-y i", 42},         {"s-y s", 37},         {"s-y ii", 12},        {"s-y ss", 3},      {"s-y si", 1},
+        {"addendum plain", 2},
     };
     EXPECT_EQ(counts, expected);
 }
@@ -82,8 +81,7 @@ TEST(KeyCatalogue, MemberNameRule) {
         {"daily_reminder_body_1", "dailyReminderBody1"},
         {"magic_onboarding_curriculum_loading_key1", "magicOnboardingCurriculumLoadingKey1"},
         {"live_lesson_mic_mute_a11y", "liveLessonMicMuteA11y"},
-        {"onboarding_line_with_language_button_title_chineseTW",
-         "onboardingLineWithLanguageButtonTitleChinesetw"},
+        {"onboarding_line_with_language_button_title_chineseTW", "onboardingLineWithLanguageButtonTitleChinesetw"},
         {"onboarding-value-prop-copy-1", "onboardingValuePropCopy1"},
         {"onboarding_experiment_b_detail1_subtitle", "onboardingExperimentBDetail1Subtitle"},
         {"vuriz-score.takeaway-lesson.title", "vurizScoreTakeawayLessonTitle"},
@@ -116,14 +114,12 @@ TEST(KeyCatalogue, NamedMembersHoldTheirRawKeys) {
     };
     const Case cases[] = {
         {&VurizLocalizationKey::lessonTypeSmartreview, "lesson_type_smartReview"},
-        {&VurizLocalizationKey::practiceViewQuickLessonsSectionTitle,
-         "practice.view.quick-lessons.section.title"},
+        {&VurizLocalizationKey::practiceViewQuickLessonsSectionTitle, "practice.view.quick-lessons.section.title"},
         {&VurizLocalizationKey::unformatted_durationMinutes, "duration_minutes"},
         {&VurizLocalizationKey::unformatted_articleLesson35MinReadBadge, "article_lesson_3-5_min_read_badge"},
         {&VurizLocalizationKey::onboardingLineWithLanguageButtonTitleChinesetw,
          "onboarding_line_with_language_button_title_chineseTW"},
-        {&VurizLocalizationKey::settingsManageMembershipStatusPremium,
-         "settings_manage_membership_status_premium"},
+        {&VurizLocalizationKey::settingsManageMembershipStatusPremium, "settings_manage_membership_status_premium"},
         {&VurizLocalizationKey::settingsManageMembershipStatusPremiumPlus,
          "settings_manage_membership_status_premium_plus"},
         {&VurizLocalizationKey::countryCodePickerTitle, "CountryCodePicker.Title"},
@@ -169,8 +165,7 @@ TEST(KeyCatalogue, FormattedMembersBuildTheirArgumentsInParameterOrder) {
                                                         {Argument::int_(2), Argument::int_(5)})},
         {"threeStrings", VurizLocalizationKey::goalTrackingPeriodDateRange("a", "b", "c"),
          VurizLocalizationKey::formattedLocalizationKey(
-             "goal_tracking_period_date_range",
-             {Argument::string("a"), Argument::string("b"), Argument::string("c")})},
+             "goal_tracking_period_date_range", {Argument::string("a"), Argument::string("b"), Argument::string("c")})},
         {"fourStrings", VurizLocalizationKey::onboardingPasswordHelperText("a", "b", "c", "d"),
          VurizLocalizationKey::formattedLocalizationKey(
              "onboarding_password_helper_text",

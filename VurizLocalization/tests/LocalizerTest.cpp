@@ -20,7 +20,7 @@ using TestSupport::TemporaryFolder;
 
 // Installs a fresh localizer for the test and puts the previous one back afterwards.
 class LocalizerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous_ = Localizer::current();
         localizer_ = std::make_shared<Localizer>();
@@ -28,23 +28,23 @@ class LocalizerTest : public ::testing::Test {
         Localizer::install(localizer_);
         const auto root = folder_.makeFolder("Strings.bundle");
         testing::writeTable(root, "en",
-                                    {{"both", "Both (en)"},
-                                     {"english_only", "English only"},
-                                     {"empty_in_korean", "Empty (en)"},
-                                     {"key_in_korean", "Key (en)"},
-                                     {"plain_percent", "100%"},
-                                     {"percent_format", "%d%%"},
-                                     {"greeting", "Hi %@"},
-                                     {"ratio", "%.1f"},
-                                     {"K", "Kelvin (en)"},
-                                     {"caf\u00e9", "Coffee (en)"}});
+                            {{"both", "Both (en)"},
+                             {"english_only", "English only"},
+                             {"empty_in_korean", "Empty (en)"},
+                             {"key_in_korean", "Key (en)"},
+                             {"plain_percent", "100%"},
+                             {"percent_format", "%d%%"},
+                             {"greeting", "Hi %@"},
+                             {"ratio", "%.1f"},
+                             {"K", "Kelvin (en)"},
+                             {"caf\u00e9", "Coffee (en)"}});
         testing::writeTable(root, "ko",
-                                    {{"both", "둘 다"},
-                                     {"empty_in_korean", ""},
-                                     {"key_in_korean", "key_in_korean"},
-                                     {"greeting", "%@님 안녕하세요"},
-                                     {"K", "\u212a"},
-                                     {"caf\u00e9", "cafe\u0301"}});
+                            {{"both", "둘 다"},
+                             {"empty_in_korean", ""},
+                             {"key_in_korean", "key_in_korean"},
+                             {"greeting", "%@님 안녕하세요"},
+                             {"K", "\u212a"},
+                             {"caf\u00e9", "cafe\u0301"}});
         testing::writeTable(root, "ko", {{"both", "다른 표"}}, "Other");
         bundle_ = Foundation::Bundle::atPath(root.string());
         ASSERT_NE(bundle_, nullptr);
@@ -107,7 +107,7 @@ TEST_F(LocalizerTest, SetLanguageAndInstallTakeEffectAtTheNextLookup) {
 
 // A localizer whose lookups resolve another key themselves, and may install a localizer meanwhile.
 class NestingLocalizer : public Localizer {
-  public:
+public:
     std::function<void()> duringLookup;
     std::string localizedString(std::string_view key, std::optional<std::string_view> table,
                                 const std::shared_ptr<Foundation::Bundle>& bundle) const override {
@@ -165,16 +165,12 @@ TEST_F(LocalizerTest, ResolvesEveryCaseOfKey) {
     const Case cases[] = {
         {"plain", Key::localizationKey("both"), "둘 다"},
         {"plainKeepsPercent", Key::localizationKey("plain_percent"), "100%"},
-        {"formatted", Key::formattedLocalizationKey("greeting", {Argument::string("민수")}),
-         "민수님 안녕하세요"},
-        {"formattedEnglishFallback", Key::formattedLocalizationKey("percent_format", {Argument::int_(50)}),
-         "50%"},
+        {"formatted", Key::formattedLocalizationKey("greeting", {Argument::string("민수")}), "민수님 안녕하세요"},
+        {"formattedEnglishFallback", Key::formattedLocalizationKey("percent_format", {Argument::int_(50)}), "50%"},
         {"percentPercentWithNoArguments", Key::formattedLocalizationKey("percent_format", {}), "%d%"},
         {"doubleWithoutLocale", Key::formattedLocalizationKey("ratio", {Argument::double_(1.5)}), "1.5"},
-        {"characterAsString", Key::formattedLocalizationKey("greeting", {Argument::character("A")}),
-         "A님 안녕하세요"},
-        {"missingFormattedKey", Key::formattedLocalizationKey("nowhere %d", {Argument::int_(3)}),
-         "nowhere 3"},
+        {"characterAsString", Key::formattedLocalizationKey("greeting", {Argument::character("A")}), "A님 안녕하세요"},
+        {"missingFormattedKey", Key::formattedLocalizationKey("nowhere %d", {Argument::int_(3)}), "nowhere 3"},
         {"placeholder", Key::unlocalizedPlaceholder("both"), "<both>"},
         {"emptyPlaceholder", Key::unlocalizedPlaceholder(""), "<>"},
         {"alreadyLocalized", Key::alreadyLocalized("both"), "both"},

@@ -14,7 +14,7 @@ namespace {
 using Argument = VurizLocalizationFormatArgument;
 
 class StringExtTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previous_ = Localizer::current();
         auto localizer = std::make_shared<Localizer>();
@@ -33,8 +33,7 @@ TEST_F(StringExtTest, LooksUpAnyStringInTheLibrarysBundle) {
     EXPECT_EQ(StringExt::unsafe_localized("streak_countdown_save_lessons"), "Lessons left to save it: %d");
     EXPECT_EQ(StringExt::unsafe_localizedFormat("streak_countdown_save_lessons", {Argument::int_(3)}),
               "Lessons left to save it: 3");
-    EXPECT_EQ(StringExt::unsafe_localizedFormat("%d%% of %@", {Argument::int_(40), Argument::string("x")}),
-              "40% of x");
+    EXPECT_EQ(StringExt::unsafe_localizedFormat("%d%% of %@", {Argument::int_(40), Argument::string("x")}), "40% of x");
 }
 
 TEST_F(StringExtTest, ReadsANamedTableOfAGivenBundle) {

@@ -24,13 +24,11 @@ TEST(TextExt, ShowsTheResolvedTextVerbatim) {
     localizer->set(VurizLanguage::english);
     Localizer::install(localizer);
     EXPECT_TRUE(shows(TextExt::text(VurizLocalizationKey::upNextWidgetNoLessons), "No lessons yet"));
-    EXPECT_FALSE(
-        shows(TextExt::text(VurizLocalizationKey::upNextWidgetNoLessons), "up_next_widget_no_lessons"));
-    EXPECT_TRUE(shows(TextExt::text(VurizLocalizationKey::streakCountdownSaveLessons(4)),
-                      "Lessons left to save it: 4"));
-    EXPECT_TRUE(shows(TextExt::text("streak_countdown_save_lessons"), "Lessons left to save it: %d"));
+    EXPECT_FALSE(shows(TextExt::text(VurizLocalizationKey::upNextWidgetNoLessons), "up_next_widget_no_lessons"));
     EXPECT_TRUE(
-        shows(TextExt::text(VurizLocalizationKey::alreadyLocalized("**not markup**")), "**not markup**"));
+        shows(TextExt::text(VurizLocalizationKey::streakCountdownSaveLessons(4)), "Lessons left to save it: 4"));
+    EXPECT_TRUE(shows(TextExt::text("streak_countdown_save_lessons"), "Lessons left to save it: %d"));
+    EXPECT_TRUE(shows(TextExt::text(VurizLocalizationKey::alreadyLocalized("**not markup**")), "**not markup**"));
     Localizer::install(previous);
 }
 

@@ -33,25 +33,16 @@ const std::vector<FormatCase> kCases = {
     {"characterActsAsString", "[%@]", {Argument::character("\u00e9")}, "[\u00e9]"},
     {"percentS", "%s", {Argument::string("x")}, "x"},
     {"int", "%d days", {Argument::int_(5)}, "5 days"},
-    {"longModifiersAccepted",
-     "%ld/%lld/%li",
-     {Argument::int_(1), Argument::int64(2), Argument::int_(3)},
-     "1/2/3"},
+    {"longModifiersAccepted", "%ld/%lld/%li", {Argument::int_(1), Argument::int64(2), Argument::int_(3)}, "1/2/3"},
     {"negativeInt", "%d", {Argument::int_(-42)}, "-42"},
-    {"largeInt64",
-     "%lld",
-     {Argument::int64(std::numeric_limits<std::int64_t>::max())},
-     "9223372036854775807"},
+    {"largeInt64", "%lld", {Argument::int64(std::numeric_limits<std::int64_t>::max())}, "9223372036854775807"},
     {"uInt64AsSignedShowsTrueValue",
      "%d",
      {Argument::uInt64(std::numeric_limits<std::uint64_t>::max())},
      "18446744073709551615"},
     {"unsignedOfNegative", "%u", {Argument::int_(-1)}, "18446744073709551615"},
     {"hex", "%x %X %o", {Argument::int_(255), Argument::uInt(255), Argument::int_(8)}, "ff FF 10"},
-    {"widthAndZeroPad",
-     "%03d|%-3d|%+d",
-     {Argument::int_(7), Argument::int_(7), Argument::int_(7)},
-     "007|7  |+7"},
+    {"widthAndZeroPad", "%03d|%-3d|%+d", {Argument::int_(7), Argument::int_(7), Argument::int_(7)}, "007|7  |+7"},
     {"double", "%f", {Argument::double_(1.5)}, "1.500000"},
     {"doublePrecision", "%.1f", {Argument::double_(1.25)}, "1.2"},
     {"doubleGeneral", "%g", {Argument::double_(1.5)}, "1.5"},
@@ -68,10 +59,7 @@ const std::vector<FormatCase> kCases = {
     {"surplusDirective", "%@ and %@", {Argument::string("one")}, "one and %@"},
     {"noArgumentsAtAll", "%d%@%f", {}, "%d%@%f"},
     {"surplusArgumentsAreLeftUnused", "day streak", {Argument::int_(27)}, "day streak"},
-    {"argumentsBeyondTheDirectivesAreLeftUnused",
-     "%d of",
-     {Argument::int_(1), Argument::string("x")},
-     "1 of"},
+    {"argumentsBeyondTheDirectivesAreLeftUnused", "%d of", {Argument::int_(1), Argument::string("x")}, "1 of"},
     {"intForStringDirective", "%@", {Argument::int_(3)}, "%@"},
     {"stringForIntDirective", "%d", {Argument::string("3")}, "%d"},
     {"intForDoubleDirective", "%f", {Argument::int_(3)}, "%f"},
@@ -90,9 +78,7 @@ const std::vector<FormatCase> kCases = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedFormatTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST(TypedFormat, DoublesIgnoreTheProcessLocale) {
     // A locale with a decimal comma, when the machine has one; the result must not change.
@@ -119,8 +105,9 @@ TEST(TypedFormat, LongTextsCrossingTheStackBufferComeOutWhole) {
         SCOPED_TRACE(length);
         const std::string prefix(length, 'a');
         const std::string argument(length, 'b');
-        EXPECT_EQ(formatTyped(prefix + "%d|%@|%%", std::vector<Argument>{Argument::int_(42), Argument::string(argument)}),
-                  prefix + "42|" + argument + "|%");
+        EXPECT_EQ(
+            formatTyped(prefix + "%d|%@|%%", std::vector<Argument>{Argument::int_(42), Argument::string(argument)}),
+            prefix + "42|" + argument + "|%");
     }
 }
 

@@ -65,9 +65,8 @@ TEST(VurizLanguage, ConstantsInDeclarationOrder) {
         EXPECT_EQ(language.localePrefix(), c.localePrefix);
         EXPECT_EQ(language.formattedName(), c.formattedName);
         EXPECT_EQ(language.subtitleSymbol(), c.subtitleSymbol);
-        const std::vector<Mode> expectedModes = c.bothModes
-                                                    ? std::vector<Mode>{Mode::orthographic, Mode::romanized}
-                                                    : std::vector<Mode>{Mode::romanized};
+        const std::vector<Mode> expectedModes =
+            c.bothModes ? std::vector<Mode>{Mode::orthographic, Mode::romanized} : std::vector<Mode>{Mode::romanized};
         const auto modes = language.supportedTranscriptionModes();
         EXPECT_EQ(std::vector<Mode>(modes.begin(), modes.end()), expectedModes);
         EXPECT_TRUE(language.isAvailable() && language.isDefaultLanguageSupported() &&
@@ -196,11 +195,9 @@ TEST(VurizLanguage, NameKeysAreCatalogueMembers) {
         SCOPED_TRACE(identifier);
         const std::pair<const VurizLocalizationKey*, std::string> keys[] = {
             {&language.learningLanguageSelectionName(), "learning_language_selection_" + word},
-            {&language.learningLanguageSelectionNativeName(),
-             "learning_language_selection_" + word + "_native_only"},
+            {&language.learningLanguageSelectionNativeName(), "learning_language_selection_" + word + "_native_only"},
             {&language.nativeLanguageSelectionName(), "native_language_selection_" + word},
-            {&language.nativeLanguageSelectionNativeName(),
-             "native_language_selection_" + word + "_native_only"},
+            {&language.nativeLanguageSelectionNativeName(), "native_language_selection_" + word + "_native_only"},
         };
         for (const auto& [key, raw] : keys) {
             EXPECT_EQ(*key, VurizLocalizationKey::localizationKey(raw));
@@ -225,10 +222,9 @@ TEST(VurizLanguage, NameKeysAreCatalogueMembers) {
 TEST(VurizLanguage, NamesResolveThroughTheCurrentLocalizer) {
     TestSupport::TemporaryFolder folder;
     const auto root = folder.makeFolder("Names.bundle");
-    testing::writeTable(
-        root, "en",
-        {{"app_language_selection_chinese", "Chinese (Traditional)"},
-         {"app_language_selection_simplified_chinese", "Chinese (Simplified)"}});
+    testing::writeTable(root, "en",
+                        {{"app_language_selection_chinese", "Chinese (Traditional)"},
+                         {"app_language_selection_simplified_chinese", "Chinese (Simplified)"}});
     // The names read the library's own bundle; here the key path is checked with the lookup the names use.
     const auto bundle = Foundation::Bundle::atPath(root.string());
     const auto previous = Localizer::current();
@@ -255,10 +251,8 @@ TEST(VurizLanguage, TransliterationToggleTitles) {
         {Script::kana, std::nullopt, &VurizLocalizationKey::optionsShowKana},
         {Script::hangul, VurizLanguage::japanese, &VurizLocalizationKey::optionsShowHangul},
         {Script::latin, VurizLanguage::chineseCN, &VurizLocalizationKey::ailSettingsShowPinyin},
-        {Script::latin, VurizLanguage::chineseTW,
-         &VurizLocalizationKey::tutorLessonOptionsShowRomanCharsOption},
-        {Script::latin, VurizLanguage::japanese,
-         &VurizLocalizationKey::tutorLessonOptionsShowRomanCharsOption},
+        {Script::latin, VurizLanguage::chineseTW, &VurizLocalizationKey::tutorLessonOptionsShowRomanCharsOption},
+        {Script::latin, VurizLanguage::japanese, &VurizLocalizationKey::tutorLessonOptionsShowRomanCharsOption},
         {Script::latin, std::nullopt, &VurizLocalizationKey::tutorLessonOptionsShowRomanCharsOption},
     };
     for (const auto& c : cases) {
@@ -291,16 +285,13 @@ TEST(VurizLanguage, DecodingTheNestedEnumerations) {
     try {
         (void)decoder.decode<std::vector<Mode>>(R"(["romanized", "Romanized"])");
         ADD_FAILURE() << "an unknown transcription mode decoded";
-    } catch (const Foundation::DecodingError& error) {
-        EXPECT_TRUE(error.isDataCorrupted());
-    }
+    } catch (const Foundation::DecodingError& error) { EXPECT_TRUE(error.isDataCorrupted()); }
 }
 
 TEST(VurizLanguage, TranscriptionModeFormat) {
     using Format = VurizLanguage::TranscriptionModeFormat<std::string>;
     const Format romanized{.orthographic = "한국어", .romanized = "hangugeo", .active = Mode::romanized};
-    const Format orthographic{
-        .orthographic = "한국어", .romanized = "hangugeo", .active = Mode::orthographic};
+    const Format orthographic{.orthographic = "한국어", .romanized = "hangugeo", .active = Mode::orthographic};
     EXPECT_EQ(romanized.formatted(), "hangugeo");
     EXPECT_EQ(orthographic.formatted(), "한국어");
     EXPECT_NE(romanized, orthographic);

@@ -29,8 +29,7 @@ TEST(VurizLocalizationFormatArgument, Equality) {
         {"caseMatters", Argument::string("abc"), Argument::string("ABC"), false},
         {"canonicallyEquivalentStrings", Argument::string("caf\u00e9"), Argument::string("cafe\u0301"), true},
         {"stringVersusCharacter", Argument::string("a"), Argument::character("a"), false},
-        {"canonicallyEquivalentCharacters", Argument::character("\u00c5"), Argument::character("A\u030a"),
-         true},
+        {"canonicallyEquivalentCharacters", Argument::character("\u00c5"), Argument::character("A\u030a"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,14 +22,12 @@ TEST(VurizLocalizationKey, Equality) {
     const Case cases[] = {
         {"catalogueConstantEqualsBuiltKey", Key::homeTabTitle, Key::localizationKey("home_tab_title"), true},
         {"differentRawKeys", Key::localizationKey("a"), Key::localizationKey("b"), false},
-        {"canonicallyEquivalentRawKeys", Key::localizationKey("caf\u00e9"),
-         Key::localizationKey("cafe\u0301"), true},
+        {"canonicallyEquivalentRawKeys", Key::localizationKey("caf\u00e9"), Key::localizationKey("cafe\u0301"), true},
         {"caseSensitive", Key::localizationKey("a"), Key::localizationKey("A"), false},
         {"plainVersusAlreadyLocalized", Key::localizationKey("a"), Key::alreadyLocalized("a"), false},
-        {"placeholderVersusAlreadyLocalized", Key::unlocalizedPlaceholder("a"), Key::alreadyLocalized("a"),
+        {"placeholderVersusAlreadyLocalized", Key::unlocalizedPlaceholder("a"), Key::alreadyLocalized("a"), false},
+        {"plainVersusFormattedWithoutArguments", Key::localizationKey("a"), Key::formattedLocalizationKey("a", {}),
          false},
-        {"plainVersusFormattedWithoutArguments", Key::localizationKey("a"),
-         Key::formattedLocalizationKey("a", {}), false},
         {"sameArguments", Key::formattedLocalizationKey("a", {Argument::int_(1), Argument::string("x")}),
          Key::formattedLocalizationKey("a", {Argument::int_(1), Argument::string("x")}), true},
         {"intVersusInt64", Key::formattedLocalizationKey("a", {Argument::int_(1)}),
@@ -77,13 +75,12 @@ TEST(VurizLocalizationKey, CopiesShareOwnedTextAndOutliveTheOriginal) {
 }
 
 TEST(VurizLocalizationKey, AssignmentReplacesTheCaseAndItsPayload) {
-    const Key keys[] = {
-        Key::homeTabTitle,
-        Key::localizationKey("owned"),
-        Key::durationMinutes(5),
-        Key::formattedLocalizationKey(std::string(40, 'f'), {Argument::string(std::string(40, 's'))}),
-        Key::unlocalizedPlaceholder(std::string(40, 'p')),
-        Key::alreadyLocalized("done")};
+    const Key keys[] = {Key::homeTabTitle,
+                        Key::localizationKey("owned"),
+                        Key::durationMinutes(5),
+                        Key::formattedLocalizationKey(std::string(40, 'f'), {Argument::string(std::string(40, 's'))}),
+                        Key::unlocalizedPlaceholder(std::string(40, 'p')),
+                        Key::alreadyLocalized("done")};
     for (const Key& from : keys) {
         for (const Key& to : keys) {
             Key target = to;
@@ -101,8 +98,7 @@ TEST(VurizLocalizationKey, AssignmentReplacesTheCaseAndItsPayload) {
 TEST(VurizLocalizationKey, PlaceholderAndAlreadyLocalizedNeedNoLookup) {
     // Resolved against the library's resource bundle, whatever it holds under these texts.
     EXPECT_EQ(Key::unlocalizedPlaceholder("home_tab_title").localized(), "<home_tab_title>");
-    EXPECT_EQ(Key::alreadyLocalized("streak_countdown_save_streak").localized(),
-              "streak_countdown_save_streak");
+    EXPECT_EQ(Key::alreadyLocalized("streak_countdown_save_streak").localized(), "streak_countdown_save_streak");
 }
 
 }  // namespace

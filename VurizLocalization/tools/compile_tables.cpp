@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using namespace VurizLocalization::detail;
 
 bool compile(const fs::path& textPath) {
-    struct stat info {};
+    struct stat info{};
     std::ifstream in(textPath, std::ios::binary);
     if (!in || ::stat(textPath.c_str(), &info) != 0) {
         std::fprintf(stderr, "%s: cannot read the file\n", textPath.c_str());

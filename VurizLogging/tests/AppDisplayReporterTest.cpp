@@ -15,10 +15,11 @@ TEST(AppDisplayReporter, ReportsOnceThroughIfNeededAndLogs) {
     detail::resetLoggerForTesting();
     TestSupport::TemporaryFolder folder;
     auto reporter = std::make_shared<VurizLogging::testing::RecordingCrashReporter>();
-    Logger::configure({.systemLog = std::make_shared<VurizLogging::testing::RecordingSystemLog>(),
-                       .crashReporter = reporter,
-                       .fileLogger = std::make_shared<FileLogger>(FileLogger::Dependencies{.logsDirectory = folder.path() / "Logs"}),
-                       .isRunningUnitTests = [] { return false; }});
+    Logger::configure(
+        {.systemLog = std::make_shared<VurizLogging::testing::RecordingSystemLog>(),
+         .crashReporter = reporter,
+         .fileLogger = std::make_shared<FileLogger>(FileLogger::Dependencies{.logsDirectory = folder.path() / "Logs"}),
+         .isRunningUnitTests = [] { return false; }});
     AppDisplayReporter display(reporter);
     EXPECT_FALSE(display.hasReportedFullDisplay());
     display.reportFullDisplayIfNeeded(std::nullopt);

@@ -99,8 +99,9 @@ TEST(ErrorFamilies, RawValueMatchingIsExact) {
     }
     EXPECT_EQ(Foundation::fromRawValue<LessonError>("Vuriz Embedded webview error"),
               LessonError::vurizEmbeddedWebviewError);
-    EXPECT_EQ(Foundation::fromRawValue<TutorLessonError>("Lesson is stuck in playing state without any item being played"),
-              TutorLessonError::stuckStateDetected);
+    EXPECT_EQ(
+        Foundation::fromRawValue<TutorLessonError>("Lesson is stuck in playing state without any item being played"),
+        TutorLessonError::stuckStateDetected);
     EXPECT_EQ(Foundation::fromRawValue<TutorLessonError>("Lesson is stuck"), std::nullopt);
 }
 

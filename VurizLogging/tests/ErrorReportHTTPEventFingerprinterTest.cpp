@@ -13,8 +13,8 @@ const std::string api = "https://API.vuriz.com";
 
 Resolution resolveStatus(std::string status, std::string path, std::optional<std::string> method = "GET",
                          Headers headers = std::nullopt, std::string host = api) {
-    return Fingerprinter::resolve("HTTPClientError", "HTTP Client Error with status code: " + status,
-                                  host + path, method, headers);
+    return Fingerprinter::resolve("HTTPClientError", "HTTP Client Error with status code: " + status, host + path,
+                                  method, headers);
 }
 
 Resolution firstParty(std::vector<std::string> fingerprint, std::string label, std::string value, std::string status,
@@ -38,7 +38,8 @@ TEST(ErrorReportHTTPEventFingerprinter, GroupsFirstPartyFailuresByStatusAndPath)
               firstParty({"vuriz-api", "5xx", lessons}, "5xx", "GET " + lessons, "504", lessons));
     EXPECT_EQ(resolveStatus("502", "/v1/users/42/lessons"),
               firstParty({"vuriz-api", "502"}, "502", "GET " + lessons, "502", lessons));
-    EXPECT_EQ(resolveStatus("302", "/a", std::nullopt), firstParty({"vuriz-api", "302", "/a"}, "302", "/a", "302", "/a"));
+    EXPECT_EQ(resolveStatus("302", "/a", std::nullopt),
+              firstParty({"vuriz-api", "302", "/a"}, "302", "/a", "302", "/a"));
     EXPECT_EQ(resolveStatus("600", "/a", "get"), firstParty({"vuriz-api", "600", "/a"}, "600", "get /a", "600", "/a"));
 }
 
@@ -61,11 +62,16 @@ TEST(ErrorReportHTTPEventFingerprinter, DecisionTable) {
         {"forbiddenWithoutServerHeader", "403", api, noServer, "GET", "/v1/x", true},
         {"forbiddenWithServerHeader", "403", api, server, "GET", "/v1/x", false},
         {"forbiddenWithoutHeaders", "403", api, std::nullopt, "GET", "/v1/x", false},
-        {"maintenanceCode", "500", api, std::map<std::string, std::string>{{"X-Vuriz-Error-Code", "5"}}, "GET", "/v1/x", true},
-        {"unsupportedVersionCode", "400", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "+1"}}, "GET", "/v1/x", true},
-        {"codeWithBlank", "500", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "5 "}}, "GET", "/v1/x", false},
-        {"codeWithWord", "500", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "5xx"}}, "GET", "/v1/x", false},
-        {"otherCode", "500", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "7"}}, "GET", "/v1/x", false},
+        {"maintenanceCode", "500", api, std::map<std::string, std::string>{{"X-Vuriz-Error-Code", "5"}}, "GET", "/v1/x",
+         true},
+        {"unsupportedVersionCode", "400", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "+1"}}, "GET",
+         "/v1/x", true},
+        {"codeWithBlank", "500", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "5 "}}, "GET", "/v1/x",
+         false},
+        {"codeWithWord", "500", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "5xx"}}, "GET", "/v1/x",
+         false},
+        {"otherCode", "500", api, std::map<std::string, std::string>{{"x-vuriz-error-code", "7"}}, "GET", "/v1/x",
+         false},
         {"ignoredRequest", "400", api, std::nullopt, "POST", "/v1/auth/naver/token", true},
         {"ignoredRequestLowerMethod", "400", api, std::nullopt, "post", "/v1/auth/naver/token", true},
         {"ignoredPathOtherStatus", "500", api, std::nullopt, "POST", "/v1/auth/naver/token", false},
@@ -113,10 +119,12 @@ TEST(ErrorReportHTTPEventFingerprinter, PassesThroughWhatItCannotRead) {
 }
 
 TEST(ErrorReportHTTPEventFingerprinter, UnreadableURLGivesTheFallbackEvenFor401) {
-    const Resolution expected = Resolution::fingerprint({"http-error", "401"}, "HTTP 401", "unknown endpoint",
-                                                        {{"http.status_code", "401"}});
-    EXPECT_EQ(Fingerprinter::resolve("HTTPClientError", "status code: 401", "not a url", "GET", std::nullopt), expected);
-    EXPECT_EQ(Fingerprinter::resolve("HTTPClientError", "status code: 401", std::nullopt, "GET", std::nullopt), expected);
+    const Resolution expected =
+        Resolution::fingerprint({"http-error", "401"}, "HTTP 401", "unknown endpoint", {{"http.status_code", "401"}});
+    EXPECT_EQ(Fingerprinter::resolve("HTTPClientError", "status code: 401", "not a url", "GET", std::nullopt),
+              expected);
+    EXPECT_EQ(Fingerprinter::resolve("HTTPClientError", "status code: 401", std::nullopt, "GET", std::nullopt),
+              expected);
     EXPECT_EQ(Fingerprinter::resolve("HTTPClientError", "status code: 401", "/relative/path", "GET", std::nullopt),
               expected);
 }

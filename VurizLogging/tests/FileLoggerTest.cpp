@@ -17,8 +17,8 @@
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizLogging;
-using VurizLogging::testing::ScriptedLogFileSystem;
 using TestSupport::TemporaryFolder;
+using VurizLogging::testing::ScriptedLogFileSystem;
 
 namespace {
 
@@ -38,7 +38,9 @@ protected:
 
     std::shared_ptr<FileLogger> makeLogger() {
         return std::make_shared<FileLogger>(FileLogger::Dependencies{
-            .fileSystem = fileSystem, .clock = clock, .logsDirectory = logs,
+            .fileSystem = fileSystem,
+            .clock = clock,
+            .logsDirectory = logs,
             .reportFailure = [this](std::string_view message) { failureReports.emplace_back(message); }});
     }
 
@@ -47,11 +49,14 @@ protected:
         logger->log(message, "General", LogType::warning, "App/Main.cpp", 8, "run()");
     }
 
-    std::string read(const std::string& name) const { return folder.read((logs / name).lexically_relative(folder.path()).string()); }
+    std::string read(const std::string& name) const {
+        return folder.read((logs / name).lexically_relative(folder.path()).string());
+    }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         if (!std::filesystem::exists(logs)) return names;
-        for (const auto& entry : std::filesystem::directory_iterator(logs)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(logs))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -112,7 +117,7 @@ TEST_F(FileLoggerTest, AWarningOvertakesBufferedInfoLines) {
 
 TEST_F(FileLoggerTest, FolderAndFilesArePrivate) {
     warning("x");
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(logs.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat((logs / (today + "001.log")).c_str(), &info), 0);
@@ -144,9 +149,9 @@ TEST_F(FileLoggerTest, RotationKeepsFiveFilesAndContinuesInANewFileOfTheDay) {
     for (int i = 0; i < 24; ++i) warning("grow");
     EXPECT_EQ(files().size(), 7u);
     warning("grow");  // the 25th write notices the size and rotates
-    EXPECT_EQ(files(), (std::vector<std::string>{"vuriz_2026-02-02_001.log", "vuriz_2026-02-03_001.log",
-                                                 "vuriz_2026-02-04_001.log", "vuriz_2026-02-05_001.log",
-                                                 today + "003.log"}));
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{"vuriz_2026-02-02_001.log", "vuriz_2026-02-03_001.log",
+                                        "vuriz_2026-02-04_001.log", "vuriz_2026-02-05_001.log", today + "003.log"}));
     warning("after rotation");  // the oldest goes before the new file is made
     EXPECT_EQ(files(), (std::vector<std::string>{"vuriz_2026-02-03_001.log", "vuriz_2026-02-04_001.log",
                                                  "vuriz_2026-02-05_001.log", today + "003.log", today + "004.log"}));
@@ -186,9 +191,11 @@ TEST_F(FileLoggerTest, AProcessKilledAtAnyStepLeavesAtMostFiveFiles) {
 // A text that cannot be written goes to the failure handler, once until a write succeeds again.
 TEST_F(FileLoggerTest, FailedWritesAreReportedOnceUntilAWriteSucceeds) {
     std::vector<std::string> reports;
-    auto reporting = std::make_shared<FileLogger>(FileLogger::Dependencies{
-        .fileSystem = fileSystem, .clock = clock, .logsDirectory = logs,
-        .reportFailure = [&](std::string_view message) { reports.emplace_back(message); }});
+    auto reporting = std::make_shared<FileLogger>(
+        FileLogger::Dependencies{.fileSystem = fileSystem,
+                                 .clock = clock,
+                                 .logsDirectory = logs,
+                                 .reportFailure = [&](std::string_view message) { reports.emplace_back(message); }});
     const auto warn = [&](std::string_view message) {
         reporting->log(message, "General", LogType::warning, "App/Main.cpp", 8, "run()");
     };
@@ -284,7 +291,8 @@ TEST_F(FileLoggerTest, ExistenceIsCachedForSixtySeconds) {
 TEST_F(FileLoggerTest, ExportJoinsTheFiveNewestAndSkipsUnreadableOnes) {
     for (int day = 1; day <= 7; ++day) {
         makeFile("vuriz_2026-03-0" + std::to_string(day) + "_001.log", 0);
-        folder.write("Documents/Logs/vuriz_2026-03-0" + std::to_string(day) + "_001.log", "day " + std::to_string(day) + "\n");
+        folder.write("Documents/Logs/vuriz_2026-03-0" + std::to_string(day) + "_001.log",
+                     "day " + std::to_string(day) + "\n");
     }
     std::filesystem::create_directories(logs / "vuriz_2026-03-05_002.log");  // unreadable as a file
     info("buffered");
@@ -307,7 +315,10 @@ TEST_F(FileLoggerTest, SubmittedWorkRunsInOrderOnTheLoggersQueue) {
         .logsDirectory = logs,
         .queue = Dispatch::SerialQueue::create("test", scope.schedulerPointer(), Dispatch::mainQueue())});
     std::vector<int> order;
-    queued->submit([&](FileLogger& log) { log.log("one", "General", LogType::warning, "A.cpp", 1, "f"); order.push_back(1); });
+    queued->submit([&](FileLogger& log) {
+        log.log("one", "General", LogType::warning, "A.cpp", 1, "f");
+        order.push_back(1);
+    });
     queued->submit([&](FileLogger&) { order.push_back(2); });
     EXPECT_TRUE(order.empty());
     scope.queue().runUntilIdle();
@@ -333,7 +344,8 @@ TEST_F(FileLoggerTest, BufferedAndPendingLinesAreWrittenAtNormalExit) {
             Foundation::ScopedMainBundleOverride bundle(Foundation::Bundle::atPath((exitFolder / "Exit.app").string()));
             auto shared = FileLogger::shared();
             shared->log("buffered at exit", "General", LogType::info, "A.cpp", 1, "f");
-            shared->submit([](FileLogger& log) { log.log("pending at exit", "General", LogType::info, "A.cpp", 2, "f"); });
+            shared->submit(
+                [](FileLogger& log) { log.log("pending at exit", "General", LogType::info, "A.cpp", 2, "f"); });
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

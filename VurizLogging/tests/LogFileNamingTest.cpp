@@ -63,8 +63,9 @@ TEST(LogFileNaming, FileNamesAndSequenceNumbers) {
 
 TEST(LogFileNaming, OrdersByDayThenNumberNewestFirst) {
     const std::vector<std::string> names = {
-        "vuriz_2026-03-05_999.log", "notes.log", "vuriz_2026-03-04_002.log",
-        "vuriz_2026-03-05_1000.log", "vuriz_2026-03-05_002.log", "vuriz_2026-03-05_x.log",
+        "vuriz_2026-03-05_999.log", "notes.log",
+        "vuriz_2026-03-04_002.log", "vuriz_2026-03-05_1000.log",
+        "vuriz_2026-03-05_002.log", "vuriz_2026-03-05_x.log",
     };
     const std::vector<std::string> expected = {
         "vuriz_2026-03-05_1000.log", "vuriz_2026-03-05_999.log", "vuriz_2026-03-05_002.log",

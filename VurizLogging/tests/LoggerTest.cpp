@@ -14,11 +14,11 @@
 #include "TestSupport/TemporaryFolder.h"
 
 using namespace VurizLogging;
+using TestSupport::TemporaryFolder;
 using VurizEnvironment::VurizMainAppValues;
 using VurizEnvironment::testing::ScopedMainAppValues;
 using VurizLogging::testing::RecordingCrashReporter;
 using VurizLogging::testing::RecordingSystemLog;
-using TestSupport::TemporaryFolder;
 
 namespace {
 
@@ -36,13 +36,14 @@ protected:
     void SetUp() override {
         detail::resetLoggerForTesting();
         fileLogger = std::make_shared<FileLogger>(FileLogger::Dependencies{
-            .clock = std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSince1970(1772704800.0)),
+            .clock =
+                std::make_shared<Foundation::ManualClock>(Foundation::Date::withTimeIntervalSince1970(1772704800.0)),
             .logsDirectory = folder.path() / "Logs",
             .queue = Dispatch::SerialQueue::create("file log", scope.schedulerPointer(), Dispatch::mainQueue())});
-        Logger::configure({.systemLog = systemLog,
-                           .crashReporter = reporter,
-                           .fileLogger = fileLogger,
-                           .isRunningUnitTests = [this] { return runningUnitTests; }});
+        Logger::configure(
+            {.systemLog = systemLog, .crashReporter = reporter, .fileLogger = fileLogger, .isRunningUnitTests = [this] {
+                 return runningUnitTests;
+             }});
     }
     void TearDown() override { detail::resetLoggerForTesting(); }
 
@@ -106,10 +107,18 @@ const MatrixCase matrixCases[] = {
 TEST_P(LoggerMatrixTest, RoutesEachLevelByBuild) {
     const auto& c = GetParam();
     switch (c.level) {
-        case LogType::debug: Logger::debug("hello", Logger::Category::pack); break;
-        case LogType::info: Logger::info("hello", Logger::Category::pack); break;
-        case LogType::warning: Logger::warning("hello", Logger::Category::pack); break;
-        case LogType::error: Logger::error(LessonError::delegateNotSet); break;
+        case LogType::debug:
+            Logger::debug("hello", Logger::Category::pack);
+            break;
+        case LogType::info:
+            Logger::info("hello", Logger::Category::pack);
+            break;
+        case LogType::warning:
+            Logger::warning("hello", Logger::Category::pack);
+            break;
+        case LogType::error:
+            Logger::error(LessonError::delegateNotSet);
+            break;
     }
     const std::string expectedText = c.level == LogType::error ? "Lesson: Delegate not set" : "hello";
     const auto entries = systemLog->entries();
@@ -129,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Logger, LoggerMatrixTest, ::testing::ValuesIn(matrixCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoggerTest, EnabledLevelsFollowTheEnvironment) {
-    EXPECT_EQ(Logger::enabledLogTypes(), (std::vector<LogType>{LogType::debug, LogType::info, LogType::warning, LogType::error}));
+    EXPECT_EQ(Logger::enabledLogTypes(),
+              (std::vector<LogType>{LogType::debug, LogType::info, LogType::warning, LogType::error}));
     detail::resetLoggerForTesting();
     ScopedMainAppValues production(productionDebug);
     EXPECT_EQ(Logger::enabledLogTypes(), (std::vector<LogType>{LogType::info, LogType::warning, LogType::error}));
@@ -166,7 +176,8 @@ TEST_F(LoggerTest, MissingMessageUsesTheDefaultAndEmptyMessageSkipsOnlyTheSystem
     EXPECT_EQ(entries[0].severity, SystemLogSeverity::error);
     const auto lines = fileLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[0].ends_with("[warning] [Data Mapping 📊🗺️] TimelineProvider.cpp:12 - void build() - TimelineProvider: 12 - void build()"));
+    EXPECT_TRUE(lines[0].ends_with(
+        "[warning] [Data Mapping 📊🗺️] TimelineProvider.cpp:12 - void build() - TimelineProvider: 12 - void build()"));
     EXPECT_TRUE(lines[1].ends_with("[info] [General] TimelineProvider.cpp:12 - void build() - "));
     const auto crumbs = reporter->breadcrumbs();
     ASSERT_EQ(crumbs.size(), 2u);
@@ -177,7 +188,8 @@ TEST_F(LoggerTest, MissingMessageUsesTheDefaultAndEmptyMessageSkipsOnlyTheSystem
 }
 
 TEST_F(LoggerTest, BreadcrumbsCarryTheLocation) {
-    Logger::info("built", Logger::Category::VIZAnalytics, AddsBreadcrumb::yes, LogLocation{"Mod/File.cpp", 7, "int f(int)"});
+    Logger::info("built", Logger::Category::VIZAnalytics, AddsBreadcrumb::yes,
+                 LogLocation{"Mod/File.cpp", 7, "int f(int)"});
     Logger::info("quiet", Logger::Category::general, AddsBreadcrumb::no);
     Logger::debug("never", Logger::Category::general);
     const auto crumbs = reporter->breadcrumbs();
@@ -199,7 +211,8 @@ TEST_F(LoggerTest, CallSiteLocationIsFilledIn) {
 }
 
 TEST_F(LoggerTest, LongMessagesAreSplitByCharactersForTheSystemLog) {
-    const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // one character
+    const std::string family =
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";  // one character
     std::string message = std::string(31'499, 'a') + family + std::string(38'500, 'b');
     ASSERT_EQ(Foundation::Unicode::graphemeCount(message), 70'000u);
     Logger::writeToSystemLog(message, "General", LogType::info);
@@ -210,7 +223,8 @@ TEST_F(LoggerTest, LongMessagesAreSplitByCharactersForTheSystemLog) {
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(entries[i].text.starts_with(prefix));
-        EXPECT_EQ(Foundation::Unicode::graphemeCount(std::string_view(entries[i].text).substr(prefix.size())), expected[i]);
+        EXPECT_EQ(Foundation::Unicode::graphemeCount(std::string_view(entries[i].text).substr(prefix.size())),
+                  expected[i]);
         EXPECT_EQ(entries[i].severity, SystemLogSeverity::info);
     }
     EXPECT_TRUE(entries[0].text.ends_with(family));
@@ -278,7 +292,8 @@ TEST_F(LoggerTest, ErrorWithoutCodeOrCause) {
 
 TEST_F(LoggerTest, ErrorWithCodeAndCause) {
     const auto cause = std::make_shared<Foundation::NSError>(
-        "NSURLErrorDomain", -1009, Foundation::ErrorUserInfo{{std::string(Foundation::NSLocalizedDescriptionKey), "Offline"}});
+        "NSURLErrorDomain", -1009,
+        Foundation::ErrorUserInfo{{std::string(Foundation::NSLocalizedDescriptionKey), "Offline"}});
     const VurizError report = Logger::error(AuthenticationError::signOutFailed, cause,
                                             {{"file", std::string("Caller.cpp")}, {"attempt", std::int64_t{2}}}, 77,
                                             std::vector<std::string>{"custom"});

@@ -50,7 +50,7 @@ TEST(SpoolCrashReporter, KeepsEveryEventAsOneJSONLine) {
     EXPECT_EQ(events[2]["attributes"]["ratio"], 0.5);
     EXPECT_EQ(events[3]["event"], "fullDisplay");
 
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);

@@ -26,10 +26,12 @@ struct VurizLogging::ErrorTypeConformance<reachability_test::TransportError> {
     static std::optional<VurizFoundation::ServerReachabilityFailure> serverReachabilityFailure(
         reachability_test::TransportError error) {
         switch (error) {
-            case reachability_test::TransportError::offline: return VurizFoundation::ServerReachabilityFailure::offline;
+            case reachability_test::TransportError::offline:
+                return VurizFoundation::ServerReachabilityFailure::offline;
             case reachability_test::TransportError::hostNotFound:
                 return VurizFoundation::ServerReachabilityFailure::hostNotFound;
-            case reachability_test::TransportError::timedOut: return std::nullopt;
+            case reachability_test::TransportError::timedOut:
+                return std::nullopt;
         }
         return std::nullopt;
     }
@@ -56,7 +58,8 @@ TEST(VurizError, ServerReachabilityFailureComesFromTheReportedErrorOnly) {
         {"reportedOtherFailure", VurizError::make(TransportError::timedOut), std::nullopt},
         {"familyWithoutReachability", VurizError::make(LessonError::delegateNotSet), std::nullopt},
         {"onlyTheUnderlyingErrorIsOffline",
-         VurizError::make(LessonError::delegateNotSet, std::make_shared<const ErrorValue<TransportError>>(TransportError::offline)),
+         VurizError::make(LessonError::delegateNotSet,
+                          std::make_shared<const ErrorValue<TransportError>>(TransportError::offline)),
          std::nullopt},
     };
     for (const auto& c : cases) {

@@ -49,8 +49,7 @@ std::string APIError::description() const {
     const auto type = errorType();
     const std::string typeText =
         type ? "Optional(VurizNetworking.APIError.ErrorType." + std::string(caseName(*type)) + ")" : "nil";
-    return "code: " + Foundation::optionalDescription(code) +
-           ", message: " + Foundation::optionalDescription(message) +
+    return "code: " + Foundation::optionalDescription(code) + ", message: " + Foundation::optionalDescription(message) +
            ", reason: " + Foundation::optionalDescription(reason) +
            ", platform: " + Foundation::optionalDescription(platform) + ", errorType: " + typeText;
 }

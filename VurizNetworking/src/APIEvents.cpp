@@ -38,8 +38,8 @@ std::string escapedQueryText(std::string_view text) {
     std::string out;
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' ||
-            c == '~') {
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
             out.push_back(c);
         } else {
             out.push_back('%');
@@ -147,14 +147,15 @@ void onMain(std::function<void()> work) { Dispatch::mainQueue()->async(std::move
 // Makes the source of `data` (step B): the target URL, body and headers by method.
 std::shared_ptr<APIEventSource> makeEventSource(EventData data, std::shared_ptr<HTTP::EventSourceHandler> handler,
                                                 const EventSourceProvider& provider) {
-    HTTP::EventSourceConfiguration configuration{.handler = std::move(handler), .url = data.url,
-                                                 .method = data.method.rawValue, .idleTimeout = 30};
+    HTTP::EventSourceConfiguration configuration{
+        .handler = std::move(handler), .url = data.url, .method = data.method.rawValue, .idleTimeout = 30};
     const auto& method = data.method.rawValue;
     if (method == "GET") {
         if (data.parameters) {
             auto components = Foundation::URLComponents::fromString(data.url);
             if (!components) {
-                throw VurizLogging::VurizError::make(VurizLogging::DataTransformationError::unableToPrepareQueryParameters);
+                throw VurizLogging::VurizError::make(
+                    VurizLogging::DataTransformationError::unableToPrepareQueryParameters);
             }
             std::string query = components->percentEncodedQuery().value_or("");
             for (const auto& [key, value] : *data.parameters) {
@@ -164,7 +165,8 @@ std::shared_ptr<APIEventSource> makeEventSource(EventData data, std::shared_ptr<
             components->setPercentEncodedQuery(query);
             auto url = components->string();
             if (!url) {
-                throw VurizLogging::VurizError::make(VurizLogging::DataTransformationError::unableToPrepareQueryParameters);
+                throw VurizLogging::VurizError::make(
+                    VurizLogging::DataTransformationError::unableToPrepareQueryParameters);
             }
             configuration.url = *url;
         }
@@ -173,7 +175,8 @@ std::shared_ptr<APIEventSource> makeEventSource(EventData data, std::shared_ptr<
             configuration.body = data.bodyOverride->data;
             data.mergeHeaders({{"Content-Type", data.bodyOverride->contentType}});
         } else if (data.parameters) {
-            configuration.body = Foundation::JSONSerialization::data(Foundation::AnyValue(*data.parameters), Writing::prettyPrinted);
+            configuration.body =
+                Foundation::JSONSerialization::data(Foundation::AnyValue(*data.parameters), Writing::prettyPrinted);
             data.mergeHeaders({{"Content-Type", "application/json"}});
         }
     }
@@ -218,10 +221,10 @@ std::shared_ptr<Connector> prepare(const APIRequest& request, const std::optiona
                                    APIEventSourceHandlers handlers) {
     auto data = EventData::make(request);
     if (!data) {
-        auto error = nsErrorPointer(Foundation::NSError(
-            std::string(apiEventsErrorDomain), 100,
-            {{std::string(Foundation::NSLocalizedDescriptionKey),
-              "Unable to prepare URL from string: " + request.urlString() + "."}}));
+        auto error =
+            nsErrorPointer(Foundation::NSError(std::string(apiEventsErrorDomain), 100,
+                                               {{std::string(Foundation::NSLocalizedDescriptionKey),
+                                                 "Unable to prepare URL from string: " + request.urlString() + "."}}));
         reportOnMain(handlers.onError, error);
         return nullptr;
     }
@@ -229,22 +232,26 @@ std::shared_ptr<Connector> prepare(const APIRequest& request, const std::optiona
     // The wrappers hold the holder; stopping it lets go of the source, which ends the cycle.
     auto stopHolder = [holder] { holder->stop(); };
     APIEventSourceHandlers wrappers{
-        .onOpened = [onOpened = handlers.onOpened] {
-            if (onOpened) onMain(onOpened);
-        },
-        .onClosed = [stopHolder, onClosed = handlers.onClosed] {
-            logDebug("Received `closed` event, closing the connection.");
-            stopHolder();
-            if (onClosed) onMain(onClosed);
-        },
-        .onEvent = [onEvent = handlers.onEvent](const APIEventMessage& m) {
-            if (onEvent) onMain([onEvent, m] { onEvent(m); });
-        },
-        .onError = [stopHolder, onError = handlers.onError](const AnyError& e) {
-            logDebug("Received `error` event, closing the connection.");
-            stopHolder();
-            reportOnMain(onError, e);
-        },
+        .onOpened =
+            [onOpened = handlers.onOpened] {
+                if (onOpened) onMain(onOpened);
+            },
+        .onClosed =
+            [stopHolder, onClosed = handlers.onClosed] {
+                logDebug("Received `closed` event, closing the connection.");
+                stopHolder();
+                if (onClosed) onMain(onClosed);
+            },
+        .onEvent =
+            [onEvent = handlers.onEvent](const APIEventMessage& m) {
+                if (onEvent) onMain([onEvent, m] { onEvent(m); });
+            },
+        .onError =
+            [stopHolder, onError = handlers.onError](const AnyError& e) {
+                logDebug("Received `error` event, closing the connection.");
+                stopHolder();
+                reportOnMain(onError, e);
+            },
     };
     auto handler = std::make_shared<APIEventHandler>(data, std::move(wrappers));
     logDebug("Adapting: " + data->method.rawValue + " " + NetworkLogText::filteredURL(data->url));
@@ -277,7 +284,8 @@ void EventData::mergeHeaders(const std::map<std::string, std::string>& extra) {
 }
 
 std::vector<std::string> EventData::descriptionLines() const {
-    std::vector<std::string> lines{"- method: '" + method.rawValue + "'", "- url: '" + NetworkLogText::filteredURL(url) + "'"};
+    std::vector<std::string> lines{"- method: '" + method.rawValue + "'",
+                                   "- url: '" + NetworkLogText::filteredURL(url) + "'"};
     if (!headers.empty()) {
         HTTP::HTTPHeaders list;
         for (const auto& [name, value] : headers) list.add(name, value);
@@ -287,7 +295,8 @@ std::vector<std::string> EventData::descriptionLines() const {
         try {
             const auto json = Foundation::JSONSerialization::data(
                 Foundation::AnyValue(*parameters),
-                static_cast<Writing>(static_cast<unsigned>(Writing::prettyPrinted) | static_cast<unsigned>(Writing::fragmentsAllowed)));
+                static_cast<Writing>(static_cast<unsigned>(Writing::prettyPrinted) |
+                                     static_cast<unsigned>(Writing::fragmentsAllowed)));
             lines.push_back("- request data:\n" + std::string(json.begin(), json.end()));
         } catch (const std::exception&) {
             // Parameters that cannot be written are left out.
@@ -298,7 +307,9 @@ std::vector<std::string> EventData::descriptionLines() const {
 
 APIEventSource::APIEventSource(std::shared_ptr<HTTP::EventSource> eventSource, std::function<void()> startHandler,
                                std::function<void()> stopHandler)
-    : eventSource_(std::move(eventSource)), startHandler_(std::move(startHandler)), stopHandler_(std::move(stopHandler)) {}
+    : eventSource_(std::move(eventSource)),
+      startHandler_(std::move(startHandler)),
+      stopHandler_(std::move(stopHandler)) {}
 
 void APIEventSource::start() {
     logDebug("Starting event source.");
@@ -333,7 +344,8 @@ void APIEventStreamConnection::stop() {
 
 namespace APIEvents {
 
-std::shared_ptr<APIEventStreamTask> perform(const APIRequest& request, const std::optional<EventSourceProvider>& provider,
+std::shared_ptr<APIEventStreamTask> perform(const APIRequest& request,
+                                            const std::optional<EventSourceProvider>& provider,
                                             const std::shared_ptr<APICustomHeaderProviding>& prepareHeaders,
                                             APIEventSourceHandlers handlers) {
     auto connector = prepare(request, provider, std::move(handlers));

@@ -49,8 +49,7 @@ APIPaths::Result<std::string> webPage(const std::string& base, std::initializer_
     return R::success(std::move(url));
 }
 
-APIPaths::Result<std::string> withSuffix(APIPaths::Result<std::string> result, bool append,
-                                         std::string_view suffix) {
+APIPaths::Result<std::string> withSuffix(APIPaths::Result<std::string> result, bool append, std::string_view suffix) {
     if (!append || result.isFailure()) return result;
     return APIPaths::Result<std::string>::success(*result.asSuccess() + std::string(suffix));
 }
@@ -145,8 +144,7 @@ std::string APIPaths::fallbackImageURL(std::string_view seed, APIVersion version
 
 APIPaths::Result<Foundation::URL> APIPaths::webSocketURL() const {
     const std::string text = apiBaseURL() + "/v2/ws";
-    if (auto url = Foundation::URL::fromString(text))
-        return Result<Foundation::URL>::success(std::move(*url));
+    if (auto url = Foundation::URL::fromString(text)) return Result<Foundation::URL>::success(std::move(*url));
     return Result<Foundation::URL>::failure(APIURLError::invalidURL(text));
 }
 
@@ -154,8 +152,8 @@ APIPaths::Result<std::string> APIPaths::tutorLessonURL(std::string_view id) cons
     return webPage(webBaseURL(), {{"ai-tutor"}, {"lesson"}, {id, true}});
 }
 
-APIPaths::Result<std::string> APIPaths::tutorLessonURLSkippingPreLessonScreen(
-    std::string_view id, bool skipPreLessonScreen) const {
+APIPaths::Result<std::string> APIPaths::tutorLessonURLSkippingPreLessonScreen(std::string_view id,
+                                                                              bool skipPreLessonScreen) const {
     return webPage(webBaseURL(), {{"ai-tutor"}, {"lesson"}, {id, true}},
                    {{"skipPreLessonScreen", skipPreLessonScreen ? "true" : "false"}});
 }
@@ -172,8 +170,7 @@ APIPaths::Result<std::string> APIPaths::tutorHistoryURL(const std::optional<std:
     return webPage(webBaseURL(), {{"ai-tutor"}, {"history"}, {*id, true}});
 }
 
-APIPaths::Result<std::string> APIPaths::tutorSummaryURL(std::string_view id, bool eolFlow,
-                                                        bool hideUserStreak) const {
+APIPaths::Result<std::string> APIPaths::tutorSummaryURL(std::string_view id, bool eolFlow, bool hideUserStreak) const {
     std::vector<Foundation::URLQueryItem> items;
     if (eolFlow) items.push_back({"eolFlow", "true"});
     if (hideUserStreak) items.push_back({"hideUserStreak", "true"});
@@ -181,8 +178,7 @@ APIPaths::Result<std::string> APIPaths::tutorSummaryURL(std::string_view id, boo
 }
 
 APIPaths::Result<std::string> APIPaths::tutorReviewURL(std::string_view id, bool eolFlow) const {
-    return withSuffix(webPage(webBaseURL(), {{"ai-tutor"}, {"review"}, {id, true}}), eolFlow,
-                      "?eolFlow=true");
+    return withSuffix(webPage(webBaseURL(), {{"ai-tutor"}, {"review"}, {id, true}}), eolFlow, "?eolFlow=true");
 }
 
 APIPaths::Result<std::string> APIPaths::jumpInLessonURL(std::string_view id) const {
@@ -190,12 +186,9 @@ APIPaths::Result<std::string> APIPaths::jumpInLessonURL(std::string_view id) con
 }
 
 APIPaths::Result<std::string> APIPaths::jumpInLessonGroupURL(std::string_view id, bool eolFlow) const {
-    return withSuffix(webPage(webBaseURL(), {{"jump-in"}, {"lesson-group"}, {id, true}}), eolFlow,
-                      "?eolFlow=true");
+    return withSuffix(webPage(webBaseURL(), {{"jump-in"}, {"lesson-group"}, {id, true}}), eolFlow, "?eolFlow=true");
 }
 
-std::string APIPaths::wrappedURL() const {
-    return webBaseURL() + "/wrapped";
-}
+std::string APIPaths::wrappedURL() const { return webBaseURL() + "/wrapped"; }
 
 }  // namespace VurizNetworking

@@ -19,8 +19,7 @@ std::shared_ptr<const Foundation::JSONDecoder> APIRequestOptions::resolvedDecode
 
 std::shared_ptr<const Foundation::JSONEncoder> APIRequestOptions::resolvedEncoder() const {
     if (encoder) return encoder;
-    return std::make_shared<const Foundation::JSONEncoder>(
-        VurizFoundation::VurizJSONCoding::makeISO8601Encoder());
+    return std::make_shared<const Foundation::JSONEncoder>(VurizFoundation::VurizJSONCoding::makeISO8601Encoder());
 }
 
 }  // namespace VurizNetworking

@@ -16,21 +16,19 @@ Foundation::Result<std::string, APIURLError> encodedPathSegment(std::string_view
         if (c == '/') {
             encoded += "%2F";
         } else {
-            encoded += Foundation::addingPercentEncoding(std::string_view(&c, 1),
-                                                         Foundation::URLCharacterSet::urlPathAllowed);
+            encoded +=
+                Foundation::addingPercentEncoding(std::string_view(&c, 1), Foundation::URLCharacterSet::urlPathAllowed);
         }
     }
     return R::success(std::move(encoded));
 }
 
-Foundation::Result<std::string, APIURLError> APIURLBuilder::url(const APIEndpoint& endpoint,
-                                                                APIVersion version) const {
+Foundation::Result<std::string, APIURLError> APIURLBuilder::url(const APIEndpoint& endpoint, APIVersion version) const {
     using R = Foundation::Result<std::string, APIURLError>;
     std::string path;
     for (const auto& piece : endpoint.pathPieces()) {
         if (!piece.isValue) {
-            path +=
-                Foundation::addingPercentEncoding(piece.text, Foundation::URLCharacterSet::urlPathAllowed);
+            path += Foundation::addingPercentEncoding(piece.text, Foundation::URLCharacterSet::urlPathAllowed);
             continue;
         }
         auto segment = encodedPathSegment(piece.text);

@@ -21,9 +21,7 @@ std::optional<Parameters> RecordedNetworkRequest::parametersDictionary() const {
     try {
         return jsonDictionary(*parameters, *APIRequestOptions().resolvedEncoder(),
                               Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    } catch (const std::exception&) { return std::nullopt; }
 }
 
 std::vector<RecordedNetworkRequest> MockVurizNetworking::State::recordedRequests() const {
@@ -49,7 +47,8 @@ void MockVurizNetworking::State::suspendNextRequest() {
     shouldSuspendNextRequest_ = true;
 }
 
-void MockVurizNetworking::State::waitForSuspendedRequest(std::function<void()> completion, Dispatch::CancellationToken token) {
+void MockVurizNetworking::State::waitForSuspendedRequest(std::function<void()> completion,
+                                                         Dispatch::CancellationToken token) {
     std::unique_lock lock(mutex_);
     if (suspendedRequestReached_ || token.isCancelled()) {
         lock.unlock();
@@ -125,7 +124,8 @@ MockVurizNetworking::MockVurizNetworking() : state_(std::make_shared<State>(std:
 
 NetworkError MockVurizNetworking::mockError(std::int64_t code, const std::string& message) {
     return NetworkError::cancelled(std::make_shared<Foundation::NSError>(
-        std::string(errorDomain), code, Foundation::ErrorUserInfo{{std::string(Foundation::NSLocalizedDescriptionKey), message}}));
+        std::string(errorDomain), code,
+        Foundation::ErrorUserInfo{{std::string(Foundation::NSLocalizedDescriptionKey), message}}));
 }
 
 AnyNetworkResult MockVurizNetworking::convert(const Answer& answer, const ExpectedType& expected,
@@ -148,31 +148,33 @@ AnyNetworkResult MockVurizNetworking::convert(const Answer& answer, const Expect
                 NetworkError::decoding(std::make_shared<Foundation::NSError>(Foundation::NSError::bridging(error))));
         }
     }
-    return AnyNetworkResult::failure(mockError(-1, "Handler returned " + unqualifiedTypeName(value) +
-                                                       " but caller expected " + expected.name + "."));
+    return AnyNetworkResult::failure(mockError(
+        -1, "Handler returned " + unqualifiedTypeName(value) + " but caller expected " + expected.name + "."));
 }
 
 void MockVurizNetworking::request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
                                   bool retries, const RequestParameters& parameters, const APIRequestOptions& options,
                                   const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
                                   Dispatch::CancellationToken) {
-    state_->next({RecordedNetworkRequest::EndpointTarget{endpoint, version}, method, retries, parameters, std::nullopt, options},
-                 [expected, decoder = options.resolvedDecoder(), completion](Answer answer) {
-                     completion(convert(answer, expected, *decoder));
-                 });
+    state_->next(
+        {RecordedNetworkRequest::EndpointTarget{endpoint, version}, method, retries, parameters, std::nullopt, options},
+        [expected, decoder = options.resolvedDecoder(), completion](Answer answer) {
+            completion(convert(answer, expected, *decoder));
+        });
 }
 
 void MockVurizNetworking::send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
                                bool retries, const RequestParameters& parameters, const APIRequestOptions& options,
                                std::function<void(NetworkResult<void>)> completion, Dispatch::CancellationToken) {
-    state_->next({RecordedNetworkRequest::EndpointTarget{endpoint, version}, method, retries, parameters, std::nullopt, options},
-                 [completion](Answer answer) {
-                     if (const auto* error = answer.asFailure()) {
-                         completion(NetworkResult<void>::failure(*error));
-                     } else {
-                         completion(NetworkResult<void>::success());
-                     }
-                 });
+    state_->next(
+        {RecordedNetworkRequest::EndpointTarget{endpoint, version}, method, retries, parameters, std::nullopt, options},
+        [completion](Answer answer) {
+            if (const auto* error = answer.asFailure()) {
+                completion(NetworkResult<void>::failure(*error));
+            } else {
+                completion(NetworkResult<void>::success());
+            }
+        });
 }
 
 void MockVurizNetworking::request(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
@@ -186,9 +188,10 @@ void MockVurizNetworking::request(const std::string& url, const HTTP::HTTPMethod
 }
 
 void MockVurizNetworking::requestData(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
-                                      const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
-                                      const APIRequestOptions& options,
-                                      std::function<void(NetworkResult<Bytes>)> completion, Dispatch::CancellationToken) {
+                                      const RequestParameters& parameters,
+                                      const std::optional<HeaderDictionary>& headers, const APIRequestOptions& options,
+                                      std::function<void(NetworkResult<Bytes>)> completion,
+                                      Dispatch::CancellationToken) {
     state_->next({url, method, retries, parameters, headers, options}, [completion](Answer answer) {
         const auto converted = convert(answer, ExpectedType::of<Bytes>(), *APIRequestOptions().resolvedDecoder());
         if (const auto* error = converted.asFailure()) {

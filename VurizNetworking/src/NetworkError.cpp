@@ -27,8 +27,8 @@ Foundation::NSError examinedErrorOf(const NetworkError::ErrorPointer& error) {
 
 }  // namespace
 
-NetworkError::NetworkError(Kind kind, ErrorPointer error, std::optional<int> status,
-                           std::optional<Bytes> data, std::optional<Foundation::NSError> examined)
+NetworkError::NetworkError(Kind kind, ErrorPointer error, std::optional<int> status, std::optional<Bytes> data,
+                           std::optional<Foundation::NSError> examined)
     : kind_(kind),
       error_(std::move(error)),
       status_(kind == Kind::other ? status : std::nullopt),
@@ -47,12 +47,11 @@ NetworkError NetworkError::fromClientFailure(ErrorPointer failure, ClientFailure
     if (underlying && underlying->code() == kNotConnectedToInternet) {
         return NetworkError(Kind::offline, std::move(failure), std::nullopt, std::nullopt, std::move(underlying));
     }
-    return NetworkError(Kind::other, std::move(failure), facts.unacceptableStatusCode,
-                        std::move(responseData), std::move(underlying));
+    return NetworkError(Kind::other, std::move(failure), facts.unacceptableStatusCode, std::move(responseData),
+                        std::move(underlying));
 }
 
-NetworkError NetworkError::fromClientFailure(const HTTP::HTTPClientError& failure,
-                                             std::optional<Bytes> responseData) {
+NetworkError NetworkError::fromClientFailure(const HTTP::HTTPClientError& failure, std::optional<Bytes> responseData) {
     return fromClientFailure(std::make_shared<HTTP::HTTPClientError>(failure),
                              {.isExplicitlyCancelled = failure.isExplicitlyCancelledError(),
                               .unacceptableStatusCode = failure.responseCode()},
@@ -62,19 +61,15 @@ NetworkError NetworkError::fromClientFailure(const HTTP::HTTPClientError& failur
 NetworkError NetworkError::fromError(ErrorPointer error, std::optional<int> httpStatusCode,
                                      std::optional<Bytes> responseData) {
     if (const auto* network = dynamic_cast<const NetworkError*>(error.get())) return *network;
-    if (error && VurizFoundation::nsErrorCode(*error) == kNotConnectedToInternet)
-        return offline(std::move(error));
+    if (error && VurizFoundation::nsErrorCode(*error) == kNotConnectedToInternet) return offline(std::move(error));
     return other(std::move(error), httpStatusCode, std::move(responseData));
 }
 
 std::optional<APIError> NetworkError::apiError() const {
     if (kind_ != Kind::other || !data_) return std::nullopt;
     try {
-        return VurizFoundation::VurizJSONCoding::makeDecoder().decode<APIError>(
-            std::span<const std::uint8_t>(*data_));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+        return VurizFoundation::VurizJSONCoding::makeDecoder().decode<APIError>(std::span<const std::uint8_t>(*data_));
+    } catch (const std::exception&) { return std::nullopt; }
 }
 
 bool NetworkError::isRetryable() const {
@@ -107,9 +102,7 @@ bool NetworkError::isConnectivityFailure() const {
     }
 }
 
-std::int64_t NetworkError::errorCode() const {
-    return error_ ? VurizFoundation::nsErrorCode(*error_) : 0;
-}
+std::int64_t NetworkError::errorCode() const { return error_ ? VurizFoundation::nsErrorCode(*error_) : 0; }
 
 VurizFoundation::DisplayableErrorText NetworkError::onlineText() const {
     const auto message = [this]() -> VurizLocalizationKey {
@@ -117,8 +110,7 @@ VurizFoundation::DisplayableErrorText NetworkError::onlineText() const {
             if (*status_ >= 500 && *status_ <= 599) return VurizLocalizationKey::networkErrorServerMessage;
             if (*status_ == 401 || *status_ == 403) return VurizLocalizationKey::requestFailedMessage;
         }
-        if (examined_.domain() != Foundation::NSURLErrorDomain)
-            return VurizLocalizationKey::generalErrorRetryMessage;
+        if (examined_.domain() != Foundation::NSURLErrorDomain) return VurizLocalizationKey::generalErrorRetryMessage;
         switch (examined_.code()) {
             case -1009:
             case -1006:
@@ -136,8 +128,7 @@ VurizFoundation::DisplayableErrorText NetworkError::onlineText() const {
 }
 
 VurizFoundation::DisplayableErrorAnalyticsDetails NetworkError::analyticsDetails() const {
-    const std::string code =
-        (kind_ == Kind::other && status_) ? std::to_string(*status_) : std::to_string(errorCode());
+    const std::string code = (kind_ == Kind::other && status_) ? std::to_string(*status_) : std::to_string(errorCode());
     const std::string message = error_ ? VurizFoundation::detailedDescription(*error_) : std::string();
     return {code, VurizFoundation::redactedForAnalytics(message)};
 }
@@ -158,8 +149,7 @@ std::string NetworkError::failureDescription() const {
             prefix = "request was cancelled (";
             break;
         case Kind::other:
-            prefix =
-                status_ ? "request failed with HTTP " + std::to_string(*status_) + " (" : "request failed (";
+            prefix = status_ ? "request failed with HTTP " + std::to_string(*status_) + " (" : "request failed (";
             break;
     }
     return prefix + (error_ ? error_->localizedDescription() : std::string()) + ")";

@@ -31,31 +31,28 @@ std::string lowercased(std::string_view text) {
 std::optional<std::string> render(const std::vector<std::uint8_t>& body) {
     try {
         if (auto pretty = VurizFoundation::DataExt::prettyPrintedJSONString(body)) return pretty;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     try {
         return Foundation::description(VurizFoundation::DataExt::jsonObject(
             body, Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return VurizFoundation::DataExt::string(body, VurizFoundation::StringEncoding::utf8);
 }
 
 std::string headersText(const HTTP::HTTPHeaders& headers) {
     Foundation::AnyValue::Dictionary copy;
     for (const auto& header : headers) {
-        const bool masked = std::any_of(maskedHeaderNames.begin(), maskedHeaderNames.end(),
-                                        [&](std::string_view name) { return HTTP::equalsIgnoringCase(name, header.name); });
+        const bool masked = std::any_of(maskedHeaderNames.begin(), maskedHeaderNames.end(), [&](std::string_view name) {
+            return HTTP::equalsIgnoringCase(name, header.name);
+        });
         copy[header.name] = masked ? std::string("<redacted>") : header.value;
     }
     try {
         using Writing = Foundation::JSONSerialization::WritingOptions;
         const auto json = Foundation::JSONSerialization::data(Foundation::AnyValue(copy), Writing::prettyPrinted);
-        return Foundation::description(
-            Foundation::JSONSerialization::jsonObject(json, Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed));
-    } catch (const std::exception&) {
-        return Foundation::description(Foundation::AnyValue(copy));
-    }
+        return Foundation::description(Foundation::JSONSerialization::jsonObject(
+            json, Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed));
+    } catch (const std::exception&) { return Foundation::description(Foundation::AnyValue(copy)); }
 }
 
 }  // namespace

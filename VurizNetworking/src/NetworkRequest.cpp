@@ -27,14 +27,15 @@ void NetworkRequest::fillMultipartForm(HTTP::MultipartFormData& form, const APIM
     }
     if (const auto& params = parameters()) {
         for (const auto& [key, value] : *params) {
-            if (const auto* text = value.asString()) form.append(std::vector<std::uint8_t>(text->begin(), text->end()), key);
+            if (const auto* text = value.asString())
+                form.append(std::vector<std::uint8_t>(text->begin(), text->end()), key);
         }
     }
 }
 
 Foundation::Result<std::shared_ptr<APIRequest>, APIURLError> APIRequest::make(
-    APIEndpoint endpoint, APIVersion version, HTTP::HTTPMethod method, std::optional<Parameters> parameters, bool retries,
-    const std::optional<APIRequestOptions>& options, const std::string& apiBaseURL) {
+    APIEndpoint endpoint, APIVersion version, HTTP::HTTPMethod method, std::optional<Parameters> parameters,
+    bool retries, const std::optional<APIRequestOptions>& options, const std::string& apiBaseURL) {
     using R = Foundation::Result<std::shared_ptr<APIRequest>, APIURLError>;
     auto url = APIURLBuilder{apiBaseURL}.url(endpoint, version);
     if (const auto* error = url.asFailure()) return R::failure(*error);

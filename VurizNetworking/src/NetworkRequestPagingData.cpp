@@ -2,8 +2,7 @@
 
 namespace VurizNetworking {
 
-std::optional<NetworkRequestPagingData::EncodableParameters> NetworkRequestPagingData::encodableParameters()
-    const {
+std::optional<NetworkRequestPagingData::EncodableParameters> NetworkRequestPagingData::encodableParameters() const {
     if (page.kind() == Page::Kind::initial && !limit && !direction) return std::nullopt;
     EncodableParameters parameters;
     if (page.kind() == Page::Kind::before) parameters.beforeId = page.id();

@@ -32,11 +32,10 @@ std::string loggedPath(const RetryRequest& request) {
 
 }  // namespace
 
-RequestRetryPolicy::RequestRetryPolicy(unsigned retryLimit,
-                                       std::function<bool()> isRequestRetryingDisabledProvider,
+RequestRetryPolicy::RequestRetryPolicy(unsigned retryLimit, std::function<bool()> isRequestRetryingDisabledProvider,
                                        std::optional<LogSink> log)
-    : HTTP::RetryPolicy(retryLimit, backoffBase, backoffScale, requestRetryableHTTPMethods(),
-                        retryableStatusCodes(), retryableErrorCodes()),
+    : HTTP::RetryPolicy(retryLimit, backoffBase, backoffScale, requestRetryableHTTPMethods(), retryableStatusCodes(),
+                        retryableErrorCodes()),
       isRequestRetryingDisabledProvider_(std::move(isRequestRetryingDisabledProvider)),
       log_(log ? std::move(*log) : loggerSink()) {}
 

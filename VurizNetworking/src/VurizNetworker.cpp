@@ -33,9 +33,7 @@ std::optional<NetworkError> encodeParameters(const RequestParameters& parameters
         dictionary = jsonDictionary(*parameters, *options.resolvedEncoder(),
                                     Foundation::JSONSerialization::ReadingOptions::fragmentsAllowed);
         return std::nullopt;
-    } catch (const std::exception& error) {
-        return NetworkError::encoding(errorPointer(error));
-    }
+    } catch (const std::exception& error) { return NetworkError::encoding(errorPointer(error)); }
 }
 
 }  // namespace
@@ -54,17 +52,20 @@ VurizNetworker::VurizNetworker(std::shared_ptr<NetworkRequestAuthenticating> aut
       errorHandler_(std::move(errorHandler)),
       runtimeOptions_(std::move(runtimeOptions)),
       environment_(std::move(environment)) {
-    if (!environment_.isRunningUnitTests) environment_.isRunningUnitTests = VurizFoundation::UnitTestGuard::isRunningUnitTests;
+    if (!environment_.isRunningUnitTests)
+        environment_.isRunningUnitTests = VurizFoundation::UnitTestGuard::isRunningUnitTests;
     if (!environment_.log) {
-        environment_.log = LogSink{
-            [](const std::string& text, std::string_view operation) {
-                VurizLogging::Logger::debug(text, VurizLogging::Logger::Category::general,
-                                            VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, std::string(operation)});
-            },
-            [](const std::string& text, std::string_view operation) {
-                VurizLogging::Logger::warning(text, VurizLogging::Logger::Category::general,
-                                              VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, std::string(operation)});
-            }};
+        environment_.log =
+            LogSink{[](const std::string& text, std::string_view operation) {
+                        VurizLogging::Logger::debug(
+                            text, VurizLogging::Logger::Category::general,
+                            VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, std::string(operation)});
+                    },
+                    [](const std::string& text, std::string_view operation) {
+                        VurizLogging::Logger::warning(
+                            text, VurizLogging::Logger::Category::general,
+                            VurizLogging::LogLocation{"VurizNetworking/VurizNetworker.cpp", 0, std::string(operation)});
+                    }};
     }
     session_ = HTTP::Session::create(
         HTTP::SessionConfiguration{.timeoutIntervalForRequest = sessionTimeoutInterval,
@@ -106,7 +107,8 @@ void VurizNetworker::perform(std::shared_ptr<NetworkRequest> request, const APIM
     }
     const auto start = Clock::now();
     auto interceptor = interceptorFor(*request);
-    const bool isHTTPCacheDisabled = runtimeOptions_.isHTTPCacheDisabled ? runtimeOptions_.isHTTPCacheDisabled() : false;
+    const bool isHTTPCacheDisabled =
+        runtimeOptions_.isHTTPCacheDisabled ? runtimeOptions_.isHTTPCacheDisabled() : false;
     auto modifier = [request, isHTTPCacheDisabled](HTTP::URLRequest& urlRequest) {
         request->adjust(urlRequest, isHTTPCacheDisabled);
     };
@@ -129,7 +131,8 @@ void VurizNetworker::perform(std::shared_ptr<NetworkRequest> request, const APIM
     auto self = shared_from_this();
     dataRequest->responseData(
         session_->rootQueue(), {},
-        [self, request, handlesAPIErrors, isEndpointRequest, start, completion = std::move(completion)](HTTP::DataResponse response) {
+        [self, request, handlesAPIErrors, isEndpointRequest, start,
+         completion = std::move(completion)](HTTP::DataResponse response) {
             const double duration = std::chrono::duration<double>(Clock::now() - start).count();
             if (const auto* failure = response.result.asFailure()) {
                 self->logFailure(*request, response.request, response.response, response.data, *failure, duration);
@@ -196,13 +199,14 @@ void VurizNetworker::send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& m
         completion(NetworkResult<void>::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal))));
         return;
     }
-    perform(*made.asSuccess(), nullptr, options.handlesAPIErrors, std::move(token), [completion](NetworkResult<Bytes> result) {
-        if (const auto* error = result.asFailure()) {
-            completion(NetworkResult<void>::failure(*error));
-        } else {
-            completion(NetworkResult<void>::success());
-        }
-    });
+    perform(*made.asSuccess(), nullptr, options.handlesAPIErrors, std::move(token),
+            [completion](NetworkResult<Bytes> result) {
+                if (const auto* error = result.asFailure()) {
+                    completion(NetworkResult<void>::failure(*error));
+                } else {
+                    completion(NetworkResult<void>::success());
+                }
+            });
 }
 
 namespace {
@@ -255,8 +259,8 @@ void VurizNetworker::requestData(const std::string& url, const HTTP::HTTPMethod&
         completion(NetworkResult<Bytes>::failure(std::move(*failure)));
         return;
     }
-    perform(urlRequest(url, method, retries, std::move(dictionary), headers, options), nullptr, options.handlesAPIErrors,
-            std::move(token), std::move(completion));
+    perform(urlRequest(url, method, retries, std::move(dictionary), headers, options), nullptr,
+            options.handlesAPIErrors, std::move(token), std::move(completion));
 }
 
 void VurizNetworker::upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
@@ -269,8 +273,7 @@ void VurizNetworker::upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod&
         completion(AnyNetworkResult::failure(std::move(*failure)));
         return;
     }
-    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
-                                 apiBaseURL());
+    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt, apiBaseURL());
     if (const auto* refusal = made.asFailure()) {
         completion(AnyNetworkResult::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal))));
         return;
@@ -301,16 +304,18 @@ void VurizNetworker::logFailure(const NetworkRequest& request, const std::option
                                 const std::optional<HTTP::HTTPURLResponse>& urlResponse,
                                 const std::optional<Bytes>& responseData, const HTTP::HTTPClientError& error,
                                 double duration) const {
-    environment_.log->warning(NetworkLogText::failureEntry(
-        {request, urlRequest, urlResponse, responseData, duration}, error,
-        error.isExplicitlyCancelledError() ? NetworkLogText::FailureKind::cancelled : NetworkLogText::FailureKind::failed,
-        NetworkLogText::currentBuild()),
-                              "logFailure(request:urlRequest:urlResponse:responseData:error:duration:)");
+    environment_.log->warning(
+        NetworkLogText::failureEntry({request, urlRequest, urlResponse, responseData, duration}, error,
+                                     error.isExplicitlyCancelledError() ? NetworkLogText::FailureKind::cancelled
+                                                                        : NetworkLogText::FailureKind::failed,
+                                     NetworkLogText::currentBuild()),
+        "logFailure(request:urlRequest:urlResponse:responseData:error:duration:)");
 }
 
 void VurizNetworker::logDecodingWarning(const NetworkRequest& request, const Foundation::Error& error,
                                         std::string_view label) const {
-    environment_.log->warning(NetworkLogText::decodingWarning(request, error, label), "logDecodingWarning(for:error:label:)");
+    environment_.log->warning(NetworkLogText::decodingWarning(request, error, label),
+                              "logDecodingWarning(for:error:label:)");
 }
 
 }  // namespace VurizNetworking
@@ -337,8 +342,7 @@ Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> VurizNetworker::st
         // Sending the stream without the parameters would report a request nobody asked for.
         return R::failure(std::move(*failure));
     }
-    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt,
-                                 apiBaseURL());
+    auto made = APIRequest::make(endpoint, version, method, std::move(dictionary), retries, std::nullopt, apiBaseURL());
     if (const auto* refusal = made.asFailure()) {
         return R::failure(NetworkError::encoding(std::make_shared<APIURLError>(*refusal)));
     }
@@ -350,11 +354,12 @@ EventSourceProvider VurizNetworker::eventSourceProvider() const {
     return liveEventSourceProvider(environment_.isRunningUnitTests);
 }
 
-RawEventStream VurizNetworker::eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
-                                           bool retries, const RequestParameters& parameters) {
+RawEventStream VurizNetworker::eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                           APIVersion version, bool retries, const RequestParameters& parameters) {
     auto made = streamRequest(endpoint, method, version, retries, parameters);
     if (const auto* error = made.asFailure()) return failedStream(*error);
-    return APIEventStreamSession<APIEventMessage>::make(**made.asSuccess(), authenticator_, eventSourceProvider()).stream;
+    return APIEventStreamSession<APIEventMessage>::make(**made.asSuccess(), authenticator_, eventSourceProvider())
+        .stream;
 }
 
 std::shared_ptr<APIEventStreamTask> VurizNetworker::openEventStream(const APIEndpoint& endpoint,
@@ -389,9 +394,7 @@ RawEventStream VurizNetworker::uploadEventStream(const APIEndpoint& endpoint, co
             }
         }
         body = form.encode();
-    } catch (const std::exception& error) {
-        return failedStream(NetworkError::encoding(errorPointer(error)));
-    }
+    } catch (const std::exception& error) { return failedStream(NetworkError::encoding(errorPointer(error))); }
     request->setBodyOverride(APIRequest::BodyOverride{std::move(body), form.contentType()});
     return APIEventStreamSession<APIEventMessage>::make(*request, authenticator_, eventSourceProvider()).stream;
 }

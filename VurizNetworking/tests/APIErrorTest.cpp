@@ -15,8 +15,7 @@ APIError decodeBody(std::string_view json) {
 TEST(APIError, DecodesTheFourFields) {
     const APIError body = decodeBody(
         R"({"code": 5, "message": "Down", "reason": "accountDeleted", "platform": "APP_STORE", "extra": [1]})");
-    EXPECT_EQ(body,
-              (APIError{.code = 5, .message = "Down", .reason = "accountDeleted", .platform = "APP_STORE"}));
+    EXPECT_EQ(body, (APIError{.code = 5, .message = "Down", .reason = "accountDeleted", .platform = "APP_STORE"}));
     EXPECT_EQ(body.errorType(), APIError::ErrorType::maintenanceMode);
     EXPECT_TRUE(body.isAccountDeleted());
     EXPECT_FALSE(body.isActiveSubscription());
@@ -77,8 +76,7 @@ TEST(APIError, WrongTypesFailTheWholeBody) {
             decodeBody(c.json);
             ADD_FAILURE() << "decoded";
         } catch (const Foundation::DecodingError& error) {
-            EXPECT_TRUE(error.isTypeMismatch() || error.isDataCorrupted())
-                << Foundation::kindName(error.kind());
+            EXPECT_TRUE(error.isTypeMismatch() || error.isDataCorrupted()) << Foundation::kindName(error.kind());
             std::vector<std::string> path;
             for (const auto& key : error.codingPath()) path.push_back(key.stringValue);
             EXPECT_EQ(path, c.path);

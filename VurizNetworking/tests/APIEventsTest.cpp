@@ -43,7 +43,8 @@ TEST(APIEventMessageTest, PayloadDataAddsTheEventNameUnlessTheDataHasIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
         const auto bytes = APIEventMessage{"delta", c.data}.payloadData("type");
-        EXPECT_EQ(Foundation::JSONSerialization::jsonObject(bytes), Foundation::JSONSerialization::jsonObject(c.expected));
+        EXPECT_EQ(Foundation::JSONSerialization::jsonObject(bytes),
+                  Foundation::JSONSerialization::jsonObject(c.expected));
     }
 }
 
@@ -52,7 +53,8 @@ TEST(APIEventMessageTest, PayloadDataAddsTheEventNameUnlessTheDataHasIt) {
 TEST(APIStreamEventTest, DecodesMessagesWithADefaultDecoder) {
     const auto number = APIStreamEvent<Stamped>::from({"tick", R"({"at":60})"});
     ASSERT_NE(number.as<APIStreamEvent<Stamped>::Event>(), nullptr);
-    EXPECT_EQ(number.as<APIStreamEvent<Stamped>::Event>()->value.at, Foundation::Date::withTimeIntervalSinceReferenceDate(60));
+    EXPECT_EQ(number.as<APIStreamEvent<Stamped>::Event>()->value.at,
+              Foundation::Date::withTimeIntervalSinceReferenceDate(60));
     EXPECT_NE(APIStreamEvent<Stamped>::from({"tick", R"({"at":"2024-05-01T12:30:00Z"})"})
                   .as<APIStreamEvent<Stamped>::UnrecognizedEvent>(),
               nullptr);
@@ -103,20 +105,25 @@ struct FakeProvider {
 
 class APIEventsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<APIRequest> request(std::string url, HTTP::HTTPMethod method, std::optional<Parameters> parameters = {}) {
+    std::shared_ptr<APIRequest> request(std::string url, HTTP::HTTPMethod method,
+                                        std::optional<Parameters> parameters = {}) {
         return std::make_shared<APIRequest>(
-            NetworkRequest::Fields{.urlString = std::move(url), .method = std::move(method), .parameters = std::move(parameters)},
+            NetworkRequest::Fields{
+                .urlString = std::move(url), .method = std::move(method), .parameters = std::move(parameters)},
             APIEndpoint::lookupABID("x"), APIVersion::v1);
     }
-    std::shared_ptr<APIEventStreamTask> perform(const APIRequest& r, std::shared_ptr<HeaderProvider> headers = nullptr) {
-        return APIEvents::perform(r, fake.provider(), headers ? headers : std::make_shared<HeaderProvider>(true),
-                                  {.onOpened = [this] { seen.push_back("opened"); },
-                                   .onClosed = [this] { seen.push_back("closed"); },
-                                   .onEvent = [this](const APIEventMessage& m) { seen.push_back(m.type + " " + m.message); },
-                                   .onError = [this](const AnyError& e) {
-                                       seen.push_back("error " + e->errorDomain() + " " + std::to_string(e->errorCode()));
-                                       lastError = e;
-                                   }});
+    std::shared_ptr<APIEventStreamTask> perform(const APIRequest& r,
+                                                std::shared_ptr<HeaderProvider> headers = nullptr) {
+        return APIEvents::perform(
+            r, fake.provider(), headers ? headers : std::make_shared<HeaderProvider>(true),
+            {.onOpened = [this] { seen.push_back("opened"); },
+             .onClosed = [this] { seen.push_back("closed"); },
+             .onEvent = [this](const APIEventMessage& m) { seen.push_back(m.type + " " + m.message); },
+             .onError =
+                 [this](const AnyError& e) {
+                     seen.push_back("error " + e->errorDomain() + " " + std::to_string(e->errorCode()));
+                     lastError = e;
+                 }});
     }
 
     Dispatch::MainQueueTestScope main;
@@ -135,7 +142,8 @@ TEST_F(APIEventsTest, AnInvalidURLGivesError100AndNoConnection) {
 }
 
 TEST_F(APIEventsTest, GetParametersJoinTheQueryEscapedToUnreservedCharacters) {
-    perform(*request("https://api.example/v1/s?a=1", HTTP::HTTPMethod::get(), Parameters{{"limit", 20}, {"q", "x&y=z+w"}}));
+    perform(
+        *request("https://api.example/v1/s?a=1", HTTP::HTTPMethod::get(), Parameters{{"limit", 20}, {"q", "x&y=z+w"}}));
     ASSERT_TRUE(fake.configuration);
     EXPECT_EQ(fake.configuration->url, "https://api.example/v1/s?a=1&limit=20&q=x%26y%3Dz%2Bw");
     EXPECT_EQ(fake.configuration->method, "GET");
@@ -176,7 +184,8 @@ TEST_F(APIEventsTest, ReportsOnTheMainQueueAndStopsTheSourceOnClose) {
 
 TEST_F(APIEventsTest, ARefusalKeepsItsStatus) {
     perform(*request("https://api.example/s", HTTP::HTTPMethod::get()));
-    fake.handler().onError(Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
+    fake.handler().onError(
+        Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
     main.queue().runUntilIdle();
     EXPECT_EQ(fake.stops, 1);
     const auto* refusal = dynamic_cast<const EventStreamRefusal*>(lastError.get());
@@ -192,7 +201,8 @@ TEST_F(APIEventsTest, HandlersLeftEmptyAreSkipped) {
                        std::make_shared<HeaderProvider>(true), {});
     fake.handler().onOpened();
     fake.handler().onMessage("delta", {"delta", "hi", "1"});
-    fake.handler().onError(Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
+    fake.handler().onError(
+        Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
     main.queue().runUntilIdle();
     EXPECT_EQ(fake.stops, 1);
 }
@@ -213,7 +223,8 @@ TEST_F(APIEventsTest, AStreamWhoseHeadersComeLateCanBeStoppedBeforeItStarts) {
 }
 
 TEST_F(APIEventsTest, DescriptionLinesMaskCredentialsAndFilterPersonalQueryValues) {
-    auto data = EventData::make(*request("https://api.example/s?email=a@b.c", HTTP::HTTPMethod::get(), Parameters{{"n", 1}}));
+    auto data =
+        EventData::make(*request("https://api.example/s?email=a@b.c", HTTP::HTTPMethod::get(), Parameters{{"n", 1}}));
     data->mergeHeaders({{"Authorization", "Bearer secret"}, {"x-access-token", "t"}, {"Accept", "a"}});
     std::string all;
     for (const auto& line : data->descriptionLines()) all += line + "\n";
@@ -233,7 +244,8 @@ TEST_F(APIEventsTest, LogsEachStageUnderTheEventsCategoryWithoutCredentials) {
     perform(*request("https://api.example/s?email=a@b.c", HTTP::HTTPMethod::get()));
     fake.handler().onOpened();
     fake.handler().onMessage("delta", {"delta", "hi", "1"});
-    fake.handler().onError(Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
+    fake.handler().onError(
+        Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401))));
     fake.handler().onClosed();
     main.queue().runUntilIdle();
 
@@ -245,10 +257,11 @@ TEST_F(APIEventsTest, LogsEachStageUnderTheEventsCategoryWithoutCredentials) {
         EXPECT_EQ(entry.text.find("a@b.c"), std::string::npos);
         firstLines.push_back(entry.text.substr(0, entry.text.find('\n')));
     }
-    for (const char* stage : {"Opened event stream:", "Received message:", "Failed event stream:", "Closed event stream:"}) {
-        EXPECT_TRUE(std::any_of(firstLines.begin(), firstLines.end(),
-                                [&](const std::string& line) { return line.find(stage) != std::string::npos; }))
-            << stage;
+    for (const char* stage :
+         {"Opened event stream:", "Received message:", "Failed event stream:", "Closed event stream:"}) {
+        EXPECT_TRUE(std::any_of(firstLines.begin(), firstLines.end(), [&](const std::string& line) {
+            return line.find(stage) != std::string::npos;
+        })) << stage;
     }
     const auto entries = systemLog->entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
@@ -275,7 +288,8 @@ protected:
             [this](Element e) {
                 if (e.as<Element::Opened>()) elements.push_back("opened");
                 if (auto* ev = e.as<Element::Event>()) elements.push_back("event " + ev->value.text);
-                if (auto* un = e.as<Element::UnrecognizedEvent>()) elements.push_back("unrecognized " + un->message.message);
+                if (auto* un = e.as<Element::UnrecognizedEvent>())
+                    elements.push_back("unrecognized " + un->message.message);
                 if (e.as<Element::Error>()) elements.push_back("error");
                 if (e.as<Element::Closed>()) elements.push_back("closed");
             },
@@ -305,8 +319,8 @@ TEST_F(APIEventStreamSessionTest, YieldsTypedEventsThenClosedAndFinishes) {
 
 TEST_F(APIEventStreamSessionTest, EndingTheIterationBeforeTheHeadersMeansNoConnection) {
     auto headers = std::make_shared<HeaderProvider>(false);
-    auto session = APIEventStreamSession<Delta>::make(*request("https://api.example/s", HTTP::HTTPMethod::get()), headers,
-                                                      fake.provider());
+    auto session = APIEventStreamSession<Delta>::make(*request("https://api.example/s", HTTP::HTTPMethod::get()),
+                                                      headers, fake.provider());
     subscribe(session.stream);
     subscription.cancel();
     headers->pending(headers->headers);

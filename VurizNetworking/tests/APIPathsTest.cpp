@@ -43,10 +43,8 @@ TEST(APIPaths, BaseTable) {
     const Row rows[] = {
         {Environment::dev, Market::global, "https://api.dev.vuriz.com", "https://embed.dev.vuriz.com"},
         {Environment::dev, Market::china, "https://api.dev.vuriz.cn", "https://embed.dev.vuriz.cn"},
-        {Environment::staging, Market::global, "https://api.staging.vuriz.com",
-         "https://embed.staging.vuriz.com"},
-        {Environment::staging, Market::china, "https://api.staging.vuriz.cn",
-         "https://embed.staging.vuriz.cn"},
+        {Environment::staging, Market::global, "https://api.staging.vuriz.com", "https://embed.staging.vuriz.com"},
+        {Environment::staging, Market::china, "https://api.staging.vuriz.cn", "https://embed.staging.vuriz.cn"},
         {Environment::production, Market::global, "https://api.vuriz.com", "https://embed.vuriz.com"},
         {Environment::production, Market::china, "https://api.vuriz.cn", "https://embed.vuriz.cn"},
     };
@@ -106,8 +104,7 @@ TEST(APIPaths, HonoursOverridesOnlyInDebugBuildsAndOnlyForHTTPS) {
 TEST(APIPaths, EndpointFallbackImageAndWebSocketURLs) {
     Build build{.debug = true};
     const APIPaths paths(fixed("https://api.tester.example"), none(), build.context());
-    EXPECT_EQ(paths.url(APIEndpoint::lookupABID("x"), APIVersion::v1).get(),
-              "https://api.tester.example/v1/abid/x");
+    EXPECT_EQ(paths.url(APIEndpoint::lookupABID("x"), APIVersion::v1).get(), "https://api.tester.example/v1/abid/x");
     EXPECT_EQ(paths.fallbackImageURL("a b&c", APIVersion::v2),
               "https://api.tester.example/v2/public/fallback-image?type=ai-lesson-background&seed=a%20b%26c");
     EXPECT_EQ(paths.webSocketURL().get().absoluteString(), "https://api.tester.example/v2/ws");
@@ -125,8 +122,7 @@ TEST(APIPaths, WebPages) {
               base + "/ai-tutor/lesson/42?skipPreLessonScreen=false");
     EXPECT_EQ(paths.tutorLessonURLSkippingPreLessonScreen("42", true).get(),
               base + "/ai-tutor/lesson/42?skipPreLessonScreen=true");
-    EXPECT_EQ(paths.tutorLessonURLWithCommunityFavorite("42", std::nullopt).get(),
-              base + "/ai-tutor/lesson/42");
+    EXPECT_EQ(paths.tutorLessonURLWithCommunityFavorite("42", std::nullopt).get(), base + "/ai-tutor/lesson/42");
     EXPECT_EQ(paths.tutorLessonURLWithCommunityFavorite("42", "f 1").get(),
               base + "/ai-tutor/lesson/42?communityFavoriteId=f%201");
     EXPECT_EQ(paths.tutorHistoryURL(std::nullopt).get(), base + "/ai-tutor/history");
@@ -134,8 +130,7 @@ TEST(APIPaths, WebPages) {
     EXPECT_EQ(paths.tutorSummaryURL("s", false, false).get(), base + "/ai-tutor/summary/s");
     EXPECT_EQ(paths.tutorSummaryURL("s", true, true).get(),
               base + "/ai-tutor/summary/s?eolFlow=true&hideUserStreak=true");
-    EXPECT_EQ(paths.tutorSummaryURL("s", false, true).get(),
-              base + "/ai-tutor/summary/s?hideUserStreak=true");
+    EXPECT_EQ(paths.tutorSummaryURL("s", false, true).get(), base + "/ai-tutor/summary/s?hideUserStreak=true");
     EXPECT_EQ(paths.tutorReviewURL("r", true).get(), base + "/ai-tutor/review/r?eolFlow=true");
     EXPECT_EQ(paths.tutorReviewURL("r", false).get(), base + "/ai-tutor/review/r");
     EXPECT_EQ(paths.jumpInLessonURL("j").get(), base + "/jump-in/lesson/j");

@@ -19,8 +19,7 @@ TEST(APIRequestOptions, Defaults) {
 
 TEST(APIRequestOptions, EncodingByMethod) {
     const APIRequestOptions options;
-    for (const char* method : {"GET", "DELETE"})
-        EXPECT_EQ(options.resolvedEncoding(method), APIParameterEncoding::url);
+    for (const char* method : {"GET", "DELETE"}) EXPECT_EQ(options.resolvedEncoding(method), APIParameterEncoding::url);
     for (const char* method : {"POST", "PUT", "PATCH", "HEAD", "QUERY"}) {
         EXPECT_EQ(options.resolvedEncoding(method), APIParameterEncoding::json) << method;
     }

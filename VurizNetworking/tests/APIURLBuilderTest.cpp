@@ -8,8 +8,7 @@ namespace {
 using E = APIEndpoint;
 constexpr const char* kBase = "https://api.example";
 
-std::string urlOf(const APIEndpoint& endpoint, APIVersion version = APIVersion::v1,
-                  std::string base = kBase) {
+std::string urlOf(const APIEndpoint& endpoint, APIVersion version = APIVersion::v1, std::string base = kBase) {
     return APIURLBuilder{std::move(base)}.url(endpoint, version).get();
 }
 
@@ -24,13 +23,11 @@ TEST(APIURLBuilder, JoinsBaseVersionCategoryAndPath) {
         {"emptyPathAddsNoSlash", E::computeABID(), APIVersion::v1, "https://api.example/v1/abid"},
         {"emptyPathAssessment", E::startAppAssessment(), APIVersion::v1,
          "https://api.example/v1/standalone-assessments"},
-        {"emptyStreakImport", E::streakImport(std::nullopt), APIVersion::v1,
-         "https://api.example/v1/streak-import"},
+        {"emptyStreakImport", E::streakImport(std::nullopt), APIVersion::v1, "https://api.example/v1/streak-import"},
         {"surveyQuery", E::survey("lesson", "42"), APIVersion::v1,
          "https://api.example/v1/surveys?sourceType=lesson&sourceId=42"},
         {"lookupABID", E::lookupABID("x"), APIVersion::v1, "https://api.example/v1/abid/x"},
-        {"appAssessment", E::appAssessment("a"), APIVersion::v2,
-         "https://api.example/v2/standalone-assessments/a"},
+        {"appAssessment", E::appAssessment("a"), APIVersion::v2, "https://api.example/v2/standalone-assessments/a"},
         {"customToken", E::phoneVerifyCode(OtpVerifyTokenFormat::customToken), APIVersion::v4,
          "https://api.example/v4/auth/phone/verify-code?tokenFormat=custom_token"},
         {"authorizationCode", E::emailVerifyCode(OtpVerifyTokenFormat::authorizationCode), APIVersion::v1,
@@ -38,8 +35,7 @@ TEST(APIURLBuilder, JoinsBaseVersionCategoryAndPath) {
         {"spaceInValue", E::lesson("a b"), APIVersion::v1, "https://api.example/v1/util/lesson/a%20b"},
         {"queryValueEncoded", E::intercomMessengerToken("a b&c"), APIVersion::v9,
          "https://api.example/v9/intercom/messenger-token?intercomAppId=a%20b%26c"},
-        {"chatEmptyThread", E::chat(ChatPath::thread("")), APIVersion::v1,
-         "https://api.example/v1/users/chat/thread/"},
+        {"chatEmptyThread", E::chat(ChatPath::thread("")), APIVersion::v1, "https://api.example/v1/users/chat/thread/"},
         {"tutorFavoritesList", E::tutorCommunityFavorites(TutorCommunityFavoritesPath::list), APIVersion::v1,
          "https://api.example/v1/users/ai-tutor/community-favorites"},
     };
@@ -50,8 +46,7 @@ TEST(APIURLBuilder, JoinsBaseVersionCategoryAndPath) {
 }
 
 TEST(APIURLBuilder, UsesTheBaseAsGiven) {
-    EXPECT_EQ(urlOf(E::streak(), APIVersion::v1, "https://api.example/"),
-              "https://api.example//v1/users/streak");
+    EXPECT_EQ(urlOf(E::streak(), APIVersion::v1, "https://api.example/"), "https://api.example//v1/users/streak");
     EXPECT_EQ(urlOf(E::streak(), APIVersion::v1, ""), "v1/users/streak");
     // A base that does not parse still gives the joined text, without the query.
     EXPECT_EQ(urlOf(E::survey("a", "b"), APIVersion::v1, "not a url"), "not a url/v1/surveys");
@@ -93,8 +88,7 @@ TEST(APIURLBuilder, ValuesNeverLeaveTheirSegment) {
         const auto result = APIURLBuilder{kBase}.url(E::courseLessonActivity(value), APIVersion::v1);
         ASSERT_TRUE(result.isFailure());
         EXPECT_EQ(*result.asFailure(), APIURLError::invalidPathSegment(value));
-        EXPECT_TRUE(
-            APIURLBuilder{kBase}.url(E::chat(ChatPath::saveMessage("m", value)), APIVersion::v1).isFailure());
+        EXPECT_TRUE(APIURLBuilder{kBase}.url(E::chat(ChatPath::saveMessage("m", value)), APIVersion::v1).isFailure());
         EXPECT_TRUE(APIURLBuilder{kBase}.url(E::pronunciation(value), APIVersion::v1).isFailure());
     }
 }

@@ -32,9 +32,7 @@ void expectTransformationError(F&& body, Transformation expected) {
     try {
         body();
         ADD_FAILURE() << "no error";
-    } catch (const TransformationError& error) {
-        EXPECT_EQ(error.value(), expected);
-    }
+    } catch (const TransformationError& error) { EXPECT_EQ(error.value(), expected); }
 }
 
 TEST(JSONConversion, DictionaryFromAValueWithISODates) {
@@ -47,11 +45,8 @@ TEST(JSONConversion, DictionaryFromAValueWithISODates) {
 
 TEST(JSONConversion, ValuesThatAreNotObjectsAreRefused) {
     const Foundation::JSONEncoder encoder;
-    expectTransformationError(
-        [&] {
-            (void)jsonDictionary(std::vector<int>{1, 2}, encoder, kFragments);
-        },
-        Transformation::unableToConvertToJsonDictionary);
+    expectTransformationError([&] { (void)jsonDictionary(std::vector<int>{1, 2}, encoder, kFragments); },
+                              Transformation::unableToConvertToJsonDictionary);
     expectTransformationError([&] { (void)jsonDictionary(std::string("text"), encoder, kFragments); },
                               Transformation::unableToConvertToJsonDictionary);
     expectTransformationError([&] { (void)jsonDictionary(3, encoder, kFragments); },

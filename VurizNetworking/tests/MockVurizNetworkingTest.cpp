@@ -11,7 +11,8 @@ using Answer = MockVurizNetworking::Answer;
 
 // The double answers on the calling thread (or the resuming one), so results are there at once.
 template <typename T>
-std::optional<NetworkResult<T>> call(MockVurizNetworking& mock, const APIEndpoint& endpoint = APIEndpoint::lookupABID("x")) {
+std::optional<NetworkResult<T>> call(MockVurizNetworking& mock,
+                                     const APIEndpoint& endpoint = APIEndpoint::lookupABID("x")) {
     std::optional<NetworkResult<T>> result;
     mock.request<T>(endpoint, HTTP::HTTPMethod::get(), APIVersion::v2, true, std::nullopt, APIRequestOptions(),
                     [&](NetworkResult<T> r) { result = std::move(r); });
@@ -51,14 +52,15 @@ TEST(MockVurizNetworking, APlainValueServesAnOptionalCaller) {
     EXPECT_EQ(*call<std::optional<int>>(mock)->asSuccess(), std::optional<int>(5));
     EXPECT_EQ(*call<std::optional<int>>(mock)->asSuccess(), std::nullopt);
     const auto wrongType = *call<std::optional<int>>(mock);
-    EXPECT_EQ(dynamic_cast<const Foundation::NSError&>(*wrongType.asFailure()->underlyingError()).localizedDescription(),
-              "Handler returned String but caller expected Optional<Int>.");
+    EXPECT_EQ(
+        dynamic_cast<const Foundation::NSError&>(*wrongType.asFailure()->underlyingError()).localizedDescription(),
+        "Handler returned String but caller expected Optional<Int>.");
 }
 
 TEST(MockVurizNetworking, BytesAreDecodedForTypedCallersAndReturnedAsIsForData) {
     const Bytes json{'4', '2'};
-    auto mock = MockVurizNetworking(std::vector<Answer>{Answer::success(std::any(json)), Answer::success(std::any(json)),
-                                                        Answer::success(std::any(Bytes{'x'}))});
+    auto mock = MockVurizNetworking(std::vector<Answer>{
+        Answer::success(std::any(json)), Answer::success(std::any(json)), Answer::success(std::any(Bytes{'x'}))});
     EXPECT_EQ(*call<int>(mock)->asSuccess(), 42);
     std::optional<NetworkResult<Bytes>> data;
     mock.requestData("https://a.test", HTTP::HTTPMethod::get(), std::nullopt, std::nullopt, APIRequestOptions(),
@@ -147,7 +149,6 @@ TEST(MockVurizNetworking, UploadsRecordDefaultOptionsAndURLRequestsTheirHeaders)
     EXPECT_FALSE(recorded[1].endpoint());
 }
 
-
 // The throwing forms throw exactly the error the plain forms give, and hand values over unchanged.
 TEST(MockVurizNetworking, ThrowingFormsThrowTheErrorThePlainFormsGive) {
     const auto underlying = std::make_shared<Foundation::NSError>("Test.Server", 7);
@@ -158,9 +159,7 @@ TEST(MockVurizNetworking, ThrowingFormsThrowTheErrorThePlainFormsGive) {
     const auto thrown = [](const std::exception_ptr& error) -> NetworkError {
         try {
             std::rethrow_exception(error);
-        } catch (const NetworkError& caught) {
-            return caught;
-        }
+        } catch (const NetworkError& caught) { return caught; }
         throw std::logic_error("nothing was thrown");
     };
 

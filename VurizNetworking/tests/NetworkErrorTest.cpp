@@ -18,19 +18,15 @@ NetworkError::ErrorPointer failure(std::optional<Code> underlying = std::nullopt
     return std::make_shared<ClientFailure>(urlError(*underlying));
 }
 
-NetworkError::Bytes bytes(std::string_view text) {
-    return NetworkError::Bytes(text.begin(), text.end());
-}
+NetworkError::Bytes bytes(std::string_view text) { return NetworkError::Bytes(text.begin(), text.end()); }
 
 TEST(NetworkError, FromClientFailure) {
     // An explicit cancellation wins over an offline transport error.
-    EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::notConnectedToInternet),
-                                                {.isExplicitlyCancelled = true})
+    EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::notConnectedToInternet), {.isExplicitlyCancelled = true})
                     .isCancelled());
     EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::notConnectedToInternet), {}).isOfflineCase());
 
-    const auto rejected =
-        NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}, bytes("{}"));
+    const auto rejected = NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}, bytes("{}"));
     EXPECT_TRUE(rejected.isOther());
     EXPECT_EQ(rejected.httpStatusCode(), 503);
     EXPECT_EQ(rejected.responseData(), bytes("{}"));
@@ -44,15 +40,13 @@ TEST(NetworkError, FromClientFailure) {
 TEST(NetworkError, FromTheHTTPClientsFailure) {
     using HTTP::HTTPClientError;
     EXPECT_TRUE(NetworkError::fromClientFailure(HTTPClientError::explicitlyCancelled()).isCancelled());
-    EXPECT_TRUE(NetworkError::fromClientFailure(
-                    HTTPClientError::sessionTaskFailed(urlError(Code::notConnectedToInternet)))
-                    .isOfflineCase());
-    const auto rejected =
-        NetworkError::fromClientFailure(HTTPClientError::unacceptableStatusCode(404), bytes("x"));
+    EXPECT_TRUE(
+        NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::notConnectedToInternet)))
+            .isOfflineCase());
+    const auto rejected = NetworkError::fromClientFailure(HTTPClientError::unacceptableStatusCode(404), bytes("x"));
     EXPECT_EQ(rejected.httpStatusCode(), 404);
     EXPECT_EQ(rejected.errorText().message, VurizLocalizationKey::generalErrorRetryMessage);
-    const auto timedOut =
-        NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::timedOut)));
+    const auto timedOut = NetworkError::fromClientFailure(HTTPClientError::sessionTaskFailed(urlError(Code::timedOut)));
     EXPECT_EQ(timedOut.httpStatusCode(), std::nullopt);
     EXPECT_EQ(timedOut.errorText().message, VurizLocalizationKey::networkErrorTimeoutMessage);
     EXPECT_TRUE(timedOut.isRetryable());
@@ -61,11 +55,9 @@ TEST(NetworkError, FromTheHTTPClientsFailure) {
 TEST(NetworkError, FromAnyError) {
     const auto kept = std::make_shared<NetworkError>(NetworkError::decoding(failure()));
     EXPECT_TRUE(NetworkError::fromError(kept, 500).isDecoding());
-    EXPECT_TRUE(
-        NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)))
-            .isOfflineCase());
-    const auto other =
-        NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::timedOut)), 418);
+    EXPECT_TRUE(NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)))
+                    .isOfflineCase());
+    const auto other = NetworkError::fromError(std::make_shared<Foundation::NSError>(urlError(Code::timedOut)), 418);
     EXPECT_TRUE(other.isOther());
     EXPECT_EQ(other.httpStatusCode(), 418);
     // Only `other` keeps a status code and bytes.
@@ -90,8 +82,7 @@ TEST(NetworkError, ChoosesTheAlertMessage) {
          VurizLocalizationKey::requestFailedMessage},
         {"unauthorized", NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 401}),
          VurizLocalizationKey::requestFailedMessage},
-        {"notFoundFromStatusRejection",
-         NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 404}),
+        {"notFoundFromStatusRejection", NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 404}),
          VurizLocalizationKey::generalErrorRetryMessage},
         {"timedOutUnderneath", NetworkError::fromClientFailure(failure(Code::timedOut), {}),
          VurizLocalizationKey::networkErrorTimeoutMessage},
@@ -145,8 +136,9 @@ TEST(NetworkError, ExaminesTheErrorUnderTheClientsFailureInEveryCase) {
         {"cancelledWrapsTheClientsFailure",
          NetworkError::cancelled(std::make_shared<HTTP::HTTPClientError>(sessionFailure(Code::networkConnectionLost))),
          NetworkError::Kind::cancelled, false, true, VurizLocalizationKey::networkErrorConnectionLostMessage},
-        {"statusRejectionExaminesItself", NetworkError::fromClientFailure(HTTP::HTTPClientError::unacceptableStatusCode(404)),
-         NetworkError::Kind::other, false, false, VurizLocalizationKey::generalErrorRetryMessage},
+        {"statusRejectionExaminesItself",
+         NetworkError::fromClientFailure(HTTP::HTTPClientError::unacceptableStatusCode(404)), NetworkError::Kind::other,
+         false, false, VurizLocalizationKey::generalErrorRetryMessage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,29 +160,26 @@ TEST(NetworkError, RetryableAndConnectivity) {
     EXPECT_FALSE(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 404}).isRetryable());
     EXPECT_TRUE(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 504}).isRetryable());
     EXPECT_TRUE(NetworkError::fromClientFailure(failure(Code::networkConnectionLost), {}).isRetryable());
-    EXPECT_FALSE(NetworkError::other(std::make_shared<Foundation::NSError>(testing::foreignError(-1005)))
-                     .isRetryable());
+    EXPECT_FALSE(
+        NetworkError::other(std::make_shared<Foundation::NSError>(testing::foreignError(-1005))).isRetryable());
     EXPECT_FALSE(NetworkError::fromClientFailure(failure(Code::cancelled), {}).isRetryable());
     for (auto make : {&NetworkError::decoding, &NetworkError::encoding, &NetworkError::cancelled}) {
         EXPECT_FALSE(make(failure(Code::timedOut)).isRetryable());
     }
     EXPECT_TRUE(NetworkError::cancelled(failure()).isCancellation());
 
-    for (Code code : {Code::timedOut, Code::networkConnectionLost, Code::cannotFindHost,
-                      Code::dnsLookupFailed, Code::cannotConnectToHost}) {
+    for (Code code : {Code::timedOut, Code::networkConnectionLost, Code::cannotFindHost, Code::dnsLookupFailed,
+                      Code::cannotConnectToHost}) {
         EXPECT_TRUE(NetworkError::fromClientFailure(failure(code), {}).isConnectivityFailure())
             << Foundation::URLError::name(code);
     }
-    EXPECT_FALSE(
-        NetworkError::fromClientFailure(failure(Code::badServerResponse), {}).isConnectivityFailure());
-    EXPECT_FALSE(
-        NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}).isConnectivityFailure());
+    EXPECT_FALSE(NetworkError::fromClientFailure(failure(Code::badServerResponse), {}).isConnectivityFailure());
+    EXPECT_FALSE(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 503}).isConnectivityFailure());
 }
 
 TEST(NetworkError, DescriptionsAndAnalytics) {
-    const auto server =
-        NetworkError::fromClientFailure(std::make_shared<ClientFailure>(std::nullopt, "Response status 500"),
-                                        {.unacceptableStatusCode = 500});
+    const auto server = NetworkError::fromClientFailure(
+        std::make_shared<ClientFailure>(std::nullopt, "Response status 500"), {.unacceptableStatusCode = 500});
     EXPECT_EQ(server.failureDescription(), "request failed with HTTP 500 (Response status 500)");
     EXPECT_STREQ(server.what(), "request failed with HTTP 500 (Response status 500)");
 
@@ -203,9 +192,8 @@ TEST(NetworkError, DescriptionsAndAnalytics) {
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(error.failureDescription(), text);
 
-    EXPECT_EQ(
-        NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 401}).analyticsDetails().code,
-        "401");
+    EXPECT_EQ(NetworkError::fromClientFailure(failure(), {.unacceptableStatusCode = 401}).analyticsDetails().code,
+              "401");
     const auto offline =
         NetworkError::offline(std::make_shared<Foundation::NSError>(urlError(Code::notConnectedToInternet)));
     EXPECT_EQ(offline.analyticsDetails().code, "-1009");
@@ -227,9 +215,7 @@ TEST(NetworkError, ReadsTheErrorBody) {
 TEST(NetworkError, IsThrowable) {
     try {
         throw NetworkError::encoding(failure());
-    } catch (const Foundation::Error& error) {
-        EXPECT_EQ(VurizFoundation::nsErrorCode(error), 9);
-    }
+    } catch (const Foundation::Error& error) { EXPECT_EQ(VurizFoundation::nsErrorCode(error), 9); }
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ namespace VurizNetworking::NetworkLogText {
 namespace {
 
 std::shared_ptr<NetworkRequest> request(bool logsBodies = true) {
-    return std::make_shared<NetworkRequest>(NetworkRequest::Fields{.urlString = "https://api.example/v1/x?Email=a@b.c&page=2",
-                                                                   .method = HTTP::HTTPMethod::post(),
-                                                                   .logResponseDataToConsole = logsBodies});
+    return std::make_shared<NetworkRequest>(
+        NetworkRequest::Fields{.urlString = "https://api.example/v1/x?Email=a@b.c&page=2",
+                               .method = HTTP::HTTPMethod::post(),
+                               .logResponseDataToConsole = logsBodies});
 }
 
 std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
@@ -22,8 +23,8 @@ struct Parts {
         .method = HTTP::HTTPMethod::post(),
         .headers = {{"authorization", "Bearer secret"}, {"X-Access-Token", "t"}, {"Accept", "application/json"}},
         .httpBody = bytes(R"({"q":1})")};
-    std::optional<HTTP::HTTPURLResponse> response =
-        HTTP::HTTPURLResponse{.url = "https://api.example/v1/x", .statusCode = 200, .headers = {{"X-Request-ID", "r-1"}}};
+    std::optional<HTTP::HTTPURLResponse> response = HTTP::HTTPURLResponse{
+        .url = "https://api.example/v1/x", .statusCode = 200, .headers = {{"X-Request-ID", "r-1"}}};
     std::optional<std::vector<std::uint8_t>> body = bytes("plain answer");
 };
 
@@ -75,12 +76,13 @@ TEST(NetworkLogText, FailuresWithoutResponseSayMinusOneAndNameTheError) {
     const std::optional<std::vector<std::uint8_t>> noBody;
     const auto r = request();
     const Exchange exchange{*r, none, noResponse, noBody, 0};
-    const auto cancelled = failureEntry(exchange, HTTP::HTTPClientError::explicitlyCancelled(), FailureKind::cancelled,
-                                        Build::release);
-    EXPECT_TRUE(cancelled.starts_with("🚀 🙅 Cancelled request with data:\n- status code: -1\n- duration: 0.00 sec\n- error:\n"));
+    const auto cancelled =
+        failureEntry(exchange, HTTP::HTTPClientError::explicitlyCancelled(), FailureKind::cancelled, Build::release);
+    EXPECT_TRUE(cancelled.starts_with(
+        "🚀 🙅 Cancelled request with data:\n- status code: -1\n- duration: 0.00 sec\n- error:\n"));
     EXPECT_EQ(cancelled.find("request id"), std::string::npos);
-    const auto failed = failureEntry(exchange, HTTP::HTTPClientError::unacceptableStatusCode(500), FailureKind::failed,
-                                     Build::release);
+    const auto failed =
+        failureEntry(exchange, HTTP::HTTPClientError::unacceptableStatusCode(500), FailureKind::failed, Build::release);
     EXPECT_TRUE(failed.starts_with("🚀 🚨 Failed request with data:"));
 }
 
@@ -107,12 +109,14 @@ TEST(NetworkLogText, DurationsUpToAMinuteUseSecondsWithTwoDecimals) {
 TEST(NetworkLogText, TheDecodingWarningNamesTheFilteredURL) {
     const auto r = request();
     const auto text = decodingWarning(*r, HTTP::HTTPClientError::inputDataNilOrZeroLength(), "multipart ");
-    EXPECT_TRUE(text.starts_with("Unable to decode multipart response for request: "
-                                 "'https://api.example/v1/x?Email=%5BFiltered%5D&page=2' - error: "));
+    EXPECT_TRUE(
+        text.starts_with("Unable to decode multipart response for request: "
+                         "'https://api.example/v1/x?Email=%5BFiltered%5D&page=2' - error: "));
 }
 
 TEST(NetworkLogText, OnlyPersonalQueryItemsAreFiltered) {
-    EXPECT_EQ(filteredURL("https://a.test/p?TOKEN=x&phone=1&id=7"), "https://a.test/p?TOKEN=%5BFiltered%5D&phone=%5BFiltered%5D&id=7");
+    EXPECT_EQ(filteredURL("https://a.test/p?TOKEN=x&phone=1&id=7"),
+              "https://a.test/p?TOKEN=%5BFiltered%5D&phone=%5BFiltered%5D&id=7");
     EXPECT_EQ(filteredURL("https://a.test/p"), "https://a.test/p");
     EXPECT_EQ(filteredURL("not a url"), "not a url");
 }

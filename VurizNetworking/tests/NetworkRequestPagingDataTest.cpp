@@ -24,8 +24,7 @@ TEST(NetworkRequestPagingData, EncodesOnlyWhatIsGiven) {
         {Paging(Paging::Page::before("")), R"({"beforeId":""})"},
         {Paging(Paging::Page::initial()), "none"},
         {Paging(Paging::Page::initial(), 20), R"({"limit":20})"},
-        {Paging(Paging::Page::initial(), std::nullopt, Paging::Direction::descending),
-         R"({"direction":"desc"})"},
+        {Paging(Paging::Page::initial(), std::nullopt, Paging::Direction::descending), R"({"direction":"desc"})"},
     };
     for (const auto& [paging, expected] : cases) {
         SCOPED_TRACE(expected);

@@ -9,7 +9,8 @@
 namespace VurizNetworking {
 namespace {
 
-std::shared_ptr<APIRequest> makeRequest(HTTP::HTTPMethod method, std::optional<APIRequestOptions> options = std::nullopt,
+std::shared_ptr<APIRequest> makeRequest(HTTP::HTTPMethod method,
+                                        std::optional<APIRequestOptions> options = std::nullopt,
                                         std::optional<Parameters> parameters = std::nullopt) {
     auto made = APIRequest::make(APIEndpoint::lookupABID("x"), APIVersion::v1, std::move(method), std::move(parameters),
                                  true, options, "https://api.example");
@@ -78,12 +79,13 @@ TEST(NetworkRequest, MultipartFormHasThePartsThenTheTextParametersInKeyOrder) {
     TestSupport::TemporaryFolder folder;
     const auto file = (folder.path() / "a.wav").string();
     std::ofstream(file) << "RIFF";
-    const auto request = makeRequest(HTTP::HTTPMethod::post(), std::nullopt,
-                                     Parameters{{"z", "last"}, {"count", 3}, {"a", "first"}});
+    const auto request =
+        makeRequest(HTTP::HTTPMethod::post(), std::nullopt, Parameters{{"z", "last"}, {"count", 3}, {"a", "first"}});
     HTTP::MultipartFormData form("B");
-    request->fillMultipartForm(form, APIMultipartParameters{{APIMultipartParameters::Part::file(
-                                                                 Foundation::URL::fileURLWithPath(file), "audio", "audio.wav", "audio/wav"),
-                                                             APIMultipartParameters::Part::data({'d'}, "data")}});
+    request->fillMultipartForm(
+        form, APIMultipartParameters{{APIMultipartParameters::Part::file(Foundation::URL::fileURLWithPath(file),
+                                                                         "audio", "audio.wav", "audio/wav"),
+                                      APIMultipartParameters::Part::data({'d'}, "data")}});
     const auto bytes = form.encode();
     const std::string body(bytes.begin(), bytes.end());
     const auto audio = body.find("name=\"audio\""), data = body.find("name=\"data\""), a = body.find("name=\"a\""),

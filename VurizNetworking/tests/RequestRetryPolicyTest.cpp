@@ -29,8 +29,7 @@ struct Lines {
     std::vector<std::string> infos;
 };
 
-RequestRetryPolicy makePolicy(
-    std::size_t limit, Lines& lines, std::function<bool()> disabled = [] { return false; }) {
+RequestRetryPolicy makePolicy(std::size_t limit, Lines& lines, std::function<bool()> disabled = [] { return false; }) {
     return RequestRetryPolicy(limit, std::move(disabled),
                               RequestRetryPolicy::LogSink{
                                   [&lines](std::string_view line) { lines.warnings.emplace_back(line); },
@@ -38,8 +37,7 @@ RequestRetryPolicy makePolicy(
                               });
 }
 
-RetryResult decide(const RequestRetryPolicy& policy, const RetryRequest& request,
-                   const Foundation::Error& error) {
+RetryResult decide(const RequestRetryPolicy& policy, const RetryRequest& request, const Foundation::Error& error) {
     std::vector<RetryResult> results;
     policy.decide(request, error, [&results](RetryResult result) { results.push_back(result); });
     EXPECT_EQ(results.size(), 1u);
@@ -75,8 +73,7 @@ std::vector<DecisionCase> decisionCases() {
         {"getConnectionLost", "OPTIONS", std::nullopt, Code::networkConnectionLost, true, 1, 4.0},
         {"getCancelled", "GET", std::nullopt, Code::cancelled, false, 0, std::nullopt},
         {"getBadURL", "GET", std::nullopt, Code::badURL, true, 0, std::nullopt},
-        {"getUntrustedCertificate", "GET", std::nullopt, Code::serverCertificateUntrusted, true, 0,
-         std::nullopt},
+        {"getUntrustedCertificate", "GET", std::nullopt, Code::serverCertificateUntrusted, true, 0, std::nullopt},
         {"getCertificateExpired", "TRACE", std::nullopt, Code::serverCertificateHasBadDate, true, 0, 2.0},
         {"getNoError", "GET", std::nullopt, std::nullopt, false, 0, std::nullopt},
         // PUT is idempotent: retried like GET.
@@ -112,9 +109,8 @@ TEST(RequestRetryPolicy, DecisionTable) {
         std::optional<Foundation::NSError> transport;
         if (c.urlCode) transport = urlError(*c.urlCode);
         const ClientFailure wrapped(transport);
-        const Foundation::Error& error = (c.urlCode && !c.urlCodeUnderClientFailure)
-                                             ? static_cast<const Foundation::Error&>(*transport)
-                                             : wrapped;
+        const Foundation::Error& error =
+            (c.urlCode && !c.urlCodeUnderClientFailure) ? static_cast<const Foundation::Error&>(*transport) : wrapped;
 
         const RetryResult result = decide(policy, request, error);
         if (c.expectedDelay) {
@@ -123,12 +119,12 @@ TEST(RequestRetryPolicy, DecisionTable) {
                 ADD_FAILURE() << lines.infos.size() << " info lines";
                 continue;
             }
-            EXPECT_EQ(lines.infos[0].rfind("\u267B\uFE0F Retrying: /v1/users/streak with delay: " +
-                                               std::string(*c.expectedDelay == 2.0 ? "2.0" : "4.0") +
-                                               " for retry count: " + std::to_string(c.retryCount) +
-                                               ", error: domain: ",
-                                           0),
-                      0u)
+            EXPECT_EQ(
+                lines.infos[0].rfind("\u267B\uFE0F Retrying: /v1/users/streak with delay: " +
+                                         std::string(*c.expectedDelay == 2.0 ? "2.0" : "4.0") +
+                                         " for retry count: " + std::to_string(c.retryCount) + ", error: domain: ",
+                                     0),
+                0u)
                 << lines.infos[0];
         } else {
             EXPECT_EQ(result, RetryResult::doNotRetry());
@@ -146,18 +142,15 @@ TEST(RequestRetryPolicy, SwitchStopsEveryRetryAndIsReadAtEachDecision) {
         ++reads;
         return disabled.load();
     });
-    const RetryRequest request{.retryCount = 0,
-                               .method = "GET",
-                               .url = "https://api.example/v1/users/streak",
-                               .responseStatusCode = 503};
+    const RetryRequest request{
+        .retryCount = 0, .method = "GET", .url = "https://api.example/v1/users/streak", .responseStatusCode = 503};
     const ClientFailure error;
     EXPECT_EQ(decide(policy, request, error), RetryResult::doNotRetry());
     ASSERT_EQ(lines.warnings.size(), 1u);
-    EXPECT_EQ(
-        lines.warnings[0],
-        "Skip retrying: /v1/users/streak for retry count: 0, error: domain: HTTPClient.Failure, code: 9, "
-        "description: Error Domain=HTTPClient.Failure Code=9 \"client failure\", localizedDescription: "
-        "client failure.");
+    EXPECT_EQ(lines.warnings[0],
+              "Skip retrying: /v1/users/streak for retry count: 0, error: domain: HTTPClient.Failure, code: 9, "
+              "description: Error Domain=HTTPClient.Failure Code=9 \"client failure\", localizedDescription: "
+              "client failure.");
     EXPECT_TRUE(lines.infos.empty());
 
     disabled = false;
@@ -184,8 +177,7 @@ TEST(RequestRetryPolicy, MissingURLOrMethod) {
 
     Lines noMethodLines;
     const auto open = makePolicy(2, noMethodLines);
-    EXPECT_EQ(decide(open, RetryRequest{.responseStatusCode = 503}, ClientFailure()),
-              RetryResult::doNotRetry());
+    EXPECT_EQ(decide(open, RetryRequest{.responseStatusCode = 503}, ClientFailure()), RetryResult::doNotRetry());
 }
 
 TEST(RequestRetryPolicy, FixedSets) {
@@ -198,21 +190,21 @@ TEST(RequestRetryPolicy, FixedSets) {
     EXPECT_EQ(policy.exponentialBackoffScale(), 2.0);
     EXPECT_EQ(policy.retryableHTTPStatusCodes(), (std::set<int>{408, 500, 502, 503, 504}));
     EXPECT_EQ(policy.retryableURLErrorCodes(),
-              (std::set<std::int64_t>{-996, -997, -1011, -1019, -1004, -1003, -2000, -1020, -1006, -3006,
-                                      -3007, -1018, -1005, -1009, -1200, -1201, -1204, -1001}));
+              (std::set<std::int64_t>{-996, -997, -1011, -1019, -1004, -1003, -2000, -1020, -1006, -3006, -3007, -1018,
+                                      -1005, -1009, -1200, -1201, -1204, -1001}));
     EXPECT_EQ(RequestRetryPolicy::decidingURLErrorCode(testing::foreignError(-1001)), std::nullopt);
     EXPECT_EQ(RequestRetryPolicy::decidingURLErrorCode(ClientFailure(urlError(Code::timedOut))), -1001);
 }
 
 // The policy as the HTTP client asks it, against a loopback server; delays run on a manual clock.
 class RequestRetryPolicySession : public ::testing::Test {
-  protected:
+protected:
     HTTP::DataResponse await(const std::shared_ptr<HTTP::DataRequest>& request) {
         static const auto queue = Dispatch::SerialQueue::create("VurizNetworking.tests.responses");
         auto promise = std::make_shared<std::promise<HTTP::DataResponse>>();
         auto future = promise->get_future();
-        request->responseData(
-            queue, {}, [promise](HTTP::DataResponse response) { promise->set_value(std::move(response)); });
+        request->responseData(queue, {},
+                              [promise](HTTP::DataResponse response) { promise->set_value(std::move(response)); });
         if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             ADD_FAILURE() << "no response";
             request->cancel();
@@ -250,9 +242,9 @@ TEST_F(RequestRetryPolicySession, RetriesAGetTwiceAfterTwoAndFourSeconds) {
     EXPECT_TRUE(response.result.isSuccess());
     EXPECT_EQ(hits.load(), 3);
     ASSERT_EQ(lines.infos.size(), 2u);
-    EXPECT_EQ(lines.infos[1].rfind(
-                  "\u267B\uFE0F Retrying: /v1/users/streak with delay: 4.0 for retry count: 1, error: ", 0),
-              0u);
+    EXPECT_EQ(
+        lines.infos[1].rfind("\u267B\uFE0F Retrying: /v1/users/streak with delay: 4.0 for retry count: 1, error: ", 0),
+        0u);
 }
 
 TEST_F(RequestRetryPolicySession, NeverRepeatsAPostTheServerAnswered) {

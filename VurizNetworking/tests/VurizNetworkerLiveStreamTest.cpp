@@ -108,8 +108,11 @@ TEST_F(VurizNetworkerLiveStreamTest, EndingTheIterationLetsGoOfTheConnection) {
     auto subscription = networker
                             ->eventStream<APIEventMessage>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(),
                                                            APIVersion::v1, false, std::nullopt)
-                            .subscribe([&](const APIStreamEvent<APIEventMessage>& e) { opened = opened || e.as<APIStreamEvent<APIEventMessage>::Opened>(); },
-                                       [](Reactive::StreamTermination) {});
+                            .subscribe(
+                                [&](const APIStreamEvent<APIEventMessage>& e) {
+                                    opened = opened || e.as<APIStreamEvent<APIEventMessage>::Opened>();
+                                },
+                                [](Reactive::StreamTermination) {});
     ASSERT_TRUE(runMainUntil([&] { return opened; }));
     ASSERT_FALSE(watched.expired());
     subscription.cancel();
@@ -131,9 +134,9 @@ TEST_F(VurizNetworkerLiveStreamTest, DroppingAStreamNobodyReadsLetsGoOfTheConnec
 
 TEST_F(VurizNetworkerLiveStreamTest, StreamWithHandlersConnectsWithoutAnAuthenticator) {
     auto networker = makeNetworker(nullptr);
-    auto task = networker->openEventStream(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
-                                           std::nullopt,
-                                           {.onEvent = [](const APIEventMessage&) {}, .onError = [](const AnyError&) {}});
+    auto task = networker->openEventStream(
+        APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false, std::nullopt,
+        {.onEvent = [](const APIEventMessage&) {}, .onError = [](const AnyError&) {}});
     ASSERT_NE(task, nullptr);
     ASSERT_TRUE(server.waitForConnection());
     task->stop();
@@ -142,8 +145,9 @@ TEST_F(VurizNetworkerLiveStreamTest, StreamWithHandlersConnectsWithoutAnAuthenti
 
 TEST_F(VurizNetworkerLiveStreamTest, SendsOneValuePerHeaderNameWhateverItsSpelling) {
     auto handlers = APIEventSourceHandlers{.onEvent = [](const APIEventMessage&) {}, .onError = [](const AnyError&) {}};
-    auto request = APIRequest::make(APIEndpoint::lookupABID("x"), APIVersion::v1, HTTP::HTTPMethod::post(),
-                                    Parameters{{"a", Foundation::AnyValue(1)}}, false, std::nullopt, server.server.url(""));
+    auto request =
+        APIRequest::make(APIEndpoint::lookupABID("x"), APIVersion::v1, HTTP::HTTPMethod::post(),
+                         Parameters{{"a", Foundation::AnyValue(1)}}, false, std::nullopt, server.server.url(""));
     auto task = APIEvents::perform(**request.asSuccess(), liveEventSourceProvider([] { return false; }),
                                    std::make_shared<LowerCaseHeaders>(), handlers);
     ASSERT_TRUE(server.waitForConnection());

@@ -17,7 +17,8 @@ public:
     void adapt(HTTP::URLRequest request, HTTP::Session&, HTTP::AdaptCompletion completion) override {
         completion(Foundation::Result<HTTP::URLRequest, Foundation::NSError>::success(std::move(request)));
     }
-    void retry(HTTP::Request&, HTTP::Session&, const HTTP::HTTPClientError&, HTTP::RetryCompletion completion) override {
+    void retry(HTTP::Request&, HTTP::Session&, const HTTP::HTTPClientError&,
+               HTTP::RetryCompletion completion) override {
         completion(HTTP::RetryResult::doNotRetry());
     }
     void prepareCustomHeaders(std::function<void(std::map<std::string, std::string>)> completion) override {
@@ -34,9 +35,9 @@ protected:
             configuration = c;
             return std::make_shared<APIEventSource>(nullptr, [this] { ++starts; }, [] {});
         };
-        networker = VurizNetworker::create(std::make_shared<HeaderAuthenticator>(), nullptr,
-                                           NetworkRuntimeOptions{.apiBaseURL = [] { return std::string("https://api.example"); }},
-                                           environment);
+        networker = VurizNetworker::create(
+            std::make_shared<HeaderAuthenticator>(), nullptr,
+            NetworkRuntimeOptions{.apiBaseURL = [] { return std::string("https://api.example"); }}, environment);
     }
 
     template <typename T>
@@ -44,11 +45,13 @@ protected:
         subscription = stream.subscribe(
             [this](APIStreamEvent<T> e) {
                 if (e.template as<typename APIStreamEvent<T>::Opened>()) seen.push_back("opened");
-                if (auto* ev = e.template as<typename APIStreamEvent<T>::Event>()) seen.push_back("event " + ev->rawMessage.message);
+                if (auto* ev = e.template as<typename APIStreamEvent<T>::Event>())
+                    seen.push_back("event " + ev->rawMessage.message);
                 if (e.template as<typename APIStreamEvent<T>::UnrecognizedEvent>()) seen.push_back("unrecognized");
                 if (auto* er = e.template as<typename APIStreamEvent<T>::Error>()) {
                     const auto* network = dynamic_cast<const NetworkError*>(er->error.get());
-                    seen.push_back(network && network->kind() == NetworkError::Kind::encoding ? "encoding error" : "error");
+                    seen.push_back(network && network->kind() == NetworkError::Kind::encoding ? "encoding error"
+                                                                                              : "error");
                 }
                 if (e.template as<typename APIStreamEvent<T>::Closed>()) seen.push_back("closed");
             },
@@ -64,8 +67,8 @@ protected:
 };
 
 TEST_F(VurizNetworkerStreamTest, TypedStreamOfAnEndpointWithTheProvidersHeaders) {
-    collect(networker->eventStream<StreamDelta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
-                                          std::nullopt));
+    collect(networker->eventStream<StreamDelta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1,
+                                                false, std::nullopt));
     main.queue().runUntilIdle();
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->headers.at("x-access-token"), "secret");
@@ -78,16 +81,16 @@ TEST_F(VurizNetworkerStreamTest, TypedStreamOfAnEndpointWithTheProvidersHeaders)
 }
 
 TEST_F(VurizNetworkerStreamTest, ParametersThatDoNotEncodeFailTheStreamInsteadOfBeingDropped) {
-    collect(networker->eventStream<StreamDelta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
-                                          VurizFoundation::AnyEncodable(42)));
+    collect(networker->eventStream<StreamDelta>(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1,
+                                                false, VurizFoundation::AnyEncodable(42)));
     main.queue().runUntilIdle();
     EXPECT_EQ(seen, (std::vector<std::string>{"encoding error", "end"}));
     EXPECT_FALSE(configuration);
 
     AnyError error;
-    auto task = networker->openEventStream(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
-                                           VurizFoundation::AnyEncodable(42),
-                                           {.onEvent = [](const APIEventMessage&) {}, .onError = [&](const AnyError& e) { error = e; }});
+    auto task = networker->openEventStream(
+        APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false, VurizFoundation::AnyEncodable(42),
+        {.onEvent = [](const APIEventMessage&) {}, .onError = [&](const AnyError& e) { error = e; }});
     main.queue().runUntilIdle();
     EXPECT_EQ(task, nullptr);
     ASSERT_NE(dynamic_cast<const NetworkError*>(error.get()), nullptr);
@@ -114,8 +117,9 @@ TEST(MockVurizNetworkingStreams, StreamsEndAtOnceAndHandedOutTasksAreLogged) {
                             .subscribe([&](auto) { seen.push_back("element"); }, [&](auto) { seen.push_back("end"); });
     EXPECT_EQ(seen, std::vector<std::string>{"end"});
     EXPECT_EQ(mock.eventStreamTasks()->last(), nullptr);
-    auto task = mock.openEventStream(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false,
-                                     std::nullopt, {.onEvent = [](const APIEventMessage&) {}, .onError = [](const AnyError&) {}});
+    auto task =
+        mock.openEventStream(APIEndpoint::lookupABID("x"), HTTP::HTTPMethod::get(), APIVersion::v1, false, std::nullopt,
+                             {.onEvent = [](const APIEventMessage&) {}, .onError = [](const AnyError&) {}});
     auto copy = mock;
     ASSERT_EQ(copy.eventStreamTasks()->all.size(), 1u);
     EXPECT_FALSE(copy.eventStreamTasks()->last()->isStopped);

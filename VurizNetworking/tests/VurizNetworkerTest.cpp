@@ -29,7 +29,8 @@ public:
         request.headers.add("x-access-token", "secret");
         completion(Foundation::Result<HTTP::URLRequest, Foundation::NSError>::success(std::move(request)));
     }
-    void retry(HTTP::Request&, HTTP::Session&, const HTTP::HTTPClientError&, HTTP::RetryCompletion completion) override {
+    void retry(HTTP::Request&, HTTP::Session&, const HTTP::HTTPClientError&,
+               HTTP::RetryCompletion completion) override {
         ++retryQuestions;
         completion(HTTP::RetryResult::doNotRetry());
     }
@@ -99,23 +100,26 @@ protected:
             response.set_content(R"({"text":"up","count":1})", "application/json");
         });
         // Routes match in the order they were added: the catch-all ones come last.
-        s.Get(R"(/v1/abid/.*)", echo).Post(R"(/v1/abid/.*)", echo).Delete(R"(/v1/abid/.*)", echo).Put(R"(/v1/abid/.*)", echo);
+        s.Get(R"(/v1/abid/.*)", echo)
+            .Post(R"(/v1/abid/.*)", echo)
+            .Delete(R"(/v1/abid/.*)", echo)
+            .Put(R"(/v1/abid/.*)", echo);
         s.Get("/plain", echo);
         server.start();
         networker = makeNetworker();
     }
 
     std::shared_ptr<VurizNetworker> makeNetworker(bool underUnitTests = false) {
-        NetworkRuntimeOptions options{
-            .apiBaseURL = [this] { return server.url(""); },
-            .isHTTPCacheDisabled = [] { return false; },
-            .isResponseLoggingDisabled = [this] { return loggingDisabled.load(); },
-            .isRequestRetryingDisabled = [this] { return retryingDisabled.load(); }};
+        NetworkRuntimeOptions options{.apiBaseURL = [this] { return server.url(""); },
+                                      .isHTTPCacheDisabled = [] { return false; },
+                                      .isResponseLoggingDisabled = [this] { return loggingDisabled.load(); },
+                                      .isRequestRetryingDisabled = [this] { return retryingDisabled.load(); }};
         VurizNetworker::Environment environment;
         environment.scheduler = clock;
         environment.isRunningUnitTests = [underUnitTests] { return underUnitTests; };
-        environment.log = VurizNetworker::LogSink{[this](const std::string& t, std::string_view) { record("debug", t); },
-                                                  [this](const std::string& t, std::string_view) { record("warning", t); }};
+        environment.log =
+            VurizNetworker::LogSink{[this](const std::string& t, std::string_view) { record("debug", t); },
+                                    [this](const std::string& t, std::string_view) { record("warning", t); }};
         return VurizNetworker::create(authenticator, errorHandler, options, environment);
     }
 
@@ -167,8 +171,8 @@ TEST_F(VurizNetworkerTest, EndpointRequestsAreAuthenticatedEncodedByMethodAndDec
                           {"PUT", HTTP::HTTPMethod::put(), "/v1/abid/x", R"({"on":true,"q":"a b"})"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = greet(APIEndpoint::lookupABID("x"), c.method, false,
-                                  VurizFoundation::AnyEncodable(Params{"a b"}));
+        const auto result =
+            greet(APIEndpoint::lookupABID("x"), c.method, false, VurizFoundation::AnyEncodable(Params{"a b"}));
         ASSERT_TRUE(result.isSuccess());
         EXPECT_EQ(*result.asSuccess(), (Greeting{"hi", 2}));
         std::lock_guard lock(seen.mutex);
@@ -239,7 +243,8 @@ TEST_F(VurizNetworkerTest, UndecodableAnswersFailWithDecodingAndAWarningButNoErr
     EXPECT_TRUE(errorHandler->bodies.empty());
     const auto lines = logLines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[1].second.starts_with("Unable to decode response for request: '" + server.url("/v1/abid/text") + "'"));
+    EXPECT_TRUE(
+        lines[1].second.starts_with("Unable to decode response for request: '" + server.url("/v1/abid/text") + "'"));
 }
 
 TEST_F(VurizNetworkerTest, RetriesAreCappedAtTwoAndWaitOnTheScheduler) {
@@ -263,8 +268,12 @@ TEST_F(VurizNetworkerTest, RetriesAreCappedAtTwoAndWaitOnTheScheduler) {
 TEST_F(VurizNetworkerTest, NoRetryWithoutTheFlagOrWithACapOfZero) {
     APIRequestOptions zero;
     zero.maxRetries = 0;
-    EXPECT_EQ(greet(APIEndpoint::lookupABID("flaky"), HTTP::HTTPMethod::get(), true, std::nullopt, zero).asFailure()->httpStatusCode(), 503);
-    EXPECT_EQ(greet(APIEndpoint::lookupABID("flaky"), HTTP::HTTPMethod::get(), false).asFailure()->httpStatusCode(), 503);
+    EXPECT_EQ(greet(APIEndpoint::lookupABID("flaky"), HTTP::HTTPMethod::get(), true, std::nullopt, zero)
+                  .asFailure()
+                  ->httpStatusCode(),
+              503);
+    EXPECT_EQ(greet(APIEndpoint::lookupABID("flaky"), HTTP::HTTPMethod::get(), false).asFailure()->httpStatusCode(),
+              503);
     EXPECT_EQ(clock->pendingCount(), 0u);
 }
 

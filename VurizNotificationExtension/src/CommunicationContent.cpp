@@ -20,7 +20,8 @@ std::shared_ptr<UserNotifications::UNMutableNotificationContent> NotificationSer
     std::shared_ptr<const Intents::INImage> avatar;
     if (payload.senderImageUrl && avatarLoader) {
         if (const auto url = Foundation::URL::fromString(*payload.senderImageUrl)) {
-            if (auto data = avatarLoader(*url, avatarTimeout)) avatar = Intents::INImage::imageWithImageData(std::move(*data));
+            if (auto data = avatarLoader(*url, avatarTimeout))
+                avatar = Intents::INImage::imageWithImageData(std::move(*data));
         }
     }
     Intents::INPerson sender(std::move(handle), std::nullopt, payload.senderName, std::move(avatar), std::nullopt,

@@ -4,7 +4,8 @@
 namespace VurizNotificationExtension {
 
 VurizEnvironment::VurizMainAppValues mainAppValues() {
-    return VurizEnvironment::VurizMainAppValues{.isDev = false, .isStaging = false, .isProduction = true, .isDebug = false};
+    return VurizEnvironment::VurizMainAppValues{
+        .isDev = false, .isStaging = false, .isProduction = true, .isDebug = false};
 }
 
 bool registerMainAppValues() { return VurizEnvironment::registerMainAppValuesProvider(&mainAppValues); }

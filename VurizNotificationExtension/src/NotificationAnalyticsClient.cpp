@@ -21,7 +21,8 @@ public:
 
 class SegmentClient final : public NotificationAnalyticsClient {
 public:
-    explicit SegmentClient(std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> client) : client_(std::move(client)) {}
+    explicit SegmentClient(std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> client)
+        : client_(std::move(client)) {}
 
     void track(const std::string& name, const std::optional<Foundation::AnyValue::Dictionary>& properties) override {
         client_->track(name, properties, std::nullopt);
@@ -41,7 +42,8 @@ private:
 
 }  // namespace
 
-std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(const NotificationAnalyticsConfiguration& configuration) {
+std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
+    const NotificationAnalyticsConfiguration& configuration) {
     if (VurizAnalytics::SegmentAnalyticsClient::writeKey(configuration.environment, configuration.market).empty()) {
         return std::make_shared<DroppingClient>();
     }
@@ -68,9 +70,10 @@ std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(const No
         pipeline.requestTimeout = 10;
         // Each write key keeps its own queue, identity and settings: an event never leaves under the
         // key (and to the collector) of a market other than the one it was tracked in.
-        const std::string bundle = Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
-        pipeline.storageDirectory = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" + bundle +
-                                    "/EventPipeline/" + EventPipeline::storageFolderName(pipeline.writeKey);
+        const std::string bundle =
+            Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
+        pipeline.storageDirectory = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" +
+                                    bundle + "/EventPipeline/" + EventPipeline::storageFolderName(pipeline.writeKey);
         pipeline.logHandler = [](EventPipeline::LogLevel level, const std::string& message) {
             if (level == EventPipeline::LogLevel::warning || level == EventPipeline::LogLevel::error) {
                 std::cerr << "analytics: " << message << '\n';

@@ -55,7 +55,8 @@ NotificationService::NotificationService() : NotificationService(Dependencies{})
 NotificationService::NotificationService(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
     if (!dependencies_.analyticsClient) dependencies_.analyticsClient = notificationAnalyticsClient;
     if (!dependencies_.appDefaults) dependencies_.appDefaults = notificationAppDefaults();
-    if (!dependencies_.cachedUserId) dependencies_.cachedUserId = CachedUserId::UserDefaultsExt::cachedLastSignedInUserId;
+    if (!dependencies_.cachedUserId)
+        dependencies_.cachedUserId = CachedUserId::UserDefaultsExt::cachedLastSignedInUserId;
     if (!dependencies_.pushMessagingSupport) {
         dependencies_.pushMessagingSupport = PushMessaging::ExtensionHelper::populateNotificationContent;
     }
@@ -89,8 +90,8 @@ std::shared_ptr<NotificationAnalyticsClient> NotificationService::analytics() {
     return analytics_;
 }
 
-void NotificationService::deliver(const std::shared_ptr<RequestState>& state, std::shared_ptr<UNNotificationContent> content,
-                                  const char* path) {
+void NotificationService::deliver(const std::shared_ptr<RequestState>& state,
+                                  std::shared_ptr<UNNotificationContent> content, const char* path) {
     if (state->delivered.exchange(true)) return;  // each request is delivered once
     {
         std::lock_guard lock(mutex_);
@@ -111,7 +112,8 @@ ContentHandler NotificationService::onceHandler(const std::shared_ptr<RequestSta
     };
 }
 
-void NotificationService::didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler contentHandler) {
+void NotificationService::didReceive(std::shared_ptr<const UNNotificationRequest> request,
+                                     ContentHandler contentHandler) {
     auto state = std::make_shared<RequestState>();
     state->identifier = request->identifier();
     state->handler = std::move(contentHandler);
@@ -139,7 +141,8 @@ void NotificationService::didReceive(std::shared_ptr<const UNNotificationRequest
     const auto market = VurizEnvironment::StorefrontResolver::lastResolvedMarket(*dependencies_.appDefaults);
     const bool global = market == VurizEnvironment::Market::global;
     if (global) {
-        const bool handled = customerIONotificationService_->didReceive(request, onceHandler(state, "customerMessaging"));
+        const bool handled =
+            customerIONotificationService_->didReceive(request, onceHandler(state, "customerMessaging"));
         state->customerIOHandles = handled;
         if (handled) return;
     }

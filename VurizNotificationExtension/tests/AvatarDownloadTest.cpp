@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 class AvatarDownloadTest : public ::testing::Test {
 protected:
     AvatarDownloadTest() {
-        server.server().Get("/a.png", [](const httplib::Request&, httplib::Response& r) { r.set_content("PNG!", "image/png"); });
+        server.server().Get("/a.png",
+                            [](const httplib::Request&, httplib::Response& r) { r.set_content("PNG!", "image/png"); });
         server.server().Get("/big.png", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(std::string(maximumAvatarBytes + 1, 'x'), "image/png");
         });
@@ -57,11 +58,11 @@ TEST_F(AvatarDownloadTest, ReadsALoopbackAvatar) {
 
 TEST_F(AvatarDownloadTest, RefusedOrFailedReadsGiveNone) {
     const std::string cases[] = {
-        server.url("/big.png"),                // larger than the cap
-        server.url("/missing.png"),            // 404
-        server.url("/away.png"),               // redirect to plain http elsewhere
+        server.url("/big.png"),                  // larger than the cap
+        server.url("/missing.png"),              // 404
+        server.url("/away.png"),                 // redirect to plain http elsewhere
         "http://avatars.example.invalid/a.png",  // plain http to a host that is not loopback
-        "file:///etc/hostname",                // a local file
+        "file:///etc/hostname",                  // a local file
         "ftp://127.0.0.1/a.png",
     };
     for (const auto& url : cases) {

@@ -17,10 +17,8 @@ using UserNotifications::UNNotificationRequest;
 class NotificationServiceTest : public testing::ServiceFixture {};
 
 const AnyValue::Dictionary kChat{
-    {"type", "chat"},
-    {"sender_id", "u-7"},
-    {"sender_name", "Mina"},
-    {"sender_image_url", "https://img.example/mina.png"},
+    {"type", "chat"},           {"sender_id", "u-7"},
+    {"sender_name", "Mina"},    {"sender_image_url", "https://img.example/mina.png"},
     {"conversation_id", "c-1"},
 };
 
@@ -167,7 +165,12 @@ TEST_F(NotificationServiceTest, PayloadsThatAreNotRebuiltAreDeliveredUnchanged) 
     const Case cases[] = {
         {"typeInOtherCase", with("type", "Chat")},
         {"otherType", with("type", "reminder")},
-        {"noType", [] { auto u = kChat; u.erase("type"); return u; }()},
+        {"noType",
+         [] {
+             auto u = kChat;
+             u.erase("type");
+             return u;
+         }()},
         {"numericSenderId", with("sender_id", 42)},
         {"numericSenderName", with("sender_name", 7.5)},
         {"unwritableUserInfo", with("ratio", std::nan(""))},

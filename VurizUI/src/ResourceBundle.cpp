@@ -20,7 +20,8 @@ const Foundation::Bundle& BundleExt::vurizUI() {
     static const std::shared_ptr<Foundation::Bundle> bundle = [] {
         constexpr std::string_view name = "VurizUI_VurizUI";
         auto found = VurizDesignTokens::findResourceBundle(
-            name, VurizDesignTokens::ResourceBundleCandidates::forCode(reinterpret_cast<const void*>(&BundleFinder::marker)));
+            name,
+            VurizDesignTokens::ResourceBundleCandidates::forCode(reinterpret_cast<const void*>(&BundleFinder::marker)));
         if (!found) Foundation::fatalError("unable to find bundle named " + std::string(name));
         return found;
     }();

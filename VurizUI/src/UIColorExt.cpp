@@ -117,7 +117,9 @@ UIKit::UIColor mixedWithWhite(const UIKit::UIColor& color, double fraction) {
     return mixed(color, UIKit::UIColor::white(), fraction);
 }
 
-UIKit::UIImage image(const UIKit::UIColor& color, double height) { return image(color, CoreGraphics::CGSize{1, height}); }
+UIKit::UIImage image(const UIKit::UIColor& color, double height) {
+    return image(color, CoreGraphics::CGSize{1, height});
+}
 
 UIKit::UIImage image(const UIKit::UIColor& color, CoreGraphics::CGSize size) {
     CoreGraphics::CGContext* const outer = UIKit::UIGraphicsGetCurrentContext();

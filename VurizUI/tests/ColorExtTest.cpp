@@ -20,7 +20,8 @@ TEST(ColorExt, DynamicPicksBySchemeAndKeepsOpacity) {
     EXPECT_TRUE(c.isAdaptive());
     EXPECT_EQ(c.resolve(ColorScheme::light), (Color::Resolved{1, 0, 0, 1}));
     EXPECT_EQ(c.resolve(ColorScheme::dark), (Color::Resolved{0, 0, 1, 0.5}));
-    EXPECT_FALSE(ColorExt::lightDark(Color(1, 0, 0), Color(0, 0, 1)) == ColorExt::lightDark(Color(1, 0, 0), Color(0, 0, 1)));
+    EXPECT_FALSE(ColorExt::lightDark(Color(1, 0, 0), Color(0, 0, 1)) ==
+                 ColorExt::lightDark(Color(1, 0, 0), Color(0, 0, 1)));
 }
 
 TEST(ColorExt, PaletteColorEntry) {

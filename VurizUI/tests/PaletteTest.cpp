@@ -17,9 +17,8 @@ using RGBA = UIColor::RGBA;
 using VurizDesignTokens::VurizColor;
 
 namespace {
-using VurizUI::Testing::kLightTraits;
 using VurizUI::Testing::kDarkTraits;
-
+using VurizUI::Testing::kLightTraits;
 
 // Reads one spelled colour at `pos`: six hex digits and an optional "A<percent>".
 std::optional<RGBA> readSpelled(const std::string& name, std::size_t& pos) {
@@ -28,7 +27,8 @@ std::optional<RGBA> readSpelled(const std::string& name, std::size_t& pos) {
     if (hex.find_first_not_of("0123456789ABCDEF") != std::string::npos) return std::nullopt;
     pos += 6;
     double alpha = 1;
-    if (pos < name.size() && name[pos] == 'A' && name.compare(pos, 5, "Alias") != 0 && name.compare(pos, 3, "Alt") != 0) {
+    if (pos < name.size() && name[pos] == 'A' && name.compare(pos, 5, "Alias") != 0 &&
+        name.compare(pos, 3, "Alt") != 0) {
         std::size_t end = pos + 1;
         while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
         alpha = std::stoi(name.substr(pos + 1, end - pos - 1)) / 100.0;
@@ -40,8 +40,8 @@ std::optional<RGBA> readSpelled(const std::string& name, std::size_t& pos) {
 
 // Returns whether the rest of the name is empty or an "Alt<n>" suffix.
 bool onlyAlt(const std::string& name, std::size_t pos) {
-    return pos == name.size() || (name.compare(pos, 3, "Alt") == 0 &&
-                                  name.find_first_not_of("0123456789", pos + 3) == std::string::npos);
+    return pos == name.size() ||
+           (name.compare(pos, 3, "Alt") == 0 && name.find_first_not_of("0123456789", pos + 3) == std::string::npos);
 }
 
 }  // namespace
@@ -87,7 +87,8 @@ TEST(Palette, AliasesAreTheVeryObjects) {
     const UIColor& token = VurizColor::light1C49FFDark1C49FF().uiColor();
     EXPECT_TRUE(UIColorExt::paletteLight1C49FFDark1C49FFAlias4().isIdentical(token));
     EXPECT_TRUE(UIColorExt::paletteLight1C49FFDark1C49FFAlias1().isIdentical(token));
-    EXPECT_TRUE(UIColorExt::paletteLight8DA4FFDark19328BAlias1().isIdentical(UIColorExt::paletteLight8DA4FFDark19328B()));
+    EXPECT_TRUE(
+        UIColorExt::paletteLight8DA4FFDark19328BAlias1().isIdentical(UIColorExt::paletteLight8DA4FFDark19328B()));
     EXPECT_TRUE(
         UIColorExt::paletteLightFBE4E9Dark4A1E31Alias1().isIdentical(UIColorExt::paletteLightFBE4E9Dark4A1E31()));
     EXPECT_TRUE(UIColorExt::paletteLightD1D8E4Dark363C4AAlt5Alias1().isIdentical(

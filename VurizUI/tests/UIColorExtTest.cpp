@@ -13,11 +13,10 @@ using UIKit::UIColor;
 using RGBA = UIColor::RGBA;
 
 namespace {
-using VurizUI::Testing::kLightTraits;
 using VurizUI::Testing::kDarkTraits;
+using VurizUI::Testing::kLightTraits;
 
 RGBA bytes(int r, int g, int b, double a) { return {r / 255.0, g / 255.0, b / 255.0, a}; }
-
 
 }  // namespace
 

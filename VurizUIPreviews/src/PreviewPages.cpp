@@ -11,7 +11,7 @@ std::span<const PreviewPageFile> previewPageFiles() {
 #define VURIZ_PREVIEW_PAGE_FILE_ENTRY(stem) PreviewPageFile{#stem, pages::stem},
     static constexpr PreviewPageFile files[] = {
         VURIZ_PREVIEW_PAGE_FILES(VURIZ_PREVIEW_PAGE_FILE_ENTRY)
-        PreviewPageFile{"DemoDebugPreviews", DebugScreenPreviews::registerDemoPreviews},
+            PreviewPageFile{"DemoDebugPreviews", DebugScreenPreviews::registerDemoPreviews},
     };
 #undef VURIZ_PREVIEW_PAGE_FILE_ENTRY
     return files;

@@ -37,7 +37,8 @@ std::vector<PageFile> pageFilesPresent() {
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             PageFile file{entry.path().stem().string(), {}};
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), registration); it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), registration); it != std::sregex_iterator();
+                 ++it)
                 file.classNames.push_back((*it)[1]);
             if (!file.classNames.empty() || file.stem.find("DebugPreview") != std::string::npos) files.push_back(file);
         }
@@ -53,7 +54,8 @@ TEST(PreviewPageList, NamesEveryPageFilePresentOnce) {
     std::sort(present.begin(), present.end());
     std::vector<std::string> sortedListed = listed;
     std::sort(sortedListed.begin(), sortedListed.end());
-    EXPECT_EQ(std::adjacent_find(sortedListed.begin(), sortedListed.end()), sortedListed.end()) << "a file listed twice";
+    EXPECT_EQ(std::adjacent_find(sortedListed.begin(), sortedListed.end()), sortedListed.end())
+        << "a file listed twice";
     EXPECT_EQ(sortedListed, present);
     EXPECT_EQ(listed.back(), "DemoDebugPreviews");
 }
@@ -62,7 +64,8 @@ TEST(PreviewPageList, RegistersEveryPageOfEveryFileInListOrder) {
     const auto present = pageFilesPresent();
     std::vector<std::string> expected;
     for (const auto& listed : previewPageFiles()) {
-        const auto file = std::find_if(present.begin(), present.end(), [&](const auto& f) { return f.stem == listed.stem; });
+        const auto file =
+            std::find_if(present.begin(), present.end(), [&](const auto& f) { return f.stem == listed.stem; });
         ASSERT_NE(file, present.end()) << listed.stem;
         EXPECT_FALSE(file->classNames.empty()) << listed.stem << " registers no page";
         expected.insert(expected.end(), file->classNames.begin(), file->classNames.end());

@@ -6,7 +6,8 @@
 namespace VurizWidgetExtension {
 
 VurizEnvironment::VurizMainAppValues mainAppValues() {
-    return VurizEnvironment::VurizMainAppValues{.isDev = false, .isStaging = false, .isProduction = true, .isDebug = false};
+    return VurizEnvironment::VurizMainAppValues{
+        .isDev = false, .isStaging = false, .isProduction = true, .isDebug = false};
 }
 
 bool registerMainAppValues() { return VurizEnvironment::registerMainAppValuesProvider(&mainAppValues); }
@@ -19,7 +20,8 @@ std::string deepLinkScheme(const std::optional<Foundation::PlistValue>& infoValu
 }
 
 const std::string& deepLinkScheme() {
-    static const std::string scheme = deepLinkScheme(Foundation::Bundle::main()->objectForInfoDictionaryKey(deepLinkSchemeInfoKey));
+    static const std::string scheme =
+        deepLinkScheme(Foundation::Bundle::main()->objectForInfoDictionaryKey(deepLinkSchemeInfoKey));
     return scheme;
 }
 

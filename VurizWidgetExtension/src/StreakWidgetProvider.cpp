@@ -20,7 +20,8 @@ std::optional<StreakWidgetViewModel> StreakWidgetDataRepository::loadViewModel()
     }
 }
 
-StreakWidgetProvider::StreakWidgetProvider(StreakWidgetDataRepository repository, std::shared_ptr<Dispatch::Queue> taskQueue)
+StreakWidgetProvider::StreakWidgetProvider(StreakWidgetDataRepository repository,
+                                           std::shared_ptr<Dispatch::Queue> taskQueue)
     : repository_(repository), taskQueue_(taskQueue ? std::move(taskQueue) : Dispatch::ConcurrentQueue::global()) {}
 
 StreakWidgetEntry StreakWidgetProvider::placeholder(const WidgetKit::TimelineProviderContext& context) const {
@@ -34,7 +35,8 @@ StreakWidgetEntry StreakWidgetProvider::makeEntry(Foundation::Date now, const Fo
     return StreakWidgetEntry{.date = now, .streak = std::move(model), .isSignedOut = signedOut};
 }
 
-Foundation::Date StreakWidgetProvider::reloadDate(const StreakWidgetEntry& entry, const Foundation::Calendar& calendar) {
+Foundation::Date StreakWidgetProvider::reloadDate(const StreakWidgetEntry& entry,
+                                                  const Foundation::Calendar& calendar) {
     if (entry.streak) return entry.streak->nextRefreshDate(entry.date, calendar);
     return entry.date + reloadIntervalWithoutModel;
 }
@@ -54,7 +56,8 @@ void StreakWidgetProvider::getTimeline(const WidgetKit::TimelineProviderContext&
         const Foundation::Calendar calendar = Foundation::Calendar::current();
         StreakWidgetEntry entry = self.makeEntry(now, calendar);
         const Foundation::Date reload = reloadDate(entry, calendar);
-        completion(WidgetKit::Timeline<StreakWidgetEntry>{{std::move(entry)}, WidgetKit::TimelineReloadPolicy::after(reload)});
+        completion(
+            WidgetKit::Timeline<StreakWidgetEntry>{{std::move(entry)}, WidgetKit::TimelineReloadPolicy::after(reload)});
     });
 }
 

@@ -58,11 +58,14 @@ View tintedLogo() {
 
 std::string_view flameImageName(StreakWidgetState state) {
     switch (state) {
-        case StreakWidgetState::normal: return WidgetAssets::streakFlameActiveAlternative.name;
-        case StreakWidgetState::saveStreak: return WidgetAssets::streakFlameBlueAlternative.name;
+        case StreakWidgetState::normal:
+            return WidgetAssets::streakFlameActiveAlternative.name;
+        case StreakWidgetState::saveStreak:
+            return WidgetAssets::streakFlameBlueAlternative.name;
         case StreakWidgetState::noStreak:
         case StreakWidgetState::atRisk:
-        case StreakWidgetState::pending: break;
+        case StreakWidgetState::pending:
+            break;
     }
     return WidgetAssets::streakFlameInactiveAlternative.name;
 }
@@ -98,7 +101,8 @@ View dayDot(StreakWidgetDayState state, CGFloat side) {
                 .scaledToFit()
                 .frame(side, side)
                 .widgetAccentable();
-        case StreakWidgetDayState::incomplete: break;
+        case StreakWidgetDayState::incomplete:
+            break;
     }
     return Circle().fill(Color(VurizUI::UIColorExt::paletteLightE9E9E9Dark4D4D4D())).frame(side, side);
 }
@@ -108,7 +112,8 @@ View dayDot(StreakWidgetDayState state, CGFloat side) {
 View StreakFlameView::body() const {
     View flame = Image::named(std::string(flameImageName(state))).resizable().scaledToFit();
     if (Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(18)) {
-        flame = AnyView(WidgetKit::widgetAccentedRenderingMode(flame, WidgetKit::WidgetAccentedRenderingMode::accentedDesaturated));
+        flame = AnyView(
+            WidgetKit::widgetAccentedRenderingMode(flame, WidgetKit::WidgetAccentedRenderingMode::accentedDesaturated));
     }
     View badge = ifThen(state == StreakWidgetState::atRisk,
                         Image::systemName("exclamationmark.circle.fill")
@@ -134,33 +139,35 @@ View StreakCalendarDotsView::body() const {
     const CGFloat letter = letterSize();
     const StreakWidgetViewModel dayModel = model;
     const bool labels = showDayLabels;
-    return TimelineView(TimelineSchedule::everyMinute(), [dayModel, labels, side, letter, s, spacing = preferredSpacing](
-                                                             const TimelineContext& timeline) {
-        return HStack({.alignment = VerticalAlignment::center, .spacing = spacing * s},
-                      {ForEach(0, kDayColumns, [&](int i) {
-                          const StreakWidgetDayState state = i < static_cast<int>(dayModel.calendarDays.size())
-                                                                 ? dayModel.calendarDays[static_cast<std::size_t>(i)]
-                                                                 : StreakWidgetDayState::incomplete;
-                          return VStack({.alignment = HorizontalAlignment::center, .spacing = 4},
-                                        {ifThen(labels, weekdayLetter(dayModel, timeline.date, i - (kDayColumns - 1), letter)),
-                                         dayDot(state, side)});
-                      })});
+    return TimelineView(TimelineSchedule::everyMinute(), [dayModel, labels, side, letter, s,
+                                                          spacing = preferredSpacing](const TimelineContext& timeline) {
+        return HStack(
+            {.alignment = VerticalAlignment::center, .spacing = spacing * s}, {ForEach(0, kDayColumns, [&](int i) {
+                const StreakWidgetDayState state = i < static_cast<int>(dayModel.calendarDays.size())
+                                                       ? dayModel.calendarDays[static_cast<std::size_t>(i)]
+                                                       : StreakWidgetDayState::incomplete;
+                return VStack({.alignment = HorizontalAlignment::center, .spacing = 4},
+                              {ifThen(labels, weekdayLetter(dayModel, timeline.date, i - (kDayColumns - 1), letter)),
+                               dayDot(state, side)});
+            })});
     });
 }
 
 View StreakWidgetSmallView::body() const {
     return GeometryReader([self = *this](const GeometryProxy& geometry) {
         const CGSize size = geometry.size();
-        return ZStack(Alignment::center(),
-                      {HStack({.alignment = VerticalAlignment::center},
-                              {Spacer(), View(StreakFlameView{.state = self.model.state})
-                                             .frame(std::min(size.width, self.flameMaxWidth),
-                                                    std::min(size.height, self.flameMaxHeight), Alignment::center())
-                                             .offset(self.flameOffsetX, self.flameOffsetY)}),
-                       VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                              {countText(self.model).widgetAccentable(), daysText(self.model).widgetAccentable(), Spacer(),
-                               HStack({.alignment = VerticalAlignment::center}, {tintedLogo().widgetAccentable(), Spacer()})})
-                           .padding(16)})
+        return ZStack(
+                   Alignment::center(),
+                   {HStack({.alignment = VerticalAlignment::center},
+                           {Spacer(), View(StreakFlameView{.state = self.model.state})
+                                          .frame(std::min(size.width, self.flameMaxWidth),
+                                                 std::min(size.height, self.flameMaxHeight), Alignment::center())
+                                          .offset(self.flameOffsetX, self.flameOffsetY)}),
+                    VStack(
+                        {.alignment = HorizontalAlignment::leading, .spacing = 0},
+                        {countText(self.model).widgetAccentable(), daysText(self.model).widgetAccentable(), Spacer(),
+                         HStack({.alignment = VerticalAlignment::center}, {tintedLogo().widgetAccentable(), Spacer()})})
+                        .padding(16)})
             .frame(size.width, size.height, Alignment::center())
             .clipped();
     });
@@ -169,19 +176,20 @@ View StreakWidgetSmallView::body() const {
 View StreakWidgetMediumView::body() const {
     return GeometryReader([self = *this](const GeometryProxy& geometry) {
         const CGFloat width = geometry.size().width;
-        View column = VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                             {VStack({.alignment = HorizontalAlignment::center}, {tintedLogo().widgetAccentable()}),
-                              Spacer().frame(std::nullopt, 8),
-                              HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = self.countDaysSpacing},
-                                     {countText(self.model), daysText(self.model).widgetAccentable()})
-                                  .fixedSize(FixedAxes{.horizontal = true, .vertical = false}),
-                              Spacer(),
-                              StreakCalendarDotsView{.model = self.model,
-                                                     .availableWidth = width - 32,
-                                                     .showDayLabels = true,
-                                                     .dotCount = 5,
-                                                     .preferredDotSize = 32,
-                                                     .preferredSpacing = 16}});
+        View column =
+            VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                   {VStack({.alignment = HorizontalAlignment::center}, {tintedLogo().widgetAccentable()}),
+                    Spacer().frame(std::nullopt, 8),
+                    HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = self.countDaysSpacing},
+                           {countText(self.model), daysText(self.model).widgetAccentable()})
+                        .fixedSize(FixedAxes{.horizontal = true, .vertical = false}),
+                    Spacer(),
+                    StreakCalendarDotsView{.model = self.model,
+                                           .availableWidth = width - 32,
+                                           .showDayLabels = true,
+                                           .dotCount = 5,
+                                           .preferredDotSize = 32,
+                                           .preferredSpacing = 16}});
         return ZStack(Alignment::center(),
                       {HStack({.alignment = VerticalAlignment::center},
                               {Spacer(), View(StreakFlameView{.state = self.model.state})
@@ -193,9 +201,10 @@ View StreakWidgetMediumView::body() const {
 }
 
 const StreakWidgetViewModel& StreakWidgetEntryView::defaultModel() {
-    static const StreakWidgetViewModel model{.streakCount = 0,
-                                             .state = StreakWidgetState::noStreak,
-                                             .calendarDays = std::vector<StreakWidgetDayState>(5, StreakWidgetDayState::incomplete)};
+    static const StreakWidgetViewModel model{
+        .streakCount = 0,
+        .state = StreakWidgetState::noStreak,
+        .calendarDays = std::vector<StreakWidgetDayState>(5, StreakWidgetDayState::incomplete)};
     return model;
 }
 

@@ -16,9 +16,9 @@ constexpr std::string_view kIdKey = cachedLastSignedInUserIdDefaultsKey;
 TEST(AppGroupState, SignedOutMatrix) {
     struct Case {
         const char* name;
-        std::optional<bool> migrated;          // the suite's flag; none = absent
-        std::optional<std::string> suiteId;    // id in the suite
-        std::optional<std::string> standardId; // id in the standard store
+        std::optional<bool> migrated;           // the suite's flag; none = absent
+        std::optional<std::string> suiteId;     // id in the suite
+        std::optional<std::string> standardId;  // id in the standard store
         bool suiteUnopenable;
         bool signedOut;
         std::optional<std::string> suiteIdAfter;
@@ -43,9 +43,7 @@ TEST(AppGroupState, SignedOutMatrix) {
         if (c.standardId) system.standard()->set(kIdKey, PlistValue::string(*c.standardId));
 
         EXPECT_EQ(isSignedOutForWidgets(), c.signedOut);
-        if (auto suite = system.suite()) {
-            EXPECT_EQ(suite->stringForKey(kIdKey), c.suiteIdAfter);
-        }
+        if (auto suite = system.suite()) { EXPECT_EQ(suite->stringForKey(kIdKey), c.suiteIdAfter); }
         EXPECT_EQ(system.standard()->stringForKey(kIdKey), c.standardIdAfter);
     }
 }

@@ -60,7 +60,8 @@ TEST(ExtensionConstants, EveryCatalogueNameResolves) {
             EXPECT_TRUE(image->isVector());
         }
     }
-    EXPECT_EQ(UIKit::UIImage::named("home-logo-tab-icon", bundle)->renderingMode(), UIKit::UIImageRenderingMode::alwaysTemplate);
+    EXPECT_EQ(UIKit::UIImage::named("home-logo-tab-icon", bundle)->renderingMode(),
+              UIKit::UIImageRenderingMode::alwaysTemplate);
     EXPECT_EQ(WidgetAssets::streakFrozenIcon.image().data().name, "streak-frozen-icon");
     EXPECT_NE(WidgetAssets::widgetRowBackground.color(), DeclarativeUI::Color::clear());
     EXPECT_EQ((ColorResource{"no-such-colour"}).color(), DeclarativeUI::Color::clear());

@@ -63,9 +63,9 @@ TEST_F(StreakWidgetProviderTest, NoModelReloadsAnHourLater) {
 }
 
 TEST_F(StreakWidgetProviderTest, UnreadableModelsCountAsNoModel) {
-    for (const char* json : {R"({"streakCount":1,"state":"frozen","calendarDays":[]})",
-                             R"({"streakCount":1,"state":"normal","calendarDays":["molten"]})",
-                             R"({"streakCount":1})", "not json"}) {
+    for (const char* json :
+         {R"({"streakCount":1,"state":"frozen","calendarDays":[]})",
+          R"({"streakCount":1,"state":"normal","calendarDays":["molten"]})", R"({"streakCount":1})", "not json"}) {
         SCOPED_TRACE(json);
         system.storeStreakJSON(json);
         const auto t = timeline(kSeoul2330);

@@ -40,7 +40,8 @@ struct StreakHostAnswer {
 
 StreakHostAnswer runStreakHost(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
-    const auto status = WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), arguments, out, err, "VurizWidgetExtension");
+    const auto status =
+        WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), arguments, out, err, "VurizWidgetExtension");
     return {status, out.str().empty() ? json() : json::parse(out.str()), err.str()};
 }
 
@@ -50,8 +51,8 @@ TEST(StreakWidget, HostAnswersForAKnownAppGroup) {
     system.storeStreakJSON(R"({"streakCount":1234,"state":"atRisk",)"
                            R"("calendarDays":["frozen","completed","completed","incomplete","completed"],)"
                            R"("generatedAt":818983800,"generatedTimeZone":{"identifier":"Asia/Seoul"}})");
-    const StreakHostAnswer answer =
-        runStreakHost({"timeline", "--kind", "streak", "--family", "systemMedium", "--now", "2026-12-15T10:00:00+09:00"});
+    const StreakHostAnswer answer = runStreakHost(
+        {"timeline", "--kind", "streak", "--family", "systemMedium", "--now", "2026-12-15T10:00:00+09:00"});
     ASSERT_EQ(answer.status, WidgetKit::HostExitStatus::success) << answer.err;
     const json expectedEntry = json::parse(R"({
         "date": "2026-12-15T01:00:00Z",

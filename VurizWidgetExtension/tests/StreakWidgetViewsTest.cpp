@@ -47,11 +47,13 @@ TEST(StreakCalendarDotsView, ShrinksToTheMediumWidth) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto host = layOut(StreakWidgetMediumView{.model = model(StreakWidgetState::normal, std::vector<Day>(5, Day::incomplete))},
-                                 {c.widgetWidth, 170}, WidgetFamily::systemMedium);
+        const auto host = layOut(
+            StreakWidgetMediumView{.model = model(StreakWidgetState::normal, std::vector<Day>(5, Day::incomplete))},
+            {c.widgetWidth, 170}, WidgetFamily::systemMedium);
         const auto dotsView = host->root().find<StreakCalendarDotsView>();
         ASSERT_TRUE(dotsView);
-        const auto& dots = dotsView->element().nodeAs<DeclarativeUI::detail::ComponentNode<StreakCalendarDotsView>>()->component;
+        const auto& dots =
+            dotsView->element().nodeAs<DeclarativeUI::detail::ComponentNode<StreakCalendarDotsView>>()->component;
         EXPECT_EQ(dots.availableWidth, c.widgetWidth - 32);
         EXPECT_DOUBLE_EQ(dots.scale(), c.scale);
         EXPECT_DOUBLE_EQ(dots.letterSize(), c.letter);
@@ -62,9 +64,7 @@ TEST(StreakCalendarDotsView, ShrinksToTheMediumWidth) {
             const CGRect frame = *circles[i].frame();
             EXPECT_DOUBLE_EQ(frame.size.width, c.dot);
             EXPECT_DOUBLE_EQ(frame.size.height, c.dot);
-            if (i > 0) {
-                EXPECT_DOUBLE_EQ(frame.origin.x - circles[i - 1].frame()->maxX(), c.spacing);
-            }
+            if (i > 0) { EXPECT_DOUBLE_EQ(frame.origin.x - circles[i - 1].frame()->maxX(), c.spacing); }
         }
         const auto letters = dotsView->findAll("Text");
         ASSERT_EQ(letters.size(), 5u);
@@ -100,9 +100,9 @@ TEST(StreakCalendarDotsView, ShowsTheFirstFiveDaysWithTheirWeekdays) {
 }
 
 TEST(StreakCalendarDotsView, ShortAndLongLists) {
-    const auto shortList = layOut(StreakCalendarDotsView{.model = model(StreakWidgetState::normal, {Day::completed}),
-                                                         .showDayLabels = false},
-                                  {364, 60});
+    const auto shortList = layOut(
+        StreakCalendarDotsView{.model = model(StreakWidgetState::normal, {Day::completed}), .showDayLabels = false},
+        {364, 60});
     EXPECT_EQ(imageNames(shortList->root()).size(), 1u);
     EXPECT_EQ(shortList->root().findAll("Circle").size(), 4u);
     EXPECT_TRUE(shortList->root().texts().empty());
@@ -132,9 +132,8 @@ TEST(StreakFlameView, ImageAndBadgeByState) {
         SCOPED_TRACE(Foundation::rawValue(c.state));
         const auto host = layOut(StreakFlameView{.state = c.state}, {128, 165});
         EXPECT_EQ(imageNames(host->root()), std::vector<std::string>{c.image});
-        const auto badge = host->root().find([](const ViewRef& r) {
-            return r.image() && r.image()->name == "exclamationmark.circle.fill";
-        });
+        const auto badge = host->root().find(
+            [](const ViewRef& r) { return r.image() && r.image()->name == "exclamationmark.circle.fill"; });
         ASSERT_EQ(badge.has_value(), c.badge);
         if (!c.badge) continue;
         const CGRect frame = drawnFrame(*badge);
@@ -153,13 +152,15 @@ TEST(StreakFlameView, AccentedRenderingFromSystem18On) {
         const auto host = layOut(StreakFlameView{.state = StreakWidgetState::normal}, {128, 165});
         const auto flame = host->root().find("Image");
         const auto mode = flame->environment().get<WidgetKit::WidgetAccentedRenderingModeKey>();
-        EXPECT_EQ(mode, major >= 18 ? std::optional(WidgetKit::WidgetAccentedRenderingMode::accentedDesaturated) : std::nullopt);
+        EXPECT_EQ(mode, major >= 18 ? std::optional(WidgetKit::WidgetAccentedRenderingMode::accentedDesaturated)
+                                    : std::nullopt);
         EXPECT_EQ(host->root().find("AnyView").has_value(), major >= 18);
     }
 }
 
 TEST(StreakWidgetSmallView, FlameIsCutAtTheLowerRightEdge) {
-    const auto host = layOut(StreakWidgetSmallView{.model = model(StreakWidgetState::normal, kFiveDays, 1234)}, {170, 170});
+    const auto host =
+        layOut(StreakWidgetSmallView{.model = model(StreakWidgetState::normal, kFiveDays, 1234)}, {170, 170});
     const auto flame = host->root().find<StreakFlameView>();
     // 128 by 165, placed at the trailing edge and centred vertically, then moved 47 right, 38 down.
     EXPECT_EQ(drawnFrame(*flame), CGRect(170 - 128 + 47, (170 - 165) / 2.0 + 38, 128, 165));
@@ -171,12 +172,13 @@ TEST(StreakWidgetSmallView, FlameIsCutAtTheLowerRightEdge) {
     EXPECT_EQ(*logo->frame(), CGRect(16, 170 - 16 - 24, 24, 24));
     EXPECT_TRUE(isAccentable(*count));
     EXPECT_TRUE(isAccentable(*logo));
-    EXPECT_TRUE(isAccentable(*host->root().find([](const ViewRef& r) { return r.typeName() == "Text" && r.text() != "1234"; })));
+    EXPECT_TRUE(isAccentable(
+        *host->root().find([](const ViewRef& r) { return r.typeName() == "Text" && r.text() != "1234"; })));
 }
 
 TEST(StreakWidgetMediumView, CountIsNotAccentableAndTheFlameRunsPastTheEdges) {
-    const auto host = layOut(StreakWidgetMediumView{.model = model(StreakWidgetState::saveStreak, kFiveDays)}, {364, 170},
-                             WidgetFamily::systemMedium);
+    const auto host = layOut(StreakWidgetMediumView{.model = model(StreakWidgetState::saveStreak, kFiveDays)},
+                             {364, 170}, WidgetFamily::systemMedium);
     const auto count = host->root().findText("12");
     ASSERT_TRUE(count);
     EXPECT_FALSE(isAccentable(*count));

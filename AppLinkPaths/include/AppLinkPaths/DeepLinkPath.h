@@ -212,7 +212,7 @@ std::span<const Foundation::RawValueEntry<StreakWidgetLinkSource>> rawValueTable
 std::span<const Foundation::RawValueEntry<StreakWidgetSize>> rawValueTable(StreakWidgetSize);
 
 // Keys of link data that arrives as a map of keys to values (install-attribution link data).
-inline constexpr std::string_view deeplinkPathKey = "deeplink_path";  // a link path
+inline constexpr std::string_view deeplinkPathKey = "deeplink_path";   // a link path
 inline constexpr std::string_view deepLinkSub1Key = "deep_link_sub1";  // an extra value; sensitive
 inline constexpr std::string_view deepLinkSub2Key = "deep_link_sub2";  // an extra value
 
@@ -281,7 +281,9 @@ public:
     // The settings themselves.
     static ProfileNavigation settings() { return ProfileNavigation(); }
     // The settings, at `navigation`.
-    static ProfileNavigation settings(SettingsNavigation navigation) { return ProfileNavigation(std::move(navigation)); }
+    static ProfileNavigation settings(SettingsNavigation navigation) {
+        return ProfileNavigation(std::move(navigation));
+    }
     bool isSettings() const { return true; }
     // Returns the place inside the settings, or none for the settings themselves.
     std::optional<SettingsNavigation> navigation() const {
@@ -293,7 +295,8 @@ public:
 
 private:
     ProfileNavigation() = default;
-    explicit ProfileNavigation(SettingsNavigation navigation) : hasNavigation_(true), navigation_(std::move(navigation)) {}
+    explicit ProfileNavigation(SettingsNavigation navigation)
+        : hasNavigation_(true), navigation_(std::move(navigation)) {}
     bool hasNavigation_ = false;
     SettingsNavigation navigation_ = SettingsNavigation::notifications();  // meaningful only with hasNavigation_
 };
@@ -388,7 +391,8 @@ struct LessonLinkParameters {
 [[nodiscard]] std::optional<CourseLinkSource> courseLinkSource(const std::optional<QueryItems>& queryItems);
 // Returns the value under "id".
 [[nodiscard]] std::optional<std::string> tutorID(const std::optional<QueryItems>& queryItems);
-[[nodiscard]] std::optional<TutorCommunityLinkParameters> tutorCommunityParameters(const std::optional<QueryItems>& queryItems);
+[[nodiscard]] std::optional<TutorCommunityLinkParameters> tutorCommunityParameters(
+    const std::optional<QueryItems>& queryItems);
 // Returns the value under "unlock-id".
 [[nodiscard]] std::optional<std::string> freeChatUnlockID(const std::optional<QueryItems>& queryItems);
 // Returns the value under "categoryId".

@@ -87,8 +87,8 @@ struct PreviewRow {
 struct DebugScreenPreviewView {
     using DebugSection = DebugScreenPreviews::DebugSection;
 
-    DebugScreenPreviewView(std::optional<std::string> initialPreviewName, bool fullscreen, bool showsCatalogDismissButton,
-                           std::shared_ptr<VurizFoundation::AppDefaults> appDefaults)
+    DebugScreenPreviewView(std::optional<std::string> initialPreviewName, bool fullscreen,
+                           bool showsCatalogDismissButton, std::shared_ptr<VurizFoundation::AppDefaults> appDefaults)
         : initialPreviewName(std::move(initialPreviewName)),
           fullscreen(fullscreen),
           showsCatalogDismissButton(showsCatalogDismissButton),

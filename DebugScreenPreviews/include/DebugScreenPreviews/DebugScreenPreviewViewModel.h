@@ -41,7 +41,8 @@ const VurizFoundation::CodableDefaultsKey<std::map<std::string, Foundation::Date
 debugScreenPreviewRecentPreviewsKey();
 
 // Returns the stored pinned keys; none when absent or undecodable.
-std::optional<std::vector<std::string>> debugScreenPreviewPinnedClassNames(const VurizFoundation::AppDefaults& defaults);
+std::optional<std::vector<std::string>> debugScreenPreviewPinnedClassNames(
+    const VurizFoundation::AppDefaults& defaults);
 // Stores the pinned keys; none removes the entry.
 void setDebugScreenPreviewPinnedClassNames(VurizFoundation::AppDefaults& defaults,
                                            const std::optional<std::vector<std::string>>& value);

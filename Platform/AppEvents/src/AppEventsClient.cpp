@@ -9,7 +9,8 @@ class LocalAppEventsClient final : public AppEventsClient {
 public:
     void handleLaunch(UIKit::UIApplication&, const LaunchOptions&) override { launchHandled_ = true; }
     void activateApp() override { ++activations_; }
-    void logEvent(const EventName&, std::optional<double>, const Parameters&, const std::optional<std::string>&) override {
+    void logEvent(const EventName&, std::optional<double>, const Parameters&,
+                  const std::optional<std::string>&) override {
         ++loggedEvents_;
     }
 

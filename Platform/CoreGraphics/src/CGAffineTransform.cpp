@@ -11,8 +11,8 @@ CGAffineTransform CGAffineTransform::rotation(CGFloat angle) {
 }
 
 CGAffineTransform CGAffineTransform::concatenating(const CGAffineTransform& o) const {
-    return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-            c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 CGAffineTransform CGAffineTransform::translatedBy(CGFloat x, CGFloat y) const {
@@ -23,9 +23,7 @@ CGAffineTransform CGAffineTransform::scaledBy(CGFloat sx, CGFloat sy) const {
     return scale(sx, sy).concatenating(*this);
 }
 
-CGAffineTransform CGAffineTransform::rotatedBy(CGFloat angle) const {
-    return rotation(angle).concatenating(*this);
-}
+CGAffineTransform CGAffineTransform::rotatedBy(CGFloat angle) const { return rotation(angle).concatenating(*this); }
 
 CGAffineTransform CGAffineTransform::inverted() const {
     const CGFloat det = a * d - b * c;
@@ -44,10 +42,9 @@ CGSize apply(CGSize s, const CGAffineTransform& t) {
 
 CGRect apply(const CGRect& rect, const CGAffineTransform& t) {
     if (rect.isNull()) return rect;
-    const CGPoint corners[4] = {apply(CGPoint{rect.minX(), rect.minY()}, t),
-                                apply(CGPoint{rect.maxX(), rect.minY()}, t),
-                                apply(CGPoint{rect.minX(), rect.maxY()}, t),
-                                apply(CGPoint{rect.maxX(), rect.maxY()}, t)};
+    const CGPoint corners[4] = {
+        apply(CGPoint{rect.minX(), rect.minY()}, t), apply(CGPoint{rect.maxX(), rect.minY()}, t),
+        apply(CGPoint{rect.minX(), rect.maxY()}, t), apply(CGPoint{rect.maxX(), rect.maxY()}, t)};
     CGFloat x0 = corners[0].x, x1 = corners[0].x, y0 = corners[0].y, y1 = corners[0].y;
     for (const CGPoint& p : corners) {
         x0 = std::min(x0, p.x);

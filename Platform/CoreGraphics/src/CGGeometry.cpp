@@ -129,15 +129,12 @@ bool CGRect::contains(CGPoint point) const {
 
 bool CGRect::contains(const CGRect& other) const {
     if (isNull() || other.isNull()) return false;
-    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() &&
-           other.maxY() <= maxY();
+    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() && other.maxY() <= maxY();
 }
 
 std::string describe(CGPoint point) { return "(" + formatDouble(point.x) + ", " + formatDouble(point.y) + ")"; }
 
-std::string describe(CGSize size) {
-    return "(" + formatDouble(size.width) + ", " + formatDouble(size.height) + ")";
-}
+std::string describe(CGSize size) { return "(" + formatDouble(size.width) + ", " + formatDouble(size.height) + ")"; }
 
 std::string describe(const CGRect& rect) {
     return "(" + formatDouble(rect.origin.x) + ", " + formatDouble(rect.origin.y) + ", " +

@@ -46,10 +46,14 @@ void cubicExtrema(CGFloat p0, CGFloat p1, CGFloat p2, CGFloat p3, CGFloat& lo, C
 std::size_t CGPathElement::pointCount() const {
     switch (type) {
         case CGPathElementType::moveToPoint:
-        case CGPathElementType::addLineToPoint: return 1;
-        case CGPathElementType::addQuadCurveToPoint: return 2;
-        case CGPathElementType::addCurveToPoint: return 3;
-        case CGPathElementType::closeSubpath: return 0;
+        case CGPathElementType::addLineToPoint:
+            return 1;
+        case CGPathElementType::addQuadCurveToPoint:
+            return 2;
+        case CGPathElementType::addCurveToPoint:
+            return 3;
+        case CGPathElementType::closeSubpath:
+            return 0;
     }
     return 0;
 }
@@ -74,8 +78,7 @@ CGPath CGPath::ellipse(const CGRect& rect, const CGAffineTransform& t) {
     return p;
 }
 
-CGPath CGPath::roundedRect(const CGRect& rect, CGFloat cornerWidth, CGFloat cornerHeight,
-                           const CGAffineTransform& t) {
+CGPath CGPath::roundedRect(const CGRect& rect, CGFloat cornerWidth, CGFloat cornerHeight, const CGAffineTransform& t) {
     CGMutablePath p;
     p.addRoundedRect(rect, cornerWidth, cornerHeight, t);
     return p;
@@ -91,9 +94,7 @@ CGPoint CGPath::currentPoint() const {
 CGRect CGPath::boundingBox() const {
     CGRect box = CGRect::null();
     for (const CGPathElement& e : elements_) {
-        for (std::size_t i = 0; i < e.pointCount(); ++i) {
-            box = box.unionWith(CGRect{e.points[i], CGSize{}});
-        }
+        for (std::size_t i = 0; i < e.pointCount(); ++i) { box = box.unionWith(CGRect{e.points[i], CGSize{}}); }
     }
     return box;
 }
@@ -145,7 +146,9 @@ CGRect CGPath::boundingBoxOfPath() const {
                 current = end;
                 break;
             }
-            case CGPathElementType::closeSubpath: current = start; break;
+            case CGPathElementType::closeSubpath:
+                current = start;
+                break;
         }
     }
     if (!any) return CGRect::null();
@@ -192,8 +195,8 @@ void CGMutablePath::addQuadCurve(CGPoint point, CGPoint control, const CGAffineT
 
 void CGMutablePath::addCurve(CGPoint point, CGPoint control1, CGPoint control2, const CGAffineTransform& t) {
     if (elements_.empty()) move(control1, t);
-    elements_.push_back(element(CGPathElementType::addCurveToPoint, apply(control1, t), apply(control2, t),
-                                apply(point, t)));
+    elements_.push_back(
+        element(CGPathElementType::addCurveToPoint, apply(control1, t), apply(control2, t), apply(point, t)));
 }
 
 void CGMutablePath::appendArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat sweep,
@@ -221,8 +224,7 @@ void CGMutablePath::appendArc(CGPoint center, CGFloat radius, CGFloat startAngle
         const CGPoint p1{center.x + radius * (c0 - k * s0), center.y + radius * (s0 + k * c0)};
         const CGPoint p2{center.x + radius * (c1 + k * s1), center.y + radius * (s1 - k * c1)};
         const CGPoint p3{center.x + radius * c1, center.y + radius * s1};
-        elements_.push_back(
-            element(CGPathElementType::addCurveToPoint, apply(p1, t), apply(p2, t), apply(p3, t)));
+        elements_.push_back(element(CGPathElementType::addCurveToPoint, apply(p1, t), apply(p2, t), apply(p3, t)));
         angle = next;
     }
 }

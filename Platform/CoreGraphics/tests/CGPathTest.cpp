@@ -21,7 +21,6 @@ std::vector<Type> types(const CGPath& p) {
     return out;
 }
 
-
 void expectNear(const CGRect& actual, const CGRect& expected, double tolerance = 1e-9) {
     EXPECT_NEAR(actual.minX(), expected.minX(), tolerance);
     EXPECT_NEAR(actual.minY(), expected.minY(), tolerance);

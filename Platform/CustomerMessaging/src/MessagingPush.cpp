@@ -103,8 +103,8 @@ bool MessagingPush::didReceive(const std::shared_ptr<const UserNotifications::UN
     };
     const HTTP::HTTPHeaders headers{{"Authorization", "Bearer " + configuration.apiKey}};
     // Kept for the life of the process, like the client: a receipt may still end while the process exits.
-    static const auto* completionQueue = new std::shared_ptr<Dispatch::SerialQueue>(
-        Dispatch::SerialQueue::create("customer-messaging"));
+    static const auto* completionQueue =
+        new std::shared_ptr<Dispatch::SerialQueue>(Dispatch::SerialQueue::create("customer-messaging"));
     session->request(url + "/push/events", HTTP::HTTPMethod::post(), receipt, HTTP::JSONEncoding(), headers)
         ->validate()
         ->responseData(*completionQueue, {}, [this, pending](HTTP::DataResponse) { finish(pending); });

@@ -29,9 +29,9 @@ TEST(LiveActivityMetadata, CodingOmitsAbsentFields) {
 }
 
 TEST(LiveActivityMetadata, AbsentAndEmptyHashApart) {
-    const std::unordered_set<LiveActivityMetadata> set{
-        LiveActivityMetadata{}, LiveActivityMetadata{.deliveryId = ""}, LiveActivityMetadata{.deliveryToken = ""},
-        LiveActivityMetadata{.deepLink = ""}};
+    const std::unordered_set<LiveActivityMetadata> set{LiveActivityMetadata{}, LiveActivityMetadata{.deliveryId = ""},
+                                                       LiveActivityMetadata{.deliveryToken = ""},
+                                                       LiveActivityMetadata{.deepLink = ""}};
     EXPECT_EQ(set.size(), 4u);
 }
 
@@ -40,14 +40,19 @@ TEST(UnixSecondsDate, WholeSecondsRoundHalfAwayFromZero) {
         double seconds;
         std::optional<std::int64_t> whole;
     };
-    const Case cases[] = {{1.5, 2},        {-0.5, -1},          {0.4, 0},           {-2.5, -3},
+    const Case cases[] = {{1.5, 2},
+                          {-0.5, -1},
+                          {0.4, 0},
+                          {-2.5, -3},
                           {9.2e18, std::int64_t{9'200'000'000'000'000'000}},
-                          {9.3e18, std::nullopt}, {-9.3e18, std::nullopt}};
+                          {9.3e18, std::nullopt},
+                          {-9.3e18, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(UnixSecondsDate::wholeSecondsSince1970(Date::withTimeIntervalSince1970(c.seconds)), c.whole);
     }
-    EXPECT_EQ(Foundation::JSONDecoder().decode<UnixSecondsDate>("-7").wrappedValue, Date::withTimeIntervalSince1970(-7));
+    EXPECT_EQ(Foundation::JSONDecoder().decode<UnixSecondsDate>("-7").wrappedValue,
+              Date::withTimeIntervalSince1970(-7));
 }
 
 TEST(LiveActivityLinks, StandardOpensAValidDeepLink) {

@@ -83,7 +83,8 @@ TEST_F(MessagingPushTest, TakesOnlyItsOwnPushesOnceSetUp) {
         {{"cio", AnyValue::Dictionary{{"delivery_id", 5}}}},
         {{"cio", AnyValue::Dictionary{{"delivery_id", ""}}}},
     };
-    for (const auto& userInfo : others) EXPECT_FALSE(MessagingPush::shared().didReceive(request(userInfo), deliveries.handler()));
+    for (const auto& userInfo : others)
+        EXPECT_FALSE(MessagingPush::shared().didReceive(request(userInfo), deliveries.handler()));
     EXPECT_EQ(deliveries.count, 0);
 }
 
@@ -152,10 +153,11 @@ TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
 TEST(PushMessagingExtensionHelper, CallsTheHandlerWithTheContent) {
     auto content = std::make_shared<UNMutableNotificationContent>();
     int calls = 0;
-    PushMessaging::ExtensionHelper::populateNotificationContent(content, [&](std::shared_ptr<UNNotificationContent> given) {
-        ++calls;
-        EXPECT_EQ(given, content);
-    });
+    PushMessaging::ExtensionHelper::populateNotificationContent(content,
+                                                                [&](std::shared_ptr<UNNotificationContent> given) {
+                                                                    ++calls;
+                                                                    EXPECT_EQ(given, content);
+                                                                });
     EXPECT_EQ(calls, 1);
 }
 

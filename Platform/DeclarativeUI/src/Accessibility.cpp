@@ -19,7 +19,8 @@ View View::accessibilityAction(AccessibilityActionKind kind, std::function<void(
     return modified(std::make_shared<const AccessibilityActionModifier>(kind, std::string(), std::move(action)));
 }
 View View::accessibilityAction(std::string name, std::function<void()> action) const {
-    return modified(std::make_shared<const AccessibilityActionModifier>(std::nullopt, std::move(name), std::move(action)));
+    return modified(
+        std::make_shared<const AccessibilityActionModifier>(std::nullopt, std::move(name), std::move(action)));
 }
 View View::flipsForRightToLeftLayoutDirection(bool enabled) const {
     return modified(std::make_shared<const FlipsForRightToLeftModifier>(enabled));
@@ -45,9 +46,12 @@ namespace {
 
 std::string kindName(AccessibilityActionKind kind) {
     switch (kind) {
-        case AccessibilityActionKind::defaultAction: return "activate";
-        case AccessibilityActionKind::escape: return "escape";
-        case AccessibilityActionKind::magicTap: return "magicTap";
+        case AccessibilityActionKind::defaultAction:
+            return "activate";
+        case AccessibilityActionKind::escape:
+            return "escape";
+        case AccessibilityActionKind::magicTap:
+            return "magicTap";
     }
     return "activate";
 }
@@ -141,7 +145,8 @@ struct Walker {
             if (into.value.empty()) into.value = facts.value;
             if (into.hint.empty()) into.hint = facts.hint;
         }
-        if (own.label && own.speaks && e.modifier<AccessibilityLabelModifier>()) return;  // a label replaces what is inside
+        if (own.label && own.speaks && e.modifier<AccessibilityLabelModifier>())
+            return;  // a label replaces what is inside
         eachInside(e, [&](const Element& c) { combine(c, into, labels); });
     }
 

@@ -22,7 +22,10 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
     for (int i = 0; i < 60; ++i) {
         const double v = at(x1, x2, t);
         if (std::abs(v - x) < 1e-9) break;
-        if (v < x) lo = t; else hi = t;
+        if (v < x)
+            lo = t;
+        else
+            hi = t;
         t = (lo + hi) / 2;
     }
     return at(y1, y2, t);
@@ -76,8 +79,8 @@ double Animation::progress(double elapsed) const {
     if (t <= 0) return 0;
     const double pass = passDuration();
     if (pass <= 0) return 1;
-    const double passes = repeatsForever ? std::numeric_limits<double>::infinity()
-                                         : (repeatCount ? std::max(1, *repeatCount) : 1);
+    const double passes =
+        repeatsForever ? std::numeric_limits<double>::infinity() : (repeatCount ? std::max(1, *repeatCount) : 1);
     if (t >= pass * passes) return 1;
     const double index = std::floor(t / pass);
     double local = t - index * pass;
@@ -85,11 +88,15 @@ double Animation::progress(double elapsed) const {
     auto curveAt = [&](double time) {
         const double x = std::clamp(time / pass, 0.0, 1.0);
         switch (curve) {
-            case Curve::linear: return x;
-            case Curve::easeIn: return bezier(0.42, 0, 1, 1, x);
-            case Curve::easeOut: return bezier(0, 0, 0.58, 1, x);
+            case Curve::linear:
+                return x;
+            case Curve::easeIn:
+                return bezier(0.42, 0, 1, 1, x);
+            case Curve::easeOut:
+                return bezier(0, 0, 0.58, 1, x);
             case Curve::defaultCurve:
-            case Curve::easeInOut: return bezier(0.42, 0, 0.58, 1, x);
+            case Curve::easeInOut:
+                return bezier(0.42, 0, 0.58, 1, x);
             case Curve::timingCurve:
                 return bezier(controlPoints[0], controlPoints[1], controlPoints[2], controlPoints[3], x);
             case Curve::spring:

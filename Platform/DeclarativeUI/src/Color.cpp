@@ -13,7 +13,8 @@ Color::Color(UIKit::UIColor color) : color_(std::move(color)) {}
 Color Color::adaptive(Color light, Color dark) {
     return Color(UIKit::UIColor::dynamic([light, dark](const UIKit::UITraitCollection& t) {
         const Color& c = t.userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark ? dark : light;
-        return c.opacityFactor_ == 1 ? c.color_ : c.color_.withAlphaComponent(c.color_.rgba(t).alpha * c.opacityFactor_);
+        return c.opacityFactor_ == 1 ? c.color_
+                                     : c.color_.withAlphaComponent(c.color_.rgba(t).alpha * c.opacityFactor_);
     }));
 }
 
@@ -31,9 +32,7 @@ Color::Resolved Color::resolve(ColorScheme scheme) const {
     return {rgba.red, rgba.green, rgba.blue, rgba.alpha * opacityFactor_};
 }
 
-bool operator==(const Color& l, const Color& r) {
-    return l.color_ == r.color_ && l.opacityFactor_ == r.opacityFactor_;
-}
+bool operator==(const Color& l, const Color& r) { return l.color_ == r.color_ && l.opacityFactor_ == r.opacityFactor_; }
 
 std::ostream& operator<<(std::ostream& os, const Color& color) {
     auto c = color.resolve(ColorScheme::light);

@@ -131,8 +131,9 @@ void ButtonNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const View
         return;
     }
     const bool pressed = evaluator.memory().pressedButtons.contains(e->identity());
-    evaluator.evaluateChild(e, View(std::make_shared<StyledButtonNode>(std::move(style), ButtonStyleConfiguration{label, pressed})),
-                            "style");
+    evaluator.evaluateChild(
+        e, View(std::make_shared<StyledButtonNode>(std::move(style), ButtonStyleConfiguration{label, pressed})),
+        "style");
 }
 
 std::optional<UIKit::UIImage> ImageNode::image() const {

@@ -10,17 +10,28 @@ namespace {
 UIKit::UIFont::TextStyle toUIKit(Font::TextStyle s) {
     using T = UIKit::UIFont::TextStyle;
     switch (s) {
-        case Font::TextStyle::largeTitle: return T::largeTitle;
-        case Font::TextStyle::title: return T::title1;
-        case Font::TextStyle::title2: return T::title2;
-        case Font::TextStyle::title3: return T::title3;
-        case Font::TextStyle::headline: return T::headline;
-        case Font::TextStyle::subheadline: return T::subheadline;
-        case Font::TextStyle::body: return T::body;
-        case Font::TextStyle::callout: return T::callout;
-        case Font::TextStyle::footnote: return T::footnote;
-        case Font::TextStyle::caption: return T::caption1;
-        case Font::TextStyle::caption2: return T::caption2;
+        case Font::TextStyle::largeTitle:
+            return T::largeTitle;
+        case Font::TextStyle::title:
+            return T::title1;
+        case Font::TextStyle::title2:
+            return T::title2;
+        case Font::TextStyle::title3:
+            return T::title3;
+        case Font::TextStyle::headline:
+            return T::headline;
+        case Font::TextStyle::subheadline:
+            return T::subheadline;
+        case Font::TextStyle::body:
+            return T::body;
+        case Font::TextStyle::callout:
+            return T::callout;
+        case Font::TextStyle::footnote:
+            return T::footnote;
+        case Font::TextStyle::caption:
+            return T::caption1;
+        case Font::TextStyle::caption2:
+            return T::caption2;
     }
     return T::body;
 }

@@ -15,7 +15,8 @@ std::vector<std::pair<std::string, View>> indexed(std::vector<View> children) {
 
 View Grid(std::vector<View> rows) { return Grid(GridOptions{}, std::move(rows)); }
 View Grid(GridOptions options, std::vector<View> rows) {
-    return View(std::make_shared<detail::ContainerNode>(std::make_shared<detail::GridLayout>(options), std::move(rows)));
+    return View(
+        std::make_shared<detail::ContainerNode>(std::make_shared<detail::GridLayout>(options), std::move(rows)));
 }
 View GridRow(std::vector<View> cells) { return GridRow(GridRowOptions{}, std::move(cells)); }
 View GridRow(GridRowOptions options, std::vector<View> cells) {
@@ -29,6 +30,8 @@ View View::gridCellUnsizedAxes(FixedAxes axes) const {
 View View::gridColumnAlignment(HorizontalAlignment alignment) const {
     return modified(std::make_shared<const GridColumnAlignmentModifier>(alignment));
 }
-View View::gridCellAnchor(UnitPoint anchor) const { return modified(std::make_shared<const GridCellAnchorModifier>(anchor)); }
+View View::gridCellAnchor(UnitPoint anchor) const {
+    return modified(std::make_shared<const GridCellAnchorModifier>(anchor));
+}
 
 }  // namespace DeclarativeUI

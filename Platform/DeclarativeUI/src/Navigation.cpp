@@ -111,14 +111,13 @@ struct Bar {
 };
 
 View searchField(const SearchableModifier& s) {
-    View field = HStack({.spacing = 6},
-                        {Image::systemName("magnifyingglass").foregroundColor(Color::secondary()),
-                         TextField(s.prompt.empty() ? std::string("Search") : s.prompt, s.text)
-                             .accessibilityIdentifier("SearchField")})
+    View field = HStack({.spacing = 6}, {Image::systemName("magnifyingglass").foregroundColor(Color::secondary()),
+                                         TextField(s.prompt.empty() ? std::string("Search") : s.prompt, s.text)
+                                             .accessibilityIdentifier("SearchField")})
                      .padding(EdgeSet::horizontal(), 8)
                      .frame(std::nullopt, kSearchFieldHeight)
-                     .background(RoundedRectangle(10).fill(Color::adaptive(Color(0.46, 0.46, 0.5, 0.12),
-                                                                            Color(0.46, 0.46, 0.5, 0.24))));
+                     .background(RoundedRectangle(10).fill(
+                         Color::adaptive(Color(0.46, 0.46, 0.5, 0.12), Color(0.46, 0.46, 0.5, 0.24))));
     return field.padding(EdgeInsets{0, kBarMargin, 8, kBarMargin});
 }
 
@@ -127,27 +126,36 @@ View barView(const Bar& bar) {
     std::optional<View> principal;
     if (bar.back) {
         leading.push_back(
-            Button(bar.back, HStack({.spacing = 3}, {Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold)),
-                                                     Text("Back")}))
+            Button(bar.back, HStack({.spacing = 3},
+                                    {Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold)),
+                                     Text("Back")}))
                 .foregroundColor(Color::blue())
                 .accessibilityLabel("Back")
                 .accessibilityIdentifier("BackButton"));
     }
     for (const ToolbarItem& item : bar.items) {
         switch (item.placement) {
-            case ToolbarItemPlacement::principal: principal = item.content; break;
+            case ToolbarItemPlacement::principal:
+                principal = item.content;
+                break;
             case ToolbarItemPlacement::topBarLeading:
-            case ToolbarItemPlacement::cancellationAction: leading.push_back(item.content); break;
+            case ToolbarItemPlacement::cancellationAction:
+                leading.push_back(item.content);
+                break;
             case ToolbarItemPlacement::automatic:
             case ToolbarItemPlacement::topBarTrailing:
             case ToolbarItemPlacement::confirmationAction:
-            case ToolbarItemPlacement::primaryAction: trailing.push_back(item.content); break;
+            case ToolbarItemPlacement::primaryAction:
+                trailing.push_back(item.content);
+                break;
             case ToolbarItemPlacement::bottomBar:
-            case ToolbarItemPlacement::keyboard: break;
+            case ToolbarItemPlacement::keyboard:
+                break;
         }
     }
     TitleDisplayMode mode = bar.mode;
-    if (mode == TitleDisplayMode::automatic) mode = bar.depth == 0 ? TitleDisplayMode::large : TitleDisplayMode::inlineTitle;
+    if (mode == TitleDisplayMode::automatic)
+        mode = bar.depth == 0 ? TitleDisplayMode::large : TitleDisplayMode::inlineTitle;
     std::vector<View> row = std::move(leading);
     row.push_back(Spacer(0));
     for (auto& t : trailing) row.push_back(std::move(t));
@@ -246,7 +254,8 @@ void NavigationStackNode::evaluate(Evaluator& evaluator, const std::shared_ptr<c
     evaluateLevel(root, "r", {});
     // The path's values, each shown by the destination registered for its type.
     for (std::size_t i = 0; i < values.size(); ++i) {
-        auto it = std::find_if(registry.begin(), registry.end(), [&](const auto& m) { return m->type == values[i].type; });
+        auto it =
+            std::find_if(registry.begin(), registry.end(), [&](const auto& m) { return m->type == values[i].type; });
         if (it == registry.end()) break;  // no destination for the type: the platform shows nothing more
         auto pop = [io, i] {
             auto current = io.get();

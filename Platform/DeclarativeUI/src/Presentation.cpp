@@ -7,8 +7,10 @@ namespace DeclarativeUI {
 
 CGFloat PresentationDetent::resolve(CGFloat screenHeight, CGFloat largeHeight) const {
     switch (kind) {
-        case Kind::medium: return std::min(largeHeight, std::round(screenHeight / 2));
-        case Kind::large: return largeHeight;
+        case Kind::medium:
+            return std::min(largeHeight, std::round(screenHeight / 2));
+        case Kind::large:
+            return largeHeight;
         case Kind::height:
             if (std::isnan(value)) return largeHeight;
             return std::clamp<CGFloat>(value, 0, largeHeight);
@@ -21,11 +23,16 @@ CGFloat PresentationDetent::resolve(CGFloat screenHeight, CGFloat largeHeight) c
 
 const char* presentationKindName(PresentationKind kind) {
     switch (kind) {
-        case PresentationKind::sheet: return "sheet";
-        case PresentationKind::fullScreenCover: return "fullScreenCover";
-        case PresentationKind::popover: return "popover";
-        case PresentationKind::alert: return "alert";
-        case PresentationKind::confirmationDialog: return "confirmationDialog";
+        case PresentationKind::sheet:
+            return "sheet";
+        case PresentationKind::fullScreenCover:
+            return "fullScreenCover";
+        case PresentationKind::popover:
+            return "popover";
+        case PresentationKind::alert:
+            return "alert";
+        case PresentationKind::confirmationDialog:
+            return "confirmationDialog";
     }
     return "presentation";
 }

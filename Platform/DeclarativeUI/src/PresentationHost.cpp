@@ -14,7 +14,7 @@ namespace DeclarativeUI {
 // that end, or at once when nothing changes. The end is dropped when another change begins
 // first, or when the screen goes.
 void PresentationHost::Impl::transition(const std::shared_ptr<PresentationLevelController>& controller, bool appearing,
-                std::function<void()> then) {
+                                        std::function<void()> then) {
     const auto before = controller->appearanceState();
     controller->beginAppearanceTransition(appearing, UIKit::Animated::yes);
     if (controller->appearanceState() == before) {
@@ -23,13 +23,14 @@ void PresentationHost::Impl::transition(const std::shared_ptr<PresentationLevelC
     }
     if (controller->pendingEnd) controller->pendingEnd->cancel();
     // The end keeps the controller (a dismissed layer's one included) until it has run.
-    controller->pendingEnd = queue()->asyncAfter(UIKit::UIViewController::kDefaultTransitionDuration,
-                                                 [controller, then = std::move(then)] {
-                                                     controller->pendingEnd.reset();
-                                                     controller->endAppearanceTransition();
-                                                     if (then) then();
-                                                 });
-    std::erase_if(transitionsUnderWay, [&](const auto& level) { return level.expired() || level.lock() == controller; });
+    controller->pendingEnd =
+        queue()->asyncAfter(UIKit::UIViewController::kDefaultTransitionDuration, [controller, then = std::move(then)] {
+            controller->pendingEnd.reset();
+            controller->endAppearanceTransition();
+            if (then) then();
+        });
+    std::erase_if(transitionsUnderWay,
+                  [&](const auto& level) { return level.expired() || level.lock() == controller; });
     transitionsUnderWay.push_back(controller);
 }
 
@@ -74,7 +75,8 @@ std::optional<PresentationHost::Impl::Found> PresentationHost::Impl::findPresent
                 ref.element().identity() + "#" + presentationKindName(m->kind) + std::to_string(ordinal++);
             const bool presented = m->isPresented.get();
             if (!presented) {
-                std::erase_if(awaitingFalse, [&](const std::string& k) { return k == base || k.starts_with(base + "@"); });
+                std::erase_if(awaitingFalse,
+                              [&](const std::string& k) { return k == base || k.starts_with(base + "@"); });
                 continue;
             }
             // Presentations of an item are of that item: another one replaces the layer.
@@ -138,7 +140,8 @@ void PresentationHost::Impl::dismissFrom(std::size_t level, const std::string& h
         if (layer.modifier->onDismiss) {
             std::weak_ptr<Impl> weak = weak_from_this();
             post([weak, action = layer.modifier->onDismiss, kind = layer.modifier->kind] {
-                if (auto self = weak.lock()) self->events.push_back(std::string("onDismiss ") + presentationKindName(kind));
+                if (auto self = weak.lock())
+                    self->events.push_back(std::string("onDismiss ") + presentationKindName(kind));
                 action();
             });
         }
@@ -153,7 +156,8 @@ void PresentationHost::Impl::dismissFrom(std::size_t level, const std::string& h
 
 // The user dismisses the layer with `key`: false is written into its binding and the layer goes
 // at once, whatever the binding does with the write.
-bool PresentationHost::Impl::userDismiss(std::string key, const std::string& how) {  // by value: the layer holding it goes
+bool PresentationHost::Impl::userDismiss(std::string key,
+                                         const std::string& how) {  // by value: the layer holding it goes
     auto it = std::find_if(layers.begin(), layers.end(), [&](const Layer& l) { return l.key == key; });
     if (it == layers.end()) return false;
     const std::size_t level = static_cast<std::size_t>(it - layers.begin());
@@ -191,9 +195,7 @@ void PresentationHost::Impl::present(Found found) {
     o.queue = options.queue;
     o.date = options.date;
     if (kind == PresentationKind::fullScreenCover) o.safeAreaInsets = options.safeAreaInsets;
-    if (kind == PresentationKind::sheet) {
-        o.safeAreaInsets.bottom = options.safeAreaInsets.bottom;
-    }
+    if (kind == PresentationKind::sheet) { o.safeAreaInsets.bottom = options.safeAreaInsets.bottom; }
     layer.host = std::make_unique<ViewHost>(EmptyView(), std::move(o));
     events.push_back(std::string("present ") + presentationKindName(kind));
     refresh(layer);
@@ -248,8 +250,8 @@ CGRect PresentationHost::Impl::sheetFrame(Layer& layer) {
     const CGFloat height = chosen->resolve(s.height, large);
     auto* indicator = setting<PresentationDragIndicatorModifier>(host);
     r.dragIndicator = indicator ? indicator->visibility : Visibility::automatic;
-    r.showsDragIndicator = r.dragIndicator == Visibility::visible ||
-                           (r.dragIndicator == Visibility::automatic && r.detents.size() > 1);
+    r.showsDragIndicator =
+        r.dragIndicator == Visibility::visible || (r.dragIndicator == Visibility::automatic && r.detents.size() > 1);
     return CGRect({0, s.height - height}, {s.width, height});
 }
 
@@ -269,7 +271,8 @@ CGRect PresentationHost::Impl::fittedFrame(Layer& layer) {
         const CGFloat x = std::clamp(anchor.midX() - size.width / 2, kScreenMargin,
                                      std::max(kScreenMargin, s.width - kScreenMargin - size.width));
         CGFloat y = anchor.maxY() + kScreenMargin;
-        if (y + size.height > s.height - kScreenMargin) y = std::max(kScreenMargin, anchor.minY() - kScreenMargin - size.height);
+        if (y + size.height > s.height - kScreenMargin)
+            y = std::max(kScreenMargin, anchor.minY() - kScreenMargin - size.height);
         return CGRect({x, y}, size);
     }
     if (kind == PresentationKind::alert) {
@@ -305,8 +308,8 @@ void PresentationHost::Impl::placeDecorations(Layer& layer, const CGRect& frame)
     o.environment = layer.environment;
     o.textMeasurer = options.textMeasurer;
     o.queue = options.queue;
-    View v = background->background.frame(FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY,
-                                                        .alignment = background->alignment});
+    View v = background->background.frame(
+        FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = background->alignment});
     if (layer.background) {
         layer.background->setRootView(v);
         layer.background->setProposal(o.proposal);
@@ -324,10 +327,10 @@ void PresentationHost::Impl::place(Layer& layer) {
     r.adaptedToSheet = adaptsToSheet(layer);
     ViewHost& host = *layer.host;
     const bool asSheet = kind == PresentationKind::sheet || r.adaptedToSheet;
-    const bool asCover = kind == PresentationKind::fullScreenCover ||
-                         (r.adaptedToSheet && setting<PresentationCompactAdaptationModifier>(host) &&
-                          setting<PresentationCompactAdaptationModifier>(host)->adaptation ==
-                              PresentationAdaptation::fullScreenCover);
+    const bool asCover =
+        kind == PresentationKind::fullScreenCover ||
+        (r.adaptedToSheet && setting<PresentationCompactAdaptationModifier>(host) &&
+         setting<PresentationCompactAdaptationModifier>(host)->adaptation == PresentationAdaptation::fullScreenCover);
     const CGRect frame = asCover ? CGRect({0, 0}, screen()) : asSheet ? sheetFrame(layer) : fittedFrame(layer);
     if (!isAlertLike(kind)) placeDecorations(layer, frame);
     // Lay the content out (and run its lifecycle) at the size it is shown.
@@ -393,7 +396,8 @@ bool PresentationHost::swipeDown() {
     auto* layer = impl_->topLayer();
     if (!layer) return false;
     const PresentedLayer& r = layer->record;
-    const bool sheetLike = r.kind == PresentationKind::sheet || (r.kind == PresentationKind::popover && r.adaptedToSheet);
+    const bool sheetLike =
+        r.kind == PresentationKind::sheet || (r.kind == PresentationKind::popover && r.adaptedToSheet);
     if (!sheetLike) return false;
     if (r.interactiveDismissDisabled) {
         impl_->events.push_back(std::string("swipe refused ") + presentationKindName(r.kind));
@@ -417,7 +421,8 @@ bool PresentationHost::tapOutside() {
     if (!layer) return false;
     switch (layer->record.kind) {
         case PresentationKind::alert:
-        case PresentationKind::fullScreenCover: return false;
+        case PresentationKind::fullScreenCover:
+            return false;
         case PresentationKind::confirmationDialog: {
             for (std::size_t i = 0; i < layer->buttons.size(); ++i) {
                 if (layer->buttons[i].info.role == ButtonRole::cancel) {

@@ -37,9 +37,8 @@ View Toggle::body(Context& context) const {
     if (!entry) return SwitchToggleStyle{}.makeBody(configuration, context);
     // The style's body sees the style outside it.
     return entry->style->makeBody(configuration, context)
-        .transformEnvironment([outer = entry->outer](EnvironmentValues& environment) {
-            environment.set<ToggleStyleKey>(outer);
-        });
+        .transformEnvironment(
+            [outer = entry->outer](EnvironmentValues& environment) { environment.set<ToggleStyleKey>(outer); });
 }
 
 View SwitchToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Context& context) const {
@@ -54,9 +53,7 @@ View SwitchToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, 
                      .frame(toggleSwitchSize.width, toggleSwitchSize.height)
                      .opacity(environment.isEnabled ? 1 : 0.5);
     auto binding = configuration.isOn;
-    View row = environment.get<LabelsHiddenKey>()
-                   ? track
-                   : HStack({configuration.label, Spacer(), track});
+    View row = environment.get<LabelsHiddenKey>() ? track : HStack({configuration.label, Spacer(), track});
     return Button([binding] { binding.set(!binding.get()); }, row)
         .buttonStyle(ControlRowStyle{})
         .accessibilityValue(on ? "1" : "0");
@@ -67,8 +64,7 @@ View detail::pickerRow(const std::string& title, const std::string& selectedLabe
     return HStack({
         Text(title),
         Spacer(),
-        HStack({.spacing = 4},
-               {Text(selectedLabel), Image::systemName("chevron.down").font(Font::caption())})
+        HStack({.spacing = 4}, {Text(selectedLabel), Image::systemName("chevron.down").font(Font::caption())})
             .foregroundColor(accent),
     });
 }
@@ -83,9 +79,10 @@ View detail::segmentedPicker(const std::string& title, const std::vector<std::st
                          .lineLimit(1)
                          .frame(FlexibleFrame{.maxWidth = infinity, .minHeight = 28});
         if (isSelected) {
-            label = label.background(RoundedRectangle(7)
-                                         .fill(Color::adaptive(Color::white(), Color(99 / 255.0, 99 / 255.0, 102 / 255.0)))
-                                         .shadow(Color(0, 0, 0, 0.12), 4, 0, 2));
+            label =
+                label.background(RoundedRectangle(7)
+                                     .fill(Color::adaptive(Color::white(), Color(99 / 255.0, 99 / 255.0, 102 / 255.0)))
+                                     .shadow(Color(0, 0, 0, 0.12), 4, 0, 2));
         }
         View segment = Button([select, i] { select(i); }, std::move(label)).buttonStyle(ControlRowStyle{});
         segments.push_back(isSelected ? segment.accessibilityAddTraits(AccessibilityTraits::isSelected()) : segment);

@@ -26,14 +26,15 @@ View shapeView(const Shape& s, Paint paint, const ShapeStyle& style, FillStyle f
 // outgoing one. When the rectangle is too small for the full extent the corner blends towards the
 // circular quarter arc (extent 1), which a capsule therefore gets.
 struct CornerCurve {
-    CGFloat extent;     // where the corner leaves the edge
-    CGFloat control1;   // first control point, on the edge
-    CGPoint control2;   // second control point
-    CGPoint middle;     // the point on the diagonal
+    CGFloat extent;    // where the corner leaves the edge
+    CGFloat control1;  // first control point, on the edge
+    CGPoint control2;  // second control point
+    CGPoint middle;    // the point on the diagonal
 };
 constexpr CornerCurve kSmoothCorner{1.528, 1.02, {0.6, 0.0}, {0.3, 0.3}};
 // A quarter circle as two 45° cubics (handle length 4/3 · tan(11.25°)).
-constexpr CornerCurve kCircularCorner{1.0, 1.0 - 0.265216, {0.292893 + 0.187538, 0.292893 - 0.187538}, {0.292893, 0.292893}};
+constexpr CornerCurve kCircularCorner{
+    1.0, 1.0 - 0.265216, {0.292893 + 0.187538, 0.292893 - 0.187538}, {0.292893, 0.292893}};
 
 CornerCurve blend(CGFloat k) {
     auto mix = [k](CGFloat a, CGFloat b) { return a + (b - a) * k; };
@@ -51,8 +52,11 @@ CGFloat smoothness(CGFloat r, CGFloat room) {
 // One corner of a path running clockwise: `corner` is the rectangle's corner, `in` the unit vector
 // from it back along the incoming edge and `out` along the outgoing edge; ra and rb are the radii
 // along them. The path must already stand at the corner's start.
-void addSmoothCorner(CGMutablePath& p, CGPoint corner, CGPoint in, CGPoint out, CGFloat ra, CGFloat rb, const CornerCurve& c) {
-    auto at = [&](CGFloat s, CGFloat t) { return CGPoint{corner.x + in.x * s * ra + out.x * t * rb, corner.y + in.y * s * ra + out.y * t * rb}; };
+void addSmoothCorner(CGMutablePath& p, CGPoint corner, CGPoint in, CGPoint out, CGFloat ra, CGFloat rb,
+                     const CornerCurve& c) {
+    auto at = [&](CGFloat s, CGFloat t) {
+        return CGPoint{corner.x + in.x * s * ra + out.x * t * rb, corner.y + in.y * s * ra + out.y * t * rb};
+    };
     p.addCurve(at(c.middle.x, c.middle.y), at(c.control1, 0), at(c.control2.x, c.control2.y));
     p.addCurve(at(0, c.extent), at(c.control2.y, c.control2.x), at(0, c.control1));
 }
@@ -62,20 +66,26 @@ void addSmoothCorner(CGMutablePath& p, CGPoint corner, CGPoint in, CGPoint out, 
 CGPath smoothRect(const CGRect& rect, CGSize tl, CGSize tr, CGSize br, CGSize bl) {
     const CGRect r = rect.standardized();
     const CGFloat hw = r.size.width / 2, hh = r.size.height / 2;
-    auto clampSize = [&](CGSize s) { return CGSize{std::clamp(s.width, CGFloat(0), hw), std::clamp(s.height, CGFloat(0), hh)}; };
+    auto clampSize = [&](CGSize s) {
+        return CGSize{std::clamp(s.width, CGFloat(0), hw), std::clamp(s.height, CGFloat(0), hh)};
+    };
     tl = clampSize(tl), tr = clampSize(tr), br = clampSize(br), bl = clampSize(bl);
     auto curve = [&](CGSize s) { return blend(std::min(smoothness(s.width, hw), smoothness(s.height, hh))); };
     const CornerCurve ctl = curve(tl), ctr = curve(tr), cbr = curve(br), cbl = curve(bl);
     CGMutablePath p;
     p.move({r.minX() + tl.width * ctl.extent, r.minY()});
     p.addLine({r.maxX() - tr.width * ctr.extent, r.minY()});
-    if (tr.width > 0 && tr.height > 0) addSmoothCorner(p, {r.maxX(), r.minY()}, {-1, 0}, {0, 1}, tr.width, tr.height, ctr);
+    if (tr.width > 0 && tr.height > 0)
+        addSmoothCorner(p, {r.maxX(), r.minY()}, {-1, 0}, {0, 1}, tr.width, tr.height, ctr);
     p.addLine({r.maxX(), r.maxY() - br.height * cbr.extent});
-    if (br.width > 0 && br.height > 0) addSmoothCorner(p, {r.maxX(), r.maxY()}, {0, -1}, {-1, 0}, br.height, br.width, cbr);
+    if (br.width > 0 && br.height > 0)
+        addSmoothCorner(p, {r.maxX(), r.maxY()}, {0, -1}, {-1, 0}, br.height, br.width, cbr);
     p.addLine({r.minX() + bl.width * cbl.extent, r.maxY()});
-    if (bl.width > 0 && bl.height > 0) addSmoothCorner(p, {r.minX(), r.maxY()}, {1, 0}, {0, -1}, bl.width, bl.height, cbl);
+    if (bl.width > 0 && bl.height > 0)
+        addSmoothCorner(p, {r.minX(), r.maxY()}, {1, 0}, {0, -1}, bl.width, bl.height, cbl);
     p.addLine({r.minX(), r.minY() + tl.height * ctl.extent});
-    if (tl.width > 0 && tl.height > 0) addSmoothCorner(p, {r.minX(), r.minY()}, {0, 1}, {1, 0}, tl.height, tl.width, ctl);
+    if (tl.width > 0 && tl.height > 0)
+        addSmoothCorner(p, {r.minX(), r.minY()}, {0, 1}, {1, 0}, tl.height, tl.width, ctl);
     p.closeSubpath();
     return p;
 }
@@ -108,7 +118,8 @@ View Shape::stroke(const ShapeStyle& style, CGFloat lineWidth) const {
 }
 View Shape::strokeBorder(const ShapeStyle& style, const StrokeStyle& strokeStyle) const {
     InsetShape inset(share(), strokeStyle.lineWidth / 2);
-    return View(std::make_shared<detail::ShapeNode>(inset.share(), Paint::strokeBorder, style, FillStyle{}, strokeStyle));
+    return View(
+        std::make_shared<detail::ShapeNode>(inset.share(), Paint::strokeBorder, style, FillStyle{}, strokeStyle));
 }
 View Shape::strokeBorder(const ShapeStyle& style, CGFloat lineWidth) const {
     return strokeBorder(style, StrokeStyle{.lineWidth = lineWidth});
@@ -120,7 +131,8 @@ std::shared_ptr<const Shape> Shape::inset(CGFloat amount) const {
 CGPath Rectangle::path(const CGRect& rect) const { return CGPath::rect(rect); }
 
 CGPath RoundedRectangle::path(const CGRect& rect) const {
-    if (style == RoundedCornerStyle::continuous) return smoothRect(rect, cornerSize, cornerSize, cornerSize, cornerSize);
+    if (style == RoundedCornerStyle::continuous)
+        return smoothRect(rect, cornerSize, cornerSize, cornerSize, cornerSize);
     return CGPath::roundedRect(rect, cornerSize.width, cornerSize.height);
 }
 

@@ -53,7 +53,8 @@ void tasksStartSleep(Dispatch::Scheduler& clock, Dispatch::Instant deadline, con
                      std::function<void(SleepResult)> then) {
     auto sleeper = std::make_shared<TasksSleeper>();
     sleeper->then = std::move(then);
-    auto timer = clock.schedule(deadline, [sleeper] { TasksSleeper::finishOnMainQueue(sleeper, SleepResult::elapsed); });
+    auto timer =
+        clock.schedule(deadline, [sleeper] { TasksSleeper::finishOnMainQueue(sleeper, SleepResult::elapsed); });
     {
         std::lock_guard lock(sleeper->mutex);
         sleeper->timer = timer;
@@ -83,7 +84,8 @@ View View::task(TaskPriority priority, std::function<void(const Dispatch::Cancel
     return modified(std::make_shared<const TaskModifier>(std::nullopt, std::move(action), priority));
 }
 
-View View::task(ViewID id, TaskPriority priority, std::function<void(const Dispatch::CancellationToken&)> action) const {
+View View::task(ViewID id, TaskPriority priority,
+                std::function<void(const Dispatch::CancellationToken&)> action) const {
     return modified(std::make_shared<const TaskModifier>(std::move(id), std::move(action), priority));
 }
 

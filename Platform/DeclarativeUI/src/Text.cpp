@@ -93,8 +93,14 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     if (width && !std::isfinite(*width)) width.reset();
     auto measureAt = [&](double scale) {
         const std::vector<TextRunFont> fonts = runFonts(scale);
-        TextMeasureRequest r{text, base.withSize(base.pointSize() * scale), a.font.isItalic(),
-                             a.font.hasMonospacedDigits(), a.tracking * scale, width, maxLines, fonts};
+        TextMeasureRequest r{text,
+                             base.withSize(base.pointSize() * scale),
+                             a.font.isItalic(),
+                             a.font.hasMonospacedDigits(),
+                             a.tracking * scale,
+                             width,
+                             maxLines,
+                             fonts};
         return context.measurer.measure(r);
     };
     TextMeasurement full = measureAt(1);

@@ -39,12 +39,14 @@ double periodicEntryIndex(Foundation::Date start, double interval, Foundation::D
 Foundation::Date TimelineSchedule::entryDate(Foundation::Date now) const {
     switch (kind) {
         case Kind::everyMinute:
-            return Foundation::Date::withTimeIntervalSinceReferenceDate(std::floor(now.timeIntervalSinceReferenceDate() / 60) * 60);
+            return Foundation::Date::withTimeIntervalSinceReferenceDate(
+                std::floor(now.timeIntervalSinceReferenceDate() / 60) * 60);
         case Kind::periodic: {
             if (now < start || !(interval > 0)) return start;
             return start + periodicEntryIndex(start, interval, now) * interval;
         }
-        case Kind::animation: return now;
+        case Kind::animation:
+            return now;
         case Kind::explicitDates: {
             std::optional<Foundation::Date> latest;
             for (const auto& d : dates) {
@@ -59,7 +61,8 @@ Foundation::Date TimelineSchedule::entryDate(Foundation::Date now) const {
 
 std::optional<Foundation::Date> TimelineSchedule::nextDate(Foundation::Date now) const {
     switch (kind) {
-        case Kind::everyMinute: return entryDate(now) + 60.0;
+        case Kind::everyMinute:
+            return entryDate(now) + 60.0;
         case Kind::periodic: {
             if (!(interval > 0)) return std::nullopt;
             if (now < start) return start;

@@ -45,7 +45,8 @@ CGSize UIHostingController::sizeThatFits(CGSize size) const {
     measuring.proposal = ProposedViewSize::from(size);
     // The size includes the safe area the view has now, as a layout of the view would.
     auto* self = const_cast<UIHostingController*>(this);
-    if (self->isViewLoaded()) measuring.safeAreaInsets = static_cast<detail::HostingView&>(*self->view()).hostSafeAreaInsets();
+    if (self->isViewLoaded())
+        measuring.safeAreaInsets = static_cast<detail::HostingView&>(*self->view()).hostSafeAreaInsets();
     measuring.queue = std::make_shared<HostingMeasurementQueue>();
     return ViewHost(rootView_, measuring).size();
 }

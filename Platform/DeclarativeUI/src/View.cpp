@@ -26,7 +26,9 @@ View View::frame(std::optional<CGFloat> width, std::optional<CGFloat> height, Al
     return with<FrameModifier>(*this, width, height, alignment);
 }
 View View::frame(const FlexibleFrame& frame) const { return with<FlexibleFrameModifier>(*this, frame); }
-View View::padding(CGFloat length) const { return with<PaddingModifier>(*this, EdgeInsets{length, length, length, length}); }
+View View::padding(CGFloat length) const {
+    return with<PaddingModifier>(*this, EdgeInsets{length, length, length, length});
+}
 View View::padding(EdgeSet edges, CGFloat length) const {
     return with<PaddingModifier>(*this, EdgeInsets::on(edges, length));
 }
@@ -61,12 +63,16 @@ View View::clipShape(const Shape& shape) const { return with<ClipShapeModifier>(
 View View::clipShape(const Shape& shape, FillStyle style) const {
     return with<ClipShapeModifier>(*this, shape.share(), style);
 }
-View View::mask(View content, Alignment alignment) const { return with<MaskModifier>(*this, std::move(content), alignment); }
+View View::mask(View content, Alignment alignment) const {
+    return with<MaskModifier>(*this, std::move(content), alignment);
+}
 View View::opacity(double value) const { return with<OpacityModifier>(*this, value); }
 View View::scaleEffect(CGFloat x, CGFloat y, UnitPoint anchor) const {
     return with<ScaleEffectModifier>(*this, x, y, anchor);
 }
-View View::rotationEffect(Angle angle, UnitPoint anchor) const { return with<RotationEffectModifier>(*this, angle, anchor); }
+View View::rotationEffect(Angle angle, UnitPoint anchor) const {
+    return with<RotationEffectModifier>(*this, angle, anchor);
+}
 View View::blur(CGFloat radius, bool opaque) const { return with<BlurModifier>(*this, radius, opaque); }
 View View::shadow(Color color, CGFloat radius, CGFloat x, CGFloat y) const {
     return with<ShadowModifier>(*this, color, radius, x, y);
@@ -91,8 +97,12 @@ View View::monospacedDigit() const { return with<MonospacedDigitModifier>(*this)
 View View::accessibilityIdentifier(std::string identifier) const {
     return with<AccessibilityIdentifierModifier>(*this, std::move(identifier));
 }
-View View::accessibilityLabel(std::string label) const { return with<AccessibilityLabelModifier>(*this, std::move(label)); }
-View View::accessibilityValue(std::string value) const { return with<AccessibilityValueModifier>(*this, std::move(value)); }
+View View::accessibilityLabel(std::string label) const {
+    return with<AccessibilityLabelModifier>(*this, std::move(label));
+}
+View View::accessibilityValue(std::string value) const {
+    return with<AccessibilityValueModifier>(*this, std::move(value));
+}
 View View::accessibilityHidden(bool hidden) const { return with<AccessibilityHiddenModifier>(*this, hidden); }
 View View::accessibilityElement(AccessibilityChildBehavior children) const {
     return with<AccessibilityElementModifier>(*this, children);
@@ -101,7 +111,9 @@ View View::accessibilityElement(AccessibilityChildBehavior children) const {
 View View::allowsHitTesting(bool enabled) const { return with<AllowsHitTestingModifier>(*this, enabled); }
 View View::contentShape(const Shape& shape) const { return with<ContentShapeModifier>(*this, shape.share()); }
 View View::disabled(bool disabled) const { return with<DisabledModifier>(*this, disabled); }
-View View::onTapGesture(std::function<void()> action) const { return with<TapGestureModifier>(*this, std::move(action)); }
+View View::onTapGesture(std::function<void()> action) const {
+    return with<TapGestureModifier>(*this, std::move(action));
+}
 
 View detail::buttonStyleErased(const View& view, std::shared_ptr<const ButtonStyle> style) {
     return with<ButtonStyleModifier>(view, std::move(style));
@@ -121,7 +133,9 @@ View View::transformEnvironment(std::function<void(EnvironmentValues&)> transfor
 }
 
 View View::onAppear(std::function<void()> action) const { return with<OnAppearModifier>(*this, std::move(action)); }
-View View::onDisappear(std::function<void()> action) const { return with<OnDisappearModifier>(*this, std::move(action)); }
+View View::onDisappear(std::function<void()> action) const {
+    return with<OnDisappearModifier>(*this, std::move(action));
+}
 View View::task(std::function<void(const Dispatch::CancellationToken&)> action) const {
     return with<TaskModifier>(*this, std::nullopt, std::move(action));
 }

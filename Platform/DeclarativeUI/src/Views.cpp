@@ -68,8 +68,10 @@ View Spacer(std::optional<CGFloat> minLength) { return View(std::make_shared<det
 
 CGRect GeometryProxy::frame(const CoordinateSpace& space) const {
     switch (space.kind()) {
-        case CoordinateSpace::Kind::global: return global_;
-        case CoordinateSpace::Kind::local: return CGRect({0, 0}, size_);
+        case CoordinateSpace::Kind::global:
+            return global_;
+        case CoordinateSpace::Kind::local:
+            return CGRect({0, 0}, size_);
         case CoordinateSpace::Kind::named:
             for (const auto& [name, rect] : named_) {
                 if (name == space.name()) {

@@ -23,9 +23,13 @@ TEST(Accessibility, ListsElementsWithLabelsTraitsHintsAndActions) {
                               .accessibilityAction("Reset", [&] { done.push_back("reset"); })
                               .accessibilityAction(AccessibilityActionKind::escape, [&] { done.push_back("escape"); }),
                           Text("secret").accessibilityHidden(true),
-                          HStack({Text("a"), Text("b")}).accessibilityElement(AccessibilityChildBehavior::ignore).accessibilityLabel("Both"),
+                          HStack({Text("a"), Text("b")})
+                              .accessibilityElement(AccessibilityChildBehavior::ignore)
+                              .accessibilityLabel("Both"),
                           Button([&] { done.push_back("off"); }, Text("Off")).disabled(true),
-                          Image::systemName("sparkles").accessibilityRemoveTraits(Traits::isImage()).accessibilityAddTraits(Traits::isSelected())}),
+                          Image::systemName("sparkles")
+                              .accessibilityRemoveTraits(Traits::isImage())
+                              .accessibilityAddTraits(Traits::isSelected())}),
                   fixedOptions({300, 300}));
     const auto items = accessibilityElements(host);
     struct Want {
@@ -68,12 +72,16 @@ TEST(Accessibility, SettingsReachTextAndViews) {
         return frameOf(host, "t").size;
     };
     const CGSize plain = widthWith([](EnvironmentValues&) {}, Font::body());
-    const CGSize large = widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::body());
-    const CGSize fixed = widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::system(17));
-    const CGSize bold = widthWith([](EnvironmentValues& e) { e.legibilityWeight = LegibilityWeight::bold; }, Font::body());
+    const CGSize large =
+        widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::body());
+    const CGSize fixed =
+        widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::system(17));
+    const CGSize bold =
+        widthWith([](EnvironmentValues& e) { e.legibilityWeight = LegibilityWeight::bold; }, Font::body());
     EXPECT_NEAR(large.width / plain.width, 40.0 / 17.0, 1e-9);
     // Each style grows at its own pace: caption 2 stays at 11 points up to the default size.
-    const CGSize caption = widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::caption2());
+    const CGSize caption =
+        widthWith([](EnvironmentValues& e) { e.dynamicTypeSize = DynamicTypeSize::accessibility3; }, Font::caption2());
     const CGSize plainCaption = widthWith([](EnvironmentValues&) {}, Font::caption2());
     EXPECT_NEAR(caption.width / plainCaption.width, 29.0 / 11.0, 1e-9);
     struct ScaleCase {

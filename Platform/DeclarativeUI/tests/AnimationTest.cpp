@@ -16,10 +16,12 @@ struct AnimationToggle {
     View body(Context& ctx) const {
         State<bool> shown = ctx.state(false);
         *handle = shown;
-        return VStack({ifThen(shown.get(), Text("x").transition(Transition::opacity())),
-                       Text("y").animation(Animation::linear(0.2), shown.get()),
-                       ifThen(shown.get(), Text("z").transition(Transition::scaleBy(0.5)).transaction(
-                                              [](Transaction& t) { t.animation.reset(); }))});
+        return VStack(
+            {ifThen(shown.get(), Text("x").transition(Transition::opacity())),
+             Text("y").animation(Animation::linear(0.2), shown.get()),
+             ifThen(shown.get(), Text("z").transition(Transition::scaleBy(0.5)).transaction([](Transaction& t) {
+                 t.animation.reset();
+             }))});
     }
 };
 
@@ -63,19 +65,20 @@ TEST_F(AnimationTest, AnimationValuesKeepTheirParameters) {
     EXPECT_EQ(a.delay, 0.1);
     EXPECT_TRUE(a.repeatsForever);
     EXPECT_FALSE(a.autoreverses);
-    const Transition t = Transition::asymmetric(Transition::opacity().withAnimation(Animation::easeInOut(0.2).delayed(0.3)),
-                                                Transition::identity());
+    const Transition t = Transition::asymmetric(
+        Transition::opacity().withAnimation(Animation::easeInOut(0.2).delayed(0.3)), Transition::identity());
     EXPECT_EQ(t.parts.at(0).animation->delay, 0.3);
 }
 
 TEST_F(AnimationTest, TimelineViewIsEvaluatedForTheHostDate) {
     auto options = fixedOptions({100, 100});
     options.date = Foundation::Date::withTimeIntervalSinceReferenceDate(90);
-    ViewHost host(TimelineView(TimelineSchedule::animation(1.0 / 30),
-                               [](const TimelineContext& c) {
-                                   return Text(std::to_string(static_cast<int>(c.date.timeIntervalSinceReferenceDate())));
-                               }),
-                  options);
+    ViewHost host(
+        TimelineView(TimelineSchedule::animation(1.0 / 30),
+                     [](const TimelineContext& c) {
+                         return Text(std::to_string(static_cast<int>(c.date.timeIntervalSinceReferenceDate())));
+                     }),
+        options);
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"90"});
     host.setDate(Foundation::Date::withTimeIntervalSinceReferenceDate(91));
     host.update();
@@ -131,18 +134,27 @@ struct Mover {
     View body(Context& ctx) const {
         State<bool> moved = ctx.state(false);
         *handle = moved;
-        return ZStack(Alignment::topLeading(), {
-            View(Color::red()).frame(20, 20).accessibilityIdentifier("box").offset(moved.get() ? 80 : 0, 0)
-                .opacity(moved.get() ? 0.2 : 1),
-            ifThen(moved.get(), View(Color::blue()).frame(20, 20).accessibilityIdentifier("fade").offset(0, 40)
-                                    .transition(Transition::opacity())),
-            ifElse(moved.get(),
-                   matchedGeometryEffect(View(Color::green()).frame(40, 20).accessibilityIdentifier("hero"), "hero", ns)
-                       .offset(60, 70),
-                   matchedGeometryEffect(View(Color::green()).frame(20, 20).accessibilityIdentifier("hero"), "hero", ns)
-                       .offset(0, 70)),
-            View(Color::clear()).frame(100, 100),
-        });
+        return ZStack(Alignment::topLeading(),
+                      {
+                          View(Color::red())
+                              .frame(20, 20)
+                              .accessibilityIdentifier("box")
+                              .offset(moved.get() ? 80 : 0, 0)
+                              .opacity(moved.get() ? 0.2 : 1),
+                          ifThen(moved.get(), View(Color::blue())
+                                                  .frame(20, 20)
+                                                  .accessibilityIdentifier("fade")
+                                                  .offset(0, 40)
+                                                  .transition(Transition::opacity())),
+                          ifElse(moved.get(),
+                                 matchedGeometryEffect(
+                                     View(Color::green()).frame(40, 20).accessibilityIdentifier("hero"), "hero", ns)
+                                     .offset(60, 70),
+                                 matchedGeometryEffect(
+                                     View(Color::green()).frame(20, 20).accessibilityIdentifier("hero"), "hero", ns)
+                                     .offset(0, 70)),
+                          View(Color::clear()).frame(100, 100),
+                      });
     }
 };
 
@@ -177,13 +189,19 @@ struct Leaver {
     View body(Context& ctx) const {
         State<bool> shown = ctx.state(true);
         *handle = shown;
-        return ZStack(Alignment::topLeading(), {
-            View(Color::clear()).frame(100, 100),
-            ifThen(shown.get(), View(Color::red()).frame(20, 20).transition(Transition::opacity())),
-            ifThen(shown.get(), View(Color::blue()).frame(20, 20).offset(40, 0).transition(Transition::move(EdgeSet::bottom()))),
-            ifThen(shown.get(), View(Color::green()).frame(20, 20).offset(0, 40)
-                                    .transition(Transition::asymmetric(Transition::opacity(), Transition::identity()))),
-        });
+        return ZStack(
+            Alignment::topLeading(),
+            {
+                View(Color::clear()).frame(100, 100),
+                ifThen(shown.get(), View(Color::red()).frame(20, 20).transition(Transition::opacity())),
+                ifThen(shown.get(),
+                       View(Color::blue()).frame(20, 20).offset(40, 0).transition(Transition::move(EdgeSet::bottom()))),
+                ifThen(shown.get(),
+                       View(Color::green())
+                           .frame(20, 20)
+                           .offset(0, 40)
+                           .transition(Transition::asymmetric(Transition::opacity(), Transition::identity()))),
+            });
     }
 };
 
@@ -205,8 +223,8 @@ TEST_F(AnimationTest, PicturesOfViewsLeavingWithTheirTransition) {
     EXPECT_EQ(px.colorAt(10, 50).alpha, 0);
 
     // At the end, and when animations are shown as they end, nothing is left.
-    for (std::optional<Dispatch::Instant> at : {std::optional(start + Dispatch::fromSeconds(1)),
-                                                 std::optional<Dispatch::Instant>()}) {
+    for (std::optional<Dispatch::Instant> at :
+         {std::optional(start + Dispatch::fromSeconds(1)), std::optional<Dispatch::Instant>()}) {
         host.setPresentationTime(at);
         px = renderToPixels(host);
         EXPECT_EQ(px.colorAt(10, 10).alpha, 0);

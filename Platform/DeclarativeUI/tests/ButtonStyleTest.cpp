@@ -57,8 +57,7 @@ TEST(ButtonStyle, DisabledButtonCannotBePressedAndItsStyleSeesIt) {
     ViewHost host(Button([&] { ++taps; }, Text("Go")).disabled(true).buttonStyle(FadingStyle{}),
                   fixedOptions({100, 100}));
     EXPECT_FALSE(host.beginPress({5, 5}));
-    EXPECT_EQ(host.root().find<FadingStyle>()->find("Text")->modifier<AccessibilityValueModifier>()->value,
-              "disabled");
+    EXPECT_EQ(host.root().find<FadingStyle>()->find("Text")->modifier<AccessibilityValueModifier>()->value, "disabled");
     EXPECT_EQ(taps, 0);
 }
 

@@ -15,22 +15,23 @@ using Kind = GraphicsContext::Command::Kind;
 CGPath square(CGFloat side) { return CGPath::rect(CGRect(0, 0, side, side)); }
 
 TEST(Canvas, RecordsEveryCallWithTheStateOfItsContext) {
-    ViewHost host(Canvas(
-                      [](GraphicsContext& g, CGSize size) {
-                          g.fill(CGPath::rect(CGRect({0, 0}, size)), Shading::color(Color::red()));
-                          g.translateBy(10, 0);
-                          GraphicsContext copy = g;  // a copy: its filter and opacity stay its own
-                          copy.addFilter(GraphicsContext::Filter::shadow(Color::black(), 2, 0, 1, BlendMode::normal,
-                                                                         GraphicsContext::ShadowOptions::shadowOnly()));
-                          copy.opacity = 0.5;
-                          copy.stroke(square(4), Shading::color(Color::blue()), 3);
-                          g.blendMode = BlendMode::plusDarker;
-                          g.drawLayer([](GraphicsContext& layer) { layer.fill(square(2), Shading::color(Color::gray())); });
-                      },
-                      {.colorMode = CanvasColorMode::linear})
-                      .frame(40, 20)
-                      .accessibilityIdentifier("c"),
-                  fixedOptions({100, 100}));
+    ViewHost host(
+        Canvas(
+            [](GraphicsContext& g, CGSize size) {
+                g.fill(CGPath::rect(CGRect({0, 0}, size)), Shading::color(Color::red()));
+                g.translateBy(10, 0);
+                GraphicsContext copy = g;  // a copy: its filter and opacity stay its own
+                copy.addFilter(GraphicsContext::Filter::shadow(Color::black(), 2, 0, 1, BlendMode::normal,
+                                                               GraphicsContext::ShadowOptions::shadowOnly()));
+                copy.opacity = 0.5;
+                copy.stroke(square(4), Shading::color(Color::blue()), 3);
+                g.blendMode = BlendMode::plusDarker;
+                g.drawLayer([](GraphicsContext& layer) { layer.fill(square(2), Shading::color(Color::gray())); });
+            },
+            {.colorMode = CanvasColorMode::linear})
+            .frame(40, 20)
+            .accessibilityIdentifier("c"),
+        fixedOptions({100, 100}));
     const auto canvas = host.root().findIdentifier("c");
     ASSERT_TRUE(canvas);
     const auto commands = recordCanvas(*canvas);
@@ -73,19 +74,20 @@ TEST(Canvas, DrawsTransformedPathsAndGradients) {
 }
 
 TEST(Canvas, LayerBlendsWithWhatIsBelowAndShadowOnlyDrawsNoShape) {
-    ViewHost host(ZStack({View(Color(0.5, 0.5, 0.5)).frame(30, 10),
-                          Canvas([](GraphicsContext& g, CGSize) {
-                              g.blendMode = BlendMode::plusDarker;
-                              g.drawLayer([](GraphicsContext& l) { l.fill(square(10), Shading::color(Color(0.5, 0.5, 0.5))); });
-                              g.blendMode = BlendMode::normal;
-                              g.translateBy(20, 0);
-                              g.addFilter(GraphicsContext::Filter::shadow(Color(0, 1, 0), 0, 0, 0, BlendMode::normal,
-                                                                          GraphicsContext::ShadowOptions::shadowOnly()));
-                              g.fill(square(10), Shading::color(Color(1, 0, 0)));
-                          }).frame(30, 10)}),
-                  fixedOptions({100, 100}));
+    ViewHost host(
+        ZStack({View(Color(0.5, 0.5, 0.5)).frame(30, 10),
+                Canvas([](GraphicsContext& g, CGSize) {
+                    g.blendMode = BlendMode::plusDarker;
+                    g.drawLayer([](GraphicsContext& l) { l.fill(square(10), Shading::color(Color(0.5, 0.5, 0.5))); });
+                    g.blendMode = BlendMode::normal;
+                    g.translateBy(20, 0);
+                    g.addFilter(GraphicsContext::Filter::shadow(Color(0, 1, 0), 0, 0, 0, BlendMode::normal,
+                                                                GraphicsContext::ShadowOptions::shadowOnly()));
+                    g.fill(square(10), Shading::color(Color(1, 0, 0)));
+                }).frame(30, 10)}),
+        fixedOptions({100, 100}));
     const auto px = renderToPixels(host);
-    EXPECT_LE(px.colorAt(5, 5).red, 1);                          // 0.5 plus-darker 0.5 is black
+    EXPECT_LE(px.colorAt(5, 5).red, 1);                         // 0.5 plus-darker 0.5 is black
     EXPECT_EQ(px.colorAt(15, 5), (RGBA8{128, 128, 128, 255}));  // untouched
     EXPECT_EQ(px.colorAt(25, 5), (RGBA8{0, 255, 0, 255}));      // the shadow, not the red square
 }

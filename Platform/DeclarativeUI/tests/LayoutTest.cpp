@@ -36,7 +36,9 @@ const std::vector<LayoutCase> kCases = {
      {100, 100},
      {{"s", {0, 0, 38, 20}}, {"a", {0, 5, 10, 10}}, {"b", {18, 0, 20, 20}}}},
     {"VStackLeadingExplicitSpacing",
-     [] { return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {box("a", 10, 10), box("b", 20, 20)}); },
+     [] {
+         return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {box("a", 10, 10), box("b", 20, 20)});
+     },
      {100, 100},
      {{"a", {0, 0, 10, 10}}, {"b", {0, 14, 20, 20}}}},
     {"SpacerTakesTheRestWithoutDefaultSpacingBesideIt",
@@ -44,13 +46,16 @@ const std::vector<LayoutCase> kCases = {
      {100, 50},
      {{"a", {0, 0, 10, 10}}, {"sp", {10, 5, 80, 0}}, {"b", {90, 0, 10, 10}}}},
     {"SpacerKeepsItsMinimumLength",
-     [] { return HStack({.spacing = 0}, {box("a", 60, 10), Spacer(20).accessibilityIdentifier("sp"), box("b", 30, 10)}); },
+     [] {
+         return HStack({.spacing = 0}, {box("a", 60, 10), Spacer(20).accessibilityIdentifier("sp"), box("b", 30, 10)});
+     },
      {100, 50},
      {{"a", {0, 0, 60, 10}}, {"sp", {60, 5, 20, 0}}, {"b", {80, 0, 30, 10}}}},
     {"LeastFlexibleChildIsSizedFirst",
      [] {
-         return HStack({View(Color::blue()).frame(std::nullopt, 10).frame({.maxWidth = infinity}).accessibilityIdentifier("flex"),
-                        box("fixed", 30, 10)});
+         return HStack(
+             {View(Color::blue()).frame(std::nullopt, 10).frame({.maxWidth = infinity}).accessibilityIdentifier("flex"),
+              box("fixed", 30, 10)});
      },
      {100, 50},
      {{"flex", {0, 0, 62, 10}}, {"fixed", {70, 0, 30, 10}}}},
@@ -74,11 +79,15 @@ const std::vector<LayoutCase> kCases = {
      {100, 50},
      {{"t", {0, 0, 50, kLine10}}, {"sp", {50, kLine10 / 2, 50, 0}}}},
     {"TextBesideASpacerTakesAllButTheSpacersMinimum",
-     [] { return HStack({text10("aa bb cc dd").accessibilityIdentifier("t"), Spacer().accessibilityIdentifier("sp")}); },
+     [] {
+         return HStack({text10("aa bb cc dd").accessibilityIdentifier("t"), Spacer().accessibilityIdentifier("sp")});
+     },
      {50, 50},
      {{"t", {0, 0, 40, 2 * kLine10}}, {"sp", {40, kLine10, 10, 0}}}},
     {"FlexibleViewBesideASpacerLeavesItItsMinimum",
-     [] { return HStack({View(Color::blue()).accessibilityIdentifier("c"), Spacer(12).accessibilityIdentifier("sp")}); },
+     [] {
+         return HStack({View(Color::blue()).accessibilityIdentifier("c"), Spacer(12).accessibilityIdentifier("sp")});
+     },
      {100, 20},
      {{"c", {0, 0, 88, 20}}, {"sp", {88, 10, 12, 0}}}},
     {"SpacersShareWhatTheTextLeaves",
@@ -127,7 +136,9 @@ const std::vector<LayoutCase> kCases = {
      {30, 100},
      {{"t", {0, 0, 55, kLine10}}}},
     {"FixedSizeHorizontalOnly",
-     [] { return text10("hello world").fixedSize({.horizontal = true, .vertical = false}).accessibilityIdentifier("t"); },
+     [] {
+         return text10("hello world").fixedSize({.horizontal = true, .vertical = false}).accessibilityIdentifier("t");
+     },
      {30, 100},
      {{"t", {0, 0, 55, kLine10}}}},
     {"FixedFrameAlignsItsContent",
@@ -135,7 +146,11 @@ const std::vector<LayoutCase> kCases = {
      {100, 100},
      {{"f", {0, 0, 50, 30}}, {"c", {40, 20, 10, 10}}}},
     {"FlexibleFrameWithMinimumAndInfiniteMaximum",
-     [] { return box("c", 10, 10).frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 44, .alignment = Alignment::leading()}).accessibilityIdentifier("f"); },
+     [] {
+         return box("c", 10, 10)
+             .frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 44, .alignment = Alignment::leading()})
+             .accessibilityIdentifier("f");
+     },
      {100, 20},
      {{"f", {0, 0, 100, 44}}, {"c", {0, 17, 10, 10}}}},
     {"FlexibleFrameMaximumCapsTheProposal",
@@ -179,23 +194,29 @@ const std::vector<LayoutCase> kCases = {
      {100, 100},
      {{"small", {0, kAscender10, 5, kLine10}}, {"big", {5, 0, 10, 2 * kLine10}}}},
     {"ViewThatFitsTakesTheFirstThatFits",
-     [] { return ViewThatFits({text10("a long title").accessibilityIdentifier("long"), text10("short").accessibilityIdentifier("short")}); },
+     [] {
+         return ViewThatFits({text10("a long title").accessibilityIdentifier("long"),
+                              text10("short").accessibilityIdentifier("short")});
+     },
      {40, 100},
      {{"short", {0, 0, 25, kLine10}}}},
     {"ImageKeepsItsNaturalSizeUnlessResizable",
      [] {
-         return VStack({.spacing = 0}, {Image::named("a").naturalSize({20, 10}).accessibilityIdentifier("fixed"),
-                                        Image::named("b").naturalSize({20, 10}).resizable().frame(40, 40).accessibilityIdentifier("resized")});
+         return VStack(
+             {.spacing = 0},
+             {Image::named("a").naturalSize({20, 10}).accessibilityIdentifier("fixed"),
+              Image::named("b").naturalSize({20, 10}).resizable().frame(40, 40).accessibilityIdentifier("resized")});
      },
      {100, 100},
      {{"fixed", {10, 0, 20, 10}}, {"resized", {0, 10, 40, 40}}}},
     {"AlignmentGuideMovesAChildInAVStack",
      [] {
          return VStack({.alignment = HorizontalAlignment::leading},
-                       {box("a", 20, 10),
-                        box("b", 20, 10).alignmentGuide(HorizontalAlignment::leading, [](const ViewDimensions& d) {
-                            return d[HorizontalAlignment::leading] + 10;
-                        })})
+                       {box("a", 20, 10), box("b", 20, 10)
+                                              .alignmentGuide(HorizontalAlignment::leading,
+                                                              [](const ViewDimensions& d) {
+                                                                  return d[HorizontalAlignment::leading] + 10;
+                                                              })})
              .accessibilityIdentifier("s");
      },
      {100, 100},
@@ -213,19 +234,21 @@ const std::vector<LayoutCase> kCases = {
     {"AlignmentGuideCentersInAnHStack",
      [] {
          return HStack({box("a", 20, 20),
-                        box("b", 10, 10).alignmentGuide(VerticalAlignment::center, [](const ViewDimensions&) { return 0.0; })})
+                        box("b", 10, 10)
+                            .alignmentGuide(VerticalAlignment::center, [](const ViewDimensions&) { return 0.0; })})
              .accessibilityIdentifier("s");
      },
      {100, 100},
      {{"s", {0, 0, 38, 20}}, {"a", {0, 0, 20, 20}}, {"b", {28, 10, 10, 10}}}},
     {"AlignmentGuidePlacesAnOverlayBadge",
      [] {
-         return box("c", 40, 40).overlay(box("badge", 10, 10)
-                                             .alignmentGuide(VerticalAlignment::top,
-                                                             [](const ViewDimensions& d) { return d[VerticalAlignment::bottom]; })
-                                             .alignmentGuide(HorizontalAlignment::trailing,
-                                                             [](const ViewDimensions& d) { return d.width / 2; }),
-                                         Alignment::topTrailing());
+         return box("c", 40, 40)
+             .overlay(box("badge", 10, 10)
+                          .alignmentGuide(VerticalAlignment::top,
+                                          [](const ViewDimensions& d) { return d[VerticalAlignment::bottom]; })
+                          .alignmentGuide(HorizontalAlignment::trailing,
+                                          [](const ViewDimensions& d) { return d.width / 2; }),
+                      Alignment::topTrailing());
      },
      {100, 100},
      {{"c", {0, 0, 40, 40}}, {"badge", {35, -10, 10, 10}}}},
@@ -260,7 +283,7 @@ TEST(LayoutTest, MinimumScaleFactorChoosesTheLargestSizeThatFits) {
     ViewHost host(text10("abcdefghij").lineLimit(1).minimumScaleFactor(0.5).accessibilityIdentifier("t"),
                   fixedOptions({40, 100}));
     const CGRect f = frameOf(host, "t");
-    EXPECT_NEAR(f.size.width, 40, 1e-3);           // 10 characters at 0.8 × 10 pt
+    EXPECT_NEAR(f.size.width, 40, 1e-3);  // 10 characters at 0.8 × 10 pt
     EXPECT_NEAR(f.size.height, kLine10 * 0.8, 1e-3);
 }
 
@@ -282,9 +305,9 @@ TEST(LayoutTest, ViewThatFitsLeavesOtherChildrenOut) {
 TEST(LayoutTest, GeometryReaderSeesItsSizeAndFrames) {
     std::optional<GeometryProxy> seen;
     View v = VStack({GeometryReader([&](const GeometryProxy& p) {
-                        seen = p;
-                        return View(Color::red());
-                    })})
+                 seen = p;
+                 return View(Color::red());
+             })})
                  .padding(10)
                  .coordinateSpace("card");
     ViewHost host(v, fixedOptions({100, 60}));
@@ -371,8 +394,9 @@ TEST(LayoutTest, RightToLeftMirrorsFramesWithinTheirSubtree) {
          {{"c", {30, 0, 10, 10}}}},
         {"InnerLeftToRightSubtreeKeepsItsOrder",
          [] {
-             return rightToLeft(HStack({.spacing = 0}, {box("a", 10, 10),
-                                                        leftToRight(HStack({.spacing = 0}, {box("b", 10, 10), box("c", 10, 10)}))}));
+             return rightToLeft(
+                 HStack({.spacing = 0},
+                        {box("a", 10, 10), leftToRight(HStack({.spacing = 0}, {box("b", 10, 10), box("c", 10, 10)}))}));
          },
          {{"a", {20, 0, 10, 10}}, {"b", {0, 0, 10, 10}}, {"c", {10, 0, 10, 10}}}},
         {"OverlaysFollowTheirContent",
@@ -463,7 +487,8 @@ struct CountingCache final : Layout {
 TEST(LayoutTest, CustomLayoutCacheIsUpdatedWhenItsSubviewsChange) {
     auto layout = std::make_shared<CountingCache>();
     auto make = [&](int n) {
-        return CustomLayout(layout, {ForEach(0, n, [](int i) { return box("b" + std::to_string(i), 1, 1); })}).accessibilityIdentifier("l");
+        return CustomLayout(layout, {ForEach(0, n, [](int i) { return box("b" + std::to_string(i), 1, 1); })})
+            .accessibilityIdentifier("l");
     };
     ViewHost host(make(2), fixedOptions({100, 100}));
     EXPECT_EQ(frameOf(host, "l").size, (CGSize{2, 2}));

@@ -23,13 +23,16 @@ TEST(MatchedGeometry, FollowersTakeTheSourcesGeometry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        ViewHost host(ZStack(Alignment::topLeading(),
-                             {matchedGeometryEffect(box("source", 40, 20), "card", ns).offset(10, 0),
-                              matchedGeometryEffect(View(Color::blue()).frame(10, 10).overlay(box("badge", 2, 2)).accessibilityIdentifier("follower"),
-                                                    "card", ns, c.properties, UnitPoint::center(), MatchedGeometryRole::follower)
-                                  .offset(75, 40),
-                              View(Color::clear()).frame(120, 120)}),
-                      fixedOptions({120, 120}));
+        ViewHost host(
+            ZStack(
+                Alignment::topLeading(),
+                {matchedGeometryEffect(box("source", 40, 20), "card", ns).offset(10, 0),
+                 matchedGeometryEffect(
+                     View(Color::blue()).frame(10, 10).overlay(box("badge", 2, 2)).accessibilityIdentifier("follower"),
+                     "card", ns, c.properties, UnitPoint::center(), MatchedGeometryRole::follower)
+                     .offset(75, 40),
+                 View(Color::clear()).frame(120, 120)}),
+            fixedOptions({120, 120}));
         EXPECT_TRUE(nearlyEqual(frameOf(host, "follower"), c.follower)) << frameOf(host, "follower");
         const CGRect badge = frameOf(host, "badge");
         EXPECT_NEAR(badge.midX(), c.properties == MatchedGeometryProperties::size ? 80 : c.follower.midX(), 1e-9);

@@ -47,18 +47,19 @@ struct Catalogue {
                                                       *p = v;
                                                       state.set(std::move(v));
                                                   });
-        View list = VStack({NavigationLink(std::string("buttons"), text10("Buttons")).accessibilityIdentifier("row.buttons"),
-                            NavigationLink(std::string("colors"), text10("Colors")).accessibilityIdentifier("row.colors")})
-                        .onAppear([j] { j->push_back("root appear"); })
-                        .onDisappear([j] { j->push_back("root disappear"); })
-                        .navigationTitle("Previews")
-                        .navigationDestination<std::string>([j](const std::string& key) {
-                            return text10("Detail " + key)
-                                .accessibilityIdentifier("detail")
-                                .onAppear([j, key] { j->push_back("appear " + key); })
-                                .onDisappear([j, key] { j->push_back("disappear " + key); })
-                                .navigationTitle(key);
-                        });
+        View list =
+            VStack({NavigationLink(std::string("buttons"), text10("Buttons")).accessibilityIdentifier("row.buttons"),
+                    NavigationLink(std::string("colors"), text10("Colors")).accessibilityIdentifier("row.colors")})
+                .onAppear([j] { j->push_back("root appear"); })
+                .onDisappear([j] { j->push_back("root disappear"); })
+                .navigationTitle("Previews")
+                .navigationDestination<std::string>([j](const std::string& key) {
+                    return text10("Detail " + key)
+                        .accessibilityIdentifier("detail")
+                        .onAppear([j, key] { j->push_back("appear " + key); })
+                        .onDisappear([j, key] { j->push_back("disappear " + key); })
+                        .navigationTitle(key);
+                });
         return NavigationStack(binding, list);
     }
 };
@@ -138,14 +139,14 @@ TEST_F(NavigationTest, DestinationLinkPushesALazilyBuiltViewAndDismissPopsIt) {
 TEST_F(NavigationTest, PresentedDestinationFollowsItsBindingAndBackWritesFalse) {
     auto shown = std::make_shared<bool>(false);
     auto writes = std::make_shared<std::vector<bool>>();
-    Binding<bool> binding([shown] { return *shown; }, [shown, writes](bool v) {
-        writes->push_back(v);
-        *shown = v;
-    });
+    Binding<bool> binding([shown] { return *shown; },
+                          [shown, writes](bool v) {
+                              writes->push_back(v);
+                              *shown = v;
+                          });
     auto j = &journal;
-    View root = NavigationStack(text10("Home").navigationDestination(binding, [j] {
-        return text10("Pushed").onDisappear([j] { j->push_back("pushed disappear"); });
-    }));
+    View root = NavigationStack(text10("Home").navigationDestination(
+        binding, [j] { return text10("Pushed").onDisappear([j] { j->push_back("pushed disappear"); }); }));
     ViewHost host(root, fixedOptions({390, 844}));
     EXPECT_FALSE(host.root().findText("Pushed"));
     *shown = true;
@@ -163,12 +164,13 @@ TEST_F(NavigationTest, BarShowsToolbarItemsSearchAndHonoursHiddenBars) {
     auto query = std::make_shared<std::string>();
     Binding<std::string> search([query] { return *query; }, [query](std::string s) { *query = std::move(s); });
     auto closes = std::make_shared<int>(0);
-    View content = text10("List")
-                       .navigationTitle("Debug")
-                       .navigationBarTitleDisplayMode(TitleDisplayMode::inlineTitle)
-                       .toolbar({ToolbarItem{ToolbarItemPlacement::cancellationAction,
-                                             Button([closes] { ++*closes; }, text10("Close")).accessibilityIdentifier("close")}})
-                       .searchable(search, SearchFieldPlacement::navigationBarDrawerAlways, "Search previews");
+    View content =
+        text10("List")
+            .navigationTitle("Debug")
+            .navigationBarTitleDisplayMode(TitleDisplayMode::inlineTitle)
+            .toolbar({ToolbarItem{ToolbarItemPlacement::cancellationAction,
+                                  Button([closes] { ++*closes; }, text10("Close")).accessibilityIdentifier("close")}})
+            .searchable(search, SearchFieldPlacement::navigationBarDrawerAlways, "Search previews");
     ViewHost host(NavigationStack(content), fixedOptions({390, 844}));
     const CGRect close = frameOf(host, "close");
     EXPECT_EQ(close.minX(), 16);
@@ -180,7 +182,7 @@ TEST_F(NavigationTest, BarShowsToolbarItemsSearchAndHonoursHiddenBars) {
     EXPECT_EQ(*closes, 1);
 
     ViewHost bare(NavigationStack(text10("Plain").navigationTitle("Hidden").toolbar(Visibility::hidden,
-                                                                                      ToolbarPlacement::navigationBar)),
+                                                                                    ToolbarPlacement::navigationBar)),
                   fixedOptions({390, 844}));
     EXPECT_FALSE(bare.root().findText("Hidden"));
     EXPECT_EQ(bare.root().findText("Plain")->frame()->minY(), 0);

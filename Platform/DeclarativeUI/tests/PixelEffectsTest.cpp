@@ -69,8 +69,9 @@ struct InkBlurCase {
 };
 
 constexpr InkBlurCase kInkBlur[] = {
-    {"HalfPixel", 0.5, 30, 30, 34, 33},  {"OnePixel", 1, 20, 40, 21, 41},     {"Three", 3, 25, 25, 40, 31},
-    {"Fractional", 7.3, 30, 28, 44, 36}, {"TouchesTheEdges", 2.5, 0, 0, 7, 79}, {"WiderThanTheImage", 40, 35, 35, 44, 44},
+    {"HalfPixel", 0.5, 30, 30, 34, 33},    {"OnePixel", 1, 20, 40, 21, 41},
+    {"Three", 3, 25, 25, 40, 31},          {"Fractional", 7.3, 30, 28, 44, 36},
+    {"TouchesTheEdges", 2.5, 0, 0, 7, 79}, {"WiderThanTheImage", 40, 35, 35, 44, 44},
 };
 
 // Blurring around the content only gives the pixels that blurring the whole image gives.
@@ -98,7 +99,8 @@ TEST(GaussianBlur, AroundTheInkEqualsTheWholeImage) {
         // Nothing outside the returned part.
         for (int y = 0; y < 80; ++y) {
             for (int x = 0; x < 80; ++x) {
-                const bool inside = x >= region.x && x < region.x + region.width && y >= region.y && y < region.y + region.height;
+                const bool inside =
+                    x >= region.x && x < region.x + region.width && y >= region.y && y < region.y + region.height;
                 if (!inside) ASSERT_EQ(whole.at(x, y), 0u) << x << "," << y;
             }
         }

@@ -71,14 +71,19 @@ struct Marked {
 
 TEST(AnchorPreference, OverlayResolvesTheAnchorInItsOwnCoordinates) {
     Dispatch::MainQueueTestScope scope;
-    ViewHost host(VStack({.spacing = 0},
-                         {box("a", 20, 10), box("b", 40, 10).anchorPreference<Marked>(
-                                                AnchorSource::bounds(), [](const Anchor<CGRect>& a) { return Marked::Value(a); })})
+    ViewHost host(VStack({.spacing = 0}, {box("a", 20, 10), box("b", 40, 10)
+                                                                .anchorPreference<Marked>(AnchorSource::bounds(),
+                                                                                          [](const Anchor<CGRect>& a) {
+                                                                                              return Marked::Value(a);
+                                                                                          })})
                       .overlayPreferenceValue<Marked>([](const Marked::Value& anchor) -> View {
                           if (!anchor) return EmptyView();
                           return GeometryReader([anchor](const GeometryProxy& g) {
                               const CGRect r = g[*anchor];
-                              return View(Color::blue()).frame(r.size.width, r.size.height).accessibilityIdentifier("marker").offset(r.origin.x, r.origin.y);
+                              return View(Color::blue())
+                                  .frame(r.size.width, r.size.height)
+                                  .accessibilityIdentifier("marker")
+                                  .offset(r.origin.x, r.origin.y);
                           });
                       }),
                   fixedOptions({100, 100}));
@@ -99,10 +104,13 @@ TEST(AnchorPreference, PointAnchorsAndBackgroundReadersFollowTheValue) {
     };
     std::vector<CGPoint> seen;
     auto make = [&](CGFloat width) {
-        return HStack({.spacing = 0}, {box("x", width, 10).anchorPreference<Point>(AnchorSource::point(UnitPoint::trailing()),
-                                                                                  [](const Anchor<CGPoint>& a) { return Point::Value{a}; }),
-                                       box("y", 10, 10).anchorPreference<Point>(AnchorSource::point(UnitPoint::topLeading()),
-                                                                               [](const Anchor<CGPoint>& a) { return Point::Value{a}; })})
+        return HStack({.spacing = 0},
+                      {box("x", width, 10)
+                           .anchorPreference<Point>(AnchorSource::point(UnitPoint::trailing()),
+                                                    [](const Anchor<CGPoint>& a) { return Point::Value{a}; }),
+                       box("y", 10, 10)
+                           .anchorPreference<Point>(AnchorSource::point(UnitPoint::topLeading()),
+                                                    [](const Anchor<CGPoint>& a) { return Point::Value{a}; })})
             .backgroundPreferenceValue<Point>([&](const Point::Value& anchors) {
                 return GeometryReader([&seen, anchors](const GeometryProxy& g) {
                     seen.clear();

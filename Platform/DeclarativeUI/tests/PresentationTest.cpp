@@ -54,13 +54,14 @@ struct SheetScreen {
         auto detentsCopy = detents;
         return Button([shown] { shown.set(true); }, text10("Open"))
             .frame(100, 40)
-            .sheet(shown.binding(), [j] { (*j)("onDismiss"); },
-                   [j, detentsCopy] {
-                       View content = text10("Sheet").onAppear([j] { (*j)("sheet appear"); }).onDisappear([j] {
-                           (*j)("sheet disappear");
-                       });
-                       return detentsCopy.empty() ? content : content.presentationDetents(detentsCopy);
-                   });
+            .sheet(
+                shown.binding(), [j] { (*j)("onDismiss"); },
+                [j, detentsCopy] {
+                    View content = text10("Sheet").onAppear([j] { (*j)("sheet appear"); }).onDisappear([j] {
+                        (*j)("sheet disappear");
+                    });
+                    return detentsCopy.empty() ? content : content.presentationDetents(detentsCopy);
+                });
     }
 };
 
@@ -128,7 +129,8 @@ TEST_F(PresentationTest, SelectionBindingChoosesTheDetentAndUserDragsWriteIt) {
     auto selected = std::make_shared<PresentationDetent>(PresentationDetent::height(INFINITY));
     auto binding = Binding<PresentationDetent>([selected] { return *selected; },
                                                [selected](PresentationDetent d) { *selected = d; });
-    const std::vector<PresentationDetent> detents{PresentationDetent::height(200), PresentationDetent::height(INFINITY)};
+    const std::vector<PresentationDetent> detents{PresentationDetent::height(200),
+                                                  PresentationDetent::height(INFINITY)};
     auto shown = std::make_shared<bool>(true);
     View root = text10("Root").sheet(Binding<bool>([shown] { return *shown; }, [shown](bool v) { *shown = v; }), {},
                                      [binding, detents] {
@@ -149,8 +151,8 @@ TEST_F(PresentationTest, SelectionBindingChoosesTheDetentAndUserDragsWriteIt) {
 
 TEST_F(PresentationTest, ClearingTheBindingFromOutsideDismissesAndCallsOnDismissOnce) {
     auto flag = std::make_shared<Flag>(Flag{true, journal});
-    PresentationHost host(text10("Root").fullScreenCover(flag->binding(), [this] { (*journal)("onDismiss"); },
-                                                       [] { return text10("Cover"); }),
+    PresentationHost host(text10("Root").fullScreenCover(
+                              flag->binding(), [this] { (*journal)("onDismiss"); }, [] { return text10("Cover"); }),
                           screen());
     ASSERT_EQ(host.layers().size(), 1u);
     EXPECT_EQ(host.layers()[0].frame, CGRect(0, 0, 390, 844));
@@ -174,8 +176,8 @@ TEST_F(PresentationTest, DismissActionInTheContentDismissesItsOwnLayer) {
             return Button([dismiss] { dismiss(); }, text10("Close")).frame(60, 30);
         }
     };
-    PresentationHost host(text10("Root").sheet(flag->binding(), [this] { (*journal)("onDismiss"); },
-                                             [] { return View(Content{}); }),
+    PresentationHost host(text10("Root").sheet(
+                              flag->binding(), [this] { (*journal)("onDismiss"); }, [] { return View(Content{}); }),
                           screen());
     ASSERT_EQ(host.layers().size(), 1u);
     EXPECT_FALSE(host.presenter().root().environment().dismiss.isPresented());
@@ -215,17 +217,19 @@ TEST_F(PresentationTest, InteractiveDismissDisabledRefusesSwipesAndTapsOutside) 
 }
 
 View alertActions(std::shared_ptr<Journal> j) {
-    return Group({Button(ButtonRole::destructive, [j] { (*j)("delete"); }, Text("Delete"))
+    return Group({Button(
+                      ButtonRole::destructive, [j] { (*j)("delete"); }, Text("Delete"))
                       .accessibilityIdentifier("alert.delete"),
-                  Button(ButtonRole::cancel, [j] { (*j)("cancel"); }, Text("Cancel")),
+                  Button(
+                      ButtonRole::cancel, [j] { (*j)("cancel"); }, Text("Cancel")),
                   Button([j] { (*j)("save"); }, Text("Save")).keyboardShortcut(KeyboardShortcut::defaultAction)});
 }
 
 TEST_F(PresentationTest, AlertRecordsItsButtonsAndATapWritesFalseThenRunsTheAction) {
     auto flag = std::make_shared<Flag>(Flag{true, journal});
-    PresentationHost host(text10("Root").alert("Delete lesson?", flag->binding(), alertActions(journal),
-                                             Text("This cannot be undone.")),
-                          screen());
+    PresentationHost host(
+        text10("Root").alert("Delete lesson?", flag->binding(), alertActions(journal), Text("This cannot be undone.")),
+        screen());
     ASSERT_EQ(host.layers().size(), 1u);
     const PresentedLayer alert = host.layers()[0];
     EXPECT_EQ(alert.kind, PresentationKind::alert);
@@ -282,8 +286,8 @@ TEST_F(PresentationTest, ClearingAnAlertFromOutsideRunsNoAction) {
 TEST_F(PresentationTest, DialogAddsCancelAndATapOutsideRunsTheCancelButton) {
     auto flag = std::make_shared<Flag>(Flag{true, journal});
     auto j = journal;
-    View actions = Group({Button([j] { (*j)("english"); }, Text("English")),
-                          Button([j] { (*j)("korean"); }, Text("Korean"))});
+    View actions =
+        Group({Button([j] { (*j)("english"); }, Text("English")), Button([j] { (*j)("korean"); }, Text("Korean"))});
     PresentationHost host(
         text10("Root").confirmationDialog("Language", flag->binding(), Visibility::automatic, actions), screen());
     ASSERT_EQ(host.layers().size(), 1u);
@@ -305,12 +309,11 @@ TEST_F(PresentationTest, DialogAddsCancelAndATapOutsideRunsTheCancelButton) {
 TEST_F(PresentationTest, PopoverAdaptsToASheetInCompactWidthUnlessAskedNotTo) {
     for (auto adaptation : {PresentationAdaptation::automatic, PresentationAdaptation::popover}) {
         auto flag = std::make_shared<Flag>(Flag{true, journal});
-        PresentationHost host(box("anchor", 40, 20).popover(flag->binding(),
-                                                            [adaptation] {
-                                                                return box("bubble", 100, 50)
-                                                                    .presentationCompactAdaptation(adaptation);
-                                                            }),
-                              screen());
+        PresentationHost host(
+            box("anchor", 40, 20)
+                .popover(flag->binding(),
+                         [adaptation] { return box("bubble", 100, 50).presentationCompactAdaptation(adaptation); }),
+            screen());
         ASSERT_EQ(host.layers().size(), 1u);
         const PresentedLayer p = host.layers()[0];
         if (adaptation == PresentationAdaptation::automatic) {
@@ -333,12 +336,13 @@ TEST_F(PresentationTest, NestedSheetsStackAndDismissingTheLowerOneTakesBoth) {
     auto outer = std::make_shared<Flag>(Flag{true, journal});
     auto inner = std::make_shared<Flag>(Flag{true, journal});
     auto j = journal;
-    PresentationHost host(text10("Root").sheet(outer->binding(), [j] { (*j)("outer dismissed"); },
-                                             [inner, j] {
-                                                 return text10("Outer").sheet(inner->binding(),
-                                                                              [j] { (*j)("inner dismissed"); },
-                                                                              [] { return text10("Inner"); });
-                                             }),
+    PresentationHost host(text10("Root").sheet(
+                              outer->binding(), [j] { (*j)("outer dismissed"); },
+                              [inner, j] {
+                                  return text10("Outer").sheet(
+                                      inner->binding(), [j] { (*j)("inner dismissed"); },
+                                      [] { return text10("Inner"); });
+                              }),
                           screen());
     ASSERT_EQ(host.layers().size(), 2u);
     EXPECT_TRUE(host.top().root().findText("Inner"));
@@ -402,17 +406,19 @@ TEST_F(PresentationTest, PresentedContentKeepsItsStateObjectWhileShownAndSeesEnv
 
 TEST_F(PresentationTest, SheetIsDrawnOverItsPresenter) {
     auto flag = std::make_shared<Flag>(Flag{true, journal});
-    View presenter = VStack({.alignment = HorizontalAlignment::leading, .spacing = 12},
-                            {Text("Lessons").font(Font::largeTitle()).bold(),
-                             Text("Unit 1 · Greetings"), Text("Unit 2 · Food"), Text("Unit 3 · Travel"), Spacer()})
-                         .padding(20)
-                         .frame(FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = Alignment::topLeading()})
-                         .background(Color(0.85, 0.93, 1.0));
+    View presenter =
+        VStack({.alignment = HorizontalAlignment::leading, .spacing = 12},
+               {Text("Lessons").font(Font::largeTitle()).bold(), Text("Unit 1 · Greetings"), Text("Unit 2 · Food"),
+                Text("Unit 3 · Travel"), Spacer()})
+            .padding(20)
+            .frame(FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = Alignment::topLeading()})
+            .background(Color(0.85, 0.93, 1.0));
     View root = presenter.sheet(flag->binding(), {}, [] {
         return VStack({.spacing = 16}, {Text("Daily goal").font(Font::title2()).bold(),
-                                         Text("Practise 10 minutes a day to keep your streak."),
-                                         View(Capsule().fill(Color::blue())).frame(200, 44).overlay(
-                                             Text("Continue").foregroundColor(Color::white()).bold())})
+                                        Text("Practise 10 minutes a day to keep your streak."),
+                                        View(Capsule().fill(Color::blue()))
+                                            .frame(200, 44)
+                                            .overlay(Text("Continue").foregroundColor(Color::white()).bold())})
             .padding(24)
             .presentationDetents({PresentationDetent::medium(), PresentationDetent::large()})
             .presentationCornerRadius(24);
@@ -474,7 +480,8 @@ TEST_F(PresentationTest, ItemPresentationsShowTheirItemAndAnotherItemReplacesThe
     // The same item again keeps the layer.
     (*handle)->set("b");
     settle();
-    EXPECT_EQ(host.events(), (std::vector<std::string>{"present sheet", "dismiss sheet", "present sheet", "onDismiss sheet"}));
+    EXPECT_EQ(host.events(),
+              (std::vector<std::string>{"present sheet", "dismiss sheet", "present sheet", "onDismiss sheet"}));
 
     // The user's dismissal clears the item.
     EXPECT_TRUE(host.swipeDown());

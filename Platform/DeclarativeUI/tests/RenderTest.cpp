@@ -129,8 +129,8 @@ TEST_F(RenderTest, AccentedModeTintsAccentableContentAndDesaturatesTheRest) {
     EnvironmentValues env;
     env.widgetRenderingMode = WidgetRenderingMode::accented;
     env.tint = Color(0, 0, 1);
-    ViewHost host(HStack({.spacing = 0}, {View(Color(1, 0, 0)).frame(10, 10).widgetAccentable(),
-                                          View(Color(1, 0, 0)).frame(10, 10)}),
+    ViewHost host(HStack({.spacing = 0},
+                         {View(Color(1, 0, 0)).frame(10, 10).widgetAccentable(), View(Color(1, 0, 0)).frame(10, 10)}),
                   fixedOptions({100, 100}, env));
     const auto px = renderToPixels(host);
     EXPECT_EQ(px.colorAt(5, 5), (RGBA8{0, 0, 255, 255}));
@@ -174,8 +174,8 @@ TEST_F(RenderTest, SampleCardWithGradientShadowImageAndText) {
     renderToFile(host, dir_ / "card.png", ImageFormat::png, {.scale = 2, .background = Color(0.95, 0.95, 0.95)});
     const auto px = renderToPixels(host, {.scale = 2});
     EXPECT_EQ(px.width, 676);
-    EXPECT_GT(px.colorAt(40, 40).alpha, 250);     // inside the card
-    EXPECT_EQ(px.colorAt(2, 2).alpha, 0);          // outside it
+    EXPECT_GT(px.colorAt(40, 40).alpha, 250);  // inside the card
+    EXPECT_EQ(px.colorAt(2, 2).alpha, 0);      // outside it
 }
 
 TEST_F(RenderTest, ShadowIsBlurredAndOffset) {
@@ -187,20 +187,20 @@ TEST_F(RenderTest, ShadowIsBlurredAndOffset) {
     const RGBA8 below = px.colorAt(30, 45);                  // inside the shadow, below the square
     EXPECT_GT(below.alpha, 200);
     EXPECT_EQ(below.red, 0);
-    const RGBA8 edge = px.colorAt(30, 50);                   // the shadow's blurred lower edge
+    const RGBA8 edge = px.colorAt(30, 50);  // the shadow's blurred lower edge
     EXPECT_GT(edge.alpha, 40);
     EXPECT_LT(edge.alpha, 215);
-    EXPECT_EQ(px.colorAt(30, 58).alpha, 0);                  // beyond its reach
+    EXPECT_EQ(px.colorAt(30, 58).alpha, 0);  // beyond its reach
 }
 
 TEST_F(RenderTest, BlurSoftensEdges) {
     ViewHost host(View(Color(0, 0, 1)).frame(20, 20).blur(2).padding(10), fixedOptions({100, 100}));
     const auto px = renderToPixels(host);
-    EXPECT_GT(px.colorAt(20, 20).alpha, 250);   // the middle stays solid
-    const RGBA8 edge = px.colorAt(10, 20);      // the left edge fades
+    EXPECT_GT(px.colorAt(20, 20).alpha, 250);  // the middle stays solid
+    const RGBA8 edge = px.colorAt(10, 20);     // the left edge fades
     EXPECT_GT(edge.alpha, 60);
     EXPECT_LT(edge.alpha, 200);
-    EXPECT_GT(px.colorAt(8, 20).alpha, 0);      // colour leaks out of the frame
+    EXPECT_GT(px.colorAt(8, 20).alpha, 0);  // colour leaks out of the frame
 }
 
 TEST_F(RenderTest, AccentedModeDesaturatesImagesAndTintsAccentableOnes) {
@@ -210,12 +210,13 @@ TEST_F(RenderTest, AccentedModeDesaturatesImagesAndTintsAccentableOnes) {
     EnvironmentValues env;
     env.widgetRenderingMode = WidgetRenderingMode::accented;
     env.tint = Color(0, 0, 1);
-    ViewHost host(HStack({.spacing = 0}, {View(image()).frame(10, 10), View(image()).frame(10, 10).widgetAccentable(),
-                                          View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor))
-                                              .frame(10, 10),
-                                          View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::accentedDesaturated))
-                                              .frame(10, 10)}),
-                  fixedOptions({100, 100}, env));
+    ViewHost host(
+        HStack({.spacing = 0},
+               {View(image()).frame(10, 10), View(image()).frame(10, 10).widgetAccentable(),
+                View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)).frame(10, 10),
+                View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::accentedDesaturated))
+                    .frame(10, 10)}),
+        fixedOptions({100, 100}, env));
     const auto px = renderToPixels(host);
     EXPECT_EQ(px.colorAt(5, 5), (RGBA8{54, 54, 54, 255}));
     EXPECT_EQ(px.colorAt(15, 5), (RGBA8{0, 0, 255, 255}));
@@ -255,7 +256,8 @@ TEST_F(RenderTest, UnwritableFileThrows) {
 }
 
 TEST_F(RenderTest, SymbolGlyphsForTheNamesWeUse) {
-    for (const char* name : {"checkmark.circle.fill", "chevron.right", "exclamationmark.circle.fill", "flame.fill", "xmark"}) {
+    for (const char* name :
+         {"checkmark.circle.fill", "chevron.right", "exclamationmark.circle.fill", "flame.fill", "xmark"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(hasSymbolGlyph(name));
     }
@@ -297,14 +299,15 @@ TEST(RightToLeftRendering, AClipShapeIsMirroredAsTheShapeItClips) {
 }
 
 TEST(RightToLeftRendering, ShapesGradientsAndDirectionalSymbolsFlipTextAndImagesDoNot) {
-    const View v = VStack({.spacing = 0},
-                          {LeftHalf().fill(Color(1, 0, 0)).frame(40, 10),
-                           View(LinearGradient{Gradient({Color(1, 0, 0), Color(0, 0, 1)}), UnitPoint::leading(), UnitPoint::trailing()})
-                               .frame(40, 10),
-                           LeftHalf().fill(Color(0, 1, 0)).frame(40, 10).flipsForRightToLeftLayoutDirection(true),
-                           Image::systemName("chevron.forward").font(Font::system(30)).frame(40, 40),
-                           Image::systemName("chevron.right").font(Font::system(30)).frame(40, 40),
-                           Text("Ab").font(Font::system(12)).fixedSize().frame(40, 30)});
+    const View v = VStack(
+        {.spacing = 0},
+        {LeftHalf().fill(Color(1, 0, 0)).frame(40, 10),
+         View(LinearGradient{Gradient({Color(1, 0, 0), Color(0, 0, 1)}), UnitPoint::leading(), UnitPoint::trailing()})
+             .frame(40, 10),
+         LeftHalf().fill(Color(0, 1, 0)).frame(40, 10).flipsForRightToLeftLayoutDirection(true),
+         Image::systemName("chevron.forward").font(Font::system(30)).frame(40, 40),
+         Image::systemName("chevron.right").font(Font::system(30)).frame(40, 40),
+         Text("Ab").font(Font::system(12)).fixedSize().frame(40, 30)});
     std::map<LayoutDirection, UIKit::UIImagePixels> pictures;
     for (LayoutDirection d : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
         EnvironmentValues env;
@@ -315,11 +318,11 @@ TEST(RightToLeftRendering, ShapesGradientsAndDirectionalSymbolsFlipTextAndImages
     const auto& ltr = pictures.at(LayoutDirection::leftToRight);
     const auto& rtl = pictures.at(LayoutDirection::rightToLeft);
     EXPECT_EQ(ltr.colorAt(5, 5), (RGBA8{255, 0, 0, 255}));
-    EXPECT_EQ(rtl.colorAt(35, 5), (RGBA8{255, 0, 0, 255}));   // the shape's path is mirrored
+    EXPECT_EQ(rtl.colorAt(35, 5), (RGBA8{255, 0, 0, 255}));  // the shape's path is mirrored
     EXPECT_EQ(rtl.colorAt(5, 5), (RGBA8{255, 255, 255, 255}));
-    EXPECT_GT(ltr.colorAt(2, 15).red, 200);                   // the gradient starts at the leading edge
+    EXPECT_GT(ltr.colorAt(2, 15).red, 200);  // the gradient starts at the leading edge
     EXPECT_GT(rtl.colorAt(37, 15).red, 200);
-    EXPECT_EQ(rtl.colorAt(5, 25), (RGBA8{0, 255, 0, 255}));   // mirrored by the shape, and back by the modifier
+    EXPECT_EQ(rtl.colorAt(5, 25), (RGBA8{0, 255, 0, 255}));  // mirrored by the shape, and back by the modifier
     // Symbols: the forward chevron is mirrored, the right chevron is not; text reads the same.
     auto columnInk = [](const UIKit::UIImagePixels& px, int top, int height, int x) {
         int ink = 0;
@@ -408,7 +411,8 @@ TEST_F(RenderTest, TextRendererDrawsOverEachLaidOutLine) {
         EXPECT_LE(line.origin.x + line.width, frame.width() + 0.5);
         EXPECT_GT(line.ascent, 10);
         EXPECT_GT(line.descent, 2);
-        EXPECT_TRUE(isRed(px.colorAt(static_cast<int>(line.origin.x + line.width / 2), static_cast<int>(line.origin.y))));
+        EXPECT_TRUE(
+            isRed(px.colorAt(static_cast<int>(line.origin.x + line.width / 2), static_cast<int>(line.origin.y))));
     }
 }
 
@@ -418,7 +422,8 @@ TEST_F(RenderTest, EmojiAreDrawnInColourAtEveryScale) {
     }
     for (const double scale : {1.0, 1.5, 3.0}) {
         SCOPED_TRACE(scale);
-        const auto host = textHost(Text("\xF0\x9F\x8E\x81").font(Font::system(40)).foregroundColor(Color::black()), 200);
+        const auto host =
+            textHost(Text("\xF0\x9F\x8E\x81").font(Font::system(40)).foregroundColor(Color::black()), 200);
         const auto px = renderToPixels(*host, {.scale = scale, .background = Color::white()});
         int coloured = 0;
         for (int y = 0; y < px.height; ++y) {

@@ -127,9 +127,10 @@ TEST(RenderUIKit, HostedContentIsDrawnInThePicturesAppearance) {
     hosted->view()->setFrame(root->bounds());
     root->addSubview(hosted->view());
     // Light, dark, then light again: each picture follows its own appearance.
-    const std::pair<UIKit::UIUserInterfaceStyle, RGBA8> looks[] = {{UIKit::UIUserInterfaceStyle::light, {255, 0, 0, 255}},
-                                                                   {UIKit::UIUserInterfaceStyle::dark, {0, 0, 255, 255}},
-                                                                   {UIKit::UIUserInterfaceStyle::light, {255, 0, 0, 255}}};
+    const std::pair<UIKit::UIUserInterfaceStyle, RGBA8> looks[] = {
+        {UIKit::UIUserInterfaceStyle::light, {255, 0, 0, 255}},
+        {UIKit::UIUserInterfaceStyle::dark, {0, 0, 255, 255}},
+        {UIKit::UIUserInterfaceStyle::light, {255, 0, 0, 255}}};
     for (const auto& [style, expected] : looks) {
         EXPECT_TRUE(near(renderToPixels(*root, {.appearance = style}).colorAt(10, 10), expected));
     }
@@ -152,8 +153,7 @@ TEST(RenderUIKit, WritesEachFormat) {
                     head.find("%PDF") != std::string::npos)
             << name;
     }
-    EXPECT_THROW(renderToFile(*sample.root, dir / "missing" / "card.png", ImageFormat::png),
-                 std::runtime_error);
+    EXPECT_THROW(renderToFile(*sample.root, dir / "missing" / "card.png", ImageFormat::png), std::runtime_error);
     std::filesystem::remove_all(dir);
 }
 
@@ -223,7 +223,8 @@ TEST(RenderUIKit, AttributedRunsAreDrawnWithTheirAttributes) {
     auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 300, 120});
     root->setBackgroundColor(UIKit::UIColor::white());
     // A label whose first word is red and second blue, over its plain black colour.
-    Foundation::NSMutableAttributedString words("Redword Blueword", {{std::string(Key::font), UIKit::UIFont::systemFont(24)}});
+    Foundation::NSMutableAttributedString words("Redword Blueword",
+                                                {{std::string(Key::font), UIKit::UIFont::systemFont(24)}});
     words.addAttribute(std::string(Key::foregroundColor), red, {0, 7});
     words.addAttribute(std::string(Key::foregroundColor), blue, {8, 8});
     auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{0, 0, 300, 40});
@@ -231,9 +232,9 @@ TEST(RenderUIKit, AttributedRunsAreDrawnWithTheirAttributes) {
     label->setAttributedText(words);
     // A text view with a centred paragraph whose last word is a link, drawn in the view's tint.
     Foundation::NSMutableAttributedString linked(
-        "Read terms", {{std::string(Key::font), UIKit::UIFont::systemFont(24)},
-                       {std::string(Key::paragraphStyle),
-                        UIKit::NSParagraphStyle{.alignment = UIKit::NSTextAlignment::center}}});
+        "Read terms",
+        {{std::string(Key::font), UIKit::UIFont::systemFont(24)},
+         {std::string(Key::paragraphStyle), UIKit::NSParagraphStyle{.alignment = UIKit::NSTextAlignment::center}}});
     linked.addAttribute(std::string(Key::link), std::string("https://example.com/terms"), {5, 5});
     auto text = std::make_shared<UIKit::UITextView>(UIKit::CGRect{0, 50, 300, 60});
     text->setTextColor(UIKit::UIColor::black());

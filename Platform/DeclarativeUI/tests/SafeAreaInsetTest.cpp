@@ -35,28 +35,31 @@ TEST(SafeAreaInset, TopInsetSitsInTheSafeAreaAndContentReachingUnderItSeesItAsMa
 
 TEST(SafeAreaInset, TheBarIsDrawnAndItsButtonsTakeTaps) {
     int taps = 0;
-    ViewHost host(ScrollView(View(Color::red()).frame(100, 400)).safeAreaInset(
-                      EdgeSet::top(), Button([&] { ++taps; }, Color::blue()).frame(100, 30), Alignment::leading()),
-                  withSafeArea({20, 0, 10, 0}));
+    ViewHost host(
+        ScrollView(View(Color::red()).frame(100, 400))
+            .safeAreaInset(EdgeSet::top(), Button([&] { ++taps; }, Color::blue()).frame(100, 30), Alignment::leading()),
+        withSafeArea({20, 0, 10, 0}));
     const auto px = renderToPixels(host);
     EXPECT_EQ(px.colorAt(50, 35).blue, 255);  // the bar, outside the scroll view's clip
     EXPECT_EQ(px.colorAt(50, 35).red, 0);
-    EXPECT_EQ(px.colorAt(50, 80).red, 255);   // the content below it
+    EXPECT_EQ(px.colorAt(50, 80).red, 255);  // the content below it
     EXPECT_TRUE(host.tap({50, 35}));
     EXPECT_EQ(taps, 1);
 }
 
 TEST(SafeAreaInset, BottomAndTrailingInsetsKeepTheirSpacing) {
     {
-        ViewHost host(View(Color::blue()).accessibilityIdentifier("content").safeAreaInset(EdgeSet::bottom(), box("bar", 100, 40),
-                                                                                            Alignment::center(), 10),
+        ViewHost host(View(Color::blue())
+                          .accessibilityIdentifier("content")
+                          .safeAreaInset(EdgeSet::bottom(), box("bar", 100, 40), Alignment::center(), 10),
                       withSafeArea({20, 0, 0, 0}));
         EXPECT_TRUE(nearlyEqual(frameOf(host, "content"), CGRect(0, 20, 100, 130)));
         EXPECT_TRUE(nearlyEqual(frameOf(host, "bar"), CGRect(0, 160, 100, 40)));
     }
     {
-        ViewHost host(View(Color::blue()).accessibilityIdentifier("content").safeAreaInset(EdgeSet::trailing(), box("side", 20, 20),
-                                                                                            Alignment::top(), 5),
+        ViewHost host(View(Color::blue())
+                          .accessibilityIdentifier("content")
+                          .safeAreaInset(EdgeSet::trailing(), box("side", 20, 20), Alignment::top(), 5),
                       withSafeArea({}));
         EXPECT_TRUE(nearlyEqual(frameOf(host, "content"), CGRect(0, 0, 75, 200)));
         EXPECT_TRUE(nearlyEqual(frameOf(host, "side"), CGRect(80, 0, 20, 20)));
@@ -65,9 +68,10 @@ TEST(SafeAreaInset, BottomAndTrailingInsetsKeepTheirSpacing) {
 
 TEST(SafeAreaInset, TheInsetViewIsDrawnAndTappedAboveContentThatReachesUnderIt) {
     int barTaps = 0, contentTaps = 0;
-    ViewHost host(Button([&] { ++contentTaps; }, View(Color(0, 0, 1)).ignoresSafeArea())
-                      .safeAreaInset(EdgeSet::bottom(), Button([&] { ++barTaps; }, View(Color(1, 0, 0)).frame(100, 40))),
-                  withSafeArea({}));
+    ViewHost host(
+        Button([&] { ++contentTaps; }, View(Color(0, 0, 1)).ignoresSafeArea())
+            .safeAreaInset(EdgeSet::bottom(), Button([&] { ++barTaps; }, View(Color(1, 0, 0)).frame(100, 40))),
+        withSafeArea({}));
     const auto pixels = renderToPixels(host);
     EXPECT_EQ(pixels.colorAt(50, 180).red, 255);
     EXPECT_EQ(pixels.colorAt(50, 100).blue, 255);

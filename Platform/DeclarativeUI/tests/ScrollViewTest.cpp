@@ -14,15 +14,17 @@ void scrollExpectFrame(const ViewHost& host, const std::string& id, CGRect want)
 }
 
 TEST(ScrollView, StacksItsContentWithTheScrollAxisUnconstrained) {
-    ViewHost host(ScrollView(Group({box("a", 20, 50), box("b", 20, 50), box("c", 20, 50)})).accessibilityIdentifier("s"),
-                  fixedOptions({100, 100}));
+    ViewHost host(
+        ScrollView(Group({box("a", 20, 50), box("b", 20, 50), box("c", 20, 50)})).accessibilityIdentifier("s"),
+        fixedOptions({100, 100}));
     scrollExpectFrame(host, "s", {0, 0, 100, 100});
     scrollExpectFrame(host, "a", {40, 0, 20, 50});
     scrollExpectFrame(host, "c", {40, 116, 20, 50});  // beyond the scroll view's frame
 }
 
 TEST(ScrollView, HorizontalScrollViewKeepsTextOnOneLine) {
-    ViewHost host(ScrollView(text10("hello world").accessibilityIdentifier("t"), Axis::horizontal), fixedOptions({30, 100}));
+    ViewHost host(ScrollView(text10("hello world").accessibilityIdentifier("t"), Axis::horizontal),
+                  fixedOptions({30, 100}));
     scrollExpectFrame(host, "t", {0, (100 - kLine10) / 2, 55, kLine10});
 }
 
@@ -59,8 +61,9 @@ TEST(SafeArea, RootIsPlacedInsideTheInsetsAndIgnoringViewsReachThem) {
         EXPECT_TRUE(nearlyEqual(*host.root().findIdentifier("bg")->frame(2), CGRect(0, 20, 100, 170)));
     }
     {
-        ViewHost host(View(Color::red()).accessibilityIdentifier("bg").ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::top()),
-                      scrollWithSafeArea(insets));
+        ViewHost host(
+            View(Color::red()).accessibilityIdentifier("bg").ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::top()),
+            scrollWithSafeArea(insets));
         scrollExpectFrame(host, "bg", {0, 0, 100, 190});
     }
     {
@@ -72,7 +75,8 @@ TEST(SafeArea, RootIsPlacedInsideTheInsetsAndIgnoringViewsReachThem) {
 }
 
 TEST(SafeArea, ViewsAwayFromTheEdgesDoNotExtend) {
-    ViewHost host(VStack({box("a", 10, 10).ignoresSafeArea(), Spacer()}).padding(5), scrollWithSafeArea({20, 0, 10, 0}));
+    ViewHost host(VStack({box("a", 10, 10).ignoresSafeArea(), Spacer()}).padding(5),
+                  scrollWithSafeArea({20, 0, 10, 0}));
     scrollExpectFrame(host, "a", {5, 25, 10, 10});
 }
 

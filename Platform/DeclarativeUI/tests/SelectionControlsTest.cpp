@@ -69,7 +69,8 @@ std::optional<ViewRef> segmentButton(const ViewHost& host, const char* label) {
 struct SegmentedForm {
     View body(Context& context) const {
         auto size = context.state(Size::large);
-        return Picker<Size>{"Size", size.binding(), {{Size::small, "small"}, {Size::large, "large"}}, PickerStyle::segmented};
+        return Picker<Size>{
+            "Size", size.binding(), {{Size::small, "small"}, {Size::large, "large"}}, PickerStyle::segmented};
     }
 };
 
@@ -114,8 +115,9 @@ TEST_F(SelectionControlsTest, AStyleDrawsItsToggleWithTheStyleOutsideIt) {
     auto on = Binding<bool>::constant(true);
     {
         // Inner style first: the framing style's rebuilt toggle is drawn by the outer word style.
-        ViewHost host(toggleStyle(toggleStyle(View(Toggle{Text("Label"), on}), FramingToggleStyle{}), WordToggleStyle{}),
-                      options());
+        ViewHost host(
+            toggleStyle(toggleStyle(View(Toggle{Text("Label"), on}), FramingToggleStyle{}), WordToggleStyle{}),
+            options());
         EXPECT_TRUE(host.root().findIdentifier("framed")->findText("yes"));
         EXPECT_FALSE(host.root().findText("Label"));
     }

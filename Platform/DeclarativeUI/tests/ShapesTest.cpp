@@ -21,9 +21,8 @@ std::vector<CGPoint> pointsOf(const CGPath& path) {
 
 std::size_t curveCount(const CGPath& path) {
     const auto& elements = path.elements();
-    return static_cast<std::size_t>(std::count_if(elements.begin(), elements.end(), [](const auto& e) {
-        return e.type == CGPathElementType::addCurveToPoint;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        elements.begin(), elements.end(), [](const auto& e) { return e.type == CGPathElementType::addCurveToPoint; }));
 }
 
 TEST(RoundedRectangle, ContinuousCornersLeaveTheEdgesEarlierThanCircularOnes) {

@@ -100,9 +100,9 @@ TEST_F(StateTest, StateObjectsAreMadeOncePerIdentity) {
 TEST_F(StateTest, LifecycleActionsRunOnTheMainQueue) {
     std::vector<std::string> log;
     auto make = [&](bool shown, int value) {
-        return VStack({ifThen(shown, Text("x")
-                                         .onAppear([&] { log.push_back("appear"); })
-                                         .onDisappear([&] { log.push_back("disappear"); })),
+        return VStack({ifThen(shown, Text("x").onAppear([&] { log.push_back("appear"); }).onDisappear([&] {
+                           log.push_back("disappear");
+                       })),
                        Text("v").onChange<int>(value, [&](const int& o, const int& n) {
                            log.push_back("change " + std::to_string(o) + "->" + std::to_string(n));
                        })});

@@ -103,7 +103,8 @@ TEST_F(TasksTest, TaskRestartsWhenItsIdChangesAndIsCancelledWhenItsViewDisappear
                                                  [runs, id](const Dispatch::CancellationToken& token) {
                                                      runs->push_back({id, token, std::nullopt});
                                                      const std::size_t index = runs->size() - 1;
-                                                     sleep(1s, token, [runs, index](SleepResult r) { (*runs)[index].sleep = r; });
+                                                     sleep(1s, token,
+                                                           [runs, index](SleepResult r) { (*runs)[index].sleep = r; });
                                                  }));
     };
     ViewHost host(make("a", true), fixedOptions({100, 100}));

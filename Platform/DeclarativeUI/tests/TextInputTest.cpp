@@ -33,8 +33,8 @@ struct SignIn {
                            .focused(focus, Field::password)
                            .textContentType("password")
                            .onSubmit([j, email, password] {
-                               j->push_back("submit " + email.get() + " with " +
-                                            std::to_string(password.get().size()) + " bytes");
+                               j->push_back("submit " + email.get() + " with " + std::to_string(password.get().size()) +
+                                            " bytes");
                            })
                            .accessibilityIdentifier("password"),
                        text10("focus " + focusName)})

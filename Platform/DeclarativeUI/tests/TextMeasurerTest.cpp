@@ -40,8 +40,8 @@ TEST(FixedMetricTextMeasurer, CountsCharactersNotCodePoints) {
     const FixedMetricTextMeasurer m;
     for (const MeasureCase& c : kMeasureCases) {
         SCOPED_TRACE(c.name);
-        const TextMeasurement r =
-            m.measure({.text = c.text, .font = UIKit::UIFont::systemFont(10), .maxWidth = c.maxWidth, .maxLines = c.maxLines});
+        const TextMeasurement r = m.measure(
+            {.text = c.text, .font = UIKit::UIFont::systemFont(10), .maxWidth = c.maxWidth, .maxLines = c.maxLines});
         EXPECT_DOUBLE_EQ(r.size.width, c.width);
         EXPECT_EQ(r.lineCount, c.lines);
         EXPECT_NEAR(r.size.height, c.lines * kLine10, 1e-9);
@@ -104,7 +104,8 @@ TEST(TextMeasurer, RunsAreMeasuredInTheirOwnFonts) {
     for (const TextMeasurer* measurer : {static_cast<const TextMeasurer*>(&fixed), makePangoTextMeasurer().get()}) {
         for (const std::optional<CGFloat> width : {std::optional<CGFloat>(), std::optional<CGFloat>(120)}) {
             SCOPED_TRACE(width ? "wrapped" : "one line");
-            const TextMeasurement styled = measurer->measure({.text = text, .font = regular, .maxWidth = width, .runs = all});
+            const TextMeasurement styled =
+                measurer->measure({.text = text, .font = regular, .maxWidth = width, .runs = all});
             const TextMeasurement plain = measurer->measure({.text = text, .font = bold, .maxWidth = width});
             EXPECT_DOUBLE_EQ(styled.size.width, plain.size.width);
             EXPECT_EQ(styled.lineCount, plain.lineCount);

@@ -40,9 +40,7 @@ TEST(TimelineSchedule, EntriesAndTheNextOne) {
         EXPECT_EQ(c.schedule.entryDate(at(c.now)), at(c.entry));
         const auto next = c.schedule.nextDate(at(c.now));
         EXPECT_EQ(next.has_value(), c.next.has_value());
-        if (next && c.next) {
-            EXPECT_EQ(*next, at(*c.next));
-        }
+        if (next && c.next) { EXPECT_EQ(*next, at(*c.next)); }
     }
 }
 
@@ -50,11 +48,12 @@ TEST(TimelineView, AHostWithAClockStepsThroughTheEntries) {
     Dispatch::MainQueueTestScope scope;
     auto options = fixedOptions({100, 100});
     options.clock = std::make_shared<SchedulerClock>(scope.schedulerPointer(), at(1000.4));
-    ViewHost host(TimelineView(TimelineSchedule::periodic(at(1000), 1),
-                               [](const TimelineContext& c) {
-                                   return Text(std::to_string(static_cast<int>(c.date.timeIntervalSinceReferenceDate())));
-                               }),
-                  options);
+    ViewHost host(
+        TimelineView(TimelineSchedule::periodic(at(1000), 1),
+                     [](const TimelineContext& c) {
+                         return Text(std::to_string(static_cast<int>(c.date.timeIntervalSinceReferenceDate())));
+                     }),
+        options);
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"1000"});
     scope.scheduler().advance(std::chrono::milliseconds(500));
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"1000"});
@@ -70,12 +69,13 @@ TEST(TimelineView, EntriesJustAfterAWholeNanosecondStillComeInTurn) {
     // 100.4 + 0.2 is 100.60000000000001 in doubles: a hair after the clock's 100.6.
     options.clock = std::make_shared<SchedulerClock>(scope.schedulerPointer(), at(100.4));
     int evaluations = 0;
-    ViewHost host(TimelineView(TimelineSchedule::periodic(at(0), 0.2),
-                               [&](const TimelineContext& c) {
-                                   ++evaluations;
-                                   return Text(std::to_string(std::lround(c.date.timeIntervalSinceReferenceDate() * 10)));
-                               }),
-                  options);
+    ViewHost host(
+        TimelineView(TimelineSchedule::periodic(at(0), 0.2),
+                     [&](const TimelineContext& c) {
+                         ++evaluations;
+                         return Text(std::to_string(std::lround(c.date.timeIntervalSinceReferenceDate() * 10)));
+                     }),
+        options);
     scope.scheduler().advance(std::chrono::milliseconds(200));
     scope.scheduler().advance(std::chrono::milliseconds(1));
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"1006"});

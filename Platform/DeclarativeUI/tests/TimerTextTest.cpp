@@ -40,9 +40,7 @@ TEST(TimerText, ShowsTheValueAtTheGivenDate) {
     }
 }
 
-TEST(TimerText, BoundsInTheWrongOrderAreSwapped) {
-    EXPECT_EQ(timerTextString(start + 90, start, start), "1:30");
-}
+TEST(TimerText, BoundsInTheWrongOrderAreSwapped) { EXPECT_EQ(timerTextString(start + 90, start, start), "1:30"); }
 
 TEST(TimerText, TheViewIsEvaluatedForTheHostDate) {
     Dispatch::MainQueueTestScope scope;

@@ -61,7 +61,9 @@ struct Screen {
         State<int> value = ctx.state(1);
         State<bool> shown = ctx.state(true);
         return VStack({
-            Button([value] { value.set(value.get() + 1); }, Text("more")).frame(100, 20).accessibilityIdentifier("more"),
+            Button([value] { value.set(value.get() + 1); }, Text("more"))
+                .frame(100, 20)
+                .accessibilityIdentifier("more"),
             Button([shown] { shown.set(false); }, Text("hide")).frame(100, 20),
             ifThen(shown.get(), View(Wrapper{.value = value.get(), .counts = counts, .made = made}).frame(120, 80)),
         });
@@ -105,8 +107,9 @@ struct Swatch : UIViewRepresentable<Swatch, UIKit::UIView> {
         return *made;
     }
     void updateUIView(UIKit::UIView& view, const Context& context) const {
-        view.setBackgroundColor(context.environment.colorScheme == ColorScheme::dark ? UIKit::UIColor::black()
-                                                                                     : UIKit::UIColor::withWhite(white, 1));
+        view.setBackgroundColor(context.environment.colorScheme == ColorScheme::dark
+                                    ? UIKit::UIColor::black()
+                                    : UIKit::UIColor::withWhite(white, 1));
     }
 };
 
@@ -134,7 +137,7 @@ struct PaintedPanel : UIViewRepresentable<PaintedPanel, UIKit::UIView> {
         auto view = std::make_shared<UIKit::UIView>();
         view->setBackgroundColor(UIKit::UIColor::dynamic([](const UIKit::UITraitCollection& t) {
             return t.userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark ? UIKit::UIColor(0, 0, 1, 1)
-                                                                              : UIKit::UIColor(1, 0, 0, 1);
+                                                                             : UIKit::UIColor(1, 0, 0, 1);
         }));
         auto shown = std::make_shared<UIKit::UIView>(CGRect{10, 10, 20, 10});
         shown->setBackgroundColor(UIKit::UIColor(0, 1, 0, 1));
@@ -167,7 +170,9 @@ TEST(UIViewRepresentable, IsDrawnThroughTheUIKitRendererWhereItIsPlaced) {
         const CGRect f = panel->frame().value_or(CGRect{});
         EXPECT_EQ(f.size, (CGSize{60, 30}));
         EXPECT_GT(f.origin.y, 20);  // below the spacer, not at the host's origin
-        auto at = [&](double x, double y) { return px.colorAt(static_cast<int>(f.origin.x + x), static_cast<int>(f.origin.y + y)); };
+        auto at = [&](double x, double y) {
+            return px.colorAt(static_cast<int>(f.origin.x + x), static_cast<int>(f.origin.y + y));
+        };
         EXPECT_EQ(at(-5, 15), (RGBA8{0, 0, 0, 0}));
         EXPECT_EQ(at(2, 2), c.body);
         EXPECT_EQ(at(15, 14), (RGBA8{0, 255, 0, 255}));  // the shown subview
@@ -210,11 +215,13 @@ TEST(UIHostingController, HostsItsViewInTheInterfaceStyleAroundIt) {
 TEST(UIHostingController, SizeThatFitsMeasuresWithoutShowingTheContent) {
     Dispatch::MainQueueTestScope scope;
     int appeared = 0;
-    auto controller = std::make_shared<UIHostingController>(
-        View(Color::clear()).frame(80, std::nullopt).frame(FlexibleFrame{.minHeight = 30, .idealHeight = 45})
-            .fixedSize(FixedAxes{.horizontal = false, .vertical = true})
-            .onAppear([&] { ++appeared; }),
-        fixedOptions({}));
+    auto controller =
+        std::make_shared<UIHostingController>(View(Color::clear())
+                                                  .frame(80, std::nullopt)
+                                                  .frame(FlexibleFrame{.minHeight = 30, .idealHeight = 45})
+                                                  .fixedSize(FixedAxes{.horizontal = false, .vertical = true})
+                                                  .onAppear([&] { ++appeared; }),
+                                              fixedOptions({}));
     EXPECT_EQ(controller->sizeThatFits({300, std::numeric_limits<CGFloat>::max()}), (CGSize{80, 45}));
     EXPECT_EQ(controller->sizeThatFits({50, 20}), (CGSize{80, 45}));
     scope.queue().runUntilIdle();
@@ -262,7 +269,8 @@ struct LoggedPanel : UIViewControllerRepresentable<LoggedPanel, AppearanceLoggin
 struct HostedInWindow {
     std::shared_ptr<UIKit::UIWindow> window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, 200, 300});
     std::shared_ptr<UIHostingController> hosting;
-    explicit HostedInWindow(View root) : hosting(std::make_shared<UIHostingController>(std::move(root), fixedOptions({}))) {
+    explicit HostedInWindow(View root)
+        : hosting(std::make_shared<UIHostingController>(std::move(root), fixedOptions({}))) {
         window->setRootViewController(hosting);
         window->makeKeyAndVisible();
     }
@@ -301,12 +309,13 @@ TEST_P(HostingSafeArea, PlacesContentInsideTheViewsSafeArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     UIHostingController, HostingSafeArea,
-    ::testing::Values(HostingSafeAreaCase{"NoInsets", {}, {}, false, {0, 0, 200, 300}},
-           HostingSafeAreaCase{"StatusBarAndHomeIndicator", {47, 0, 34, 0}, {}, false, {0, 47, 200, 219}},
-           HostingSafeAreaCase{"SideInsets", {0, 10, 0, 20}, {}, false, {10, 0, 170, 300}},
-           HostingSafeAreaCase{"AdditionalInsetsAdd", {47, 0, 34, 0}, {10, 5, 0, 0}, false, {5, 57, 195, 209}},
-           HostingSafeAreaCase{"AdditionalInsetsAlone", {}, {0, 0, 20, 0}, false, {0, 0, 200, 280}},
-           HostingSafeAreaCase{"IgnoringContentFillsTheView", {47, 0, 34, 0}, {10, 5, 0, 0}, true, {0, 0, 200, 300}}),
+    ::testing::Values(
+        HostingSafeAreaCase{"NoInsets", {}, {}, false, {0, 0, 200, 300}},
+        HostingSafeAreaCase{"StatusBarAndHomeIndicator", {47, 0, 34, 0}, {}, false, {0, 47, 200, 219}},
+        HostingSafeAreaCase{"SideInsets", {0, 10, 0, 20}, {}, false, {10, 0, 170, 300}},
+        HostingSafeAreaCase{"AdditionalInsetsAdd", {47, 0, 34, 0}, {10, 5, 0, 0}, false, {5, 57, 195, 209}},
+        HostingSafeAreaCase{"AdditionalInsetsAlone", {}, {0, 0, 20, 0}, false, {0, 0, 200, 280}},
+        HostingSafeAreaCase{"IgnoringContentFillsTheView", {47, 0, 34, 0}, {10, 5, 0, 0}, true, {0, 0, 200, 300}}),
     [](const ::testing::TestParamInfo<HostingSafeAreaCase>& info) { return std::string(info.param.name); });
 
 TEST(UIHostingController, FollowsSafeAreaChangesKeepingItsHost) {
@@ -373,7 +382,8 @@ TEST(UIHostingController, ARepresentedControllerIsAChildThatAppearsWithItsHostAn
     Dispatch::MainQueueTestScope scope;
     auto calls = std::make_shared<std::vector<std::string>>();
     auto made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>();
-    HostedInWindow scene(VStack({View(Color::clear()).frame(100, 20), View(LoggedPanel{.calls = calls, .made = made}).frame(120, 80)}));
+    HostedInWindow scene(
+        VStack({View(Color::clear()).frame(100, 20), View(LoggedPanel{.calls = calls, .made = made}).frame(120, 80)}));
     scope.queue().runUntilIdle();
     auto panel = made->lock();
     ASSERT_NE(panel, nullptr);
@@ -399,7 +409,8 @@ TEST(UIHostingController, ARepresentedControllerIsAChildThatAppearsWithItsHostAn
     scene.hosting->endAppearanceTransition();
     scene.hosting->beginAppearanceTransition(true, UIKit::Animated::no);
     scene.hosting->endAppearanceTransition();
-    EXPECT_EQ(*calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear", "willAppear", "didAppear"}));
+    EXPECT_EQ(*calls, (std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear",
+                                                "willAppear", "didAppear"}));
 
     calls->clear();
     panel.reset();
@@ -429,7 +440,8 @@ TEST(UIHostingController, ARepresentedControllerShownWithoutAControllerJoinsTheO
     auto made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>();
     // The hosting view outlives its controller, so its representable is shown with no parent.
     const std::shared_ptr<UIKit::UIView> hostingView =
-        std::make_shared<UIHostingController>(View(LoggedPanel{.calls = calls, .made = made}).frame(120, 80), fixedOptions({}))
+        std::make_shared<UIHostingController>(View(LoggedPanel{.calls = calls, .made = made}).frame(120, 80),
+                                              fixedOptions({}))
             ->view();
     hostingView->setFrame({0, 0, 200, 300});
     hostingView->layoutIfNeeded();
@@ -474,7 +486,8 @@ TEST(UIHostingController, DrawsARepresentedViewOnceWhereTheTreePlacesItAndTheVie
         void updateUIView(UIKit::UIView&, const Context&) const {}
     };
     auto made = std::make_shared<std::shared_ptr<UIKit::UIView>>();
-    HostedInWindow scene(VStack(VStackOptions{.spacing = 0}, {View(Color::clear()).frame(60, 40), View(TranslucentSwatch{.made = made}).frame(60, 30)}));
+    HostedInWindow scene(VStack(VStackOptions{.spacing = 0}, {View(Color::clear()).frame(60, 40),
+                                                              View(TranslucentSwatch{.made = made}).frame(60, 30)}));
     scope.queue().runUntilIdle();
     ASSERT_NE(*made, nullptr);
     EXPECT_EQ((*made)->window(), scene.window);
@@ -511,7 +524,8 @@ TEST(PresentationHost, RepresentedControllersHearTheirLayersAppearanceOverItsTra
         bool shown = false;
         const Binding<bool> binding([&shown] { return shown; }, [&shown](bool v) { shown = v; });
         const std::function<View()> content = [&] { return View(LoggedPanel{.calls = layerCalls, .made = layerMade}); };
-        const View screen = View(LoggedPanel{.calls = screenCalls, .made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>()});
+        const View screen = View(
+            LoggedPanel{.calls = screenCalls, .made = std::make_shared<std::weak_ptr<AppearanceLoggingController>>()});
         PresentationHost host(c.kind == PresentationKind::sheet ? screen.sheet(binding, nullptr, content)
                                                                 : screen.fullScreenCover(binding, nullptr, content),
                               fixedOptions({200, 300}));

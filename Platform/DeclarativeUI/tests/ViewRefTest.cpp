@@ -11,10 +11,9 @@ using namespace testing;
 struct Card {
     std::string title;
     View body() const {
-        return VStack({.spacing = 0},
-                      {Link("vuriz://streak", Text(title)).frame(100, 50),
-                       Button([] {}, Text("Go")).frame(100, 50).disabled(true),
-                       Text("hidden").frame(100, 50).onTapGesture([] {}).allowsHitTesting(false)});
+        return VStack({.spacing = 0}, {Link("vuriz://streak", Text(title)).frame(100, 50),
+                                       Button([] {}, Text("Go")).frame(100, 50).disabled(true),
+                                       Text("hidden").frame(100, 50).onTapGesture([] {}).allowsHitTesting(false)});
     }
 };
 

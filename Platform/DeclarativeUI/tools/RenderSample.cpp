@@ -33,32 +33,36 @@ View dayDot(int i) {
     return VStack({.spacing = 4},
                   {Text(std::string(1, "MTWTFSS"[i])).font(Font::caption2()).foregroundColor(Color::secondary()),
                    ZStack({View(Circle().fill(done ? Color::orange() : Color::gray().opacity(0.3))).frame(20, 20),
-                           ifThen(done, Image::systemName("checkmark").font(Font::system(9, Font::Weight::bold))
+                           ifThen(done, Image::systemName("checkmark")
+                                            .font(Font::system(9, Font::Weight::bold))
                                             .foregroundColor(Color::white()))})});
 }
 
 View card() {
     std::vector<View> days;
     for (int i = 0; i < 7; ++i) days.push_back(dayDot(i));
-    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 10},
-                  {HStack({Image::systemName("flame.fill").font(Font::title2()).foregroundColor(Color::orange())
-                               .widgetAccentable(),
-                           Text("12").font(Font::system(34, Font::Weight::bold, Font::Design::rounded)).widgetAccentable(),
-                           Text("day streak").font(Font::footnote()).foregroundColor(Color::secondary()), Spacer(),
-                           Image::uiImage(avatar()).resizable().frame(36, 36).clipShape(Circle())
-                               .overlay(View(Circle().stroke(Color::white(), 2)))}),
-                   Text("Keep going: one lesson today keeps your streak alive. 继续加油！")
-                       .font(Font::subheadline())
-                       .lineLimit(2),
-                   HStack({.spacing = 8}, std::move(days)),
-                   HStack({Text("Up next").font(Font::headline()), Spacer(),
-                           Image::systemName("chevron.right").font(Font::footnote()).foregroundColor(Color::secondary())})})
+    return VStack(
+               {.alignment = HorizontalAlignment::leading, .spacing = 10},
+               {HStack({Image::systemName("flame.fill")
+                            .font(Font::title2())
+                            .foregroundColor(Color::orange())
+                            .widgetAccentable(),
+                        Text("12").font(Font::system(34, Font::Weight::bold, Font::Design::rounded)).widgetAccentable(),
+                        Text("day streak").font(Font::footnote()).foregroundColor(Color::secondary()), Spacer(),
+                        Image::uiImage(avatar()).resizable().frame(36, 36).clipShape(Circle()).overlay(
+                            View(Circle().stroke(Color::white(), 2)))}),
+                Text("Keep going: one lesson today keeps your streak alive. 继续加油！")
+                    .font(Font::subheadline())
+                    .lineLimit(2),
+                HStack({.spacing = 8}, std::move(days)),
+                HStack(
+                    {Text("Up next").font(Font::headline()), Spacer(),
+                     Image::systemName("chevron.right").font(Font::footnote()).foregroundColor(Color::secondary())})})
         .padding(16)
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
         .background(View(LinearGradient{Gradient({Color::adaptive(Color::white(), Color(0.2, 0.2, 0.23)),
                                                   Color::adaptive(Color(0.86, 0.92, 1), Color(0.1, 0.14, 0.24))}),
-                                        UnitPoint::top(),
-                                        UnitPoint::bottom()})
+                                        UnitPoint::top(), UnitPoint::bottom()})
                         .clipShape(RoundedRectangle(22))
                         .shadow(Color::black().opacity(0.25), 8, 0, 4))
         .padding(16);
@@ -66,10 +70,31 @@ View card() {
 
 // Every symbol we draw, plus an unknown name (drawn as the placeholder).
 View symbolSheet() {
-    const char* names[] = {"checkmark", "checkmark.circle", "checkmark.circle.fill", "exclamationmark.circle.fill",
-                           "xmark", "xmark.circle.fill", "chevron.left", "chevron.right", "chevron.up", "chevron.down",
-                           "flame", "flame.fill", "magnifyingglass", "plus", "star.fill", "circle", "circle.fill",
-                           "sun.max.fill", "lock.fill", "pin", "pin.fill", "airplane", "fork.knife", "cart.fill", "photo",
+    const char* names[] = {"checkmark",
+                           "checkmark.circle",
+                           "checkmark.circle.fill",
+                           "exclamationmark.circle.fill",
+                           "xmark",
+                           "xmark.circle.fill",
+                           "chevron.left",
+                           "chevron.right",
+                           "chevron.up",
+                           "chevron.down",
+                           "flame",
+                           "flame.fill",
+                           "magnifyingglass",
+                           "plus",
+                           "star.fill",
+                           "circle",
+                           "circle.fill",
+                           "sun.max.fill",
+                           "lock.fill",
+                           "pin",
+                           "pin.fill",
+                           "airplane",
+                           "fork.knife",
+                           "cart.fill",
+                           "photo",
                            "no.such.symbol"};
     std::vector<View> rows, row;
     for (const char* n : names) {
@@ -116,10 +141,12 @@ int main(int argc, char** argv) {
             const bool dark = env.colorScheme == ColorScheme::dark;
             renderToFile(*sample.root, path, format,
                          UIKitRenderOptions{.scale = options.scale,
-                                            .appearance = dark ? UIKit::UIUserInterfaceStyle::dark : UIKit::UIUserInterfaceStyle::light});
+                                            .appearance = dark ? UIKit::UIUserInterfaceStyle::dark
+                                                               : UIKit::UIUserInterfaceStyle::light});
             return 0;
         }
-        ViewHost host(symbols ? symbolSheet() : card(), {.proposal = {symbols ? 520.0 : 364.0, symbols ? 390.0 : 236.0}, .environment = env});
+        ViewHost host(symbols ? symbolSheet() : card(),
+                      {.proposal = {symbols ? 520.0 : 364.0, symbols ? 390.0 : 236.0}, .environment = env});
         renderToFile(host, path, format, options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render failed: %s\n", e.what());

@@ -29,8 +29,7 @@ struct Card {
 inline UIKit::UIImage avatarImage() {
     UIKit::UIImagePixels px = UIKit::UIImagePixels::transparent(32, 32);
     for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x)
-            px.argb[static_cast<std::size_t>(y * 32 + x)] = y < 18 ? 0xFF5AA9F5u : 0xFF2E8B57u;
+        for (int x = 0; x < 32; ++x) px.argb[static_cast<std::size_t>(y * 32 + x)] = y < 18 ? 0xFF5AA9F5u : 0xFF2E8B57u;
     }
     return UIKit::UIImage(px, 1);
 }

@@ -16,8 +16,7 @@ struct CancellationState {
 };
 }  // namespace detail
 
-CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state,
-                                                   std::uint64_t id)
+CancellationRegistration::CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id)
     : state_(std::move(state)), id_(id) {}
 
 CancellationRegistration::CancellationRegistration(CancellationRegistration&& other) noexcept
@@ -35,9 +34,7 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
     return *this;
 }
 
-CancellationRegistration::~CancellationRegistration() {
-    reset();
-}
+CancellationRegistration::~CancellationRegistration() { reset(); }
 
 void CancellationRegistration::reset() {
     if (auto state = state_.lock(); state && id_ != 0) {
@@ -52,9 +49,7 @@ void CancellationRegistration::reset() {
     id_ = 0;
 }
 
-bool CancellationToken::isCancelled() const noexcept {
-    return state_ && state_->cancelled.load();
-}
+bool CancellationToken::isCancelled() const noexcept { return state_ && state_->cancelled.load(); }
 
 CancellationRegistration CancellationToken::onCancel(std::function<void()> handler) const {
     if (!state_ || !handler) return {};
@@ -83,8 +78,6 @@ void CancellationSource::cancel() {
     for (auto& [id, handler] : handlers) handler();
 }
 
-bool CancellationSource::isCancelled() const noexcept {
-    return state_->cancelled.load();
-}
+bool CancellationSource::isCancelled() const noexcept { return state_->cancelled.load(); }
 
 }  // namespace Dispatch

@@ -16,8 +16,7 @@ struct ConcurrentQueue::Pool {
     std::vector<std::thread> threads;
 };
 
-ConcurrentQueue::ConcurrentQueue(std::string label, unsigned threadCount,
-                                 std::shared_ptr<Scheduler> scheduler)
+ConcurrentQueue::ConcurrentQueue(std::string label, unsigned threadCount, std::shared_ptr<Scheduler> scheduler)
     : Queue(std::move(label), std::move(scheduler)), pool_(std::make_shared<Pool>()) {
     const unsigned count = std::max(1u, threadCount);
     const Queue* owner = this;
@@ -68,9 +67,7 @@ std::shared_ptr<ConcurrentQueue> ConcurrentQueue::create(std::string label, unsi
     return std::make_shared<ConcurrentQueue>(std::move(label), threadCount, std::move(scheduler));
 }
 
-std::shared_ptr<Queue> globalQueue() {
-    return ConcurrentQueue::global();
-}
+std::shared_ptr<Queue> globalQueue() { return ConcurrentQueue::global(); }
 
 void ConcurrentQueue::async(Work work) {
     std::lock_guard lock(pool_->mutex);

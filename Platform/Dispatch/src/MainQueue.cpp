@@ -11,14 +11,11 @@ MainQueue::MainQueue(std::shared_ptr<Scheduler> scheduler) : Queue("main", std::
 
 const std::shared_ptr<MainQueue>& MainQueue::shared() {
     // Leaked on purpose: work may be submitted while static objects are destroyed.
-    static const auto* instance =
-        new std::shared_ptr<MainQueue>(std::make_shared<MainQueue>(Scheduler::system()));
+    static const auto* instance = new std::shared_ptr<MainQueue>(std::make_shared<MainQueue>(Scheduler::system()));
     return *instance;
 }
 
-std::shared_ptr<Queue> mainQueue() {
-    return MainQueue::shared();
-}
+std::shared_ptr<Queue> mainQueue() { return MainQueue::shared(); }
 
 void MainQueue::async(Work work) {
     std::lock_guard lock(mutex_);
@@ -26,9 +23,7 @@ void MainQueue::async(Work work) {
     wake_.notify_all();
 }
 
-bool MainQueue::isCurrent() const {
-    return isMainThread() || isHeldByCallingThread();
-}
+bool MainQueue::isCurrent() const { return isMainThread() || isHeldByCallingThread(); }
 
 std::size_t MainQueue::drain() {
     std::unique_lock lock(mutex_);
@@ -101,17 +96,14 @@ void MainQueue::resetForTesting(std::shared_ptr<Scheduler> scheduler) {
 }
 
 void MainQueue::syncImpl(const Work& work) {
-    if (isCurrent())
-        abortWithMessage("Dispatch: sync onto the main queue from the main thread would deadlock");
+    if (isCurrent()) abortWithMessage("Dispatch: sync onto the main queue from the main thread would deadlock");
     std::promise<void> done;
     auto finished = done.get_future();
     async([&work, &done] {
         try {
             work();
             done.set_value();
-        } catch (...) {
-            done.set_exception(std::current_exception());
-        }
+        } catch (...) { done.set_exception(std::current_exception()); }
     });
     finished.get();
 }
@@ -121,8 +113,7 @@ MainQueueTestScope::MainQueueTestScope() : scheduler_(std::make_shared<ManualSch
     // What a run loop does between timers: run the main-queue work a due timer enqueued.
     scheduler_->setAfterEachAction([] {
         if (!isMainThread()) return;
-        while (MainQueue::shared()->drain() > 0) {
-        }
+        while (MainQueue::shared()->drain() > 0) {}
     });
 }
 

@@ -49,9 +49,7 @@ void Operation::addDependency(const std::shared_ptr<Operation>& operation) {
     std::weak_ptr<Operation> weakSelf = weak_from_this();
     operation->addObserver([weakSelf](std::string_view key, ChangePhase phase) {
         if (key != isFinishedKey) return;
-        if (auto self = weakSelf.lock()) {
-            self->announce(isReadyKey, phase);
-        }
+        if (auto self = weakSelf.lock()) { self->announce(isReadyKey, phase); }
     });
 }
 
@@ -102,8 +100,8 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
         std::vector<std::shared_ptr<Operation>> toStart;
         {
             std::lock_guard lock(mutex);
-            int running = static_cast<int>(std::count_if(entries.begin(), entries.end(),
-                                                         [](const Entry& entry) { return entry.started; }));
+            int running = static_cast<int>(
+                std::count_if(entries.begin(), entries.end(), [](const Entry& entry) { return entry.started; }));
             for (auto& entry : entries) {
                 if (maxConcurrent >= 0 && running >= maxConcurrent) break;
                 if (entry.started || !entry.operation->isReady()) continue;
@@ -124,9 +122,8 @@ struct OperationQueue::State : std::enable_shared_from_this<State> {
             std::uint64_t observerId = 0;
             {
                 std::lock_guard lock(mutex);
-                auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) {
-                    return entry.operation.get() == operation;
-                });
+                auto it = std::find_if(entries.begin(), entries.end(),
+                                       [&](const Entry& entry) { return entry.operation.get() == operation; });
                 if (it == entries.end()) return;
                 removed = std::move(it->operation);
                 observerId = it->observerId;
@@ -164,10 +161,9 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
         }
         state_->entries.push_back(State::Entry{operation, 0, false});
     }
-    const std::uint64_t id =
-        operation->addObserver([weakState, raw](std::string_view key, ChangePhase phase) {
-            if (auto state = weakState.lock()) state->observed(raw, key, phase);
-        });
+    const std::uint64_t id = operation->addObserver([weakState, raw](std::string_view key, ChangePhase phase) {
+        if (auto state = weakState.lock()) state->observed(raw, key, phase);
+    });
     {
         std::lock_guard lock(state_->mutex);
         for (auto& entry : state_->entries) {

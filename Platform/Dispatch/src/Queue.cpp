@@ -56,21 +56,13 @@ void Queue::setScheduler(std::shared_ptr<Scheduler> scheduler) {
     scheduler_ = scheduler ? std::move(scheduler) : Scheduler::system();
 }
 
-bool Queue::isCurrent() const {
-    return isHeldByCallingThread();
-}
+bool Queue::isCurrent() const { return isHeldByCallingThread(); }
 
-Queue* Queue::current() noexcept {
-    return runningQueues.empty() ? nullptr : const_cast<Queue*>(runningQueues.back());
-}
+Queue* Queue::current() noexcept { return runningQueues.empty() ? nullptr : const_cast<Queue*>(runningQueues.back()); }
 
-Queue::CurrentScope::CurrentScope(const Queue* queue) {
-    runningQueues.push_back(queue);
-}
+Queue::CurrentScope::CurrentScope(const Queue* queue) { runningQueues.push_back(queue); }
 
-Queue::CurrentScope::~CurrentScope() {
-    runningQueues.pop_back();
-}
+Queue::CurrentScope::~CurrentScope() { runningQueues.pop_back(); }
 
 bool Queue::isHeldByCallingThread() const noexcept {
     return std::find(runningQueues.begin(), runningQueues.end(), this) != runningQueues.end();
@@ -81,13 +73,9 @@ void Queue::runSubmitted(const std::string& label, const Work& work) noexcept {
         if (work) work();
     } catch (const std::exception& error) {
         abortWithMessage("Dispatch: uncaught exception in work on queue '" + label + "': " + error.what());
-    } catch (...) {
-        abortWithMessage("Dispatch: uncaught exception in work on queue '" + label + "'");
-    }
+    } catch (...) { abortWithMessage("Dispatch: uncaught exception in work on queue '" + label + "'"); }
 }
 
-bool isMainThread() noexcept {
-    return gettid() == getpid();
-}
+bool isMainThread() noexcept { return gettid() == getpid(); }
 
 }  // namespace Dispatch

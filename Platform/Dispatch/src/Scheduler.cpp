@@ -32,9 +32,7 @@ Instant deadlineAfter(Instant now, Duration delay) noexcept {
     return now + delay;
 }
 
-double toSeconds(Duration duration) noexcept {
-    return std::chrono::duration<double>(duration).count();
-}
+double toSeconds(Duration duration) noexcept { return std::chrono::duration<double>(duration).count(); }
 
 void ScheduledAction::cancel() noexcept {
     std::function<void()> released;
@@ -83,7 +81,7 @@ void runTaken(const std::shared_ptr<ScheduledAction>& action, std::size_t& ran) 
 
 // The real scheduler: one detached timer thread, started on first use, living until exit.
 class SystemScheduler final : public Scheduler {
-  public:
+public:
     Instant now() const override { return MonotonicClock::now(); }
 
     std::shared_ptr<ScheduledAction> schedule(Instant deadline, std::function<void()> action) override {
@@ -113,7 +111,7 @@ class SystemScheduler final : public Scheduler {
         return ran;
     }
 
-  private:
+private:
     void loop() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -160,9 +158,7 @@ struct ManualScheduler::State {
     std::function<void()> afterEachAction;
 };
 
-ManualScheduler::ManualScheduler(Instant start) : state_(std::make_shared<State>()) {
-    state_->now = start;
-}
+ManualScheduler::ManualScheduler(Instant start) : state_(std::make_shared<State>()) { state_->now = start; }
 
 ManualScheduler::~ManualScheduler() = default;
 
@@ -201,9 +197,7 @@ std::size_t ManualScheduler::runUntil(Instant target) {
     }
 }
 
-std::size_t ManualScheduler::runDue() {
-    return runUntil(now());
-}
+std::size_t ManualScheduler::runDue() { return runUntil(now()); }
 
 void ManualScheduler::advance(Duration by) {
     if (by < Duration::zero()) abortWithMessage("ManualScheduler: advance(by:) with a negative duration");

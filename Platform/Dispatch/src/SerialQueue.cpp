@@ -16,8 +16,7 @@ struct SerialQueue::SyncTurn {
     bool granted = false;  // guarded by the queue's mutex
 };
 
-SerialQueue::SerialQueue(std::string label, std::shared_ptr<Scheduler> scheduler,
-                         std::shared_ptr<Queue> target)
+SerialQueue::SerialQueue(std::string label, std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Queue> target)
     : Queue(std::move(label), std::move(scheduler)), target_(target ? std::move(target) : globalQueue()) {}
 
 std::shared_ptr<SerialQueue> SerialQueue::create(std::string label, std::shared_ptr<Scheduler> scheduler,
@@ -25,9 +24,7 @@ std::shared_ptr<SerialQueue> SerialQueue::create(std::string label, std::shared_
     return std::make_shared<SerialQueue>(std::move(label), std::move(scheduler), std::move(target));
 }
 
-bool SerialQueue::isCurrent() const {
-    return isHeldByCallingThread();
-}
+bool SerialQueue::isCurrent() const { return isHeldByCallingThread(); }
 
 void SerialQueue::async(Work work) {
     std::lock_guard lock(mutex_);
@@ -80,8 +77,7 @@ bool SerialQueue::runOwned(std::unique_lock<std::mutex>& lock, const SyncTurn* o
 
 void SerialQueue::syncImpl(const Work& work) {
     if (isHeldByCallingThread()) {
-        abortWithMessage("Dispatch: sync onto serial queue '" + label() +
-                         "' from its own work would deadlock");
+        abortWithMessage("Dispatch: sync onto serial queue '" + label() + "' from its own work would deadlock");
     }
     auto turn = std::make_shared<SyncTurn>();
     {

@@ -119,9 +119,7 @@ TEST(MainQueue, SyncRethrowsTheWorksException) {
     std::thread worker([&] {
         try {
             main->sync([] { throw std::runtime_error("boom"); });
-        } catch (const std::runtime_error& error) {
-            threw = std::string(error.what()) == "boom";
-        }
+        } catch (const std::runtime_error& error) { threw = std::string(error.what()) == "boom"; }
         main->stop();
     });
     main->run();

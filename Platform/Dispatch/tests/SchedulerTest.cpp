@@ -14,9 +14,7 @@ using Dispatch::Duration;
 using Dispatch::Instant;
 using Dispatch::ManualScheduler;
 
-Duration sinceStart(Instant instant) {
-    return instant.time_since_epoch();
-}
+Duration sinceStart(Instant instant) { return instant.time_since_epoch(); }
 
 struct OrderCase {
     const char* name;
@@ -140,8 +138,7 @@ TEST(ManualScheduler, RunDueRunsOnlyWhatIsDueNow) {
 TEST(ManualSchedulerDeathTest, MovingBackwardsAborts) {
     ManualScheduler scheduler(Instant(10ms));
     EXPECT_DEATH(scheduler.advance(Instant(5ms)), "ManualScheduler: advance\\(to:\\) an instant before now");
-    EXPECT_DEATH(scheduler.advance(Duration(-1)),
-                 "ManualScheduler: advance\\(by:\\) with a negative duration");
+    EXPECT_DEATH(scheduler.advance(Duration(-1)), "ManualScheduler: advance\\(by:\\) with a negative duration");
 }
 
 TEST(Duration, FromSeconds) {

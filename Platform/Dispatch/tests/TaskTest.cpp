@@ -17,9 +17,7 @@ std::string describe(const Task<int>::Outcome& outcome) {
     if (const int* value = std::get_if<0>(&outcome)) return std::to_string(*value);
     try {
         std::rethrow_exception(std::get<1>(outcome));
-    } catch (const std::exception& error) {
-        return std::string("error: ") + error.what();
-    }
+    } catch (const std::exception& error) { return std::string("error: ") + error.what(); }
 }
 
 TEST(Task, EveryWaiterGetsTheValueOrTheThrownErrorOnItsQueue) {

@@ -8,9 +8,7 @@
 
 namespace EventPipeline {
 
-std::string RandomAnonymousIdGenerator::nextAnonymousId() {
-    return detail::randomUUID();
-}
+std::string RandomAnonymousIdGenerator::nextAnonymousId() { return detail::randomUUID(); }
 
 std::string storageFolderName(std::string_view writeKey) {
     // A 64-bit FNV-1a hash in hexadecimal.
@@ -50,8 +48,8 @@ std::string base64(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
+        const unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
         out += alphabet[(n >> 18) & 63];
         out += alphabet[(n >> 12) & 63];
         out += alphabet[(n >> 6) & 63];

@@ -63,7 +63,8 @@ std::string isoTimestamp(Foundation::Date date) {
 
 AnyValue::Dictionary baseContext() {
     AnyValue::Dictionary context;
-    context["library"] = AnyValue::Dictionary{{"name", std::string(kLibraryName)}, {"version", std::string(kLibraryVersion)}};
+    context["library"] =
+        AnyValue::Dictionary{{"name", std::string(kLibraryName)}, {"version", std::string(kLibraryVersion)}};
     context["app"] = applicationContext();
     utsname names{};
     AnyValue::Dictionary device{{"type", "linux"}};
@@ -152,7 +153,8 @@ void Pipeline::Impl::enqueue(const Event& event) {
     const auto result = queue->append(json);
     using Status = detail::EventQueue::AppendResult::Status;
     if (result.status == Status::tooLarge) {
-        log(LogLevel::warning, "an event of " + std::to_string(json.size()) + " bytes does not fit a batch and is dropped");
+        log(LogLevel::warning,
+            "an event of " + std::to_string(json.size()) + " bytes does not fit a batch and is dropped");
         return;
     }
     if (result.status == Status::failed) {

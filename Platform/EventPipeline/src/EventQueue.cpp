@@ -23,8 +23,8 @@ std::string describe(int error) { return std::strerror(error); }
 
 // Returns whether `fd` is still the file at `path` (not renamed or removed by another process).
 bool isStillAt(int fd, const std::string& path) {
-    struct stat open {};
-    struct stat named {};
+    struct stat open{};
+    struct stat named{};
     if (::fstat(fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -75,8 +75,11 @@ void syncDirectory(const std::string& directory) {
 // Claim -----------------------------------------------------------------------------------------
 
 EventQueue::Claim::Claim(Claim&& other) noexcept
-    : batch_(std::move(other.batch_)), fd_(std::exchange(other.fd_, -1)), text_(std::move(other.text_)),
-      records_(std::move(other.records_)), skipped_(other.skipped_) {}
+    : batch_(std::move(other.batch_)),
+      fd_(std::exchange(other.fd_, -1)),
+      text_(std::move(other.text_)),
+      records_(std::move(other.records_)),
+      skipped_(other.skipped_) {}
 
 EventQueue::Claim& EventQueue::Claim::operator=(Claim&& other) noexcept {
     if (this != &other) {
@@ -155,13 +158,12 @@ void EventQueue::scan() {
         addClosedLocked(Batch{*name, path, Writer::other}, text->size(), events);
     }
     if (foreign > 0) {
-        log_(false, "the queue folder holds " + std::to_string(foreign) + " entries that are not its batches; they are left alone");
+        log_(false, "the queue folder holds " + std::to_string(foreign) +
+                        " entries that are not its batches; they are left alone");
     }
     for (const auto& [name, path] : orphans) adoptOrphan(name, path);
     if (!orphans.empty()) syncDirectory(directory_);
-    if (any) {
-        nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1;
-    }
+    if (any) { nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1; }
     std::lock_guard lock(mutex_);
     enforceCapLocked();
 }
@@ -208,7 +210,8 @@ std::uint64_t EventQueue::takeSequenceLocked() {
     const std::uint64_t sequence = nextSequence_;
     if (sequence == std::numeric_limits<std::uint64_t>::max()) {
         if (!sequenceExhausted_) {
-            log_(true, "the queue's batch numbers are used up; new batches keep the last one, told apart by their tags");
+            log_(true,
+                 "the queue's batch numbers are used up; new batches keep the last one, told apart by their tags");
             sequenceExhausted_ = true;
         }
     } else {
@@ -265,7 +268,8 @@ EventQueue::AppendResult EventQueue::append(std::string_view json) {
         // whole record, or, when even that fails, close the batch so that the next record starts a new
         // file (the torn line is then its last, and skipped when read).
         if (rest.size() != line.size() && files_->truncate(openFd_, openBytes_) != 0) closeLocked();
-        return {AppendResult::Status::failed, "cannot write to the queue file " + batchFileName(openName_) + ": " + describe(error)};
+        return {AppendResult::Status::failed,
+                "cannot write to the queue file " + batchFileName(openName_) + ": " + describe(error)};
     }
     ++openEvents_;
     openBytes_ += line.size();
@@ -374,7 +378,8 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
                                    [&](std::string_view json) { claim.records_.push_back(json); });
     if (claim.skipped_ > 0) {
         log_(true, "skipped " + std::to_string(claim.skipped_) + " damaged records of the queue file " +
-                       batchFileName(batch.name) + "; its " + std::to_string(claim.records_.size()) + " others are sent");
+                       batchFileName(batch.name) + "; its " + std::to_string(claim.records_.size()) +
+                       " others are sent");
     }
     return claim;
 }

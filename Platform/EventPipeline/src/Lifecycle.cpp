@@ -56,23 +56,32 @@ void Pipeline::Impl::startLifecycleEvents() {
     if (!previousVersion || !previousBuild) {
         trackLifecycleEvent(*this, "Application Installed", {{"version", version}, {"build", build}});
     } else if (*previousVersion != version || *previousBuild != build) {
-        trackLifecycleEvent(*this, "Application Updated", {{"version", version}, {"build", build},
-                                             {"previous_version", *previousVersion}, {"previous_build", *previousBuild}});
+        trackLifecycleEvent(*this, "Application Updated",
+                            {{"version", version},
+                             {"build", build},
+                             {"previous_version", *previousVersion},
+                             {"previous_build", *previousBuild}});
     }
     if (!previousVersion || !previousBuild || *previousVersion != version || *previousBuild != build) {
-        const std::string text = Foundation::JSONSerialization::string(AnyValue(AnyValue::Dictionary{{"version", version}, {"build", build}}));
-        if (auto ec = files.writeAtomically(text, path)) log(LogLevel::warning, "cannot remember the application version: " + ec.message());
+        const std::string text = Foundation::JSONSerialization::string(
+            AnyValue(AnyValue::Dictionary{{"version", version}, {"build", build}}));
+        if (auto ec = files.writeAtomically(text, path))
+            log(LogLevel::warning, "cannot remember the application version: " + ec.message());
     }
-    trackLifecycleEvent(*this, "Application Opened", {{"from_background", false}, {"version", version}, {"build", build}});
+    trackLifecycleEvent(*this, "Application Opened",
+                        {{"from_background", false}, {"version", version}, {"build", build}});
 
     std::weak_ptr<Impl> weak = weak_from_this();
     auto& center = Foundation::NotificationCenter::defaultCenter();
     lifecycleObservers.push_back(center.addObserver(kDidEnterBackground, [weak](const Foundation::Notification&) {
         if (auto self = weak.lock()) trackLifecycleEvent(*self, "Application Backgrounded", {});
     }));
-    lifecycleObservers.push_back(center.addObserver(kWillEnterForeground, [weak, version, build](const Foundation::Notification&) {
-        if (auto self = weak.lock()) trackLifecycleEvent(*self, "Application Opened", {{"from_background", true}, {"version", version}, {"build", build}});
-    }));
+    lifecycleObservers.push_back(
+        center.addObserver(kWillEnterForeground, [weak, version, build](const Foundation::Notification&) {
+            if (auto self = weak.lock())
+                trackLifecycleEvent(*self, "Application Opened",
+                                    {{"from_background", true}, {"version", version}, {"build", build}});
+        }));
 }
 
 }  // namespace EventPipeline

@@ -20,11 +20,16 @@ constexpr std::uint64_t kEnvelopeBytes = 256;
 
 int kindRank(PluginType type) {
     switch (type) {
-        case PluginType::before: return 0;
-        case PluginType::enrichment: return 1;
-        case PluginType::destination: return 2;
-        case PluginType::after: return 3;
-        case PluginType::utility: return 4;
+        case PluginType::before:
+            return 0;
+        case PluginType::enrichment:
+            return 1;
+        case PluginType::destination:
+            return 2;
+        case PluginType::after:
+            return 3;
+        case PluginType::utility:
+            return 4;
     }
     return 4;
 }
@@ -85,8 +90,9 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
     auto& impl = *impl_;
     impl.config = std::move(configuration);
     impl.scheduler = impl.config.scheduler ? impl.config.scheduler : Dispatch::Scheduler::system();
-    impl.clock = impl.config.clock ? impl.config.clock
-                                   : std::shared_ptr<Foundation::Clock>(&Foundation::Clock::system(), [](Foundation::Clock*) {});
+    impl.clock = impl.config.clock
+                     ? impl.config.clock
+                     : std::shared_ptr<Foundation::Clock>(&Foundation::Clock::system(), [](Foundation::Clock*) {});
     impl.generator = impl.config.anonymousIdGenerator ? impl.config.anonymousIdGenerator
                                                       : std::make_shared<RandomAnonymousIdGenerator>();
     impl.storage = impl.config.storageDirectory ? *impl.config.storageDirectory : defaultStorage(impl.config);
@@ -102,7 +108,8 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
     const auto& c = impl.config;
     impl.queue = std::make_unique<detail::EventQueue>(
         impl.storage + "/queue",
-        detail::EventQueue::Limits{c.maximumBatchEvents, c.maximumBatchBytes > kEnvelopeBytes ? c.maximumBatchBytes - kEnvelopeBytes : 1,
+        detail::EventQueue::Limits{c.maximumBatchEvents,
+                                   c.maximumBatchBytes > kEnvelopeBytes ? c.maximumBatchBytes - kEnvelopeBytes : 1,
                                    c.maximumQueueBytes},
         [weak](bool warning, const std::string& message) {
             if (auto self = weak.lock()) self->log(warning ? LogLevel::warning : LogLevel::info, message);
@@ -268,7 +275,8 @@ std::vector<std::shared_ptr<Plugin>> Pipeline::plugins() const { return impl_->s
 
 std::shared_ptr<DestinationPlugin> Pipeline::find(const std::string& key) const {
     for (const auto& step : impl_->snapshot()) {
-        if (auto destination = std::dynamic_pointer_cast<DestinationPlugin>(step); destination && destination->key() == key) {
+        if (auto destination = std::dynamic_pointer_cast<DestinationPlugin>(step);
+            destination && destination->key() == key) {
             return destination;
         }
     }
@@ -307,7 +315,8 @@ bool Pipeline::isRunning() const { return impl_->isRunning(); }
 
 bool Pipeline::waitUntilRunning(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(impl_->runMutex);
-    return impl_->runChanged.wait_for(lock, timeout, [this] { return !impl_->waitingForSettings && impl_->paused.empty(); });
+    return impl_->runChanged.wait_for(lock, timeout,
+                                      [this] { return !impl_->waitingForSettings && impl_->paused.empty(); });
 }
 
 std::size_t Pipeline::queuedEventCount() const { return impl_->queue->eventCount(); }

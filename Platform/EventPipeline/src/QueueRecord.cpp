@@ -19,9 +19,7 @@ constexpr std::size_t kEarlierSequenceDigits = 16;
 constexpr std::size_t kTagDigits = 16;
 constexpr std::size_t kChecksumDigits = 8;
 
-bool allOf(std::string_view text, bool (*accepted)(char)) {
-    return std::all_of(text.begin(), text.end(), accepted);
-}
+bool allOf(std::string_view text, bool (*accepted)(char)) { return std::all_of(text.begin(), text.end(), accepted); }
 bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isLowerHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f'); }
 
@@ -116,7 +114,8 @@ std::optional<std::string_view> recordJSON(std::string_view line, RecordFormat f
         if (line.size() < kChecksumDigits + 2 || line[kChecksumDigits] != ' ') return std::nullopt;
         std::uint32_t stored = 0;
         const auto [end, error] = std::from_chars(line.data(), line.data() + kChecksumDigits, stored, 16);
-        if (error != std::errc() || end != line.data() + kChecksumDigits || !allOf(line.substr(0, kChecksumDigits), isLowerHex)) {
+        if (error != std::errc() || end != line.data() + kChecksumDigits ||
+            !allOf(line.substr(0, kChecksumDigits), isLowerHex)) {
             return std::nullopt;
         }
         json = line.substr(kChecksumDigits + 1);

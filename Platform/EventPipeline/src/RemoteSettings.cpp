@@ -56,14 +56,14 @@ void Pipeline::Impl::onSettings(const HTTP::DataResponse& response) {
     const int status = response.response ? response.response->statusCode : 0;
     std::optional<AnyValue::Dictionary> fresh;
     // A successful body is the result's value; a failed one is `data`.
-    const auto* body = response.result.asSuccess() ? response.result.asSuccess() : (response.data ? &*response.data : nullptr);
+    const auto* body =
+        response.result.asSuccess() ? response.result.asSuccess() : (response.data ? &*response.data : nullptr);
     if (status >= 200 && status < 300 && body) {
         try {
             const std::string text(body->begin(), body->end());
             const AnyValue json = Foundation::JSONSerialization::jsonObject(text);
             if (const auto* d = json.asDictionary()) fresh = *d;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     if (fresh) {
         const std::string text = Foundation::JSONSerialization::string(AnyValue(*fresh));
@@ -72,8 +72,9 @@ void Pipeline::Impl::onSettings(const HTTP::DataResponse& response) {
         }
         applySettings(Settings{*fresh}, UpdateType::refresh);
     } else {
-        log(LogLevel::info, status != 0 ? "the settings request answered " + std::to_string(status) + "; keeping the settings in effect"
-                                        : std::string("the settings request failed; keeping the settings in effect"));
+        log(LogLevel::info,
+            status != 0 ? "the settings request answered " + std::to_string(status) + "; keeping the settings in effect"
+                        : std::string("the settings request failed; keeping the settings in effect"));
     }
     endWait(nullptr);
 }

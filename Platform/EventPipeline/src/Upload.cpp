@@ -16,7 +16,9 @@ constexpr std::string_view kBodyStart = "{\"batch\":[";
 constexpr std::string_view kSentAt = "],\"sentAt\":\"";
 constexpr std::string_view kBodyEnd = "\"}";
 
-void appendText(std::vector<std::uint8_t>& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
+void appendText(std::vector<std::uint8_t>& body, std::string_view text) {
+    body.insert(body.end(), text.begin(), text.end());
+}
 
 // Returns the body of a batch: its records, as stored, in a JSON array.
 std::vector<std::uint8_t> batchBody(const std::vector<std::string_view>& records, const std::string& sentAt) {
@@ -135,11 +137,13 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, const HTTP::DataRe
     }
     ++failures;
     const auto delay = backOff(failures);
-    const std::string reason = status != 0 ? "status " + std::to_string(status)
-                                           : (response.result.asFailure() ? std::string(response.result.asFailure()->what())
-                                                                          : std::string("no answer"));
+    const std::string reason = status != 0
+                                   ? "status " + std::to_string(status)
+                                   : (response.result.asFailure() ? std::string(response.result.asFailure()->what())
+                                                                  : std::string("no answer"));
     log(LogLevel::info, "sending a batch failed (" + reason + "); trying again in " +
-                            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) + " ms");
+                            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) +
+                            " ms");
     std::weak_ptr<Impl> weak = weak_from_this();
     retry = scheduler->scheduleAfter(delay, [weak] {
         auto self = weak.lock();

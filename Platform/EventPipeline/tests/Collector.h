@@ -35,22 +35,23 @@ public:
                 status = statuses_.front();
                 statuses_.pop_front();
             }
-            Received received{status, request.get_header_value("Authorization"), request.get_header_value("Content-Type"), {}};
+            Received received{
+                status, request.get_header_value("Authorization"), request.get_header_value("Content-Type"), {}};
             try {
                 received.body = Foundation::JSONSerialization::jsonObject(request.body);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
             received_.push_back(std::move(received));
             response.status = status;
             changed_.notify_all();
         });
-        server_.server().Get(R"(/v1/projects/([^/]+)/settings)", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            settingsPaths_.push_back(request.path);
-            response.status = settingsStatus_;
-            response.set_content(settingsBody_, "application/json");
-            changed_.notify_all();
-        });
+        server_.server().Get(R"(/v1/projects/([^/]+)/settings)",
+                             [this](const httplib::Request& request, httplib::Response& response) {
+                                 std::lock_guard lock(mutex_);
+                                 settingsPaths_.push_back(request.path);
+                                 response.status = settingsStatus_;
+                                 response.set_content(settingsBody_, "application/json");
+                                 changed_.notify_all();
+                             });
         server_.start();
     }
     ~Collector() {
@@ -94,7 +95,8 @@ public:
         std::vector<Foundation::AnyValue> events;
         for (const auto& r : received_) {
             if (r.status < 200 || r.status > 299) continue;
-            if (const auto* batch = r.body["batch"].asArray()) events.insert(events.end(), batch->begin(), batch->end());
+            if (const auto* batch = r.body["batch"].asArray())
+                events.insert(events.end(), batch->begin(), batch->end());
         }
         return events;
     }

@@ -62,7 +62,7 @@ TEST_F(DeliveryTest, AFailedBatchIsKeptAndSentOnceAfterTheBackOff) {
     EXPECT_EQ(pipeline->queuedEventCount(), 3u);
 
     scheduler->advance(std::chrono::minutes(10));  // the retry falls due
-    flushed(*pipeline);                             // waits for the round the retry started
+    flushed(*pipeline);                            // waits for the round the retry started
     const auto received = collector.received();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].status, 500);
@@ -76,7 +76,8 @@ TEST_F(DeliveryTest, StatusesDecideWhetherABatchIsKeptOrDropped) {
         int status;
         bool kept;
     };
-    const Case cases[] = {{429, true}, {500, true}, {503, true}, {400, false}, {401, false}, {413, false}, {202, false}};
+    const Case cases[] = {{429, true},  {500, true},  {503, true}, {400, false},
+                          {401, false}, {413, false}, {202, false}};
     auto pipeline = started();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
@@ -194,8 +195,9 @@ TEST(SettingsTest, ADestinationReadsAndDecodesItsOwnEntry) {
     EXPECT_EQ(settings.integration("B"), std::nullopt);
     EXPECT_EQ(settings.integration("C"), std::nullopt);
 
-    EventPipeline::Settings keyed{AnyValue::Dictionary{{"integrations", AnyValue::Dictionary{
-        {"Whole", AnyValue::Dictionary{{"devKey", "d"}, {"appID", "1"}}}, {"Partial", AnyValue::Dictionary{{"devKey", "d"}}}}}}};
+    EventPipeline::Settings keyed{AnyValue::Dictionary{
+        {"integrations", AnyValue::Dictionary{{"Whole", AnyValue::Dictionary{{"devKey", "d"}, {"appID", "1"}}},
+                                              {"Partial", AnyValue::Dictionary{{"devKey", "d"}}}}}}};
     auto whole = keyed.decodeIntegration<DevKeys>("Whole");
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->appID, "1");

@@ -42,7 +42,9 @@ public:
         if (*allowed == 0) return -writeError;
         return real_->write(fd, bytes.substr(0, std::min(*allowed, bytes.size())));
     }
-    int truncate(int fd, std::uint64_t size) override { return failTruncate ? failTruncate : real_->truncate(fd, size); }
+    int truncate(int fd, std::uint64_t size) override {
+        return failTruncate ? failTruncate : real_->truncate(fd, size);
+    }
 
 private:
     std::shared_ptr<QueueFileSystem> real_ = posixQueueFileSystem();
@@ -52,9 +54,11 @@ std::string event(int n) { return R"({"type":"track","messageId":"m-)" + std::to
 
 class EventQueueTest : public ::testing::Test {
 protected:
-    std::unique_ptr<EventQueue> makeQueue(std::shared_ptr<QueueFileSystem> files = nullptr, EventQueue::Limits limits = {}) {
+    std::unique_ptr<EventQueue> makeQueue(std::shared_ptr<QueueFileSystem> files = nullptr,
+                                          EventQueue::Limits limits = {}) {
         return std::make_unique<EventQueue>(
-            folder(), limits, [this](bool, const std::string& line) { logs.push_back(line); }, nullptr, std::move(files));
+            folder(), limits, [this](bool, const std::string& line) { logs.push_back(line); }, nullptr,
+            std::move(files));
     }
     std::string folder() const { return root.pathString() + "/queue"; }
     void write(const std::string& name, const std::string& text) {
@@ -79,7 +83,8 @@ protected:
         return names;
     }
     bool logged(std::string_view text) const {
-        return std::any_of(logs.begin(), logs.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return std::any_of(logs.begin(), logs.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
     TestSupport::TemporaryFolder root;
@@ -92,15 +97,16 @@ TEST(BatchNameTest, OnlyTheQueuesOwnNamesAreBatches) {
         std::optional<BatchName> expected;
     };
     const Case cases[] = {
-        {"00000000000000000007-0123456789abcdef.batch", BatchName{7, "0123456789abcdef", RecordFormat::checksummed, BatchState::closed}},
+        {"00000000000000000007-0123456789abcdef.batch",
+         BatchName{7, "0123456789abcdef", RecordFormat::checksummed, BatchState::closed}},
         {"18446744073709551615-0123456789abcdef.open",
          BatchName{18446744073709551615ull, "0123456789abcdef", RecordFormat::checksummed, BatchState::open}},
         {"0000000000000007.batch", BatchName{7, "", RecordFormat::plain, BatchState::closed}},
         {"0000000000000012.open", BatchName{12, "", RecordFormat::plain, BatchState::open}},
-        {"1.batch", std::nullopt},                                            // unpadded
-        {"18446744073709551615.batch", std::nullopt},                         // 20 digits without a tag
-        {"18446744073709551616-0123456789abcdef.batch", std::nullopt},        // beyond 64 bits
-        {"00000000000000000007-0123456789ABCDEF.batch", std::nullopt},        // not our tag
+        {"1.batch", std::nullopt},                                      // unpadded
+        {"18446744073709551615.batch", std::nullopt},                   // 20 digits without a tag
+        {"18446744073709551616-0123456789abcdef.batch", std::nullopt},  // beyond 64 bits
+        {"00000000000000000007-0123456789ABCDEF.batch", std::nullopt},  // not our tag
         {"00000000000000000007-0123456789abcde.batch", std::nullopt},
         {"+000000000000007.batch", std::nullopt},
         {"000000000000000x.batch", std::nullopt},
@@ -146,8 +152,8 @@ TEST_F(EventQueueTest, OnlyIntactCompleteRecordsAreSent) {
           encodeRecord(event(1)) + flipped + encodeRecord("\xEF\xBB\xBF" + event(3)) + "\n" + encodeRecord(event(4)) +
               std::string(12, '\0') + "\n" + encodeRecord(event(5)).substr(0, 20));
     // The earlier format: bare JSON lines, read as they are when they are one complete object.
-    write("0000000000000002.batch", event(6) + "\n" + "\xEF\xBB\xBF" + event(7) + "\n" + event(8) + std::string("\0x", 2) + "\n" +
-                                        "[1]\n" + event(9) + " \n" + R"({"type":"tr)");
+    write("0000000000000002.batch", event(6) + "\n" + "\xEF\xBB\xBF" + event(7) + "\n" + event(8) +
+                                        std::string("\0x", 2) + "\n" + "[1]\n" + event(9) + " \n" + R"({"type":"tr)");
     auto queue = makeQueue();
     EXPECT_EQ(queue->eventCount(), 4u);
     const auto [records, skipped] = sendable(*queue);
@@ -196,7 +202,8 @@ TEST_F(EventQueueTest, AFolderThatCannotBeWrittenSaysSo) {
     EXPECT_TRUE(logged("cannot create the queue folder " + folder() + ": Read-only file system"));
     const auto result = queue->append(event(1));
     EXPECT_EQ(result.status, EventQueue::AppendResult::Status::failed);
-    EXPECT_NE(result.problem.find("cannot create a queue file in " + folder() + ": Read-only file system"), std::string::npos)
+    EXPECT_NE(result.problem.find("cannot create a queue file in " + folder() + ": Read-only file system"),
+              std::string::npos)
         << result.problem;
     EXPECT_EQ(queue->append(std::string(600 * 1024, ' ')).status, EventQueue::AppendResult::Status::tooLarge);
 }
@@ -220,7 +227,8 @@ TEST_F(EventQueueTest, QueuesSharingAFolderNeverTakeEachOthersBatches) {
     ASSERT_TRUE(claimed.has_value());
     EXPECT_EQ(std::vector<std::string>(claimed->records().begin(), claimed->records().end()),
               (std::vector<std::string>{event(1), event(3)}));
-    const auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& b) { return b.path == claimed->batch().path; });
+    const auto same =
+        std::find_if(seen.begin(), seen.end(), [&](const auto& b) { return b.path == claimed->batch().path; });
     ASSERT_NE(same, seen.end());
     EXPECT_FALSE(third->claim(*same).has_value());  // the first is sending it
     first->remove(std::move(*claimed));
@@ -234,7 +242,8 @@ TEST_F(EventQueueTest, TheOpenBatchOfAProcessThatIsGoneIsClosedAsItIs) {
     write("0000000000000004.open", event(3) + "\n" + R"({"ty)");
     write("00000000000000000005-00000000000000cc.open", "");
     auto queue = makeQueue();
-    EXPECT_EQ(files(), (std::set<std::string>{"00000000000000000003-00000000000000bb.batch", "0000000000000004.batch"}));
+    EXPECT_EQ(files(),
+              (std::set<std::string>{"00000000000000000003-00000000000000bb.batch", "0000000000000004.batch"}));
     ASSERT_EQ(queue->append(event(4)).status, EventQueue::AppendResult::Status::queued);
     queue->closeOpenBatch();
     const auto [records, skipped] = sendable(*queue);

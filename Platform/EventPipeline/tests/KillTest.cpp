@@ -97,8 +97,7 @@ TEST(KillTest, EveryAcknowledgedEventArrivesAfterAKill) {
         ++count;
         return true;
     };
-    while (count < kKillAfter && readAck()) {
-    }
+    while (count < kKillAfter && readAck()) {}
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

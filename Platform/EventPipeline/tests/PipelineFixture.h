@@ -74,7 +74,6 @@ public:
     static constexpr const char* writeKey = "wkSecretKey0123456789";
 
 protected:
-
     EventPipeline::Configuration configuration() {
         EventPipeline::Configuration c;
         c.writeKey = writeKey;

@@ -13,8 +13,8 @@
 namespace EventPipelineTesting {
 namespace {
 
-using ::testing::ElementsAre;
 using EventPipeline::EventType;
+using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
 using PipelineTest = PipelineFixture;
@@ -84,7 +84,8 @@ TEST_F(PipelineTest, EventsCarryTheStandardEnvelope) {
         EXPECT_NE(context["locale"].asString(), nullptr);
         EXPECT_NE(context["timezone"].asString(), nullptr);
         EXPECT_EQ(json.at("integrations"), AnyValue(AnyValue::Dictionary{}));
-        EXPECT_EQ(Foundation::JSONSerialization::jsonObject(event.jsonText()), AnyValue(json));  // written once, directly
+        EXPECT_EQ(Foundation::JSONSerialization::jsonObject(event.jsonText()),
+                  AnyValue(json));  // written once, directly
     }
     EXPECT_EQ(ids.size(), 5u);
 
@@ -167,10 +168,9 @@ TEST_F(PipelineTest, AnEventIsOnDiskWhenTrackReturns) {
 TEST_F(PipelineTest, ATornLastLineIsSkippedAndTheRestOfTheFileSent) {
     const auto queue = root.pathString() + "/store/queue";
     fs::create_directories(queue);
-    std::ofstream(queue + "/0000000000000007.open")
-        << R"({"type":"track","event":"A","messageId":"m-1"})" << '\n'
-        << R"({"type":"track","event":"B","messageId":"m-2"})" << '\n'
-        << R"({"type":"track","event":"C","mess)";
+    std::ofstream(queue + "/0000000000000007.open") << R"({"type":"track","event":"A","messageId":"m-1"})" << '\n'
+                                                    << R"({"type":"track","event":"B","messageId":"m-2"})" << '\n'
+                                                    << R"({"type":"track","event":"C","mess)";
     // A pipeline that starts running with queued events sends them by itself, so the recovered batch may
     // already be on its way when the explicit flush comes: wait for what the collector received.
     auto pipeline = started();
@@ -233,12 +233,14 @@ TEST_F(PipelineTest, ApplicationLifecycleEventsAreRecordedOnlyWhenAsked) {
 
     std::vector<std::string> names;
     for (const auto& event : collector.acceptedEvents()) {
-        names.push_back(*event["event"].asString() + (event["properties"]["from_background"] == AnyValue(true) ? " again" : ""));
+        names.push_back(*event["event"].asString() +
+                        (event["properties"]["from_background"] == AnyValue(true) ? " again" : ""));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Application Installed", "Application Opened", "Application Backgrounded",
-                                               "Application Opened again", "Application Opened", "Application Backgrounded",
-                                               "Application Opened again", "Application Updated", "Application Opened",
-                                               "Application Backgrounded", "Application Opened again"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Application Installed", "Application Opened", "Application Backgrounded",
+                                        "Application Opened again", "Application Opened", "Application Backgrounded",
+                                        "Application Opened again", "Application Updated", "Application Opened",
+                                        "Application Backgrounded", "Application Opened again"}));
     const auto updated = collector.acceptedEvents()[7];
     EXPECT_EQ(updated["properties"]["previous_version"], AnyValue("0.9"));
     EXPECT_EQ(updated["properties"]["previous_build"], AnyValue("7"));

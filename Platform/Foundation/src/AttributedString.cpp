@@ -13,7 +13,8 @@ std::vector<AttributedString::Run> AttributedString::runs() const {
     std::vector<Run> result;
     const std::u16string_view units = text_.utf16();
     for (auto& run : text_.runs()) {
-        result.push_back({Unicode::utf8(units.substr(run.range.location, run.range.length)), std::move(run.attributes)});
+        result.push_back(
+            {Unicode::utf8(units.substr(run.range.location, run.range.length)), std::move(run.attributes)});
     }
     return result;
 }

@@ -301,7 +301,8 @@ std::shared_ptr<const StringsTable> Bundle::stringsTable(std::optional<std::stri
 
     const FileStamp stamp = stampOf(file);
     const std::lock_guard lock(cache_->mutex);
-    if (const auto cached = cache_->tables.find(file); cached != cache_->tables.end() && cached->second.stamp == stamp) {
+    if (const auto cached = cache_->tables.find(file);
+        cached != cache_->tables.end() && cached->second.stamp == stamp) {
         return cached->second.table;  // also remembers a malformed version, so it is not parsed again
     }
     auto& slot = cache_->tables[file];
@@ -354,4 +355,3 @@ ScopedMainBundleOverride::~ScopedMainBundleOverride() {
 }
 
 }  // namespace Foundation
-

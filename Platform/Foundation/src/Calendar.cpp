@@ -29,19 +29,24 @@ bool isInRange(Date date) {
     return std::isfinite(seconds) && std::fabs(seconds) <= kMaximumSecondsFromReferenceDate;
 }
 
-Date dateFromICUMillis(UDate millis) {
-    return Date::withTimeIntervalSince1970(millis / 1000.0);
-}
+Date dateFromICUMillis(UDate millis) { return Date::withTimeIntervalSince1970(millis / 1000.0); }
 
 const char* localeKeyword(Calendar::Identifier identifier) {
     switch (identifier) {
-        case Calendar::Identifier::gregorian: return "und@calendar=gregorian";
-        case Calendar::Identifier::iso8601: return "und@calendar=iso8601";
-        case Calendar::Identifier::buddhist: return "und@calendar=buddhist";
-        case Calendar::Identifier::japanese: return "und@calendar=japanese";
-        case Calendar::Identifier::hebrew: return "und@calendar=hebrew";
-        case Calendar::Identifier::islamicUmmAlQura: return "und@calendar=islamic-umalqura";
-        case Calendar::Identifier::persian: return "und@calendar=persian";
+        case Calendar::Identifier::gregorian:
+            return "und@calendar=gregorian";
+        case Calendar::Identifier::iso8601:
+            return "und@calendar=iso8601";
+        case Calendar::Identifier::buddhist:
+            return "und@calendar=buddhist";
+        case Calendar::Identifier::japanese:
+            return "und@calendar=japanese";
+        case Calendar::Identifier::hebrew:
+            return "und@calendar=hebrew";
+        case Calendar::Identifier::islamicUmmAlQura:
+            return "und@calendar=islamic-umalqura";
+        case Calendar::Identifier::persian:
+            return "und@calendar=persian";
     }
     return "und@calendar=gregorian";
 }
@@ -151,10 +156,11 @@ std::optional<DateComponents> Calendar::dateComponents(Date date) const {
 }
 
 std::optional<Date> Calendar::date(const DateComponents& components) const {
-    const std::optional<int> fields[] = {components.era,         components.year,       components.month,
-                                         components.day,         components.hour,       components.minute,
-                                         components.second,      components.weekOfMonth, components.weekOfYear,
-                                         components.yearForWeekOfYear};
+    const std::optional<int> fields[] = {components.era,        components.year,
+                                         components.month,      components.day,
+                                         components.hour,       components.minute,
+                                         components.second,     components.weekOfMonth,
+                                         components.weekOfYear, components.yearForWeekOfYear};
     for (const auto& field : fields) {
         if (field && (*field > kMaximumComponentMagnitude || *field < -kMaximumComponentMagnitude)) return std::nullopt;
     }

@@ -43,8 +43,8 @@ void ManualClock::advance(TimeInterval seconds) {
     std::lock_guard lock(mutex_);
     wall_ += seconds;
     if (seconds > 0) {
-        continuous_ = continuous_ + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        std::chrono::duration<double>(seconds));
+        continuous_ =
+            continuous_ + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
     }
 }
 

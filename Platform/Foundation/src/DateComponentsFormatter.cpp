@@ -17,7 +17,7 @@ namespace {
 using Component = Calendar::Component;
 
 // The units a span can be split into, largest first. Weeks are counted as weekOfMonth.
-constexpr std::array kUnitOrder = {Component::year, Component::month, Component::weekOfMonth, Component::day,
+constexpr std::array kUnitOrder = {Component::year, Component::month,  Component::weekOfMonth, Component::day,
                                    Component::hour, Component::minute, Component::second};
 
 struct UnitValue {
@@ -37,18 +37,26 @@ std::vector<Component> orderedUnits(Calendar::ComponentSet allowed) {
 
 std::optional<int>& field(DateComponents& components, Component unit) {
     switch (unit) {
-        case Component::year: return components.year;
-        case Component::month: return components.month;
-        case Component::weekOfMonth: return components.weekOfMonth;
-        case Component::day: return components.day;
-        case Component::hour: return components.hour;
-        case Component::minute: return components.minute;
-        default: return components.second;
+        case Component::year:
+            return components.year;
+        case Component::month:
+            return components.month;
+        case Component::weekOfMonth:
+            return components.weekOfMonth;
+        case Component::day:
+            return components.day;
+        case Component::hour:
+            return components.hour;
+        case Component::minute:
+            return components.minute;
+        default:
+            return components.second;
     }
 }
 
 // Counts `units` from `start` to `end` (not earlier than `start`), largest first.
-std::optional<std::vector<int>> count(const Calendar& calendar, const std::vector<Component>& units, Date start, Date end) {
+std::optional<std::vector<int>> count(const Calendar& calendar, const std::vector<Component>& units, Date start,
+                                      Date end) {
     Calendar::ComponentSet set;
     for (Component unit : units) set.insert(unit);
     auto components = calendar.dateComponents(set, start, end);
@@ -59,8 +67,8 @@ std::optional<std::vector<int>> count(const Calendar& calendar, const std::vecto
 }
 
 // Returns `start` moved by the first `through + 1` counts.
-std::optional<Date> advance(const Calendar& calendar, const std::vector<Component>& units, const std::vector<int>& values,
-                            std::size_t through, Date start) {
+std::optional<Date> advance(const Calendar& calendar, const std::vector<Component>& units,
+                            const std::vector<int>& values, std::size_t through, Date start) {
     DateComponents step;
     for (std::size_t index = 0; index <= through; ++index) field(step, units[index]) = values[index];
     return calendar.dateByAdding(step, start);
@@ -68,24 +76,37 @@ std::optional<Date> advance(const Calendar& calendar, const std::vector<Componen
 
 icu::MeasureUnit* makeUnit(Component unit, UErrorCode& status) {
     switch (unit) {
-        case Component::year: return icu::MeasureUnit::createYear(status);
-        case Component::month: return icu::MeasureUnit::createMonth(status);
-        case Component::weekOfMonth: return icu::MeasureUnit::createWeek(status);
-        case Component::day: return icu::MeasureUnit::createDay(status);
-        case Component::hour: return icu::MeasureUnit::createHour(status);
-        case Component::minute: return icu::MeasureUnit::createMinute(status);
-        default: return icu::MeasureUnit::createSecond(status);
+        case Component::year:
+            return icu::MeasureUnit::createYear(status);
+        case Component::month:
+            return icu::MeasureUnit::createMonth(status);
+        case Component::weekOfMonth:
+            return icu::MeasureUnit::createWeek(status);
+        case Component::day:
+            return icu::MeasureUnit::createDay(status);
+        case Component::hour:
+            return icu::MeasureUnit::createHour(status);
+        case Component::minute:
+            return icu::MeasureUnit::createMinute(status);
+        default:
+            return icu::MeasureUnit::createSecond(status);
     }
 }
 
 UMeasureFormatWidth icuWidth(DateComponentsFormatter::UnitsStyle style) {
     switch (style) {
-        case DateComponentsFormatter::UnitsStyle::positional: return UMEASFMT_WIDTH_NUMERIC;
-        case DateComponentsFormatter::UnitsStyle::abbreviated: return UMEASFMT_WIDTH_NARROW;
-        case DateComponentsFormatter::UnitsStyle::shortStyle: return UMEASFMT_WIDTH_SHORT;
-        case DateComponentsFormatter::UnitsStyle::full: return UMEASFMT_WIDTH_WIDE;
-        case DateComponentsFormatter::UnitsStyle::spellOut: return UMEASFMT_WIDTH_WIDE;
-        case DateComponentsFormatter::UnitsStyle::brief: return UMEASFMT_WIDTH_SHORT;
+        case DateComponentsFormatter::UnitsStyle::positional:
+            return UMEASFMT_WIDTH_NUMERIC;
+        case DateComponentsFormatter::UnitsStyle::abbreviated:
+            return UMEASFMT_WIDTH_NARROW;
+        case DateComponentsFormatter::UnitsStyle::shortStyle:
+            return UMEASFMT_WIDTH_SHORT;
+        case DateComponentsFormatter::UnitsStyle::full:
+            return UMEASFMT_WIDTH_WIDE;
+        case DateComponentsFormatter::UnitsStyle::spellOut:
+            return UMEASFMT_WIDTH_WIDE;
+        case DateComponentsFormatter::UnitsStyle::brief:
+            return UMEASFMT_WIDTH_SHORT;
     }
     return UMEASFMT_WIDTH_SHORT;
 }
@@ -178,7 +199,8 @@ struct DateComponentsFormatter::Impl {
     }
 
     std::optional<std::string> format(const Calendar& counting, Date start, Date end) const {
-        if (!std::isfinite(start.timeIntervalSinceReferenceDate()) || !std::isfinite(end.timeIntervalSinceReferenceDate())) {
+        if (!std::isfinite(start.timeIntervalSinceReferenceDate()) ||
+            !std::isfinite(end.timeIntervalSinceReferenceDate())) {
             return std::nullopt;
         }
         const bool negative = end < start;

@@ -18,11 +18,16 @@ namespace {
 
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     switch (style) {
-        case DateFormatter::Style::noStyle: return icu::DateFormat::kNone;
-        case DateFormatter::Style::shortStyle: return icu::DateFormat::kShort;
-        case DateFormatter::Style::mediumStyle: return icu::DateFormat::kMedium;
-        case DateFormatter::Style::longStyle: return icu::DateFormat::kLong;
-        case DateFormatter::Style::fullStyle: return icu::DateFormat::kFull;
+        case DateFormatter::Style::noStyle:
+            return icu::DateFormat::kNone;
+        case DateFormatter::Style::shortStyle:
+            return icu::DateFormat::kShort;
+        case DateFormatter::Style::mediumStyle:
+            return icu::DateFormat::kMedium;
+        case DateFormatter::Style::longStyle:
+            return icu::DateFormat::kLong;
+        case DateFormatter::Style::fullStyle:
+            return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
 }
@@ -45,8 +50,13 @@ struct DateFormatter::Impl {
 
     Impl() = default;
     Impl(const Impl& other)
-        : locale(other.locale), zone(other.zone), calendar(other.calendar), pattern(other.pattern),
-          dateStyle(other.dateStyle), timeStyle(other.timeStyle), relative(other.relative) {
+        : locale(other.locale),
+          zone(other.zone),
+          calendar(other.calendar),
+          pattern(other.pattern),
+          dateStyle(other.dateStyle),
+          timeStyle(other.timeStyle),
+          relative(other.relative) {
         std::lock_guard lock(other.mutex);
         if (other.format) format.reset(other.format->clone());
     }
@@ -76,11 +86,10 @@ struct DateFormatter::Impl {
             result = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), icuLocale, status);
         } else if (dateStyle != Style::noStyle || timeStyle != Style::noStyle) {
             auto style = icuStyle(dateStyle);
-            if (relative && dateStyle != Style::noStyle) style = static_cast<icu::DateFormat::EStyle>(style | icu::DateFormat::kRelative);
+            if (relative && dateStyle != Style::noStyle)
+                style = static_cast<icu::DateFormat::EStyle>(style | icu::DateFormat::kRelative);
             result.reset(icu::DateFormat::createDateTimeInstance(style, icuStyle(timeStyle), icuLocale));
-            if (result && relative) {
-                result->setContext(UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
-            }
+            if (result && relative) { result->setContext(UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status); }
         }
         if (!result || U_FAILURE(status)) return nullptr;
         result->adoptCalendar(icuCalendar.release());

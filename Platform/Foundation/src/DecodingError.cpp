@@ -19,10 +19,14 @@ std::string codingPathDescription(const CodingPath& path) {
 
 const char* kindName(DecodingError::Kind kind) {
     switch (kind) {
-        case DecodingError::Kind::typeMismatch: return "typeMismatch";
-        case DecodingError::Kind::valueNotFound: return "valueNotFound";
-        case DecodingError::Kind::keyNotFound: return "keyNotFound";
-        case DecodingError::Kind::dataCorrupted: return "dataCorrupted";
+        case DecodingError::Kind::typeMismatch:
+            return "typeMismatch";
+        case DecodingError::Kind::valueNotFound:
+            return "valueNotFound";
+        case DecodingError::Kind::keyNotFound:
+            return "keyNotFound";
+        case DecodingError::Kind::dataCorrupted:
+            return "dataCorrupted";
     }
     return "dataCorrupted";
 }
@@ -32,7 +36,8 @@ DecodingError::DecodingError(Kind kind, Context context, std::string expectedTyp
     summary_ = kindName(kind_);
     if (key_) summary_ += " \"" + key_->stringValue + "\"";
     if (!expectedType_.empty()) summary_ += " " + expectedType_;
-    summary_ += " at " + (context_.codingPath.empty() ? std::string("(root)") : codingPathDescription(context_.codingPath));
+    summary_ +=
+        " at " + (context_.codingPath.empty() ? std::string("(root)") : codingPathDescription(context_.codingPath));
     summary_ += ": " + context_.debugDescription;
 }
 
@@ -65,13 +70,9 @@ std::vector<NSError> DecodingError::underlyingErrors() const {
     if (!context_.underlyingError) return {};
     try {
         std::rethrow_exception(context_.underlyingError);
-    } catch (const Error& error) {
-        return {NSError::bridging(error)};
-    } catch (const std::exception& exception) {
+    } catch (const Error& error) { return {NSError::bridging(error)}; } catch (const std::exception& exception) {
         return {NSError::bridging(exception)};
-    } catch (...) {
-        return {};
-    }
+    } catch (...) { return {}; }
 }
 
 std::string DecodingError::localizedDescription() const {

@@ -53,14 +53,22 @@ std::string formatFloating(F value) {
 
 std::string describeAny(const AnyValue& value, bool debug) {
     switch (value.kind()) {
-        case AnyValue::Kind::absent: return "nil";
-        case AnyValue::Kind::null: return "<null>";
-        case AnyValue::Kind::boolean: return description(*value.asBool());
-        case AnyValue::Kind::integer: return description(*value.asInteger());
-        case AnyValue::Kind::real: return description(*value.asDouble());
-        case AnyValue::Kind::string: return debug ? debugDescription(*value.asString()) : *value.asString();
-        case AnyValue::Kind::array: return arrayDescription(*value.asArray());
-        case AnyValue::Kind::dictionary: return dictionaryDescription(*value.asDictionary());
+        case AnyValue::Kind::absent:
+            return "nil";
+        case AnyValue::Kind::null:
+            return "<null>";
+        case AnyValue::Kind::boolean:
+            return description(*value.asBool());
+        case AnyValue::Kind::integer:
+            return description(*value.asInteger());
+        case AnyValue::Kind::real:
+            return description(*value.asDouble());
+        case AnyValue::Kind::string:
+            return debug ? debugDescription(*value.asString()) : *value.asString();
+        case AnyValue::Kind::array:
+            return arrayDescription(*value.asArray());
+        case AnyValue::Kind::dictionary:
+            return dictionaryDescription(*value.asDictionary());
     }
     return "nil";
 }
@@ -79,17 +87,32 @@ std::string debugDescription(std::string_view value) {
     std::string text = "\"";
     for (const char c : value) {
         switch (c) {
-            case '\\': text += "\\\\"; break;
-            case '"': text += "\\\""; break;
-            case '\'': text += "\\'"; break;
-            case '\n': text += "\\n"; break;
-            case '\r': text += "\\r"; break;
-            case '\t': text += "\\t"; break;
-            case '\0': text += "\\0"; break;
+            case '\\':
+                text += "\\\\";
+                break;
+            case '"':
+                text += "\\\"";
+                break;
+            case '\'':
+                text += "\\'";
+                break;
+            case '\n':
+                text += "\\n";
+                break;
+            case '\r':
+                text += "\\r";
+                break;
+            case '\t':
+                text += "\\t";
+                break;
+            case '\0':
+                text += "\\0";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
                     char escaped[16];
-                    std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    std::snprintf(escaped, sizeof escaped, "\\u{%x}",
+                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
                     text += escaped;
                 } else {
                     text += c;

@@ -49,7 +49,7 @@ struct ReadOutcome {
 ReadOutcome readRegularFile(const std::string& path, std::size_t maximumLength) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return {};
@@ -114,12 +114,12 @@ std::optional<URL> FileManager::containerURL(std::string_view forSecurityApplica
 }
 
 bool FileManager::fileExists(const std::string& path) const {
-    struct stat info {};
+    struct stat info{};
     return ::stat(path.c_str(), &info) == 0;
 }
 
 bool FileManager::isDirectory(const std::string& path) const {
-    struct stat info {};
+    struct stat info{};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -183,7 +183,7 @@ std::error_code FileManager::writeAtomically(std::string_view bytes, const std::
 }
 
 std::error_code FileManager::writeOutputFile(std::string_view bytes, const std::string& path) const {
-    struct stat info {};
+    struct stat info{};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
         const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);

@@ -18,15 +18,22 @@ const Json& jsonNodeOf(const void* node) { return *static_cast<const Json*>(node
 // Returns how the platform names the JSON type found ("a string").
 std::string foundDescription(const Json& json) {
     switch (json.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a bool";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "a dictionary";
-        default: return "an unknown value";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "a dictionary";
+        default:
+            return "an unknown value";
     }
 }
 
@@ -69,7 +76,8 @@ DecodingError Decoder::dataCorruptedError(std::string debugDescription) const {
 }
 
 DecodingError Decoder::typeMismatchError(std::string type) const {
-    std::string message = "Expected to decode " + type + " but found " + foundDescription(jsonNodeOf(node_)) + " instead.";
+    std::string message =
+        "Expected to decode " + type + " but found " + foundDescription(jsonNodeOf(node_)) + " instead.";
     return DecodingError::typeMismatch(std::move(type), {codingPath(), std::move(message), nullptr});
 }
 
@@ -137,8 +145,7 @@ std::uint64_t Decoder::decodeUnsigned(std::uint64_t max, std::string_view type) 
         return static_cast<std::uint64_t>(value);
     }
     const double value = json.get<double>();
-    if (!std::isfinite(value) || std::trunc(value) != value || value < 0 ||
-        value >= static_cast<double>(max) + 1.0) {
+    if (!std::isfinite(value) || std::trunc(value) != value || value < 0 || value >= static_cast<double>(max) + 1.0) {
         throwDoesNotFit(*this, json, type);
     }
     return static_cast<std::uint64_t>(value);
@@ -214,7 +221,8 @@ std::optional<Decoder> KeyedDecodingContainer::childIfPresent(std::string_view k
     const Json& json = jsonNodeOf(decoder_.node_);
     const auto found = json.find(key);
     if (found == json.end()) return std::nullopt;
-    return Decoder(&*found, decoder_.run_, detail::appendPath(decoder_.path_, CodingKey{std::string(key), std::nullopt}));
+    return Decoder(&*found, decoder_.run_,
+                   detail::appendPath(decoder_.path_, CodingKey{std::string(key), std::nullopt}));
 }
 
 Decoder KeyedDecodingContainer::superDecoder(std::string_view key) const {
@@ -245,7 +253,8 @@ Decoder UnkeyedDecodingContainer::currentDecoder() const {
         path.push_back(CodingKey::index(currentIndex_));
         throw DecodingError::valueNotFound("Any", {std::move(path), "Unkeyed container is at end.", nullptr});
     }
-    return Decoder(&json[currentIndex_], decoder_.run_, detail::appendPath(decoder_.path_, CodingKey::index(currentIndex_)));
+    return Decoder(&json[currentIndex_], decoder_.run_,
+                   detail::appendPath(decoder_.path_, CodingKey::index(currentIndex_)));
 }
 
 bool UnkeyedDecodingContainer::decodeNil() {
@@ -266,9 +275,9 @@ void JSONDecoder::decodeRoot(std::string_view json, const std::function<void(con
     Json root;
     if (const auto failure = detail::parseJson(json, maximumDepth, root)) {
         const bool tooDeep = failure->reason == detail::ParseFailure::Reason::tooDeep;
-        throw DecodingError::dataCorrupted(
-            {{}, tooDeep ? failure->message : "The given data was not valid JSON.",
-             std::make_exception_ptr(std::runtime_error(failure->message))});
+        throw DecodingError::dataCorrupted({{},
+                                            tooDeep ? failure->message : "The given data was not valid JSON.",
+                                            std::make_exception_ptr(std::runtime_error(failure->message))});
     }
     const detail::DecodingRun run{dateDecodingStrategy};
     body(Decoder(&root, &run, nullptr));

@@ -43,9 +43,8 @@ ErrorUserInfo JSONSerializationError::errorUserInfo() const {
 }
 
 std::string JSONSerializationError::localizedDescription() const {
-    return code_ == kReadCorruptCode
-               ? "The data couldn\u2019t be read because it isn\u2019t in the correct format."
-               : "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
+    return code_ == kReadCorruptCode ? "The data couldn\u2019t be read because it isn\u2019t in the correct format."
+                                     : "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
 }
 
 AnyValue JSONSerialization::jsonObject(std::span<const std::uint8_t> data, ReadingOptions options) {
@@ -59,19 +58,21 @@ AnyValue JSONSerialization::jsonObject(std::string_view text, ReadingOptions opt
     }
     if (!has(static_cast<unsigned>(options), static_cast<unsigned>(ReadingOptions::fragmentsAllowed)) &&
         !root.is_array() && !root.is_object()) {
-        throw JSONSerializationError(kReadCorruptCode,
-                                     "JSON text did not start with array or object and option to allow fragments not set.");
+        throw JSONSerializationError(
+            kReadCorruptCode, "JSON text did not start with array or object and option to allow fragments not set.");
     }
     return detail::toAnyValue(root);
 }
 
 std::string JSONSerialization::string(const AnyValue& object, WritingOptions options) {
     const auto set = static_cast<unsigned>(options);
-    if (object.isAbsent()) throw JSONSerializationError(kWriteInvalidCode, "Invalid top-level value (nil) in JSON write");
+    if (object.isAbsent())
+        throw JSONSerializationError(kWriteInvalidCode, "Invalid top-level value (nil) in JSON write");
     if (!isContainer(object) && !has(set, static_cast<unsigned>(WritingOptions::fragmentsAllowed))) {
         throw JSONSerializationError(kWriteInvalidCode, "Invalid top-level type in JSON write");
     }
-    if (!allNumbersFinite(object)) throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
+    if (!allNumbersFinite(object))
+        throw JSONSerializationError(kWriteInvalidCode, "Invalid number value (NaN or infinity) in JSON write");
     if (!has(set, static_cast<unsigned>(WritingOptions::prettyPrinted))) {
         std::string text;
         detail::appendCompactJson(text, object);
@@ -79,8 +80,8 @@ std::string JSONSerialization::string(const AnyValue& object, WritingOptions opt
     }
     detail::OutNode root;
     detail::assign(root, object);
-    return detail::writeJson(root, {.prettyPrinted = has(set, static_cast<unsigned>(WritingOptions::prettyPrinted)),
-                                    .sortedKeys = true});
+    return detail::writeJson(
+        root, {.prettyPrinted = has(set, static_cast<unsigned>(WritingOptions::prettyPrinted)), .sortedKeys = true});
 }
 
 std::vector<std::uint8_t> JSONSerialization::data(const AnyValue& object, WritingOptions options) {

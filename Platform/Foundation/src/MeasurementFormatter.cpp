@@ -13,9 +13,12 @@ namespace number = icu::number;
 
 UNumberUnitWidth icuWidth(MeasurementFormatter::UnitStyle style) {
     switch (style) {
-        case MeasurementFormatter::UnitStyle::shortStyle: return UNUM_UNIT_WIDTH_NARROW;
-        case MeasurementFormatter::UnitStyle::mediumStyle: return UNUM_UNIT_WIDTH_SHORT;
-        case MeasurementFormatter::UnitStyle::longStyle: return UNUM_UNIT_WIDTH_FULL_NAME;
+        case MeasurementFormatter::UnitStyle::shortStyle:
+            return UNUM_UNIT_WIDTH_NARROW;
+        case MeasurementFormatter::UnitStyle::mediumStyle:
+            return UNUM_UNIT_WIDTH_SHORT;
+        case MeasurementFormatter::UnitStyle::longStyle:
+            return UNUM_UNIT_WIDTH_FULL_NAME;
     }
     return UNUM_UNIT_WIDTH_SHORT;
 }
@@ -47,7 +50,9 @@ void MeasurementFormatter::setUnitStyle(UnitStyle style) { impl_->style = style;
 MeasurementFormatter::UnitOptions MeasurementFormatter::unitOptions() const { return impl_->options; }
 void MeasurementFormatter::setUnitOptions(UnitOptions options) { impl_->options = options; }
 int MeasurementFormatter::maximumFractionDigits() const { return impl_->maximumFractionDigits; }
-void MeasurementFormatter::setMaximumFractionDigits(int digits) { impl_->maximumFractionDigits = std::clamp(digits, 0, 100); }
+void MeasurementFormatter::setMaximumFractionDigits(int digits) {
+    impl_->maximumFractionDigits = std::clamp(digits, 0, 100);
+}
 
 std::optional<std::string> MeasurementFormatter::string(const Measurement& measurement) const {
     UErrorCode status = U_ZERO_ERROR;
@@ -55,10 +60,11 @@ std::optional<std::string> MeasurementFormatter::string(const Measurement& measu
     if (U_FAILURE(status) || measurement.unit.empty()) return std::nullopt;
     // Each call builds its own formatter from the settings: ICU's is immutable and cheap next to
     // the unit lookup, and no state is shared between threads.
-    number::UnlocalizedNumberFormatter settings = number::NumberFormatter::with()
-                                                      .unit(unit)
-                                                      .unitWidth(icuWidth(impl_->style))
-                                                      .precision(number::Precision::maxFraction(impl_->maximumFractionDigits));
+    number::UnlocalizedNumberFormatter settings =
+        number::NumberFormatter::with()
+            .unit(unit)
+            .unitWidth(icuWidth(impl_->style))
+            .precision(number::Precision::maxFraction(impl_->maximumFractionDigits));
     if (impl_->options == UnitOptions::naturalScale) settings = std::move(settings).usage("default");
     const number::LocalizedNumberFormatter formatter =
         std::move(settings).locale(icu::Locale(impl_->locale.identifier().c_str()));

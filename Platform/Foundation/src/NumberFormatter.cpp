@@ -17,21 +17,27 @@ constexpr int kMaximumFractionDigits = 100;
 
 UNumberFormatRoundingMode icuRoundingMode(NumberFormatter::RoundingMode mode) {
     switch (mode) {
-        case NumberFormatter::RoundingMode::ceiling: return UNUM_ROUND_CEILING;
-        case NumberFormatter::RoundingMode::floor: return UNUM_ROUND_FLOOR;
-        case NumberFormatter::RoundingMode::down: return UNUM_ROUND_DOWN;
-        case NumberFormatter::RoundingMode::up: return UNUM_ROUND_UP;
-        case NumberFormatter::RoundingMode::halfEven: return UNUM_ROUND_HALFEVEN;
-        case NumberFormatter::RoundingMode::halfDown: return UNUM_ROUND_HALFDOWN;
-        case NumberFormatter::RoundingMode::halfUp: return UNUM_ROUND_HALFUP;
+        case NumberFormatter::RoundingMode::ceiling:
+            return UNUM_ROUND_CEILING;
+        case NumberFormatter::RoundingMode::floor:
+            return UNUM_ROUND_FLOOR;
+        case NumberFormatter::RoundingMode::down:
+            return UNUM_ROUND_DOWN;
+        case NumberFormatter::RoundingMode::up:
+            return UNUM_ROUND_UP;
+        case NumberFormatter::RoundingMode::halfEven:
+            return UNUM_ROUND_HALFEVEN;
+        case NumberFormatter::RoundingMode::halfDown:
+            return UNUM_ROUND_HALFDOWN;
+        case NumberFormatter::RoundingMode::halfUp:
+            return UNUM_ROUND_HALFUP;
     }
     return UNUM_ROUND_HALFEVEN;
 }
 
 bool isCurrencyCode(const std::string& code) {
-    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
-               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-           });
+    return code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                           [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
 int clampDigits(int digits) { return std::clamp(digits, 0, kMaximumFractionDigits); }
@@ -53,8 +59,12 @@ struct NumberFormatter::Impl {
 
     Impl() = default;
     Impl(const Impl& other)
-        : style(other.style), locale(other.locale), currencyCode(other.currencyCode), roundingMode(other.roundingMode),
-          maximumFractionDigits(other.maximumFractionDigits), minimumFractionDigits(other.minimumFractionDigits) {}
+        : style(other.style),
+          locale(other.locale),
+          currencyCode(other.currencyCode),
+          roundingMode(other.roundingMode),
+          maximumFractionDigits(other.maximumFractionDigits),
+          minimumFractionDigits(other.minimumFractionDigits) {}
 
     void invalidate() {
         formatter.reset();
@@ -62,7 +72,8 @@ struct NumberFormatter::Impl {
     }
 
     std::shared_ptr<const number::LocalizedNumberFormatter> build() const {
-        number::UnlocalizedNumberFormatter settings = number::NumberFormatter::with().roundingMode(icuRoundingMode(roundingMode));
+        number::UnlocalizedNumberFormatter settings =
+            number::NumberFormatter::with().roundingMode(icuRoundingMode(roundingMode));
         int defaultMin = 0;
         int defaultMax = 0;
         switch (style) {
@@ -78,7 +89,8 @@ struct NumberFormatter::Impl {
             case Style::currency: {
                 std::string code = currencyCode ? *currencyCode : locale.currencyCode().value_or("XXX");
                 if (!isCurrencyCode(code)) return nullptr;
-                std::transform(code.begin(), code.end(), code.begin(), [](char c) { return static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c); });
+                std::transform(code.begin(), code.end(), code.begin(),
+                               [](char c) { return static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c); });
                 icu::UnicodeString isoCode(code.c_str(), -1, US_INV);
                 UErrorCode status = U_ZERO_ERROR;
                 const icu::CurrencyUnit unit(isoCode.getTerminatedBuffer(), status);

@@ -84,12 +84,14 @@ bool isUnsignedInteger(plist_t node) {
 // a string would be rewritten as something else (or not at all), so the list is refused and kept.
 void refuseIllFormed(std::string_view text, const char* what) {
     if (!Unicode::isValidUTF8(text)) {
-        fail(PropertyListError::Kind::malformedData, std::string("property list holds a ") + what + " that is not UTF-8 text");
+        fail(PropertyListError::Kind::malformedData,
+             std::string("property list holds a ") + what + " that is not UTF-8 text");
     }
 }
 
 PlistValue fromNode(plist_t node, int depth) {
-    if (depth > kMaximumPropertyListDepth) fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
+    if (depth > kMaximumPropertyListDepth)
+        fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t value = 0;
@@ -165,7 +167,8 @@ PlistValue fromNode(plist_t node, int depth) {
 // write them as an empty or garbled list).
 void refuseUnwritable(std::string_view text, const char* what) {
     if (text.find('\0') != std::string_view::npos) {
-        fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " cannot hold a NUL character");
+        fail(PropertyListError::Kind::unsupportedValue,
+             std::string("a property-list ") + what + " cannot hold a NUL character");
     }
     if (!Unicode::isValidUTF8(text)) {
         fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " must be UTF-8 text");
@@ -188,8 +191,10 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
             return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
             const double seconds = payload.timeIntervalSinceReferenceDate();
-            if (format == PropertyListFormat::xml && !(seconds >= kEarliestXMLDateSeconds && seconds < kEndOfXMLDateSeconds)) {
-                fail(PropertyListError::Kind::unsupportedValue, "the XML form cannot hold a date outside the years 0 to 9999");
+            if (format == PropertyListFormat::xml &&
+                !(seconds >= kEarliestXMLDateSeconds && seconds < kEndOfXMLDateSeconds)) {
+                fail(PropertyListError::Kind::unsupportedValue,
+                     "the XML form cannot hold a date outside the years 0 to 9999");
             }
             return nodeFromObject(detail::dateObject(seconds));
         } else if constexpr (std::is_same_v<T, PlistValue::Data>) {

@@ -42,8 +42,8 @@ std::string toUTF8(std::string_view bytes) {
         }
         UErrorCode status = U_ZERO_ERROR;
         int32_t length = 0;
-        u_strToUTF8WithSub(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()), 0xFFFD,
-                           nullptr, &status);
+        u_strToUTF8WithSub(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()), 0xFFFD, nullptr,
+                           &status);
         std::string out(static_cast<std::size_t>(length), '\0');
         status = U_ZERO_ERROR;
         u_strToUTF8WithSub(out.data(), length, nullptr, units.data(), static_cast<int32_t>(units.size()), 0xFFFD,
@@ -150,13 +150,27 @@ private:
     void readEscape(std::string& out) {
         const char c = text_[pos_++];
         switch (c) {
-            case 'n': out.push_back('\n'); return;
-            case 't': out.push_back('\t'); return;
-            case 'r': out.push_back('\r'); return;
-            case 'a': out.push_back('\a'); return;
-            case 'b': out.push_back('\b'); return;
-            case 'f': out.push_back('\f'); return;
-            case 'v': out.push_back('\v'); return;
+            case 'n':
+                out.push_back('\n');
+                return;
+            case 't':
+                out.push_back('\t');
+                return;
+            case 'r':
+                out.push_back('\r');
+                return;
+            case 'a':
+                out.push_back('\a');
+                return;
+            case 'b':
+                out.push_back('\b');
+                return;
+            case 'f':
+                out.push_back('\f');
+                return;
+            case 'v':
+                out.push_back('\v');
+                return;
             case 'U':
             case 'u': {
                 UChar32 unit = readHexUnit();

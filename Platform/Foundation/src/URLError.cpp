@@ -24,8 +24,7 @@ constexpr CodeInfo kCodes[] = {
     {URLError::Code::badURL, "badURL", "bad URL"},
     {URLError::Code::timedOut, "timedOut", "The request timed out."},
     {URLError::Code::unsupportedURL, "unsupportedURL", "unsupported URL"},
-    {URLError::Code::cannotFindHost, "cannotFindHost",
-     "A server with the specified hostname could not be found."},
+    {URLError::Code::cannotFindHost, "cannotFindHost", "A server with the specified hostname could not be found."},
     {URLError::Code::cannotConnectToHost, "cannotConnectToHost", "Could not connect to the server."},
     {URLError::Code::networkConnectionLost, "networkConnectionLost", "The network connection was lost."},
     {URLError::Code::dnsLookupFailed, "dnsLookupFailed", "The DNS lookup failed."},
@@ -34,16 +33,13 @@ constexpr CodeInfo kCodes[] = {
     {URLError::Code::notConnectedToInternet, "notConnectedToInternet",
      "The Internet connection appears to be offline."},
     {URLError::Code::badServerResponse, "badServerResponse", "bad server response"},
-    {URLError::Code::userAuthenticationRequired, "userAuthenticationRequired",
-     "user authentication required"},
+    {URLError::Code::userAuthenticationRequired, "userAuthenticationRequired", "user authentication required"},
     {URLError::Code::cannotDecodeContentData, "cannotDecodeContentData", "cannot decode content data"},
-    {URLError::Code::internationalRoamingOff, "internationalRoamingOff",
-     "International roaming is currently off."},
+    {URLError::Code::internationalRoamingOff, "internationalRoamingOff", "International roaming is currently off."},
     {URLError::Code::callIsActive, "callIsActive",
      "A data connection cannot be established since a call is currently active."},
     {URLError::Code::dataNotAllowed, "dataNotAllowed", "A data connection is not currently allowed."},
-    {URLError::Code::requestBodyStreamExhausted, "requestBodyStreamExhausted",
-     "request body stream exhausted"},
+    {URLError::Code::requestBodyStreamExhausted, "requestBodyStreamExhausted", "request body stream exhausted"},
     {URLError::Code::fileDoesNotExist, "fileDoesNotExist", "The file does not exist."},
     {URLError::Code::dataLengthExceedsMaximum, "dataLengthExceedsMaximum", "resource exceeds maximum size"},
     {URLError::Code::secureConnectionFailed, "secureConnectionFailed",
@@ -81,14 +77,11 @@ URLError::URLError(Code code, std::optional<std::string> failingURLString)
 
 ErrorUserInfo URLError::errorUserInfo() const {
     ErrorUserInfo userInfo{{std::string(NSLocalizedDescriptionKey), description_}};
-    if (failingURLString_)
-        userInfo.emplace(std::string(NSURLErrorFailingURLStringErrorKey), *failingURLString_);
+    if (failingURLString_) userInfo.emplace(std::string(NSURLErrorFailingURLStringErrorKey), *failingURLString_);
     return userInfo;
 }
 
-std::string URLError::localizedDescription() const {
-    return description_;
-}
+std::string URLError::localizedDescription() const { return description_; }
 
 URLError::Code URLError::codeForTransportFailure(int curlCode, int osErrno) {
     switch (curlCode) {
@@ -182,9 +175,7 @@ bool URLError::isFailureBeforeSending(Code code) {
     }
 }
 
-std::string_view URLError::name(Code code) {
-    return info(code).name;
-}
+std::string_view URLError::name(Code code) { return info(code).name; }
 
 std::optional<URLError::Code> URLError::codeFromValue(std::int64_t value) {
     for (const auto& entry : kCodes) {

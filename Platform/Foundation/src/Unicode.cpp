@@ -247,9 +247,7 @@ std::string_view graphemeSlice(std::string_view text, std::size_t start, std::si
     return text.substr(boundaries[start], boundaries[end] - boundaries[start]);
 }
 
-std::string_view graphemePrefix(std::string_view text, std::size_t count) {
-    return graphemeSlice(text, 0, count);
-}
+std::string_view graphemePrefix(std::string_view text, std::size_t count) { return graphemeSlice(text, 0, count); }
 
 std::string nfc(std::string_view text) { return normalize(text, true); }
 std::string nfd(std::string_view text) { return normalize(text, false); }
@@ -282,54 +280,76 @@ std::optional<ByteRange> findCanonicallyEquivalent(std::string_view text, std::s
 
 GeneralCategory generalCategory(char32_t scalar) {
     switch (u_charType(static_cast<UChar32>(scalar))) {
-        case U_UPPERCASE_LETTER: return GeneralCategory::uppercaseLetter;
-        case U_LOWERCASE_LETTER: return GeneralCategory::lowercaseLetter;
-        case U_TITLECASE_LETTER: return GeneralCategory::titlecaseLetter;
-        case U_MODIFIER_LETTER: return GeneralCategory::modifierLetter;
-        case U_OTHER_LETTER: return GeneralCategory::otherLetter;
-        case U_NON_SPACING_MARK: return GeneralCategory::nonspacingMark;
-        case U_COMBINING_SPACING_MARK: return GeneralCategory::spacingMark;
-        case U_ENCLOSING_MARK: return GeneralCategory::enclosingMark;
-        case U_DECIMAL_DIGIT_NUMBER: return GeneralCategory::decimalNumber;
-        case U_LETTER_NUMBER: return GeneralCategory::letterNumber;
-        case U_OTHER_NUMBER: return GeneralCategory::otherNumber;
-        case U_CONNECTOR_PUNCTUATION: return GeneralCategory::connectorPunctuation;
-        case U_DASH_PUNCTUATION: return GeneralCategory::dashPunctuation;
-        case U_START_PUNCTUATION: return GeneralCategory::openPunctuation;
-        case U_END_PUNCTUATION: return GeneralCategory::closePunctuation;
-        case U_INITIAL_PUNCTUATION: return GeneralCategory::initialPunctuation;
-        case U_FINAL_PUNCTUATION: return GeneralCategory::finalPunctuation;
-        case U_OTHER_PUNCTUATION: return GeneralCategory::otherPunctuation;
-        case U_MATH_SYMBOL: return GeneralCategory::mathSymbol;
-        case U_CURRENCY_SYMBOL: return GeneralCategory::currencySymbol;
-        case U_MODIFIER_SYMBOL: return GeneralCategory::modifierSymbol;
-        case U_OTHER_SYMBOL: return GeneralCategory::otherSymbol;
-        case U_SPACE_SEPARATOR: return GeneralCategory::spaceSeparator;
-        case U_LINE_SEPARATOR: return GeneralCategory::lineSeparator;
-        case U_PARAGRAPH_SEPARATOR: return GeneralCategory::paragraphSeparator;
-        case U_CONTROL_CHAR: return GeneralCategory::control;
-        case U_FORMAT_CHAR: return GeneralCategory::format;
-        case U_SURROGATE: return GeneralCategory::surrogate;
-        case U_PRIVATE_USE_CHAR: return GeneralCategory::privateUse;
-        default: return GeneralCategory::unassigned;
+        case U_UPPERCASE_LETTER:
+            return GeneralCategory::uppercaseLetter;
+        case U_LOWERCASE_LETTER:
+            return GeneralCategory::lowercaseLetter;
+        case U_TITLECASE_LETTER:
+            return GeneralCategory::titlecaseLetter;
+        case U_MODIFIER_LETTER:
+            return GeneralCategory::modifierLetter;
+        case U_OTHER_LETTER:
+            return GeneralCategory::otherLetter;
+        case U_NON_SPACING_MARK:
+            return GeneralCategory::nonspacingMark;
+        case U_COMBINING_SPACING_MARK:
+            return GeneralCategory::spacingMark;
+        case U_ENCLOSING_MARK:
+            return GeneralCategory::enclosingMark;
+        case U_DECIMAL_DIGIT_NUMBER:
+            return GeneralCategory::decimalNumber;
+        case U_LETTER_NUMBER:
+            return GeneralCategory::letterNumber;
+        case U_OTHER_NUMBER:
+            return GeneralCategory::otherNumber;
+        case U_CONNECTOR_PUNCTUATION:
+            return GeneralCategory::connectorPunctuation;
+        case U_DASH_PUNCTUATION:
+            return GeneralCategory::dashPunctuation;
+        case U_START_PUNCTUATION:
+            return GeneralCategory::openPunctuation;
+        case U_END_PUNCTUATION:
+            return GeneralCategory::closePunctuation;
+        case U_INITIAL_PUNCTUATION:
+            return GeneralCategory::initialPunctuation;
+        case U_FINAL_PUNCTUATION:
+            return GeneralCategory::finalPunctuation;
+        case U_OTHER_PUNCTUATION:
+            return GeneralCategory::otherPunctuation;
+        case U_MATH_SYMBOL:
+            return GeneralCategory::mathSymbol;
+        case U_CURRENCY_SYMBOL:
+            return GeneralCategory::currencySymbol;
+        case U_MODIFIER_SYMBOL:
+            return GeneralCategory::modifierSymbol;
+        case U_OTHER_SYMBOL:
+            return GeneralCategory::otherSymbol;
+        case U_SPACE_SEPARATOR:
+            return GeneralCategory::spaceSeparator;
+        case U_LINE_SEPARATOR:
+            return GeneralCategory::lineSeparator;
+        case U_PARAGRAPH_SEPARATOR:
+            return GeneralCategory::paragraphSeparator;
+        case U_CONTROL_CHAR:
+            return GeneralCategory::control;
+        case U_FORMAT_CHAR:
+            return GeneralCategory::format;
+        case U_SURROGATE:
+            return GeneralCategory::surrogate;
+        case U_PRIVATE_USE_CHAR:
+            return GeneralCategory::privateUse;
+        default:
+            return GeneralCategory::unassigned;
     }
 }
 
-bool isLetter(GeneralCategory c) {
-    return c >= GeneralCategory::uppercaseLetter && c <= GeneralCategory::otherLetter;
-}
-bool isMark(GeneralCategory c) {
-    return c >= GeneralCategory::nonspacingMark && c <= GeneralCategory::enclosingMark;
-}
-bool isNumber(GeneralCategory c) {
-    return c >= GeneralCategory::decimalNumber && c <= GeneralCategory::otherNumber;
-}
+bool isLetter(GeneralCategory c) { return c >= GeneralCategory::uppercaseLetter && c <= GeneralCategory::otherLetter; }
+bool isMark(GeneralCategory c) { return c >= GeneralCategory::nonspacingMark && c <= GeneralCategory::enclosingMark; }
+bool isNumber(GeneralCategory c) { return c >= GeneralCategory::decimalNumber && c <= GeneralCategory::otherNumber; }
 bool isPunctuation(GeneralCategory c) {
     return c >= GeneralCategory::connectorPunctuation && c <= GeneralCategory::otherPunctuation;
 }
-bool isSymbol(GeneralCategory c) {
-    return c >= GeneralCategory::mathSymbol && c <= GeneralCategory::otherSymbol;
-}
+bool isSymbol(GeneralCategory c) { return c >= GeneralCategory::mathSymbol && c <= GeneralCategory::otherSymbol; }
 bool isSeparator(GeneralCategory c) {
     return c >= GeneralCategory::spaceSeparator && c <= GeneralCategory::paragraphSeparator;
 }

@@ -26,7 +26,8 @@ using detail::FileStamp;
 using detail::stampOf;
 
 std::string_view trimmedLeading(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n'))
+        text.remove_prefix(1);
     return text;
 }
 
@@ -138,7 +139,8 @@ struct UserDefaults::State {
                 PlistValue value = PropertyListSerialization::read(path);
                 const auto* entries = value.asDictionary();
                 if (!entries) {
-                    throw PropertyListException({PropertyListError::Kind::malformedData, "the property list is not a dictionary"});
+                    throw PropertyListException(
+                        {PropertyListError::Kind::malformedData, "the property list is not a dictionary"});
                 }
                 fresh = *entries;
             } catch (const PropertyListException& error) {
@@ -157,8 +159,9 @@ struct UserDefaults::State {
             for (const auto& key : keys) {
                 const auto before = values.find(key);
                 const auto after = fresh.find(key);
-                const bool same = before != values.end() && after != fresh.end() ? before->second == after->second
-                                                                                 : before == values.end() && after == fresh.end();
+                const bool same = before != values.end() && after != fresh.end()
+                                      ? before->second == after->second
+                                      : before == values.end() && after == fresh.end();
                 if (!same) changed.push_back(key);
             }
         }
@@ -189,8 +192,8 @@ struct UserDefaults::State {
         std::error_code error;
         const auto kept = detail::keepAside(path, error);
         if (!kept) {
-            reportWriteFailure("the existing file does not parse (" + readError->message + ") and cannot be moved aside: " +
-                               error.message());
+            reportWriteFailure("the existing file does not parse (" + readError->message +
+                               ") and cannot be moved aside: " + error.message());
             return false;
         }
         std::fprintf(stderr, "UserDefaults: %s could not be read (%s); kept it as %s and started a fresh file\n",
@@ -226,7 +229,8 @@ UserDefaults::UserDefaults(std::string filePath) : state_(std::make_unique<State
     // folder may not exist yet: then there are none).
     std::error_code error;
     if (std::filesystem::is_directory(std::filesystem::path(state_->path).parent_path(), error)) {
-        if (const auto lock = detail::StoreFileLock::acquire(state_->path, error)) detail::removeStaleTemporaries(state_->path);
+        if (const auto lock = detail::StoreFileLock::acquire(state_->path, error))
+            detail::removeStaleTemporaries(state_->path);
     }
 }
 
@@ -242,10 +246,13 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view suiteName) {
     if (!FileManager::isValidAppGroupIdentifier(suiteName) || suiteName == "NSGlobalDomain") return nullptr;
     if (Bundle::main()->bundleIdentifier() == suiteName) return nullptr;
     const std::string name(suiteName);
-    const std::string folder = FileManager::defaultManager().systemRoot() + "/AppGroups/" + name + "/Library/Preferences";
+    const std::string folder =
+        FileManager::defaultManager().systemRoot() + "/AppGroups/" + name + "/Library/Preferences";
     const std::string path = folder + "/" + name + ".plist";
     if (const std::error_code error = FileManager::defaultManager().createDirectory(folder)) {
-        record({UserDefaultsIncident::Kind::suiteUnavailable, path, {},
+        record({UserDefaultsIncident::Kind::suiteUnavailable,
+                path,
+                {},
                 "the folder " + folder + " cannot be created: " + error.message()});
         return nullptr;
     }
@@ -272,8 +279,10 @@ bool UserDefaults::boolForKey(std::string_view key) const {
     if (const double* value = object->asReal()) return *value != 0;
     if (const std::string* text = object->asString()) {
         const std::string_view trimmed = trimmedLeading(*text);
-        if (detail::equalsIgnoringASCIICase(trimmed, "yes") || detail::equalsIgnoringASCIICase(trimmed, "true")) return true;
-        if (detail::equalsIgnoringASCIICase(trimmed, "no") || detail::equalsIgnoringASCIICase(trimmed, "false")) return false;
+        if (detail::equalsIgnoringASCIICase(trimmed, "yes") || detail::equalsIgnoringASCIICase(trimmed, "true"))
+            return true;
+        if (detail::equalsIgnoringASCIICase(trimmed, "no") || detail::equalsIgnoringASCIICase(trimmed, "false"))
+            return false;
         return leadingInteger(trimmed) != 0;
     }
     return false;

@@ -11,7 +11,6 @@
 namespace Foundation {
 namespace {
 
-
 std::string infoPlist(std::string_view identifier, std::string_view extra = "") {
     return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>CFBundleIdentifier</key><string>)" +
            std::string(identifier) + "</string>" + std::string(extra) + "</dict></plist>";
@@ -23,7 +22,8 @@ protected:
     void SetUp() override {
         app = tree.makeFolder("Vuriz.app").string();
         tree.write("Vuriz.app/Info.plist", infoPlist("com.example.vuriz"));
-        tree.write("Vuriz.app/Lib_Lib.bundle/en.lproj/Localizable.strings", R"("hello" = "Hello"; "only_en" = "English";)");
+        tree.write("Vuriz.app/Lib_Lib.bundle/en.lproj/Localizable.strings",
+                   R"("hello" = "Hello"; "only_en" = "English";)");
         tree.write("Vuriz.app/Lib_Lib.bundle/es-MX.lproj/Localizable.strings", R"("hello" = "Hola";)");
         tree.write("Vuriz.app/Lib_Lib.bundle/es-MX.lproj/Other.strings", R"x("hello" = "Hola (otra)";)x");
         appex = tree.makeFolder("Vuriz.app/PlugIns/Widget.appex").string();

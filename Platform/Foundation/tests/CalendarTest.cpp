@@ -17,15 +17,24 @@ namespace {
 
 // Returns the instant of a UTC wall-clock time.
 
-Calendar gregorian(const char* zone) { return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone)); }
+Calendar gregorian(const char* zone) {
+    return Calendar(Calendar::Identifier::gregorian, *TimeZone::withIdentifier(zone));
+}
 
 }  // namespace
 
 TEST(Calendar, ReadsComponentsInItsZone) {
     const auto components = gregorian("Asia/Tokyo").dateComponents(utc(2024, 3, 9, 20, 30, 15));
     ASSERT_TRUE(components);
-    EXPECT_EQ(*components, (DateComponents{.era = 1, .year = 2024, .month = 3, .isLeapMonth = false, .day = 10, .hour = 5, .minute = 30,
-                                           .second = 15, .weekday = 1}));
+    EXPECT_EQ(*components, (DateComponents{.era = 1,
+                                           .year = 2024,
+                                           .month = 3,
+                                           .isLeapMonth = false,
+                                           .day = 10,
+                                           .hour = 5,
+                                           .minute = 30,
+                                           .second = 15,
+                                           .weekday = 1}));
 }
 
 TEST(Calendar, DayIntervalsAcrossClockChanges) {
@@ -139,9 +148,9 @@ TEST(Calendar, Iso8601WeekRules) {
     EXPECT_EQ(iso.minimumDaysInFirstWeek(), 4);
     EXPECT_FALSE(iso.locale());
     // Sunday 3 January 2021 still belongs to week 53 of 2020.
-    const auto week = iso.dateComponents({Calendar::Component::yearForWeekOfYear, Calendar::Component::weekOfYear,
-                                          Calendar::Component::weekday},
-                                         utc(2021, 1, 3, 12));
+    const auto week = iso.dateComponents(
+        {Calendar::Component::yearForWeekOfYear, Calendar::Component::weekOfYear, Calendar::Component::weekday},
+        utc(2021, 1, 3, 12));
     ASSERT_TRUE(week);
     EXPECT_EQ(*week, (DateComponents{.weekday = 1, .weekOfYear = 53, .yearForWeekOfYear = 2020}));
 }
@@ -213,15 +222,25 @@ TEST(Calendar, CountsComponentsBetweenDates) {
         DateComponents expected;
     };
     const Case cases[] = {
-        {"same_instant", utc(2024, 3, 5, 10), utc(2024, 3, 5, 10),
+        {"same_instant",
+         utc(2024, 3, 5, 10),
+         utc(2024, 3, 5, 10),
          {.year = 0, .day = 0, .hour = 0, .minute = 0, .second = 0, .weekOfYear = 0}},
-        {"days_and_hours", utc(2024, 3, 5, 10), utc(2024, 3, 8, 14, 0, 30),
+        {"days_and_hours",
+         utc(2024, 3, 5, 10),
+         utc(2024, 3, 8, 14, 0, 30),
          {.year = 0, .day = 3, .hour = 4, .minute = 0, .second = 30, .weekOfYear = 0}},
-        {"weeks_over_clock_change", utc(2024, 3, 1, 10), utc(2024, 3, 16, 9),
+        {"weeks_over_clock_change",
+         utc(2024, 3, 1, 10),
+         utc(2024, 3, 16, 9),
          {.year = 0, .day = 1, .hour = 0, .minute = 0, .second = 0, .weekOfYear = 2}},
-        {"a_year_and_a_day", utc(2023, 3, 5, 15), utc(2024, 3, 6, 15),
+        {"a_year_and_a_day",
+         utc(2023, 3, 5, 15),
+         utc(2024, 3, 6, 15),
          {.year = 1, .day = 1, .hour = 0, .minute = 0, .second = 0, .weekOfYear = 0}},
-        {"backwards", utc(2024, 3, 5, 10), utc(2024, 3, 5, 9, 59, 30),
+        {"backwards",
+         utc(2024, 3, 5, 10),
+         utc(2024, 3, 5, 9, 59, 30),
          {.year = 0, .day = 0, .hour = 0, .minute = 0, .second = -30, .weekOfYear = 0}},
     };
     for (const auto& c : cases) {

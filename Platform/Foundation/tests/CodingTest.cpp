@@ -14,7 +14,8 @@ using namespace Foundation;
 namespace models {
 
 enum class Family { small, large };
-inline constexpr RawValueEntry<Family> kFamilyRawValues[] = {{Family::small, "systemSmall"}, {Family::large, "systemLarge"}};
+inline constexpr RawValueEntry<Family> kFamilyRawValues[] = {{Family::small, "systemSmall"},
+                                                             {Family::large, "systemLarge"}};
 constexpr std::span<const RawValueEntry<Family>> rawValueTable(Family) { return kFamilyRawValues; }
 
 // 1. Members.
@@ -135,8 +136,8 @@ TEST(JSONEncoder, OmitsAbsentOptionalsAndFormatsNumbersAsThePlatform) {
 }
 
 TEST(JSONEncoder, SortsKeysAndPrettyPrints) {
-    const AnyValue value = AnyValue::Dictionary{{"b", AnyValue::Array{1, true}}, {"a", AnyValue::Dictionary{}},
-                                                {"skip", AnyValue()}, {"n", AnyValue::null}};
+    const AnyValue value = AnyValue::Dictionary{
+        {"b", AnyValue::Array{1, true}}, {"a", AnyValue::Dictionary{}}, {"skip", AnyValue()}, {"n", AnyValue::null}};
     struct Ordered {
         void encode(Encoder& encoder) const {
             auto c = encoder.container();
@@ -149,7 +150,8 @@ TEST(JSONEncoder, SortsKeysAndPrettyPrints) {
     encoder.outputFormatting = JSONEncoder::OutputFormatting::sortedKeys;
     EXPECT_EQ(encoder.encodeToString(Ordered{}), R"({"a":2,"z":1})");
     encoder.outputFormatting = JSONEncoder::OutputFormatting::sortedKeys | JSONEncoder::OutputFormatting::prettyPrinted;
-    EXPECT_EQ(encoder.encodeToString(value), "{\n  \"a\" : {},\n  \"b\" : [\n    1,\n    true\n  ],\n  \"n\" : null\n}");
+    EXPECT_EQ(encoder.encodeToString(value),
+              "{\n  \"a\" : {},\n  \"b\" : [\n    1,\n    true\n  ],\n  \"n\" : null\n}");
 }
 
 TEST(JSONEncoder, KeepsEncodersValidWhileSiblingsAreAdded) {
@@ -173,9 +175,7 @@ TEST(JSONEncoder, RefusesNonFiniteNumbersWithTheirPath) {
     try {
         (void)JSONEncoder().encodeToString(std::map<std::string, std::vector<double>>{{"x", {1, std::nan("")}}});
         FAIL();
-    } catch (const EncodingError& error) {
-        EXPECT_EQ(codingPathDescription(error.codingPath()), "x[1]");
-    }
+    } catch (const EncodingError& error) { EXPECT_EQ(codingPathDescription(error.codingPath()), "x[1]"); }
 }
 
 TEST(JSONEncoder, UsesTheDateStrategy) {

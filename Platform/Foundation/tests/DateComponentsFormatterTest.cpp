@@ -61,8 +61,10 @@ const IntervalCase kIntervalCases[] = {
     {"positional_negative", Style::positional, kMinutesSeconds, 0, Zero::defaultBehavior, -65, "-1:05"},
     {"positional_negative_under_a_minute", Style::positional, kMinutesSeconds, 0, Zero::pad, -5, "-00:05"},
     {"positional_days", Style::positional, {Component::day, Component::hour}, 0, Zero::defaultBehavior, 90000, "1:01"},
-    {"not_finite", Style::shortStyle, kClock, 0, Zero::defaultBehavior, std::numeric_limits<double>::infinity(), std::nullopt},
-    {"not_a_number", Style::shortStyle, kClock, 0, Zero::defaultBehavior, std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    {"not_finite", Style::shortStyle, kClock, 0, Zero::defaultBehavior, std::numeric_limits<double>::infinity(),
+     std::nullopt},
+    {"not_a_number", Style::shortStyle, kClock, 0, Zero::defaultBehavior, std::numeric_limits<double>::quiet_NaN(),
+     std::nullopt},
     {"beyond_the_calendar", Style::shortStyle, kClock, 0, Zero::defaultBehavior, 1e13, std::nullopt},
     {"seconds_beyond_32_bits", Style::shortStyle, {Component::second}, 0, Zero::defaultBehavior, 3e9, std::nullopt},
 };
@@ -91,7 +93,8 @@ TEST(DateComponentsFormatter, WordingFollowsTheCalendarsLocale) {
         const char* locale;
         const char* text;
     };
-    const Case cases[] = {{"ko_KR", "1시간 5분"}, {"de_DE", "1 Stunde, 5 Minuten"}, {"fr_FR", "1\u00a0heure et 5 minutes"}};
+    const Case cases[] = {
+        {"ko_KR", "1시간 5분"}, {"de_DE", "1 Stunde, 5 Minuten"}, {"fr_FR", "1\u00a0heure et 5 minutes"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         formatter.setCalendar(calendarIn(c.locale));

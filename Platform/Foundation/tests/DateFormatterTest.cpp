@@ -27,7 +27,6 @@ DateFormatter make(const char* locale, const char* zone = "UTC") {
     return formatter;
 }
 
-
 }  // namespace
 
 TEST(DateFormatter, FixedPatternsFollowTheCalendarOfTheLocale) {
@@ -53,10 +52,11 @@ TEST(DateFormatter, TemplatesBecomeTheLocalesPattern) {
         const char* text;
     };
     const Case cases[] = {
-        {"en_US", "MMMM", "March"},        {"en_US", "MMMMy", "March 2024"},  {"en_US", "MMMy", "Mar 2024"},
-        {"en_US", "d", "5"},               {"en_US", "ddMMMM", "March 05"},   {"en_US", "dMMM", "Mar 5"},
-        {"ko_KR", "MMMMy", "2024년 3월"},  {"ko_KR", "dMMM", "3월 5일"},      {"de_DE", "dMMM", "5. März"},
-        {"de_DE", "ddMMMM", "05. März"},
+        {"en_US", "MMMM", "March"},       {"en_US", "MMMMy", "March 2024"},
+        {"en_US", "MMMy", "Mar 2024"},    {"en_US", "d", "5"},
+        {"en_US", "ddMMMM", "March 05"},  {"en_US", "dMMM", "Mar 5"},
+        {"ko_KR", "MMMMy", "2024년 3월"}, {"ko_KR", "dMMM", "3월 5일"},
+        {"de_DE", "dMMM", "5. März"},     {"de_DE", "ddMMMM", "05. März"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.dateTemplate);

@@ -65,8 +65,8 @@ TEST(Description, Collections) {
 
 TEST(Description, UntypedValues) {
     const AnyValue value = AnyValue::Dictionary{
-        {"count", 2}, {"ratio", 2.0}, {"name", "Zoë"}, {"flag", false},
-        {"none", AnyValue::null}, {"list", AnyValue::Array{1, "x", AnyValue()}},
+        {"count", 2},    {"ratio", 2.0},           {"name", "Zoë"},
+        {"flag", false}, {"none", AnyValue::null}, {"list", AnyValue::Array{1, "x", AnyValue()}},
     };
     EXPECT_EQ(description(value),
               R"(["count": 2, "flag": false, "list": [1, "x", nil], "name": "Zoë", "none": <null>, "ratio": 2.0])");
@@ -107,7 +107,8 @@ TEST(Description, GoldenTextForms) {
     EXPECT_EQ(Foundation::typeDisplayName<std::vector<std::uint8_t>>(), "Data");
     EXPECT_EQ(Foundation::typeDisplayName<std::optional<AnyValue>>(), "Optional<Any>");
     EXPECT_EQ(Foundation::typeDisplayName<std::vector<std::string>>(), "Array<String>");
-    EXPECT_EQ((Foundation::typeDisplayName<std::map<std::string, std::optional<int>>>()), "Dictionary<String, Optional<Int>>");
+    EXPECT_EQ((Foundation::typeDisplayName<std::map<std::string, std::optional<int>>>()),
+              "Dictionary<String, Optional<Int>>");
     EXPECT_EQ(Foundation::typeDisplayName<Foundation::AnyValue>(), "Any");
     EXPECT_EQ(Foundation::typeDisplayName<Sample::LessonCard>(), "LessonCard");
 }

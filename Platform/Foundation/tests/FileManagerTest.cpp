@@ -21,7 +21,6 @@
 namespace Foundation {
 namespace {
 
-
 TEST(FileManager, SystemRootComesFromTheEnvironment) {
     {
         const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", "/tmp/somewhere/");
@@ -69,7 +68,7 @@ TEST(FileManager, WritesAtomicallyWithPrivateMode) {
     ASSERT_FALSE(files.writeAtomically("first", path));
     ASSERT_FALSE(files.writeAtomically("second", path));
     EXPECT_EQ(files.contents(path), "second");
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(files.writeAtomically("x", folder.pathString() + "/missing/file.bin"));
@@ -87,7 +86,7 @@ TEST(FileManager, OutputFilesAreWrittenWholeOrNotAtAll) {
     EXPECT_EQ(folder.read("picture.png"), "second");
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask);
 
@@ -118,7 +117,8 @@ TEST(FileManager, OutputFilesAreWrittenWholeOrNotAtAll) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"latest.png", "picture.png"}));
     EXPECT_EQ(folder.read("picture.png"), "third");
@@ -178,8 +178,8 @@ TEST(FileManager, RemovesTemporaryFilesOfDeadWritersOnly) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);  // `child` now names no process
     const std::string dead = "." + std::string("entry.png.tmp.") + std::to_string(child) + ".3";
     const std::string live = ".entry.png.tmp." + std::to_string(::getpid()) + ".4";
-    const std::vector<std::string> kept = {live, ".entry.png.tmp.x.1", "entry.png.tmp.1.1", ".tmp." + std::to_string(child) + ".1",
-                                           "entry.png"};
+    const std::vector<std::string> kept = {live, ".entry.png.tmp.x.1", "entry.png.tmp.1.1",
+                                           ".tmp." + std::to_string(child) + ".1", "entry.png"};
     folder.write(dead, "half");
     for (const auto& name : kept) folder.write(name, "x");
     EXPECT_EQ(FileManager::defaultManager().removeStaleTemporaryFiles(folder.pathString()), 1u);

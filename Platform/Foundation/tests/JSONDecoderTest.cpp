@@ -9,7 +9,8 @@ using namespace Foundation;
 namespace coding_test {
 
 enum class Level { beginner, advanced };
-inline constexpr RawValueEntry<Level> kLevelRawValues[] = {{Level::beginner, "beginner"}, {Level::advanced, "advanced"}};
+inline constexpr RawValueEntry<Level> kLevelRawValues[] = {{Level::beginner, "beginner"},
+                                                           {Level::advanced, "advanced"}};
 constexpr std::span<const RawValueEntry<Level>> rawValueTable(Level) { return kLevelRawValues; }
 
 // Decoded by hand, through a keyed container.
@@ -104,11 +105,13 @@ TEST(JSONDecoder, ReportsEachErrorKindWithItsCodingPath) {
          DecodingError::Kind::dataCorrupted, "lessons[0].id"},
         {"unknownRawValue", R"({"name": "x", "lessons": [{"id": 1, "isFree": true, "level": "expert"}]})",
          DecodingError::Kind::dataCorrupted, "lessons[0].level"},
-        {"wrongTypeOfOptional", R"({"name": "x", "lessons": [{"id": 1, "title": 5, "isFree": true, "level": "beginner"}]})",
+        {"wrongTypeOfOptional",
+         R"({"name": "x", "lessons": [{"id": 1, "title": 5, "isFree": true, "level": "beginner"}]})",
          DecodingError::Kind::typeMismatch, "lessons[0].title"},
         {"objectForArray", R"({"name": "x", "lessons": {}})", DecodingError::Kind::typeMismatch, "lessons"},
         {"elementOfWrongShape", R"({"name": "x", "lessons": [1]})", DecodingError::Kind::typeMismatch, "lessons[0]"},
-        {"deepElement", R"({"name": "x", "lessons": [{"id": 1, "isFree": true, "level": "beginner", "scores": [1, "2"]}]})",
+        {"deepElement",
+         R"({"name": "x", "lessons": [{"id": 1, "isFree": true, "level": "beginner", "scores": [1, "2"]}]})",
          DecodingError::Kind::typeMismatch, "lessons[0].scores[1]"},
         {"arrayAtRoot", R"([])", DecodingError::Kind::typeMismatch, ""},
         {"nullAtRoot", R"(null)", DecodingError::Kind::valueNotFound, ""},
@@ -146,9 +149,7 @@ TEST(JSONDecoder, IntegerRules) {
             try {
                 (void)JSONDecoder().decode<std::int64_t>(std::string_view(c.json));
                 ADD_FAILURE() << "accepted";
-            } catch (const DecodingError& error) {
-                EXPECT_TRUE(error.isDataCorrupted()) << error.what();
-            }
+            } catch (const DecodingError& error) { EXPECT_TRUE(error.isDataCorrupted()) << error.what(); }
         }
     }
     EXPECT_EQ(JSONDecoder().decode<std::int32_t>("2147483647"), INT32_MAX);
@@ -181,7 +182,8 @@ TEST(JSONDecoder, NullAndMissingOptionalsAreAbsent) {
         const char* json;
         std::optional<std::int64_t> expected;
     };
-    const Case cases[] = {{"missing", "{}", std::nullopt}, {"null", R"({"n": null})", std::nullopt}, {"present", R"({"n": 4})", 4}};
+    const Case cases[] = {
+        {"missing", "{}", std::nullopt}, {"null", R"({"n": null})", std::nullopt}, {"present", R"({"n": 4})", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JSONDecoder().decodeRoot(c.json, [&](const Decoder& decoder) {
@@ -204,7 +206,9 @@ TEST(JSONDecoder, NullAndMissingOptionalsAreAbsent) {
 }
 
 TEST(JSONDecoder, RefusesHostileNestingWithoutExhaustingTheStack) {
-    const auto nested = [](int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); };
+    const auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    };
     EXPECT_NO_THROW((void)JSONDecoder().decode<AnyValue>(nested(JSONDecoder::maximumDepth)));
     for (const int depth : {JSONDecoder::maximumDepth + 1, 100'000}) {
         SCOPED_TRACE(depth);
@@ -242,7 +246,8 @@ TEST(JSONDecoder, DatesDefaultToSecondsSinceReferenceDateAndTakeAStrategy) {
 }
 
 TEST(JSONDecoder, KeepsUntypedValuesApart) {
-    const auto value = JSONDecoder().decode<AnyValue>(R"({"b": true, "i": 1, "d": 1.0, "s": "1", "n": null, "a": [0]})");
+    const auto value =
+        JSONDecoder().decode<AnyValue>(R"({"b": true, "i": 1, "d": 1.0, "s": "1", "n": null, "a": [0]})");
     EXPECT_EQ(value["b"].kind(), AnyValue::Kind::boolean);
     EXPECT_EQ(value["i"].kind(), AnyValue::Kind::integer);
     EXPECT_EQ(value["d"].kind(), AnyValue::Kind::real);
@@ -287,20 +292,24 @@ TEST(JSONDecoder, DamagedInputFailsOnlyWithDecodingErrors) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = next() % text.size();
             switch (next() % 3) {
-                case 0: text[at] = static_cast<char>(next() & 0xFF); break;
-                case 1: text.erase(at, 1 + next() % 8); break;
-                default: text.insert(at, 1, "{}[]\",:0-e."[next() % 11]); break;
+                case 0:
+                    text[at] = static_cast<char>(next() & 0xFF);
+                    break;
+                case 1:
+                    text.erase(at, 1 + next() % 8);
+                    break;
+                default:
+                    text.insert(at, 1, "{}[]\",:0-e."[next() % 11]);
+                    break;
             }
             if (text.empty()) text = "{";
         }
         SCOPED_TRACE(text);
         try {
             (void)JSONDecoder().decode<Course>(text);
-        } catch (const DecodingError&) {
-        }
+        } catch (const DecodingError&) {}
         try {
             (void)JSONDecoder().decode<AnyValue>(text);
-        } catch (const DecodingError&) {
-        }
+        } catch (const DecodingError&) {}
     }
 }

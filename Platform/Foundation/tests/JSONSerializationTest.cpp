@@ -41,15 +41,14 @@ TEST(JSONSerialization, ReadingFailures) {
             try {
                 (void)JSONSerialization::jsonObject(c.text, c.options);
                 ADD_FAILURE() << "accepted";
-            } catch (const JSONSerializationError& error) {
-                EXPECT_EQ(error.errorCode(), 3840);
-            }
+            } catch (const JSONSerializationError& error) { EXPECT_EQ(error.errorCode(), 3840); }
         }
     }
 }
 
 TEST(JSONSerialization, WritesCompactAndPrettyText) {
-    const AnyValue object = AnyValue::Dictionary{{"z", 2.0}, {"a", AnyValue::Array{1, AnyValue(), "s"}}, {"gone", AnyValue()}};
+    const AnyValue object =
+        AnyValue::Dictionary{{"z", 2.0}, {"a", AnyValue::Array{1, AnyValue(), "s"}}, {"gone", AnyValue()}};
     EXPECT_EQ(JSONSerialization::string(object), R"({"a":[1,null,"s"],"z":2})");
     EXPECT_EQ(JSONSerialization::string(object, Writing::prettyPrinted),
               "{\n  \"a\" : [\n    1,\n    null,\n    \"s\"\n  ],\n  \"z\" : 2\n}");
@@ -59,5 +58,6 @@ TEST(JSONSerialization, WritesCompactAndPrettyText) {
     EXPECT_FALSE(JSONSerialization::isValidJSONObject(AnyValue(1)));
     EXPECT_TRUE(JSONSerialization::isValidJSONObject(AnyValue::Array{}));
     const auto bytes = JSONSerialization::data(object);
-    EXPECT_EQ(JSONSerialization::jsonObject(bytes), (AnyValue::Dictionary{{"z", 2}, {"a", AnyValue::Array{1, nullptr, "s"}}}));
+    EXPECT_EQ(JSONSerialization::jsonObject(bytes),
+              (AnyValue::Dictionary{{"z", 2}, {"a", AnyValue::Array{1, nullptr, "s"}}}));
 }

@@ -18,8 +18,10 @@ TEST(NotificationCenter, DeliversByNameFromAnySenderOnThePostingThread) {
     NotificationCenter center;
     std::vector<std::string> heard;
     std::vector<std::string> everything;
-    auto byName = center.addObserver(languageChanged, [&](const Notification& note) { heard.push_back(note.name.rawValue); });
-    auto all = center.addObserver(std::nullopt, [&](const Notification& note) { everything.push_back(note.name.rawValue); });
+    auto byName =
+        center.addObserver(languageChanged, [&](const Notification& note) { heard.push_back(note.name.rawValue); });
+    auto all =
+        center.addObserver(std::nullopt, [&](const Notification& note) { everything.push_back(note.name.rawValue); });
 
     const auto sender = std::make_shared<int>(1);
     center.post(languageChanged, sender, AnyValue::Dictionary{{"language", "es"}});
@@ -27,7 +29,8 @@ TEST(NotificationCenter, DeliversByNameFromAnySenderOnThePostingThread) {
     center.post(languageChanged);
 
     EXPECT_EQ(heard, (std::vector<std::string>{"applicationLanguageDidChange", "applicationLanguageDidChange"}));
-    EXPECT_EQ(everything, (std::vector<std::string>{"applicationLanguageDidChange", "other", "applicationLanguageDidChange"}));
+    EXPECT_EQ(everything,
+              (std::vector<std::string>{"applicationLanguageDidChange", "other", "applicationLanguageDidChange"}));
 }
 
 TEST(NotificationCenter, PassesSenderAndUserInfo) {
@@ -94,7 +97,8 @@ TEST(NotificationCenter, QueuedDeliveryIsDroppedWhenReleasedFirst) {
     Dispatch::MainQueueTestScope scope;
     NotificationCenter center;
     int calls = 0;
-    auto token = center.addObserver(languageChanged, Dispatch::MainQueue::shared(), [&](const Notification&) { ++calls; });
+    auto token =
+        center.addObserver(languageChanged, Dispatch::MainQueue::shared(), [&](const Notification&) { ++calls; });
     std::thread([&] { center.post(languageChanged); }).join();
     token.cancel();
     scope.queue().drain();

@@ -26,7 +26,8 @@ TEST(NumberFormatter, PercentRoundingDownNeverReachesTheNextWhole) {
         double value;
         const char* text;
     };
-    const Case cases[] = {{0.999, "99%"}, {0.5, "50%"}, {1.0, "100%"}, {0.0049, "0%"}, {-0.999, "-99%"}, {1.2345, "123%"}};
+    const Case cases[] = {{0.999, "99%"}, {0.5, "50%"},     {1.0, "100%"},
+                          {0.0049, "0%"}, {-0.999, "-99%"}, {1.2345, "123%"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(formatter.string(c.value), c.text);

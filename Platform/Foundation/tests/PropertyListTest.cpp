@@ -47,9 +47,7 @@ std::string oneEntryDictionary(const std::string& key, const std::string& value)
 PropertyListError::Kind failureKind(std::string_view bytes) {
     try {
         (void)PropertyListSerialization::propertyList(bytes);
-    } catch (const PropertyListException& error) {
-        return error.error().kind;
-    }
+    } catch (const PropertyListException& error) { return error.error().kind; }
     ADD_FAILURE() << "decoded";
     return PropertyListError::Kind::unreadableFile;
 }
@@ -111,18 +109,27 @@ TEST(PropertyListSerialization, RefusesNulInStringsAndKeysWithoutAborting) {
         std::string bytes;
         Kind kind;
     } cases[] = {
-        {"xml_string", "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>"s, Kind::malformedData},
-        {"xml_key", "<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>"s, Kind::malformedData},
+        {"xml_string", "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>"s,
+         Kind::malformedData},
+        {"xml_key", "<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>"s,
+         Kind::malformedData},
         {"binary_utf16_string", oneEntryDictionary(asciiObject("k"), utf16Object("a\0b"s)), Kind::malformedData},
         {"binary_utf16_key", oneEntryDictionary(utf16Object("a\0b"s), asciiObject("v")), Kind::malformedData},
         {"binary_ascii_key", oneEntryDictionary(asciiObject("a\0b"s), asciiObject("v")), Kind::malformedData},
         {"binary_long_string", oneEntryDictionary(asciiObject("k"), "\x6F\x10\x10"s + std::string(30, 'x') + "\0\0"s),
          Kind::malformedData},
-        {"binary_utf8_string", oneEntryDictionary(asciiObject("k"), "\x73" "a\0b"s), Kind::malformedData},
+        {"binary_utf8_string",
+         oneEntryDictionary(asciiObject("k"),
+                            "\x73"
+                            "a\0b"s),
+         Kind::malformedData},
         {"binary_uid_value", oneEntryDictionary(asciiObject("k"), "\x80\x01"s), Kind::unsupportedValue},
         {"binary_uid_in_array", binaryPlist({"\xA1\x01"s, "\x80\x01"s}), Kind::unsupportedValue},
         // Bytes that are not UTF-8 would be rewritten as other text, or as nothing.
-        {"binary_ill_formed_string", oneEntryDictionary(asciiObject("k"), asciiObject("\xFF\xFF" "exit")), Kind::malformedData},
+        {"binary_ill_formed_string",
+         oneEntryDictionary(asciiObject("k"), asciiObject("\xFF\xFF"
+                                                          "exit")),
+         Kind::malformedData},
         {"binary_ill_formed_key", oneEntryDictionary(asciiObject("\xC1Lets"), asciiObject("v")), Kind::malformedData},
         {"binary_ill_formed_top", binaryPlist({asciiObject("a\x80")}), Kind::malformedData},
     };
@@ -137,7 +144,9 @@ TEST(PropertyListSerialization, RefusesNulInStringsAndKeysWithoutAborting) {
 
 TEST(PropertyListSerialization, NeverWritesTextItWouldCutOrGarble) {
     for (const auto& value : {PlistValue::string("a\0b"s), PlistValue::dictionary({{"a\0b"s, PlistValue::integer(1)}}),
-                              PlistValue::string("\xFF" "exit"), PlistValue::dictionary({{"\xC1x", PlistValue::integer(1)}}),
+                              PlistValue::string("\xFF"
+                                                 "exit"),
+                              PlistValue::dictionary({{"\xC1x", PlistValue::integer(1)}}),
                               PlistValue::array({PlistValue::string("ok"), PlistValue::string("\xED\xA0\x80")})}) {
         for (const auto format : {PropertyListFormat::xml, PropertyListFormat::binary}) {
             try {
@@ -176,21 +185,24 @@ TEST(PropertyListSerialization, KeepsDatesAndIntegersOverTheirWholeRange) {
             SCOPED_TRACE(std::string(c.name) + (format == PropertyListFormat::xml ? " xml" : " binary"));
             if (format == PropertyListFormat::xml && c.wholeSecondsOnly) continue;
             const PlistValue wrapped = PlistValue::dictionary({{"v", c.value}});
-            EXPECT_EQ(PropertyListSerialization::propertyList(PropertyListSerialization::data(wrapped, format)), wrapped);
+            EXPECT_EQ(PropertyListSerialization::propertyList(PropertyListSerialization::data(wrapped, format)),
+                      wrapped);
         }
     }
     EXPECT_EQ(PlistValue::unsignedInteger(7), PlistValue::integer(7));
-    EXPECT_EQ(PropertyListSerialization::propertyList(
-                  "<plist version=\"1.0\"><array><integer>18446744073709551615</integer><date>2100-01-01T00:00:00Z</date>"
-                  "</array></plist>"),
-              PlistValue::array({PlistValue::unsignedInteger(largest), PlistValue::date(Date::withTimeIntervalSince1970(4102444800))}));
+    EXPECT_EQ(
+        PropertyListSerialization::propertyList(
+            "<plist version=\"1.0\"><array><integer>18446744073709551615</integer><date>2100-01-01T00:00:00Z</date>"
+            "</array></plist>"),
+        PlistValue::array(
+            {PlistValue::unsignedInteger(largest), PlistValue::date(Date::withTimeIntervalSince1970(4102444800))}));
 }
 
 TEST(PropertyListSerialization, RefusesDatesTheXMLFormCannotHold) {
     // Year 10000 would read back as 1000, year -1 as 1869, year 33689 as 3368, and beyond about a
     // million years the date would be written empty and read back as 2001-01-01.
-    for (const double seconds : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e16,
-                                 252423993600.0, -63145526401.0, 1e12, 4e13, 1e15, -1e15}) {
+    for (const double seconds : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                 1e16, 252423993600.0, -63145526401.0, 1e12, 4e13, 1e15, -1e15}) {
         SCOPED_TRACE(seconds);
         const PlistValue value = PlistValue::date(Date::withTimeIntervalSinceReferenceDate(seconds));
         try {
@@ -200,7 +212,8 @@ TEST(PropertyListSerialization, RefusesDatesTheXMLFormCannotHold) {
             EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
         }
         // The binary form holds the double as it is.
-        const PlistValue back = PropertyListSerialization::propertyList(PropertyListSerialization::data(value, PropertyListFormat::binary));
+        const PlistValue back =
+            PropertyListSerialization::propertyList(PropertyListSerialization::data(value, PropertyListFormat::binary));
         const double read = back.asDate()->timeIntervalSinceReferenceDate();
         EXPECT_TRUE(read == seconds || (std::isnan(read) && std::isnan(seconds)));
     }
@@ -253,8 +266,8 @@ TEST(PlistValue, BridgesNumbersOnlyWhenExact) {
          9223372036854775808.0},
         {"unsigned_max", PlistValue::unsignedInteger(std::numeric_limits<std::uint64_t>::max()), std::nullopt,
          std::nullopt, std::nullopt},
-        {"inexact_integer", PlistValue::integer((std::int64_t{1} << 53) + 1), std::nullopt,
-         (std::int64_t{1} << 53) + 1, std::nullopt},
+        {"inexact_integer", PlistValue::integer((std::int64_t{1} << 53) + 1), std::nullopt, (std::int64_t{1} << 53) + 1,
+         std::nullopt},
         {"string_one", PlistValue::string("1"), std::nullopt, std::nullopt, std::nullopt},
         {"data", PlistValue::data({1}), std::nullopt, std::nullopt, std::nullopt},
     };

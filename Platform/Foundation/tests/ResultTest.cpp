@@ -26,9 +26,7 @@ TEST(Result, HoldsAValueOrAnError) {
     try {
         (void)bad.get();
         FAIL() << "get() must throw the error";
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.reason, "offline");
-    }
+    } catch (const Failure& failure) { EXPECT_EQ(failure.reason, "offline"); }
     EXPECT_EQ(ok.map([](int v) { return std::to_string(v * 2); }).get(), "6");
     EXPECT_EQ(bad.map([](int v) { return v * 2; }), (Result<int, Failure>::failure(Failure{"offline"})));
     EXPECT_NE(ok, bad);

@@ -15,17 +15,14 @@ TEST(TimeZone, KnowsDatabaseNamesOnly) {
         bool known;
     };
     const Case cases[] = {
-        {"Europe/Paris", true}, {"America/New_York", true}, {"UTC", true},       {"GMT", true},
-        {"US/Pacific", true},   {"Asia/Kolkata", true},     {"Mars/Base", false}, {"", false},
-        {"GMT+5", false},       {"Europe/Paris ", false},
+        {"Europe/Paris", true}, {"America/New_York", true}, {"UTC", true}, {"GMT", true},    {"US/Pacific", true},
+        {"Asia/Kolkata", true}, {"Mars/Base", false},       {"", false},   {"GMT+5", false}, {"Europe/Paris ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.identifier);
         const auto zone = TimeZone::withIdentifier(c.identifier);
         EXPECT_EQ(zone.has_value(), c.known);
-        if (zone) {
-            EXPECT_EQ(zone->identifier(), c.identifier);
-        }
+        if (zone) { EXPECT_EQ(zone->identifier(), c.identifier); }
     }
     EXPECT_FALSE(TimeZone::withIdentifier(std::string_view("Europe/Paris\0x", 14)).has_value());
 }

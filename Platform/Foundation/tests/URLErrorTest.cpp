@@ -98,8 +98,7 @@ TEST(URLError, CodesKeepThePlatformNumbers) {
 
 TEST(URLError, BridgesWithDomainTextAndFailingURL) {
     const Foundation::URLError error(Code::timedOut, "https://example.invalid/a");
-    const Foundation::NSError bridged =
-        Foundation::NSError::bridging(static_cast<const Foundation::Error&>(error));
+    const Foundation::NSError bridged = Foundation::NSError::bridging(static_cast<const Foundation::Error&>(error));
     EXPECT_EQ(bridged.domain(), "NSURLErrorDomain");
     EXPECT_EQ(bridged.code(), -1001);
     EXPECT_EQ(bridged.localizedDescription(), "The request timed out.");
@@ -115,8 +114,8 @@ TEST(URLError, TellsFailuresBeforeSendingFromLaterOnes) {
                       Code::notConnectedToInternet, Code::secureConnectionFailed}) {
         EXPECT_TRUE(Foundation::URLError::isFailureBeforeSending(code)) << Foundation::URLError::name(code);
     }
-    for (Code code : {Code::timedOut, Code::networkConnectionLost, Code::badServerResponse, Code::cancelled,
-                      Code::unknown}) {
+    for (Code code :
+         {Code::timedOut, Code::networkConnectionLost, Code::badServerResponse, Code::cancelled, Code::unknown}) {
         EXPECT_FALSE(Foundation::URLError::isFailureBeforeSending(code)) << Foundation::URLError::name(code);
     }
 }

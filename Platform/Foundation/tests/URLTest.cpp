@@ -36,15 +36,11 @@ TEST(URL, AcceptsOnlyRFC3986References) {
         SCOPED_TRACE(c.name);
         const auto url = URL::fromString(c.text);
         EXPECT_EQ(url.has_value(), c.accepted);
-        if (url) {
-            EXPECT_EQ(url->absoluteString(), c.text);
-        }
+        if (url) { EXPECT_EQ(url->absoluteString(), c.text); }
     }
 }
 
-TEST(URL, RejectsEmbeddedNul) {
-    EXPECT_FALSE(URL::fromString(std::string_view("http://a/\0b", 11)).has_value());
-}
+TEST(URL, RejectsEmbeddedNul) { EXPECT_FALSE(URL::fromString(std::string_view("http://a/\0b", 11)).has_value()); }
 
 TEST(URL, SplitsComponents) {
     const auto url = URL::fromString("https://user@Example.COM:8443/a%20b/c.tar.gz/?q=1%202#frag");

@@ -28,7 +28,10 @@ const std::vector<GraphemeCase> kGraphemeCases = {
     {"hangulJamo", "\u1100\u1161\u11A8", 1, 3},
     {"crlf", "a\r\nb", 3, 4},
     {"cjk", "日本語", 3, 3},
-    {"illFormedBytes", "a\xff\xfe" "b", 4, 4},
+    {"illFormedBytes",
+     "a\xff\xfe"
+     "b",
+     4, 4},
 };
 
 }  // namespace
@@ -82,9 +85,7 @@ TEST(Unicode, ConvertsUtf16RangesToByteRangesAndBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(byteRange(text, c.range), c.bytes);
-        if (c.bytes) {
-            EXPECT_EQ(nsRange(text, *c.bytes), c.range);
-        }
+        if (c.bytes) { EXPECT_EQ(nsRange(text, *c.bytes), c.range); }
     }
     EXPECT_EQ(substring(text, {1, 2}), "😀");
     EXPECT_EQ(nsRange(text, ByteRange{2, 5}), std::nullopt);  // inside the emoji's bytes
@@ -97,7 +98,10 @@ TEST(Unicode, ConvertsUtf16RangesToByteRangesAndBack) {
 TEST(Unicode, RoundTripsUtf16AndRepairsIllFormedInput) {
     const std::string text = "Zoë 😀 日本";
     EXPECT_EQ(utf8(utf16(text)), text);
-    EXPECT_EQ(utf8(std::u16string(u"a\xD800" u"b")), "a\uFFFD" "b");  // lone surrogate
+    EXPECT_EQ(utf8(std::u16string(u"a\xD800"
+                                  u"b")),
+              "a\uFFFD"
+              "b");  // lone surrogate
     EXPECT_TRUE(isValidUTF8(text));
     EXPECT_FALSE(isValidUTF8("a\xC3"));
     EXPECT_FALSE(isValidUTF8("\xED\xA0\x80"));  // encoded surrogate
@@ -114,8 +118,8 @@ TEST(Unicode, NormalisesAndComparesCanonically) {
     EXPECT_EQ(nfd(composed), decomposed);
     EXPECT_TRUE(canonicallyEquivalent(composed, decomposed));
     EXPECT_FALSE(canonicallyEquivalent(composed, "cafe"));
-    EXPECT_TRUE(canonicallyEquivalent("\u212B", "\u00C5"));   // Angstrom sign == A with ring
-    EXPECT_FALSE(canonicallyEquivalent("\uFB01", "fi"));      // compatibility only, not canonical
+    EXPECT_TRUE(canonicallyEquivalent("\u212B", "\u00C5"));  // Angstrom sign == A with ring
+    EXPECT_FALSE(canonicallyEquivalent("\uFB01", "fi"));     // compatibility only, not canonical
 }
 
 TEST(Unicode, LowerCasesAndFoldsWithFullMappings) {

@@ -35,14 +35,11 @@ int failingChildren(int count, const std::function<void(int)>& body) {
         if (pid == 0) {
             ::close(gate[1]);
             char byte;
-            while (::read(gate[0], &byte, 1) > 0) {
-            }
+            while (::read(gate[0], &byte, 1) > 0) {}
             int status = 0;
             try {
                 body(i);
-            } catch (...) {
-                status = 1;
-            }
+            } catch (...) { status = 1; }
             ::_exit(status);
         }
         if (pid > 0) children.push_back(pid);
@@ -73,12 +70,12 @@ std::vector<std::string> filesBeside(const std::string& path) {
     return names;
 }
 
-
 class UserDefaultsTest : public ::testing::Test {
 protected:
     static std::shared_ptr<Bundle> makeProgram(const TestSupport::TemporaryFolder& root) {
-        root.write("Program/Info.plist",
-                   R"(<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.program</string></dict></plist>)");
+        root.write(
+            "Program/Info.plist",
+            R"(<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.example.program</string></dict></plist>)");
         return Bundle::atPath(root.pathString() + "/Program");
     }
 
@@ -98,14 +95,15 @@ TEST_F(UserDefaultsTest, StandardStoreLivesUnderLibraryPreferences) {
 TEST_F(UserDefaultsTest, SuiteLivesInItsAppGroup) {
     const auto suite = UserDefaults::suite("group.com.example");
     ASSERT_NE(suite, nullptr);
-    EXPECT_EQ(suite->filePath(), root.pathString() + "/AppGroups/group.com.example/Library/Preferences/group.com.example.plist");
+    EXPECT_EQ(suite->filePath(),
+              root.pathString() + "/AppGroups/group.com.example/Library/Preferences/group.com.example.plist");
     EXPECT_EQ(UserDefaults::suite("group.com.example"), suite);
     EXPECT_NE(UserDefaults::suite("group.com.example.qa"), suite);
 }
 
 TEST_F(UserDefaultsTest, SuitesThatCannotBeOpenedAreNull) {
-    const std::string_view refused[] = {"", ".", "..", "../escape", "a/b", "NSGlobalDomain", "com.example.program",
-                                        std::string_view("a\0b", 3)};
+    const std::string_view refused[] = {
+        "", ".", "..", "../escape", "a/b", "NSGlobalDomain", "com.example.program", std::string_view("a\0b", 3)};
     for (const auto name : refused) {
         SCOPED_TRACE(std::string(name));
         EXPECT_EQ(UserDefaults::suite(name), nullptr);
@@ -264,9 +262,7 @@ TEST_F(UserDefaultsTest, ConcurrentWritersAndAFileReader) {
         while (!done.load()) {
             try {
                 (void)PropertyListSerialization::read(store->filePath());
-            } catch (const PropertyListException&) {
-                unreadable.fetch_add(1);
-            }
+            } catch (const PropertyListException&) { unreadable.fetch_add(1); }
         }
     });
     std::vector<std::thread> writers;
@@ -287,7 +283,8 @@ TEST_F(UserDefaultsTest, WritersInOtherProcessesNeverLoseEachOthersKeys) {
     const std::string path = UserDefaults::suite("group.com.example")->filePath();
     const int failed = failingChildren(2, [&](int writer) {
         UserDefaults store(path);
-        for (int i = 0; i < 200; ++i) store.set("w" + std::to_string(writer) + "-" + std::to_string(i), PlistValue::integer(i));
+        for (int i = 0; i < 200; ++i)
+            store.set("w" + std::to_string(writer) + "-" + std::to_string(i), PlistValue::integer(i));
     });
     ASSERT_EQ(failed, 0);
     const PlistValue file = PropertyListSerialization::read(path);
@@ -301,7 +298,11 @@ TEST_F(UserDefaultsTest, SimultaneousSingleWritesAllLand) {
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         std::filesystem::remove(path);
-        ASSERT_EQ(failingChildren(4, [&](int writer) { UserDefaults(path).set("k" + std::to_string(writer), PlistValue::boolean(true)); }), 0);
+        ASSERT_EQ(failingChildren(4,
+                                  [&](int writer) {
+                                      UserDefaults(path).set("k" + std::to_string(writer), PlistValue::boolean(true));
+                                  }),
+                  0);
         EXPECT_EQ(PropertyListSerialization::read(path).asDictionary()->size(), 4u);
     }
 }
@@ -312,12 +313,14 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideOnceAndTheWriteGoesAhead) {
         std::string contents;
     } cases[] = {
         {"garbage", "not a property list"},
-        {"truncated_binary", PropertyListSerialization::data(PlistValue::dictionary({{"userId", PlistValue::string("u-1")}}),
-                                                             PropertyListFormat::binary)
-                                 .substr(0, 20)},
+        {"truncated_binary",
+         PropertyListSerialization::data(PlistValue::dictionary({{"userId", PlistValue::string("u-1")}}),
+                                         PropertyListFormat::binary)
+             .substr(0, 20)},
         {"nul_in_a_string", "<plist version=\"1.0\"><dict><key>userId</key><string>u\0-1</string></dict></plist>"s},
         {"not_a_dictionary", "<plist version=\"1.0\"><array><string>u-1</string></array></plist>"},
-        {"text_that_is_not_utf8", "<plist version=\"1.0\"><dict><key>userId</key><string>u\xFF-1</string></dict></plist>"},
+        {"text_that_is_not_utf8",
+         "<plist version=\"1.0\"><dict><key>userId</key><string>u\xFF-1</string></dict></plist>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,12 +362,14 @@ TEST_F(UserDefaultsTest, AValueTheFileCannotHoldIsReportedAndTheFileKept) {
     store->set("kept", PlistValue::integer(1));
     const std::size_t before = UserDefaults::incidents().size();
 
-    store->set("name", PlistValue::string("\xFF" "exit"));
+    store->set("name", PlistValue::string("\xFF"
+                                          "exit"));
 
     const auto incidents = UserDefaults::incidents();
     ASSERT_EQ(incidents.size(), before + 1);
     EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
-    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
+              PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
 }
 
 TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheFileUntouched) {
@@ -373,7 +378,7 @@ TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheF
                                      PropertyListFormat::binary);
     const std::filesystem::path file(store->filePath());
     const auto lockPath = file.parent_path() / ("." + file.filename().string() + ".lock");
-    std::filesystem::remove(lockPath);  // made when the store opened
+    std::filesystem::remove(lockPath);              // made when the store opened
     std::filesystem::create_directories(lockPath);  // a folder cannot be opened for writing
     const std::size_t before = UserDefaults::incidents().size();
 
@@ -424,8 +429,8 @@ TEST_F(UserDefaultsTest, OpeningAStoreRemovesTemporariesOfCrashedWriters) {
     root.write(folder + "notes.txt", "unrelated");
 
     const auto store = UserDefaults::suite(suiteName);
-    EXPECT_EQ(filesBeside(store->filePath()),
-              (std::vector<std::string>{"." + suiteName + ".plist.lock", live, ".other.plist.tmp.99999999.0", "notes.txt"}));
+    EXPECT_EQ(filesBeside(store->filePath()), (std::vector<std::string>{"." + suiteName + ".plist.lock", live,
+                                                                        ".other.plist.tmp.99999999.0", "notes.txt"}));
 }
 
 }  // namespace

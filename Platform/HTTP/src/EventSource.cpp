@@ -45,8 +45,8 @@ struct EventSource::State : std::enable_shared_from_this<State> {
 
     std::mutex mutex;
     bool started = false;
-    bool ended = false;     // closed, failed or stopped: nothing more is reported
-    bool stopped = false;   // ended by `stop`: even reports already queued are dropped
+    bool ended = false;    // closed, failed or stopped: nothing more is reported
+    bool stopped = false;  // ended by `stop`: even reports already queued are dropped
     std::optional<std::uint64_t> transfer;
     // Engine thread only.
     std::unique_ptr<EventStreamParser> parser;
@@ -123,11 +123,11 @@ struct EventSource::State : std::enable_shared_from_this<State> {
         if (outcome.cancelled) return;
         using Code = Foundation::URLError::Code;
         if (outcome.curlCode != 0 || !outcome.response) {
-            const auto code = outcome.timedOut          ? Code::timedOut
-                              : outcome.tooLarge        ? Code::dataLengthExceedsMaximum
-                              : outcome.curlCode == 0   ? Code::badServerResponse
-                                                        : Foundation::URLError::codeForTransportFailure(
-                                                              outcome.curlCode, static_cast<int>(outcome.osErrno));
+            const auto code = outcome.timedOut        ? Code::timedOut
+                              : outcome.tooLarge      ? Code::dataLengthExceedsMaximum
+                              : outcome.curlCode == 0 ? Code::badServerResponse
+                                                      : Foundation::URLError::codeForTransportFailure(
+                                                            outcome.curlCode, static_cast<int>(outcome.osErrno));
             fail(bridged(Foundation::URLError(code, configuration.url)));
             return;
         }
@@ -159,27 +159,33 @@ void EventSource::start() {
     if (state_->started || state_->ended) return;
     state_->started = true;
     const auto& c = state_->configuration;
-    URLRequest request{.url = c.url, .method = HTTPMethod{c.method}, .httpBody = c.body, .timeoutInterval = c.idleTimeout};
+    URLRequest request{
+        .url = c.url, .method = HTTPMethod{c.method}, .httpBody = c.body, .timeoutInterval = c.idleTimeout};
     for (const auto& [name, value] : c.headers) request.headers.add(name, value);
     if (!request.headers.contains("Accept")) request.headers.add("Accept", "text/event-stream");
     if (!request.headers.contains("Cache-Control")) request.headers.add("Cache-Control", "no-cache");
 
     std::weak_ptr<State> weak = state_;
-    state_->parser = std::make_unique<EventStreamParser>(EventStreamParser::Handlers{
-        .onEvent = [weak](const EventStreamEvent& event) {
-            if (auto s = weak.lock()) {
-                s->deliver([event](EventSourceHandler& h) { h.onMessage(event.type, event); });
-            }
+    state_->parser = std::make_unique<EventStreamParser>(
+        EventStreamParser::Handlers{
+            .onEvent =
+                [weak](const EventStreamEvent& event) {
+                    if (auto s = weak.lock()) {
+                        s->deliver([event](EventSourceHandler& h) { h.onMessage(event.type, event); });
+                    }
+                },
+            .onComment =
+                [weak](std::string_view comment) {
+                    if (auto s = weak.lock()) {
+                        s->deliver([comment = std::string(comment)](EventSourceHandler& h) { h.onComment(comment); });
+                    }
+                },
+            .onOverflow =
+                [weak] {
+                    if (auto s = weak.lock()) s->overflowed();
+                },
         },
-        .onComment = [weak](std::string_view comment) {
-            if (auto s = weak.lock()) {
-                s->deliver([comment = std::string(comment)](EventSourceHandler& h) { h.onComment(comment); });
-            }
-        },
-        .onOverflow = [weak] {
-            if (auto s = weak.lock()) s->overflowed();
-        },
-    }, c.maximumEventBytes);
+        c.maximumEventBytes);
     state_->engine = sharedEngine();
     // The transfer holds the state until it ends, so a source dropped while running still stops cleanly.
     auto self = state_;

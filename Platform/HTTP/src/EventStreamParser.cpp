@@ -27,8 +27,8 @@ std::size_t findLineEnd(std::string_view text, std::size_t from, bool& highBit) 
     for (; end - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         if (_mm_movemask_epi8(block) != 0) highBit = true;
-        const int found = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeed), _mm_cmpeq_epi8(block, carriageReturn)));
         if (found != 0) return static_cast<std::size_t>(p - begin) + static_cast<std::size_t>(__builtin_ctz(found));
     }
 #endif
@@ -52,7 +52,8 @@ bool is(std::string_view text, const char (&name)[N]) {
 
 // Assigns `value` to `target` unless it already holds it (an event type usually repeats).
 void assignIfChanged(std::string& target, std::string_view value) {
-    if (target.size() != value.size() || (!value.empty() && std::memcmp(target.data(), value.data(), value.size()) != 0)) {
+    if (target.size() != value.size() ||
+        (!value.empty() && std::memcmp(target.data(), value.data(), value.size()) != 0)) {
         target.assign(value);
     }
 }

@@ -26,9 +26,9 @@ HTTPClientError HTTPClientError::requestAdaptationFailed(Foundation::NSError err
 }
 
 HTTPClientError HTTPClientError::requestRetryFailed(Foundation::NSError retryError, Foundation::NSError originalError) {
-    HTTPClientError e(Kind::requestRetryFailed, "Request retry failed with retry error: " +
-                                                    retryError.localizedDescription() +
-                                                    ", original error: " + originalError.localizedDescription());
+    HTTPClientError e(Kind::requestRetryFailed,
+                      "Request retry failed with retry error: " + retryError.localizedDescription() +
+                          ", original error: " + originalError.localizedDescription());
     e.underlying_ = std::move(retryError);
     e.original_ = std::move(originalError);
     return e;
@@ -45,8 +45,8 @@ HTTPClientError HTTPClientError::unacceptableStatusCode(int code) {
 HTTPClientError HTTPClientError::unacceptableContentType(std::vector<std::string> acceptable, std::string received) {
     std::string list;
     for (const auto& type : acceptable) list += (list.empty() ? "" : ",") + type;
-    HTTPClientError e(Kind::responseValidationFailed, "Response Content-Type \"" + received +
-                                                          "\" does not match any acceptable types: " + list + ".");
+    HTTPClientError e(Kind::responseValidationFailed,
+                      "Response Content-Type \"" + received + "\" does not match any acceptable types: " + list + ".");
     e.validationFailure_ = ValidationFailure::unacceptableContentType;
     return e;
 }

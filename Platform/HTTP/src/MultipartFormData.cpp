@@ -90,7 +90,8 @@ std::string MultipartFormData::contentType() const { return "multipart/form-data
 template <typename Sink>
 void MultipartFormData::write(Sink& sink) const {
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        sink.put(i == 0 ? "--" + boundary_ + std::string(crlf) : std::string(crlf) + "--" + boundary_ + std::string(crlf));
+        sink.put(i == 0 ? "--" + boundary_ + std::string(crlf)
+                        : std::string(crlf) + "--" + boundary_ + std::string(crlf));
         sink.put(parts_[i].headers);
         if (parts_[i].data) {
             sink.put(*parts_[i].data);
@@ -110,7 +111,9 @@ std::uint64_t MultipartFormData::contentLength() const {
         } else {
             std::error_code ec;
             const auto size = std::filesystem::file_size(*parts_[i].file, ec);
-            if (ec) throw HTTPClientError::multipartEncodingFailed("the file " + parts_[i].file->string() + " cannot be read");
+            if (ec)
+                throw HTTPClientError::multipartEncodingFailed("the file " + parts_[i].file->string() +
+                                                               " cannot be read");
             total += size;
         }
     }

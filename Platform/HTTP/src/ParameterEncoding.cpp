@@ -62,7 +62,8 @@ std::string URLEncoding::query(const Parameters& parameters) const {
         using Kind = Foundation::AnyValue::Kind;
         switch (value.kind()) {
             case Kind::dictionary:
-                for (const auto& [nestedKey, nested] : *value.asDictionary()) self(self, key + "[" + nestedKey + "]", nested);
+                for (const auto& [nestedKey, nested] : *value.asDictionary())
+                    self(self, key + "[" + nestedKey + "]", nested);
                 break;
             case Kind::array:
                 for (const auto& element : *value.asArray()) {
@@ -78,12 +79,16 @@ std::string URLEncoding::query(const Parameters& parameters) const {
             case Kind::integer:
                 components.emplace_back(escapeQueryComponent(key), std::to_string(*value.asInteger()));
                 break;
-            case Kind::real: components.emplace_back(escapeQueryComponent(key), numberText(*value.asDouble())); break;
+            case Kind::real:
+                components.emplace_back(escapeQueryComponent(key), numberText(*value.asDouble()));
+                break;
             case Kind::string:
                 components.emplace_back(escapeQueryComponent(key), escapeQueryComponent(*value.asString()));
                 break;
             case Kind::null:
-            case Kind::absent: components.emplace_back(escapeQueryComponent(key), ""); break;
+            case Kind::absent:
+                components.emplace_back(escapeQueryComponent(key), "");
+                break;
         }
     };
     for (const auto& [key, value] : parameters) add(add, key, value);  // the dictionary is sorted by key
@@ -123,7 +128,8 @@ URLRequest JSONEncoding::encode(URLRequest request, const std::optional<Paramete
     try {
         using Options = Foundation::JSONSerialization::WritingOptions;
         request.httpBody = Foundation::JSONSerialization::data(
-            Foundation::AnyValue(*parameters), layout_ == Layout::prettyPrinted ? Options::prettyPrinted : Options::none);
+            Foundation::AnyValue(*parameters),
+            layout_ == Layout::prettyPrinted ? Options::prettyPrinted : Options::none);
     } catch (const std::exception& error) {
         throw HTTPClientError::parameterEncodingFailed(std::string("JSON could not be encoded: ") + error.what());
     }

@@ -89,7 +89,9 @@ void handleFailure(const ImplPtr& impl, HTTPClientError error) {
     impl->interceptor->retry(*self, *impl->session, error, [impl, self, error](RetryResult result) {
         onRoot(impl, [impl, error, result = std::move(result)] {
             switch (result.kind()) {
-                case RetryResult::Kind::retry: retryNow(impl); return;
+                case RetryResult::Kind::retry:
+                    retryNow(impl);
+                    return;
                 case RetryResult::Kind::retryWithDelay: {
                     std::lock_guard lock(impl->mutex);
                     if (impl->cancelled) break;
@@ -97,9 +99,13 @@ void handleFailure(const ImplPtr& impl, HTTPClientError error) {
                         Dispatch::fromSeconds(result.delay()), [impl] { onRoot(impl, [impl] { retryNow(impl); }); });
                     return;
                 }
-                case RetryResult::Kind::doNotRetry: finish(impl, error); return;
+                case RetryResult::Kind::doNotRetry:
+                    finish(impl, error);
+                    return;
                 case RetryResult::Kind::doNotRetryWithError:
-                    finish(impl, HTTPClientError::requestRetryFailed(*result.error(), Foundation::NSError::bridging(static_cast<const Foundation::Error&>(error))));
+                    finish(impl, HTTPClientError::requestRetryFailed(
+                                     *result.error(),
+                                     Foundation::NSError::bridging(static_cast<const Foundation::Error&>(error))));
                     return;
             }
             // A retry was due but the request was cancelled meanwhile.
@@ -137,7 +143,8 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
         return;
     }
     if (!outcome.response) {
-        handleFailure(impl, HTTPClientError::sessionTaskFailed(urlError(Foundation::URLError::Code::badServerResponse, sent.url)));
+        handleFailure(impl, HTTPClientError::sessionTaskFailed(
+                                urlError(Foundation::URLError::Code::badServerResponse, sent.url)));
         return;
     }
     // Only this transfer's completion writes the body, so it is read in place, without the lock.
@@ -196,16 +203,16 @@ void performAttempt(const ImplPtr& impl) {
         return;
     }
     auto self = impl->keepAlive;
-    impl->interceptor->adapt(std::move(*base), *impl->session,
-                             [impl, self](Foundation::Result<URLRequest, Foundation::NSError> result) {
-                                 onRoot(impl, [impl, result = std::move(result)] {
-                                     if (const auto* adapted = result.asSuccess()) {
-                                         startTransfer(impl, *adapted);
-                                     } else {
-                                         handleFailure(impl, HTTPClientError::requestAdaptationFailed(*result.asFailure()));
-                                     }
-                                 });
-                             });
+    impl->interceptor->adapt(
+        std::move(*base), *impl->session, [impl, self](Foundation::Result<URLRequest, Foundation::NSError> result) {
+            onRoot(impl, [impl, result = std::move(result)] {
+                if (const auto* adapted = result.asSuccess()) {
+                    startTransfer(impl, *adapted);
+                } else {
+                    handleFailure(impl, HTTPClientError::requestAdaptationFailed(*result.asFailure()));
+                }
+            });
+        });
 }
 
 std::vector<std::string> acceptableContentTypes(const URLRequest& request) {
@@ -347,12 +354,12 @@ std::shared_ptr<DataRequest> DataRequest::validate() {
 
 std::shared_ptr<DataRequest> DataRequest::validate(std::set<int> acceptableStatusCodes) {
     std::lock_guard lock(impl_->mutex);
-    impl_->validators.push_back([codes = std::move(acceptableStatusCodes)](
-                                    const URLRequest&, const HTTPURLResponse& response,
-                                    const std::vector<std::uint8_t>&) -> std::optional<HTTPClientError> {
-        if (codes.contains(response.statusCode)) return std::nullopt;
-        return HTTPClientError::unacceptableStatusCode(response.statusCode);
-    });
+    impl_->validators.push_back(
+        [codes = std::move(acceptableStatusCodes)](const URLRequest&, const HTTPURLResponse& response,
+                                                   const std::vector<std::uint8_t>&) -> std::optional<HTTPClientError> {
+            if (codes.contains(response.statusCode)) return std::nullopt;
+            return HTTPClientError::unacceptableStatusCode(response.statusCode);
+        });
     return std::static_pointer_cast<DataRequest>(shared_from_this());
 }
 

@@ -56,8 +56,8 @@ void Interceptor::adapt(URLRequest urlRequest, Session& session, AdaptCompletion
 }
 
 void Interceptor::retry(Request& request, Session& session, const HTTPClientError& error, RetryCompletion completion) {
-    retryFrom(std::make_shared<const std::vector<std::shared_ptr<RequestRetrier>>>(retriers_), 0, request, session, error,
-              std::move(completion));
+    retryFrom(std::make_shared<const std::vector<std::shared_ptr<RequestRetrier>>>(retriers_), 0, request, session,
+              error, std::move(completion));
 }
 
 }  // namespace HTTP

@@ -9,7 +9,7 @@
 namespace HTTP {
 
 std::set<HTTPMethod> RetryPolicy::defaultRetryableHTTPMethods() {
-    return {HTTPMethod::delete_(), HTTPMethod::get(),  HTTPMethod::head(),
+    return {HTTPMethod::delete_(), HTTPMethod::get(), HTTPMethod::head(),
             HTTPMethod::options(), HTTPMethod::put(), HTTPMethod::trace()};
 }
 
@@ -18,24 +18,12 @@ std::set<int> RetryPolicy::defaultRetryableHTTPStatusCodes() { return {408, 500,
 std::set<std::int64_t> RetryPolicy::defaultRetryableURLErrorCodes() {
     using C = Foundation::URLError::Code;
     std::set<std::int64_t> codes;
-    for (const auto code : {C::backgroundSessionInUseByAnotherProcess,
-            C::backgroundSessionWasDisconnected,
-            C::badServerResponse,
-            C::callIsActive,
-            C::cannotConnectToHost,
-            C::cannotFindHost,
-            C::cannotLoadFromNetwork,
-            C::dataNotAllowed,
-            C::dnsLookupFailed,
-            C::downloadDecodingFailedMidStream,
-            C::downloadDecodingFailedToComplete,
-            C::internationalRoamingOff,
-            C::networkConnectionLost,
-            C::notConnectedToInternet,
-            C::secureConnectionFailed,
-            C::serverCertificateHasBadDate,
-            C::serverCertificateNotYetValid,
-            C::timedOut}) {
+    for (const auto code :
+         {C::backgroundSessionInUseByAnotherProcess, C::backgroundSessionWasDisconnected, C::badServerResponse,
+          C::callIsActive, C::cannotConnectToHost, C::cannotFindHost, C::cannotLoadFromNetwork, C::dataNotAllowed,
+          C::dnsLookupFailed, C::downloadDecodingFailedMidStream, C::downloadDecodingFailedToComplete,
+          C::internationalRoamingOff, C::networkConnectionLost, C::notConnectedToInternet, C::secureConnectionFailed,
+          C::serverCertificateHasBadDate, C::serverCertificateNotYetValid, C::timedOut}) {
         codes.insert(static_cast<std::int64_t>(code));
     }
     return codes;
@@ -56,15 +44,17 @@ void RetryPolicy::retry(Request& request, Session&, const HTTPClientError& error
         completion(RetryResult::doNotRetry());
         return;
     }
-    const double delay = std::pow(static_cast<double>(exponentialBackoffBase_), static_cast<double>(request.retryCount())) *
-                         exponentialBackoffScale_;
+    const double delay =
+        std::pow(static_cast<double>(exponentialBackoffBase_), static_cast<double>(request.retryCount())) *
+        exponentialBackoffScale_;
     completion(RetryResult::retryWithDelay(delay));
 }
 
 bool RetryPolicy::shouldRetry(const Request& request, const HTTPClientError& error) const {
     const auto last = request.lastRequest();
     if (!last || !retryableHTTPMethods_.contains(last->method)) return false;
-    if (const auto response = request.response(); response && retryableHTTPStatusCodes_.contains(response->statusCode)) {
+    if (const auto response = request.response();
+        response && retryableHTTPStatusCodes_.contains(response->statusCode)) {
         return true;
     }
     const auto& underlying = error.underlyingError();

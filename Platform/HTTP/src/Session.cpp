@@ -48,9 +48,10 @@ std::shared_ptr<Session> Session::create(SessionConfiguration configuration,
                                          std::shared_ptr<Dispatch::Queue> rootQueue) {
     auto core = std::make_shared<Core>();
     core->scheduler = scheduler ? std::move(scheduler) : Dispatch::Scheduler::system();
-    core->rootQueue = rootQueue ? std::move(rootQueue) : Dispatch::SerialQueue::create("HTTP.Session.rootQueue", core->scheduler);
-    core->engine = std::make_unique<detail::TransferEngine>(detail::TransferSettings{
-        configuration.certificateAuthorityFile, configuration.maximumResponseBytes});
+    core->rootQueue =
+        rootQueue ? std::move(rootQueue) : Dispatch::SerialQueue::create("HTTP.Session.rootQueue", core->scheduler);
+    core->engine = std::make_unique<detail::TransferEngine>(
+        detail::TransferSettings{configuration.certificateAuthorityFile, configuration.maximumResponseBytes});
     core->configuration = std::move(configuration);
     return std::shared_ptr<Session>(new Session(std::move(core)));
 }
@@ -67,7 +68,8 @@ std::shared_ptr<DataRequest> Session::request(const std::string& url, HTTPMethod
                                               const std::optional<Parameters>& parameters,
                                               const ParameterEncoding& encoding,
                                               const std::optional<HTTPHeaders>& headers,
-                                              std::shared_ptr<RequestInterceptor> interceptor, RequestModifier modifier) {
+                                              std::shared_ptr<RequestInterceptor> interceptor,
+                                              RequestModifier modifier) {
     // The encoding is applied now, since the caller's encoding object need not outlive this call.
     std::variant<URLRequest, HTTPClientError> made = HTTPClientError::invalidURL(url);
     try {
@@ -76,25 +78,26 @@ std::shared_ptr<DataRequest> Session::request(const std::string& url, HTTPMethod
         request = encoding.encode(std::move(request), parameters);
         addSessionHeaders(request, core_->configuration);
         made = std::move(request);
-    } catch (const HTTPClientError& error) {
-        made = error;
-    }
-    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor),
-                                   [made = std::move(made)]() -> URLRequest {
-                                       if (const auto* error = std::get_if<HTTPClientError>(&made)) throw *error;
-                                       return std::get<URLRequest>(made);
-                                   },
-                                   nullptr, true);
+    } catch (const HTTPClientError& error) { made = error; }
+    return detail::makeDataRequest(
+        shared_from_this(), core_, std::move(interceptor),
+        [made = std::move(made)]() -> URLRequest {
+            if (const auto* error = std::get_if<HTTPClientError>(&made)) throw *error;
+            return std::get<URLRequest>(made);
+        },
+        nullptr, true);
 }
 
 std::shared_ptr<DataRequest> Session::request(URLRequest urlRequest, std::shared_ptr<RequestInterceptor> interceptor) {
     addSessionHeaders(urlRequest, core_->configuration);
-    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor),
-                                   [urlRequest = std::move(urlRequest)] { return urlRequest; }, nullptr, true);
+    return detail::makeDataRequest(
+        shared_from_this(), core_, std::move(interceptor), [urlRequest = std::move(urlRequest)] { return urlRequest; },
+        nullptr, true);
 }
 
-std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartFormData&)>& fill, const std::string& url,
-                                             HTTPMethod method, const std::optional<HTTPHeaders>& headers,
+std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartFormData&)>& fill,
+                                             const std::string& url, HTTPMethod method,
+                                             const std::optional<HTTPHeaders>& headers,
                                              std::shared_ptr<RequestInterceptor> interceptor,
                                              std::uint64_t encodingMemoryThreshold, RequestModifier modifier) {
     auto form = std::make_shared<MultipartFormData>();

@@ -160,8 +160,9 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     // A secure request follows redirects only to secure URLs: its headers (credentials included) go
     // along and must never travel in the clear.
-    const bool secure = r.url.size() >= 6 && std::equal(r.url.begin(), r.url.begin() + 6, "https:",
-                                                         [](char a, char b) { return (a | 0x20) == b || a == b; });
+    const bool secure = r.url.size() >= 6 && std::equal(r.url.begin(), r.url.begin() + 6, "https:", [](char a, char b) {
+                            return (a | 0x20) == b || a == b;
+                        });
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
@@ -206,7 +207,8 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
             static const char empty[] = "";
             const auto& body = r.httpBody;
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, body && !body->empty() ? body->data() : reinterpret_cast<const std::uint8_t*>(empty));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS,
+                             body && !body->empty() ? body->data() : reinterpret_cast<const std::uint8_t*>(empty));
         }
         if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
@@ -351,8 +353,9 @@ struct TransferEngine::State {
 
             long libraryTimeout = -1;
             curl_multi_timeout(multi, &libraryTimeout);
-            long waitMs = static_cast<long>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()) + 1;
+            long waitMs =
+                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()) +
+                1;
             waitMs = std::clamp(waitMs, 0L, 1000L);
             if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
             curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);

@@ -85,25 +85,28 @@ protected:
 
     // Serves `pieces` on /events, each after the gate lets it through, then ends the body when `end`.
     void serve(std::vector<std::string> pieces, bool end = true) {
-        server.server().Get("/events", [this, pieces, end](const httplib::Request& request, httplib::Response& response) {
-            seenAccept = request.get_header_value("Accept");
-            response.set_chunked_content_provider(
-                "text/event-stream", [this, pieces, end, next = std::size_t(0)](std::size_t, httplib::DataSink& sink) mutable {
-                    if (next == pieces.size()) {
-                        if (!gate.pass() || !end) return false;
-                        sink.done();
-                        return true;
-                    }
-                    if (!gate.pass()) return false;
-                    const auto& piece = pieces[next++];
-                    return sink.write(piece.data(), piece.size());
-                });
-        });
+        server.server().Get(
+            "/events", [this, pieces, end](const httplib::Request& request, httplib::Response& response) {
+                seenAccept = request.get_header_value("Accept");
+                response.set_chunked_content_provider(
+                    "text/event-stream",
+                    [this, pieces, end, next = std::size_t(0)](std::size_t, httplib::DataSink& sink) mutable {
+                        if (next == pieces.size()) {
+                            if (!gate.pass() || !end) return false;
+                            sink.done();
+                            return true;
+                        }
+                        if (!gate.pass()) return false;
+                        const auto& piece = pieces[next++];
+                        return sink.write(piece.data(), piece.size());
+                    });
+            });
         server.start();
     }
 
     std::shared_ptr<HTTP::EventSource> connect(double idleTimeout = 30) {
-        return HTTP::EventSource::create({.handler = recorder, .url = server.url("/events"), .idleTimeout = idleTimeout});
+        return HTTP::EventSource::create(
+            {.handler = recorder, .url = server.url("/events"), .idleTimeout = idleTimeout});
     }
 
     HTTP::Testing::TestServer server;
@@ -121,8 +124,9 @@ TEST_F(EventSourceTest, ReportsEventsSentOneByOneThenTheClose) {
     gate.open(2);
     EXPECT_EQ(recorder->waitFor(3).back(), "message delta {\"t\":\"hi\"} 1");
     gate.open(2);
-    EXPECT_EQ(recorder->waitFor(5), (std::vector<std::string>{"opened", "comment hello", "message delta {\"t\":\"hi\"} 1",
-                                                              "message message two 1", "closed"}));
+    EXPECT_EQ(recorder->waitFor(5),
+              (std::vector<std::string>{"opened", "comment hello", "message delta {\"t\":\"hi\"} 1",
+                                        "message message two 1", "closed"}));
     EXPECT_EQ(seenAccept, "text/event-stream");
 }
 
@@ -140,16 +144,18 @@ TEST_F(EventSourceTest, FailsWithTimedOutWhenTheStreamStalls) {
     source->start();
     gate.open();  // the second step never comes
     const auto timedOut = std::to_string(static_cast<std::int64_t>(Foundation::URLError::Code::timedOut));
-    EXPECT_EQ(recorder->waitFor(3), (std::vector<std::string>{"opened", "message message one ", "error NSURLErrorDomain " + timedOut}));
+    EXPECT_EQ(recorder->waitFor(3),
+              (std::vector<std::string>{"opened", "message message one ", "error NSURLErrorDomain " + timedOut}));
 }
 
 TEST_F(EventSourceTest, FailsWhenAnEventOutgrowsItsLimit) {
     serve({"data: short\n\n", "data: " + std::string(64, 'x')}, /*end=*/false);
-    auto source = HTTP::EventSource::create(
-        {.handler = recorder, .url = server.url("/events"), .maximumEventBytes = 32});
+    auto source =
+        HTTP::EventSource::create({.handler = recorder, .url = server.url("/events"), .maximumEventBytes = 32});
     source->start();
     gate.open(2);
-    const auto tooLong = std::to_string(static_cast<std::int64_t>(Foundation::URLError::Code::dataLengthExceedsMaximum));
+    const auto tooLong =
+        std::to_string(static_cast<std::int64_t>(Foundation::URLError::Code::dataLengthExceedsMaximum));
     EXPECT_EQ(recorder->waitFor(3),
               (std::vector<std::string>{"opened", "message message short ", "error NSURLErrorDomain " + tooLong}));
 }
@@ -170,7 +176,8 @@ TEST_F(EventSourceTest, LetsGoOfItsHandlerOnceStoppedOrEnded) {
         SCOPED_TRACE(serverEnds);
         auto handler = std::make_shared<WatchedRecorder>();
         auto released = handler->released.get_future();
-        auto source = HTTP::EventSource::create({.handler = handler, .url = server.url(serverEnds ? "/ended" : "/events")});
+        auto source =
+            HTTP::EventSource::create({.handler = handler, .url = server.url(serverEnds ? "/ended" : "/events")});
         source->start();
         gate.open();
         if (serverEnds) {
@@ -194,7 +201,9 @@ TEST_F(EventSourceTest, ReportsTheStatusOfARefusedStream) {
     source->start();
     const auto lines = recorder->waitFor(1);
     EXPECT_EQ(lines, (std::vector<std::string>{"error HTTP.EventSourceError 401"}));
-    EXPECT_EQ(HTTP::EventSourceError::statusCode(Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401)))), 401);
+    EXPECT_EQ(HTTP::EventSourceError::statusCode(
+                  Foundation::NSError::bridging(static_cast<const Foundation::Error&>(HTTP::EventSourceError(401)))),
+              401);
     EXPECT_EQ(HTTP::EventSourceError::statusCode(Foundation::NSError("other", 401)), std::nullopt);
 }
 

@@ -45,8 +45,14 @@ std::vector<Case> cases() {
         {"crlf", "event: x\r\ndata: a\r\ndata: b\r\n\r\n", {{"x", "a\nb", ""}}},
         {"crOnly", "data: a\rdata: b\r\rdata: c\r\r", {{"message", "a\nb", ""}, {"message", "c", ""}}},
         {"mixedEnds", "data: a\r\ndata: b\rdata: c\n\r\n", {{"message", "a\nb\nc", ""}}},
-        {"bom", "\xEF\xBB\xBF" "data: x\n\n", {{"message", "x", ""}}},
-        {"secondBomIsText", "\xEF\xBB\xBF\xEF\xBB\xBF" "data: x\n\n", {}},
+        {"bom",
+         "\xEF\xBB\xBF"
+         "data: x\n\n",
+         {{"message", "x", ""}}},
+        {"secondBomIsText",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "data: x\n\n",
+         {}},
         {"multiByte", "data: caf\xC3\xA9 \xE2\x9C\x93\n\n", {{"message", "caf\xC3\xA9 \xE2\x9C\x93", ""}}},
         {"noSpaceAndTwoSpaces", "data:a\ndata:  b\n\n", {{"message", "a\n b", ""}}},
         {"fieldWithoutColon", "data\ndata\n\n", {{"message", "\n", ""}}},
@@ -65,10 +71,17 @@ std::vector<Case> cases() {
         {"truncatedSequenceIsOneReplacement", "data: a\xE2\x82\n\n", {{"message", "a\uFFFD", ""}}},
         {"surrogateIsThreeReplacements", "data: \xED\xA0\x80!\n\n", {{"message", "\uFFFD\uFFFD\uFFFD!", ""}}},
         {"overlongNulIsTwoReplacements", "data: \xC0\x80\n\n", {{"message", "\uFFFD\uFFFD", ""}}},
-        {"loneContinuationAndBadLeads", "data: \x80\xF5\xFF" "z\n\n", {{"message", "\uFFFD\uFFFD\uFFFDz", ""}}},
-        {"truncatedBeforeCR", "data: \xF0\x9F\x98\rdata: \xF0\x9F\x98\x80\r\r",
+        {"loneContinuationAndBadLeads",
+         "data: \x80\xF5\xFF"
+         "z\n\n",
+         {{"message", "\uFFFD\uFFFD\uFFFDz", ""}}},
+        {"truncatedBeforeCR",
+         "data: \xF0\x9F\x98\rdata: \xF0\x9F\x98\x80\r\r",
          {{"message", "\uFFFD\n\U0001F600", ""}}},
-        {"eventTypeAndIdDecoded", "event: \xFF" "e\nid: \xC3\ndata: x\n\n", {{"\uFFFDe", "x", "\uFFFD"}}},
+        {"eventTypeAndIdDecoded",
+         "event: \xFF"
+         "e\nid: \xC3\ndata: x\n\n",
+         {{"\uFFFDe", "x", "\uFFFD"}}},
         {"commentDecoded", ":\xE2\x9C\n", {}, {"\uFFFD"}},
         {"eventTypeResets", "event: e\ndata: 1\n\ndata: 2\n\n", {{"e", "1", ""}, {"message", "2", ""}}},
         {"emptyEventTypeIsMessage", "event: e\nevent:\ndata: 1\n\n", {{"message", "1", ""}}},
@@ -76,8 +89,9 @@ std::vector<Case> cases() {
         {"longLines",
          "data: " + std::string(9, 'a') + "\rdata: " + std::string(10, 'b') + "\r\ndata: " + std::string(11, 'c') +
              "\ndata: " + std::string(26, 'd') + "\r\r",
-         {{"message", std::string(9, 'a') + "\n" + std::string(10, 'b') + "\n" + std::string(11, 'c') + "\n" +
-                          std::string(26, 'd'),
+         {{"message",
+           std::string(9, 'a') + "\n" + std::string(10, 'b') + "\n" + std::string(11, 'c') + "\n" +
+               std::string(26, 'd'),
            ""}}},
     };
 }
@@ -110,15 +124,18 @@ TEST(EventStreamParserTest, EndsTheStreamOnceWhenALineOrAnEventOutgrowsTheLimit)
         {"lineInOneFeed", {"data: 0123456789ab\n\ndata: after\n\n"}, {}, 1},
         {"lineAcrossFeeds", {"data: 012345", "6789ab", "cdef\n\n", "data: after\n\n"}, {}, 1},
         {"lineWithoutEnd", {"data: 01234567", "89abcdef", "0123"}, {}, 1},
-        {"dataAcrossLines", {"data: 0123456\ndata: 7\n\n", "data: 0123456\ndata: 789abcd\ndata: ef\n\n"}, {"0123456\n7"}, 1},
+        {"dataAcrossLines",
+         {"data: 0123456\ndata: 7\n\n", "data: 0123456\ndata: 789abcd\ndata: ef\n\n"},
+         {"0123456\n7"},
+         1},
     };
     for (const auto& c : limits) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> data;
         int overflows = 0;
-        HTTP::EventStreamParser parser({.onEvent = [&](const EventStreamEvent& e) { data.push_back(e.data); },
-                                        .onOverflow = [&] { ++overflows; }},
-                                       16);
+        HTTP::EventStreamParser parser(
+            {.onEvent = [&](const EventStreamEvent& e) { data.push_back(e.data); }, .onOverflow = [&] { ++overflows; }},
+            16);
         for (auto chunk : c.chunks) parser.feed(chunk);
         EXPECT_EQ(data, c.data);
         EXPECT_EQ(overflows, c.overflows);

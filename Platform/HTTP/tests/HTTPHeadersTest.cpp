@@ -21,7 +21,8 @@ TEST(HTTPHeaders, NamesCompareWithoutCaseAndKeepFirstSpellingAndPosition) {
 }
 
 TEST(HTTPURLResponse, MimeTypeIsLowerCasedWithoutParameters) {
-    HTTPURLResponse response{.url = "http://a", .statusCode = 200, .headers = {{"content-type", "Application/JSON; charset=utf-8"}}};
+    HTTPURLResponse response{
+        .url = "http://a", .statusCode = 200, .headers = {{"content-type", "Application/JSON; charset=utf-8"}}};
     EXPECT_EQ(response.mimeType(), "application/json");
     EXPECT_FALSE(HTTPURLResponse{}.mimeType());
 }

@@ -25,12 +25,13 @@ TEST(URLEncoding, DestinationFollowsTheMethod) {
         HTTPMethod method;
         bool inQuery;
     };
-    const Case cases[] = {{"GET", HTTPMethod::get(), true},     {"HEAD", HTTPMethod::head(), true},
+    const Case cases[] = {{"GET", HTTPMethod::get(), true},        {"HEAD", HTTPMethod::head(), true},
                           {"DELETE", HTTPMethod::delete_(), true}, {"POST", HTTPMethod::post(), false},
-                          {"PUT", HTTPMethod::put(), false},     {"PATCH", HTTPMethod::patch(), false}};
+                          {"PUT", HTTPMethod::put(), false},       {"PATCH", HTTPMethod::patch(), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto request = URLEncoding().encode(URLRequest{.url = "https://h.test/p?q=1", .method = c.method}, sample);
+        const auto request =
+            URLEncoding().encode(URLRequest{.url = "https://h.test/p?q=1", .method = c.method}, sample);
         if (c.inQuery) {
             EXPECT_EQ(request.url, "https://h.test/p?q=1&" + sampleQuery);
             EXPECT_FALSE(request.httpBody);
@@ -67,9 +68,7 @@ TEST(JSONEncoding, NonFiniteNumbersFailTheEncoding) {
     try {
         (void)JSONEncoding().encode(URLRequest{.url = "https://h.test"}, Parameters{{"x", 1.0 / 0.0}});
         FAIL() << "expected an encoding failure";
-    } catch (const HTTPClientError& error) {
-        EXPECT_EQ(error.kind(), HTTPClientError::Kind::parameterEncodingFailed);
-    }
+    } catch (const HTTPClientError& error) { EXPECT_EQ(error.kind(), HTTPClientError::Kind::parameterEncodingFailed); }
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ TEST_F(SessionTest, EveryMethodArrivesWithItsEncoding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto response = c.json ? awaitResponse(session->request(server.url("/e"), c.method, params, JSONEncoding()))
-                                     : awaitResponse(session->request(server.url("/e"), c.method, params, URLEncoding()));
+        const auto response = c.json
+                                  ? awaitResponse(session->request(server.url("/e"), c.method, params, JSONEncoding()))
+                                  : awaitResponse(session->request(server.url("/e"), c.method, params, URLEncoding()));
         EXPECT_EQ(text(response), "ok");
         std::lock_guard lock(seen.mutex);
         EXPECT_EQ(seen.method, c.method.rawValue);
@@ -142,13 +143,15 @@ TEST_F(SessionTest, ValidationChecksStatusAndContentType) {
     EXPECT_EQ(std::string(notFound.data->begin(), notFound.data->end()), R"({"code":4})");
     EXPECT_EQ(notFound.response->statusCode, 404);
 
-    const auto html = awaitResponse(
-        session->request(server.url("/html"), HTTPMethod::get(), std::nullopt, URLEncoding(), HTTPHeaders{{"Accept", "application/json"}})
-            ->validate());
+    const auto html = awaitResponse(session
+                                        ->request(server.url("/html"), HTTPMethod::get(), std::nullopt, URLEncoding(),
+                                                  HTTPHeaders{{"Accept", "application/json"}})
+                                        ->validate());
     EXPECT_EQ(failure(html).validationFailure(), HTTPClientError::ValidationFailure::unacceptableContentType);
-    const auto wildcard = awaitResponse(
-        session->request(server.url("/html"), HTTPMethod::get(), std::nullopt, URLEncoding(), HTTPHeaders{{"Accept", "text/*"}})
-            ->validate());
+    const auto wildcard = awaitResponse(session
+                                            ->request(server.url("/html"), HTTPMethod::get(), std::nullopt,
+                                                      URLEncoding(), HTTPHeaders{{"Accept", "text/*"}})
+                                            ->validate());
     EXPECT_EQ(text(wildcard), "<p>");
 }
 
@@ -165,11 +168,10 @@ TEST_F(SessionTest, EmptyBodiesAreAcceptedOnlyWhereAllowed) {
     const Case cases[] = {{"ok", 200, true}, {"created", 201, false}, {"no_content", 204, true}, {"reset", 205, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto response = awaitResponse(session->request(server.url("/status/" + std::to_string(c.status)))->validate());
+        const auto response =
+            awaitResponse(session->request(server.url("/status/" + std::to_string(c.status)))->validate());
         EXPECT_EQ(response.result.isSuccess(), c.success);
-        if (!c.success) {
-            EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::responseSerializationFailed);
-        }
+        if (!c.success) { EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::responseSerializationFailed); }
     }
 }
 
@@ -258,14 +260,16 @@ TEST_F(SessionTest, AdaptersRunBeforeEveryAttemptAndRetriersAreAskedInOrder) {
         std::vector{RetryResult::doNotRetryWithError(Foundation::NSError("Renewal", 3))});
     auto interceptor = std::make_shared<Interceptor>(std::vector<std::shared_ptr<RequestAdapter>>{adapter},
                                                      std::vector<std::shared_ptr<RequestRetrier>>{first, second});
-    auto request = session->request(server.url("/auth"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt, interceptor);
+    auto request = session->request(server.url("/auth"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt,
+                                    interceptor);
     const auto response = awaitResponse(request->validate());
     EXPECT_EQ(first->counts, (std::vector<unsigned>{0, 1}));
     EXPECT_EQ(second->counts, (std::vector<unsigned>{1}));
     EXPECT_EQ(seen.token, "t2");
     EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::requestRetryFailed);
     EXPECT_EQ(failure(response).underlyingError()->domain(), "Renewal");
-    EXPECT_EQ(failure(response).originalError()->code(), static_cast<int>(HTTPClientError::Kind::responseValidationFailed));
+    EXPECT_EQ(failure(response).originalError()->code(),
+              static_cast<int>(HTTPClientError::Kind::responseValidationFailed));
 
     adapter->fail = true;
     const auto refused = awaitResponse(
@@ -287,11 +291,11 @@ TEST_F(SessionTest, TheModifierSetsTimeOutAndCachePolicy) {
     const auto plain = awaitResponse(session->request(server.url("/m")));
     EXPECT_EQ(plain.request->timeoutInterval, 30);
     EXPECT_EQ(seen.cacheControl, "");
-    const auto modified = awaitResponse(session->request(server.url("/m"), HTTPMethod::get(), std::nullopt, URLEncoding(),
-                                                         std::nullopt, nullptr, [](URLRequest& r) {
-                                                             r.timeoutInterval = 5;
-                                                             r.cachePolicy = CachePolicy::reloadIgnoringLocalAndRemoteCacheData;
-                                                         }));
+    const auto modified = awaitResponse(session->request(
+        server.url("/m"), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt, nullptr, [](URLRequest& r) {
+            r.timeoutInterval = 5;
+            r.cachePolicy = CachePolicy::reloadIgnoringLocalAndRemoteCacheData;
+        }));
     EXPECT_EQ(modified.request->timeoutInterval, 5);
     EXPECT_EQ(seen.cacheControl, "no-cache");
 }
@@ -375,8 +379,8 @@ TEST_F(SessionTest, MultipartUploadsGoFromMemoryBelowTheThresholdAndFromAFileAbo
     });
     server.start();
 
-    auto small = session->upload([](MultipartFormData& form) { form.append(std::vector<std::uint8_t>{'h', 'i'}, "note"); },
-                                 server.url("/up"));
+    auto small = session->upload(
+        [](MultipartFormData& form) { form.append(std::vector<std::uint8_t>{'h', 'i'}, "note"); }, server.url("/up"));
     const auto smallResponse = awaitResponse(small->validate());
     EXPECT_TRUE(smallResponse.result.isSuccess());
     EXPECT_TRUE(smallResponse.request->httpBody);
@@ -439,8 +443,9 @@ TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
     const auto unknown = awaitResponse(session->request("http://nowhere.invalid/x"));
     EXPECT_EQ(failure(unknown).underlyingError()->code(), code(Foundation::URLError::Code::cannotFindHost));
 
-    const auto timedOut = awaitResponse(session->request(server.url("/stall"), HTTPMethod::get(), std::nullopt, URLEncoding(),
-                                                         std::nullopt, nullptr, [](URLRequest& r) { r.timeoutInterval = 0.3; }));
+    const auto timedOut =
+        awaitResponse(session->request(server.url("/stall"), HTTPMethod::get(), std::nullopt, URLEncoding(),
+                                       std::nullopt, nullptr, [](URLRequest& r) { r.timeoutInterval = 0.3; }));
     EXPECT_EQ(failure(timedOut).underlyingError()->code(), code(Foundation::URLError::Code::timedOut));
     EXPECT_EQ(failure(timedOut).underlyingError()->domain(), Foundation::NSURLErrorDomain);
     {
@@ -455,13 +460,15 @@ TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
 
 TEST(SessionTLS, PeersAreVerifiedAgainstTheTrustedAuthorities) {
     auto server = Testing::TestServer::tls();
-    server->server().Get("/s", [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
+    server->server().Get("/s",
+                         [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
     server->start();
     auto trusting = Session::create({.certificateAuthorityFile = Testing::TestServer::certificateAuthorityFile()});
     EXPECT_EQ(text(awaitResponse(trusting->request(server->url("/s")))), "secure");
     auto system = Session::create();
     const auto untrusted = awaitResponse(system->request(server->url("/s")));
-    EXPECT_EQ(failure(untrusted).underlyingError()->code(), code(Foundation::URLError::Code::serverCertificateUntrusted));
+    EXPECT_EQ(failure(untrusted).underlyingError()->code(),
+              code(Foundation::URLError::Code::serverCertificateUntrusted));
 }
 
 TEST(SessionTLS, ASecureRequestIsNeverRedirectedToPlainHTTP) {
@@ -473,9 +480,11 @@ TEST(SessionTLS, ASecureRequestIsNeverRedirectedToPlainHTTP) {
     });
     plain.start();
     auto secure = Testing::TestServer::tls();
-    secure->server().Get("/go", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(plain.url("/x")); });
+    secure->server().Get("/go",
+                         [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(plain.url("/x")); });
     secure->server().Get("/stay", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect("/s"); });
-    secure->server().Get("/s", [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
+    secure->server().Get("/s",
+                         [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
     secure->start();
     auto session = Session::create({.certificateAuthorityFile = Testing::TestServer::certificateAuthorityFile()});
 

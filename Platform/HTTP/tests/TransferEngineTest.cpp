@@ -31,9 +31,10 @@ TEST(TransferEngineTest, CompletesATransferStartedWhileTheEngineStops) {
     });
     server.start();
 
-    auto engine = std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    auto engine =
+        std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     auto* const running = engine.get();  // `engine` reads null while it is being destroyed
-    std::vector<bool> lateOutcomes;  // `cancelled` of each completion of the late transfer
+    std::vector<bool> lateOutcomes;      // `cancelled` of each completion of the late transfer
     engine->start(HTTP::URLRequest{.url = server.url("/held")}, [&](HTTP::detail::TransferOutcome outcome) {
         EXPECT_TRUE(outcome.cancelled);
         running->start(HTTP::URLRequest{.url = server.url("/held")},

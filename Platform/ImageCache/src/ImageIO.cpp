@@ -32,7 +32,8 @@ void headerSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpoint
     // JPEG keeps its orientation in a header segment that is read when the decoder starts: let it
     // start at its own smallest reduced size (an eighth), unless even that would be a huge buffer.
     // Every other decoder is stopped here (a zero size ends it).
-    const std::int64_t eighth = (static_cast<std::int64_t>(width) + 7) / 8 * ((static_cast<std::int64_t>(height) + 7) / 8);
+    const std::int64_t eighth =
+        (static_cast<std::int64_t>(width) + 7) / 8 * ((static_cast<std::int64_t>(height) + 7) / 8);
     if (state->properties.format == "jpeg" && eighth <= DecodeLimits{}.maximumDecodedPixels) {
         gdk_pixbuf_loader_set_size(loader, (width + 7) / 8, (height + 7) / 8);
         state->readsOn = true;
@@ -126,12 +127,12 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
     if (properties->format == "png") {
         UIKit::UIImagePixels pixels;
         switch (detail::streamPng(data, target.first, target.second, pixels, report)) {
-        case detail::PngStreamResult::done:
-            return UIKit::UIImage(std::move(pixels), scale);
-        case detail::PngStreamResult::failed:
-            return std::nullopt;
-        case detail::PngStreamResult::interlaced:
-            break;  // rows arrive in passes: decode whole, within the limit
+            case detail::PngStreamResult::done:
+                return UIKit::UIImage(std::move(pixels), scale);
+            case detail::PngStreamResult::failed:
+                return std::nullopt;
+            case detail::PngStreamResult::interlaced:
+                break;  // rows arrive in passes: decode whole, within the limit
         }
     }
     if (decodedPixels(*properties, target) > limits.maximumDecodedPixels) return std::nullopt;

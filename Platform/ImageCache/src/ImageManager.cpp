@@ -24,9 +24,9 @@ BytesOrError readLocalFile(const Foundation::URL& url) {
     const auto text =
         Foundation::FileManager::defaultManager().contents(url.path(), ImageManager::maximumLocalFileBytes);
     if (!text) {
-        return BytesOrError::failure(ImageCacheError::fileUnreadable(
-            "the file cannot be read, is not a regular file, or holds more than " +
-            std::to_string(ImageManager::maximumLocalFileBytes) + " bytes"));
+        return BytesOrError::failure(
+            ImageCacheError::fileUnreadable("the file cannot be read, is not a regular file, or holds more than " +
+                                            std::to_string(ImageManager::maximumLocalFileBytes) + " bytes"));
     }
     return BytesOrError::success(std::vector<std::uint8_t>(text->begin(), text->end()));
 }
@@ -80,7 +80,8 @@ std::shared_ptr<DownloadTask> ImageManager::retrieveImage(const Source& source, 
     const auto processor = effectiveProcessor(options);
     if (auto image = cache->retrieveImageInMemoryCache(source.cacheKey(), processor->identifier())) {
         task->finish(RetrieveResultOrError::success(
-            {*image, CacheType::memory, source, cache->originalDataInMemoryCache(source.cacheKey(), processor->identifier())}));
+            {*image, CacheType::memory, source,
+             cache->originalDataInMemoryCache(source.cacheKey(), processor->identifier())}));
         return task;
     }
     workQueue_->async([self = shared_from_this(), source, options, task] { self->load(source, options, task); });
@@ -99,7 +100,8 @@ void ImageManager::load(const Source& source, const LoadOptions& options, const 
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
         if (auto image = DefaultImageProcessor::shared()->process(ImageProcessItem::data(bytes), options)) {
             cache->storeInMemory(*image, key, identifier, keepsOriginal ? bytes : nullptr);
-            task->finish(RetrieveResultOrError::success({*image, CacheType::disk, source, keepsOriginal ? bytes : nullptr}));
+            task->finish(
+                RetrieveResultOrError::success({*image, CacheType::disk, source, keepsOriginal ? bytes : nullptr}));
             return;
         }
         cache->removeImage(key, identifier);  // unreadable entry: load it again

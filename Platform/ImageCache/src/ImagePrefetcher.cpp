@@ -71,10 +71,9 @@ void ImagePrefetcher::startNext(std::unique_lock<std::mutex>& lock) {
         ++running_;
         lock.unlock();
         auto self = shared_from_this();
-        auto task = manager_->retrieveImage(resource.asSource(), options_,
-                                            [self, resource](const RetrieveResultOrError& result) {
-                                                self->finished(resource, result.isSuccess());
-                                            });
+        auto task = manager_->retrieveImage(
+            resource.asSource(), options_,
+            [self, resource](const RetrieveResultOrError& result) { self->finished(resource, result.isSuccess()); });
         lock.lock();
         tasks_.push_back(std::move(task));
     }

@@ -53,8 +53,8 @@ std::optional<UIKit::UIImage> DownsamplingImageProcessor::process(const ImagePro
 
 std::string ColorControlsProcessor::identifier() const {
     using Foundation::description;
-    return std::string(kPrefix) + "ColorControlsProcessor(" + description(brightness_) + "_" + description(contrast_) + "_" +
-           description(saturation_) + "_" + description(inputEV_) + ")";
+    return std::string(kPrefix) + "ColorControlsProcessor(" + description(brightness_) + "_" + description(contrast_) +
+           "_" + description(saturation_) + "_" + description(inputEV_) + ")";
 }
 
 std::optional<UIKit::UIImage> ColorControlsProcessor::process(const ImageProcessItem& item,
@@ -63,8 +63,8 @@ std::optional<UIKit::UIImage> ColorControlsProcessor::process(const ImageProcess
     if (!image || !image->pixels()) {
         if (!image || !image->isVector()) return std::nullopt;
         const auto size = image->size();
-        image = UIKit::UIImage(image->rasterized(static_cast<int>(std::ceil(size.width)),
-                                                 static_cast<int>(std::ceil(size.height))), 1);
+        image = UIKit::UIImage(
+            image->rasterized(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height))), 1);
         if (!image->pixels()) return std::nullopt;
     }
     UIKit::UIImagePixels pixels = *image->pixels();

@@ -65,7 +65,8 @@ std::shared_ptr<DownloadTask> setImage(const std::shared_ptr<UIKit::UIImageView>
     const std::optional<double> fade = fadeDuration(options);
     std::weak_ptr<UIKit::UIImageView> weakView = view;
     auto task = manager->retrieveImage(
-        *source, options, [weakView, load, fade, completion = std::move(completion)](const RetrieveResultOrError& result) {
+        *source, options,
+        [weakView, load, fade, completion = std::move(completion)](const RetrieveResultOrError& result) {
             const auto view = weakView.lock();
             if (!view) {
                 if (completion) completion(result);
@@ -80,8 +81,7 @@ std::shared_ptr<DownloadTask> setImage(const std::shared_ptr<UIKit::UIImageView>
             endCurrent(*state);
             if (const auto* value = result.asSuccess()) {
                 view->setImage(value->image);
-                state->observable.lastTransitionSeconds =
-                    value->cacheType == CacheType::memory ? std::nullopt : fade;
+                state->observable.lastTransitionSeconds = value->cacheType == CacheType::memory ? std::nullopt : fade;
             }
             if (completion) completion(result);
         });

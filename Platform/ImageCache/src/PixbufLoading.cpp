@@ -74,8 +74,7 @@ UIKit::UIImagePixels toPixels(GdkPixbuf* pixbuf) {
 }  // namespace
 
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
-                                                   std::optional<std::pair<int, int>> target,
-                                                   DecodeReport* report) {
+                                                   std::optional<std::pair<int, int>> target, DecodeReport* report) {
     if (data.empty()) return std::nullopt;
     GObjectRef loaderRef(gdk_pixbuf_loader_new());
     auto* loader = static_cast<GdkPixbufLoader*>(loaderRef.ptr);
@@ -103,7 +102,8 @@ std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t>
     }
     // Decoders that cannot reduce (animations among them) hand back the full frame: scale it here.
     GObjectRef scaled(nullptr);
-    if (target && (gdk_pixbuf_get_width(decoded) != target->first || gdk_pixbuf_get_height(decoded) != target->second)) {
+    if (target &&
+        (gdk_pixbuf_get_width(decoded) != target->first || gdk_pixbuf_get_height(decoded) != target->second)) {
         scaled.ptr = gdk_pixbuf_scale_simple(decoded, target->first, target->second, GDK_INTERP_BILINEAR);
         if (!scaled.ptr) return std::nullopt;
         const std::string value = std::to_string(state.orientation.value_or(1));

@@ -12,8 +12,7 @@ namespace ImageCache::ImageIO::detail {
 // Decodes the first frame with a gdk-pixbuf loader, at `target` (stored orientation) when given,
 // else at full size; applies the EXIF orientation. Records the decoder's buffer in `report`.
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
-                                                   std::optional<std::pair<int, int>> target,
-                                                   DecodeReport* report);
+                                                   std::optional<std::pair<int, int>> target, DecodeReport* report);
 
 // Outcome of streaming a PNG's rows into a reduced bitmap.
 enum class PngStreamResult {

@@ -40,28 +40,29 @@ public:
         LoadOptions options;
         if (configuration.processor) options.push_back(LoadOption::processor(configuration.processor));
         std::weak_ptr<RemoteImageLoader> weak = std::static_pointer_cast<RemoteImageLoader>(shared());
-        task_ = manager->retrieveImage(
-            ImageResource(*configuration.url).asSource(), options,
-            [weak, startedKey = key, onFailure = configuration.onFailure,
-             animated = configuration.isAnimated](const RetrieveResultOrError& result) {
-                const auto self = weak.lock();
-                if (!self || self->key != startedKey || self->phase != Phase::loading) return;
-                self->objectWillChange();
-                self->task_ = nullptr;
-                if (const auto* value = result.asSuccess()) {
-                    self->phase = Phase::loaded;
-                    self->image = value->image;
-                    if (animated && value->originalData) self->hasSeveralFrames = ImageIO::isAnimated(*value->originalData);
-                    return;
-                }
-                const ImageCacheError& error = *result.asFailure();
-                if (error.isTaskEnded()) {
-                    self->phase = Phase::idle;
-                    return;
-                }
-                self->phase = Phase::failed;
-                if (onFailure) onFailure(error);
-            });
+        task_ = manager->retrieveImage(ImageResource(*configuration.url).asSource(), options,
+                                       [weak, startedKey = key, onFailure = configuration.onFailure,
+                                        animated = configuration.isAnimated](const RetrieveResultOrError& result) {
+                                           const auto self = weak.lock();
+                                           if (!self || self->key != startedKey || self->phase != Phase::loading)
+                                               return;
+                                           self->objectWillChange();
+                                           self->task_ = nullptr;
+                                           if (const auto* value = result.asSuccess()) {
+                                               self->phase = Phase::loaded;
+                                               self->image = value->image;
+                                               if (animated && value->originalData)
+                                                   self->hasSeveralFrames = ImageIO::isAnimated(*value->originalData);
+                                               return;
+                                           }
+                                           const ImageCacheError& error = *result.asFailure();
+                                           if (error.isTaskEnded()) {
+                                               self->phase = Phase::idle;
+                                               return;
+                                           }
+                                           self->phase = Phase::failed;
+                                           if (onFailure) onFailure(error);
+                                       });
     }
 
     std::shared_ptr<RemoteImageLoader> shared() { return self_.lock(); }
@@ -132,26 +133,26 @@ View RemoteImage::body(DeclarativeUI::Context& context) const {
 
     View content;
     switch (loader->phase) {
-    case RemoteImageLoader::Phase::loaded: {
-        DeclarativeUI::Image image = DeclarativeUI::Image::uiImage(*loader->image);
-        if (!c.isAnimated) {
-            if (c.renderingMode) image = image.renderingMode(*c.renderingMode);
-            if (c.isResizable) image = image.resizable(c.capInsets, c.resizingMode);
-            content = image;
-        } else {
-            content = View(image).modified(std::make_shared<AnimatedImageModifier>(loader->hasSeveralFrames));
+        case RemoteImageLoader::Phase::loaded: {
+            DeclarativeUI::Image image = DeclarativeUI::Image::uiImage(*loader->image);
+            if (!c.isAnimated) {
+                if (c.renderingMode) image = image.renderingMode(*c.renderingMode);
+                if (c.isResizable) image = image.resizable(c.capInsets, c.resizingMode);
+                content = image;
+            } else {
+                content = View(image).modified(std::make_shared<AnimatedImageModifier>(loader->hasSeveralFrames));
+            }
+            if (c.contentConfiguration) content = c.contentConfiguration(content, true);
+            break;
         }
-        if (c.contentConfiguration) content = c.contentConfiguration(content, true);
-        break;
-    }
-    case RemoteImageLoader::Phase::failed:
-        content = DeclarativeUI::EmptyView();
-        if (c.contentConfiguration) content = c.contentConfiguration(content, false);
-        break;
-    case RemoteImageLoader::Phase::idle:
-    case RemoteImageLoader::Phase::loading:
-        content = c.placeholder ? c.placeholder(LoadProgress{}) : DeclarativeUI::EmptyView();
-        break;
+        case RemoteImageLoader::Phase::failed:
+            content = DeclarativeUI::EmptyView();
+            if (c.contentConfiguration) content = c.contentConfiguration(content, false);
+            break;
+        case RemoteImageLoader::Phase::idle:
+        case RemoteImageLoader::Phase::loading:
+            content = c.placeholder ? c.placeholder(LoadProgress{}) : DeclarativeUI::EmptyView();
+            break;
     }
     // One stable container, so the lifecycle hooks belong to the view and not to what it shows.
     return DeclarativeUI::ZStack({content})

@@ -44,12 +44,22 @@ std::vector<std::uint8_t> save(GdkPixbuf* pixbuf, const char* type, const char* 
 // An APP1 segment holding a big-endian TIFF header with one IFD entry: the orientation.
 std::vector<std::uint8_t> exifOrientationSegment(std::uint32_t orientation) {
     const std::vector<std::uint8_t> body = {
-        'E', 'x', 'i', 'f', 0, 0,                         // identifier
-        'M', 'M', 0, 42, 0, 0, 0, 8,                      // TIFF header, first IFD at 8
-        0, 1,                                             // one entry
-        0x01, 0x12, 0, 3, 0, 0, 0, 1,                     // orientation, SHORT, count 1
-        0, static_cast<std::uint8_t>(orientation), 0, 0,  // value
-        0, 0, 0, 0,                                       // no next IFD
+        'E',  'x',
+        'i',  'f',
+        0,    0,  // identifier
+        'M',  'M',
+        0,    42,
+        0,    0,
+        0,    8,  // TIFF header, first IFD at 8
+        0,    1,  // one entry
+        0x01, 0x12,
+        0,    3,
+        0,    0,
+        0,    1,  // orientation, SHORT, count 1
+        0,    static_cast<std::uint8_t>(orientation),
+        0,    0,  // value
+        0,    0,
+        0,    0,  // no next IFD
     };
     const std::size_t length = body.size() + 2;
     std::vector<std::uint8_t> segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
@@ -130,7 +140,7 @@ std::vector<std::uint8_t> makeAnimatedGIF(int width, int height, int frames) {
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
     appendLittle16(out, width);
     appendLittle16(out, height);
-    out.insert(out.end(), {0x81, 0, 0});                                // 4-colour global table
+    out.insert(out.end(), {0x81, 0, 0});  // 4-colour global table
     out.insert(out.end(), {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255});
     const char loop[] = "NETSCAPE2.0";
     out.insert(out.end(), {0x21, 0xFF, 11});

@@ -20,8 +20,8 @@ struct ThumbnailCase {
 
 TEST(ImageIO, ThumbnailSizeKeepsTheAspectAndNeverEnlarges) {
     constexpr ThumbnailCase cases[] = {
-        {"photo", 4000, 3000, 533, {533, 400}},          // 399.75 rounds to 400
-        {"tiny_halves_away", 3, 2, 2, {2, 1}},           // 1.333 rounds to 1
+        {"photo", 4000, 3000, 533, {533, 400}},  // 399.75 rounds to 400
+        {"tiny_halves_away", 3, 2, 2, {2, 1}},   // 1.333 rounds to 1
         {"exact_longer_side", 1000, 100, 1000, {1000, 100}},
         {"smaller_than_box", 300, 200, 600, {300, 200}},
         {"portrait", 3000, 4000, 400, {300, 400}},

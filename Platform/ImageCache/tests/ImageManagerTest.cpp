@@ -61,11 +61,13 @@ TEST_F(ImageManagerTest, ReportsFailuresOnce) {
 TEST_F(ImageManagerTest, ReadsLocalFiles) {
     const auto path = root.path() / "local.png";
     const auto png = Testing::makePNG(6, 6);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
     const auto url = Foundation::URL::fileURLWithPath(path.string());
     auto result = retrieve(ImageResource(url).asSource());
     ASSERT_TRUE(result.at(0).isSuccess());
-    auto missing = retrieve(ImageResource(Foundation::URL::fileURLWithPath((root.path() / "none.png").string())).asSource());
+    auto missing =
+        retrieve(ImageResource(Foundation::URL::fileURLWithPath((root.path() / "none.png").string())).asSource());
     EXPECT_EQ(missing.at(0).asFailure()->kind(), ImageCacheError::Kind::fileUnreadable);
 }
 
@@ -74,7 +76,8 @@ TEST_F(ImageManagerTest, ReadsLocalFiles) {
 TEST_F(ImageManagerTest, ALocalFileLargerThanTheBoundIsUnreadable) {
     const auto path = root.path() / "huge.png";
     const auto png = Testing::makePNG(6, 6);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
     std::filesystem::resize_file(path, std::uintmax_t{2} << 30);
     auto huge = retrieve(ImageResource(Foundation::URL::fileURLWithPath(path.string())).asSource());
     EXPECT_EQ(huge.at(0).asFailure()->kind(), ImageCacheError::Kind::fileUnreadable);

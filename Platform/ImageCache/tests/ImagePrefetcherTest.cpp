@@ -17,12 +17,13 @@ class ImagePrefetcherTest : public LoadingFixture {
 protected:
     Counts prefetch(const std::vector<Foundation::URL>& urls, LoadOptions options = {}) {
         Counts counts;
-        auto prefetcher = ImagePrefetcher::make(urls, std::move(options), [&](const auto& s, const auto& f, const auto& c) {
-            ++counts.calls;
-            counts.skipped = s.size();
-            counts.failed = f.size();
-            counts.completed = c.size();
-        });
+        auto prefetcher =
+            ImagePrefetcher::make(urls, std::move(options), [&](const auto& s, const auto& f, const auto& c) {
+                ++counts.calls;
+                counts.skipped = s.size();
+                counts.failed = f.size();
+                counts.completed = c.size();
+            });
         prefetcher->start();
         prefetcher.reset();  // it keeps itself alive
         EXPECT_TRUE(runMainUntil([&] { return counts.calls > 0; }));

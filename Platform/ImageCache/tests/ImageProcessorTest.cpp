@@ -16,10 +16,11 @@ TEST(ImageProcessor, IdentifiersNameTheParameters) {
     EXPECT_EQ(DefaultImageProcessor::shared()->identifier(), "");
     EXPECT_EQ(DownsamplingImageProcessor({120, 80.5}).identifier(),
               "com.vuriz.imagecache.DownsamplingImageProcessor((120.0, 80.5))");
-    EXPECT_EQ(ColorControlsProcessor(0, 1, 0, 0).identifier(), "com.vuriz.imagecache.ColorControlsProcessor(0.0_1.0_0.0_0.0)");
+    EXPECT_EQ(ColorControlsProcessor(0, 1, 0, 0).identifier(),
+              "com.vuriz.imagecache.ColorControlsProcessor(0.0_1.0_0.0_0.0)");
     const auto chain = append(DownsamplingImageProcessor::make({2, 2}), ColorControlsProcessor::make(0, 1, 0, 0));
-    EXPECT_EQ(chain->identifier(), DownsamplingImageProcessor({2, 2}).identifier() + "|>" +
-                                       ColorControlsProcessor(0, 1, 0, 0).identifier());
+    EXPECT_EQ(chain->identifier(),
+              DownsamplingImageProcessor({2, 2}).identifier() + "|>" + ColorControlsProcessor(0, 1, 0, 0).identifier());
 }
 
 TEST(ImageProcessor, DefaultProcessorDecodesDataAndPassesImagesThrough) {

@@ -47,8 +47,10 @@ TEST_F(ImageViewLoadingTest, ASecondLoadSupersedesTheFirstAndBothCompleteOnce) {
     ASSERT_EQ(outcomes.size(), 2u);
     int superseded = 0, succeeded = 0;
     for (const auto& o : outcomes) {
-        if (!o) ++succeeded;
-        else if (o->kind() == ImageCacheError::Kind::superseded) ++superseded;
+        if (!o)
+            ++succeeded;
+        else if (o->kind() == ImageCacheError::Kind::superseded)
+            ++superseded;
     }
     EXPECT_EQ(succeeded, 1);
     EXPECT_EQ(superseded, 1);

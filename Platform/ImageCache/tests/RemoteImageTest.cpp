@@ -16,7 +16,8 @@ class RemoteImageTest : public LoadingFixture {
 protected:
     std::unique_ptr<DeclarativeUI::ViewHost> host;
     void show(View view) {
-        host = std::make_unique<DeclarativeUI::ViewHost>(view, DeclarativeUI::ViewHost::Options{.proposal = {100, 100}});
+        host =
+            std::make_unique<DeclarativeUI::ViewHost>(view, DeclarativeUI::ViewHost::Options{.proposal = {100, 100}});
         scope.queue().runUntilIdle();
     }
     bool showsImage() const { return host->root().find("Image").has_value(); }
@@ -75,7 +76,9 @@ TEST_F(RemoteImageTest, TheAnimatedViewRecordsSeveralFramesAndSkipsRenderingOpti
 }
 
 TEST_F(RemoteImageTest, ExposesItsConfigurationInTheTree) {
-    show(RemoteImage(server.url("/photo.png")).processor(DownsamplingImageProcessor::make({2, 2})).cancelOnDisappear(true));
+    show(RemoteImage(server.url("/photo.png"))
+             .processor(DownsamplingImageProcessor::make({2, 2}))
+             .cancelOnDisappear(true));
     const auto ref = host->root().find("RemoteImage");
     ASSERT_TRUE(ref);
     const auto* configuration = RemoteImage::configurationOf(*ref);

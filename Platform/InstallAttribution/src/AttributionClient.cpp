@@ -61,7 +61,8 @@ void AttributionClient::deliverAppOpenAttribution(const AttributionData& data) c
 
 void AttributionClient::deliverAppOpenAttributionFailure(const std::shared_ptr<const Foundation::Error>& error) const {
     auto held = delegate();
-    if (auto* target = dynamic_cast<AppOpenAttributionHandling*>(held.get())) target->onAppOpenAttributionFailure(error);
+    if (auto* target = dynamic_cast<AppOpenAttributionHandling*>(held.get()))
+        target->onAppOpenAttributionFailure(error);
 }
 
 }  // namespace InstallAttribution

@@ -52,7 +52,8 @@ void AttributionDestination::onAppOpenAttribution(const AttributionData& data) {
 
 void AttributionDestination::onAppOpenAttributionFailure(const std::shared_ptr<const Foundation::Error>& error) {
     auto target = conversionDelegate_.lock();
-    if (auto* handler = dynamic_cast<AppOpenAttributionHandling*>(target.get())) handler->onAppOpenAttributionFailure(error);
+    if (auto* handler = dynamic_cast<AppOpenAttributionHandling*>(target.get()))
+        handler->onAppOpenAttributionFailure(error);
 }
 
 int AttributionDestination::configurationCount() const {

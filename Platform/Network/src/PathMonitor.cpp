@@ -32,8 +32,7 @@ std::vector<std::string> defaultRouteInterfaces(const fs::path& root) {
         while (std::getline(in, line)) {
             std::istringstream fields(line);
             std::string name, destination, gateway, flags, refCount, use, metric, mask;
-            if (!(fields >> name >> destination >> gateway >> flags >> refCount >> use >> metric >> mask))
-                continue;
+            if (!(fields >> name >> destination >> gateway >> flags >> refCount >> use >> metric >> mask)) continue;
             const unsigned long flagBits = std::strtoul(flags.c_str(), nullptr, 16);
             if (destination == "00000000" && mask == "00000000" && (flagBits & 0x1) != 0) add(name);
         }
@@ -43,10 +42,9 @@ std::vector<std::string> defaultRouteInterfaces(const fs::path& root) {
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream fields(line);
-            std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCount, use, flags,
-                name;
-            if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >>
-                  refCount >> use >> flags >> name)) {
+            std::string destination, prefix, source, sourcePrefix, nextHop, metric, refCount, use, flags, name;
+            if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refCount >> use >>
+                  flags >> name)) {
                 continue;
             }
             const unsigned long flagBits = std::strtoul(flags.c_str(), nullptr, 16);
@@ -65,8 +63,7 @@ bool isUp(const fs::path& device) {
 
 InterfaceType classify(const fs::path& device) {
     std::error_code error;
-    if (fs::exists(device / "wireless", error) || fs::exists(device / "phy80211", error))
-        return InterfaceType::wifi;
+    if (fs::exists(device / "wireless", error) || fs::exists(device / "phy80211", error)) return InterfaceType::wifi;
     {
         std::ifstream in(device / "uevent");
         std::string line;
@@ -105,12 +102,9 @@ Path readPath(const std::string& root) {
 SystemPathMonitor::SystemPathMonitor(std::string root, Dispatch::Duration interval)
     : root_(std::move(root)), interval_(interval) {}
 
-SystemPathMonitor::~SystemPathMonitor() {
-    cancel();
-}
+SystemPathMonitor::~SystemPathMonitor() { cancel(); }
 
-void SystemPathMonitor::start(std::shared_ptr<Dispatch::Queue> queue,
-                              std::function<void(const Path&)> onUpdate) {
+void SystemPathMonitor::start(std::shared_ptr<Dispatch::Queue> queue, std::function<void(const Path&)> onUpdate) {
     {
         std::lock_guard lock(mutex_);
         if (running_ || !queue) return;

@@ -18,7 +18,7 @@ using Network::PathStatus;
 
 // A folder laid out like /proc/net and /sys/class/net.
 class FakeSystem {
-  public:
+public:
     FakeSystem() {
         char pattern[] = "/tmp/vuriz-netroot-XXXXXX";
         root_ = ::mkdtemp(pattern);
@@ -40,23 +40,20 @@ class FakeSystem {
     }
     // Default IPv4 routes through `v4` and IPv6 default routes through `v6`.
     void setRoutes(const std::vector<std::string>& v4, const std::vector<std::string>& v6) {
-        std::string route =
-            "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+        std::string route = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
         route += "lo\t0000007F\t00000000\t0001\t0\t0\t0\t000000FF\t0\t0\t0\n";
-        for (const auto& name : v4)
-            route += name + "\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+        for (const auto& name : v4) route += name + "\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
         write(root_ / "proc/net/route", route);
         std::string route6;
         for (const auto& name : v6) {
-            route6 += std::string(32, '0') + " 00 " + std::string(32, '0') +
-                      " 00 fe800000000000000000000000000001 " + "00000400 00000001 00000000 00000003 " +
-                      name + "\n";
+            route6 += std::string(32, '0') + " 00 " + std::string(32, '0') + " 00 fe800000000000000000000000000001 " +
+                      "00000400 00000001 00000000 00000003 " + name + "\n";
         }
         write(root_ / "proc/net/ipv6_route", route6);
     }
     std::string root() const { return root_.string(); }
 
-  private:
+private:
     static void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     fs::path root_;
 };

@@ -6,8 +6,7 @@ namespace Reactive {
 
 AnyCancellable::AnyCancellable(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
 
-AnyCancellable::AnyCancellable(AnyCancellable&& other) noexcept
-    : cancel_(std::exchange(other.cancel_, nullptr)) {}
+AnyCancellable::AnyCancellable(AnyCancellable&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
 
 AnyCancellable& AnyCancellable::operator=(AnyCancellable&& other) noexcept {
     if (this != &other) {
@@ -17,16 +16,12 @@ AnyCancellable& AnyCancellable::operator=(AnyCancellable&& other) noexcept {
     return *this;
 }
 
-AnyCancellable::~AnyCancellable() {
-    cancel();
-}
+AnyCancellable::~AnyCancellable() { cancel(); }
 
 void AnyCancellable::cancel() {
     if (auto action = std::exchange(cancel_, nullptr)) action();
 }
 
-void AnyCancellable::store(std::vector<AnyCancellable>& bag) && {
-    bag.push_back(std::move(*this));
-}
+void AnyCancellable::store(std::vector<AnyCancellable>& bag) && { bag.push_back(std::move(*this)); }
 
 }  // namespace Reactive

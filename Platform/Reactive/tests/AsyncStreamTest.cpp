@@ -19,8 +19,7 @@ struct Consumer {
     std::vector<int> values;
     std::optional<StreamTermination> end;
     int endCalls = 0;
-    Reactive::AnyCancellable subscribe(const AsyncStream<int>& stream,
-                                       std::shared_ptr<Dispatch::Queue> queue = nullptr,
+    Reactive::AnyCancellable subscribe(const AsyncStream<int>& stream, std::shared_ptr<Dispatch::Queue> queue = nullptr,
                                        Dispatch::CancellationToken token = {}) {
         return stream.subscribe([this](int v) { values.push_back(v); },
                                 [this](StreamTermination how) {
@@ -159,8 +158,8 @@ TEST(AsyncStream, ProducerOnAnotherThread) {
     std::promise<StreamTermination> ended;
     auto endedFuture = ended.get_future();
     std::vector<int> values;
-    auto token = stream.subscribe([&](int v) { values.push_back(v); },
-                                  [&](StreamTermination how) { ended.set_value(how); });
+    auto token =
+        stream.subscribe([&](int v) { values.push_back(v); }, [&](StreamTermination how) { ended.set_value(how); });
     std::thread producer([c = continuation] {
         for (int i = 0; i < 100; ++i) c.yield(i);
         c.finish();

@@ -72,8 +72,8 @@ TEST(AnyCancellable, StoredTokenKeepsTheSubscription) {
 TEST(PassthroughSubject, CompletionIsDeliveredOnceAndEndsTheSubject) {
     PassthroughSubject<std::string> subject;
     std::vector<std::string> log;
-    auto token = subject.sink([&](Completion) { log.push_back("finished"); },
-                              [&](const std::string& v) { log.push_back(v); });
+    auto token =
+        subject.sink([&](Completion) { log.push_back("finished"); }, [&](const std::string& v) { log.push_back(v); });
     subject.send("a");
     subject.sendCompletion();
     subject.sendCompletion();

@@ -37,8 +37,8 @@ struct ItemAddress {
 std::string nameFor(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
     if (text.size() >= kLongName) {
-        gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text.data()),
-                                                    text.size());
+        gchar* digest =
+            g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text.data()), text.size());
         std::string name = std::string("h") + digest;
         g_free(digest);
         return name;
@@ -80,7 +80,7 @@ std::optional<ItemAddress> addressOf(const SecDictionary& query) {
 // Creates `path` as a folder private to the user (0700), tightening an existing one.
 bool makePrivateFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat info {};
+    struct stat info{};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
     if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
     return true;
@@ -104,8 +104,8 @@ void removeStaleTemporaries(const std::string& folder) {
         const std::string path = folder + "/" + std::string(name);
         const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat opened {};
-        struct stat named {};
+        struct stat opened{};
+        struct stat named{};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
             ::unlink(path.c_str());
@@ -143,8 +143,7 @@ std::optional<StoredItem> decodeItem(const std::string& bytes) {
     const std::string_view headers(bytes.data() + kItemHeader.size(), headerEnd - kItemHeader.size() + 1);
     constexpr std::string_view kAccessible = "accessible: ";
     if (headers.rfind(kAccessible, 0) == 0) {
-        item.accessible =
-            std::string(headers.substr(kAccessible.size(), headers.find('\n') - kAccessible.size()));
+        item.accessible = std::string(headers.substr(kAccessible.size(), headers.find('\n') - kAccessible.size()));
     }
     item.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(headerEnd + 2), bytes.end());
     return item;
@@ -188,8 +187,8 @@ public:
                 return false;
             }
             // A sweeper may have taken the new file before its lock: write only to a file still named.
-            struct stat opened {};
-            struct stat named {};
+            struct stat opened{};
+            struct stat named{};
             if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
                 opened.st_dev != named.st_dev) {
                 ::close(fd);
@@ -270,8 +269,7 @@ OSStatus SecItemAdd(const SecDictionary& attributes, std::optional<SecValue>* re
     if (!address) return errSecParam;
     if (!ensureFolders(*address)) return errSecIO;
     StoredItem item;
-    if (const std::string* accessible = stringValue(attributes, kSecAttrAccessible))
-        item.accessible = *accessible;
+    if (const std::string* accessible = stringValue(attributes, kSecAttrAccessible)) item.accessible = *accessible;
     item.data = dataValue(attributes);
     TemporaryItem temporary;
     if (!temporary.write(address->folder, encodeItem(item))) return errSecIO;

@@ -26,7 +26,7 @@ namespace {
 using namespace Security;
 
 class KeychainTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // A death test's child that re-runs the program for its test (the threadsafe style) works in
         // its parent's root, handed down in the environment: what it does is then what the parent
@@ -48,8 +48,7 @@ class KeychainTest : public ::testing::Test {
     }
 
     static SecDictionary item(const std::string& service, const std::string& account) {
-        return {
-            {kSecClass, kSecClassGenericPassword}, {kSecAttrService, service}, {kSecAttrAccount, account}};
+        return {{kSecClass, kSecClassGenericPassword}, {kSecAttrService, service}, {kSecAttrAccount, account}};
     }
     static SecDictionary with(SecDictionary dictionary, const std::string& key, SecValue value) {
         dictionary[key] = std::move(value);
@@ -60,8 +59,7 @@ class KeychainTest : public ::testing::Test {
     std::optional<SecData> read(const std::string& service, const std::string& account, OSStatus* status) {
         std::optional<SecValue> found;
         *status = SecItemCopyMatching(
-            with(with(item(service, account), kSecReturnData, true), kSecMatchLimit, kSecMatchLimitOne),
-            &found);
+            with(with(item(service, account), kSecReturnData, true), kSecMatchLimit, kSecMatchLimitOne), &found);
         if (!found) return std::nullopt;
         return std::get<SecData>(*found);
     }
@@ -78,8 +76,7 @@ TEST_F(KeychainTest, ItemLifecycleStatuses) {
     EXPECT_EQ(SecItemDelete(item("svc", "key")), errSecItemNotFound);
 
     EXPECT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("one")), nullptr), errSecSuccess);
-    EXPECT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("two")), nullptr),
-              errSecDuplicateItem);
+    EXPECT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("two")), nullptr), errSecDuplicateItem);
     EXPECT_EQ(read("svc", "key", &status), bytes("one"));
     EXPECT_EQ(SecItemUpdate(item("svc", "key"), {{kSecValueData, bytes("three")}}), errSecSuccess);
     EXPECT_EQ(read("svc", "key", &status), bytes("three"));
@@ -110,7 +107,7 @@ TEST_F(KeychainTest, ServicesAndAccountsAreSeparateAndAnyTextIsAName) {
 
 TEST_F(KeychainTest, FoldersAndItemsArePrivateToTheUser) {
     ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("secret")), nullptr), errSecSuccess);
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat((root_ + "/Keychains").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ + "/Keychains")) {
@@ -173,8 +170,8 @@ TEST_F(KeychainTest, LongServiceAndAccountNames) {
         std::size_t accountLength;
     };
     const Case cases[] = {
-        {"both 127 bytes", 127, 127},   {"account 128 bytes", 3, 128}, {"service 128 bytes", 128, 3},
-        {"both 200 bytes", 200, 200},   {"account 4000 bytes", 5, 4000},
+        {"both 127 bytes", 127, 127}, {"account 128 bytes", 3, 128},   {"service 128 bytes", 128, 3},
+        {"both 200 bytes", 200, 200}, {"account 4000 bytes", 5, 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
@@ -236,7 +233,8 @@ TEST_F(KeychainTest, StaleTemporaryFilesAreRemovedWhenTheFolderIsFirstUsed) {
 TEST_F(KeychainTest, AFailedWriteRemovesItsTemporaryFile) {
     // A death test's child that re-runs this test finds the item its parent stored.
     const OSStatus added = SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("old")), nullptr);
-    ASSERT_TRUE(added == errSecSuccess || (added == errSecDuplicateItem && !GTEST_FLAG_GET(internal_run_death_test).empty()));
+    ASSERT_TRUE(added == errSecSuccess ||
+                (added == errSecDuplicateItem && !GTEST_FLAG_GET(internal_run_death_test).empty()));
     const SecData large(64 * 1024, 0x5a);
     EXPECT_EXIT(
         {

@@ -10,7 +10,8 @@ namespace {
 
 std::optional<StoreKit::Storefront> currentStorefront() {
     std::promise<std::optional<StoreKit::Storefront>> answer;
-    StoreKit::Storefront::current([&](std::optional<StoreKit::Storefront> storefront) { answer.set_value(storefront); });
+    StoreKit::Storefront::current(
+        [&](std::optional<StoreKit::Storefront> storefront) { answer.set_value(storefront); });
     return answer.get_future().get();
 }
 

@@ -48,7 +48,8 @@ ChildProcessRun runChildProcess(const std::vector<std::string>& arguments, const
     connect(STDERR_FILENO, files.error, O_WRONLY | O_CREAT | O_TRUNC);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = argv.size() < 2 ? EINVAL : posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        argv.size() < 2 ? EINVAL : posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ChildProcessRun run;
     if (spawned != 0) {

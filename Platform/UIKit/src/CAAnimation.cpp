@@ -11,9 +11,7 @@ namespace UIKit {
 
 namespace {
 
-double mix(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+double mix(double a, double b, double t) { return a + (b - a) * t; }
 
 struct Interpolator {
     double t;
@@ -207,9 +205,7 @@ double CASpringAnimation::progress(double elapsed) const {
     const double omega = std::log(1000.0) / (zeta * duration());
     const double v0 = -initialVelocity_;
     const double t = elapsed;
-    if (zeta >= 1) {
-        return 1 - std::exp(-omega * t) * (1 + (v0 + omega) * t);
-    }
+    if (zeta >= 1) { return 1 - std::exp(-omega * t) * (1 + (v0 + omega) * t); }
     const double wd = omega * std::sqrt(1 - zeta * zeta);
     const double envelope = std::exp(-zeta * omega * t);
     return 1 - envelope * (std::cos(wd * t) + ((zeta * omega + v0) / wd) * std::sin(wd * t));
@@ -218,9 +214,7 @@ double CASpringAnimation::progress(double elapsed) const {
 CAAnimationGroup::CAAnimationGroup(const CAAnimationGroup& other)
     : CAAnimation(other), animations_(other.animations_) {}
 
-std::unique_ptr<CAAnimation> CAAnimationGroup::copy() const {
-    return std::make_unique<CAAnimationGroup>(*this);
-}
+std::unique_ptr<CAAnimation> CAAnimationGroup::copy() const { return std::make_unique<CAAnimationGroup>(*this); }
 
 void CAAnimationGroup::setAnimations(const std::vector<const CAAnimation*>& animations) {
     animations_.clear();
@@ -250,25 +244,15 @@ void CATransaction::commit() {
     scheduleCompletion(frame);
 }
 
-void CATransaction::setCompletionBlock(std::function<void()> block) {
-    currentFrame().completion = std::move(block);
-}
+void CATransaction::setCompletionBlock(std::function<void()> block) { currentFrame().completion = std::move(block); }
 
-bool CATransaction::disableActions() {
-    return !transactions.empty() && transactions.back().disableActions;
-}
+bool CATransaction::disableActions() { return !transactions.empty() && transactions.back().disableActions; }
 
-void CATransaction::setDisableActions(bool disable) {
-    currentFrame().disableActions = disable;
-}
+void CATransaction::setDisableActions(bool disable) { currentFrame().disableActions = disable; }
 
-double CATransaction::animationDuration() {
-    return transactions.empty() ? 0.25 : transactions.back().duration;
-}
+double CATransaction::animationDuration() { return transactions.empty() ? 0.25 : transactions.back().duration; }
 
-void CATransaction::setAnimationDuration(double seconds) {
-    currentFrame().duration = seconds;
-}
+void CATransaction::setAnimationDuration(double seconds) { currentFrame().duration = seconds; }
 
 void CATransaction::noteAnimation(double end) {
     TransactionFrame& frame = currentFrame();

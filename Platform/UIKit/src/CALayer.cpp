@@ -10,17 +10,12 @@
 
 namespace UIKit {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 CALayer::CALayer() : borderColor_(UIColor::black()), shadowColor_(UIColor::black()) {}
 CALayer::~CALayer() = default;
 
-void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
-    insertSublayer(layer, sublayers_.size() + 1);
-}
+void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) { insertSublayer(layer, sublayers_.size() + 1); }
 
 void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layerRef, std::size_t index) {
     // A copy: `layerRef` may be an element of the sublayer list that the removal below changes.
@@ -36,8 +31,7 @@ void CALayer::insertSublayer(const std::shared_ptr<CALayer>& layerRef, const CAL
     const std::shared_ptr<CALayer> layer = layerRef;
     if (!layer || layer.get() == &sibling) return;
     layer->removeFromSuperlayer();
-    auto it = std::find_if(sublayers_.begin(), sublayers_.end(),
-                           [&](const auto& l) { return l.get() == &sibling; });
+    auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& l) { return l.get() == &sibling; });
     if (it == sublayers_.end()) {
         insertSublayer(layer, above ? sublayers_.size() : 0);
         return;
@@ -67,8 +61,7 @@ std::any CALayer::value(const std::string& key) const {
 }
 
 void CALayer::add(const CAAnimation& animation, const std::string& requestedKey) {
-    std::string key =
-        requestedKey.empty() ? "animation-" + std::to_string(nextAnimationKey_++) : requestedKey;
+    std::string key = requestedKey.empty() ? "animation-" + std::to_string(nextAnimationKey_++) : requestedKey;
     std::shared_ptr<CAAnimation> copy = animation.copy();
     const double now = CACurrentMediaTime();
     if (copy->beginTime() == 0) copy->setBeginTime(now);
@@ -79,17 +72,14 @@ void CALayer::add(const CAAnimation& animation, const std::string& requestedKey)
     if (std::isinf(end)) return;
     std::weak_ptr<CALayer> weak = weak_from_this();
     const CAAnimation* identity = copy.get();
-    Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(std::max(0.0, end - now)),
-                                              [weak, key, identity] {
-                                                  if (auto layer = weak.lock())
-                                                      layer->finishAnimation(key, identity);
-                                              });
+    Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(std::max(0.0, end - now)), [weak, key, identity] {
+        if (auto layer = weak.lock()) layer->finishAnimation(key, identity);
+    });
 }
 
 void CALayer::finishAnimation(const std::string& key, const CAAnimation* identity) {
-    auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& entry) {
-        return entry.first == key && entry.second.get() == identity;
-    });
+    auto it = std::find_if(animations_.begin(), animations_.end(),
+                           [&](const auto& entry) { return entry.first == key && entry.second.get() == identity; });
     if (it == animations_.end()) return;  // removed or replaced before its end
     std::shared_ptr<const CAAnimation> animation = it->second;
     if (animation->isRemovedOnCompletion()) animations_.erase(it);
@@ -104,8 +94,8 @@ std::shared_ptr<const CAAnimation> CALayer::animation(const std::string& key) co
 }
 
 void CALayer::removeAnimation(const std::string& key) {
-    auto it = std::find_if(animations_.begin(), animations_.end(),
-                           [&](const auto& entry) { return entry.first == key; });
+    auto it =
+        std::find_if(animations_.begin(), animations_.end(), [&](const auto& entry) { return entry.first == key; });
     if (it == animations_.end()) return;
     std::shared_ptr<const CAAnimation> removed = it->second;
     animations_.erase(it);
@@ -133,8 +123,7 @@ std::optional<AnimatableValue> CALayer::presentationValue(const std::string& key
         const double elapsed = time - basic->beginTime();
         const bool before = elapsed<0, after = elapsed> basic->activeDuration();
         const auto fill = basic->fillMode();
-        if (before && fill != CAMediaTimingFillMode::backwards && fill != CAMediaTimingFillMode::both)
-            continue;
+        if (before && fill != CAMediaTimingFillMode::backwards && fill != CAMediaTimingFillMode::both) continue;
         if (after && fill != CAMediaTimingFillMode::forwards && fill != CAMediaTimingFillMode::both) continue;
         if (auto v = basic->valueAt(elapsed)) return v;
     }
@@ -144,8 +133,8 @@ std::optional<AnimatableValue> CALayer::presentationValue(const std::string& key
 std::string CALayer::debugDescription() const {
     std::ostringstream out;
     out << '<' << className() << ": " << static_cast<const void*>(this) << "; frame = ("
-        << detail::describedNumber(frame_.origin.x) << ' ' << detail::describedNumber(frame_.origin.y) << "; " << detail::describedNumber(frame_.size.width)
-        << ' ' << detail::describedNumber(frame_.size.height) << ')';
+        << detail::describedNumber(frame_.origin.x) << ' ' << detail::describedNumber(frame_.origin.y) << "; "
+        << detail::describedNumber(frame_.size.width) << ' ' << detail::describedNumber(frame_.size.height) << ')';
     if (hidden_) out << "; hidden = YES";
     if (opacity_ != 1) out << "; opacity = " << detail::describedNumber(opacity_);
     if (cornerRadius_ != 0) out << "; cornerRadius = " << detail::describedNumber(cornerRadius_);

@@ -23,15 +23,19 @@ AttributeKind kindOf(NSLayoutAttribute attribute) {
         case NSLayoutAttribute::right:
         case NSLayoutAttribute::leading:
         case NSLayoutAttribute::trailing:
-        case NSLayoutAttribute::centerX: return AttributeKind::horizontal;
+        case NSLayoutAttribute::centerX:
+            return AttributeKind::horizontal;
         case NSLayoutAttribute::top:
         case NSLayoutAttribute::bottom:
         case NSLayoutAttribute::centerY:
         case NSLayoutAttribute::firstBaseline:
-        case NSLayoutAttribute::lastBaseline: return AttributeKind::vertical;
+        case NSLayoutAttribute::lastBaseline:
+            return AttributeKind::vertical;
         case NSLayoutAttribute::width:
-        case NSLayoutAttribute::height: return AttributeKind::dimension;
-        case NSLayoutAttribute::notAnAttribute: break;
+        case NSLayoutAttribute::height:
+            return AttributeKind::dimension;
+        case NSLayoutAttribute::notAnAttribute:
+            break;
     }
     return AttributeKind::none;
 }
@@ -48,7 +52,6 @@ std::string itemName(const NSLayoutItem& item) {
     }
     return "(null)";
 }
-
 
 // Returns the closest view that contains both (each view contains itself), or null.
 std::shared_ptr<UIView> commonAncestor(const std::shared_ptr<UIView>& a, const std::shared_ptr<UIView>& b) {
@@ -94,32 +97,38 @@ std::shared_ptr<NSLayoutConstraint> NSLayoutConstraint::make(const NSLayoutItem&
                                                              NSLayoutAttribute attribute2, CGFloat multiplier,
                                                              CGFloat constant) {
     if (item1.isNull() || attribute1 == NSLayoutAttribute::notAnAttribute) {
-        Foundation::fatalError("*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
-                               "multiplier:constant:]: Constraint items must each be a view or layout guide.");
+        Foundation::fatalError(
+            "*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
+            "multiplier:constant:]: Constraint items must each be a view or layout guide.");
     }
     const AttributeKind first = kindOf(attribute1);
     const bool toConstant = item2.isNull() || attribute2 == NSLayoutAttribute::notAnAttribute;
     if (toConstant && first != AttributeKind::dimension) {
-        Foundation::fatalError("*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
-                               "multiplier:constant:]: A constraint cannot be made that sets a location equal to a "
-                               "constant. Location attributes must be specified in pairs.");
+        Foundation::fatalError(
+            "*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
+            "multiplier:constant:]: A constraint cannot be made that sets a location equal to a "
+            "constant. Location attributes must be specified in pairs.");
     }
     if (!toConstant) {
         const AttributeKind second = kindOf(attribute2);
         if (first != second) {
-            Foundation::fatalError(std::string("*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:"
-                                               "attribute:multiplier:constant:]: Invalid pairing of layout attributes: ") +
-                                   UIKit::description(attribute1) + " and " + UIKit::description(attribute2));
+            Foundation::fatalError(
+                std::string("*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:"
+                            "attribute:multiplier:constant:]: Invalid pairing of layout attributes: ") +
+                UIKit::description(attribute1) + " and " + UIKit::description(attribute2));
         }
-        if ((isDirectional(attribute1) && isAbsolute(attribute2)) || (isAbsolute(attribute1) && isDirectional(attribute2))) {
-            Foundation::fatalError("*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
-                                   "multiplier:constant:]: A constraint cannot be made between a leading/trailing "
-                                   "attribute and a right/left attribute. Use leading/trailing for both or neither.");
+        if ((isDirectional(attribute1) && isAbsolute(attribute2)) ||
+            (isAbsolute(attribute1) && isDirectional(attribute2))) {
+            Foundation::fatalError(
+                "*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
+                "multiplier:constant:]: A constraint cannot be made between a leading/trailing "
+                "attribute and a right/left attribute. Use leading/trailing for both or neither.");
         }
     }
     if (!std::isfinite(multiplier) || !std::isfinite(constant)) {
-        Foundation::fatalError("*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
-                               "multiplier:constant:]: A multiplier or constant that is not a finite number is invalid.");
+        Foundation::fatalError(
+            "*** +[NSLayoutConstraint constraintWithItem:attribute:relatedBy:toItem:attribute:"
+            "multiplier:constant:]: A multiplier or constant that is not a finite number is invalid.");
     }
     return std::make_shared<NSLayoutConstraint>(item1, attribute1, relation, toConstant ? NSLayoutItem() : item2,
                                                 toConstant ? NSLayoutAttribute::notAnAttribute : attribute2,
@@ -188,8 +197,10 @@ void NSLayoutConstraint::setConstant(CGFloat constant) {
 
 void NSLayoutConstraint::setPriority(UILayoutPriority priority) {
     if (!isValidPriority(priority)) {
-        Foundation::fatalError("It's illegal to set priority to something other than a value from 1 to 1000. "
-                               "Priority: " + detail::describedNumber(priority.rawValue));
+        Foundation::fatalError(
+            "It's illegal to set priority to something other than a value from 1 to 1000. "
+            "Priority: " +
+            detail::describedNumber(priority.rawValue));
     }
     if (priority == priority_) return;
     priority_ = priority;
@@ -206,9 +217,15 @@ std::string NSLayoutConstraint::description() const {
     if (!identifier_.empty()) text += " '" + identifier_ + "'";
     text += " " + itemName(firstItem_) + "." + UIKit::description(firstAttribute_);
     switch (relation_) {
-        case NSLayoutRelation::lessThanOrEqual: text += " <= "; break;
-        case NSLayoutRelation::equal: text += " == "; break;
-        case NSLayoutRelation::greaterThanOrEqual: text += " >= "; break;
+        case NSLayoutRelation::lessThanOrEqual:
+            text += " <= ";
+            break;
+        case NSLayoutRelation::equal:
+            text += " == ";
+            break;
+        case NSLayoutRelation::greaterThanOrEqual:
+            text += " >= ";
+            break;
     }
     if (secondAttribute_ == NSLayoutAttribute::notAnAttribute) {
         text += detail::describedNumber(constant_);
@@ -225,19 +242,32 @@ std::string NSLayoutConstraint::description() const {
 
 const char* description(NSLayoutAttribute attribute) {
     switch (attribute) {
-        case NSLayoutAttribute::notAnAttribute: return "notAnAttribute";
-        case NSLayoutAttribute::left: return "left";
-        case NSLayoutAttribute::right: return "right";
-        case NSLayoutAttribute::top: return "top";
-        case NSLayoutAttribute::bottom: return "bottom";
-        case NSLayoutAttribute::leading: return "leading";
-        case NSLayoutAttribute::trailing: return "trailing";
-        case NSLayoutAttribute::width: return "width";
-        case NSLayoutAttribute::height: return "height";
-        case NSLayoutAttribute::centerX: return "centerX";
-        case NSLayoutAttribute::centerY: return "centerY";
-        case NSLayoutAttribute::lastBaseline: return "lastBaseline";
-        case NSLayoutAttribute::firstBaseline: return "firstBaseline";
+        case NSLayoutAttribute::notAnAttribute:
+            return "notAnAttribute";
+        case NSLayoutAttribute::left:
+            return "left";
+        case NSLayoutAttribute::right:
+            return "right";
+        case NSLayoutAttribute::top:
+            return "top";
+        case NSLayoutAttribute::bottom:
+            return "bottom";
+        case NSLayoutAttribute::leading:
+            return "leading";
+        case NSLayoutAttribute::trailing:
+            return "trailing";
+        case NSLayoutAttribute::width:
+            return "width";
+        case NSLayoutAttribute::height:
+            return "height";
+        case NSLayoutAttribute::centerX:
+            return "centerX";
+        case NSLayoutAttribute::centerY:
+            return "centerY";
+        case NSLayoutAttribute::lastBaseline:
+            return "lastBaseline";
+        case NSLayoutAttribute::firstBaseline:
+            return "firstBaseline";
     }
     return "notAnAttribute";
 }

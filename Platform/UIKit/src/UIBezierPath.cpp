@@ -7,20 +7,15 @@ namespace UIKit {
 using CoreGraphics::CGPoint;
 using CoreGraphics::CGRect;
 
-UIBezierPath UIBezierPath::rect(const CGRect& rect) {
-    return UIBezierPath(CoreGraphics::CGPath::rect(rect));
-}
+UIBezierPath UIBezierPath::rect(const CGRect& rect) { return UIBezierPath(CoreGraphics::CGPath::rect(rect)); }
 
-UIBezierPath UIBezierPath::ovalIn(const CGRect& rect) {
-    return UIBezierPath(CoreGraphics::CGPath::ellipse(rect));
-}
+UIBezierPath UIBezierPath::ovalIn(const CGRect& rect) { return UIBezierPath(CoreGraphics::CGPath::ellipse(rect)); }
 
 UIBezierPath UIBezierPath::roundedRect(const CGRect& rect, double cornerRadius) {
     return roundedRect(rect, UIRectCorner::allCorners(), {cornerRadius, cornerRadius});
 }
 
-UIBezierPath UIBezierPath::roundedRect(const CGRect& rect, UIRectCorner corners,
-                                       CoreGraphics::CGSize cornerRadii) {
+UIBezierPath UIBezierPath::roundedRect(const CGRect& rect, UIRectCorner corners, CoreGraphics::CGSize cornerRadii) {
     const CGRect r = rect.standardized();
     const double radius = std::clamp(cornerRadii.width, 0.0, std::min(r.size.width, r.size.height) / 2);
     auto at = [&](UIRectCorner c) { return corners.contains(c) ? radius : 0.0; };
@@ -40,8 +35,7 @@ UIBezierPath UIBezierPath::roundedRect(const CGRect& rect, UIRectCorner corners,
     return p;
 }
 
-UIBezierPath UIBezierPath::arc(CGPoint center, double radius, double startAngle, double endAngle,
-                               bool clockwise) {
+UIBezierPath UIBezierPath::arc(CGPoint center, double radius, double startAngle, double endAngle, bool clockwise) {
     UIBezierPath p;
     // On screen (y down) the platform's clockwise runs towards increasing angles.
     p.path_.addArc(

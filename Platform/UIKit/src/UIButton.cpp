@@ -95,9 +95,7 @@ void UIButton::setImage(std::optional<UIImage> image, UIControlState state) {
     invalidateIntrinsicContentSize();
 }
 
-std::optional<UIImage> UIButton::image(UIControlState state) const {
-    return lookup(images_, state);
-}
+std::optional<UIImage> UIButton::image(UIControlState state) const { return lookup(images_, state); }
 
 UIEdgeInsets UIButton::effectiveInsets() const {
     return configuration_ ? configuration_->contentInsets : contentEdgeInsets_;
@@ -113,8 +111,7 @@ UIButton::ContentSizes UIButton::contentSizes() const {
         text = c.attributedTitle ? std::optional<std::string>(c.attributedTitle->string()) : c.title;
         font = c.titleFont.value_or(UIFont::preferredFont(UIFont::TextStyle::body));
         if (c.attributedTitle && c.attributedTitle->length() > 0) {
-            if (const auto* f =
-                    c.attributedTitle->attribute<UIFont>(Foundation::NSAttributedStringKey::font, 0))
+            if (const auto* f = c.attributedTitle->attribute<UIFont>(Foundation::NSAttributedStringKey::font, 0))
                 font = *f;
         }
         img = c.image;
@@ -182,12 +179,11 @@ UIButton::ContentLayout UIButton::contentLayout() const {
         layout.titleFont = c.titleFont.value_or(UIFont::preferredFont(UIFont::TextStyle::body));
         layout.titleColor = fg;
         if (c.attributedTitle && c.attributedTitle->length() > 0) {
-            if (const auto* f =
-                    c.attributedTitle->attribute<UIFont>(Foundation::NSAttributedStringKey::font, 0)) {
+            if (const auto* f = c.attributedTitle->attribute<UIFont>(Foundation::NSAttributedStringKey::font, 0)) {
                 layout.titleFont = *f;
             }
-            if (const auto* col = c.attributedTitle->attribute<UIColor>(
-                    Foundation::NSAttributedStringKey::foregroundColor, 0)) {
+            if (const auto* col =
+                    c.attributedTitle->attribute<UIColor>(Foundation::NSAttributedStringKey::foregroundColor, 0)) {
                 if (!disabled) layout.titleColor = *col;
             }
         }
@@ -215,17 +211,15 @@ UIButton::ContentLayout UIButton::contentLayout() const {
     // Leading and trailing placements follow the button's layout direction: right to left, the
     // leading image stands right of the title.
     const bool rightToLeft = effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::rightToLeft;
-    const bool imageAfter =
-        sizes.vertical ? configuration_->imagePlacement == Configuration::ImagePlacement::bottom
-                       : (configuration_ && configuration_->imagePlacement == Configuration::ImagePlacement::trailing) !=
-                             rightToLeft;
+    const bool imageAfter = sizes.vertical
+                                ? configuration_->imagePlacement == Configuration::ImagePlacement::bottom
+                                : (configuration_ && configuration_->imagePlacement ==
+                                                         Configuration::ImagePlacement::trailing) != rightToLeft;
     if (sizes.vertical) {
         const double total = sizes.image.height + sizes.padding + sizes.title.height;
         double y = inner.midY() - total / 2;
-        const CGRect imageRect(inner.midX() - sizes.image.width / 2, 0, sizes.image.width,
-                               sizes.image.height);
-        const CGRect titleRect(inner.midX() - sizes.title.width / 2, 0, sizes.title.width,
-                               sizes.title.height);
+        const CGRect imageRect(inner.midX() - sizes.image.width / 2, 0, sizes.image.width, sizes.image.height);
+        const CGRect titleRect(inner.midX() - sizes.title.width / 2, 0, sizes.title.width, sizes.title.height);
         layout.imageRect = imageRect.offsetBy(0, imageAfter ? y + sizes.title.height + sizes.padding : y);
         layout.titleRect = titleRect.offsetBy(0, imageAfter ? y : y + sizes.image.height + sizes.padding);
     } else {
@@ -233,10 +227,8 @@ UIButton::ContentLayout UIButton::contentLayout() const {
         const double x = inner.midX() - total / 2;
         const double imageX = imageAfter ? x + sizes.title.width + sizes.padding : x;
         const double titleX = imageAfter ? x : x + sizes.image.width + sizes.padding;
-        layout.imageRect =
-            CGRect(imageX, inner.midY() - sizes.image.height / 2, sizes.image.width, sizes.image.height);
-        layout.titleRect =
-            CGRect(titleX, inner.midY() - sizes.title.height / 2, sizes.title.width, sizes.title.height);
+        layout.imageRect = CGRect(imageX, inner.midY() - sizes.image.height / 2, sizes.image.width, sizes.image.height);
+        layout.titleRect = CGRect(titleX, inner.midY() - sizes.title.height / 2, sizes.title.width, sizes.title.height);
     }
     if (!configuration_) {
         const auto placed = [&](const UIEdgeInsets& partInsets, bool image) {
@@ -244,8 +236,7 @@ UIButton::ContentLayout UIButton::contentLayout() const {
             const double total = sizes.image.width + sizes.title.width;
             const double x = total > area.size.width ? area.minX() : area.midX() - total / 2;
             const CGSize size = image ? sizes.image : sizes.title;
-            return CGRect(image ? x : x + sizes.image.width, area.midY() - size.height / 2, size.width,
-                          size.height);
+            return CGRect(image ? x : x + sizes.image.width, area.midY() - size.height / 2, size.width, size.height);
         };
         if (titleEdgeInsets_ != UIEdgeInsets{}) layout.titleRect = placed(titleEdgeInsets_, false);
         if (imageEdgeInsets_ != UIEdgeInsets{}) layout.imageRect = placed(imageEdgeInsets_, true);
@@ -258,16 +249,13 @@ UIButton::ContentLayout UIButton::contentLayout() const {
 CGSize UIButton::intrinsicContentSize() const {
     const ContentSizes s = contentSizes();
     const UIEdgeInsets insets = effectiveInsets();
-    const double w =
-        s.vertical ? std::max(s.image.width, s.title.width) : s.image.width + s.padding + s.title.width;
+    const double w = s.vertical ? std::max(s.image.width, s.title.width) : s.image.width + s.padding + s.title.width;
     const double h =
         s.vertical ? s.image.height + s.padding + s.title.height : std::max(s.image.height, s.title.height);
     return {w + insets.left + insets.right, h + insets.top + insets.bottom};
 }
 
-CGSize UIButton::sizeThatFits(CGSize) const {
-    return intrinsicContentSize();
-}
+CGSize UIButton::sizeThatFits(CGSize) const { return intrinsicContentSize(); }
 
 void UIButton::describeState(std::string& out) const {
     UIControl::describeState(out);

@@ -94,7 +94,8 @@ void UICollectionView::readCounts() {
     auto source = dataSource_.lock();
     itemCounts_.clear();
     const int sections = source ? std::max(0, source->numberOfSections(*this)) : 1;
-    for (int s = 0; s < sections; ++s) itemCounts_.push_back(source ? std::max(0, source->numberOfItemsInSection(*this, s)) : 0);
+    for (int s = 0; s < sections; ++s)
+        itemCounts_.push_back(source ? std::max(0, source->numberOfItemsInSection(*this, s)) : 0);
     countsValid_ = true;
 }
 
@@ -244,15 +245,23 @@ void UICollectionView::scrollToItem(const IndexPath& indexPath, UICollectionView
         indexPath.item >= static_cast<int>(content.itemFrames[static_cast<std::size_t>(indexPath.section)].size())) {
         return;
     }
-    const CGRect f = content.itemFrames[static_cast<std::size_t>(indexPath.section)][static_cast<std::size_t>(indexPath.item)];
+    const CGRect f =
+        content.itemFrames[static_cast<std::size_t>(indexPath.section)][static_cast<std::size_t>(indexPath.item)];
     CGPoint target = offset_;
     if (content.scrollDirection == UICollectionViewScrollDirection::vertical) {
         const UIEdgeInsets inset = adjustedContentInset();
         switch (position) {
-            case UICollectionViewScrollPosition::top: target.y = f.minY() - inset.top; break;
-            case UICollectionViewScrollPosition::centeredVertically: target.y = f.midY() - size.height / 2; break;
-            case UICollectionViewScrollPosition::bottom: target.y = f.maxY() - size.height + inset.bottom; break;
-            default: break;
+            case UICollectionViewScrollPosition::top:
+                target.y = f.minY() - inset.top;
+                break;
+            case UICollectionViewScrollPosition::centeredVertically:
+                target.y = f.midY() - size.height / 2;
+                break;
+            case UICollectionViewScrollPosition::bottom:
+                target.y = f.maxY() - size.height + inset.bottom;
+                break;
+            default:
+                break;
         }
         const CGFloat minY = -inset.top;
         const CGFloat maxY = std::max(minY, content.contentSize.height - size.height + inset.bottom);
@@ -260,10 +269,17 @@ void UICollectionView::scrollToItem(const IndexPath& indexPath, UICollectionView
     } else {
         const auto geometry = layout_->sectionGeometry(numberOfItemsInSection(0), size);
         switch (position) {
-            case UICollectionViewScrollPosition::centeredHorizontally: target.x = f.midX() - size.width / 2; break;
-            case UICollectionViewScrollPosition::left: target.x = f.minX(); break;
-            case UICollectionViewScrollPosition::right: target.x = f.maxX() - size.width; break;
-            default: break;
+            case UICollectionViewScrollPosition::centeredHorizontally:
+                target.x = f.midX() - size.width / 2;
+                break;
+            case UICollectionViewScrollPosition::left:
+                target.x = f.minX();
+                break;
+            case UICollectionViewScrollPosition::right:
+                target.x = f.maxX() - size.width;
+                break;
+            default:
+                break;
         }
         target.x = std::clamp(target.x, geometry.minOffset, geometry.maxOffset);
     }

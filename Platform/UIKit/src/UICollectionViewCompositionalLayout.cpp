@@ -11,9 +11,12 @@ using Behavior = UICollectionLayoutSectionOrthogonalScrollingBehavior;
 
 CGFloat NSCollectionLayoutDimension::resolved(CGSize container) const {
     switch (kind_) {
-        case Kind::absolute: return dimension_;
-        case Kind::fractionalWidth: return dimension_ * container.width;
-        case Kind::fractionalHeight: return dimension_ * container.height;
+        case Kind::absolute:
+            return dimension_;
+        case Kind::fractionalWidth:
+            return dimension_ * container.width;
+        case Kind::fractionalHeight:
+            return dimension_ * container.height;
     }
     return dimension_;
 }
@@ -57,7 +60,8 @@ int NSCollectionLayoutGroup::itemsPerGroup() const {
     return std::max(static_cast<int>(subitems_.size()), 1);
 }
 
-std::shared_ptr<NSCollectionLayoutDecorationItem> NSCollectionLayoutDecorationItem::background(std::string elementKind) {
+std::shared_ptr<NSCollectionLayoutDecorationItem> NSCollectionLayoutDecorationItem::background(
+    std::string elementKind) {
     return std::make_shared<NSCollectionLayoutDecorationItem>(std::move(elementKind));
 }
 
@@ -78,7 +82,8 @@ std::vector<CGSize> compositionalSlotSizes(const NSCollectionLayoutGroup& group,
     std::vector<CGSize> sizes;
     if (group.subitems().empty()) return {groupSize};
     if (group.repeatCount()) {
-        sizes.assign(static_cast<std::size_t>(group.itemsPerGroup()), group.subitems().front()->layoutSize().resolved(groupSize));
+        sizes.assign(static_cast<std::size_t>(group.itemsPerGroup()),
+                     group.subitems().front()->layoutSize().resolved(groupSize));
         return sizes;
     }
     for (const auto& sub : group.subitems()) sizes.push_back(sub->layoutSize().resolved(groupSize));
@@ -95,7 +100,8 @@ std::vector<CGRect> compositionalSlotFrames(const NSCollectionLayoutGroup& group
     CGFloat along = 0;
     for (int k = 0; k < count && k < static_cast<int>(sizes.size()); ++k) {
         const CGSize size = sizes[static_cast<std::size_t>(k)];
-        frames.push_back(vertical ? CGRect(0, along, size.width, size.height) : CGRect(along, 0, size.width, size.height));
+        frames.push_back(vertical ? CGRect(0, along, size.width, size.height)
+                                  : CGRect(along, 0, size.width, size.height));
         along += (vertical ? size.height : size.width) + spacing;
     }
     return frames;
@@ -133,8 +139,8 @@ std::shared_ptr<NSCollectionLayoutSection> UICollectionViewCompositionalLayout::
 
 void UICollectionViewCompositionalLayout::setConfiguration(
     std::shared_ptr<UICollectionViewCompositionalLayoutConfiguration> configuration) {
-    configuration_ = configuration ? std::move(configuration)
-                                   : std::make_shared<UICollectionViewCompositionalLayoutConfiguration>();
+    configuration_ =
+        configuration ? std::move(configuration) : std::make_shared<UICollectionViewCompositionalLayoutConfiguration>();
 }
 
 UICollectionViewContentGeometry UICollectionViewCompositionalLayout::contentGeometry(const std::vector<int>& itemCounts,
@@ -186,13 +192,15 @@ UICollectionViewContentGeometry UICollectionViewCompositionalLayout::contentGeom
             const CGFloat groupMain = band ? main : main + g * (mainOf(groupSize) + spacing);
             const CGFloat groupCross = crossBefore + (band ? g * (crossOf(groupSize) + spacing) : 0);
             const CGRect groupFrame = rect(groupMain, groupCross, mainOf(groupSize), crossOf(groupSize));
-            for (const CGRect& slot : compositionalSlotFrames(group, groupSize, std::min(perGroup, count - g * perGroup))) {
+            for (const CGRect& slot :
+                 compositionalSlotFrames(group, groupSize, std::min(perGroup, count - g * perGroup))) {
                 frames.push_back(slot.offsetBy(groupFrame.origin.x, groupFrame.origin.y));
             }
         }
         if (groups > 0) main += band ? mainOf(groupSize) : groups * mainOf(groupSize) + (groups - 1) * spacing;
         for (const auto& item : boundary) {
-            if (item && !isLeadingEdge(item->alignment())) main += mainOf(item->layoutSize().resolved(sectionContainer));
+            if (item && !isLeadingEdge(item->alignment()))
+                main += mainOf(item->layoutSize().resolved(sectionContainer));
         }
         main += mainAfter;
         const CGRect sectionFrame = rect(start, 0, main - start, crossOf(container));
@@ -211,7 +219,7 @@ UICollectionViewContentGeometry UICollectionViewCompositionalLayout::contentGeom
 }
 
 UICollectionViewSectionGeometry UICollectionViewCompositionalLayout::sectionGeometry(int itemCount,
-                                                                                    CGSize container) const {
+                                                                                     CGSize container) const {
     UICollectionViewSectionGeometry out;
     if (provider_) {
         // Sectioned layouts take their sideways range from the content; they rest anywhere in it.
@@ -247,8 +255,7 @@ UICollectionViewSectionGeometry UICollectionViewCompositionalLayout::sectionGeom
         out.itemFrames.emplace_back(x, insets.top, size.width, size.height);
     }
     const int groups = (count + perGroup - 1) / perGroup;
-    const CGFloat contentWidth =
-        leading + groups * groupSize.width + std::max(groups - 1, 0) * spacing + trailing;
+    const CGFloat contentWidth = leading + groups * groupSize.width + std::max(groups - 1, 0) * spacing + trailing;
     out.minOffset = 0;
     out.maxOffset = std::max<CGFloat>(0, contentWidth - container.width);
 

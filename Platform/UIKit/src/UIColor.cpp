@@ -159,8 +159,6 @@ std::size_t std::hash<UIKit::UIColor>::operator()(const UIKit::UIColor& color) c
     if (color.isDynamic()) return std::hash<const void*>{}(color.objectIdentifier());
     const UIKit::UIColor::RGBA c = color.rgba();
     std::size_t h = 0;
-    for (double v : {c.red, c.green, c.blue, c.alpha}) {
-        h = h * 1000003u ^ std::hash<double>{}(v == 0 ? 0.0 : v);
-    }
+    for (double v : {c.red, c.green, c.blue, c.alpha}) { h = h * 1000003u ^ std::hash<double>{}(v == 0 ? 0.0 : v); }
     return h;
 }

@@ -31,13 +31,9 @@ void record(RecordedFeedback feedback) {
 
 }  // namespace
 
-void UINotificationFeedbackGenerator::prepare() {
-    record({.isPreparation = true});
-}
+void UINotificationFeedbackGenerator::prepare() { record({.isPreparation = true}); }
 
-void UINotificationFeedbackGenerator::notificationOccurred(UINotificationFeedbackType type) {
-    record({.type = type});
-}
+void UINotificationFeedbackGenerator::notificationOccurred(UINotificationFeedbackType type) { record({.type = type}); }
 
 void UIImpactFeedbackGenerator::prepare() {
     record({.isPreparation = true, .generator = FeedbackGeneratorKind::impact, .impactStyle = style_});
@@ -55,9 +51,7 @@ void UISelectionFeedbackGenerator::prepare() {
     record({.isPreparation = true, .generator = FeedbackGeneratorKind::selection});
 }
 
-void UISelectionFeedbackGenerator::selectionChanged() {
-    record({.generator = FeedbackGeneratorKind::selection});
-}
+void UISelectionFeedbackGenerator::selectionChanged() { record({.generator = FeedbackGeneratorKind::selection}); }
 
 std::vector<RecordedFeedback> recordedFeedback(bool clear) {
     std::lock_guard lock(records().mutex);

@@ -17,9 +17,7 @@ bool isActive(UIGestureRecognizerState s) {
     return s == UIGestureRecognizerState::began || s == UIGestureRecognizerState::changed;
 }
 
-bool hasRecognized(UIGestureRecognizerState s) {
-    return isActive(s) || s == UIGestureRecognizerState::ended;
-}
+bool hasRecognized(UIGestureRecognizerState s) { return isActive(s) || s == UIGestureRecognizerState::ended; }
 
 }  // namespace
 
@@ -125,8 +123,8 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState state) {
     state_ = state;
     lastState_ = state;
     if (isActive(state)) {
-        const bool listed = std::any_of(inProgress.begin(), inProgress.end(),
-                                        [this](const auto& w) { return w.lock().get() == this; });
+        const bool listed =
+            std::any_of(inProgress.begin(), inProgress.end(), [this](const auto& w) { return w.lock().get() == this; });
         if (!listed) inProgress.push_back(weak_from_this());
     }
     if (state != UIGestureRecognizerState::failed && state != UIGestureRecognizerState::possible) {
@@ -137,8 +135,7 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState state) {
     const bool decided = state == UIGestureRecognizerState::failed || hasRecognized(state);
     if (decided && state != UIGestureRecognizerState::changed) {
         for (const auto& weak : dependents_) {
-            if (auto dependent = weak.lock())
-                dependent->dependencyDecided(state == UIGestureRecognizerState::failed);
+            if (auto dependent = weak.lock()) dependent->dependencyDecided(state == UIGestureRecognizerState::failed);
         }
     }
     if (!isActive(state) && state != UIGestureRecognizerState::possible) {
@@ -151,8 +148,7 @@ void UIGestureRecognizer::scheduleReset() {
     std::weak_ptr<UIGestureRecognizer> weak = weak_from_this();
     Dispatch::MainQueue::shared()->async([weak] {
         auto self = weak.lock();
-        if (self && !isActive(self->state_) && !self->waiting_)
-            self->state_ = UIGestureRecognizerState::possible;
+        if (self && !isActive(self->state_) && !self->waiting_) self->state_ = UIGestureRecognizerState::possible;
     });
 }
 
@@ -222,8 +218,7 @@ bool UIPanGestureRecognizer::simulateBegan(CoreGraphics::CGPoint location, CoreG
     return true;
 }
 
-void UIPanGestureRecognizer::simulateChanged(CoreGraphics::CGPoint translation,
-                                             CoreGraphics::CGPoint velocity) {
+void UIPanGestureRecognizer::simulateChanged(CoreGraphics::CGPoint translation, CoreGraphics::CGPoint velocity) {
     if (!active()) return;
     translation_ = translation;
     velocity_ = velocity;
@@ -258,8 +253,7 @@ bool UIScreenEdgePanGestureRecognizer::canBeginAt(CoreGraphics::CGPoint location
 
 // ---- tap delivery
 
-std::shared_ptr<UIView> simulateTap(const std::shared_ptr<UIView>& root, CoreGraphics::CGPoint point,
-                                    int taps) {
+std::shared_ptr<UIView> simulateTap(const std::shared_ptr<UIView>& root, CoreGraphics::CGPoint point, int taps) {
     if (!root) return nullptr;
     auto hit = root->hitTest(point);
     if (!hit) return nullptr;

@@ -62,8 +62,9 @@ public:
                     break;
                 case CGPathElementType::addQuadCurveToPoint: {
                     const auto q = e.points[0], end = e.points[1];
-                    cairo_curve_to(cr_, current.x + 2.0 / 3.0 * (q.x - current.x), current.y + 2.0 / 3.0 * (q.y - current.y),
-                                   end.x + 2.0 / 3.0 * (q.x - end.x), end.y + 2.0 / 3.0 * (q.y - end.y), end.x, end.y);
+                    cairo_curve_to(cr_, current.x + 2.0 / 3.0 * (q.x - current.x),
+                                   current.y + 2.0 / 3.0 * (q.y - current.y), end.x + 2.0 / 3.0 * (q.x - end.x),
+                                   end.y + 2.0 / 3.0 * (q.y - end.y), end.x, end.y);
                     current = end;
                     break;
                 }

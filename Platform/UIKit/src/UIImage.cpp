@@ -13,7 +13,7 @@ namespace UIKit {
 namespace detail {
 
 struct ImageObject {
-    std::shared_ptr<const UIImagePixels> bitmap;          // decoded pixels, or
+    std::shared_ptr<const UIImagePixels> bitmap;           // decoded pixels, or
     std::shared_ptr<const std::vector<std::uint8_t>> svg;  // a vector document
     CoreGraphics::CGSize size;                             // in points
     double scale = 1;
@@ -68,7 +68,9 @@ UIImagePixels::RGBA8 UIImagePixels::colorAt(int x, int y) const {
     const std::uint32_t v = argb[static_cast<std::size_t>(y) * width + x];
     const std::uint32_t a = v >> 24;
     if (a == 0) return {};
-    const auto straight = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a)); };
+    const auto straight = [a](std::uint32_t c) {
+        return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+    };
     return {straight(v >> 16 & 0xFF), straight(v >> 8 & 0xFF), straight(v & 0xFF), static_cast<std::uint8_t>(a)};
 }
 
@@ -124,7 +126,8 @@ std::optional<UIImage> UIImage::named(std::string_view name, const std::filesyst
                     const UIImageRenderingMode mode = modeFromIntent(asset->renderingIntent);
                     if (mode != UIImageRenderingMode::automatic) image = image->withRenderingMode(mode);
                     // A set drawn for left-to-right reading ("language-direction") mirrors in right-to-left layouts.
-                    if (asset->languageDirection == "left-to-right") image = image->imageFlippedForRightToLeftLayoutDirection();
+                    if (asset->languageDirection == "left-to-right")
+                        image = image->imageFlippedForRightToLeftLayoutDirection();
                     return image;
                 }
             }

@@ -15,8 +15,7 @@ CGRect UIImageView::imageRect() const {
         case UIViewContentMode::scaleAspectFit:
         case UIViewContentMode::scaleAspectFill: {
             const double sx = b.size.width / s.width, sy = b.size.height / s.height;
-            const double k =
-                contentMode_ == UIViewContentMode::scaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+            const double k = contentMode_ == UIViewContentMode::scaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
             const double w = s.width * k, h = s.height * k;
             return {b.midX() - w / 2, b.midY() - h / 2, w, h};
         }

@@ -24,8 +24,7 @@ void UILabel::sizeChanged() {
 
 UIFont UILabel::effectiveFont() const {
     if (attributedText_ && attributedText_->length() > 0) {
-        if (const auto* f = attributedText_->attribute<UIFont>(Foundation::NSAttributedStringKey::font, 0))
-            return *f;
+        if (const auto* f = attributedText_->attribute<UIFont>(Foundation::NSAttributedStringKey::font, 0)) return *f;
     }
     return font_;
 }
@@ -43,11 +42,10 @@ UIColor UILabel::effectiveTextColor() const {
 CGRect UILabel::textRect(const CGRect& bounds, int lines) const {
     if (!text_ || text_->empty()) return {bounds.origin, {0, 0}};
     const bool wraps = lines != 1 && std::isfinite(bounds.size.width);
-    const auto result =
-        sizing_->size({.text = *text_,
-                       .font = effectiveFont(),
-                       .maxWidth = wraps ? std::optional<double>(bounds.size.width) : std::nullopt,
-                       .maxLines = lines > 0 ? std::optional<int>(lines) : std::nullopt});
+    const auto result = sizing_->size({.text = *text_,
+                                       .font = effectiveFont(),
+                                       .maxWidth = wraps ? std::optional<double>(bounds.size.width) : std::nullopt,
+                                       .maxLines = lines > 0 ? std::optional<int>(lines) : std::nullopt});
     CGSize size = result.size;
     size.width = std::min(size.width, bounds.size.width);
     size.height = std::min(size.height, bounds.size.height);

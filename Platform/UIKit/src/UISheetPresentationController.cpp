@@ -85,9 +85,8 @@ CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() cons
         for (const auto& [identifier, value] : resolved_) {
             if (selectedDetent_ && identifier == *selectedDetent_) height = value;
         }
-        if (!selectedDetent_ || std::none_of(resolved_.begin(), resolved_.end(), [&](const auto& entry) {
-                return entry.first == *selectedDetent_;
-            })) {
+        if (!selectedDetent_ || std::none_of(resolved_.begin(), resolved_.end(),
+                                             [&](const auto& entry) { return entry.first == *selectedDetent_; })) {
             height = std::min_element(resolved_.begin(), resolved_.end(), [](const auto& a, const auto& b) {
                          return a.second < b.second;
                      })->second;

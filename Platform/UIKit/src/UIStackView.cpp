@@ -44,15 +44,14 @@ public:
         if (priority != UILayoutPriority::required()) c->setPriority(priority);
         list.push_back(std::move(c));
     }
-    void equal(const NSLayoutItem& a, NSLayoutAttribute attributeA, const NSLayoutItem& b,
-               NSLayoutAttribute attributeB, CGFloat constant, const char* identifier,
-               UILayoutPriority priority = UILayoutPriority::required()) {
+    void equal(const NSLayoutItem& a, NSLayoutAttribute attributeA, const NSLayoutItem& b, NSLayoutAttribute attributeB,
+               CGFloat constant, const char* identifier, UILayoutPriority priority = UILayoutPriority::required()) {
         add(a, attributeA, NSLayoutRelation::equal, b, attributeB, constant, identifier, priority);
     }
-    void lengthEqualsConstant(const NSLayoutItem& a, NSLayoutAttribute length, CGFloat constant,
-                              const char* identifier, UILayoutPriority priority = UILayoutPriority::required()) {
-        add(a, length, NSLayoutRelation::equal, NSLayoutItem(), NSLayoutAttribute::notAnAttribute, constant,
-            identifier, priority);
+    void lengthEqualsConstant(const NSLayoutItem& a, NSLayoutAttribute length, CGFloat constant, const char* identifier,
+                              UILayoutPriority priority = UILayoutPriority::required()) {
+        add(a, length, NSLayoutRelation::equal, NSLayoutItem(), NSLayoutAttribute::notAnAttribute, constant, identifier,
+            priority);
     }
     std::vector<std::shared_ptr<NSLayoutConstraint>> list;
 };
@@ -230,8 +229,8 @@ void UIStackView::rearrange() {
         if (centres) {
             out.add(b, along.start, R::greaterThanOrEqual, a, along.end, gap, "UISV-spacing");
         } else {
-            out.add(spacer, along.length, R::greaterThanOrEqual, NSLayoutItem(), NSLayoutAttribute::notAnAttribute,
-                    gap, "UISV-spacing");
+            out.add(spacer, along.length, R::greaterThanOrEqual, NSLayoutItem(), NSLayoutAttribute::notAnAttribute, gap,
+                    "UISV-spacing");
         }
         if (firstSpacer) {
             out.equal(spacer, along.length, firstSpacer, along.length, 0, "UISV-fill-equally");

@@ -40,7 +40,8 @@ void UITableView::readCounts() {
     auto source = dataSource_.lock();
     rowCounts_.clear();
     const int sections = source ? std::max(0, source->numberOfSections(*this)) : 1;
-    for (int s = 0; s < sections; ++s) rowCounts_.push_back(source ? std::max(0, source->numberOfRowsInSection(*this, s)) : 0);
+    for (int s = 0; s < sections; ++s)
+        rowCounts_.push_back(source ? std::max(0, source->numberOfRowsInSection(*this, s)) : 0);
     countsValid_ = true;
 }
 

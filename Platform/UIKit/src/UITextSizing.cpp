@@ -18,9 +18,7 @@ public:
         const double advance = fixedAdvanceRatio(r.font.weight()) * r.font.pointSize();
         const bool wraps = r.maxWidth && std::isfinite(*r.maxWidth) && advance > 0;
         const std::size_t capacity =
-            wraps
-                ? std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(*r.maxWidth / advance + 1e-9)))
-                : 0;
+            wraps ? std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(*r.maxWidth / advance + 1e-9))) : 0;
         std::vector<std::size_t> lines;  // characters per line
         std::string_view rest = r.text;
         while (true) {
@@ -36,8 +34,7 @@ public:
                 while (start <= paragraph.size()) {
                     auto space = paragraph.find(' ', start);
                     if (space == std::string_view::npos) space = paragraph.size();
-                    std::size_t word =
-                        Foundation::Unicode::graphemeCount(paragraph.substr(start, space - start));
+                    std::size_t word = Foundation::Unicode::graphemeCount(paragraph.substr(start, space - start));
                     const std::size_t needed = any ? current + 1 + word : word;
                     if (any && needed > capacity) {
                         lines.push_back(current);
@@ -58,8 +55,7 @@ public:
             rest = rest.substr(newline + 1);
         }
         UITextSizingResult result;
-        const std::size_t limit =
-            r.maxLines && *r.maxLines > 0 ? static_cast<std::size_t>(*r.maxLines) : lines.size();
+        const std::size_t limit = r.maxLines && *r.maxLines > 0 ? static_cast<std::size_t>(*r.maxLines) : lines.size();
         result.truncated = lines.size() > limit;
         lines.resize(std::min(lines.size(), limit));
         std::size_t widest = 0;

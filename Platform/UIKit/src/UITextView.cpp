@@ -37,9 +37,7 @@ void UITextView::userDidChangeText(std::string text) {
     Foundation::NotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, keep);
 }
 
-void UITextView::simulateTyping(const std::string& text) {
-    userDidChangeText(text_ + text);
-}
+void UITextView::simulateTyping(const std::string& text) { userDidChangeText(text_ + text); }
 
 void UITextView::simulateDeleteBackward() {
     std::string text = text_;
@@ -51,9 +49,7 @@ void UITextView::simulateDeleteBackward() {
     userDidChangeText(std::move(text));
 }
 
-void UITextView::simulateReplaceAll(const std::string& text) {
-    userDidChangeText(text);
-}
+void UITextView::simulateReplaceAll(const std::string& text) { userDidChangeText(text); }
 
 bool UITextView::simulateLinkInteraction(std::size_t index, UITextItemInteraction interaction) {
     if (!selectable_ || !attributedText_ || index >= attributedText_->length()) return false;
@@ -79,9 +75,7 @@ CGSize UITextView::sizeThatFits(CGSize size) const {
     return {size.width, std::ceil(lines + inset_.top + inset_.bottom)};
 }
 
-CGSize UITextView::contentSize() const {
-    return sizeThatFits(frame().size);
-}
+CGSize UITextView::contentSize() const { return sizeThatFits(frame().size); }
 
 void UITextView::describeState(std::string& out) const {
     UIView::describeState(out);

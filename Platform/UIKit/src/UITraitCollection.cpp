@@ -39,16 +39,19 @@ UITraitCollection UITraitCollection::fromCollections(std::initializer_list<UITra
     UITraitCollection out;
     for (const auto& c : collections) {
         if (c.userInterfaceStyle != UIUserInterfaceStyle::unspecified) out.userInterfaceStyle = c.userInterfaceStyle;
-        if (c.accessibilityContrast != UIAccessibilityContrast::unspecified) out.accessibilityContrast = c.accessibilityContrast;
+        if (c.accessibilityContrast != UIAccessibilityContrast::unspecified)
+            out.accessibilityContrast = c.accessibilityContrast;
         if (c.userInterfaceLevel != UIUserInterfaceLevel::unspecified) out.userInterfaceLevel = c.userInterfaceLevel;
         if (c.displayScale != 0) out.displayScale = c.displayScale;
         if (c.preferredContentSizeCategory != UIContentSizeCategory::unspecified) {
             out.preferredContentSizeCategory = c.preferredContentSizeCategory;
         }
-        if (c.horizontalSizeClass != UIUserInterfaceSizeClass::unspecified) out.horizontalSizeClass = c.horizontalSizeClass;
+        if (c.horizontalSizeClass != UIUserInterfaceSizeClass::unspecified)
+            out.horizontalSizeClass = c.horizontalSizeClass;
         if (c.verticalSizeClass != UIUserInterfaceSizeClass::unspecified) out.verticalSizeClass = c.verticalSizeClass;
         if (c.userInterfaceIdiom != UIUserInterfaceIdiom::unspecified) out.userInterfaceIdiom = c.userInterfaceIdiom;
-        if (c.layoutDirection != UITraitEnvironmentLayoutDirection::unspecified) out.layoutDirection = c.layoutDirection;
+        if (c.layoutDirection != UITraitEnvironmentLayoutDirection::unspecified)
+            out.layoutDirection = c.layoutDirection;
     }
     return out;
 }

@@ -74,12 +74,12 @@ void UIView::resizeSubviews(CGSize oldSize) {
         const CGRect f = child->frame_;
         const auto [x, width] = autoresizedSpan(
             f.minX(), f.width(), oldSize.width - f.maxX(), mask.contains(UIViewAutoresizing::flexibleLeftMargin()),
-            mask.contains(UIViewAutoresizing::flexibleWidth()), mask.contains(UIViewAutoresizing::flexibleRightMargin()),
-            newSize.width - oldSize.width);
+            mask.contains(UIViewAutoresizing::flexibleWidth()),
+            mask.contains(UIViewAutoresizing::flexibleRightMargin()), newSize.width - oldSize.width);
         const auto [y, height] = autoresizedSpan(
             f.minY(), f.height(), oldSize.height - f.maxY(), mask.contains(UIViewAutoresizing::flexibleTopMargin()),
-            mask.contains(UIViewAutoresizing::flexibleHeight()), mask.contains(UIViewAutoresizing::flexibleBottomMargin()),
-            newSize.height - oldSize.height);
+            mask.contains(UIViewAutoresizing::flexibleHeight()),
+            mask.contains(UIViewAutoresizing::flexibleBottomMargin()), newSize.height - oldSize.height);
         child->setFrame(CGRect(x, y, width, height));
     }
 }
@@ -106,8 +106,7 @@ void UIView::setBackgroundColor(std::optional<UIColor> color) {
 }
 
 void UIView::setCenter(CGPoint c) {
-    setFrame(CGRect(c.x - frame_.size.width / 2, c.y - frame_.size.height / 2, frame_.size.width,
-                    frame_.size.height));
+    setFrame(CGRect(c.x - frame_.size.width / 2, c.y - frame_.size.height / 2, frame_.size.width, frame_.size.height));
 }
 
 void UIView::setAlpha(double alpha) {
@@ -128,9 +127,7 @@ UIColor UIView::tintColor() const {
     return systemBlue;
 }
 
-void UIView::addSubview(const std::shared_ptr<UIView>& view) {
-    insertSubview(view, subviews_.size() + 1);
-}
+void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertSubview(view, subviews_.size() + 1); }
 
 void UIView::insertSubview(const std::shared_ptr<UIView>& viewRef, std::size_t index) {
     // A copy: `viewRef` may be an element of the subview list that the removal below changes.
@@ -166,22 +163,18 @@ void UIView::notifyWindowChange() {
 }
 
 void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView& sibling) {
-    auto it =
-        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &sibling; });
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &sibling; });
     if (it == subviews_.end()) return addSubview(view);
     const auto index = static_cast<std::size_t>(it - subviews_.begin());
-    const bool wasBelow =
-        view && view->superview().get() == this && std::find(subviews_.begin(), it, view) != it;
+    const bool wasBelow = view && view->superview().get() == this && std::find(subviews_.begin(), it, view) != it;
     insertSubview(view, wasBelow ? index : index + 1);
 }
 
 void UIView::insertSubviewBelow(const std::shared_ptr<UIView>& view, const UIView& sibling) {
-    auto it =
-        std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &sibling; });
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& v) { return v.get() == &sibling; });
     if (it == subviews_.end()) return insertSubview(view, 0);
     const auto index = static_cast<std::size_t>(it - subviews_.begin());
-    const bool wasBelow =
-        view && view->superview().get() == this && std::find(subviews_.begin(), it, view) != it;
+    const bool wasBelow = view && view->superview().get() == this && std::find(subviews_.begin(), it, view) != it;
     insertSubview(view, wasBelow ? index - 1 : index);
 }
 
@@ -229,8 +222,7 @@ CGPoint fromSuperview(const UIView& v, CGPoint p) {
 }
 
 CGPoint toRoot(const UIView& v, CGPoint p) {
-    for (const UIView* view = &v; view->superview(); view = view->superview().get())
-        p = toSuperview(*view, p);
+    for (const UIView* view = &v; view->superview(); view = view->superview().get()) p = toSuperview(*view, p);
     return p;
 }
 
@@ -240,7 +232,6 @@ CGPoint fromRoot(const UIView& v, CGPoint p) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = fromSuperview(**it, p);
     return p;
 }
-
 
 }  // namespace
 
@@ -262,9 +253,7 @@ CGRect UIView::convert(const CGRect& rect, const UIView* to) const {
     return out;
 }
 
-bool UIView::pointInside(CGPoint point) const {
-    return bounds().contains(point);
-}
+bool UIView::pointInside(CGPoint point) const { return bounds().contains(point); }
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
     if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01 || !pointInside(point)) return nullptr;
@@ -275,9 +264,7 @@ std::shared_ptr<UIView> UIView::hitTest(CGPoint point) {
     return shared_from_this();
 }
 
-CGSize UIView::sizeThatFits(CGSize) const {
-    return frame_.size;
-}
+CGSize UIView::sizeThatFits(CGSize) const { return frame_.size; }
 
 void UIView::sizeToFit() {
     const CGSize size = sizeThatFits(frame_.size);
@@ -286,10 +273,8 @@ void UIView::sizeToFit() {
 
 void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
     if (!recognizer) return;
-    if (auto former = recognizer->view(); former && former.get() != this)
-        former->removeGestureRecognizer(*recognizer);
-    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) !=
-        gestureRecognizers_.end())
+    if (auto former = recognizer->view(); former && former.get() != this) former->removeGestureRecognizer(*recognizer);
+    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) != gestureRecognizers_.end())
         return;
     gestureRecognizers_.push_back(recognizer);
     recognizer->attach(weak_from_this());
@@ -309,23 +294,24 @@ void UIView::describeState(std::string& out) const {
     if (alpha() != 1) out += "; alpha = " + detail::describedNumber(alpha());
     if (!transform().isIdentity()) {
         const auto& t = transform();
-        out += "; transform = [" + detail::describedNumber(t.a) + ", " + detail::describedNumber(t.b) + ", " + detail::describedNumber(t.c) + ", " +
-               detail::describedNumber(t.d) + ", " + detail::describedNumber(t.tx) + ", " + detail::describedNumber(t.ty) + "]";
+        out += "; transform = [" + detail::describedNumber(t.a) + ", " + detail::describedNumber(t.b) + ", " +
+               detail::describedNumber(t.c) + ", " + detail::describedNumber(t.d) + ", " +
+               detail::describedNumber(t.tx) + ", " + detail::describedNumber(t.ty) + "]";
     }
     if (clipsToBounds()) out += "; clipsToBounds = YES";
     if (!userInteractionEnabled_) out += "; userInteractionEnabled = NO";
     if (tag_ != 0) out += "; tag = " + std::to_string(tag_);
     if (!accessibilityIdentifier_.empty()) out += "; identifier = '" + accessibilityIdentifier_ + "'";
-    if (!gestureRecognizers_.empty())
-        out += "; gestureRecognizers = " + std::to_string(gestureRecognizers_.size());
+    if (!gestureRecognizers_.empty()) out += "; gestureRecognizers = " + std::to_string(gestureRecognizers_.size());
 }
 
 std::string UIView::debugDescription() const {
     std::ostringstream address;
     address << static_cast<const void*>(this);
-    std::string out = "<" + className() + ": " + address.str() + "; frame = (" + detail::describedNumber(frame_.origin.x) +
-                      " " + detail::describedNumber(frame_.origin.y) + "; " + detail::describedNumber(frame_.size.width) + " " +
-                      detail::describedNumber(frame_.size.height) + ")";
+    std::string out = "<" + className() + ": " + address.str() + "; frame = (" +
+                      detail::describedNumber(frame_.origin.x) + " " + detail::describedNumber(frame_.origin.y) + "; " +
+                      detail::describedNumber(frame_.size.width) + " " + detail::describedNumber(frame_.size.height) +
+                      ")";
     describeState(out);
     std::ostringstream layerAddress;
     layerAddress << static_cast<const void*>(layer().get());
@@ -432,9 +418,6 @@ void UIView::performWithoutAnimation(const std::function<void()>& actions) {
     actions();
 }
 
-bool UIView::areAnimationsEnabled() {
-    return !animationsDisabled;
-}
-
+bool UIView::areAnimationsEnabled() { return !animationsDisabled; }
 
 }  // namespace UIKit

@@ -222,7 +222,8 @@ std::shared_ptr<UILayoutGuide> makeGuide(UIView& view, detail::GuideKind kind, c
 
 std::shared_ptr<UILayoutGuide> UIView::safeAreaLayoutGuide() {
     auto& state = layoutState();
-    if (!state.safeAreaGuide) state.safeAreaGuide = makeGuide(*this, detail::GuideKind::safeArea, "UIViewSafeAreaLayoutGuide");
+    if (!state.safeAreaGuide)
+        state.safeAreaGuide = makeGuide(*this, detail::GuideKind::safeArea, "UIViewSafeAreaLayoutGuide");
     return state.safeAreaGuide;
 }
 
@@ -322,7 +323,8 @@ void UIView::setContainerKeyboardHeight(CGFloat height) {
 
 std::shared_ptr<UILayoutGuide> UIView::keyboardLayoutGuide() {
     auto& state = layoutState();
-    if (!state.keyboardGuide) state.keyboardGuide = makeGuide(*this, detail::GuideKind::keyboard, "UIKeyboardLayoutGuide");
+    if (!state.keyboardGuide)
+        state.keyboardGuide = makeGuide(*this, detail::GuideKind::keyboard, "UIKeyboardLayoutGuide");
     return state.keyboardGuide;
 }
 

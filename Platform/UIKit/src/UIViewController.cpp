@@ -130,8 +130,8 @@ void UIViewController::forwardAppearance(bool begin, bool isAppearing, Animated 
             if (isAppearing && !childIsShownInView(*child)) continue;
             child->beginAppearanceTransition(isAppearing, animated);
         } else {
-            const bool pending = isAppearing ? child->appearance_ == State::appearing
-                                             : child->appearance_ == State::disappearing;
+            const bool pending =
+                isAppearing ? child->appearance_ == State::appearing : child->appearance_ == State::disappearing;
             if (pending) child->endAppearanceTransition();
         }
     }

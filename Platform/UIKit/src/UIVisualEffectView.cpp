@@ -5,8 +5,7 @@ namespace UIKit {
 namespace {
 
 UIColor adaptive(double lightWhite, double lightAlpha, double darkWhite, double darkAlpha) {
-    const UIColor light = UIColor::withWhite(lightWhite, lightAlpha),
-                  dark = UIColor::withWhite(darkWhite, darkAlpha);
+    const UIColor light = UIColor::withWhite(lightWhite, lightAlpha), dark = UIColor::withWhite(darkWhite, darkAlpha);
     return UIColor::dynamic([light, dark](const UITraitCollection& t) {
         return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? dark : light;
     });

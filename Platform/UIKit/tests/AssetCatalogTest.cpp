@@ -21,7 +21,8 @@ TEST(AssetCatalog, MembersOfTheWrongTypeAreSkipped) {
         {"AppearanceNumber",
          R"({"images":[{"filename":"a.png","appearances":[{"appearance":1,"value":"dark"}]},{"filename":"b.png"}]})", 1,
          ""},
-        {"IntentBoolean", R"({"images":[{"filename":"a.png"}],"properties":{"template-rendering-intent":true}})", 1, ""},
+        {"IntentBoolean", R"({"images":[{"filename":"a.png"}],"properties":{"template-rendering-intent":true}})", 1,
+         ""},
         {"IntentText", R"({"images":[{"filename":"a.png"}],"properties":{"template-rendering-intent":"template"}})", 1,
          "template"},
     };

@@ -50,10 +50,8 @@ TEST(CABasicAnimation, InFlightValuesFollowRepeatsAndAutoreversal) {
     EXPECT_FALSE(a.valueAt(1));
     // Points, rectangles and colours interpolate component-wise.
     EXPECT_EQ(std::get<CGPoint>(interpolate(CGPoint{0, 0}, CGPoint{10, 20}, 0.5)), (CGPoint{5, 10}));
-    EXPECT_EQ(std::get<CGRect>(interpolate(CGRect(0, 0, 10, 10), CGRect(10, 10, 30, 30), 0.5)),
-              CGRect(5, 5, 20, 20));
-    EXPECT_EQ(std::get<UIColor>(interpolate(UIColor(0, 0, 0, 1), UIColor(1, 1, 1, 1), 0.5)),
-              UIColor(0.5, 0.5, 0.5, 1));
+    EXPECT_EQ(std::get<CGRect>(interpolate(CGRect(0, 0, 10, 10), CGRect(10, 10, 30, 30), 0.5)), CGRect(5, 5, 20, 20));
+    EXPECT_EQ(std::get<UIColor>(interpolate(UIColor(0, 0, 0, 1), UIColor(1, 1, 1, 1), 0.5)), UIColor(0.5, 0.5, 0.5, 1));
 }
 
 TEST(CASpringAnimation, SettlesAtTheEndAndUnderdampedOnesOvershoot) {
@@ -125,8 +123,7 @@ TEST(CALayer, SublayersMoveWithoutDuplicatesAndKeepValues) {
     a->removeFromSuperlayer();
     EXPECT_EQ(a->superlayer(), nullptr);
     parent->setValue(UIColor::white(), "highlightableViewDefaultBackgroundColor");
-    EXPECT_EQ(std::any_cast<UIColor>(parent->value("highlightableViewDefaultBackgroundColor")),
-              UIColor::white());
+    EXPECT_EQ(std::any_cast<UIColor>(parent->value("highlightableViewDefaultBackgroundColor")), UIColor::white());
     parent->setValue({}, "highlightableViewDefaultBackgroundColor");
     EXPECT_FALSE(parent->value("highlightableViewDefaultBackgroundColor").has_value());
     EXPECT_EQ(parent->shadowOffset(), (CGSize{0, -3}));

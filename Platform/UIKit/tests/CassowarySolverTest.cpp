@@ -14,9 +14,7 @@ void expectKind(CassowaryError::Kind kind, const std::function<void()>& action) 
     try {
         action();
         ADD_FAILURE() << "no error thrown";
-    } catch (const CassowaryError& e) {
-        EXPECT_EQ(e.kind(), kind) << e.what();
-    }
+    } catch (const CassowaryError& e) { EXPECT_EQ(e.kind(), kind) << e.what(); }
 }
 
 double solved(Solver& s, const Variable& v) {

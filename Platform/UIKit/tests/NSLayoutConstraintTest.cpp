@@ -64,8 +64,9 @@ TEST_P(MaxOfTwoTest, RequiredInequalitiesBeatALowPriorityPullUpward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NSLayoutConstraint, MaxOfTwoTest,
-                         testing::Values(MaxOfTwoCase{"noSafeArea", 0, 20, 88}, MaxOfTwoCase{"shallowNotch", 12, 20, 88},
-                                         MaxOfTwoCase{"notch", 47, 55, 115}, MaxOfTwoCase{"island", 59, 67, 127}),
+                         testing::Values(MaxOfTwoCase{"noSafeArea", 0, 20, 88},
+                                         MaxOfTwoCase{"shallowNotch", 12, 20, 88}, MaxOfTwoCase{"notch", 47, 55, 115},
+                                         MaxOfTwoCase{"island", 59, 67, 127}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bubble of intrinsic width centred under an anchor (priority 750) but kept 8 points inside its
@@ -338,9 +339,9 @@ TEST(NSLayoutConstraintDeathTest, MeaninglessOrUnrelatedConstraintsStop) {
     EXPECT_DEATH(NSLayoutConstraint::make(a, NSLayoutAttribute::top, NSLayoutRelation::equal, NSLayoutItem(),
                                           NSLayoutAttribute::notAnAttribute, 1, 10),
                  "sets a location equal to a constant");
-    EXPECT_DEATH(NSLayoutConstraint::make(a, NSLayoutAttribute::top, NSLayoutRelation::equal, b,
-                                          NSLayoutAttribute::width, 1, 0),
-                 "Invalid pairing of layout attributes: top and width");
+    EXPECT_DEATH(
+        NSLayoutConstraint::make(a, NSLayoutAttribute::top, NSLayoutRelation::equal, b, NSLayoutAttribute::width, 1, 0),
+        "Invalid pairing of layout attributes: top and width");
     EXPECT_DEATH(NSLayoutConstraint::make(a, NSLayoutAttribute::leading, NSLayoutRelation::equal, b,
                                           NSLayoutAttribute::left, 1, 0),
                  "Use leading/trailing for both or neither");
@@ -378,13 +379,13 @@ INSTANTIATE_TEST_SUITE_P(
     NSLayoutConstraint, VisualFormatTest,
     testing::Values(
         VisualFormatCase{"insetFromTheSuperview", "H:|-(16)-[a]", {CGRect(16, 0, 0, 10), CGRect(0, 0, 0, 10)}},
-        VisualFormatCase{"standardSpacingAndEqualWidths",
-                         "H:|-[a]-[b(==a)]-|",
-                         {CGRect(20, 0, 76, 10), CGRect(104, 0, 76, 10)}},
-        VisualFormatCase{"metricsAndFixedWidths", "|-gap-[a(50)]-gap-[b(>=30)]-(0)-|",
+        VisualFormatCase{
+            "standardSpacingAndEqualWidths", "H:|-[a]-[b(==a)]-|", {CGRect(20, 0, 76, 10), CGRect(104, 0, 76, 10)}},
+        VisualFormatCase{"metricsAndFixedWidths",
+                         "|-gap-[a(50)]-gap-[b(>=30)]-(0)-|",
                          {CGRect(12, 0, 50, 10), CGRect(74, 0, 126, 10)}},
-        VisualFormatCase{"adjacentWithPriorities", "H:|[a(==40@750,<=30)][b(20)]",
-                         {CGRect(0, 0, 30, 10), CGRect(30, 0, 20, 10)}}),
+        VisualFormatCase{
+            "adjacentWithPriorities", "H:|[a(==40@750,<=30)][b(20)]", {CGRect(0, 0, 30, 10), CGRect(30, 0, 20, 10)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NSLayoutConstraint, VisualFormatMakesTheExpectedConstraints) {

@@ -37,7 +37,8 @@ TEST(UIAlertController, ATapRunsTheHandlerThenDismissesTheAlertOverAScreenThatSt
 
     remove->setEnabled(false);
     EXPECT_FALSE(alert->simulateTap(remove));
-    EXPECT_FALSE(alert->simulateTap(std::make_shared<UIAlertAction>("Stranger", UIAlertActionStyle::defaultStyle, nullptr)));
+    EXPECT_FALSE(
+        alert->simulateTap(std::make_shared<UIAlertAction>("Stranger", UIAlertActionStyle::defaultStyle, nullptr)));
     remove->setEnabled(true);
     EXPECT_TRUE(alert->simulateTap(remove));
     EXPECT_EQ(calls, std::vector<std::string>{"Delete while presented"});

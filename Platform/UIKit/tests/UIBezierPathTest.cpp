@@ -18,8 +18,7 @@ TEST(UIBezierPath, RoundsOnlyTheChosenCorners) {
     // Square bottom corners: the path runs through them.
     bool throughBottomLeft = false;
     for (const auto& e : top.cgPath().elements()) {
-        if (e.type == CoreGraphics::CGPathElementType::addLineToPoint &&
-            e.points[0] == CoreGraphics::CGPoint{0, 40}) {
+        if (e.type == CoreGraphics::CGPathElementType::addLineToPoint && e.points[0] == CoreGraphics::CGPoint{0, 40}) {
             throughBottomLeft = true;
         }
     }

@@ -17,7 +17,7 @@ namespace {
 using Behavior = UICollectionLayoutSectionOrthogonalScrollingBehavior;
 
 std::shared_ptr<UICollectionViewCompositionalLayout> pagingLayout(CGFloat width, CGFloat spacing,
-                                                                   Behavior behavior = Behavior::groupPagingCentered) {
+                                                                  Behavior behavior = Behavior::groupPagingCentered) {
     const NSCollectionLayoutSize size{NSCollectionLayoutDimension::absolute(width),
                                       NSCollectionLayoutDimension::absolute(50)};
     auto section = NSCollectionLayoutSection::make(
@@ -58,14 +58,13 @@ protected:
         view->setDelegate(source);
         std::static_pointer_cast<UICollectionViewCompositionalLayout>(view->collectionViewLayout())
             ->section()
-            ->setVisibleItemsInvalidationHandler(
-                [this](const std::vector<NSCollectionLayoutVisibleItem>& items, CGPoint offset,
-                       const NSCollectionLayoutEnvironment& env) {
-                    handlerOffsets.push_back(offset.x);
-                    containerWidth = env.container.contentSize.width;
-                    lastVisible.clear();
-                    for (const auto& item : items) lastVisible.push_back(item.indexPath.item);
-                });
+            ->setVisibleItemsInvalidationHandler([this](const std::vector<NSCollectionLayoutVisibleItem>& items,
+                                                        CGPoint offset, const NSCollectionLayoutEnvironment& env) {
+                handlerOffsets.push_back(offset.x);
+                containerWidth = env.container.contentSize.width;
+                lastVisible.clear();
+                for (const auto& item : items) lastVisible.push_back(item.indexPath.item);
+            });
     }
 
     Dispatch::MainQueueTestScope scope;
@@ -204,11 +203,12 @@ namespace {
 
 // Sections of 2 × 40 items, inset 10 on every side, with a 30-point header; the second scrolls sideways.
 std::shared_ptr<UICollectionViewCompositionalLayout> sectionedTestLayout() {
-    auto layout = std::make_shared<UICollectionViewCompositionalLayout>(
-        [](int index, const NSCollectionLayoutEnvironment&) {
+    auto layout =
+        std::make_shared<UICollectionViewCompositionalLayout>([](int index, const NSCollectionLayoutEnvironment&) {
             const NSCollectionLayoutSize size{NSCollectionLayoutDimension::absolute(100),
                                               NSCollectionLayoutDimension::absolute(40)};
-            auto section = NSCollectionLayoutSection::make(NSCollectionLayoutGroup::horizontal(size, {NSCollectionLayoutItem::make(size)}));
+            auto section = NSCollectionLayoutSection::make(
+                NSCollectionLayoutGroup::horizontal(size, {NSCollectionLayoutItem::make(size)}));
             section->setContentInsets({10, 10, 10, 10});
             section->setInterGroupSpacing(5);
             section->setBoundarySupplementaryItems({NSCollectionLayoutBoundarySupplementaryItem::make(

@@ -21,9 +21,8 @@ const UITraitCollection kLight = UITraitCollection::withUserInterfaceStyle(UIUse
 const UITraitCollection kDark = UITraitCollection::withUserInterfaceStyle(UIUserInterfaceStyle::dark);
 
 UIColor lightDark(const UIColor& light, const UIColor& dark) {
-    return UIColor::dynamic([=](const UITraitCollection& t) {
-        return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? dark : light;
-    });
+    return UIColor::dynamic(
+        [=](const UITraitCollection& t) { return t.userInterfaceStyle == UIUserInterfaceStyle::dark ? dark : light; });
 }
 
 }  // namespace

@@ -57,11 +57,9 @@ TEST(UIControl, DisabledControlsIgnoreTouchesAndTargetsCanBeRemoved) {
     auto control = std::make_shared<UIControl>();
     int taps = 0;
     int other = 0;
+    control->addTarget(&taps, [&](UIControl&) { ++taps; }, UIControlEvents::touchUpInside());
     control->addTarget(
-        &taps, [&](UIControl&) { ++taps; }, UIControlEvents::touchUpInside());
-    control->addTarget(
-        &other, [&](UIControl&) { ++other; },
-        UIControlEvents::touchUpInside() | UIControlEvents::touchDown());
+        &other, [&](UIControl&) { ++other; }, UIControlEvents::touchUpInside() | UIControlEvents::touchDown());
     control->setEnabled(false);
     control->simulateTap();
     EXPECT_EQ(taps, 0);

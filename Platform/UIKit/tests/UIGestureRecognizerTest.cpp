@@ -20,9 +20,7 @@ public:
     bool begin = true;
     bool simultaneous = false;
     bool gestureRecognizerShouldBegin(UIGestureRecognizer&) override { return begin; }
-    bool shouldRecognizeSimultaneously(UIGestureRecognizer&, UIGestureRecognizer&) override {
-        return simultaneous;
-    }
+    bool shouldRecognizeSimultaneously(UIGestureRecognizer&, UIGestureRecognizer&) override { return simultaneous; }
 };
 
 class GestureTest : public ::testing::Test {
@@ -129,10 +127,8 @@ TEST_F(GestureTest, RecognizedTapsCancelTheControlsTouches) {
     auto control = std::make_shared<UIControl>(CGRect(0, 0, 100, 100));
     box->addSubview(control);
     std::vector<std::string> events;
-    control->addTarget(
-        nullptr, [&](UIControl&) { events.push_back("up"); }, UIControlEvents::touchUpInside());
-    control->addTarget(
-        nullptr, [&](UIControl&) { events.push_back("cancel"); }, UIControlEvents::touchCancel());
+    control->addTarget(nullptr, [&](UIControl&) { events.push_back("up"); }, UIControlEvents::touchUpInside());
+    control->addTarget(nullptr, [&](UIControl&) { events.push_back("cancel"); }, UIControlEvents::touchCancel());
     simulateTap(root, {60, 60});
     auto tap = std::make_shared<UITapGestureRecognizer>(note("tap"));
     root->addGestureRecognizer(tap);

@@ -23,9 +23,7 @@ std::span<const std::uint8_t> bytes(const std::string& text) {
 UIImagePixels sample(int width, int height) {
     UIImagePixels p = UIImagePixels::transparent(width, height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            p.argb[y * width + x] = x < width / 2 ? 0xFFFF0000u : 0x80000080u;
-        }
+        for (int x = 0; x < width; ++x) { p.argb[y * width + x] = x < width / 2 ? 0xFFFF0000u : 0x80000080u; }
     }
     return p;
 }

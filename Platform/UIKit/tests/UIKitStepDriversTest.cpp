@@ -77,8 +77,8 @@ TEST(UIKitStepDriversTest, LayingOutAViewFirstLaysOutTheSuperviewsThatWaitForIt)
     auto button = std::make_shared<UIButton>(UIButton::Type::system);
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(button);
-    NSLayoutConstraint::activate({button->leadingAnchor().constraint(root->leadingAnchor()),
-                                  button->topAnchor().constraint(root->topAnchor())});
+    NSLayoutConstraint::activate(
+        {button->leadingAnchor().constraint(root->leadingAnchor()), button->topAnchor().constraint(root->topAnchor())});
     root->layoutIfNeeded();
     button->setTitle("A much longer title", UIControlState::normal());
     button->layoutIfNeeded();

@@ -56,8 +56,8 @@ TEST(UILabel, ATitleLabelsNewFontResizesItsButton) {
     button->titleLabel()->setFont(UIFont::systemFont(10));
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(button);
-    NSLayoutConstraint::activate({button->leadingAnchor().constraint(root->leadingAnchor()),
-                                  button->topAnchor().constraint(root->topAnchor())});
+    NSLayoutConstraint::activate(
+        {button->leadingAnchor().constraint(root->leadingAnchor()), button->topAnchor().constraint(root->topAnchor())});
     root->layoutIfNeeded();
     EXPECT_EQ(button->frame().size.width, 35);  // 7 characters × 5 points
     button->titleLabel()->setFont(UIFont::systemFont(20));
@@ -114,10 +114,8 @@ TEST(UITextSizing, TextViewsMadeInAStandardScopeMeasureWithItsSizing) {
 TEST(UILabel, AttributedTextSetsTheTextAndItsFirstRunStyles) {
     auto label = std::make_shared<UILabel>();
     Foundation::NSMutableAttributedString text("Bold start");
-    text.addAttribute(std::string(Foundation::NSAttributedStringKey::font), UIFont::boldSystemFont(20),
-                      {0, 4});
-    text.addAttribute(std::string(Foundation::NSAttributedStringKey::foregroundColor), UIColor::white(),
-                      {0, 4});
+    text.addAttribute(std::string(Foundation::NSAttributedStringKey::font), UIFont::boldSystemFont(20), {0, 4});
+    text.addAttribute(std::string(Foundation::NSAttributedStringKey::foregroundColor), UIColor::white(), {0, 4});
     label->setAttributedText(text);
     EXPECT_EQ(label->text(), "Bold start");
     EXPECT_EQ(label->effectiveFont(), UIFont::boldSystemFont(20));
@@ -141,8 +139,7 @@ TEST(UITextView, FitsItsTextInsideTheInsets) {
 TEST(UITextField, SecureTextNeverAppearsInDescriptions) {
     auto field = std::make_shared<UITextField>(CGRect(0, 0, 200, 44));
     int changes = 0;
-    field->addTarget(
-        nullptr, [&](UIControl&) { ++changes; }, UIControlEvents::editingChanged());
+    field->addTarget(nullptr, [&](UIControl&) { ++changes; }, UIControlEvents::editingChanged());
     field->setSecureTextEntry(true);
     field->simulateTyping("hunter2");
     field->simulateTyping("é");

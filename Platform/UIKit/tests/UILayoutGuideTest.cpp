@@ -123,7 +123,6 @@ TEST(UILayoutGuide, AUserGuideSpacesViewsLikeAnInvisibleView) {
     EXPECT_EQ(a->frame().width(), 100);
 }
 
-
 struct PreservedMarginsCase {
     const char* what;
     bool preserves;
@@ -153,16 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PreservedMarginsCase{"off: own margins only", false, {0, 0, 320, 200}, {8, 8, 8, 8}, {}, {8, 8, 8, 8}},
         PreservedMarginsCase{"filling the superview", true, {0, 0, 320, 200}, {8, 8, 8, 8}, {}, {10, 16, 10, 16}},
-        PreservedMarginsCase{"own margins larger on some sides", true, {0, 0, 320, 200}, {20, 4, 0, 30}, {},
-                             {20, 16, 10, 30}},
-        PreservedMarginsCase{"inset frame keeps only what reaches it", true, {6, 0, 294, 200}, {0, 0, 0, 0}, {},
-                             {10, 10, 10, 0}},
-        PreservedMarginsCase{"a row in the middle gets the sides only", true, {0, 80, 320, 40}, {0, 0, 0, 0}, {},
-                             {0, 16, 0, 16}},
-        PreservedMarginsCase{"measured past the safe area the child shares", true, {0, 0, 320, 200}, {0, 0, 0, 0},
-                             {0, 44, 0, 0}, {10, 16, 10, 16}},
-        PreservedMarginsCase{"a child beside the safe area gets the whole inset", true, {50, 0, 270, 200},
-                             {0, 0, 0, 0}, {0, 44, 0, 0}, {10, 10, 10, 16}}));
+        PreservedMarginsCase{
+            "own margins larger on some sides", true, {0, 0, 320, 200}, {20, 4, 0, 30}, {}, {20, 16, 10, 30}},
+        PreservedMarginsCase{
+            "inset frame keeps only what reaches it", true, {6, 0, 294, 200}, {0, 0, 0, 0}, {}, {10, 10, 10, 0}},
+        PreservedMarginsCase{
+            "a row in the middle gets the sides only", true, {0, 80, 320, 40}, {0, 0, 0, 0}, {}, {0, 16, 0, 16}},
+        PreservedMarginsCase{"measured past the safe area the child shares",
+                             true,
+                             {0, 0, 320, 200},
+                             {0, 0, 0, 0},
+                             {0, 44, 0, 0},
+                             {10, 16, 10, 16}},
+        PreservedMarginsCase{"a child beside the safe area gets the whole inset",
+                             true,
+                             {50, 0, 270, 200},
+                             {0, 0, 0, 0},
+                             {0, 44, 0, 0},
+                             {10, 10, 10, 16}}));
 
 // As a list cell and its content view do: both preserve, so a card pinned to the content's margins
 // follows the list's side margins, and a later change of them at the next layout pass.

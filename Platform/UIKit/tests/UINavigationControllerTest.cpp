@@ -79,9 +79,9 @@ TEST_F(NavigationFixture, APopTakesTheTopOutOfTheStackAndItsParent) {
     EXPECT_EQ(popped, detail);
     EXPECT_EQ(detail->parent(), nullptr);
     EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{root}));
-    EXPECT_EQ(*log, (Strings{"detail.willMove(null)", "detail.viewWillDisappear", "root.viewWillAppear",
-                             "willShow root", "detail.viewDidDisappear", "detail.didMove(null)",
-                             "root.viewDidAppear", "didShow root"}));
+    EXPECT_EQ(*log,
+              (Strings{"detail.willMove(null)", "detail.viewWillDisappear", "root.viewWillAppear", "willShow root",
+                       "detail.viewDidDisappear", "detail.didMove(null)", "root.viewDidAppear", "didShow root"}));
 }
 
 TEST_F(NavigationFixture, PopsThatHaveNothingToPopReturnNothing) {

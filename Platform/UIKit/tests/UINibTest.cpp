@@ -128,12 +128,14 @@ TEST_F(NibDeathTest, AMissingNibStopsWithThePlatformsMessage) {
 
 TEST_F(NibDeathTest, AMissingStoryboardOrIdentifierStopsWithThePlatformsMessage) {
     const auto children = dir.holdChildFolders();
-    EXPECT_DEATH(UIStoryboard::storyboard("Nowhere", kit), "Could not find a storyboard named 'Nowhere' in bundle NSBundle <");
+    EXPECT_DEATH(UIStoryboard::storyboard("Nowhere", kit),
+                 "Could not find a storyboard named 'Nowhere' in bundle NSBundle <");
     UIStoryboard::registerStoryboard("PagePicker", kit, {});
     auto board = UIStoryboard::storyboard("PagePicker", kit);
     EXPECT_EQ(board->instantiateInitialViewController(), nullptr);
-    EXPECT_DEATH(board->instantiateViewController("Nope"),
-                 "Storyboard \\(<UIStoryboard: 0x[0-9a-f]+>\\) doesn't contain a view controller with identifier 'Nope'");
+    EXPECT_DEATH(
+        board->instantiateViewController("Nope"),
+        "Storyboard \\(<UIStoryboard: 0x[0-9a-f]+>\\) doesn't contain a view controller with identifier 'Nope'");
 }
 
 }  // namespace

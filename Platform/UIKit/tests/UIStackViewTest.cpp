@@ -59,16 +59,21 @@ TEST(UIStackView, DistributionsShareTheLengthAlongTheAxis) {
     };
     const CGFloat third = 280.0 / 3;
     const std::vector<Case> cases = {
-        {"fill: the last view takes what is left", UIStackViewDistribution::fill,
+        {"fill: the last view takes what is left",
+         UIStackViewDistribution::fill,
          {CGRect(0, 0, 40, 50), CGRect(50, 0, 60, 50), CGRect(120, 0, 180, 50)}},
-        {"fill equally", UIStackViewDistribution::fillEqually,
+        {"fill equally",
+         UIStackViewDistribution::fillEqually,
          {CGRect(0, 0, third, 50), CGRect(third + 10, 0, third, 50), CGRect(2 * third + 20, 0, third, 50)}},
-        {"fill proportionally to 40:60:80", UIStackViewDistribution::fillProportionally,
+        {"fill proportionally to 40:60:80",
+         UIStackViewDistribution::fillProportionally,
          {CGRect(0, 0, 280 * 40 / 180.0, 50), CGRect(280 * 40 / 180.0 + 10, 0, 280 * 60 / 180.0, 50),
           CGRect(300 - 280 * 80 / 180.0, 0, 280 * 80 / 180.0, 50)}},
-        {"equal spacing: gaps of 60", UIStackViewDistribution::equalSpacing,
+        {"equal spacing: gaps of 60",
+         UIStackViewDistribution::equalSpacing,
          {CGRect(0, 0, 40, 50), CGRect(100, 0, 60, 50), CGRect(220, 0, 80, 50)}},
-        {"equal centering: centres 120 apart", UIStackViewDistribution::equalCentering,
+        {"equal centering: centres 120 apart",
+         UIStackViewDistribution::equalCentering,
          {CGRect(0, 0, 40, 50), CGRect(110, 0, 60, 50), CGRect(220, 0, 80, 50)}},
     };
     for (const auto& c : cases) {

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 namespace {
 
 class UIViewAnimationTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { UIView::clearRecordedAnimations(); }
     void TearDown() override { UIView::clearRecordedAnimations(); }
     Dispatch::MainQueueTestScope scope;
@@ -36,10 +36,7 @@ TEST_F(UIViewAnimationTest, AppliesFinalValuesAtOnceAndCompletesInDeadlineOrder)
     EXPECT_EQ(UIView::inheritedAnimationDuration(), 0);
     auto other = std::make_shared<UIView>();
     UIView::animate(
-        0.1, 0.05, UIViewAnimationOptions::curveLinear(),
-        [&] {
-            other->setCenter({10, 10});
-        },
+        0.1, 0.05, UIViewAnimationOptions::curveLinear(), [&] { other->setCenter({10, 10}); },
         [&](bool finished) { log.push_back(finished ? "move" : "move!"); });
     scope.scheduler().advance(149ms);
     EXPECT_TRUE(log.empty());
@@ -52,8 +49,7 @@ TEST_F(UIViewAnimationTest, AppliesFinalValuesAtOnceAndCompletesInDeadlineOrder)
 
 TEST_F(UIViewAnimationTest, RecordsCurveOptionsAndValuesAndComputesInFlightValues) {
     const auto options = UIViewAnimationOptions::beginFromCurrentState() |
-                         UIViewAnimationOptions::allowUserInteraction() |
-                         UIViewAnimationOptions::curveEaseOut();
+                         UIViewAnimationOptions::allowUserInteraction() | UIViewAnimationOptions::curveEaseOut();
     const double start = CACurrentMediaTime();
     UIView::animate(1, 0.5, options, [&] {
         view->setFrame(CGRect(0, 0, 200, 50));
@@ -75,8 +71,7 @@ TEST_F(UIViewAnimationTest, RecordsCurveOptionsAndValuesAndComputesInFlightValue
     const auto& layer = *view->layer();
     EXPECT_EQ(std::get<CGRect>(*layer.presentationValue("bounds", start + 0.2)), CGRect(0, 0, 100, 50));
     const double eased = CAMediaTimingFunction(CAMediaTimingFunction::Name::easeOut).evaluate(0.5);
-    EXPECT_NEAR(std::get<CGRect>(*layer.presentationValue("bounds", start + 1)).size.width, 100 + 100 * eased,
-                1e-9);
+    EXPECT_NEAR(std::get<CGRect>(*layer.presentationValue("bounds", start + 1)).size.width, 100 + 100 * eased, 1e-9);
     EXPECT_FALSE(layer.presentationValue("bounds", start + 2));
 }
 
@@ -100,8 +95,7 @@ TEST_F(UIViewAnimationTest, ReplacedAnimationsCompleteUnfinished) {
         1, [&] { view->setAlpha(0); }, [&](bool finished) { log.push_back(finished ? "first" : "first!"); });
     scope.scheduler().advance(200ms);
     UIView::animate(
-        1, [&] { view->setAlpha(0.5); },
-        [&](bool finished) { log.push_back(finished ? "second" : "second!"); });
+        1, [&] { view->setAlpha(0.5); }, [&](bool finished) { log.push_back(finished ? "second" : "second!"); });
     scope.queue().drain();
     EXPECT_EQ(log, std::vector<std::string>{"first!"});
     scope.scheduler().advance(1s);
@@ -114,8 +108,7 @@ TEST_F(UIViewAnimationTest, WithoutAnimationValuesChangeAndCompletionComesNextTu
         double duration;
         bool disabled;
     };
-    for (const Case c :
-         {Case{"zeroDuration", 0, false}, Case{"disabled", 0.3, true}, Case{"noChanges", 0.3, false}}) {
+    for (const Case c : {Case{"zeroDuration", 0, false}, Case{"disabled", 0.3, true}, Case{"noChanges", 0.3, false}}) {
         SCOPED_TRACE(c.name);
         log.clear();
         auto run = [&] {
@@ -147,8 +140,7 @@ TEST_F(UIViewAnimationTest, WithoutAnimationValuesChangeAndCompletionComesNextTu
 TEST_F(UIViewAnimationTest, SpringsAndTransitionsAreRecorded) {
     UIView::animate(0.5, 0, 0.7, 2, UIViewAnimationOptions{},
                     [&] { view->setTransform(CoreGraphics::CGAffineTransform::scale(2, 2)); });
-    const auto spring =
-        std::dynamic_pointer_cast<const CASpringAnimation>(view->layer()->animation("transform"));
+    const auto spring = std::dynamic_pointer_cast<const CASpringAnimation>(view->layer()->animation("transform"));
     ASSERT_TRUE(spring);
     EXPECT_EQ(spring->dampingRatio(), 0.7);
     EXPECT_EQ(spring->initialVelocity(), 2);
@@ -195,8 +187,7 @@ TEST_F(UIViewAnimationTest, PropertyAnimatorRunsStopsAndFinishesAtEitherEnd) {
     log.clear();
     view->setAlpha(1);
     auto second = std::make_shared<UIViewPropertyAnimator>(1, 0.8, [&] { view->setAlpha(0.2); });
-    second->addCompletion(
-        [&](UIViewAnimatingPosition p) { log.push_back("s" + std::to_string(static_cast<int>(p))); });
+    second->addCompletion([&](UIViewAnimatingPosition p) { log.push_back("s" + std::to_string(static_cast<int>(p))); });
     second->startAnimation();
     second->stopAnimation(false);
     EXPECT_EQ(second->state(), UIViewAnimatingState::stopped);

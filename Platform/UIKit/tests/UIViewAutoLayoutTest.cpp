@@ -119,8 +119,9 @@ TEST(UIViewAutoLayout, FittingSizeOfAStackOfRowsWithInsets) {
     NSLayoutConstraint::activate(constraints);
 
     EXPECT_EQ(card->systemLayoutSizeFitting(UIView::layoutFittingCompressedSize), (CGSize{232, 142}));
-    EXPECT_EQ(card->systemLayoutSizeFitting({320, 0}, UILayoutPriority::required(), UILayoutPriority::fittingSizeLevel()),
-              (CGSize{320, 142}));
+    EXPECT_EQ(
+        card->systemLayoutSizeFitting({320, 0}, UILayoutPriority::required(), UILayoutPriority::fittingSizeLevel()),
+        (CGSize{320, 142}));
     EXPECT_EQ(card->systemLayoutSizeFitting({320, 0}, UILayoutPriority::required(), UILayoutPriority(250)),
               (CGSize{320, 142}));
     // Measuring moves nothing.
@@ -135,8 +136,9 @@ TEST(UIViewAutoLayout, FittingWithARequiredWidthNarrowerThanTheContentCompresses
                                   label->trailingAnchor().constraint(cell->trailingAnchor()),
                                   label->topAnchor().constraint(cell->topAnchor()),
                                   label->bottomAnchor().constraint(cell->bottomAnchor())});
-    EXPECT_EQ(cell->systemLayoutSizeFitting({200, 0}, UILayoutPriority::required(), UILayoutPriority::fittingSizeLevel()),
-              (CGSize{200, 20}));
+    EXPECT_EQ(
+        cell->systemLayoutSizeFitting({200, 0}, UILayoutPriority::required(), UILayoutPriority::fittingSizeLevel()),
+        (CGSize{200, 20}));
     EXPECT_EQ(cell->systemLayoutSizeFitting(UIView::layoutFittingExpandedSize), (CGSize{300, 20}));
 }
 
@@ -190,9 +192,9 @@ namespace {
 
 struct LayoutDirectionCase {
     const char* name;
-    UITraitEnvironmentLayoutDirection traits;               // the root's layout direction
-    UISemanticContentAttribute semantic;                    // the container's
-    CGRect first, second;                                   // the two views' frames
+    UITraitEnvironmentLayoutDirection traits;  // the root's layout direction
+    UISemanticContentAttribute semantic;       // the container's
+    CGRect first, second;                      // the two views' frames
 };
 
 // A 300-wide container holds two views: the first 16 from its leading edge, the second 8 after the
@@ -217,11 +219,12 @@ TEST(UIViewAutoLayout, LeadingAndTrailingFollowTheLayoutDirectionOfTheArrangingV
         root->addSubview(container);
         auto first = content(container, {100, 20});
         auto second = content(container, {50, 20});
-        NSLayoutConstraint::activate({first->leadingAnchor().constraint(container->leadingAnchor(), 16),
-                                      second->leadingAnchor().constraint(first->trailingAnchor(), 8),
-                                      second->trailingAnchor().constraintLessThanOrEqualTo(container->leadingAnchor(), 200),
-                                      first->topAnchor().constraint(container->topAnchor()),
-                                      second->topAnchor().constraint(container->topAnchor())});
+        NSLayoutConstraint::activate(
+            {first->leadingAnchor().constraint(container->leadingAnchor(), 16),
+             second->leadingAnchor().constraint(first->trailingAnchor(), 8),
+             second->trailingAnchor().constraintLessThanOrEqualTo(container->leadingAnchor(), 200),
+             first->topAnchor().constraint(container->topAnchor()),
+             second->topAnchor().constraint(container->topAnchor())});
         root->layoutIfNeeded();
         EXPECT_EQ(first->frame(), c.first);
         EXPECT_EQ(second->frame(), c.second);

@@ -402,9 +402,9 @@ TEST_F(CustomPresentationFixture, TheDriverCallsTheHooksInOrderAndTheAnimatorEnd
     EXPECT_TRUE(after);
     EXPECT_TRUE(modal->isVisible());
     // The container's layout pass queued by the new subview ran at the end of the main queue's turn.
-    EXPECT_EQ(*log, (Strings{"willBegin(coordinated)", "containerWillLayout", "containerDidLayout",
-                             "animatePresentation", "containerWillLayout", "containerDidLayout", "didEnd(true)",
-                             "ended(true)"}));
+    EXPECT_EQ(*log,
+              (Strings{"willBegin(coordinated)", "containerWillLayout", "containerDidLayout", "animatePresentation",
+                       "containerWillLayout", "containerDidLayout", "didEnd(true)", "ended(true)"}));
     EXPECT_EQ(modal->view()->frame().minY(), h.window->bounds().height() / 2);
 }
 
@@ -536,7 +536,8 @@ TEST(UIViewController, TraitChangesReachControllersAndViewsOfTheWindow) {
     EXPECT_EQ(child->traitCollection().userInterfaceStyle, UIUserInterfaceStyle::dark);
 
     log->clear();
-    root->setOverrideTraitCollection(UITraitCollection::withHorizontalSizeClass(UIUserInterfaceSizeClass::regular), child);
+    root->setOverrideTraitCollection(UITraitCollection::withHorizontalSizeClass(UIUserInterfaceSizeClass::regular),
+                                     child);
     EXPECT_EQ(*log, Strings{"child.traitCollectionDidChange"});
     EXPECT_EQ(child->traitCollection().horizontalSizeClass, UIUserInterfaceSizeClass::regular);
     EXPECT_EQ(root->traitCollection().horizontalSizeClass, UIUserInterfaceSizeClass::compact);
@@ -555,7 +556,6 @@ TEST(UIViewController, TheDeinitHookRunsWhenTheLastReferenceGoes) {
     }
     EXPECT_TRUE(gone);
 }
-
 
 // Counts the safe-area changes it hears of.
 class SafeAreaController : public UIViewController {

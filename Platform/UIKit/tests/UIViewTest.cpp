@@ -201,9 +201,8 @@ TEST(UIViewHierarchy, ViewStateLivesOnTheLayer) {
 
 TEST(UIViewDescription, NamesTheClassFrameAndChangedState) {
     auto v = std::make_shared<UIView>(CGRect(0, 0, 320, 44.5));
-    EXPECT_THAT(v->debugDescription(),
-                ::testing::MatchesRegex("<UIView: 0x[0-9a-f]+; frame = \\(0 0; 320 44.5\\); "
-                                        "layer = <CALayer: 0x[0-9a-f]+>>"));
+    EXPECT_THAT(v->debugDescription(), ::testing::MatchesRegex("<UIView: 0x[0-9a-f]+; frame = \\(0 0; 320 44.5\\); "
+                                                               "layer = <CALayer: 0x[0-9a-f]+>>"));
     v->setHidden(true);
     v->setAlpha(0.5);
     v->setUserInteractionEnabled(false);
@@ -270,7 +269,7 @@ TEST(UIView, OnlyViewsThatTranslateTheirMaskAreAutoresized) {
     parent->layoutIfNeeded();
     EXPECT_EQ(fills->frame(), CGRect(0, 0, 300, 200));
     EXPECT_EQ(grandchild->frame(), CGRect(0, 190, 300, 10));  // resized in turn
-    EXPECT_EQ(constrained->frame(), CGRect(0, 0, 10, 10));  // left to its constraints
+    EXPECT_EQ(constrained->frame(), CGRect(0, 0, 10, 10));    // left to its constraints
 
     fills->setAutoresizesSubviews(false);
     parent->setFrame(CGRect(0, 0, 100, 100));

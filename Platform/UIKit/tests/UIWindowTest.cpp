@@ -102,11 +102,10 @@ TEST(UIApplication, StateChangesPostThePlatformsNotificationsInOrder) {
     EXPECT_EQ(h.scene->activationState(), UISceneActivationState::background);
     UIApplication::shared().setApplicationState(UIApplicationState::active);
     UIApplication::shared().simulateScreenshot();
-    EXPECT_EQ(log.names, (Strings{"UIApplicationWillResignActiveNotification",
-                                  "UIApplicationDidEnterBackgroundNotification",
-                                  "UIApplicationWillEnterForegroundNotification",
-                                  "UIApplicationDidBecomeActiveNotification",
-                                  "UIApplicationUserDidTakeScreenshotNotification"}));
+    EXPECT_EQ(log.names,
+              (Strings{"UIApplicationWillResignActiveNotification", "UIApplicationDidEnterBackgroundNotification",
+                       "UIApplicationWillEnterForegroundNotification", "UIApplicationDidBecomeActiveNotification",
+                       "UIApplicationUserDidTakeScreenshotNotification"}));
     EXPECT_STREQ(applicationStateName(UIApplicationState::background), "background");
 }
 
@@ -183,8 +182,8 @@ TEST(UIKeyboardSimulator, TheKeyWindowsKeyboardFrameMovesItsKeyboardGuides) {
     auto field = std::make_shared<UIView>();
     view->addSubview(field);
     field->setTranslatesAutoresizingMaskIntoConstraints(false);
-    NSLayoutConstraint::activate({field->bottomAnchor().constraint(guide->topAnchor()),
-                                  field->heightAnchor().constraintEqualToConstant(44)});
+    NSLayoutConstraint::activate(
+        {field->bottomAnchor().constraint(guide->topAnchor()), field->heightAnchor().constraintEqualToConstant(44)});
     h.window->setContainerSafeAreaInsets({.bottom = 34});
 
     UIKeyboardSimulator keyboard;

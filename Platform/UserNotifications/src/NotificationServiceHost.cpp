@@ -62,7 +62,8 @@ struct Options {
     bool help = false;                 // -h or --help: print the usage and stop
 };
 
-constexpr std::string_view kUsageArguments = "[--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]";
+constexpr std::string_view kUsageArguments =
+    "[--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]";
 
 std::optional<std::string> parseOptions(const std::vector<std::string>& arguments, Options& options) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -180,9 +181,9 @@ std::shared_ptr<UNNotificationContent> contentFromPush(const AnyValue::Dictionar
     return content;
 }
 
-HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory, const std::vector<std::string>& arguments,
-                                          std::istream& in, std::ostream& out, std::ostream& err,
-                                          std::string_view programName) {
+HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory,
+                                          const std::vector<std::string>& arguments, std::istream& in,
+                                          std::ostream& out, std::ostream& err, std::string_view programName) {
     const auto fail = [&](HostExitStatus status, const std::string& message) {
         err << programName << ": " << message << '\n';
         return status;
@@ -222,8 +223,8 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
     if (!aps) return fail(HostExitStatus::usage, "the push in " + source + " has no \"aps\" dictionary");
 
     const std::shared_ptr<const UNNotificationContent> received = contentFromPush(*pushDictionary);
-    const auto request = std::make_shared<UNNotificationRequest>(
-        options.requestId.value_or(randomRequestIdentifier()), received);
+    const auto request =
+        std::make_shared<UNNotificationRequest>(options.requestId.value_or(randomRequestIdentifier()), received);
     const auto start = Dispatch::MonotonicClock::now();
     const auto deadline = start + Dispatch::fromSeconds(options.timeLimit);
     const auto delivery = std::make_shared<Delivery>();
@@ -255,7 +256,8 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
             const auto waitUntil = [&](Dispatch::Instant until) {
                 std::unique_lock lock(delivery->mutex);
                 while (!delivered() && Dispatch::MonotonicClock::now() < until) {
-                    delivery->changed.wait_for(lock, std::min<Dispatch::Duration>(until - Dispatch::MonotonicClock::now(), 50ms));
+                    delivery->changed.wait_for(
+                        lock, std::min<Dispatch::Duration>(until - Dispatch::MonotonicClock::now(), 50ms));
                 }
                 return delivered();
             };
@@ -315,7 +317,8 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
             if (options.avatarOut) {
                 // Whole or not at all: under a temporary name, renamed when complete.
                 const std::string_view bytes(reinterpret_cast<const char*>(image->data()), image->size());
-                if (const auto error = Foundation::FileManager::defaultManager().writeOutputFile(bytes, *options.avatarOut)) {
+                if (const auto error =
+                        Foundation::FileManager::defaultManager().writeOutputFile(bytes, *options.avatarOut)) {
                     return fail(HostExitStatus::failure,
                                 "cannot write the avatar to " + *options.avatarOut + ": " + error.message());
                 }

@@ -53,7 +53,8 @@ std::vector<std::string> declaredIntentTypes() {
 }
 
 namespace detail {
-std::optional<std::vector<std::string>> setDeclaredIntentTypesForTesting(std::optional<std::vector<std::string>> types) {
+std::optional<std::vector<std::string>> setDeclaredIntentTypesForTesting(
+    std::optional<std::vector<std::string>> types) {
     std::lock_guard lock(declaredMutex());
     auto previous = std::move(declaredOverride());
     declaredOverride() = std::move(types);

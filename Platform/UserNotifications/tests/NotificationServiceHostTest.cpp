@@ -28,8 +28,8 @@ TEST(NotificationServiceHost, PushBecomesContent) {
          R"({"aps":{"alert":{"title":"T","subtitle":"S","body":"B"},"badge":2,"sound":"default","thread-id":"t1"},"k":1})",
          "T", "S", "B", 2, "default", "t1"},
         {"alertText", R"({"aps":{"alert":"Just a body","badge":0}})", "", "", "Just a body", 0, std::nullopt, ""},
-        {"soundDictionaryAndWholeBadge", R"({"aps":{"sound":{"name":"chime.caf","volume":0.5},"badge":4.0}})", "", "", "", 4,
-         "chime.caf", ""},
+        {"soundDictionaryAndWholeBadge", R"({"aps":{"sound":{"name":"chime.caf","volume":0.5},"badge":4.0}})", "", "",
+         "", 4, "chime.caf", ""},
         {"wrongTypesIgnored", R"({"aps":{"alert":7,"badge":"3","sound":1,"thread-id":2}})", "", "", "", std::nullopt,
          std::nullopt, ""},
     };
@@ -110,8 +110,8 @@ TEST(NotificationServiceHost, DeliveryPathsAreReported) {
         {"extraCallsAreCounted", ScriptedExtension::Mode::deliverTwice, kMutablePush, "scripted", "changed", 2, false},
         {"deliveredOnExpiry", ScriptedExtension::Mode::deliverOnExpiry, kMutablePush, "expiry", "hello", 1, true},
         {"neverDeliveredIsShownAsReceived", ScriptedExtension::Mode::never, kMutablePush, "system", "hello", 0, true},
-        {"notMutableIsShownAsReceived", ScriptedExtension::Mode::deliverAtOnce, R"({"aps":{"alert":"hello"}})", "system",
-         "hello", 0, false},
+        {"notMutableIsShownAsReceived", ScriptedExtension::Mode::deliverAtOnce, R"({"aps":{"alert":"hello"}})",
+         "system", "hello", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +143,8 @@ TEST(NotificationServiceHost, BadInputExitsWithTwo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string push = c.push ? c.push : "{\"aps\":{},\"x\":\"" + std::string(maximumPushBytes - 16, 'a') + "\"}";
+        const std::string push =
+            c.push ? c.push : "{\"aps\":{},\"x\":\"" + std::string(maximumPushBytes - 16, 'a') + "\"}";
         const auto run = runHost(ScriptedExtension::Mode::deliverAtOnce, push, c.arguments);
         EXPECT_EQ(run.status, HostExitStatus::usage);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -161,7 +162,8 @@ TEST(NotificationServiceHost, HelpPrintsTheUsageOnStandardOutput) {
             [] { return std::make_shared<ScriptedExtension>(ScriptedExtension::Mode::deliverAtOnce); }, {flag}, in, out,
             err, "host");
         EXPECT_EQ(status, HostExitStatus::success);
-        EXPECT_EQ(out.str(), "usage: host [--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]\n");
+        EXPECT_EQ(out.str(),
+                  "usage: host [--time-limit SECONDS] [--request-id ID] [--avatar-out FILE] [push.json | -]\n");
         EXPECT_EQ(err.str(), "");
     }
 }
@@ -177,7 +179,8 @@ class SlowToReceive final : public UNNotificationServiceExtension {
 public:
     void didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler handler) override {
         journal.push_back("didReceive");
-        while (Dispatch::MonotonicClock::now() < *timeLimitDeadline() + std::chrono::milliseconds(5)) std::this_thread::yield();
+        while (Dispatch::MonotonicClock::now() < *timeLimitDeadline() + std::chrono::milliseconds(5))
+            std::this_thread::yield();
         journal.push_back("didReceive returns");
         request_ = std::move(request);
         handler_ = std::move(handler);
@@ -198,7 +201,8 @@ TEST(NotificationServiceHost, TheRequestReachesTheExtensionBeforeItsExpiryWhatev
     std::istringstream in(kMutablePush);
     std::ostringstream out;
     std::ostringstream err;
-    const auto status = runNotificationServiceHost([&] { return extension; }, {"--time-limit", "0.01"}, in, out, err, "host");
+    const auto status =
+        runNotificationServiceHost([&] { return extension; }, {"--time-limit", "0.01"}, in, out, err, "host");
     ASSERT_EQ(status, HostExitStatus::success) << err.str();
     EXPECT_EQ(extension->journal, (std::vector<std::string>{"didReceive", "didReceive returns", "expiry"}));
     EXPECT_EQ(Foundation::JSONSerialization::jsonObject(out.str())["deliveredBy"], AnyValue("expiry"));

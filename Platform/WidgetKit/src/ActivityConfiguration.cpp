@@ -39,7 +39,8 @@ DynamicIsland::DynamicIsland(std::vector<DynamicIslandExpandedRegion> expanded, 
       compactTrailing_(std::move(compactTrailing)),
       minimal_(std::move(minimal)) {}
 
-std::vector<DynamicIslandExpandedRegion> DynamicIsland::expandedRegions(DynamicIslandExpandedRegionPosition position) const {
+std::vector<DynamicIslandExpandedRegion> DynamicIsland::expandedRegions(
+    DynamicIslandExpandedRegionPosition position) const {
     std::vector<DynamicIslandExpandedRegion> regions;
     std::copy_if(expanded_.begin(), expanded_.end(), std::back_inserter(regions),
                  [position](const DynamicIslandExpandedRegion& r) { return r.position == position; });
@@ -81,7 +82,8 @@ DynamicIsland DynamicIsland::keylineTint(std::optional<Color> color) const {
 View DynamicIsland::expandedContent() const {
     const auto regionViews = [this](DynamicIslandExpandedRegionPosition position) {
         std::vector<View> views;
-        for (const auto& region : expandedRegions(position)) views.push_back(region.content.layoutPriority(region.priority));
+        for (const auto& region : expandedRegions(position))
+            views.push_back(region.content.layoutPriority(region.priority));
         return views;
     };
     std::vector<View> top;

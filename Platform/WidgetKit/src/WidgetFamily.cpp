@@ -70,23 +70,34 @@ std::optional<Device> Device::named(std::string_view name) {
 
 CGSize displaySize(WidgetFamily family, const Device& device) {
     switch (family) {
-        case WidgetFamily::systemSmall: return device.systemSmall;
-        case WidgetFamily::systemMedium: return device.systemMedium;
-        case WidgetFamily::systemLarge: return device.systemLarge;
-        case WidgetFamily::systemExtraLarge: return CGSize{device.systemMedium.width * 2, device.systemLarge.height};
-        case WidgetFamily::accessoryCircular: return device.accessoryCircular;
-        case WidgetFamily::accessoryRectangular: return device.accessoryRectangular;
-        case WidgetFamily::accessoryInline: return device.accessoryInline;
+        case WidgetFamily::systemSmall:
+            return device.systemSmall;
+        case WidgetFamily::systemMedium:
+            return device.systemMedium;
+        case WidgetFamily::systemLarge:
+            return device.systemLarge;
+        case WidgetFamily::systemExtraLarge:
+            return CGSize{device.systemMedium.width * 2, device.systemLarge.height};
+        case WidgetFamily::accessoryCircular:
+            return device.accessoryCircular;
+        case WidgetFamily::accessoryRectangular:
+            return device.accessoryRectangular;
+        case WidgetFamily::accessoryInline:
+            return device.accessoryInline;
     }
     return device.systemSmall;
 }
 
 CoreGraphics::CGFloat cornerRadius(WidgetFamily family) {
     switch (family) {
-        case WidgetFamily::accessoryCircular: return 1000;  // a circle
-        case WidgetFamily::accessoryRectangular: return 12;
-        case WidgetFamily::accessoryInline: return 0;
-        default: return 22;
+        case WidgetFamily::accessoryCircular:
+            return 1000;  // a circle
+        case WidgetFamily::accessoryRectangular:
+            return 12;
+        case WidgetFamily::accessoryInline:
+            return 0;
+        default:
+            return 22;
     }
 }
 

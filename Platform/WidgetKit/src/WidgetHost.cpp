@@ -64,7 +64,9 @@ std::filesystem::path renderPath(const std::filesystem::path& path, std::size_t 
 
 Foundation::JSONEncoder entryEncoder() {
     Foundation::JSONEncoder encoder;
-    encoder.dateEncodingStrategy = [](Foundation::Date date, Foundation::Encoder& e) { e.encodeString(formatHostDate(date)); };
+    encoder.dateEncodingStrategy = [](Foundation::Date date, Foundation::Encoder& e) {
+        e.encodeString(formatHostDate(date));
+    };
     return encoder;
 }
 
@@ -74,7 +76,8 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
     using namespace DeclarativeUI;
     const CGSize size = displaySize(family, request.device);
     View content = entry.content();
-    if (!configuration.isContentMarginsDisabled() && Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(17)) {
+    if (!configuration.isContentMarginsDisabled() &&
+        Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(17)) {
         content = content.padding(16);
     }
     // The home screen's own widget background, behind whatever background the widget draws: the
@@ -100,7 +103,8 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
     json described{{"date", formatHostDate(entry.date)}};
     if (entry.json) described["entry"] = json::parse(entry.json(entryEncoder()));
     std::optional<std::string> widgetURL;
-    for (const ViewRef& ref : host.root().findAll([](const ViewRef& r) { return r.modifier<WidgetURLModifier>() != nullptr; })) {
+    for (const ViewRef& ref :
+         host.root().findAll([](const ViewRef& r) { return r.modifier<WidgetURLModifier>() != nullptr; })) {
         if (const auto& url = ref.modifier<WidgetURLModifier>()->url) {
             widgetURL = url;
             break;
@@ -168,7 +172,7 @@ WidgetFamily chooseFamily(const WidgetConfiguration& configuration, const HostRe
 }
 
 json answer(const std::vector<AnyWidget>& widgets, const std::vector<AppIntents::AnyAppIntent>& intents,
-           const HostRequest& request) {
+            const HostRequest& request) {
     if (request.request == HostRequest::Kind::widgets) return describeWidgets(widgets);
     if (request.request == HostRequest::Kind::activity) return detail::answerActivity(widgets, request);
     if (request.request == HostRequest::Kind::intent) return detail::answerIntent(intents, request);
@@ -184,10 +188,13 @@ json answer(const std::vector<AnyWidget>& widgets, const std::vector<AppIntents:
     std::vector<AnyTimelineEntry> entries;
     std::optional<TimelineReloadPolicy> policy;
     switch (request.request) {
-        case HostRequest::Kind::placeholder: entries.push_back(configuration.placeholder(context)); break;
+        case HostRequest::Kind::placeholder:
+            entries.push_back(configuration.placeholder(context));
+            break;
         case HostRequest::Kind::snapshot:
-            entries.push_back(awaitAnswer<AnyTimelineEntry>(
-                [&](std::function<void(AnyTimelineEntry)> done) { configuration.getSnapshot(context, std::move(done)); }));
+            entries.push_back(awaitAnswer<AnyTimelineEntry>([&](std::function<void(AnyTimelineEntry)> done) {
+                configuration.getSnapshot(context, std::move(done));
+            }));
             break;
         default: {
             AnyTimeline timeline = awaitAnswer<AnyTimeline>(
@@ -227,7 +234,8 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::v
     return runWidgetHost(widgets, {}, arguments, out, err, programName);
 }
 
-HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::vector<AppIntents::AnyAppIntent>& intents,
+HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets,
+                             const std::vector<AppIntents::AnyAppIntent>& intents,
                              const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                              std::string_view programName) {
     try {

@@ -28,7 +28,9 @@ struct Pin {
 
 template <>
 struct std::hash<WidgetKit::Pin::ContentState> {
-    std::size_t operator()(const WidgetKit::Pin::ContentState& s) const noexcept { return std::hash<std::string>{}(s.label); }
+    std::size_t operator()(const WidgetKit::Pin::ContentState& s) const noexcept {
+        return std::hash<std::string>{}(s.label);
+    }
 };
 
 namespace WidgetKit {
@@ -70,7 +72,8 @@ TEST(ActivityConfiguration, ExpandedLayoutAndMargins) {
     // Margins set on some edges keep the system's on the others.
     const DynamicIsland tight = island.contentMargins(EdgeSet::horizontal(), 4, DynamicIslandMode::expanded);
     EXPECT_EQ(tight.contentMargins(DynamicIslandMode::expanded), (EdgeInsets{16, 4, 16, 4}));
-    EXPECT_EQ(tight.contentMargins(EdgeSet::top(), 0, DynamicIslandMode::expanded).contentMargins(DynamicIslandMode::expanded),
+    EXPECT_EQ(tight.contentMargins(EdgeSet::top(), 0, DynamicIslandMode::expanded)
+                  .contentMargins(DynamicIslandMode::expanded),
               (EdgeInsets{0, 4, 16, 4}));
 
     // Leading and trailing along the top, the bottom region below them.

@@ -31,7 +31,8 @@ struct CountEntry {
 class CountProvider final : public TimelineProvider<CountEntry> {
 public:
     CountEntry placeholder(const TimelineProviderContext& context) const override { return {context.now(), 0}; }
-    void getSnapshot(const TimelineProviderContext& context, std::function<void(CountEntry)> completion) const override {
+    void getSnapshot(const TimelineProviderContext& context,
+                     std::function<void(CountEntry)> completion) const override {
         completion({context.now(), 7});
     }
     void getTimeline(const TimelineProviderContext& context,
@@ -138,17 +139,30 @@ TEST(WidgetHost, RefusesBadRequestsWithAMessage) {
     const Case cases[] = {
         {"noRequest", {}, HostExitStatus::usage, "missing request"},
         {"unknownRequest", {"render"}, HostExitStatus::usage, "unknown request \"render\""},
-        {"unknownKind", {"timeline", "--kind", "streak"}, HostExitStatus::usage, "no widget of kind \"streak\" (the bundle has count)"},
-        {"unofferedFamily", {"timeline", "--family", "systemLarge"}, HostExitStatus::usage,
+        {"unknownKind",
+         {"timeline", "--kind", "streak"},
+         HostExitStatus::usage,
+         "no widget of kind \"streak\" (the bundle has count)"},
+        {"unofferedFamily",
+         {"timeline", "--family", "systemLarge"},
+         HostExitStatus::usage,
          "does not offer systemLarge (it offers systemSmall, systemMedium)"},
-        {"unknownFamily", {"timeline", "--family", "small"}, HostExitStatus::usage, "--family: unknown value \"small\""},
+        {"unknownFamily",
+         {"timeline", "--family", "small"},
+         HostExitStatus::usage,
+         "--family: unknown value \"small\""},
         {"badDate", {"timeline", "--now", "2026-02-30T00:00:00Z"}, HostExitStatus::usage, "is not a date"},
         {"missingValue", {"timeline", "--now"}, HostExitStatus::usage, "--now: missing value"},
         {"badScheme", {"timeline", "--color-scheme", "sepia"}, HostExitStatus::usage, "expected light, dark"},
-        {"badMode", {"timeline", "--rendering-mode", "tinted"}, HostExitStatus::usage, "expected fullColor, accented, vibrant"},
+        {"badMode",
+         {"timeline", "--rendering-mode", "tinted"},
+         HostExitStatus::usage,
+         "expected fullColor, accented, vibrant"},
         {"unknownOption", {"timeline", "--size", "3"}, HostExitStatus::usage, "unknown option --size"},
         {"badPictureType", {"timeline", "--render", "out.gif"}, HostExitStatus::failure, "use a .png, .svg or .pdf"},
-        {"unwritablePicture", {"timeline", "--render", "/nonexistent-folder/out.png"}, HostExitStatus::failure,
+        {"unwritablePicture",
+         {"timeline", "--render", "/nonexistent-folder/out.png"},
+         HostExitStatus::failure,
          "cannot write"},
     };
     for (const auto& c : cases) {
@@ -186,9 +200,7 @@ TEST(WidgetHost, ReadsAndWritesDates) {
         SCOPED_TRACE(c.text);
         const auto date = parseHostDate(c.text);
         ASSERT_EQ(date.has_value(), c.since1970.has_value());
-        if (date) {
-            EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.since1970);
-        }
+        if (date) { EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), *c.since1970); }
     }
     EXPECT_EQ(formatHostDate(Foundation::Date::withTimeIntervalSince1970(1797291000)), "2026-12-14T23:30:00Z");
     EXPECT_EQ(formatHostDate(Foundation::Date::withTimeIntervalSince1970(-0.5)), "1969-12-31T23:59:59.500Z");

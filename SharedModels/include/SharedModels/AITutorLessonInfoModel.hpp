@@ -89,7 +89,8 @@ struct AITutorLessonInfoModel::Objective {
     std::string translation;
 
     static constexpr auto codingFields() {
-        return std::tuple{Foundation::field("primary", &Objective::primary), Foundation::field("text", &Objective::text),
+        return std::tuple{Foundation::field("primary", &Objective::primary),
+                          Foundation::field("text", &Objective::text),
                           Foundation::field("translation", &Objective::translation)};
     }
     friend bool operator==(const Objective&, const Objective&) = default;

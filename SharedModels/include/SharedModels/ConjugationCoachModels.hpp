@@ -38,7 +38,8 @@ struct ConjugationCoachConfigurationModel {
         std::string displayName;
 
         static constexpr auto codingFields() {
-            return std::tuple{Foundation::field("id", &VerbType::id), Foundation::field("displayName", &VerbType::displayName)};
+            return std::tuple{Foundation::field("id", &VerbType::id),
+                              Foundation::field("displayName", &VerbType::displayName)};
         }
         friend bool operator==(const VerbType&, const VerbType&) = default;
     };
@@ -75,9 +76,12 @@ struct ConjugationCoachConfigurationModel {
 
         static constexpr auto codingFields() {
             using Foundation::field;
-            return std::tuple{field("key", &Dimension::key),         field("title", &Dimension::title),
-                              field("selectType", &Dimension::selectType), field("layout", &Dimension::layout),
-                              field("order", &Dimension::order),     field("options", &Dimension::options),
+            return std::tuple{field("key", &Dimension::key),
+                              field("title", &Dimension::title),
+                              field("selectType", &Dimension::selectType),
+                              field("layout", &Dimension::layout),
+                              field("order", &Dimension::order),
+                              field("options", &Dimension::options),
                               field("optionsSource", &Dimension::optionsSource)};
         }
         friend bool operator==(const Dimension&, const Dimension&) = default;
@@ -88,7 +92,8 @@ struct ConjugationCoachConfigurationModel {
     static constexpr auto codingFields() {
         return std::tuple{Foundation::field("dimensions", &ConjugationCoachConfigurationModel::dimensions)};
     }
-    friend bool operator==(const ConjugationCoachConfigurationModel&, const ConjugationCoachConfigurationModel&) = default;
+    friend bool operator==(const ConjugationCoachConfigurationModel&,
+                           const ConjugationCoachConfigurationModel&) = default;
 };
 
 inline constexpr Foundation::RawValueEntry<ConjugationCoachConfigurationModel::SelectType> kSelectTypeRawValues[] = {
@@ -112,7 +117,9 @@ constexpr std::span<const Foundation::RawValueEntry<ConjugationCoachConfiguratio
 struct ConjugationCoachResponseModel {
     std::optional<LessonInfoRemoteModel> lesson;
 
-    static constexpr auto codingFields() { return std::tuple{Foundation::field("lesson", &ConjugationCoachResponseModel::lesson)}; }
+    static constexpr auto codingFields() {
+        return std::tuple{Foundation::field("lesson", &ConjugationCoachResponseModel::lesson)};
+    }
     friend bool operator==(const ConjugationCoachResponseModel&, const ConjugationCoachResponseModel&) = default;
 };
 

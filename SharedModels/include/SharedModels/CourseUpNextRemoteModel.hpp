@@ -55,9 +55,12 @@ struct CourseActivityRemoteModel {
     static constexpr auto codingFields() {
         using M = CourseActivityRemoteModel;
         using Foundation::field;
-        return std::tuple{field("lessonInfo", &M::lessonInfo),     field("imageUrl", &M::imageUrl),
-                          field("iconUrl", &M::iconUrl),           field("title", &M::title),
-                          field("color", &M::color),               field("activityType", &M::activityType),
+        return std::tuple{field("lessonInfo", &M::lessonInfo),
+                          field("imageUrl", &M::imageUrl),
+                          field("iconUrl", &M::iconUrl),
+                          field("title", &M::title),
+                          field("color", &M::color),
+                          field("activityType", &M::activityType),
                           field("generationState", &M::generationState),
                           field("progressionLocked", &M::progressionLocked)};
     }
@@ -121,10 +124,14 @@ struct UpNextCourseRemoteModel {
     static constexpr auto codingFields() {
         using M = UpNextCourseRemoteModel;
         using Foundation::field;
-        return std::tuple{field("courseId", &M::courseId),     field("courseTitle", &M::courseTitle),
-                          field("dayNumber", &M::dayNumber),   field("dayId", &M::dayId),
-                          field("dayTitle", &M::dayTitle),     field("sameDay", &M::sameDay),
-                          field("freeDay", &M::freeDay),       field("activity", &M::activity),
+        return std::tuple{field("courseId", &M::courseId),
+                          field("courseTitle", &M::courseTitle),
+                          field("dayNumber", &M::dayNumber),
+                          field("dayId", &M::dayId),
+                          field("dayTitle", &M::dayTitle),
+                          field("sameDay", &M::sameDay),
+                          field("freeDay", &M::freeDay),
+                          field("activity", &M::activity),
                           field("activityIndexInDay", &M::activityIndexInDay)};
     }
     friend bool operator==(const UpNextCourseRemoteModel&, const UpNextCourseRemoteModel&) = default;

@@ -80,7 +80,9 @@ public:
     };
 
     // Makes a value of each kind.
-    static DiscriminatedUnionJSONValue string(std::string value) { return DiscriminatedUnionJSONValue(std::move(value)); }
+    static DiscriminatedUnionJSONValue string(std::string value) {
+        return DiscriminatedUnionJSONValue(std::move(value));
+    }
     static DiscriminatedUnionJSONValue number(double value) { return DiscriminatedUnionJSONValue(value); }
     static DiscriminatedUnionJSONValue boolean(bool value) { return DiscriminatedUnionJSONValue(value); }
     static DiscriminatedUnionJSONValue object(Object value) { return DiscriminatedUnionJSONValue(std::move(value)); }

@@ -34,7 +34,8 @@ inline constexpr Foundation::RawValueEntry<LanguagePairReleaseStatus> kLanguageP
     {LanguagePairReleaseStatus::comingSoon, "COMING_SOON"},
 };
 // Strict raw values (`Foundation::fromRawValue` gives none for "beta").
-constexpr std::span<const Foundation::RawValueEntry<LanguagePairReleaseStatus>> rawValueTable(LanguagePairReleaseStatus) {
+constexpr std::span<const Foundation::RawValueEntry<LanguagePairReleaseStatus>> rawValueTable(
+    LanguagePairReleaseStatus) {
     return kLanguagePairReleaseStatusRawValues;
 }
 // Reads a JSON string leniently: "BETA" and "COMING_SOON" exactly, any other string `available`.

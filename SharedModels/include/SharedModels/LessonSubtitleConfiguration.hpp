@@ -61,9 +61,12 @@ public:
     // Returns the symbol of the current mode: the native or learning symbol; none when off.
     std::optional<std::string> currentSymbol() const {
         switch (mode) {
-            case LessonSubtitleMode::native: return nativeSymbol_;
-            case LessonSubtitleMode::learning: return learningSymbol_;
-            case LessonSubtitleMode::off: break;
+            case LessonSubtitleMode::native:
+                return nativeSymbol_;
+            case LessonSubtitleMode::learning:
+                return learningSymbol_;
+            case LessonSubtitleMode::off:
+                break;
         }
         return std::nullopt;
     }

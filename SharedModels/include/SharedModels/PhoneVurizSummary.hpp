@@ -26,8 +26,9 @@ enum class PhoneVurizSummaryTranscriptRole {
     user,   // "USER": the learner
     agent,  // "AGENT": the tutor
 };
-inline constexpr Foundation::RawValueEntry<PhoneVurizSummaryTranscriptRole> kPhoneVurizSummaryTranscriptRoleRawValues[] = {
-    {PhoneVurizSummaryTranscriptRole::user, "USER"}, {PhoneVurizSummaryTranscriptRole::agent, "AGENT"}};
+inline constexpr Foundation::RawValueEntry<PhoneVurizSummaryTranscriptRole>
+    kPhoneVurizSummaryTranscriptRoleRawValues[] = {{PhoneVurizSummaryTranscriptRole::user, "USER"},
+                                                   {PhoneVurizSummaryTranscriptRole::agent, "AGENT"}};
 constexpr std::span<const Foundation::RawValueEntry<PhoneVurizSummaryTranscriptRole>> rawValueTable(
     PhoneVurizSummaryTranscriptRole) {
     return kPhoneVurizSummaryTranscriptRoleRawValues;
@@ -48,7 +49,8 @@ inline constexpr Foundation::RawValueEntry<PhoneVurizSummaryErrorType> kPhoneVur
     {PhoneVurizSummaryErrorType::naturalness, "naturalness"},
     {PhoneVurizSummaryErrorType::unknown, "unknown"},
 };
-constexpr std::span<const Foundation::RawValueEntry<PhoneVurizSummaryErrorType>> rawValueTable(PhoneVurizSummaryErrorType) {
+constexpr std::span<const Foundation::RawValueEntry<PhoneVurizSummaryErrorType>> rawValueTable(
+    PhoneVurizSummaryErrorType) {
     return kPhoneVurizSummaryErrorTypeRawValues;
 }
 
@@ -63,9 +65,11 @@ struct PhoneVurizSummaryCorrectionRemoteModel {
     static constexpr auto codingFields() {
         using M = PhoneVurizSummaryCorrectionRemoteModel;
         using Foundation::field;
-        return std::tuple{field("userPhrase", &M::userPhrase), field("correctForm", &M::correctForm),
+        return std::tuple{field("userPhrase", &M::userPhrase),
+                          field("correctForm", &M::correctForm),
                           field("correctFormTranslation", &M::correctFormTranslation),
-                          field("explanation", &M::explanation), field("errorType", &M::errorType),
+                          field("explanation", &M::explanation),
+                          field("errorType", &M::errorType),
                           field("outlineId", &M::outlineId)};
     }
 };
@@ -130,7 +134,8 @@ struct PhoneVurizSummaryTranscriptMessage {
     PhoneVurizSummaryTranscriptRole role = PhoneVurizSummaryTranscriptRole::user;
     std::string text;
 
-    friend bool operator==(const PhoneVurizSummaryTranscriptMessage&, const PhoneVurizSummaryTranscriptMessage&) = default;
+    friend bool operator==(const PhoneVurizSummaryTranscriptMessage&,
+                           const PhoneVurizSummaryTranscriptMessage&) = default;
 };
 
 struct PhoneVurizSummaryData {

@@ -22,7 +22,8 @@ struct PreLessonInfoRemoteModel {
             static constexpr auto codingFields() {
                 return std::tuple{Foundation::field("text", &PreLessonStepContentRemoteModel::text)};
             }
-            friend bool operator==(const PreLessonStepContentRemoteModel&, const PreLessonStepContentRemoteModel&) = default;
+            friend bool operator==(const PreLessonStepContentRemoteModel&,
+                                   const PreLessonStepContentRemoteModel&) = default;
         };
         // The text of an action button.
         struct PreLessonStepActionRemoteModel {
@@ -30,7 +31,8 @@ struct PreLessonInfoRemoteModel {
             static constexpr auto codingFields() {
                 return std::tuple{Foundation::field("text", &PreLessonStepActionRemoteModel::text)};
             }
-            friend bool operator==(const PreLessonStepActionRemoteModel&, const PreLessonStepActionRemoteModel&) = default;
+            friend bool operator==(const PreLessonStepActionRemoteModel&,
+                                   const PreLessonStepActionRemoteModel&) = default;
         };
 
         PreLessonStepContentRemoteModel content;
@@ -39,7 +41,8 @@ struct PreLessonInfoRemoteModel {
 
         static constexpr auto codingFields() {
             using M = PreLessonStepRemoteModel;
-            return std::tuple{Foundation::field("content", &M::content), Foundation::field("primaryAction", &M::primaryAction),
+            return std::tuple{Foundation::field("content", &M::content),
+                              Foundation::field("primaryAction", &M::primaryAction),
                               Foundation::field("secondaryAction", &M::secondaryAction)};
         }
         friend bool operator==(const PreLessonStepRemoteModel&, const PreLessonStepRemoteModel&) = default;
@@ -47,7 +50,9 @@ struct PreLessonInfoRemoteModel {
 
     std::vector<PreLessonStepRemoteModel> steps;
 
-    static constexpr auto codingFields() { return std::tuple{Foundation::field("steps", &PreLessonInfoRemoteModel::steps)}; }
+    static constexpr auto codingFields() {
+        return std::tuple{Foundation::field("steps", &PreLessonInfoRemoteModel::steps)};
+    }
     friend bool operator==(const PreLessonInfoRemoteModel&, const PreLessonInfoRemoteModel&) = default;
 };
 

@@ -208,21 +208,39 @@ public:
     SegmentedTargetCase targetCase() const {
         return std::visit([](const auto& word) { return std::decay_t<decltype(word)>::targetCase; }, word_);
     }
-    const std::string& romanizedWord() const { return get([](const auto& w) -> const auto& { return w.romanizedWord; }); }
+    const std::string& romanizedWord() const {
+        return get([](const auto& w) -> const auto& { return w.romanizedWord; });
+    }
     const std::string& orthographicWord() const {
         return get([](const auto& w) -> const auto& { return w.orthographicWord; });
     }
     const std::optional<std::string>& transliteratedWord() const {
         return get([](const auto& w) -> const auto& { return w.transliteratedWord; });
     }
-    std::optional<std::string> readingWord() const { return get([](const auto& w) { return w.readingWord(); }); }
-    bool isBlank() const { return get([](const auto& w) { return w.isBlank; }); }
-    bool isBlankStart() const { return get([](const auto& w) { return w.isBlankStart; }); }
-    bool isBlankEnd() const { return get([](const auto& w) { return w.isBlankEnd; }); }
-    std::optional<bool> isWildcard() const { return get([](const auto& w) { return w.isWildcard; }); }
-    std::optional<bool> isPrimaryStyling() const { return get([](const auto& w) { return w.isPrimaryStyling; }); }
-    std::optional<bool> isPrimaryStylingStart() const { return get([](const auto& w) { return w.isPrimaryStylingStart; }); }
-    std::optional<bool> isPrimaryStylingEnd() const { return get([](const auto& w) { return w.isPrimaryStylingEnd; }); }
+    std::optional<std::string> readingWord() const {
+        return get([](const auto& w) { return w.readingWord(); });
+    }
+    bool isBlank() const {
+        return get([](const auto& w) { return w.isBlank; });
+    }
+    bool isBlankStart() const {
+        return get([](const auto& w) { return w.isBlankStart; });
+    }
+    bool isBlankEnd() const {
+        return get([](const auto& w) { return w.isBlankEnd; });
+    }
+    std::optional<bool> isWildcard() const {
+        return get([](const auto& w) { return w.isWildcard; });
+    }
+    std::optional<bool> isPrimaryStyling() const {
+        return get([](const auto& w) { return w.isPrimaryStyling; });
+    }
+    std::optional<bool> isPrimaryStylingStart() const {
+        return get([](const auto& w) { return w.isPrimaryStylingStart; });
+    }
+    std::optional<bool> isPrimaryStylingEnd() const {
+        return get([](const auto& w) { return w.isPrimaryStylingEnd; });
+    }
     std::string displayText(TranscriptionMode mode) const {
         return get([mode](const auto& w) { return w.displayText(mode); });
     }
@@ -232,7 +250,9 @@ public:
     bool isSpaceSeparated(TranscriptionMode mode) const {
         return get([mode](const auto& w) { return w.isSpaceSeparated(mode); });
     }
-    CompoundWordBody body(TranscriptionMode mode) const { return get([mode](const auto& w) { return w.body(mode); }); }
+    CompoundWordBody body(TranscriptionMode mode) const {
+        return get([mode](const auto& w) { return w.body(mode); });
+    }
 
     // Returns the word when it is of type W, else null.
     template <SegmentedWordProtocol W>

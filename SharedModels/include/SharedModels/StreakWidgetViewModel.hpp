@@ -79,15 +79,17 @@ struct StreakWidgetViewModel {
     static constexpr auto codingFields() {
         using M = StreakWidgetViewModel;
         using Foundation::field;
-        return std::tuple{field("streakCount", &M::streakCount),   field("state", &M::state),
-                          field("calendarDays", &M::calendarDays), field("generatedAt", &M::generatedAt),
+        return std::tuple{field("streakCount", &M::streakCount),
+                          field("state", &M::state),
+                          field("calendarDays", &M::calendarDays),
+                          field("generatedAt", &M::generatedAt),
                           field("generatedTimeZone", &M::generatedTimeZone),
                           field("clockOffset", &M::clockOffset)};
     }
 };
 
 inline constexpr Foundation::RawValueEntry<StreakWidgetState> kStreakWidgetStateRawValues[] = {
-    {StreakWidgetState::noStreak, "noStreak"}, {StreakWidgetState::normal, "normal"},
+    {StreakWidgetState::noStreak, "noStreak"},     {StreakWidgetState::normal, "normal"},
     {StreakWidgetState::saveStreak, "saveStreak"}, {StreakWidgetState::atRisk, "atRisk"},
     {StreakWidgetState::pending, "pending"},
 };

@@ -59,7 +59,8 @@ struct StyledTextModel::TextRange {
     std::optional<HalfOpenRange> utf16Range(std::string_view text) const;
 
     static constexpr auto codingFields() {
-        return std::tuple{Foundation::field("start", &TextRange::start), Foundation::field("length", &TextRange::length)};
+        return std::tuple{Foundation::field("start", &TextRange::start),
+                          Foundation::field("length", &TextRange::length)};
     }
     friend bool operator==(const TextRange&, const TextRange&) = default;
 };
@@ -130,7 +131,9 @@ public:
     static std::string_view discriminatorValue(Case value);
 
     static Span tutorLessonPrimary(RangePayload payload) { return Span(Case::tutorLessonPrimary, std::move(payload)); }
-    static Span tutorLessonSecondary(RangePayload payload) { return Span(Case::tutorLessonSecondary, std::move(payload)); }
+    static Span tutorLessonSecondary(RangePayload payload) {
+        return Span(Case::tutorLessonSecondary, std::move(payload));
+    }
     static Span tutorLessonPartialHighlight(RangePayload payload) {
         return Span(Case::tutorLessonPartialHighlight, std::move(payload));
     }
@@ -140,7 +143,9 @@ public:
     static Span tutorLessonStrikethrough(RangePayload payload) {
         return Span(Case::tutorLessonStrikethrough, std::move(payload));
     }
-    static Span articleKeyVocab(ArticleKeyVocabPayload payload) { return Span(Case::articleKeyVocab, std::move(payload)); }
+    static Span articleKeyVocab(ArticleKeyVocabPayload payload) {
+        return Span(Case::articleKeyVocab, std::move(payload));
+    }
     static Span gloss(GlossPayload payload) { return Span(Case::gloss, std::move(payload)); }
 
     // Returns the case of this span.

@@ -37,8 +37,7 @@ VurizFoundation::KnownOrUnknown<T> decodeKnownOrUnknown(const Foundation::Decode
     std::string rawValue(kUnknownRawValue);
     try {
         rawValue = decoder.decodeString();
-    } catch (...) {
-    }
+    } catch (...) {}
     logUnmappedValue(rawValue, Foundation::detail::typeName(typeid(T)));
     return VurizFoundation::KnownOrUnknown<T>::unknown(std::move(rawValue));
 }

@@ -15,8 +15,10 @@ enum class WidgetsEnum {
 // Returns the kind string under which the widget is registered.
 constexpr std::string_view kind(WidgetsEnum widget) {
     switch (widget) {
-        case WidgetsEnum::courseUpNext: return "courseUpNext";
-        case WidgetsEnum::streak: return "streak";
+        case WidgetsEnum::courseUpNext:
+            return "courseUpNext";
+        case WidgetsEnum::streak:
+            return "streak";
     }
     return {};
 }

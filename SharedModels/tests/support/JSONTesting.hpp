@@ -31,7 +31,8 @@ inline std::string edited(std::string_view json, std::string_view path, std::opt
             const auto index = std::stoul(key);
             if (last) {
                 if (value) {
-                    (*array)[index] = JSONSerialization::jsonObject(*value, JSONSerialization::ReadingOptions::fragmentsAllowed);
+                    (*array)[index] =
+                        JSONSerialization::jsonObject(*value, JSONSerialization::ReadingOptions::fragmentsAllowed);
                 } else {
                     array->erase(array->begin() + static_cast<long>(index));
                 }

@@ -25,8 +25,7 @@ public:
     // Makes the event of a catalogue case: its event name, rate 1.
     AnalyticsEvent(VIZAnalyticsEvent event) : storage_(event) {}  // NOLINT: a case is an event
     // Makes an event outside the catalogue.
-    explicit AnalyticsEvent(std::string name, double sampleRate = 1.0)
-        : storage_(Named{std::move(name), sampleRate}) {}
+    explicit AnalyticsEvent(std::string name, double sampleRate = 1.0) : storage_(Named{std::move(name), sampleRate}) {}
 
     // Returns the event name; valid while this value lives.
     std::string_view name() const;

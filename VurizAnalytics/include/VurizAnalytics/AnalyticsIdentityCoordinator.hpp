@@ -92,7 +92,9 @@ public:
     static AnalyticsErrorIdentityState authenticated(AnalyticsUserIdentity user, std::string anonymousId) {
         return AnalyticsErrorIdentityState(Authenticated{std::move(user), std::move(anonymousId)});
     }
-    static AnalyticsErrorIdentityState anonymous(std::string id) { return AnalyticsErrorIdentityState(Anonymous{std::move(id)}); }
+    static AnalyticsErrorIdentityState anonymous(std::string id) {
+        return AnalyticsErrorIdentityState(Anonymous{std::move(id)});
+    }
     static AnalyticsErrorIdentityState cleared() { return AnalyticsErrorIdentityState(Cleared{}); }
 
     const Authenticated* asAuthenticated() const { return std::get_if<Authenticated>(&value_); }
@@ -102,7 +104,8 @@ public:
     friend bool operator==(const AnalyticsErrorIdentityState&, const AnalyticsErrorIdentityState&) = default;
 
 private:
-    explicit AnalyticsErrorIdentityState(std::variant<Authenticated, Anonymous, Cleared> value) : value_(std::move(value)) {}
+    explicit AnalyticsErrorIdentityState(std::variant<Authenticated, Anonymous, Cleared> value)
+        : value_(std::move(value)) {}
     std::variant<Authenticated, Anonymous, Cleared> value_;
 };
 
@@ -116,8 +119,12 @@ public:
 // An identity transition the host reports.
 class AnalyticsIdentityTransition {
 public:
-    struct AnonymousSessionStarted { std::string anonymousId; };
-    struct Alias { std::string newId; };
+    struct AnonymousSessionStarted {
+        std::string anonymousId;
+    };
+    struct Alias {
+        std::string newId;
+    };
     struct Authenticated {
         AnalyticsUserIdentity user;
         std::string anonymousId;
@@ -127,14 +134,18 @@ public:
     static AnalyticsIdentityTransition anonymousSessionStarted(std::string anonymousId) {
         return AnalyticsIdentityTransition(AnonymousSessionStarted{std::move(anonymousId)});
     }
-    static AnalyticsIdentityTransition alias(std::string newId) { return AnalyticsIdentityTransition(Alias{std::move(newId)}); }
+    static AnalyticsIdentityTransition alias(std::string newId) {
+        return AnalyticsIdentityTransition(Alias{std::move(newId)});
+    }
     static AnalyticsIdentityTransition authenticated(AnalyticsUserIdentity user, std::string anonymousId) {
         return AnalyticsIdentityTransition(Authenticated{std::move(user), std::move(anonymousId)});
     }
     static AnalyticsIdentityTransition signedOut() { return AnalyticsIdentityTransition(SignedOut{}); }
 
     template <typename Visitor>
-    decltype(auto) visit(Visitor&& visitor) const { return std::visit(std::forward<Visitor>(visitor), value_); }
+    decltype(auto) visit(Visitor&& visitor) const {
+        return std::visit(std::forward<Visitor>(visitor), value_);
+    }
 
 private:
     explicit AnalyticsIdentityTransition(std::variant<AnonymousSessionStarted, Alias, Authenticated, SignedOut> value)
@@ -145,9 +156,15 @@ private:
 // A change of the user's traits the host reports.
 class AnalyticsTraitsUpdate {
 public:
-    struct UserProperties { AnalyticsUserProperties properties; };
-    struct ReservedUserTraits { AnalyticsTraits traits; };
-    struct Onboarding { AnalyticsParameters traits; };
+    struct UserProperties {
+        AnalyticsUserProperties properties;
+    };
+    struct ReservedUserTraits {
+        AnalyticsTraits traits;
+    };
+    struct Onboarding {
+        AnalyticsParameters traits;
+    };
     struct Experiment {
         std::string userId;
         std::string experimentId;
@@ -160,14 +177,18 @@ public:
     static AnalyticsTraitsUpdate reservedUserTraits(AnalyticsTraits traits) {
         return AnalyticsTraitsUpdate(ReservedUserTraits{std::move(traits)});
     }
-    static AnalyticsTraitsUpdate onboarding(AnalyticsParameters traits) { return AnalyticsTraitsUpdate(Onboarding{std::move(traits)}); }
+    static AnalyticsTraitsUpdate onboarding(AnalyticsParameters traits) {
+        return AnalyticsTraitsUpdate(Onboarding{std::move(traits)});
+    }
     static AnalyticsTraitsUpdate experiment(std::string userId, std::string experimentId,
                                             std::map<std::string, std::optional<std::string>> attributes) {
         return AnalyticsTraitsUpdate(Experiment{std::move(userId), std::move(experimentId), std::move(attributes)});
     }
 
     template <typename Visitor>
-    decltype(auto) visit(Visitor&& visitor) const { return std::visit(std::forward<Visitor>(visitor), value_); }
+    decltype(auto) visit(Visitor&& visitor) const {
+        return std::visit(std::forward<Visitor>(visitor), value_);
+    }
 
 private:
     explicit AnalyticsTraitsUpdate(std::variant<UserProperties, ReservedUserTraits, Onboarding, Experiment> value)

@@ -31,7 +31,8 @@ public:
     // Tracks the user's properties (they become the traits of an identify).
     virtual void track(const AnalyticsUserProperties& userProperties) = 0;
     // Tracks a smart-review event (never sampled).
-    virtual void trackSmartReviewEvent(VIZAnalyticsEvent smartReviewEvent, const OptionalAnalyticsParameters& parameters,
+    virtual void trackSmartReviewEvent(VIZAnalyticsEvent smartReviewEvent,
+                                       const OptionalAnalyticsParameters& parameters,
                                        const OptionalAnalyticsParameters& options) = 0;
     // Tells the lifecycle tracking that the screen named `screen` is shown.
     virtual void trackLifecycleScreen(const std::string& screen, const OptionalAnalyticsParameters& parameters) = 0;

@@ -39,7 +39,8 @@ public:
     virtual void screenShown(const std::string& name) = 0;
     virtual void screenLeft(const std::string& name) = 0;
     virtual void trackEvent(const std::string& name, const OptionalAnalyticsParameters& properties) = 0;
-    virtual void identify(const std::string& userId, const std::optional<SharedModels::LanguagePairModel>& languagePair) = 0;
+    virtual void identify(const std::string& userId,
+                          const std::optional<SharedModels::LanguagePairModel>& languagePair) = 0;
     virtual void reset() = 0;
 };
 

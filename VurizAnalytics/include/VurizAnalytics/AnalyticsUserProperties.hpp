@@ -18,12 +18,12 @@
 namespace VurizAnalytics {
 
 struct AnalyticsUserProperties {
-    std::optional<bool> isPremiumUser;                          // whether the user has a subscription
-    std::optional<Foundation::Date> firstPremiumPurchaseDate;   // when the user first bought one
+    std::optional<bool> isPremiumUser;                         // whether the user has a subscription
+    std::optional<Foundation::Date> firstPremiumPurchaseDate;  // when the user first bought one
     // The notification authorization status, as its raw value: 0 not determined, 1 denied,
     // 2 authorized, 3 provisional, 4 ephemeral (a later system may add more).
     std::optional<std::int64_t> notificationAuthorizationStatus;
-    std::optional<std::string> advertisingIdentifier;           // the system advertising identifier
+    std::optional<std::string> advertisingIdentifier;  // the system advertising identifier
 
     friend bool operator==(const AnalyticsUserProperties&, const AnalyticsUserProperties&) = default;
 };

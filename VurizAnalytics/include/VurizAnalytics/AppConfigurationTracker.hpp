@@ -63,13 +63,27 @@ struct AppConfigurationSnapshot {
     friend bool operator==(const AppConfigurationSnapshot&, const AppConfigurationSnapshot&) = default;
 };
 
-enum class AppConfigurationChangeReason { sessionStart, rotate, multiWindow, theme, fontScale, locale, density, foregrounded, unknown };
+enum class AppConfigurationChangeReason {
+    sessionStart,
+    rotate,
+    multiWindow,
+    theme,
+    fontScale,
+    locale,
+    density,
+    foregrounded,
+    unknown
+};
 enum class AppUIContinuity { preserved, restored, lost };
 
-std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::SizeClass>> rawValueTable(AppConfigurationSnapshot::SizeClass);
-std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::FoldPosture>> rawValueTable(AppConfigurationSnapshot::FoldPosture);
-std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::WindowingMode>> rawValueTable(AppConfigurationSnapshot::WindowingMode);
-std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::UIMode>> rawValueTable(AppConfigurationSnapshot::UIMode);
+std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::SizeClass>> rawValueTable(
+    AppConfigurationSnapshot::SizeClass);
+std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::FoldPosture>> rawValueTable(
+    AppConfigurationSnapshot::FoldPosture);
+std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::WindowingMode>> rawValueTable(
+    AppConfigurationSnapshot::WindowingMode);
+std::span<const Foundation::RawValueEntry<AppConfigurationSnapshot::UIMode>> rawValueTable(
+    AppConfigurationSnapshot::UIMode);
 std::span<const Foundation::RawValueEntry<AppConfigurationChangeReason>> rawValueTable(AppConfigurationChangeReason);
 std::span<const Foundation::RawValueEntry<AppUIContinuity>> rawValueTable(AppUIContinuity);
 
@@ -107,7 +121,8 @@ public:
     // a key window or for a window of zero size.
     std::optional<AppConfigurationSnapshot> snapshot(const std::string& localeIdentifier) const;
     // Returns the snapshot of given window facts.
-    static std::optional<AppConfigurationSnapshot> snapshot(const KeyWindowFacts& window, const std::string& localeIdentifier);
+    static std::optional<AppConfigurationSnapshot> snapshot(const KeyWindowFacts& window,
+                                                            const std::string& localeIdentifier);
     // Returns the facts of the key window of the application's first foreground-active window scene
     // (else of a foreground-inactive one); none when no foreground scene has a key window.
     static std::optional<KeyWindowFacts> keyWindowFacts(const UIKit::UIApplication& application);
@@ -139,7 +154,8 @@ public:
     const std::optional<AppConfigurationSnapshot>& lastEmitted() const { return lastEmitted_; }
 
 private:
-    AppConfigurationTracker(std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics, SnapshotProvider snapshotProvider);
+    AppConfigurationTracker(std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
+                            SnapshotProvider snapshotProvider);
     void observe(Foundation::NotificationCenter& center);
     bool canEmit() const { return isSessionOpen_ && isAppActive_ && sceneState_ == SceneState::connected; }
     void evaluateNow();

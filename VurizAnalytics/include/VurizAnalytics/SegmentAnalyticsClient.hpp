@@ -115,7 +115,9 @@ public:
     const std::shared_ptr<EventPipeline::Pipeline>& analytics() const { return analytics_; }
     std::shared_ptr<AppsFlyerMulticastDelegate> appsFlyerDelegate() const;
     AppsFlyerUserActivityGate& appsFlyerUserActivityGate() { return gate_; }
-    const std::shared_ptr<SegmentAliasPreviousIdPlugin>& aliasPreviousIdPlugin() const { return aliasPreviousIdPlugin_; }
+    const std::shared_ptr<SegmentAliasPreviousIdPlugin>& aliasPreviousIdPlugin() const {
+        return aliasPreviousIdPlugin_;
+    }
 
 private:
     explicit SegmentAnalyticsClient(Options options);
@@ -126,7 +128,8 @@ private:
     mutable std::mutex delegateMutex_;
     std::shared_ptr<AppsFlyerMulticastDelegate> appsFlyerDelegate_;
     AppsFlyerUserActivityGate gate_;
-    std::shared_ptr<SegmentAliasPreviousIdPlugin> aliasPreviousIdPlugin_ = std::make_shared<SegmentAliasPreviousIdPlugin>();
+    std::shared_ptr<SegmentAliasPreviousIdPlugin> aliasPreviousIdPlugin_ =
+        std::make_shared<SegmentAliasPreviousIdPlugin>();
     std::shared_ptr<SamplingRandomSource> random_;
 };
 

@@ -37,11 +37,11 @@ inline constexpr const char* url = "UIApplicationLaunchOptionsURLKey";
 
 class SegmentLifecycleEventService : public std::enable_shared_from_this<SegmentLifecycleEventService> {
 public:
-    static std::shared_ptr<SegmentLifecycleEventService> create(std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
-                                                                std::shared_ptr<VurizFoundation::AppDefaults> appDefaults,
-                                                                std::shared_ptr<Foundation::Bundle> bundle,
-                                                                Foundation::NotificationCenter& notificationCenter,
-                                                                std::shared_ptr<AppConfigurationTracker> configurationTracker);
+    static std::shared_ptr<SegmentLifecycleEventService> create(
+        std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
+        std::shared_ptr<VurizFoundation::AppDefaults> appDefaults, std::shared_ptr<Foundation::Bundle> bundle,
+        Foundation::NotificationCenter& notificationCenter,
+        std::shared_ptr<AppConfigurationTracker> configurationTracker);
 
     void trackApplicationLaunch(const SegmentLifecycleProvider::LifecycleState& lifecycleState,
                                 const std::optional<Foundation::AnyValue::Dictionary>& launchOptions,
@@ -55,7 +55,8 @@ public:
 private:
     SegmentLifecycleEventService(std::shared_ptr<SegmentAnalyticsTracking> segmentAnalytics,
                                  std::shared_ptr<VurizFoundation::AppDefaults> appDefaults,
-                                 std::shared_ptr<Foundation::Bundle> bundle, Foundation::NotificationCenter& notificationCenter,
+                                 std::shared_ptr<Foundation::Bundle> bundle,
+                                 Foundation::NotificationCenter& notificationCenter,
                                  std::shared_ptr<AppConfigurationTracker> configurationTracker);
     std::pair<std::string, std::string> versionAndBuild() const;
     void trackPendingOpen();

@@ -49,8 +49,10 @@ public:
     static Event installed(std::string version, std::string build) {
         return Event(Installed{std::move(version), std::move(build)});
     }
-    static Event updated(std::string version, std::string build, std::string previousVersion, std::string previousBuild) {
-        return Event(Updated{std::move(version), std::move(build), std::move(previousVersion), std::move(previousBuild)});
+    static Event updated(std::string version, std::string build, std::string previousVersion,
+                         std::string previousBuild) {
+        return Event(
+            Updated{std::move(version), std::move(build), std::move(previousVersion), std::move(previousBuild)});
     }
 
     bool isInstalled() const { return std::holds_alternative<Installed>(value_); }

@@ -12,8 +12,10 @@
 
 namespace VurizAnalytics::testing {
 
-inline std::shared_ptr<Foundation::Bundle> appBundle(const TestSupport::TemporaryFolder& folder, std::optional<std::string> version,
-                                                     std::optional<std::string> build, const std::string& name = "Vuriz.app") {
+inline std::shared_ptr<Foundation::Bundle> appBundle(const TestSupport::TemporaryFolder& folder,
+                                                     std::optional<std::string> version,
+                                                     std::optional<std::string> build,
+                                                     const std::string& name = "Vuriz.app") {
     const std::string path = folder.pathString() + "/" + name;
     std::filesystem::create_directories(path);
     Foundation::PlistValue::Dictionary info{{"CFBundleIdentifier", Foundation::PlistValue::string("com.vuriz.app")}};

@@ -95,7 +95,8 @@ public:
     void trackRemoteNotificationRegistrationFailure(const std::shared_ptr<const Foundation::Error>&) override {
         journal_->push_back("customerIO.registrationFailure");
     }
-    void identify(const std::string& userId, const std::optional<std::string>&, const std::optional<Foundation::Date>&) override {
+    void identify(const std::string& userId, const std::optional<std::string>&,
+                  const std::optional<Foundation::Date>&) override {
         journal_->push_back("customerIO.identify " + userId);
     }
     void clearIdentify() override { journal_->push_back("customerIO.clearIdentify"); }
@@ -109,7 +110,9 @@ public:
     explicit JournalContactProfile(Journal journal) : journal_(std::move(journal)) {}
     void startAnonymousProfile() override { journal_->push_back("contact.startAnonymousProfile"); }
     void identify(const std::string& userId) override { journal_->push_back("contact.identify " + userId); }
-    void updateProfile(const std::string& a, const std::string& b) override { journal_->push_back("contact.update " + a + " " + b); }
+    void updateProfile(const std::string& a, const std::string& b) override {
+        journal_->push_back("contact.update " + a + " " + b);
+    }
     void clearProfile() override { journal_->push_back("contact.clearProfile"); }
 
 private:

@@ -38,7 +38,7 @@ struct ChinaMarketSwitchSignals {
 
     // Returns the signals with the device's three signals read now from `sources`.
     static ChinaMarketSwitchSignals current(Market storefrontMarket, std::optional<Market> lastSessionMarket,
-                                           const Sources& sources = Sources::platform());
+                                            const Sources& sources = Sources::platform());
 
     // Returns true when any signal points to China (storefront, time zone, language, region "CN",
     // previous session), checked in that order.

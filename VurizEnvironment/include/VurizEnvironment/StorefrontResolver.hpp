@@ -54,14 +54,14 @@ public:
     using CurrentStorefront = std::function<void(std::function<void(std::optional<std::string>)>)>;
 
     struct Dependencies {
-        CurrentStorefront currentStorefront;                // default: StoreKit::Storefront::current
-        std::shared_ptr<Dispatch::Scheduler> scheduler;     // clock of the time-out; default: system
-        std::shared_ptr<Dispatch::Queue> queue;             // the resolver's executor; default: own serial queue
+        CurrentStorefront currentStorefront;             // default: StoreKit::Storefront::current
+        std::shared_ptr<Dispatch::Scheduler> scheduler;  // clock of the time-out; default: system
+        std::shared_ptr<Dispatch::Queue> queue;          // the resolver's executor; default: own serial queue
         std::chrono::nanoseconds resolutionTimeout = std::chrono::seconds(3);
         // Read by the accessors before any resolution; default: the app group's defaults
         // (`appGroupIdentifier()`), opened on first need.
         std::shared_ptr<const AppDefaults> storedMarkets;
-        std::function<void(std::string_view)> warn;        // default: one line on standard error
+        std::function<void(std::string_view)> warn;  // default: one line on standard error
     };
 
     explicit StorefrontResolver(Dependencies dependencies);

@@ -37,8 +37,7 @@ protected:
         if (!text) return std::nullopt;
         return Foundation::PlistValue::string(*text);
     }
-    void writeObject(std::optional<Foundation::PlistValue> value, std::string_view name,
-                     DefaultsScope scope) override {
+    void writeObject(std::optional<Foundation::PlistValue> value, std::string_view name, DefaultsScope scope) override {
         if (!value) {
             removeObject(name, scope);
             return;

@@ -8,7 +8,7 @@
 namespace VurizFoundation {
 
 class AnalyticsUserIDProviding {
-  public:
+public:
     virtual ~AnalyticsUserIDProviding() = default;
     // Returns the signed-in user's id, or none when no user is signed in.
     virtual std::optional<std::string> currentUserId() const = 0;

@@ -281,9 +281,7 @@ public:
         if (!data) return std::nullopt;
         try {
             return decoder.decode<T>(std::span<const std::uint8_t>(*data));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+        } catch (const std::exception&) { return std::nullopt; }
     }
     // Stores the JSON encoding of `newValue` made by `encoder`; none removes the entry. When
     // encoding fails the stored value is kept and the failure is logged (AppDefaultsLogHook.h).

@@ -21,7 +21,7 @@
 namespace VurizFoundation {
 
 class AsyncOperation : public Dispatch::Operation {
-  public:
+public:
     // State: where the operation is in its life.
     enum class State {
         ready,      // created, not started
@@ -54,7 +54,7 @@ class AsyncOperation : public Dispatch::Operation {
     void cancelExecution() noexcept { executionCancelled_.store(true); }
     bool isExecutionCancelled() const noexcept { return executionCancelled_.load(); }
 
-  private:
+private:
     bool isAnyCancelled() const noexcept { return isCancelled() || executionCancelled_.load(); }
     void changeState(State newState);
     std::function<void()> currentWorkBlock() const;

@@ -27,8 +27,8 @@ struct BlankRange {
 
 // The result of parsing a text with blanks.
 struct BlankWordParseResult {
-    std::string text;                             // the input without the brackets of its blanks
-    std::vector<BlankRange> wordRanges;           // every word of every blank, in text order
+    std::string text;                              // the input without the brackets of its blanks
+    std::vector<BlankRange> wordRanges;            // every word of every blank, in text order
     std::vector<Foundation::NSRange> blankRanges;  // the whole content of each blank, in text order
 
     friend bool operator==(const BlankWordParseResult&, const BlankWordParseResult&) = default;

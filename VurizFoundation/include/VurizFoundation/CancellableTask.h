@@ -13,7 +13,7 @@
 namespace VurizFoundation {
 
 class CancellableTask {
-  public:
+public:
     virtual ~CancellableTask() = default;
     // Cancels the task.
     virtual void cancel() = 0;

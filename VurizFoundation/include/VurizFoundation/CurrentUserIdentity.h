@@ -18,7 +18,7 @@
 namespace VurizFoundation {
 
 class CurrentUserIdentity final : public AnalyticsUserIDProviding {
-  public:
+public:
     // The resolved id when neither id is set.
     static constexpr const char* unknownUserID = "unknownUserID";
 
@@ -37,7 +37,7 @@ class CurrentUserIdentity final : public AnalyticsUserIDProviding {
     // Returns `uid`.
     std::optional<std::string> currentUserId() const override { return uid(); }
 
-  private:
+private:
     mutable std::mutex lock_;
     std::optional<std::string> uid_;
     std::optional<std::string> anonymousId_;

@@ -16,7 +16,7 @@
 namespace VurizFoundation {
 
 class Debouncer : public std::enable_shared_from_this<Debouncer> {
-  public:
+public:
     // Returns a debouncer with a quiet time of `delay` seconds.
     static std::shared_ptr<Debouncer> create(double delay);
     ~Debouncer();
@@ -34,7 +34,7 @@ class Debouncer : public std::enable_shared_from_this<Debouncer> {
 
     explicit Debouncer(double delay);
 
-  private:
+private:
     double delay_;
     std::mutex mutex_;
     std::function<void()> completion_;

@@ -26,9 +26,12 @@ enum class DefaultsScope {
 // Returns the name of the case: "user", "global" or "appGroup".
 constexpr std::string_view caseName(DefaultsScope scope) {
     switch (scope) {
-        case DefaultsScope::user: return "user";
-        case DefaultsScope::global: return "global";
-        case DefaultsScope::appGroup: return "appGroup";
+        case DefaultsScope::user:
+            return "user";
+        case DefaultsScope::global:
+            return "global";
+        case DefaultsScope::appGroup:
+            return "appGroup";
     }
     return "global";
 }

@@ -92,8 +92,7 @@ public:
     const std::string& method() const { return method_; }
 
     friend bool operator==(const ErrorDescription& a, const ErrorDescription& b) {
-        return a.description_ == b.description_ && a.file_ == b.file_ && a.line_ == b.line_ &&
-               a.method_ == b.method_;
+        return a.description_ == b.description_ && a.file_ == b.file_ && a.line_ == b.line_ && a.method_ == b.method_;
     }
 
 private:

@@ -108,11 +108,12 @@ public:
     std::string relativeDateString(Foundation::Date date);
     // Returns a new formatter (not kept): one unit of days, hours or minutes in `unitsStyle`, with
     // the product language's calendar.
-    Foundation::DateComponentsFormatter makeDurationFormatter(Foundation::DateComponentsFormatter::UnitsStyle unitsStyle) const;
+    Foundation::DateComponentsFormatter makeDurationFormatter(
+        Foundation::DateComponentsFormatter::UnitsStyle unitsStyle) const;
     // As above, with the units fitting `interval` seconds: minutes under an hour, hours and minutes
     // under a day, otherwise days, hours and minutes.
-    Foundation::DateComponentsFormatter makeDurationFormatter(Foundation::DateComponentsFormatter::UnitsStyle unitsStyle,
-                                                              Foundation::TimeInterval interval) const;
+    Foundation::DateComponentsFormatter makeDurationFormatter(
+        Foundation::DateComponentsFormatter::UnitsStyle unitsStyle, Foundation::TimeInterval interval) const;
     // Builds all sixteen formatters again for the localizer's language and replaces the old ones.
     void languageDidChangeNotification(const Foundation::Notification& notification);
 

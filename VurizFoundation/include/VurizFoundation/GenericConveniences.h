@@ -47,22 +47,22 @@ std::optional<E> failureError(const Foundation::Result<V, E>& result) {
 
 // CancellationError: thrown (or handed over) when cancelled work stops.
 class CancellationError : public std::exception {
-  public:
+public:
     const char* what() const noexcept override { return "CancellationError"; }
 };
 
 namespace TaskExt {
 // Lets other work on `queue` run once, then calls `completion` on it: with a CancellationError when
 // `token` was cancelled meanwhile, else with null.
-void yieldThenCheckCancellation(const std::shared_ptr<Dispatch::Queue>& queue,
-                                Dispatch::CancellationToken token,
+void yieldThenCheckCancellation(const std::shared_ptr<Dispatch::Queue>& queue, Dispatch::CancellationToken token,
                                 std::function<void(std::exception_ptr)> completion);
 
 // Waits for `task` and calls `completion` on `queue` with its value, or with the exception its work
 // threw as the failure (rethrow it with `std::rethrow_exception` to handle it by type).
 template <class Success>
-void awaitedValue(const Dispatch::Task<Success>& task, std::shared_ptr<Dispatch::Queue> queue,
-                  std::type_identity_t<std::function<void(Foundation::Result<Success, std::exception_ptr>)>> completion) {
+void awaitedValue(
+    const Dispatch::Task<Success>& task, std::shared_ptr<Dispatch::Queue> queue,
+    std::type_identity_t<std::function<void(Foundation::Result<Success, std::exception_ptr>)>> completion) {
     using Outcome = typename Dispatch::Task<Success>::Outcome;
     using Awaited = Foundation::Result<Success, std::exception_ptr>;
     task.onCompletion(std::move(queue), [completion = std::move(completion)](const Outcome& outcome) {
@@ -85,8 +85,7 @@ Reactive::Publisher<Foundation::Notification> publisher(
 // Returns a + (b - a) * t in the value's type; t is not clamped.
 template <std::floating_point T>
 T interpolate(T from, T to, double by) {
-    return static_cast<T>(static_cast<double>(from) +
-                          (static_cast<double>(to) - static_cast<double>(from)) * by);
+    return static_cast<T>(static_cast<double>(from) + (static_cast<double>(to) - static_cast<double>(from)) * by);
 }
 
 }  // namespace VurizFoundation

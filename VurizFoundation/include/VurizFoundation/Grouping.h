@@ -19,8 +19,7 @@ namespace VurizFoundation {
 template <class T>
 concept GroupableItem = requires(const T& item) {
     { item.groupID() } -> std::convertible_to<std::string>;
-}
-|| Foundation::HasRawValues<T>;
+} || Foundation::HasRawValues<T>;
 
 // Returns the group identifier of `item`.
 template <GroupableItem T>
@@ -42,9 +41,7 @@ struct ItemsGroup {
         std::vector<ItemsGroup> result;
         for (const auto& item : from) {
             std::string id = groupIDOf(item);
-            if (result.empty() || result.back().groupID != id) {
-                result.push_back(ItemsGroup{std::move(id), {}});
-            }
+            if (result.empty() || result.back().groupID != id) { result.push_back(ItemsGroup{std::move(id), {}}); }
             result.back().items.push_back(item);
         }
         return result;

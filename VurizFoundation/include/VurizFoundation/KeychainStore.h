@@ -28,15 +28,13 @@ namespace VurizFoundation {
 
 // KeychainStoreError: why a keychain operation failed.
 class KeychainStoreError : public Foundation::Error, public std::exception {
-  public:
+public:
     enum class Kind {
         unhandledStatus,      // the keychain returned a status other than success and "no item"
         invalidStoredString,  // the item was found but holds no data, or data that is not UTF-8
     };
 
-    static KeychainStoreError unhandledStatus(Security::OSStatus status) {
-        return {Kind::unhandledStatus, status};
-    }
+    static KeychainStoreError unhandledStatus(Security::OSStatus status) { return {Kind::unhandledStatus, status}; }
     static KeychainStoreError invalidStoredString() { return {Kind::invalidStoredString, 0}; }
 
     Kind kind() const noexcept { return kind_; }
@@ -53,7 +51,7 @@ class KeychainStoreError : public Foundation::Error, public std::exception {
         return a.kind_ == b.kind_ && (a.kind_ == Kind::invalidStoredString || a.status_ == b.status_);
     }
 
-  private:
+private:
     KeychainStoreError(Kind kind, Security::OSStatus status) : kind_(kind), status_(status) {}
     Kind kind_;
     Security::OSStatus status_;
@@ -61,7 +59,7 @@ class KeychainStoreError : public Foundation::Error, public std::exception {
 
 // KeychainStoring: one string per key.
 class KeychainStoring {
-  public:
+public:
     virtual ~KeychainStoring() = default;
     // Returns the string stored for `key`, or none.
     virtual std::optional<std::string> string(const std::string& forKey) const = 0;
@@ -73,8 +71,7 @@ class KeychainStoring {
 
 // KeychainItemClient: the keychain item functions a KeychainStore calls.
 struct KeychainItemClient {
-    std::function<std::pair<Security::OSStatus, std::optional<Security::SecValue>>(
-        const Security::SecDictionary&)>
+    std::function<std::pair<Security::OSStatus, std::optional<Security::SecValue>>(const Security::SecDictionary&)>
         copyMatching;
     std::function<Security::OSStatus(const Security::SecDictionary&)> add;
     std::function<Security::OSStatus(const Security::SecDictionary&, const Security::SecDictionary&)> update;
@@ -85,7 +82,7 @@ struct KeychainItemClient {
 };
 
 class KeychainStore final : public KeychainStoring {
-  public:
+public:
     explicit KeychainStore(std::string service, KeychainItemClient client = KeychainItemClient::live());
 
     const std::string& service() const noexcept { return service_; }
@@ -99,13 +96,13 @@ class KeychainStore final : public KeychainStoring {
     // Returns the dictionary that identifies the item of `key`.
     Security::SecDictionary baseQuery(const std::string& forKey) const;
 
-  private:
+private:
     std::string service_;
     KeychainItemClient client_;
 };
 
 class MockKeychainStore final : public KeychainStoring {
-  public:
+public:
     MockKeychainStore() = default;
     std::optional<std::string> string(const std::string& forKey) const override;
     void set(const std::string& value, const std::string& forKey) override;

@@ -49,7 +49,7 @@ struct NetworkContextSnapshot {
 
     // Connectivity: what the path allows.
     class Connectivity {
-      public:
+    public:
         enum class Kind {
             satisfied,           // a route exists (with its path)
             unknown,             // nothing known yet, or a status this type does not name
@@ -59,9 +59,7 @@ struct NetworkContextSnapshot {
         static Connectivity satisfied(Path path) { return Connectivity(Kind::satisfied, path); }
         static Connectivity unknown() { return Connectivity(Kind::unknown, std::nullopt); }
         static Connectivity unsatisfied() { return Connectivity(Kind::unsatisfied, std::nullopt); }
-        static Connectivity requiresConnection() {
-            return Connectivity(Kind::requiresConnection, std::nullopt);
-        }
+        static Connectivity requiresConnection() { return Connectivity(Kind::requiresConnection, std::nullopt); }
 
         Kind kind() const noexcept { return kind_; }
         bool isSatisfied() const noexcept { return kind_ == Kind::satisfied; }
@@ -72,7 +70,7 @@ struct NetworkContextSnapshot {
         const Path* asSatisfied() const noexcept { return path_ ? &*path_ : nullptr; }
         friend bool operator==(const Connectivity&, const Connectivity&) = default;
 
-      private:
+    private:
         Connectivity(Kind kind, std::optional<Path> path) : kind_(kind), path_(path) {}
         Kind kind_;
         std::optional<Path> path_;
@@ -108,14 +106,14 @@ enum class ServerReachabilityFailure {
 
 // ServerReachabilityError: errors that can say whether they mean "server unreachable".
 class ServerReachabilityError : public virtual Foundation::Error {
-  public:
+public:
     // Returns the failure when the error means that the server is unreachable, otherwise none.
     virtual std::optional<ServerReachabilityFailure> serverReachabilityFailure() const = 0;
 };
 
 // NetworkPathMonitoring: a source of path snapshots.
 class NetworkPathMonitoring {
-  public:
+public:
     virtual ~NetworkPathMonitoring() = default;
     // Begins watching; every path change reaches `onUpdate` as a snapshot, on the main thread.
     virtual void start(std::function<void(const NetworkContextSnapshot&)> onUpdate) = 0;
@@ -126,33 +124,31 @@ class NetworkPathMonitoring {
 // SystemNetworkPathMonitor: snapshots of the machine's path, read on a utility queue and handed to the
 // callback as main-queue work. Cancelled when destroyed.
 class SystemNetworkPathMonitor final : public NetworkPathMonitoring {
-  public:
+public:
     SystemNetworkPathMonitor();
     explicit SystemNetworkPathMonitor(std::shared_ptr<Network::PathMonitor> monitor);
     ~SystemNetworkPathMonitor() override;
     void start(std::function<void(const NetworkContextSnapshot&)> onUpdate) override;
     void cancel() override;
 
-  private:
+private:
     std::shared_ptr<Network::PathMonitor> monitor_;
 };
 
 // NetworkContextProviding: what code that needs network context depends on.
 class NetworkContextProviding {
-  public:
+public:
     virtual ~NetworkContextProviding() = default;
     virtual NetworkContextSnapshot snapshot() const = 0;
-    virtual void setOnConnectivityUpdate(
-        std::function<void(const NetworkContextSnapshot::Connectivity&)> callback) = 0;
-    virtual const std::function<void(const NetworkContextSnapshot::Connectivity&)>& onConnectivityUpdate()
-        const = 0;
+    virtual void setOnConnectivityUpdate(std::function<void(const NetworkContextSnapshot::Connectivity&)> callback) = 0;
+    virtual const std::function<void(const NetworkContextSnapshot::Connectivity&)>& onConnectivityUpdate() const = 0;
     virtual void startMonitoring() = 0;
     virtual void stopMonitoring() = 0;
 };
 
 class NetworkContextProvider final : public NetworkContextProviding,
                                      public std::enable_shared_from_this<NetworkContextProvider> {
-  public:
+public:
     using MonitorFactory = std::function<std::shared_ptr<NetworkPathMonitoring>()>;
 
     // Returns an idle provider; `makeMonitor` defaults to making a SystemNetworkPathMonitor.
@@ -160,12 +156,10 @@ class NetworkContextProvider final : public NetworkContextProviding,
 
     NetworkContextSnapshot snapshot() const override { return snapshot_; }
     void setSnapshot(NetworkContextSnapshot snapshot) { snapshot_ = std::move(snapshot); }
-    void setOnConnectivityUpdate(
-        std::function<void(const NetworkContextSnapshot::Connectivity&)> callback) override {
+    void setOnConnectivityUpdate(std::function<void(const NetworkContextSnapshot::Connectivity&)> callback) override {
         onConnectivityUpdate_ = std::move(callback);
     }
-    const std::function<void(const NetworkContextSnapshot::Connectivity&)>& onConnectivityUpdate()
-        const override {
+    const std::function<void(const NetworkContextSnapshot::Connectivity&)>& onConnectivityUpdate() const override {
         return onConnectivityUpdate_;
     }
     // Called when an update reports `unsatisfied`.
@@ -180,7 +174,7 @@ class NetworkContextProvider final : public NetworkContextProviding,
 
     explicit NetworkContextProvider(MonitorFactory makeMonitor);
 
-  private:
+private:
     void update(const NetworkContextSnapshot& snapshot, std::uint64_t runID);
 
     NetworkContextSnapshot snapshot_ = NetworkContextSnapshot::initial();

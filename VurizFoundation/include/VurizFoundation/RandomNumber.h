@@ -30,7 +30,7 @@ struct ClosedRange {
 };
 
 class RandomNumberProvider {
-  public:
+public:
     virtual ~RandomNumberProvider() = default;
     // Returns an integer in 0..<upperBound; upperBound > 0.
     virtual std::int64_t nextInt(std::int64_t upperBound) = 0;
@@ -56,19 +56,19 @@ class RandomNumberProvider {
         return elements[static_cast<std::size_t>(nextInt(static_cast<std::int64_t>(elements.size())))];
     }
 
-  private:
+private:
     // Returns upper - lower + extra; stops the process when that does not fit in 64 bits.
     static std::int64_t width(std::int64_t lower, std::int64_t upper, std::int64_t extra);
 };
 
 class SystemRandomNumberProvider final : public RandomNumberProvider {
-  public:
+public:
     std::int64_t nextInt(std::int64_t upperBound) override;
     float nextFloat() override;
 };
 
 class ScriptedRandomNumberProvider final : public RandomNumberProvider {
-  public:
+public:
     ScriptedRandomNumberProvider(std::vector<float> floats, std::vector<std::int64_t> ints)
         : floats_(std::move(floats)), ints_(std::move(ints)) {}
 
@@ -78,7 +78,7 @@ class ScriptedRandomNumberProvider final : public RandomNumberProvider {
     std::size_t floatIndex() const noexcept { return floatIndex_; }
     std::size_t intIndex() const noexcept { return intIndex_; }
 
-  private:
+private:
     const std::vector<float> floats_;
     const std::vector<std::int64_t> ints_;
     std::size_t floatIndex_ = 0;

@@ -44,8 +44,7 @@ namespace VurizFoundation::StringExt {
 
 // Returns `text` with each "<b>…</b>" span (lazy, not across line breaks) replaced by its content
 // with the font attribute set to `boldFont`; other text has no attributes and unclosed tags stay.
-Foundation::NSMutableAttributedString boldTaggedAttributedString(std::string_view text,
-                                                                 const UIKit::UIFont& boldFont);
+Foundation::NSMutableAttributedString boldTaggedAttributedString(std::string_view text, const UIKit::UIFont& boldFont);
 
 }  // namespace VurizFoundation::StringExt
 

@@ -21,7 +21,7 @@ namespace VurizFoundation {
 
 template <class T>
 class WeakBox {
-  public:
+public:
     WeakBox() = default;
     explicit WeakBox(const std::shared_ptr<T>& value) : value_(value) {}
 
@@ -42,19 +42,18 @@ class WeakBox {
         return object ? std::hash<T>{}(*object) * 31 + 1 : 0;
     }
 
-  private:
+private:
     std::weak_ptr<T> value_;
 };
 
 template <class T>
 class WeakReferenceSet {
-  public:
+public:
     // Returns the objects that still exist, once each, in the order they were stored.
     std::vector<std::shared_ptr<T>> objects() const {
         std::vector<std::shared_ptr<T>> live;
         for (const auto& box : storage_) {
-            if (auto object = box.value(); object && !contains(live, object))
-                live.push_back(std::move(object));
+            if (auto object = box.value(); object && !contains(live, object)) live.push_back(std::move(object));
         }
         return live;
     }
@@ -80,7 +79,7 @@ class WeakReferenceSet {
     // Returns the boxes as stored, dead ones included.
     const std::vector<WeakBox<T>>& storage() const noexcept { return storage_; }
 
-  private:
+private:
     static bool contains(const std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& object) {
         for (const auto& item : list) {
             if (item == object) return true;
@@ -99,14 +98,12 @@ class WeakReferenceSet {
 
 // ObjectIdentifierHashable: derive from it to compare and hash by identity.
 class ObjectIdentifierHashable {
-  public:
-    friend bool operator==(const ObjectIdentifierHashable& a, const ObjectIdentifierHashable& b) {
-        return &a == &b;
-    }
+public:
+    friend bool operator==(const ObjectIdentifierHashable& a, const ObjectIdentifierHashable& b) { return &a == &b; }
     // Returns a hash of the object's identity.
     std::size_t identityHash() const noexcept { return std::hash<const void*>{}(this); }
 
-  protected:
+protected:
     ObjectIdentifierHashable() = default;
     ~ObjectIdentifierHashable() = default;
 };

@@ -25,7 +25,7 @@ class Bundle;
 namespace VurizLocalization {
 
 class VURIZ_LOCALIZATION_EXPORT Localizer {
-  public:
+public:
     // Makes a localizer whose language is `initialLanguage()`.
     Localizer();
     virtual ~Localizer();
@@ -50,7 +50,7 @@ class VURIZ_LOCALIZATION_EXPORT Localizer {
     virtual std::string localizedString(std::string_view key, std::optional<std::string_view> table,
                                         const std::shared_ptr<Foundation::Bundle>& bundle) const;
 
-  private:
+private:
     std::atomic<VurizLanguage::Case> language_;
 };
 

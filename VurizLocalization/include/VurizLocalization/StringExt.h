@@ -24,8 +24,7 @@ namespace VurizLocalization::StringExt {
 VURIZ_LOCALIZATION_EXPORT std::string unsafe_localized(std::string_view rawKey);
 // Returns the text of `rawKey` from `table` (none: the default table) of `bundle` (null: the
 // library's resource bundle); never formatted.
-VURIZ_LOCALIZATION_EXPORT std::string unsafe_localized(std::string_view rawKey,
-                                                       std::optional<std::string_view> table,
+VURIZ_LOCALIZATION_EXPORT std::string unsafe_localized(std::string_view rawKey, std::optional<std::string_view> table,
                                                        const std::shared_ptr<Foundation::Bundle>& bundle);
 // Returns the text of `rawKey` from the default table, formatted with `arguments` in order, with no locale.
 VURIZ_LOCALIZATION_EXPORT std::string unsafe_localizedFormat(

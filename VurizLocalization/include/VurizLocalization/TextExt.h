@@ -14,9 +14,7 @@
 namespace VurizLocalization::TextExt {
 
 // Returns a text view showing `key.localized()`.
-inline DeclarativeUI::Text text(const VurizLocalizationKey& key) {
-    return DeclarativeUI::Text(key.localized());
-}
+inline DeclarativeUI::Text text(const VurizLocalizationKey& key) { return DeclarativeUI::Text(key.localized()); }
 
 // Returns a text view showing the lookup of `rawKey` as a raw key (never formatted).
 inline DeclarativeUI::Text text(std::string_view rawKey) {

@@ -36,7 +36,7 @@ struct DecodeTag;
 namespace VurizLocalization {
 
 class VURIZ_LOCALIZATION_EXPORT VurizLanguage {
-  public:
+public:
     // The sixteen languages, in the order that decides every search and tie.
     enum class Case : std::uint8_t {
         english,       // en-US
@@ -143,15 +143,14 @@ class VURIZ_LOCALIZATION_EXPORT VurizLanguage {
     // Returns the language whose locale identifier equals `localeIdentifier`, else the one equal to
     // its canonical form, else the first whose code is the identifier's language code, else none.
     // No script rule: "zh-HK" gives chineseCN.
-    static std::optional<VurizLanguage> withIdentifierOrMatchingLanguageCode(
-        std::string_view localeIdentifier);
+    static std::optional<VurizLanguage> withIdentifierOrMatchingLanguageCode(std::string_view localeIdentifier);
 
     // Returns the title key of the toggle that shows transliterated characters: kana and hangul
     // have their own; latin is pinyin for chineseCN and romanisation for every other language or none.
     static const VurizLocalizationKey& showTransliteratedCharactersToggleTitle(
         TransliterationScript script, std::optional<VurizLanguage> learningLanguage);
 
-  private:
+private:
     Case case_ = Case::english;
 };
 
@@ -179,11 +178,10 @@ constexpr std::span<const Foundation::RawValueEntry<VurizLanguage::Transcription
     return kTranscriptionModeRawValues;
 }
 
-inline constexpr Foundation::RawValueEntry<VurizLanguage::TransliterationScript>
-    kTransliterationScriptRawValues[] = {
-        {VurizLanguage::TransliterationScript::latin, "latin"},
-        {VurizLanguage::TransliterationScript::kana, "kana"},
-        {VurizLanguage::TransliterationScript::hangul, "hangul"},
+inline constexpr Foundation::RawValueEntry<VurizLanguage::TransliterationScript> kTransliterationScriptRawValues[] = {
+    {VurizLanguage::TransliterationScript::latin, "latin"},
+    {VurizLanguage::TransliterationScript::kana, "kana"},
+    {VurizLanguage::TransliterationScript::hangul, "hangul"},
 };
 constexpr std::span<const Foundation::RawValueEntry<VurizLanguage::TransliterationScript>> rawValueTable(
     VurizLanguage::TransliterationScript) {

@@ -19,7 +19,7 @@
 namespace VurizLocalization {
 
 class VURIZ_LOCALIZATION_EXPORT VurizLocalizationFormatArgument {
-  public:
+public:
     // A text, consumed by "%@".
     struct String {
         std::string value;
@@ -57,9 +57,7 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationFormatArgument {
     static VurizLocalizationFormatArgument int64(std::int64_t value) { return {Int64{value}}; }
     static VurizLocalizationFormatArgument uInt64(std::uint64_t value) { return {UInt64{value}}; }
     // Holds the text as given; the caller passes one character.
-    static VurizLocalizationFormatArgument character(std::string value) {
-        return {Character{std::move(value)}};
-    }
+    static VurizLocalizationFormatArgument character(std::string value) { return {Character{std::move(value)}}; }
 
     // Returns the payload when this argument is of that case, else null.
     const String* asString() const { return std::get_if<String>(&storage_); }
@@ -80,7 +78,7 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationFormatArgument {
     friend VURIZ_LOCALIZATION_EXPORT bool operator==(const VurizLocalizationFormatArgument& lhs,
                                                      const VurizLocalizationFormatArgument& rhs);
 
-  private:
+private:
     VurizLocalizationFormatArgument(Storage storage)
         : storage_(std::move(storage)) {}  // NOLINT: private, implicit for the factories
 

@@ -38,7 +38,7 @@ namespace VurizLocalization {
 // library (the catalogue's raw keys; copying it allocates nothing), or a string the value owns
 // (shared between copies). Compares by canonical equivalence.
 class VURIZ_LOCALIZATION_EXPORT KeyText {
-  public:
+public:
     constexpr KeyText() = default;
     // Keeps a view of text with static storage duration.
     static constexpr KeyText fixed(std::string_view text) {
@@ -71,7 +71,7 @@ class VURIZ_LOCALIZATION_EXPORT KeyText {
     // Returns whether both texts are canonically equivalent (same NFC form), case-sensitive.
     friend VURIZ_LOCALIZATION_EXPORT bool operator==(const KeyText& lhs, const KeyText& rhs);
 
-  private:
+private:
     struct Owned;
     static void retain(Owned* owned) noexcept;
     static void release(Owned* owned) noexcept;
@@ -81,7 +81,7 @@ class VURIZ_LOCALIZATION_EXPORT KeyText {
 };
 
 class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
-  public:
+public:
     // A raw key of the string tables.
     struct LocalizationKey {
         KeyText rawKey;
@@ -104,7 +104,7 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
         friend bool operator==(const AlreadyLocalized&, const AlreadyLocalized&) = default;
     };
 
-  private:
+private:
     enum class Case : unsigned char {
         localizationKey,
         formattedLocalizationKey,
@@ -170,19 +170,17 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
         return std::forward<Visitor>(visitor)(self.payload_.alreadyLocalized);
     }
 
-  public:
+public:
     static VurizLocalizationKey localizationKey(std::string rawKey);
-    static VurizLocalizationKey formattedLocalizationKey(
-        std::string rawKey, std::vector<VurizLocalizationFormatArgument> arguments);
+    static VurizLocalizationKey formattedLocalizationKey(std::string rawKey,
+                                                         std::vector<VurizLocalizationFormatArgument> arguments);
     static VurizLocalizationKey unlocalizedPlaceholder(std::string text);
     static VurizLocalizationKey alreadyLocalized(std::string text);
 
     constexpr VurizLocalizationKey(const VurizLocalizationKey& other)
-        : case_(other.case_),
-          payload_(dispatch(other, [](const auto& payload) { return Payload(payload); })) {}
+        : case_(other.case_), payload_(dispatch(other, [](const auto& payload) { return Payload(payload); })) {}
     constexpr VurizLocalizationKey(VurizLocalizationKey&& other) noexcept
-        : case_(other.case_),
-          payload_(dispatch(other, [](auto& payload) { return Payload(std::move(payload)); })) {}
+        : case_(other.case_), payload_(dispatch(other, [](auto& payload) { return Payload(std::move(payload)); })) {}
     VurizLocalizationKey& operator=(VurizLocalizationKey other) noexcept {
         destroyPayload();
         case_ = other.case_;
@@ -197,12 +195,8 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
     bool isUnlocalizedPlaceholder() const { return case_ == Case::unlocalizedPlaceholder; }
     bool isAlreadyLocalized() const { return case_ == Case::alreadyLocalized; }
     const LocalizationKey* asLocalizationKey() const { return payloadIf<LocalizationKey>(); }
-    const FormattedLocalizationKey* asFormattedLocalizationKey() const {
-        return payloadIf<FormattedLocalizationKey>();
-    }
-    const UnlocalizedPlaceholder* asUnlocalizedPlaceholder() const {
-        return payloadIf<UnlocalizedPlaceholder>();
-    }
+    const FormattedLocalizationKey* asFormattedLocalizationKey() const { return payloadIf<FormattedLocalizationKey>(); }
+    const UnlocalizedPlaceholder* asUnlocalizedPlaceholder() const { return payloadIf<UnlocalizedPlaceholder>(); }
     const AlreadyLocalized* asAlreadyLocalized() const { return payloadIf<AlreadyLocalized>(); }
 
     // Calls `visitor` with the payload of the case this key holds (every call must return the
@@ -230,9 +224,9 @@ class VURIZ_LOCALIZATION_EXPORT VurizLocalizationKey {
     // The text-key catalogue.
 #include <VurizLocalization/VurizLocalizationKeyMembers.inc>
 
-  private:
+private:
     template <class T>
-    requires std::is_constructible_v<Payload, T>
+        requires std::is_constructible_v<Payload, T>
     constexpr explicit VurizLocalizationKey(T payload) : case_(caseOf<T>()), payload_(std::move(payload)) {}
     static constexpr VurizLocalizationKey fixedKey(std::string_view rawKey) {
         return VurizLocalizationKey(LocalizationKey{KeyText::fixed(rawKey)});

@@ -17,9 +17,7 @@ namespace {
 // Marks this library's code: the bundle that holds it is the library's own.
 void bundleFinder() {}
 
-std::string bundleFileName(std::string_view name) {
-    return std::string(name) + ".bundle";
-}
+std::string bundleFileName(std::string_view name) { return std::string(name) + ".bundle"; }
 
 }  // namespace
 
@@ -50,16 +48,15 @@ std::shared_ptr<Foundation::Bundle> packageResourceBundle(const ResourceBundleSe
     if (search.mainBundle) candidates.push_back(search.mainBundle->bundleURL());
     const std::string fileName = bundleFileName(BundleExt::resourceBundleName);
     for (const auto& candidate : candidates) {
-        if (auto bundle = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName)))
-            return bundle;
+        if (auto bundle = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName))) return bundle;
     }
     Foundation::fatalError("unable to find bundle named VurizLocalization_VurizLocalization");
 }
 
 std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSearch& search) {
     if (search.mainBundle) {
-        if (auto bundle = BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName,
-                                                           search.mainBundle->bundleURL())) {
+        if (auto bundle =
+                BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, search.mainBundle->bundleURL())) {
             return bundle;
         }
     }
@@ -73,9 +70,7 @@ std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSea
 
 namespace BundleExt {
 
-std::shared_ptr<Foundation::Bundle> vurizLocalization() {
-    return detail::libraryBundle();
-}
+std::shared_ptr<Foundation::Bundle> vurizLocalization() { return detail::libraryBundle(); }
 
 std::shared_ptr<Foundation::Bundle> hostAppResourceBundle(std::string_view named,
                                                           const Foundation::URL& mainBundleURL) {
@@ -93,8 +88,7 @@ std::shared_ptr<Foundation::Bundle> loadedResourceBundle(
         if (auto resources = bundle->resourceURL()) candidates.push_back(*resources);
         candidates.push_back(bundle->bundleURL().deletingLastPathComponent());
         for (const auto& candidate : candidates) {
-            if (auto found = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName)))
-                return found;
+            if (auto found = Foundation::Bundle::atURL(candidate.appendingPathComponent(fileName))) return found;
         }
     }
     return nullptr;

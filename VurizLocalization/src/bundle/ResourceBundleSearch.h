@@ -30,12 +30,10 @@ ResourceBundleSearch currentResourceBundleSearch();
 // resource folder, the code bundle's resource folder or the main bundle's folder (absent
 // candidates skipped); stops the process with "unable to find bundle named
 // VurizLocalization_VurizLocalization" when none opens.
-VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> packageResourceBundle(
-    const ResourceBundleSearch& search);
+VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> packageResourceBundle(const ResourceBundleSearch& search);
 
 // Returns the first bundle found by the host-application stage, the loaded-bundle stage (loaded
 // bundles, then frameworks) and the package stage, in this order.
-VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> locateResourceBundle(
-    const ResourceBundleSearch& search);
+VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSearch& search);
 
 }  // namespace VurizLocalization::detail

@@ -5,15 +5,9 @@ namespace VurizLocalization::detail {
 namespace {
 
 // Raw keys are ASCII ([A-Za-z0-9_.-]); other bytes pass through unchanged.
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-bool isSeparator(char c) {
-    return c == '_' || c == '.' || c == '-';
-}
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isSeparator(char c) { return c == '_' || c == '.' || c == '-'; }
 
 }  // namespace
 

@@ -18,7 +18,7 @@ constexpr std::size_t kMaxWidth = 4096;
 // The text being formatted: kept on the stack while it is short, so that the result is allocated
 // once, at its final size (or not at all when it fits in a string's own buffer).
 class Output {
-  public:
+public:
     void append(std::string_view text) {
         if (!spilled_ && size_ + text.size() <= sizeof stack_) {
             text.copy(stack_ + size_, text.size());
@@ -28,7 +28,9 @@ class Output {
         spill();
         heap_.append(text);
     }
-    void append(const char* begin, const char* end) { append(std::string_view(begin, static_cast<std::size_t>(end - begin))); }
+    void append(const char* begin, const char* end) {
+        append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    }
     void append(const char* data, std::size_t length) { append(std::string_view(data, length)); }
     void append(std::size_t count, char c) {
         for (std::size_t i = 0; i < count; ++i) push_back(c);
@@ -36,7 +38,7 @@ class Output {
     void push_back(char c) { append(std::string_view(&c, 1)); }
     std::string take() { return spilled_ ? std::move(heap_) : std::string(stack_, size_); }
 
-  private:
+private:
     void spill() {
         if (spilled_) return;
         heap_.reserve(2 * sizeof stack_);
@@ -59,37 +61,64 @@ struct Directive {
     char conversion = 0;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isFlag(char c) {
     switch (c) {
-        case '-': case '+': case ' ': case '#': case '0': case '\'': return true;
-        default: return false;
+        case '-':
+        case '+':
+        case ' ':
+        case '#':
+        case '0':
+        case '\'':
+            return true;
+        default:
+            return false;
     }
 }
 bool isLengthModifier(char c) {
     switch (c) {
-        case 'h': case 'l': case 'q': case 'L': case 'z': case 't': case 'j': return true;
-        default: return false;
+        case 'h':
+        case 'l':
+        case 'q':
+        case 'L':
+        case 'z':
+        case 't':
+        case 'j':
+            return true;
+        default:
+            return false;
     }
 }
 bool isIntegerConversion(char c) {
     switch (c) {
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': return true;
-        default: return false;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+            return true;
+        default:
+            return false;
     }
 }
 bool isDoubleConversion(char c) {
     switch (c) {
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': return true;
-        default: return false;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+            return true;
+        default:
+            return false;
     }
 }
-bool isStringConversion(char c) {
-    return c == '@' || c == 's';
-}
+bool isStringConversion(char c) { return c == '@' || c == 's'; }
 
 // Reads a decimal number at `i`; none when it has no digits or exceeds kMaxWidth.
 std::optional<std::size_t> readNumber(std::string_view text, std::size_t& i, bool& tooLarge) {
@@ -208,7 +237,6 @@ void appendString(Output& out, const Directive& d, std::string_view text) {
     if (left) out.append(padding, ' ');
 }
 
-
 // Appends the argument as the directive asks; returns false on a kind mismatch.
 bool appendArgument(Output& out, const Directive& d, const Argument& argument) {
     const char c = d.conversion;
@@ -241,12 +269,11 @@ bool appendArgument(Output& out, const Directive& d, const Argument& argument) {
     // The common plain "%d" / "%u" needs no printf.
     if (d.flags.empty() && d.width == 0 && !d.precision && (isSignedConversion || c == 'u')) {
         char digits[24];
-        const auto end =
-            signedValue && isSignedConversion
-                ? std::to_chars(digits, digits + sizeof digits, *signedValue).ptr
-                : std::to_chars(digits, digits + sizeof digits,
-                                signedValue ? static_cast<std::uint64_t>(*signedValue) : *unsignedValue)
-                      .ptr;
+        const auto end = signedValue && isSignedConversion
+                             ? std::to_chars(digits, digits + sizeof digits, *signedValue).ptr
+                             : std::to_chars(digits, digits + sizeof digits,
+                                             signedValue ? static_cast<std::uint64_t>(*signedValue) : *unsignedValue)
+                                   .ptr;
         out.append(digits, end);
         return true;
     }
@@ -297,17 +324,14 @@ std::string formatTyped(std::string_view format, std::span<const Argument> argum
             out.push_back('%');
             continue;
         }
-        const bool consumes = isStringConversion(directive->conversion) ||
-                              isDoubleConversion(directive->conversion) ||
+        const bool consumes = isStringConversion(directive->conversion) || isDoubleConversion(directive->conversion) ||
                               isIntegerConversion(directive->conversion);
         if (!consumes) {
             out.append(original);
             continue;
         }
         const std::size_t index = directive->position ? *directive->position - 1 : nextSequential++;
-        if (index >= arguments.size() || !appendArgument(out, *directive, arguments[index])) {
-            out.append(original);
-        }
+        if (index >= arguments.size() || !appendArgument(out, *directive, arguments[index])) { out.append(original); }
     }
     return out.take();
 }

@@ -142,7 +142,7 @@ bool readAll(int fd, std::string& out, std::size_t size) {
 // Returns whether the text file at `path` is still the one `recorded` describes: same size, and the
 // same modification time or (for a copy that did not keep the time) the same contents.
 bool isFresh(const SourceStamp& recorded, const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<std::uint64_t>(info.st_size) != recorded.size)
         return false;
@@ -173,13 +173,9 @@ void reportDamaged(const std::string& path) {
 
 }  // namespace
 
-std::uint64_t hashBytes(std::string_view text, std::uint64_t seed) noexcept {
-    return hashWords(text, seed);
-}
+std::uint64_t hashBytes(std::string_view text, std::uint64_t seed) noexcept { return hashWords(text, seed); }
 
-std::uint64_t keyHash(std::string_view text) noexcept {
-    return hashWords(text, 0);
-}
+std::uint64_t keyHash(std::string_view text) noexcept { return hashWords(text, 0); }
 
 // For an ASCII key (all catalogue keys) most texts are told apart without normalising: an
 // equivalent text has at least as many bytes as the key and at most three per key character, and
@@ -255,7 +251,8 @@ std::optional<CompiledTableView> CompiledTableView::open(std::string_view bytes)
     const auto slotCount = load<std::uint32_t>(header + kSlotCountAt);
     const auto entryCount = load<std::uint32_t>(header + kEntryCountAt);
     const auto stringsSize = load<std::uint32_t>(header + kStringsSizeAt);
-    if (load<std::uint32_t>(header + kVersionAt) != kVersion || load<std::uint64_t>(header + kFileSizeAt) != bytes.size())
+    if (load<std::uint32_t>(header + kVersionAt) != kVersion ||
+        load<std::uint64_t>(header + kFileSizeAt) != bytes.size())
         return std::nullopt;
     if (slotCount == 0 || !std::has_single_bit(slotCount) || slotCount > (bytes.size() - kHeaderSize) / kSlotSize ||
         entryCount >= slotCount || stringsSize != bytes.size() - kHeaderSize - std::size_t{slotCount} * kSlotSize)
@@ -306,7 +303,7 @@ LookupTable::~LookupTable() {
 std::unique_ptr<const LookupTable> LookupTable::mapped(const std::string& compiledPath, const std::string& textPath) {
     const int fd = ::open(compiledPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;

@@ -57,7 +57,7 @@ VURIZ_LOCALIZATION_EXPORT std::string compileTable(const Foundation::StringsTabl
 
 // A checked view of compiled-table bytes. The bytes must outlive the view.
 class VURIZ_LOCALIZATION_EXPORT CompiledTableView {
-  public:
+public:
     CompiledTableView() = default;  // an empty table
 
     // Returns a view when `bytes` is a whole, intact compiled table (see the file comment), else none.
@@ -69,7 +69,7 @@ class VURIZ_LOCALIZATION_EXPORT CompiledTableView {
     const SourceStamp& source() const noexcept { return source_; }
     std::size_t size() const noexcept { return entries_; }
 
-  private:
+private:
     const unsigned char* slots_ = nullptr;
     const char* strings_ = nullptr;
     std::uint64_t stringsSize_ = 0;
@@ -80,7 +80,7 @@ class VURIZ_LOCALIZATION_EXPORT CompiledTableView {
 
 // A string table ready for lookups: a compiled table held in memory or mapped from a file.
 class LookupTable {
-  public:
+public:
     // Compiles a parsed text table in memory.
     explicit LookupTable(const Foundation::StringsTable& table);
     ~LookupTable();
@@ -96,11 +96,11 @@ class LookupTable {
     std::optional<std::string_view> text(std::string_view key) const noexcept { return view_.text(key); }
     std::size_t size() const noexcept { return view_.size(); }
 
-  private:
+private:
     LookupTable(const void* mapping, std::size_t length, CompiledTableView view);
 
-    std::string bytes_;                // the compiled table, when made in memory
-    const void* mapping_ = nullptr;    // the mapped file, otherwise
+    std::string bytes_;              // the compiled table, when made in memory
+    const void* mapping_ = nullptr;  // the mapped file, otherwise
     std::size_t mappingLength_ = 0;
     CompiledTableView view_;
 };

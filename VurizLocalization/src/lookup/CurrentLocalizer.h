@@ -20,7 +20,7 @@ std::string_view lookupText(VurizLanguage language, std::string_view key, std::o
                             const std::shared_ptr<Foundation::Bundle>& bundle);
 
 class CurrentLocalizer {
-  public:
+public:
     CurrentLocalizer();
     ~CurrentLocalizer();
     CurrentLocalizer(const CurrentLocalizer&) = delete;
@@ -29,7 +29,7 @@ class CurrentLocalizer {
     const Localizer& operator*() const { return *localizer_; }
     const Localizer* operator->() const { return localizer_; }
 
-  private:
+private:
     std::shared_ptr<Localizer> held_;  // set for nested resolutions only
     const Localizer* localizer_ = nullptr;
 };

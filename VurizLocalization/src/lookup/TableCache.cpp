@@ -105,8 +105,7 @@ const LookupTable* cachedLookupTable(const std::shared_ptr<Foundation::Bundle>& 
     auto& recent = recentAnswers.answers;
     auto& nextSlot = recentAnswers.nextSlot;
     for (const auto& answer : recent) {
-        if (answer.bundle == bundle.get() && answer.code == code && answer.table == tableName)
-            return answer.strings;
+        if (answer.bundle == bundle.get() && answer.code == code && answer.table == tableName) return answer.strings;
     }
 
     const CacheKey key{bundle.get(), code, tableName};
@@ -118,13 +117,12 @@ const LookupTable* cachedLookupTable(const std::shared_ptr<Foundation::Bundle>& 
     };
     {
         const std::shared_lock lock(shared.mutex);
-        if (auto it = shared.tables.find(key); it != shared.tables.end())
-            return remember(it->first, it->second);
+        if (auto it = shared.tables.find(key); it != shared.tables.end()) return remember(it->first, it->second);
     }
     auto loaded = readTable(*bundle, code, table);
     const std::unique_lock lock(shared.mutex);
-    auto [it, inserted] = shared.tables.try_emplace(
-        StoredKey{bundle, std::string(code), std::string(tableName)}, std::move(loaded));
+    auto [it, inserted] =
+        shared.tables.try_emplace(StoredKey{bundle, std::string(code), std::string(tableName)}, std::move(loaded));
     return remember(it->first, it->second);
 }
 

@@ -48,10 +48,10 @@ public:
 
     // What a file logger works with. Empty members take the defaults named.
     struct Dependencies {
-        std::shared_ptr<LogFileSystem> fileSystem;          // default: makePosixLogFileSystem()
-        std::shared_ptr<const Foundation::Clock> clock;     // default: the system clock
-        std::optional<std::filesystem::path> logsDirectory; // default: defaultLogsDirectory()
-        std::shared_ptr<Dispatch::Queue> queue;             // default: a serial queue of its own
+        std::shared_ptr<LogFileSystem> fileSystem;           // default: makePosixLogFileSystem()
+        std::shared_ptr<const Foundation::Clock> clock;      // default: the system clock
+        std::optional<std::filesystem::path> logsDirectory;  // default: defaultLogsDirectory()
+        std::shared_ptr<Dispatch::Queue> queue;              // default: a serial queue of its own
         // Told, with the logger's lock held, that a text could not be written; it must not log
         // through the file log. Default: one line on standard error.
         std::function<void(std::string_view)> reportFailure;

@@ -84,9 +84,8 @@ struct Logger {
     static void info(std::optional<std::string_view> message, Category category,
                      AddsBreadcrumb addsBreadcrumb = AddsBreadcrumb::yes,
                      VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current());
-    static void warning(
-        std::optional<std::string_view> message, Category category,
-        VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current());
+    static void warning(std::optional<std::string_view> message, Category category,
+                        VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current());
 
     // The same with an explicit location.
     static void debug(std::optional<std::string_view> message, Category category, const LogLocation& location);
@@ -98,16 +97,15 @@ struct Logger {
     // "NSUnderlyingError", "file", "line", "function", then the caller's `info`, which wins),
     // captures it and logs "<family>: <message>" at level error. Returns the report.
     template <ErrorType E>
-    static VurizError error(
-        E error, std::shared_ptr<const Foundation::Error> underlyingError = nullptr, ErrorInfo info = {},
-        std::optional<std::int64_t> code = std::nullopt,
-        std::optional<std::vector<std::string>> fingerprint = std::nullopt,
-        VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current()) {
+    static VurizError error(E error, std::shared_ptr<const Foundation::Error> underlyingError = nullptr,
+                            ErrorInfo info = {}, std::optional<std::int64_t> code = std::nullopt,
+                            std::optional<std::vector<std::string>> fingerprint = std::nullopt,
+                            VurizFoundation::SourceLocation location = VurizFoundation::SourceLocation::current()) {
         const LogLocation where = LogLocation::from(location);
         ErrorInfo merged = standardErrorInfo(Foundation::rawValue(error), underlyingError.get(), where);
         for (auto& [key, value] : info) merged[key] = std::move(value);
-        VurizError report = VurizError::make(error, std::move(underlyingError), std::move(merged), code,
-                                             std::move(fingerprint));
+        VurizError report =
+            VurizError::make(error, std::move(underlyingError), std::move(merged), code, std::move(fingerprint));
         reportError(report, where);
         return report;
     }

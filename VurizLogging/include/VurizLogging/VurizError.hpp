@@ -22,15 +22,14 @@
 
 namespace VurizLogging {
 
-class VurizError final : public VurizFoundation::AnalyticsNamedError,
-                         public VurizFoundation::ServerReachabilityError {
+class VurizError final : public VurizFoundation::AnalyticsNamedError, public VurizFoundation::ServerReachabilityError {
 public:
     // The code of a report that names neither a code nor an underlying error.
     static constexpr std::int64_t defaultCode = 1000;
 
-    std::string domain;        // the family name
-    std::string description;   // the message (the error's raw value)
-    ErrorInfo info;            // report entries
+    std::string domain;       // the family name
+    std::string description;  // the message (the error's raw value)
+    ErrorInfo info;           // report entries
     std::int64_t code = defaultCode;
     std::vector<std::string> fingerprint;
     std::shared_ptr<const Foundation::Error> originalError;    // the reported error itself

@@ -25,11 +25,16 @@ void reportOnStandardError(std::string_view message) {
 
 std::string_view reason(LogFileSystem::AppendResult result) {
     switch (result) {
-        case LogFileSystem::AppendResult::appended: return "written";
-        case LogFileSystem::AppendResult::missing: return "the file could not be created";
-        case LogFileSystem::AppendResult::openFailed: return "the file could not be opened";
-        case LogFileSystem::AppendResult::seekFailed: return "the end of the file could not be reached";
-        case LogFileSystem::AppendResult::writeFailed: return "the write failed or stopped short";
+        case LogFileSystem::AppendResult::appended:
+            return "written";
+        case LogFileSystem::AppendResult::missing:
+            return "the file could not be created";
+        case LogFileSystem::AppendResult::openFailed:
+            return "the file could not be opened";
+        case LogFileSystem::AppendResult::seekFailed:
+            return "the end of the file could not be reached";
+        case LogFileSystem::AppendResult::writeFailed:
+            return "the write failed or stopped short";
     }
     return "unknown failure";
 }

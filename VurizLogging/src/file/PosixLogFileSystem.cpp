@@ -32,13 +32,13 @@ public:
     }
 
     std::optional<std::uint64_t> fileSize(const std::filesystem::path& path) const override {
-        struct stat info {};
+        struct stat info{};
         if (::stat(path.c_str(), &info) != 0) return std::nullopt;
         return static_cast<std::uint64_t>(info.st_size);
     }
 
     bool fileExists(const std::filesystem::path& path) const override {
-        struct stat info {};
+        struct stat info{};
         return ::stat(path.c_str(), &info) == 0;
     }
 
@@ -99,7 +99,7 @@ public:
 
     std::optional<std::int64_t> availableCapacity() const override {
         const char* home = std::getenv("HOME");
-        struct statvfs info {};
+        struct statvfs info{};
         if (home == nullptr || ::statvfs(home, &info) != 0) return std::nullopt;
         return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
     }

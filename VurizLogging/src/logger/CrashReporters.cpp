@@ -25,10 +25,14 @@ public:
 
 const char* levelName(CrashReportLevel level) {
     switch (level) {
-        case CrashReportLevel::debug: return "debug";
-        case CrashReportLevel::info: return "info";
-        case CrashReportLevel::warning: return "warning";
-        case CrashReportLevel::error: return "error";
+        case CrashReportLevel::debug:
+            return "debug";
+        case CrashReportLevel::info:
+            return "info";
+        case CrashReportLevel::warning:
+            return "warning";
+        case CrashReportLevel::error:
+            return "error";
     }
     return "info";
 }
@@ -52,7 +56,9 @@ void createPrivateDirectories(const std::filesystem::path& directory) {
 
 }  // namespace
 
-std::shared_ptr<CrashReporterClient> makeNotStartedCrashReporter() { return std::make_shared<NotStartedCrashReporter>(); }
+std::shared_ptr<CrashReporterClient> makeNotStartedCrashReporter() {
+    return std::make_shared<NotStartedCrashReporter>();
+}
 
 std::shared_ptr<SpoolCrashReporter> SpoolCrashReporter::start(std::filesystem::path spoolFile,
                                                               std::shared_ptr<const Foundation::Clock> clock) {

@@ -78,38 +78,50 @@ bool isEnabled(LogType type) {
     std::lock_guard lock(s.mutex);
     if (!s.enabledMask) {
         const bool production = VurizEnvironment::currentEnvironment() == VurizEnvironment::Environment::production;
-        s.enabledMask = bit(LogType::info) | bit(LogType::warning) | bit(LogType::error) |
-                        (production ? 0u : bit(LogType::debug));
+        s.enabledMask =
+            bit(LogType::info) | bit(LogType::warning) | bit(LogType::error) | (production ? 0u : bit(LogType::debug));
     }
     return (*s.enabledMask & bit(type)) != 0;
 }
 
 CrashReportLevel reportLevel(LogType type) {
     switch (type) {
-        case LogType::debug: return CrashReportLevel::debug;
-        case LogType::info: return CrashReportLevel::info;
-        case LogType::warning: return CrashReportLevel::warning;
-        case LogType::error: return CrashReportLevel::error;
+        case LogType::debug:
+            return CrashReportLevel::debug;
+        case LogType::info:
+            return CrashReportLevel::info;
+        case LogType::warning:
+            return CrashReportLevel::warning;
+        case LogType::error:
+            return CrashReportLevel::error;
     }
     return CrashReportLevel::info;
 }
 
 SystemLogSeverity severity(LogType type) {
     switch (type) {
-        case LogType::debug: return SystemLogSeverity::defaultSeverity;
-        case LogType::info: return SystemLogSeverity::info;
-        case LogType::warning: return SystemLogSeverity::error;
-        case LogType::error: return SystemLogSeverity::fault;
+        case LogType::debug:
+            return SystemLogSeverity::defaultSeverity;
+        case LogType::info:
+            return SystemLogSeverity::info;
+        case LogType::warning:
+            return SystemLogSeverity::error;
+        case LogType::error:
+            return SystemLogSeverity::fault;
     }
     return SystemLogSeverity::defaultSeverity;
 }
 
 std::string_view label(LogType type) {
     switch (type) {
-        case LogType::debug: return "🐞 DEBUG";
-        case LogType::info: return "💡 INFO";
-        case LogType::warning: return "⚠️ WARNING";
-        case LogType::error: return "❌ ERROR";
+        case LogType::debug:
+            return "🐞 DEBUG";
+        case LogType::info:
+            return "💡 INFO";
+        case LogType::warning:
+            return "⚠️ WARNING";
+        case LogType::error:
+            return "❌ ERROR";
     }
     return "";
 }
@@ -151,14 +163,14 @@ void logLine(std::optional<std::string_view> message, Logger::Category category,
     const bool breadcrumb =
         level == LogType::warning || (level == LogType::info && addsBreadcrumb == AddsBreadcrumb::yes);
     if (breadcrumb) {
-        current.crashReporter->addBreadcrumb({.level = reportLevel(level),
-                                              .category = displayName,
-                                              .message = text,
-                                              .data = {{"file", location.file},
-                                                       {"line", location.line},
-                                                       {"function", location.function}}});
+        current.crashReporter->addBreadcrumb(
+            {.level = reportLevel(level),
+             .category = displayName,
+             .message = text,
+             .data = {{"file", location.file}, {"line", location.line}, {"function", location.function}}});
     }
-    if (Logger::isErrorReporterLogForwardingEnabled.load() && level >= Logger::errorReporterLogForwardingMinimumLevel.load()) {
+    if (Logger::isErrorReporterLogForwardingEnabled.load() &&
+        level >= Logger::errorReporterLogForwardingMinimumLevel.load()) {
         current.crashReporter->log(reportLevel(level), text, {});
     }
 }

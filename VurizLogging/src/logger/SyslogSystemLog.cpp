@@ -9,10 +9,14 @@ namespace {
 
 int priority(SystemLogSeverity severity) {
     switch (severity) {
-        case SystemLogSeverity::defaultSeverity: return LOG_NOTICE;
-        case SystemLogSeverity::info: return LOG_INFO;
-        case SystemLogSeverity::error: return LOG_ERR;
-        case SystemLogSeverity::fault: return LOG_CRIT;
+        case SystemLogSeverity::defaultSeverity:
+            return LOG_NOTICE;
+        case SystemLogSeverity::info:
+            return LOG_INFO;
+        case SystemLogSeverity::error:
+            return LOG_ERR;
+        case SystemLogSeverity::fault:
+            return LOG_CRIT;
     }
     return LOG_NOTICE;
 }

@@ -16,7 +16,8 @@ VurizError::VurizError(std::string domain, std::string description, ErrorInfo in
     } else if (this->underlyingError) {
         this->code = Foundation::NSError::bridging(*this->underlyingError).code();
     }
-    this->fingerprint = fingerprint ? std::move(*fingerprint) : std::vector<std::string>{"{{ default }}", this->description};
+    this->fingerprint =
+        fingerprint ? std::move(*fingerprint) : std::vector<std::string>{"{{ default }}", this->description};
 }
 
 std::string VurizError::analyticsName() const { return domain + "." + description; }

@@ -56,7 +56,8 @@ std::optional<std::int64_t> statusCode(std::string_view value) {
     std::string run;
     for (const std::string_view character : Foundation::Unicode::graphemes(rest)) {
         const auto scalars = Foundation::Unicode::scalars(character);
-        if (scalars.empty() || !Foundation::Unicode::isNumber(Foundation::Unicode::generalCategory(scalars.front()))) break;
+        if (scalars.empty() || !Foundation::Unicode::isNumber(Foundation::Unicode::generalCategory(scalars.front())))
+            break;
         run.append(character);
     }
     if (run.empty()) return std::nullopt;
@@ -140,11 +141,10 @@ bool Fingerprinter::hasServerHeader(const std::optional<std::map<std::string, st
                        [](const auto& header) { return lowercased(header.first) == "server"; });
 }
 
-Fingerprinter::Resolution Fingerprinter::resolve(const std::optional<std::string>& exceptionType,
-                                                 const std::optional<std::string>& exceptionValue,
-                                                 const std::optional<std::string>& urlString,
-                                                 const std::optional<std::string>& method,
-                                                 const std::optional<std::map<std::string, std::string>>& responseHeaders) {
+Fingerprinter::Resolution Fingerprinter::resolve(
+    const std::optional<std::string>& exceptionType, const std::optional<std::string>& exceptionValue,
+    const std::optional<std::string>& urlString, const std::optional<std::string>& method,
+    const std::optional<std::map<std::string, std::string>>& responseHeaders) {
     if (exceptionType != "HTTPClientError" || !exceptionValue) return Resolution::passthrough();
     const auto status = statusCode(*exceptionValue);
     if (!status) return Resolution::passthrough();
@@ -183,11 +183,9 @@ Fingerprinter::Resolution Fingerprinter::resolve(const std::optional<std::string
     } else {
         fingerprint = {"vuriz-api", code, path};
     }
-    return Resolution::fingerprint(std::move(fingerprint), "HTTP " + label + ": " + host, prefix + path,
-                                   {{"http.status_code", code},
-                                    {"http.host", host},
-                                    {"http.path", path},
-                                    {"http.host_category", "first-party"}});
+    return Resolution::fingerprint(
+        std::move(fingerprint), "HTTP " + label + ": " + host, prefix + path,
+        {{"http.status_code", code}, {"http.host", host}, {"http.path", path}, {"http.host_category", "first-party"}});
 }
 
 }  // namespace VurizLogging

@@ -11,10 +11,14 @@ using Kind = VurizFoundation::NetworkContextSnapshot::Connectivity::Kind;
 
 std::string pathStatus(Kind kind) {
     switch (kind) {
-        case Kind::satisfied: return "satisfied";
-        case Kind::unknown: return "unknown";
-        case Kind::unsatisfied: return "unsatisfied";
-        case Kind::requiresConnection: return "requires_connection";
+        case Kind::satisfied:
+            return "satisfied";
+        case Kind::unknown:
+            return "unknown";
+        case Kind::unsatisfied:
+            return "unsatisfied";
+        case Kind::requiresConnection:
+            return "requires_connection";
     }
     return "unknown";
 }

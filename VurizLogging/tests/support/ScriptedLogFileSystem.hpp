@@ -18,7 +18,7 @@ public:
     // The disk stops changing at this change (1 = the first) and after it, as if the process had been
     // killed there: later creations, appends and removals are dropped as though done. 0: never.
     int freezeAtMutation = 0;
-    int mutations = 0;       // creations, appends and removals so far
+    int mutations = 0;  // creations, appends and removals so far
     int appends = 0;
     mutable int existenceChecks = 0;
     mutable int capacityChecks = 0;

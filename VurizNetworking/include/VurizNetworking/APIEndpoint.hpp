@@ -26,7 +26,7 @@
 namespace VurizNetworking {
 
 class APIEndpoint {
-  public:
+public:
     using FreeTalkPath = VurizNetworking::FreeTalkPath;
     using TutorPath = VurizNetworking::TutorPath;
     using ChatPath = VurizNetworking::ChatPath;
@@ -48,8 +48,7 @@ class APIEndpoint {
     };
     struct ResetAppAssessmentFailedTasks {
         std::string assessmentId;
-        friend bool operator==(const ResetAppAssessmentFailedTasks&,
-                               const ResetAppAssessmentFailedTasks&) = default;
+        friend bool operator==(const ResetAppAssessmentFailedTasks&, const ResetAppAssessmentFailedTasks&) = default;
     };
     struct RequestAppAssessmentReportReadyNotification {
         std::string assessmentId;
@@ -66,8 +65,7 @@ class APIEndpoint {
     };
     struct AppAssessmentReportExplanation {
         std::string reportId;
-        friend bool operator==(const AppAssessmentReportExplanation&,
-                               const AppAssessmentReportExplanation&) = default;
+        friend bool operator==(const AppAssessmentReportExplanation&, const AppAssessmentReportExplanation&) = default;
     };
     struct Chat {
         ChatPath path;
@@ -224,8 +222,7 @@ class APIEndpoint {
     };
     struct TutorCommunityFavoritesItem {
         std::string id;
-        friend bool operator==(const TutorCommunityFavoritesItem&,
-                               const TutorCommunityFavoritesItem&) = default;
+        friend bool operator==(const TutorCommunityFavoritesItem&, const TutorCommunityFavoritesItem&) = default;
     };
     struct LearningLanguageSettings {
         std::string learningLanguageId;
@@ -249,8 +246,7 @@ class APIEndpoint {
     };
     struct B2bAccessInvitationAcknowledge {
         std::string invitationId;
-        friend bool operator==(const B2bAccessInvitationAcknowledge&,
-                               const B2bAccessInvitationAcknowledge&) = default;
+        friend bool operator==(const B2bAccessInvitationAcknowledge&, const B2bAccessInvitationAcknowledge&) = default;
     };
     struct PhoneVerifyCode {
         OtpVerifyTokenFormat tokenFormat;
@@ -291,8 +287,7 @@ class APIEndpoint {
     };
     struct ShowCustomUnitAppOpenModal {
         std::string languagePairId;
-        friend bool operator==(const ShowCustomUnitAppOpenModal&,
-                               const ShowCustomUnitAppOpenModal&) = default;
+        friend bool operator==(const ShowCustomUnitAppOpenModal&, const ShowCustomUnitAppOpenModal&) = default;
     };
 
     // One piece of a relative path: fixed text (which may hold "/") or a value placed as one segment.
@@ -306,9 +301,7 @@ class APIEndpoint {
 #include "VurizNetworking/APIEndpointPlainFactories.inc"
 
     // The endpoints with values.
-    static APIEndpoint lookupABID(std::string abid) {
-        return APIEndpoint(LookupABID{std::move(abid)});
-    }
+    static APIEndpoint lookupABID(std::string abid) { return APIEndpoint(LookupABID{std::move(abid)}); }
     static APIEndpoint appAssessment(std::string assessmentId) {
         return APIEndpoint(AppAssessment{std::move(assessmentId)});
     }
@@ -327,27 +320,17 @@ class APIEndpoint {
     static APIEndpoint appAssessmentReportExplanation(std::string reportId) {
         return APIEndpoint(AppAssessmentReportExplanation{std::move(reportId)});
     }
-    static APIEndpoint chat(ChatPath path) {
-        return APIEndpoint(Chat{std::move(path)});
-    }
-    static APIEndpoint course(std::string id) {
-        return APIEndpoint(Course{std::move(id)});
-    }
-    static APIEndpoint summary(std::string id) {
-        return APIEndpoint(Summary{std::move(id)});
-    }
+    static APIEndpoint chat(ChatPath path) { return APIEndpoint(Chat{std::move(path)}); }
+    static APIEndpoint course(std::string id) { return APIEndpoint(Course{std::move(id)}); }
+    static APIEndpoint summary(std::string id) { return APIEndpoint(Summary{std::move(id)}); }
     static APIEndpoint coursePersonalizedLessons(std::string courseID) {
         return APIEndpoint(CoursePersonalizedLessons{std::move(courseID)});
     }
-    static APIEndpoint nextLevelPart(std::string courseID) {
-        return APIEndpoint(NextLevelPart{std::move(courseID)});
-    }
+    static APIEndpoint nextLevelPart(std::string courseID) { return APIEndpoint(NextLevelPart{std::move(courseID)}); }
     static APIEndpoint showUnitRefresher(std::string courseId) {
         return APIEndpoint(ShowUnitRefresher{std::move(courseId)});
     }
-    static APIEndpoint unitRefresher(std::string courseId) {
-        return APIEndpoint(UnitRefresher{std::move(courseId)});
-    }
+    static APIEndpoint unitRefresher(std::string courseId) { return APIEndpoint(UnitRefresher{std::move(courseId)}); }
     static APIEndpoint courseSideQuests(std::string courseID) {
         return APIEndpoint(CourseSideQuests{std::move(courseID)});
     }
@@ -357,48 +340,28 @@ class APIEndpoint {
     static APIEndpoint intercomMessengerToken(std::string intercomAppId) {
         return APIEndpoint(IntercomMessengerToken{std::move(intercomAppId)});
     }
-    static APIEndpoint lessonInfo(std::string id) {
-        return APIEndpoint(LessonInfo{std::move(id)});
-    }
-    static APIEndpoint lesson(std::string id) {
-        return APIEndpoint(Lesson{std::move(id)});
-    }
-    static APIEndpoint lessonActivity(std::string id) {
-        return APIEndpoint(LessonActivity{std::move(id)});
-    }
+    static APIEndpoint lessonInfo(std::string id) { return APIEndpoint(LessonInfo{std::move(id)}); }
+    static APIEndpoint lesson(std::string id) { return APIEndpoint(Lesson{std::move(id)}); }
+    static APIEndpoint lessonActivity(std::string id) { return APIEndpoint(LessonActivity{std::move(id)}); }
     static APIEndpoint savedLessonProgress(std::string lessonID) {
         return APIEndpoint(SavedLessonProgress{std::move(lessonID)});
     }
-    static APIEndpoint preLessonFlow(std::string id) {
-        return APIEndpoint(PreLessonFlow{std::move(id)});
-    }
+    static APIEndpoint preLessonFlow(std::string id) { return APIEndpoint(PreLessonFlow{std::move(id)}); }
     static APIEndpoint personalizedLessonInfo(std::string id) {
         return APIEndpoint(PersonalizedLessonInfo{std::move(id)});
     }
-    static APIEndpoint lessonLines(std::string contextID) {
-        return APIEndpoint(LessonLines{std::move(contextID)});
-    }
-    static APIEndpoint settings(SettingsPath path) {
-        return APIEndpoint(Settings{std::move(path)});
-    }
-    static APIEndpoint deleteMistake(std::string outlineId) {
-        return APIEndpoint(DeleteMistake{std::move(outlineId)});
-    }
+    static APIEndpoint lessonLines(std::string contextID) { return APIEndpoint(LessonLines{std::move(contextID)}); }
+    static APIEndpoint settings(SettingsPath path) { return APIEndpoint(Settings{std::move(path)}); }
+    static APIEndpoint deleteMistake(std::string outlineId) { return APIEndpoint(DeleteMistake{std::move(outlineId)}); }
     static APIEndpoint deleteInterest(std::string outlineId) {
         return APIEndpoint(DeleteInterest{std::move(outlineId)});
     }
-    static APIEndpoint notificationSettings(bool all) {
-        return APIEndpoint(NotificationSettings{all});
-    }
-    static APIEndpoint onboarding(OnboardingPath path) {
-        return APIEndpoint(Onboarding{std::move(path)});
-    }
+    static APIEndpoint notificationSettings(bool all) { return APIEndpoint(NotificationSettings{all}); }
+    static APIEndpoint onboarding(OnboardingPath path) { return APIEndpoint(Onboarding{std::move(path)}); }
     static APIEndpoint pronunciation(std::optional<std::string> word) {
         return APIEndpoint(Pronunciation{std::move(word)});
     }
-    static APIEndpoint smartReview(SmartReviewPath path) {
-        return APIEndpoint(SmartReview{std::move(path)});
-    }
+    static APIEndpoint smartReview(SmartReviewPath path) { return APIEndpoint(SmartReview{std::move(path)}); }
     static APIEndpoint phoneVurizSessionEnd(std::string sessionId) {
         return APIEndpoint(PhoneVurizSessionEnd{std::move(sessionId)});
     }
@@ -417,27 +380,17 @@ class APIEndpoint {
     static APIEndpoint betaLessonFeedback(std::string sessionId) {
         return APIEndpoint(BetaLessonFeedback{std::move(sessionId)});
     }
-    static APIEndpoint saveWord(std::string id) {
-        return APIEndpoint(SaveWord{std::move(id)});
-    }
-    static APIEndpoint savedItemDelete(std::string id) {
-        return APIEndpoint(SavedItemDelete{std::move(id)});
-    }
-    static APIEndpoint streakDebugPreset(std::string id) {
-        return APIEndpoint(StreakDebugPreset{std::move(id)});
-    }
+    static APIEndpoint saveWord(std::string id) { return APIEndpoint(SaveWord{std::move(id)}); }
+    static APIEndpoint savedItemDelete(std::string id) { return APIEndpoint(SavedItemDelete{std::move(id)}); }
+    static APIEndpoint streakDebugPreset(std::string id) { return APIEndpoint(StreakDebugPreset{std::move(id)}); }
     static APIEndpoint streakCountdownCardToken(std::string cardId) {
         return APIEndpoint(StreakCountdownCardToken{std::move(cardId)});
     }
     static APIEndpoint streakImport(std::optional<StreakImportPath> path) {
         return APIEndpoint(StreakImport{std::move(path)});
     }
-    static APIEndpoint freeTalk(FreeTalkPath path) {
-        return APIEndpoint(FreeTalk{std::move(path)});
-    }
-    static APIEndpoint tutor(TutorPath path) {
-        return APIEndpoint(Tutor{std::move(path)});
-    }
+    static APIEndpoint freeTalk(FreeTalkPath path) { return APIEndpoint(FreeTalk{std::move(path)}); }
+    static APIEndpoint tutor(TutorPath path) { return APIEndpoint(Tutor{std::move(path)}); }
     static APIEndpoint tutorCommunityFavorites(TutorCommunityFavoritesPath path) {
         return APIEndpoint(TutorCommunityFavorites{std::move(path)});
     }
@@ -447,12 +400,8 @@ class APIEndpoint {
     static APIEndpoint learningLanguageSettings(std::string learningLanguageId) {
         return APIEndpoint(LearningLanguageSettings{std::move(learningLanguageId)});
     }
-    static APIEndpoint languages(bool signedIn) {
-        return APIEndpoint(Languages{signedIn});
-    }
-    static APIEndpoint learningLanguages(bool signedIn) {
-        return APIEndpoint(LearningLanguages{signedIn});
-    }
+    static APIEndpoint languages(bool signedIn) { return APIEndpoint(Languages{signedIn}); }
+    static APIEndpoint learningLanguages(bool signedIn) { return APIEndpoint(LearningLanguages{signedIn}); }
     static APIEndpoint deleteUnitPersonalization(std::string unitId) {
         return APIEndpoint(DeleteUnitPersonalization{std::move(unitId)});
     }
@@ -486,9 +435,7 @@ class APIEndpoint {
     static APIEndpoint customUnitDiscardActivity(std::string activityId) {
         return APIEndpoint(CustomUnitDiscardActivity{std::move(activityId)});
     }
-    static APIEndpoint customCourse(std::string courseId) {
-        return APIEndpoint(CustomCourse{std::move(courseId)});
-    }
+    static APIEndpoint customCourse(std::string courseId) { return APIEndpoint(CustomCourse{std::move(courseId)}); }
     static APIEndpoint showCustomUnitAppOpenModal(std::string languagePairId) {
         return APIEndpoint(ShowCustomUnitAppOpenModal{std::move(languagePairId)});
     }
@@ -531,23 +478,20 @@ class APIEndpoint {
     // The number of cases with values.
     static constexpr std::size_t valuedCaseCount = 62;
 
-  private:
-    using Storage =
-        std::variant<PlainEndpoint, LookupABID, AppAssessment, ResetAppAssessmentFailedTasks,
-                     RequestAppAssessmentReportReadyNotification, AppAssessmentReportStatus,
-                     AppAssessmentReport, AppAssessmentReportExplanation, Chat, Course, Summary,
-                     CoursePersonalizedLessons, NextLevelPart, ShowUnitRefresher, UnitRefresher,
-                     CourseSideQuests, CourseLessonActivity, IntercomMessengerToken, LessonInfo, Lesson,
-                     LessonActivity, SavedLessonProgress, PreLessonFlow, PersonalizedLessonInfo, LessonLines,
-                     Settings, DeleteMistake, DeleteInterest, NotificationSettings, Onboarding, Pronunciation,
-                     SmartReview, PhoneVurizSessionEnd, PhoneVurizActivitySummary, PhoneVurizSurvey,
-                     PhoneVurizSurveyResult, Survey, BetaLessonFeedback, SaveWord, SavedItemDelete,
-                     StreakDebugPreset, StreakCountdownCardToken, StreakImport, FreeTalk, Tutor,
-                     TutorCommunityFavorites, TutorCommunityFavoritesItem, LearningLanguageSettings,
-                     Languages, LearningLanguages, DeleteUnitPersonalization, DeleteDayPersonalization,
-                     B2bAccessInvitationAcknowledge, PhoneVerifyCode, EmailVerifyCode, CustomUnitApprove,
-                     CustomUnitRetryLesson, CustomUnitRegenerateAnchorPhrase, CustomUnitPlan,
-                     CustomUnitStatus, CustomUnitDiscardActivity, CustomCourse, ShowCustomUnitAppOpenModal>;
+private:
+    using Storage = std::variant<
+        PlainEndpoint, LookupABID, AppAssessment, ResetAppAssessmentFailedTasks,
+        RequestAppAssessmentReportReadyNotification, AppAssessmentReportStatus, AppAssessmentReport,
+        AppAssessmentReportExplanation, Chat, Course, Summary, CoursePersonalizedLessons, NextLevelPart,
+        ShowUnitRefresher, UnitRefresher, CourseSideQuests, CourseLessonActivity, IntercomMessengerToken, LessonInfo,
+        Lesson, LessonActivity, SavedLessonProgress, PreLessonFlow, PersonalizedLessonInfo, LessonLines, Settings,
+        DeleteMistake, DeleteInterest, NotificationSettings, Onboarding, Pronunciation, SmartReview,
+        PhoneVurizSessionEnd, PhoneVurizActivitySummary, PhoneVurizSurvey, PhoneVurizSurveyResult, Survey,
+        BetaLessonFeedback, SaveWord, SavedItemDelete, StreakDebugPreset, StreakCountdownCardToken, StreakImport,
+        FreeTalk, Tutor, TutorCommunityFavorites, TutorCommunityFavoritesItem, LearningLanguageSettings, Languages,
+        LearningLanguages, DeleteUnitPersonalization, DeleteDayPersonalization, B2bAccessInvitationAcknowledge,
+        PhoneVerifyCode, EmailVerifyCode, CustomUnitApprove, CustomUnitRetryLesson, CustomUnitRegenerateAnchorPhrase,
+        CustomUnitPlan, CustomUnitStatus, CustomUnitDiscardActivity, CustomCourse, ShowCustomUnitAppOpenModal>;
     template <typename Case>
     explicit APIEndpoint(Case value) : storage_(std::move(value)) {}
 

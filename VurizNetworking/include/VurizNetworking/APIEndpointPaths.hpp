@@ -71,8 +71,7 @@ inline constexpr Foundation::RawValueEntry<OtpVerifyTokenFormat> kOtpVerifyToken
     {OtpVerifyTokenFormat::authorizationCode, "authorization_code"},
     {OtpVerifyTokenFormat::customToken, "custom_token"},
 };
-constexpr std::span<const Foundation::RawValueEntry<OtpVerifyTokenFormat>> rawValueTable(
-    OtpVerifyTokenFormat) {
+constexpr std::span<const Foundation::RawValueEntry<OtpVerifyTokenFormat>> rawValueTable(OtpVerifyTokenFormat) {
     return kOtpVerifyTokenFormatRawValues;
 }
 inline constexpr Foundation::RawValueEntry<FallbackImageType> kFallbackImageTypeRawValues[] = {
@@ -81,14 +80,10 @@ inline constexpr Foundation::RawValueEntry<FallbackImageType> kFallbackImageType
 constexpr std::span<const Foundation::RawValueEntry<FallbackImageType>> rawValueTable(FallbackImageType) {
     return kFallbackImageTypeRawValues;
 }
-inline constexpr Foundation::RawValueEntry<TutorCommunityFavoritesPath>
-    kTutorCommunityFavoritesPathRawValues[] = {
-        {TutorCommunityFavoritesPath::list, "list"},
-        {TutorCommunityFavoritesPath::submit, "submit"},
-        {TutorCommunityFavoritesPath::like, "like"},
-        {TutorCommunityFavoritesPath::report, "report"},
-        {TutorCommunityFavoritesPath::suggest, "suggest"},
-        {TutorCommunityFavoritesPath::defaultLesson, "default-lesson"},
+inline constexpr Foundation::RawValueEntry<TutorCommunityFavoritesPath> kTutorCommunityFavoritesPathRawValues[] = {
+    {TutorCommunityFavoritesPath::list, "list"},       {TutorCommunityFavoritesPath::submit, "submit"},
+    {TutorCommunityFavoritesPath::like, "like"},       {TutorCommunityFavoritesPath::report, "report"},
+    {TutorCommunityFavoritesPath::suggest, "suggest"}, {TutorCommunityFavoritesPath::defaultLesson, "default-lesson"},
 };
 constexpr std::span<const Foundation::RawValueEntry<TutorCommunityFavoritesPath>> rawValueTable(
     TutorCommunityFavoritesPath) {
@@ -110,7 +105,7 @@ std::string_view pathComponent(StreakImportPath path);
 
 // The free-talk pages.
 class FreeTalkPath {
-  public:
+public:
     enum class Kind {
         catalogCategoryPage,  // "home/<id>"
         catalogHome,          // "home"
@@ -132,16 +127,15 @@ class FreeTalkPath {
 
     friend bool operator==(const FreeTalkPath&, const FreeTalkPath&) = default;
 
-  private:
-    explicit FreeTalkPath(Kind kind, std::optional<std::string> id = std::nullopt)
-        : kind_(kind), id_(std::move(id)) {}
+private:
+    explicit FreeTalkPath(Kind kind, std::optional<std::string> id = std::nullopt) : kind_(kind), id_(std::move(id)) {}
     Kind kind_;
     std::optional<std::string> id_;
 };
 
 // The tutor's pages.
 class TutorPath {
-  public:
+public:
     enum class Kind {
         lesson,          // "lesson/<id>"
         home,            // "home"
@@ -154,9 +148,7 @@ class TutorPath {
     static TutorPath lesson(std::string id) { return TutorPath(Kind::lesson, std::move(id)); }
     static TutorPath home() { return TutorPath(Kind::home); }
     static TutorPath quota() { return TutorPath(Kind::quota); }
-    static TutorPath annotate(AnnotateAction action) {
-        return TutorPath(Kind::annotate, std::nullopt, action);
-    }
+    static TutorPath annotate(AnnotateAction action) { return TutorPath(Kind::annotate, std::nullopt, action); }
     static TutorPath assessment() { return TutorPath(Kind::assessment); }
     static TutorPath generateImages() { return TutorPath(Kind::generateImages); }
     static TutorPath history() { return TutorPath(Kind::history); }
@@ -173,7 +165,7 @@ class TutorPath {
 
     friend bool operator==(const TutorPath&, const TutorPath&) = default;
 
-  private:
+private:
     explicit TutorPath(Kind kind, std::optional<std::string> id = std::nullopt,
                        std::optional<AnnotateAction> action = std::nullopt)
         : kind_(kind), id_(std::move(id)), action_(action) {}
@@ -184,7 +176,7 @@ class TutorPath {
 
 // The chat operations.
 class ChatPath {
-  public:
+public:
     enum class Kind {
         thread,               // "thread", then "/<thread id>" when an id is given
         agentTurn,            // "agent-turn", likewise
@@ -202,18 +194,14 @@ class ChatPath {
         expression,           // "dictionary/expression"
         dictionaryTurn,       // "dictionary/turn"
     };
-    static ChatPath thread(std::optional<std::string> threadID) {
-        return ChatPath(Kind::thread, std::move(threadID));
-    }
+    static ChatPath thread(std::optional<std::string> threadID) { return ChatPath(Kind::thread, std::move(threadID)); }
     static ChatPath agentTurn(std::optional<std::string> threadID) {
         return ChatPath(Kind::agentTurn, std::move(threadID));
     }
     static ChatPath userTurn(std::optional<std::string> threadID) {
         return ChatPath(Kind::userTurn, std::move(threadID));
     }
-    static ChatPath viewed(std::optional<std::string> threadID) {
-        return ChatPath(Kind::viewed, std::move(threadID));
-    }
+    static ChatPath viewed(std::optional<std::string> threadID) { return ChatPath(Kind::viewed, std::move(threadID)); }
     static ChatPath saveMessage(std::string messageID, std::string itemID) {
         return ChatPath(Kind::saveMessage, std::move(messageID), std::move(itemID));
     }
@@ -241,7 +229,7 @@ class ChatPath {
 
     friend bool operator==(const ChatPath&, const ChatPath&) = default;
 
-  private:
+private:
     explicit ChatPath(Kind kind, std::optional<std::string> firstID = std::nullopt,
                       std::optional<std::string> itemID = std::nullopt)
         : kind_(kind), firstID_(std::move(firstID)), itemID_(std::move(itemID)) {}
@@ -252,7 +240,7 @@ class ChatPath {
 
 // The smart-review operations.
 class SmartReviewPath {
-  public:
+public:
     enum class Kind {
         generateLesson,      // "generate-lesson/<lesson id>"
         overview,            // "overview"
@@ -284,7 +272,7 @@ class SmartReviewPath {
 
     friend bool operator==(const SmartReviewPath&, const SmartReviewPath&) = default;
 
-  private:
+private:
     explicit SmartReviewPath(Kind kind, std::optional<std::string> lessonID = std::nullopt)
         : kind_(kind), lessonID_(std::move(lessonID)) {}
     Kind kind_;

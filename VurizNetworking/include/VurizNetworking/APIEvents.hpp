@@ -106,7 +106,8 @@ namespace APIEvents {
 // Connects `request` with the headers of `prepareHeaders`, reporting on the main queue through
 // `handlers`. Returns the handle, or null when the URL text is not a URL (then `onError` gets the
 // events-domain error 100).
-std::shared_ptr<APIEventStreamTask> perform(const APIRequest& request, const std::optional<EventSourceProvider>& provider,
+std::shared_ptr<APIEventStreamTask> perform(const APIRequest& request,
+                                            const std::optional<EventSourceProvider>& provider,
                                             const std::shared_ptr<APICustomHeaderProviding>& prepareHeaders,
                                             APIEventSourceHandlers handlers);
 
@@ -140,22 +141,25 @@ struct APIEventStreamSession {
     Reactive::AsyncStream<Element> stream;
     std::shared_ptr<APIEvents::detail::SessionPreparation> preparationTask;
 
-    static APIEventStreamSession make(const APIRequest& request, const std::shared_ptr<APICustomHeaderProviding>& prepareHeaders,
+    static APIEventStreamSession make(const APIRequest& request,
+                                      const std::shared_ptr<APICustomHeaderProviding>& prepareHeaders,
                                       const std::optional<EventSourceProvider>& provider) {
         auto [stream, continuation] = Reactive::AsyncStream<Element>::makeStream();
         auto preparation = APIEvents::detail::startSession(
             request, prepareHeaders, provider,
             APIEventSourceHandlers{
                 .onOpened = [continuation] { continuation.yield(Element::opened()); },
-                .onClosed = [continuation] {
-                    continuation.yield(Element::closed());
-                    continuation.finish();
-                },
+                .onClosed =
+                    [continuation] {
+                        continuation.yield(Element::closed());
+                        continuation.finish();
+                    },
                 .onEvent = [continuation](const APIEventMessage& m) { continuation.yield(Element::from(m)); },
-                .onError = [continuation](const AnyError& e) {
-                    continuation.yield(Element::error(e));
-                    continuation.finish();
-                },
+                .onError =
+                    [continuation](const AnyError& e) {
+                        continuation.yield(Element::error(e));
+                        continuation.finish();
+                    },
             });
         continuation.setOnTermination([preparation](Reactive::StreamTermination how) {
             if (how == Reactive::StreamTermination::cancelled) preparation->cancel();

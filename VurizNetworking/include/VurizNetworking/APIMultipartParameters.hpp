@@ -16,7 +16,7 @@ namespace VurizNetworking {
 struct APIMultipartParameters {
     // One part of the form.
     class Part {
-      public:
+    public:
         // A local file: its contents, under `name`, sent as `fileName` of type `mimeType`.
         struct File {
             Foundation::URL url;
@@ -50,7 +50,7 @@ struct APIMultipartParameters {
 
         friend bool operator==(const Part&, const Part&) = default;
 
-      private:
+    private:
         explicit Part(std::variant<File, Data> storage) : storage_(std::move(storage)) {}
         std::variant<File, Data> storage_;
     };
@@ -59,8 +59,7 @@ struct APIMultipartParameters {
 
     // Returns one file part: field "audio", file name "audio." + extension, type "audio/" + extension.
     static APIMultipartParameters audio(Foundation::URL fileURL, const std::string& fileExtension) {
-        return {
-            {Part::file(std::move(fileURL), "audio", "audio." + fileExtension, "audio/" + fileExtension)}};
+        return {{Part::file(std::move(fileURL), "audio", "audio." + fileExtension, "audio/" + fileExtension)}};
     }
 
     friend bool operator==(const APIMultipartParameters&, const APIMultipartParameters&) = default;

@@ -28,7 +28,7 @@
 namespace VurizNetworking {
 
 class APIPaths {
-  public:
+public:
     // A base-URL override: returns the base to use, or none for the environment's.
     using Override = std::function<std::optional<std::string>()>;
     template <typename T>
@@ -46,8 +46,7 @@ class APIPaths {
     };
 
     // Keeps both overrides and the build context.
-    APIPaths(Override backendOverride, Override tutorWebURLOverride,
-             BuildContext context = BuildContext::current());
+    APIPaths(Override backendOverride, Override tutorWebURLOverride, BuildContext context = BuildContext::current());
 
     // Returns the API base of a market and environment.
     static std::string apiBaseURL(VurizEnvironment::Market market, VurizEnvironment::Environment environment);
@@ -80,8 +79,7 @@ class APIPaths {
     // "ai-tutor/history", then the id when given.
     [[nodiscard]] Result<std::string> tutorHistoryURL(const std::optional<std::string>& id) const;
     // With "eolFlow" = "true" and then "hideUserStreak" = "true", each only when its flag is set.
-    [[nodiscard]] Result<std::string> tutorSummaryURL(std::string_view id, bool eolFlow,
-                                                      bool hideUserStreak) const;
+    [[nodiscard]] Result<std::string> tutorSummaryURL(std::string_view id, bool eolFlow, bool hideUserStreak) const;
     // With "?eolFlow=true" appended when asked.
     [[nodiscard]] Result<std::string> tutorReviewURL(std::string_view id, bool eolFlow) const;
     [[nodiscard]] Result<std::string> jumpInLessonURL(std::string_view id) const;
@@ -90,7 +88,7 @@ class APIPaths {
     // Returns the web base and "wrapped" joined by "/".
     std::string wrappedURL() const;
 
-  private:
+private:
     // Returns the override's answer when the build and the text allow it.
     std::optional<std::string> honoured(const Override& override) const;
 

@@ -61,9 +61,7 @@ std::optional<T> decodeEventMessage(const APIEventMessage& eventMessage) {
     } else {
         try {
             return Foundation::JSONDecoder().template decode<T>(std::string_view(eventMessage.message));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
+        } catch (const std::exception&) { return std::nullopt; }
     }
 }
 
@@ -94,7 +92,9 @@ struct APIStreamEvent {
     static APIStreamEvent error(AnyError error) { return {Error{std::move(error)}}; }
 
     template <typename Case>
-    const Case* as() const { return std::get_if<Case>(&value); }
+    const Case* as() const {
+        return std::get_if<Case>(&value);
+    }
     // Whether this element ends the stream.
     bool isLast() const { return as<Error>() || as<Closed>(); }
 };

@@ -16,7 +16,7 @@
 namespace VurizNetworking {
 
 class APIURLError final : public Foundation::Error, public std::exception {
-  public:
+public:
     enum class Kind {
         invalidPathSegment,  // a value placed in a path was "." or ".."
         invalidURL,          // the joined text is not a valid URL
@@ -45,13 +45,12 @@ class APIURLError final : public Foundation::Error, public std::exception {
         return a.kind_ == b.kind_ && a.refused_ == b.refused_;
     }
 
-  private:
+private:
     APIURLError(Kind kind, std::string refused)
         : kind_(kind),
           refused_(std::move(refused)),
-          message_(kind == Kind::invalidPathSegment
-                       ? "The value \"" + refused_ + "\" cannot be a path segment."
-                       : "The text \"" + refused_ + "\" is not a valid URL.") {}
+          message_(kind == Kind::invalidPathSegment ? "The value \"" + refused_ + "\" cannot be a path segment."
+                                                    : "The text \"" + refused_ + "\" is not a valid URL.") {}
 
     Kind kind_;
     std::string refused_;

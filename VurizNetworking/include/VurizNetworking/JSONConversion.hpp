@@ -65,16 +65,14 @@ T decoded(std::span<const std::uint8_t> data, const Foundation::JSONDecoder& dec
 
 // Writes `dictionary` as JSON and decodes a T from it.
 template <typename T>
-T decodedFromDictionary(const Foundation::AnyValue::Dictionary& dictionary,
-                        const Foundation::JSONDecoder& decoder) {
+T decodedFromDictionary(const Foundation::AnyValue::Dictionary& dictionary, const Foundation::JSONDecoder& decoder) {
     const auto bytes = Foundation::JSONSerialization::data(Foundation::AnyValue(dictionary));
     return decoder.decode<T>(std::span<const std::uint8_t>(bytes));
 }
 
 // Converts `text` to bytes in `encoding` (never lossily) and decodes a T from them.
 template <typename T>
-T decodedFromJSONString(std::string_view text, StringEncoding encoding,
-                        const Foundation::JSONDecoder& decoder) {
+T decodedFromJSONString(std::string_view text, StringEncoding encoding, const Foundation::JSONDecoder& decoder) {
     const auto bytes = detail::bytesFromText(text, encoding);
     return decoder.decode<T>(std::span<const std::uint8_t>(bytes));
 }

@@ -119,7 +119,9 @@ public:
     // A double answering `responses` in order, then failing with error -2.
     explicit MockVurizNetworking(std::vector<Answer> responses);
     // A double answering one answer.
-    static MockVurizNetworking withResponse(Answer response) { return MockVurizNetworking(std::vector<Answer>{std::move(response)}); }
+    static MockVurizNetworking withResponse(Answer response) {
+        return MockVurizNetworking(std::vector<Answer>{std::move(response)});
+    }
     // A double answering each of `values` as a success.
     template <typename T>
     static MockVurizNetworking withValues(const std::vector<T>& values) {
@@ -137,21 +139,23 @@ public:
     // Returns the double's error `code` (-1 wrong type, -2 exhausted) with `message`.
     static NetworkError mockError(std::int64_t code, const std::string& message);
 
+    using VurizNetworking::eventStream;
     using VurizNetworking::request;
     using VurizNetworking::requestData;
     using VurizNetworking::send;
     using VurizNetworking::upload;
-    using VurizNetworking::eventStream;
     using VurizNetworking::uploadEventStream;
 
     // Streams that end at once without elements.
     RawEventStream eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
                                bool retries, const RequestParameters& parameters) override;
     RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
-                                     bool retries, const FormFields& fields, const APIMultipartParameters& multipart) override;
+                                     bool retries, const FormFields& fields,
+                                     const APIMultipartParameters& multipart) override;
     // A new MockEventStreamTask, added to `eventStreamTasks`; the handlers are never called.
     std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
-                                                        APIVersion version, bool retries, const RequestParameters& parameters,
+                                                        APIVersion version, bool retries,
+                                                        const RequestParameters& parameters,
                                                         APIEventSourceHandlers handlers) override;
 
     void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
@@ -160,20 +164,22 @@ public:
     void send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
               const RequestParameters& parameters, const APIRequestOptions& options,
               std::function<void(NetworkResult<void>)> completion, Dispatch::CancellationToken token = {}) override;
-    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries, const RequestParameters& parameters,
-                 const std::optional<HeaderDictionary>& headers, const APIRequestOptions& options,
-                 const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
-                 Dispatch::CancellationToken token = {}) override;
+    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
+                 const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
+                 const APIRequestOptions& options, const ExpectedType& expected,
+                 std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token = {}) override;
     void requestData(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
                      const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
                      const APIRequestOptions& options, std::function<void(NetworkResult<Bytes>)> completion,
                      Dispatch::CancellationToken token = {}) override;
     void upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
-                const RequestParameters& parameters, const APIMultipartParameters& multipart, const ExpectedType& expected,
-                std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token = {}) override;
+                const RequestParameters& parameters, const APIMultipartParameters& multipart,
+                const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
+                Dispatch::CancellationToken token = {}) override;
 
     // Returns `answer` converted for a caller expecting `expected` (decoding bytes with `decoder`).
-    static AnyNetworkResult convert(const Answer& answer, const ExpectedType& expected, const Foundation::JSONDecoder& decoder);
+    static AnyNetworkResult convert(const Answer& answer, const ExpectedType& expected,
+                                    const Foundation::JSONDecoder& decoder);
 
 private:
     std::shared_ptr<State> state_;

@@ -37,7 +37,9 @@ class APIAuthenticating : public NetworkAuthenticating {};
 
 // The authenticator the networker takes: adapter and first retrier of every endpoint request, and
 // header provider of every stream.
-class NetworkRequestAuthenticating : public HTTP::RequestAdapter, public HTTP::RequestRetrier, public NetworkAuthenticating {};
+class NetworkRequestAuthenticating : public HTTP::RequestAdapter,
+                                     public HTTP::RequestRetrier,
+                                     public NetworkAuthenticating {};
 
 // Receives the body of failed API responses.
 class APIErrorHandling {

@@ -29,7 +29,7 @@
 namespace VurizNetworking {
 
 class NetworkError final : public VurizFoundation::RemoteLoadFailure, public std::exception {
-  public:
+public:
     enum class Kind {
         offline,    // the device has no connection
         decoding,   // the answer arrived but could not be decoded
@@ -50,15 +50,9 @@ class NetworkError final : public VurizFoundation::RemoteLoadFailure, public std
     };
 
     static NetworkError offline(ErrorPointer error) { return NetworkError(Kind::offline, std::move(error)); }
-    static NetworkError decoding(ErrorPointer error) {
-        return NetworkError(Kind::decoding, std::move(error));
-    }
-    static NetworkError encoding(ErrorPointer error) {
-        return NetworkError(Kind::encoding, std::move(error));
-    }
-    static NetworkError cancelled(ErrorPointer error) {
-        return NetworkError(Kind::cancelled, std::move(error));
-    }
+    static NetworkError decoding(ErrorPointer error) { return NetworkError(Kind::decoding, std::move(error)); }
+    static NetworkError encoding(ErrorPointer error) { return NetworkError(Kind::encoding, std::move(error)); }
+    static NetworkError cancelled(ErrorPointer error) { return NetworkError(Kind::cancelled, std::move(error)); }
     static NetworkError other(ErrorPointer error, std::optional<int> httpStatusCode = std::nullopt,
                               std::optional<Bytes> responseData = std::nullopt) {
         return NetworkError(Kind::other, std::move(error), httpStatusCode, std::move(responseData));
@@ -120,10 +114,9 @@ class NetworkError final : public VurizFoundation::RemoteLoadFailure, public std
     std::string failureDescription() const override;
     const char* what() const noexcept override { return what_.c_str(); }
 
-  private:
+private:
     NetworkError(Kind kind, ErrorPointer error, std::optional<int> status = std::nullopt,
-                 std::optional<Bytes> data = std::nullopt,
-                 std::optional<Foundation::NSError> examined = std::nullopt);
+                 std::optional<Bytes> data = std::nullopt, std::optional<Foundation::NSError> examined = std::nullopt);
 
     Kind kind_;
     ErrorPointer error_;

@@ -81,7 +81,8 @@ public:
 
     // Returns the request encoding of `chosen`, else of the method: URL for "GET" and "DELETE",
     // JSON for every other method.
-    static Encoding encodingFor(const HTTP::HTTPMethod& method, std::optional<APIParameterEncoding> chosen = std::nullopt);
+    static Encoding encodingFor(const HTTP::HTTPMethod& method,
+                                std::optional<APIParameterEncoding> chosen = std::nullopt);
 
     // Applies the request's time-out (when set) to `urlRequest` and, when `isHTTPCacheDisabled`,
     // the cache policy that ignores local and remote cache data.

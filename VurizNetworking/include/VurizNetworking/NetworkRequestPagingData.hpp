@@ -22,7 +22,7 @@ namespace VurizNetworking {
 struct NetworkRequestPagingData {
     // Which page.
     class Page {
-      public:
+    public:
         enum class Kind {
             before,   // the items before the item with `id()`
             after,    // the items after the item with `id()`
@@ -38,7 +38,7 @@ struct NetworkRequestPagingData {
 
         friend bool operator==(const Page&, const Page&) = default;
 
-      private:
+    private:
         Page(Kind kind, std::optional<std::string> id) : kind_(kind), id_(std::move(id)) {}
         Kind kind_;
         std::optional<std::string> id_;
@@ -75,9 +75,7 @@ struct NetworkRequestPagingData {
         : page(std::move(page)), limit(limit), direction(direction) {}
 
     // Returns a copy with `newPage` and the same limit and direction.
-    NetworkRequestPagingData replacingPage(Page newPage) const {
-        return {std::move(newPage), limit, direction};
-    }
+    NetworkRequestPagingData replacingPage(Page newPage) const { return {std::move(newPage), limit, direction}; }
     // Returns the parameters to send, or none for the first page without limit and direction.
     std::optional<EncodableParameters> encodableParameters() const;
 

@@ -47,7 +47,7 @@ struct RetryRequest {
 };
 
 class RequestRetryPolicy final : public HTTP::RetryPolicy {
-  public:
+public:
     // Where the policy's lines go; by default the logger, category `networkClient`.
     struct LogSink {
         std::function<void(std::string_view)> warning;
@@ -90,7 +90,7 @@ class RequestRetryPolicy final : public HTTP::RetryPolicy {
     // its first underlying error when that is one; none otherwise.
     static std::optional<std::int64_t> decidingURLErrorCode(const Foundation::Error& error);
 
-  private:
+private:
     std::function<bool()> isRequestRetryingDisabledProvider_;
     LogSink log_;
 };

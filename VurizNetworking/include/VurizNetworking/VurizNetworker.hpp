@@ -61,11 +61,11 @@ public:
                                                   std::shared_ptr<APIErrorHandling> errorHandler,
                                                   NetworkRuntimeOptions runtimeOptions, Environment environment = {});
 
+    using VurizNetworking::eventStream;
     using VurizNetworking::request;
     using VurizNetworking::requestData;
     using VurizNetworking::send;
     using VurizNetworking::upload;
-    using VurizNetworking::eventStream;
     using VurizNetworking::uploadEventStream;
 
     void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
@@ -74,36 +74,40 @@ public:
     void send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
               const RequestParameters& parameters, const APIRequestOptions& options,
               std::function<void(NetworkResult<void>)> completion, Dispatch::CancellationToken token = {}) override;
-    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries, const RequestParameters& parameters,
-                 const std::optional<HeaderDictionary>& headers, const APIRequestOptions& options,
-                 const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
-                 Dispatch::CancellationToken token = {}) override;
+    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
+                 const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
+                 const APIRequestOptions& options, const ExpectedType& expected,
+                 std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token = {}) override;
     void requestData(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
                      const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
                      const APIRequestOptions& options, std::function<void(NetworkResult<Bytes>)> completion,
                      Dispatch::CancellationToken token = {}) override;
     void upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
-                const RequestParameters& parameters, const APIMultipartParameters& multipart, const ExpectedType& expected,
-                std::function<void(AnyNetworkResult)> completion, Dispatch::CancellationToken token = {}) override;
+                const RequestParameters& parameters, const APIMultipartParameters& multipart,
+                const ExpectedType& expected, std::function<void(AnyNetworkResult)> completion,
+                Dispatch::CancellationToken token = {}) override;
 
     RawEventStream eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
                                bool retries, const RequestParameters& parameters) override;
     std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
-                                                        APIVersion version, bool retries, const RequestParameters& parameters,
+                                                        APIVersion version, bool retries,
+                                                        const RequestParameters& parameters,
                                                         APIEventSourceHandlers handlers) override;
     RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
-                                     bool retries, const FormFields& fields, const APIMultipartParameters& multipart) override;
+                                     bool retries, const FormFields& fields,
+                                     const APIMultipartParameters& multipart) override;
 
     // Writes the success entry of an exchange, unless response logging is switched off.
     void logSuccess(const NetworkRequest& request, const std::optional<HTTP::URLRequest>& urlRequest,
-                    const std::optional<HTTP::HTTPURLResponse>& urlResponse,
-                    const std::optional<Bytes>& responseData, double duration) const;
+                    const std::optional<HTTP::HTTPURLResponse>& urlResponse, const std::optional<Bytes>& responseData,
+                    double duration) const;
     // Writes the failure entry of an exchange, whatever the switch says.
     void logFailure(const NetworkRequest& request, const std::optional<HTTP::URLRequest>& urlRequest,
                     const std::optional<HTTP::HTTPURLResponse>& urlResponse, const std::optional<Bytes>& responseData,
                     const HTTP::HTTPClientError& error, double duration) const;
     // Writes the warning for an answer that did not decode.
-    void logDecodingWarning(const NetworkRequest& request, const Foundation::Error& error, std::string_view label) const;
+    void logDecodingWarning(const NetworkRequest& request, const Foundation::Error& error,
+                            std::string_view label) const;
 
     const std::shared_ptr<HTTP::Session>& session() const { return session_; }
     const std::shared_ptr<RequestRetryPolicy>& retryPolicy() const { return retryPolicy_; }
@@ -123,10 +127,9 @@ private:
     AnyNetworkResult decode(const NetworkRequest& request, const Bytes& body, const ExpectedType& expected,
                             const Foundation::JSONDecoder& decoder, std::string_view label) const;
     // The endpoint request of a stream, or the encoding error that keeps it from being made.
-    Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> streamRequest(const APIEndpoint& endpoint,
-                                                                                const HTTP::HTTPMethod& method,
-                                                                                APIVersion version, bool retries,
-                                                                                const RequestParameters& parameters) const;
+    Foundation::Result<std::shared_ptr<APIRequest>, NetworkError> streamRequest(
+        const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
+        const RequestParameters& parameters) const;
     EventSourceProvider eventSourceProvider() const;
     // Returns the runtime options' base URL, or an empty one when the host gave none.
     std::string apiBaseURL() const;

@@ -94,23 +94,26 @@ public:
                                        bool retries, const RequestParameters& parameters) = 0;
     // Opens an event stream reporting to `handlers` on the main queue; returns the handle that stops it,
     // or null when none could be opened (then `onError` hears why).
-    virtual std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
-                                                                APIVersion version, bool retries,
-                                                                const RequestParameters& parameters,
+    virtual std::shared_ptr<APIEventStreamTask> openEventStream(const APIEndpoint& endpoint,
+                                                                const HTTP::HTTPMethod& method, APIVersion version,
+                                                                bool retries, const RequestParameters& parameters,
                                                                 APIEventSourceHandlers handlers) = 0;
     // Opens an event stream whose request body is a multipart form: the fields, then the parts.
-    virtual RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version,
-                                             bool retries, const FormFields& fields, const APIMultipartParameters& multipart) = 0;
+    virtual RawEventStream uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
+                                             APIVersion version, bool retries, const FormFields& fields,
+                                             const APIMultipartParameters& multipart) = 0;
 
     // Typed event streams.
     template <typename T>
     Reactive::AsyncStream<APIStreamEvent<T>> eventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
-                                                         APIVersion version, bool retries, const RequestParameters& parameters) {
+                                                         APIVersion version, bool retries,
+                                                         const RequestParameters& parameters) {
         return typedStream<T>(eventStream(endpoint, method, version, retries, parameters));
     }
     template <typename T>
-    Reactive::AsyncStream<APIStreamEvent<T>> uploadEventStream(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method,
-                                                               APIVersion version, bool retries, const FormFields& fields,
+    Reactive::AsyncStream<APIStreamEvent<T>> uploadEventStream(const APIEndpoint& endpoint,
+                                                               const HTTP::HTTPMethod& method, APIVersion version,
+                                                               bool retries, const FormFields& fields,
                                                                const APIMultipartParameters& multipart) {
         return typedStream<T>(uploadEventStream(endpoint, method, version, retries, fields, multipart));
     }
@@ -120,20 +123,22 @@ public:
     void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
                  const RequestParameters& parameters, const APIRequestOptions& options,
                  std::function<void(NetworkResult<T>)> completion, Dispatch::CancellationToken token = {}) {
-        request(endpoint, method, version, retries, parameters, options, ExpectedType::of<T>(), typed(std::move(completion)),
-                std::move(token));
+        request(endpoint, method, version, retries, parameters, options, ExpectedType::of<T>(),
+                typed(std::move(completion)), std::move(token));
     }
     // With default options.
     template <typename T>
     void request(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
                  const RequestParameters& parameters, std::function<void(NetworkResult<T>)> completion,
                  Dispatch::CancellationToken token = {}) {
-        request<T>(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion), std::move(token));
+        request<T>(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion),
+                   std::move(token));
     }
     template <typename T>
-    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries, const RequestParameters& parameters,
-                 const std::optional<HeaderDictionary>& headers, const APIRequestOptions& options,
-                 std::function<void(NetworkResult<T>)> completion, Dispatch::CancellationToken token = {}) {
+    void request(const std::string& url, const HTTP::HTTPMethod& method, bool retries,
+                 const RequestParameters& parameters, const std::optional<HeaderDictionary>& headers,
+                 const APIRequestOptions& options, std::function<void(NetworkResult<T>)> completion,
+                 Dispatch::CancellationToken token = {}) {
         request(url, method, retries, parameters, headers, options, ExpectedType::of<T>(), typed(std::move(completion)),
                 std::move(token));
     }
@@ -141,14 +146,15 @@ public:
     void upload(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
                 const RequestParameters& parameters, const APIMultipartParameters& multipart,
                 std::function<void(NetworkResult<T>)> completion, Dispatch::CancellationToken token = {}) {
-        upload(endpoint, method, version, retries, parameters, multipart, ExpectedType::of<T>(), typed(std::move(completion)),
-               std::move(token));
+        upload(endpoint, method, version, retries, parameters, multipart, ExpectedType::of<T>(),
+               typed(std::move(completion)), std::move(token));
     }
     // `send` with default options.
     void send(const APIEndpoint& endpoint, const HTTP::HTTPMethod& method, APIVersion version, bool retries,
               const RequestParameters& parameters, std::function<void(NetworkResult<void>)> completion,
               Dispatch::CancellationToken token = {}) {
-        send(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion), std::move(token));
+        send(endpoint, method, version, retries, parameters, APIRequestOptions(), std::move(completion),
+             std::move(token));
     }
     // Throwing forms: `request` and `send` whose completion gets the value, or the very `NetworkError`
     // the plain form would have given as a thrown error.
@@ -170,15 +176,17 @@ public:
                      const RequestParameters& parameters, const APIRequestOptions& options,
                      std::function<void(ThrowingOutcome<std::monostate>)> completion,
                      Dispatch::CancellationToken token = {}) {
-        send(endpoint, method, version, retries, parameters, options,
-             [completion = std::move(completion)](NetworkResult<void> result) {
-                 if (const auto* error = result.asFailure()) {
-                     completion(ThrowingOutcome<std::monostate>(std::in_place_index<1>, std::make_exception_ptr(*error)));
-                 } else {
-                     completion(ThrowingOutcome<std::monostate>(std::in_place_index<0>));
-                 }
-             },
-             std::move(token));
+        send(
+            endpoint, method, version, retries, parameters, options,
+            [completion = std::move(completion)](NetworkResult<void> result) {
+                if (const auto* error = result.asFailure()) {
+                    completion(
+                        ThrowingOutcome<std::monostate>(std::in_place_index<1>, std::make_exception_ptr(*error)));
+                } else {
+                    completion(ThrowingOutcome<std::monostate>(std::in_place_index<0>));
+                }
+            },
+            std::move(token));
     }
     // `requestData` without retries.
     void requestData(const std::string& url, const HTTP::HTTPMethod& method, const RequestParameters& parameters,

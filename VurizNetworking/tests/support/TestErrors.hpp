@@ -16,7 +16,7 @@ namespace VurizNetworking::testing {
 
 // A failure of the HTTP client; its first underlying error is the transport error, when any.
 class ClientFailure final : public Foundation::Error {
-  public:
+public:
     explicit ClientFailure(std::optional<Foundation::NSError> underlying = std::nullopt,
                            std::string text = "client failure")
         : underlying_(std::move(underlying)), text_(std::move(text)) {}
@@ -28,7 +28,7 @@ class ClientFailure final : public Foundation::Error {
     }
     std::string localizedDescription() const override { return text_; }
 
-  private:
+private:
     std::optional<Foundation::NSError> underlying_;
     std::string text_;
 };
@@ -39,8 +39,6 @@ inline Foundation::NSError urlError(Foundation::URLError::Code code) {
 }
 
 // Returns an error of another domain with the same numeric code as a URL error.
-inline Foundation::NSError foreignError(std::int64_t code) {
-    return Foundation::NSError("Other", code);
-}
+inline Foundation::NSError foreignError(std::int64_t code) { return Foundation::NSError("Other", code); }
 
 }  // namespace VurizNetworking::testing

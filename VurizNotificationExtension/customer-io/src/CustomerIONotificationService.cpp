@@ -29,14 +29,16 @@ CustomerIONotificationService::CustomerIONotificationService()
           },
           [] { CustomerMessaging::MessagingPush::shared().serviceExtensionTimeWillExpire(); }) {}
 
-CustomerIONotificationService::CustomerIONotificationService(InitializeHandler initializeHandler,
-                                                             DidReceiveHandler didReceiveHandler,
-                                                             TimeWillExpireHandler serviceExtensionTimeWillExpireHandler)
-    : initializeHandler(std::move(initializeHandler)), didReceiveHandler(std::move(didReceiveHandler)),
+CustomerIONotificationService::CustomerIONotificationService(
+    InitializeHandler initializeHandler, DidReceiveHandler didReceiveHandler,
+    TimeWillExpireHandler serviceExtensionTimeWillExpireHandler)
+    : initializeHandler(std::move(initializeHandler)),
+      didReceiveHandler(std::move(didReceiveHandler)),
       serviceExtensionTimeWillExpireHandler(std::move(serviceExtensionTimeWillExpireHandler)) {}
 
-bool CustomerIONotificationService::didReceive(const std::shared_ptr<const UserNotifications::UNNotificationRequest>& request,
-                                               UserNotifications::ContentHandler contentHandler) const {
+bool CustomerIONotificationService::didReceive(
+    const std::shared_ptr<const UserNotifications::UNNotificationRequest>& request,
+    UserNotifications::ContentHandler contentHandler) const {
     if (initializeHandler) initializeHandler();
     return didReceiveHandler ? didReceiveHandler(request, std::move(contentHandler)) : false;
 }

@@ -59,7 +59,8 @@ TEST(CustomerIONotificationService, DefaultServiceDeclinesPushesThatAreNotTheCli
     auto content = std::make_shared<UserNotifications::UNMutableNotificationContent>();
     content->setUserInfo({{"type", "chat"}});
     const auto request = std::make_shared<UserNotifications::UNNotificationRequest>("r", content);
-    EXPECT_FALSE(service.didReceive(request, [](std::shared_ptr<UserNotifications::UNNotificationContent>) { FAIL(); }));
+    EXPECT_FALSE(
+        service.didReceive(request, [](std::shared_ptr<UserNotifications::UNNotificationContent>) { FAIL(); }));
     EXPECT_TRUE(CustomerMessaging::MessagingPush::shared().configuration());  // set up by the offer
     CustomerMessaging::MessagingPush::resetForTesting();
 }

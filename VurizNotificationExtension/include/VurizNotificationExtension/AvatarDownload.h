@@ -25,6 +25,7 @@ inline constexpr std::size_t maximumAvatarBytes = 4 * 1024 * 1024;
 std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& url, Dispatch::Duration timeout);
 
 // The avatar reader the builder uses (injectable for tests).
-using AvatarLoader = std::function<std::optional<std::vector<std::uint8_t>>(const Foundation::URL&, Dispatch::Duration)>;
+using AvatarLoader =
+    std::function<std::optional<std::vector<std::uint8_t>>(const Foundation::URL&, Dispatch::Duration)>;
 
 }  // namespace VurizNotificationExtension

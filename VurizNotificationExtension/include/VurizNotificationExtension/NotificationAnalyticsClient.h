@@ -52,7 +52,8 @@ inline constexpr std::string_view analyticsAPIHostVariable = "VURIZ_ANALYTICS_AP
 inline constexpr std::string_view analyticsCDNHostVariable = "VURIZ_ANALYTICS_CDN_HOST";
 
 // Makes the system's analytics-pipeline client (see the file comment).
-std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(const NotificationAnalyticsConfiguration& configuration);
+std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
+    const NotificationAnalyticsConfiguration& configuration);
 
 // Returns the pipeline client behind a client made by `makeSegmentAnalyticsClient`, null for any other.
 std::shared_ptr<VurizAnalytics::SegmentAnalyticsClient> segmentClientOf(const NotificationAnalyticsClient& client);

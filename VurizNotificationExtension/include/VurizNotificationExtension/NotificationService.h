@@ -68,12 +68,13 @@ public:
     struct Dependencies {
         std::function<std::shared_ptr<NotificationAnalyticsClient>()> analyticsClient;  // notificationAnalyticsClient
         std::shared_ptr<const VurizFoundation::AppDefaults> appDefaults;                // notificationAppDefaults
-        std::function<std::optional<std::string>()> cachedUserId;                      // the app group's cached id
-        std::shared_ptr<VurizCustomerIONotificationExtension::CustomerIONotificationService> customerIONotificationService;
-        PushMessagingSupport pushMessagingSupport;                                     // the push-messaging support
-        std::shared_ptr<Dispatch::Queue> mainQueue;                                    // the main queue
-        AvatarLoader avatarLoader;                                                     // downloadAvatar
-        std::ostream* output = nullptr;                                                // standard output
+        std::function<std::optional<std::string>()> cachedUserId;                       // the app group's cached id
+        std::shared_ptr<VurizCustomerIONotificationExtension::CustomerIONotificationService>
+            customerIONotificationService;
+        PushMessagingSupport pushMessagingSupport;   // the push-messaging support
+        std::shared_ptr<Dispatch::Queue> mainQueue;  // the main queue
+        AvatarLoader avatarLoader;                   // downloadAvatar
+        std::ostream* output = nullptr;              // standard output
     };
 
     NotificationService();
@@ -87,7 +88,8 @@ public:
     UserNotifications::ContentHandler contentHandler() const;
     std::shared_ptr<UserNotifications::UNMutableNotificationContent> bestAttemptContent() const;
     bool customerIOHandlesCurrentRequest() const;
-    const std::shared_ptr<VurizCustomerIONotificationExtension::CustomerIONotificationService>& customerIONotificationService() const {
+    const std::shared_ptr<VurizCustomerIONotificationExtension::CustomerIONotificationService>&
+    customerIONotificationService() const {
         return customerIONotificationService_;
     }
 
@@ -104,8 +106,8 @@ public:
 
 private:
     void deliverRebuiltContent(bool viaExtensionHelper, const std::shared_ptr<RequestState>& state);
-    void deliver(const std::shared_ptr<RequestState>& state, std::shared_ptr<UserNotifications::UNNotificationContent> content,
-                 const char* path);
+    void deliver(const std::shared_ptr<RequestState>& state,
+                 std::shared_ptr<UserNotifications::UNNotificationContent> content, const char* path);
     UserNotifications::ContentHandler onceHandler(const std::shared_ptr<RequestState>& state, const char* path);
     Dispatch::Duration avatarTimeout() const;
     std::shared_ptr<NotificationAnalyticsClient> analytics();

@@ -63,13 +63,13 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vect
     run.err = readFile(errPath);
     try {
         run.answer = Foundation::JSONSerialization::jsonObject(readFile(outPath));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return run;
 }
 
 // The sample push `name` with its avatar address pointing at `avatarBase`, written into `root`.
-std::string samplePush(const TestSupport::TemporaryFolder& root, const std::string& name, const std::string& avatarBase) {
+std::string samplePush(const TestSupport::TemporaryFolder& root, const std::string& name,
+                       const std::string& avatarBase) {
     std::string text = readFile(std::string(VURIZ_DEMO_PUSHES) + "/" + name);
     for (auto at = text.find("AVATAR_BASE"); at != std::string::npos; at = text.find("AVATAR_BASE")) {
         text.replace(at, std::strlen("AVATAR_BASE"), avatarBase);
@@ -95,11 +95,12 @@ public:
             authorizations_.push_back(request.get_header_value("Authorization"));
             response.set_content("{}", "application/json");
         });
-        server_.server().Post("/track/push/events", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
-            receipts_.push_back(request.get_header_value("Authorization") + " " + request.body);
-            response.set_content("{}", "application/json");
-        });
+        server_.server().Post("/track/push/events",
+                              [this](const httplib::Request& request, httplib::Response& response) {
+                                  std::lock_guard lock(mutex_);
+                                  receipts_.push_back(request.get_header_value("Authorization") + " " + request.body);
+                                  response.set_content("{}", "application/json");
+                              });
         server_.start();
     }
     ~Services() {
@@ -114,7 +115,8 @@ public:
     std::vector<std::string> environment() const {
         const std::string host = "127.0.0.1:" + std::to_string(server_.port()) + "/v1";
         const std::string china = "127.0.0.1:" + std::to_string(server_.port());  // "/v1" is added to it
-        return {"VURIZ_ANALYTICS_API_HOST=" + host, "VURIZ_ANALYTICS_CDN_HOST=" + host,
+        return {"VURIZ_ANALYTICS_API_HOST=" + host,
+                "VURIZ_ANALYTICS_CDN_HOST=" + host,
                 "VURIZ_SERVICE_KEY_analyticsCollectorHostDevChina=" + china,
                 "VURIZ_SERVICE_KEY_analyticsCollectorHostStagingChina=" + china,
                 "VURIZ_SERVICE_KEY_analyticsCollectorHostProductionChina=" + china,
@@ -144,7 +146,8 @@ private:
 };
 
 void storeInAppGroup(const TestSupport::TemporarySystemRoot&, const std::string& key, const std::string& value) {
-    Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())->set(key, Foundation::PlistValue::string(value));
+    Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())
+        ->set(key, Foundation::PlistValue::string(value));
 }
 
 TEST(NotificationExtensionProgram, ChatPushIsRebuiltWithItsAvatarAndTracked) {
@@ -153,9 +156,9 @@ TEST(NotificationExtensionProgram, ChatPushIsRebuiltWithItsAvatarAndTracked) {
     storeInAppGroup(root, "lastResolvedMarketKey", "china");
     storeInAppGroup(root, "cachedLastSignedInUserIdDefaultsKey", "learner-1");
     const std::string avatar = root.pathString() + "/avatar.png";
-    const auto run = runProgram({"--request-id", "chat-1", "--avatar-out", avatar,
-                                 samplePush(root, "chat-message.json", services.base())},
-                                services.environment(), root);
+    const auto run = runProgram(
+        {"--request-id", "chat-1", "--avatar-out", avatar, samplePush(root, "chat-message.json", services.base())},
+        services.environment(), root);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
     EXPECT_EQ(run.answer["contentHandlerCalls"], AnyValue(1));
@@ -218,9 +221,10 @@ TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTime
     TestSupport::TemporarySystemRoot root;
     Services services;
     std::string push = readFile(std::string(VURIZ_DEMO_PUSHES) + "/chat-message.json");
-    push.replace(push.find("AVATAR_BASE/mina.png"), std::strlen("AVATAR_BASE/mina.png"), services.base() + "/stalled.png");
-    const auto run = runProgram({"--time-limit", "2.5", root.write("stalled.json", push).string()},
-                                services.environment(), root);
+    push.replace(push.find("AVATAR_BASE/mina.png"), std::strlen("AVATAR_BASE/mina.png"),
+                 services.base() + "/stalled.png");
+    const auto run =
+        runProgram({"--time-limit", "2.5", root.write("stalled.json", push).string()}, services.environment(), root);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
     EXPECT_EQ(run.answer["expiryCalled"], AnyValue(false));
@@ -236,14 +240,16 @@ TEST(NotificationExtensionProgram, AClosedStandardOutputNeverReceivesASocketAndA
     TestSupport::TemporarySystemRoot root;
     Services services;
     storeInAppGroup(root, "lastResolvedMarketKey", "china");
-    const auto closed = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root, "-");
+    const auto closed =
+        runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root, "-");
     EXPECT_EQ(closed.exitStatus, 0) << closed.err;
     const auto batches = services.batches();
     ASSERT_EQ(batches.size(), 1u) << closed.err;
-    EXPECT_EQ(Foundation::JSONSerialization::jsonObject(batches[0])["batch"][0]["event"], AnyValue("Push Notification Received"));
+    EXPECT_EQ(Foundation::JSONSerialization::jsonObject(batches[0])["batch"][0]["event"],
+              AnyValue("Push Notification Received"));
 
-    const auto full = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root,
-                                 "/dev/full");
+    const auto full = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(),
+                                 root, "/dev/full");
     EXPECT_EQ(full.exitStatus, 1) << full.err;
     EXPECT_NE(full.err.find("cannot write the answer to standard output"), std::string::npos) << full.err;
 }
@@ -308,13 +314,16 @@ TEST(NotificationExtensionProgram, EachMarketsEventsLeaveWithItsOwnKeyToItsOwnCo
 
     const auto eventsOf = [](Services& services) {
         std::size_t events = 0;
-        for (const auto& body : services.batches()) events += Foundation::JSONSerialization::jsonObject(body)["batch"].asArray()->size();
+        for (const auto& body : services.batches())
+            events += Foundation::JSONSerialization::jsonObject(body)["batch"].asArray()->size();
         return events;
     };
     EXPECT_EQ(eventsOf(china), 1u);
     EXPECT_EQ(eventsOf(global), 2u);
-    for (const auto& authorization : china.batchAuthorizations()) EXPECT_EQ(authorization, "Basic d2tDaGluYTAxMjM0NTY3ODk6");
-    for (const auto& authorization : global.batchAuthorizations()) EXPECT_EQ(authorization, "Basic d2tHbG9iYWwwMTIzNDU2Nzg5Og==");
+    for (const auto& authorization : china.batchAuthorizations())
+        EXPECT_EQ(authorization, "Basic d2tDaGluYTAxMjM0NTY3ODk6");
+    for (const auto& authorization : global.batchAuthorizations())
+        EXPECT_EQ(authorization, "Basic d2tHbG9iYWwwMTIzNDU2Nzg5Og==");
 }
 
 TEST(NotificationExtensionProgram, AQueueThatCannotBeWrittenIsReportedAndThePushStillDelivered) {
@@ -323,7 +332,8 @@ TEST(NotificationExtensionProgram, AQueueThatCannotBeWrittenIsReportedAndThePush
     storeInAppGroup(root, "lastResolvedMarketKey", "china");
     std::filesystem::create_directories(root.pathString() + "/Library");
     std::ofstream(root.pathString() + "/Library/Caches") << "not a folder";
-    const auto run = runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root);
+    const auto run =
+        runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
     EXPECT_NE(run.err.find("an event is not queued: cannot create a queue file in "), std::string::npos) << run.err;

@@ -38,7 +38,8 @@ public:
 };
 
 // Makes a request whose content has `userInfo` and the texts given.
-inline std::shared_ptr<const UNNotificationRequest> makeRequest(AnyValue::Dictionary userInfo, std::string body = "Hello",
+inline std::shared_ptr<const UNNotificationRequest> makeRequest(AnyValue::Dictionary userInfo,
+                                                                std::string body = "Hello",
                                                                 std::string identifier = "r1") {
     auto content = std::make_shared<UNMutableNotificationContent>();
     content->setTitle("Title");
@@ -76,21 +77,23 @@ protected:
         d.appDefaults = std::make_shared<VurizFoundation::VurizAppDefaults>(
             nullptr, VurizEnvironment::appGroupIdentifier(), nullptr);
         d.cachedUserId = [this] { return cachedUserId; };
-        d.customerIONotificationService = std::make_shared<VurizCustomerIONotificationExtension::CustomerIONotificationService>(
-            [this] { customerIOCalls.push_back("initialize"); },
-            [this](const std::shared_ptr<const UNNotificationRequest>&, UserNotifications::ContentHandler handler) {
-                customerIOCalls.push_back("didReceive");
-                customerIOHandler = std::move(handler);
-                return customerIOTakes;
-            },
-            [this] { customerIOCalls.push_back("expire"); });
+        d.customerIONotificationService =
+            std::make_shared<VurizCustomerIONotificationExtension::CustomerIONotificationService>(
+                [this] { customerIOCalls.push_back("initialize"); },
+                [this](const std::shared_ptr<const UNNotificationRequest>&, UserNotifications::ContentHandler handler) {
+                    customerIOCalls.push_back("didReceive");
+                    customerIOHandler = std::move(handler);
+                    return customerIOTakes;
+                },
+                [this] { customerIOCalls.push_back("expire"); });
         d.pushMessagingSupport = [this](std::shared_ptr<UNNotificationContent> content,
                                         const UserNotifications::ContentHandler& handler) {
             ++pushMessagingCalls;
             handler(std::move(content));
         };
         d.mainQueue = Dispatch::mainQueue();
-        d.avatarLoader = [this](const Foundation::URL& url, Dispatch::Duration timeout) -> std::optional<std::vector<std::uint8_t>> {
+        d.avatarLoader = [this](const Foundation::URL& url,
+                                Dispatch::Duration timeout) -> std::optional<std::vector<std::uint8_t>> {
             avatarRequests.push_back({url.absoluteString(), timeout});
             const auto found = avatars.find(url.absoluteString());
             if (found == avatars.end()) return std::nullopt;

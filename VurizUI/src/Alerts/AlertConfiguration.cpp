@@ -37,8 +37,8 @@ std::optional<DeclarativeUI::ButtonRole> AlertConfiguration::Action::buttonRole(
     return std::nullopt;
 }
 
-AlertConfiguration::AlertConfiguration(std::optional<Key> title, std::optional<Key> message, std::vector<Action> actions,
-                                       std::optional<std::string> accessibilityIdentifier)
+AlertConfiguration::AlertConfiguration(std::optional<Key> title, std::optional<Key> message,
+                                       std::vector<Action> actions, std::optional<std::string> accessibilityIdentifier)
     : title(std::move(title)),
       message(std::move(message)),
       actions(std::move(actions)),

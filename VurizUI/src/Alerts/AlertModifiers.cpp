@@ -74,7 +74,8 @@ struct ConfigurationAlertView {
             for (const auto& action : shown->actions) buttons.push_back(configurationAlertButton(action));
             // An alert without buttons could never be closed.
             if (shown->actions.empty()) {
-                buttons.push_back(configurationAlertButton(AlertConfiguration::Action(Key::alertOkTitle, Style::cancel)));
+                buttons.push_back(
+                    configurationAlertButton(AlertConfiguration::Action(Key::alertOkTitle, Style::cancel)));
             }
             if (shown->message) message = Text(shown->message->localized());
         }
@@ -94,7 +95,8 @@ AlertConfiguration errorAlertConfiguration(const DisplayableErrorState& state) {
     std::vector<AlertConfiguration::Action> actions;
     actions.push_back(AlertConfiguration::Action(state.onRetry ? Key::cancelButtonTitle : Key::alertOkTitle,
                                                  Style::cancel, std::nullopt, state.onCancel));
-    if (state.onRetry) actions.push_back(AlertConfiguration::Action(Key::retryButtonTitle, std::nullopt, std::nullopt, state.onRetry));
+    if (state.onRetry)
+        actions.push_back(AlertConfiguration::Action(Key::retryButtonTitle, std::nullopt, std::nullopt, state.onRetry));
     return AlertConfiguration(text.title, text.message, std::move(actions));
 }
 

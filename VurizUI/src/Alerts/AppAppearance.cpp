@@ -71,7 +71,8 @@ UIKit::UIImage backChevron(std::string_view symbolName, const Foundation::Bundle
 UIKit::UIImage backChevronUIImage() { return detail::backChevron("chevron.left", BundleExt::vurizUI()); }
 
 DeclarativeUI::Image backChevronImage() {
-    return DeclarativeUI::Image::uiImage(backChevronUIImage()).renderingMode(DeclarativeUI::TemplateRenderingMode::templated);
+    return DeclarativeUI::Image::uiImage(backChevronUIImage())
+        .renderingMode(DeclarativeUI::TemplateRenderingMode::templated);
 }
 
 DeclarativeUI::Image closeIconImage() {

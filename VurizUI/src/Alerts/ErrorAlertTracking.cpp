@@ -9,7 +9,8 @@ void trackErrorAlertShown(const VurizFoundation::DisplayableError* error, const 
                           const std::string& screen, VurizAnalytics::HasRetry hasRetry,
                           const VurizAnalytics::OptionalAnalyticsParameters& extra,
                           VurizAnalytics::AnalyticsProtocol& analytics) {
-    auto parameters = VurizAnalytics::ErrorAnalyticsHelper::parameters(error, displayedMessage, screen, hasRetry, extra);
+    auto parameters =
+        VurizAnalytics::ErrorAnalyticsHelper::parameters(error, displayedMessage, screen, hasRetry, extra);
     // A caller's own "errorMessage" is theirs to send; only the error's own message is made safe.
     const bool callerSetMessage = extra && extra->contains("errorMessage");
     if (error && !callerSetMessage) {

@@ -42,16 +42,17 @@ void showErrorAlert(UIKit::UIViewController& controller, const VurizFoundation::
     }
     // Offline, the error's own texts and the custom message give way to the offline message.
     const bool offline = error.isOffline();
-    const auto text = offline ? VurizFoundation::DisplayableErrorText{VurizFoundation::DisplayableError::defaultErrorText().title,
-                                                                      VurizFoundation::DisplayableError::offlineMessage()}
-                              : error.onlineText();
+    const auto text =
+        offline ? VurizFoundation::DisplayableErrorText{VurizFoundation::DisplayableError::defaultErrorText().title,
+                                                        VurizFoundation::DisplayableError::offlineMessage()}
+                : error.onlineText();
     const Key& title = text.title;
     const std::optional<Key> message = !offline && options.customMessage ? options.customMessage : text.message;
     const std::string messageText = message ? message->localized() : std::string();
     const HasRetry hasRetry = options.onRetry ? HasRetry::yes : HasRetry::no;
 
-    auto alert = std::make_shared<UIKit::UIAlertController>(title.localized(), message ? std::optional(messageText) : std::nullopt,
-                                                            UIKit::UIAlertControllerStyle::alert);
+    auto alert = std::make_shared<UIKit::UIAlertController>(
+        title.localized(), message ? std::optional(messageText) : std::nullopt, UIKit::UIAlertControllerStyle::alert);
     auto onCancel = options.onCancel;
     alert->addAction(std::make_shared<UIKit::UIAlertAction>(
         (options.onRetry ? Key::cancelButtonTitle : Key::alertOkTitle).localized(), UIKit::UIAlertActionStyle::cancel,

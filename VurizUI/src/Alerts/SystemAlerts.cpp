@@ -30,8 +30,9 @@ std::shared_ptr<UIKit::UIAlertAction> systemAlertAction(const AlertConfiguration
 }  // namespace
 
 std::shared_ptr<UIKit::UIAlertController> make(const AlertConfiguration& configuration) {
-    auto alert = std::make_shared<UIKit::UIAlertController>(
-        systemAlertText(configuration.title), systemAlertText(configuration.message), UIKit::UIAlertControllerStyle::alert);
+    auto alert = std::make_shared<UIKit::UIAlertController>(systemAlertText(configuration.title),
+                                                            systemAlertText(configuration.message),
+                                                            UIKit::UIAlertControllerStyle::alert);
     alert->view()->setAccessibilityIdentifier(configuration.accessibilityIdentifier.value_or(""));
     for (const auto& action : configuration.actions) alert->addAction(systemAlertAction(action));
     // An alert without buttons could never be closed.
@@ -60,16 +61,15 @@ AlertConfiguration microphone(Key title, std::shared_ptr<UIApplicationProtocol> 
                               std::function<void()> onOpenSettings, std::function<void()> completion) {
     auto openSettings = [application, onOpenSettings, completion] {
         if (onOpenSettings) onOpenSettings();
-        if (auto url = Foundation::URL::fromString(UIKit::UIApplication::openSettingsURLString);
-            url && application) {
+        if (auto url = Foundation::URL::fromString(UIKit::UIApplication::openSettingsURLString); url && application) {
             application->open(*url);
         }
         if (completion) completion();
     };
-    return AlertConfiguration(std::move(title), Key::tutorLessonMicrophonePermissionsError,
-                              {AlertConfiguration::Action::cancel(completion),
-                               AlertConfiguration::Action(Key::lessonSystemSettings, std::nullopt, std::nullopt,
-                                                          std::move(openSettings))});
+    return AlertConfiguration(
+        std::move(title), Key::tutorLessonMicrophonePermissionsError,
+        {AlertConfiguration::Action::cancel(completion),
+         AlertConfiguration::Action(Key::lessonSystemSettings, std::nullopt, std::nullopt, std::move(openSettings))});
 }
 
 }  // namespace RequiredPermissionsAlert
@@ -95,9 +95,9 @@ std::shared_ptr<UIKit::UIViewController> alertPresentationTarget(
 
 void presentMicrophonePermissionAlert(UIKit::UIViewController& controller, Key title,
                                       std::function<void()> completion) {
-    presentAlert(controller, RequiredPermissionsAlert::microphone(std::move(title),
-                                                                  std::make_shared<SharedApplicationOpener>(), nullptr,
-                                                                  std::move(completion)));
+    presentAlert(controller,
+                 RequiredPermissionsAlert::microphone(std::move(title), std::make_shared<SharedApplicationOpener>(),
+                                                      nullptr, std::move(completion)));
 }
 
 }  // namespace UIViewControllerExt

@@ -87,7 +87,9 @@ void VIZAlertControllerActionButton::configure(const std::string& title, std::op
     text->setContentCompressionResistancePriority(UILayoutPriority::required(), UILayoutConstraintAxis::horizontal);
     stack->addArrangedSubview(text);
 
-    const auto highlight = [](UIKit::UIControl& c) { static_cast<VIZAlertControllerActionButton&>(c).highlightAction(); };
+    const auto highlight = [](UIKit::UIControl& c) {
+        static_cast<VIZAlertControllerActionButton&>(c).highlightAction();
+    };
     const auto restore = [](UIKit::UIControl& c) { static_cast<VIZAlertControllerActionButton&>(c).restoreAction(); };
     addTarget(this, highlight, UIKit::UIControlEvents::touchDown());
     addTarget(this, restore,
@@ -108,7 +110,8 @@ void VIZAlertControllerActionButton::restoreAction() {
 VIZAlertController::VIZAlertController()
     : transitionHandlingDelegate_(std::make_shared<BottomPanelTransitioningDelegate>(
           BottomPanelPresentationController::Configuration{
-              .floatingPanelViewConfiguration = BottomPanelPresentationController::FloatingPanelViewConfiguration::standard(),
+              .floatingPanelViewConfiguration =
+                  BottomPanelPresentationController::FloatingPanelViewConfiguration::standard(),
               .backgroundDimIntensity = 0.3,
               .showGrabberView = false},
           nullptr)) {}
@@ -156,11 +159,14 @@ std::shared_ptr<VIZAlertControllerActionButton> VIZAlertController::makeRow(cons
     auto row = std::make_shared<VIZAlertControllerActionButton>();
     row->configure(action.title, std::move(textColor), action.image, insets, action);
     const std::weak_ptr<UIKit::UIViewController> weakSelf = shared_from_this();
-    row->addTarget(this, [weakSelf](UIKit::UIControl& control) {
-        if (auto self = std::dynamic_pointer_cast<VIZAlertController>(weakSelf.lock())) {
-            self->buttonAction(static_cast<VIZAlertControllerActionButton&>(control));
-        }
-    }, UIKit::UIControlEvents::touchUpInside());
+    row->addTarget(
+        this,
+        [weakSelf](UIKit::UIControl& control) {
+            if (auto self = std::dynamic_pointer_cast<VIZAlertController>(weakSelf.lock())) {
+                self->buttonAction(static_cast<VIZAlertControllerActionButton&>(control));
+            }
+        },
+        UIKit::UIControlEvents::touchUpInside());
     return row;
 }
 
@@ -242,7 +248,8 @@ void VIZAlertController::updateActionsHeight(UIKit::Animated animated, std::func
         if (!actionsStackView_) {
             scrollViewHeightConstraint_->setConstant(0);
         } else {
-            const CGFloat fitting = detail::presentationFittingHeight(*actionsStackView_, actionsStackView_->bounds().width());
+            const CGFloat fitting =
+                detail::presentationFittingHeight(*actionsStackView_, actionsStackView_->bounds().width());
             const CGFloat viewHeight = view()->frame().height();
             const CGFloat other = viewHeight - scrollViewHeightConstraint_->constant();
             std::optional<CGFloat> maximum;

@@ -42,9 +42,12 @@ private:
 
 std::string applicationStateText() {
     switch (UIKit::UIApplication::shared().applicationState()) {
-        case UIKit::UIApplicationState::active: return "active";
-        case UIKit::UIApplicationState::inactive: return "inactive";
-        case UIKit::UIApplicationState::background: return "background";
+        case UIKit::UIApplicationState::active:
+            return "active";
+        case UIKit::UIApplicationState::inactive:
+            return "inactive";
+        case UIKit::UIApplicationState::background:
+            return "background";
     }
     return "unknown";
 }
@@ -64,7 +67,8 @@ VurizAnalytics::AnalyticsParameters screenViewParameters(const std::string& scre
 }
 
 View ScreenViewTracker::body(Context& context) const {
-    const auto subscription = context.stateObject<ScreenshotSubscription>([] { return std::make_shared<ScreenshotSubscription>(); });
+    const auto subscription =
+        context.stateObject<ScreenshotSubscription>([] { return std::make_shared<ScreenshotSubscription>(); });
     subscription->setHandler([name = screenName, tracks = tracksScreenshots, service = analytics] {
         if (!tracks || !service) return;
         service->track(VurizAnalytics::VIZAnalyticsEvent::screenshotCaptured,
@@ -72,7 +76,8 @@ View ScreenViewTracker::body(Context& context) const {
     });
     return content
         .onAppear([name = screenName, extras = properties, service = analytics] {
-            if (service) service->trackLifecycleScreen(name, screenViewParameters(name, extras, applicationStateText()));
+            if (service)
+                service->trackLifecycleScreen(name, screenViewParameters(name, extras, applicationStateText()));
         })
         .onDisappear([name = screenName, service = analytics] {
             if (service) service->leaveLifecycleScreen(name);
@@ -83,7 +88,8 @@ namespace ViewExt {
 
 View trackScreenView(const View& view, std::string screenName, std::optional<ScreenViewProperties> properties,
                      bool tracksScreenshots, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
-    return View(ScreenViewTracker{view, std::move(screenName), std::move(properties), tracksScreenshots, std::move(analytics)});
+    return View(
+        ScreenViewTracker{view, std::move(screenName), std::move(properties), tracksScreenshots, std::move(analytics)});
 }
 
 }  // namespace ViewExt

@@ -13,20 +13,28 @@ View BackdropView() { return Backdrop(); }
 
 UnitPoint backdropBlurStartPoint(BackdropBlurDirection direction) {
     switch (direction) {
-        case BackdropBlurDirection::down: return UnitPoint::top();
-        case BackdropBlurDirection::up: return UnitPoint::bottom();
-        case BackdropBlurDirection::left: return UnitPoint::trailing();
-        case BackdropBlurDirection::right: break;
+        case BackdropBlurDirection::down:
+            return UnitPoint::top();
+        case BackdropBlurDirection::up:
+            return UnitPoint::bottom();
+        case BackdropBlurDirection::left:
+            return UnitPoint::trailing();
+        case BackdropBlurDirection::right:
+            break;
     }
     return UnitPoint::leading();
 }
 
 UnitPoint backdropBlurEndPoint(BackdropBlurDirection direction) {
     switch (direction) {
-        case BackdropBlurDirection::down: return UnitPoint::bottom();
-        case BackdropBlurDirection::up: return UnitPoint::top();
-        case BackdropBlurDirection::left: return UnitPoint::leading();
-        case BackdropBlurDirection::right: break;
+        case BackdropBlurDirection::down:
+            return UnitPoint::bottom();
+        case BackdropBlurDirection::up:
+            return UnitPoint::top();
+        case BackdropBlurDirection::left:
+            return UnitPoint::leading();
+        case BackdropBlurDirection::right:
+            break;
     }
     return UnitPoint::trailing();
 }
@@ -40,14 +48,14 @@ Gradient backdropBlurRamp(CGFloat start, CGFloat length) {
 
 View ProgressiveBackdropBlurModifier::overlay() const {
     const UnitPoint start = backdropBlurStartPoint(direction), end = backdropBlurEndPoint(direction);
-    const View blurLayer =
-        BackdropView()
-            .blur(radius, false)
-            .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
-            .offset(0, direction == BackdropBlurDirection::down ? blurExtension : 0)
-            .mask(View(LinearGradient{backdropBlurRamp(offset, interpolation), start, end}));
+    const View blurLayer = BackdropView()
+                               .blur(radius, false)
+                               .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
+                               .offset(0, direction == BackdropBlurDirection::down ? blurExtension : 0)
+                               .mask(View(LinearGradient{backdropBlurRamp(offset, interpolation), start, end}));
     const View darkeningLayer =
-        View(LinearGradient{Gradient(std::vector<Gradient::Stop>{{Color::black().opacity(0), 0}, {Color::black().opacity(0.8), 1}}),
+        View(LinearGradient{Gradient(std::vector<Gradient::Stop>{{Color::black().opacity(0), 0},
+                                                                 {Color::black().opacity(0.8), 1}}),
                             start, end})
             .mask(View(LinearGradient{backdropBlurRamp(darkeningStartOffset, darkeningTransitionLength), start, end}));
     return ViewExt::applyIf(ZStack({blurLayer, darkeningLayer}), ignoresSafeArea,

@@ -34,21 +34,21 @@ GlowGradientBackground GlowGradientBackground::blueTint() {
 }
 
 View GlowGradientBackground::body() const {
-    return DeclarativeUI::GeometryReader([start = startColor, end = endColor](const DeclarativeUI::GeometryProxy& proxy) {
-        const double width = proxy.size().width;
-        const double height = proxy.size().height;
-        const double side = kSideToWidth * width;
-        const View gradient = DeclarativeUI::LinearGradient{Gradient(std::vector<Gradient::Stop>{{start, 0}, {end, 1}}),
-                                                            {0.45, 0.83},
-                                                            {0.76, 0.4}};
-        const View fade = DeclarativeUI::EllipticalGradient{
-            Gradient(std::vector<Gradient::Stop>{
-                {Color::white(), 0.55}, {Color::white().opacity(0.5), 0.77}, {Color::clear(), 1}}),
-            DeclarativeUI::UnitPoint::center(), 0, 0.5};
-        return gradient.frame(side, side)
-            .mask(fade, DeclarativeUI::Alignment::center())
-            .position(kCentreX * width, kCentreY * height);
-    });
+    return DeclarativeUI::GeometryReader(
+        [start = startColor, end = endColor](const DeclarativeUI::GeometryProxy& proxy) {
+            const double width = proxy.size().width;
+            const double height = proxy.size().height;
+            const double side = kSideToWidth * width;
+            const View gradient = DeclarativeUI::LinearGradient{
+                Gradient(std::vector<Gradient::Stop>{{start, 0}, {end, 1}}), {0.45, 0.83}, {0.76, 0.4}};
+            const View fade = DeclarativeUI::EllipticalGradient{
+                Gradient(std::vector<Gradient::Stop>{
+                    {Color::white(), 0.55}, {Color::white().opacity(0.5), 0.77}, {Color::clear(), 1}}),
+                DeclarativeUI::UnitPoint::center(), 0, 0.5};
+            return gradient.frame(side, side)
+                .mask(fade, DeclarativeUI::Alignment::center())
+                .position(kCentreX * width, kCentreY * height);
+        });
 }
 
 }  // namespace VurizUI

@@ -45,7 +45,9 @@ OrbitingGlowBackground::Glow OrbitingGlowBackground::glow1(double theta) const {
 
 OrbitingGlowBackground::Glow OrbitingGlowBackground::glow2(double theta) const {
     const double w = size.width, h = size.height;
-    return {orbitingGlowOnOrbit(size, 0.29 * w, -0.08 * h, theta), {0.82 * w, 0.38 * h}, 75,
+    return {orbitingGlowOnOrbit(size, 0.29 * w, -0.08 * h, theta),
+            {0.82 * w, 0.38 * h},
+            75,
             mode.isSpotlight() ? 0.0 : 1.0};
 }
 
@@ -60,35 +62,34 @@ View OrbitingGlowBackground::body(Context& context) const {
     const OrbitingGlowBackground self = *this;
     const Foundation::Date start = startedAt.get();
     const bool still = isStill(reduceMotion);
-    return TimelineView(
-               TimelineSchedule::animation(1.0 / 30, still),
-               [self, start, reduceMotion](const TimelineContext& c) {
-                   const bool frozen = reduceMotion || orbitingGlowSnapshotTesting();
-                   const double theta = orbitAngle(frozen ? 0 : c.date.timeIntervalSince(start));
-                   const auto draw = [](const Glow& g, Color first, Color second) {
-                       return Ellipse()
-                           .fill(ShapeStyle(LinearGradient{Gradient({first, second}), UnitPoint::leading(),
-                                                           UnitPoint::trailing()}))
-                           .frame(g.frame.width, g.frame.height)
-                           .rotationEffect(Angle::degrees(g.rotationDegrees))
-                           .position(g.centre.x, g.centre.y)
-                           .opacity(g.opacity);
-                   };
-                   const bool spot = self.mode.isSpotlight();
-                   const Color first1 = spot ? self.mode.spotlightColor->color()
-                                             : VurizDesignTokens::VurizColor::light29C195Dark168A6A().color();
-                   const Color second1 = spot ? self.mode.spotlightColor->color()
-                                              : VurizDesignTokens::VurizColor::light8BE4CCDark29C195().color();
-                   const Color blue(UIKit::UIColor(0.059, 0.478, 0.996, 1));
-                   const Color lightBlue(UIKit::UIColor::dynamic([](const UIKit::UITraitCollection& t) {
-                       return t.userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark
-                                  ? UIKit::UIColor(0.059, 0.478, 0.996, 1)
-                                  : UIKit::UIColor(0, 0.58, 1, 1);
-                   }));
-                   return ZStack(Alignment::center(), {draw(self.glow1(theta), first1, second1),
-                                                       draw(self.glow2(theta), blue, lightBlue)})
-                       .blur(self.blurRadius());
-               })
+    return TimelineView(TimelineSchedule::animation(1.0 / 30, still),
+                        [self, start, reduceMotion](const TimelineContext& c) {
+                            const bool frozen = reduceMotion || orbitingGlowSnapshotTesting();
+                            const double theta = orbitAngle(frozen ? 0 : c.date.timeIntervalSince(start));
+                            const auto draw = [](const Glow& g, Color first, Color second) {
+                                return Ellipse()
+                                    .fill(ShapeStyle(LinearGradient{Gradient({first, second}), UnitPoint::leading(),
+                                                                    UnitPoint::trailing()}))
+                                    .frame(g.frame.width, g.frame.height)
+                                    .rotationEffect(Angle::degrees(g.rotationDegrees))
+                                    .position(g.centre.x, g.centre.y)
+                                    .opacity(g.opacity);
+                            };
+                            const bool spot = self.mode.isSpotlight();
+                            const Color first1 = spot ? self.mode.spotlightColor->color()
+                                                      : VurizDesignTokens::VurizColor::light29C195Dark168A6A().color();
+                            const Color second1 = spot ? self.mode.spotlightColor->color()
+                                                       : VurizDesignTokens::VurizColor::light8BE4CCDark29C195().color();
+                            const Color blue(UIKit::UIColor(0.059, 0.478, 0.996, 1));
+                            const Color lightBlue(UIKit::UIColor::dynamic([](const UIKit::UITraitCollection& t) {
+                                return t.userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark
+                                           ? UIKit::UIColor(0.059, 0.478, 0.996, 1)
+                                           : UIKit::UIColor(0, 0.58, 1, 1);
+                            }));
+                            return ZStack(Alignment::center(), {draw(self.glow1(theta), first1, second1),
+                                                                draw(self.glow2(theta), blue, lightBlue)})
+                                .blur(self.blurRadius());
+                        })
         .allowsHitTesting(false);
 }
 

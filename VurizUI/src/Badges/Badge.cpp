@@ -100,9 +100,12 @@ View BadgeSurface::body() const {
 
 VurizLocalizationKey Badge::defaultTitle(Style style) {
     switch (style) {
-        case Style::premium: return VurizLocalizationKey::settingsManageMembershipStatusPremium;
-        case Style::premiumPlus: return VurizLocalizationKey::settingsManageMembershipStatusPremiumPlus;
-        case Style::beta: return VurizLocalizationKey::languageCourseBetaTag;
+        case Style::premium:
+            return VurizLocalizationKey::settingsManageMembershipStatusPremium;
+        case Style::premiumPlus:
+            return VurizLocalizationKey::settingsManageMembershipStatusPremiumPlus;
+        case Style::beta:
+            return VurizLocalizationKey::languageCourseBetaTag;
     }
     return VurizLocalizationKey::languageCourseBetaTag;
 }
@@ -114,19 +117,19 @@ View Badge::body() const {
     const bool isTier = style != Style::beta;
     std::vector<View> row;
     if (showsIcon && isTier) {
-        row.push_back(VurizDesignTokens::ViewExt::foregroundStyle(
-                          VurizDesignTokens::ImageExt::iconSized(
-                              VurizDesignTokens::image(badgeGlyph(badgeArtworkOf(style))), 12),
-                          VurizColor::lightFFFFFFDarkFFFFFFAlt7())
-                          .accessibilityHidden(true));
+        row.push_back(
+            VurizDesignTokens::ViewExt::foregroundStyle(
+                VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(badgeGlyph(badgeArtworkOf(style))), 12),
+                VurizColor::lightFFFFFFDarkFFFFFFAlt7())
+                .accessibilityHidden(true));
     }
     // Only the style's own label is upper-cased: a caller's title and every beta label show as the
     // string table gives them.
     std::string label = (title ? *title : defaultTitle(style)).localized();
     if (!title && isTier) label = localeIndependentUppercased(label);
-    const TextExt::ForegroundColor colour = isTier
-                                                ? TextExt::ForegroundColor::custom(VurizColor::lightFFFFFFDarkFFFFFFAlt10().color())
-                                                : TextExt::ForegroundColor::secondary();
+    const TextExt::ForegroundColor colour =
+        isTier ? TextExt::ForegroundColor::custom(VurizColor::lightFFFFFFDarkFFFFFFAlt10().color())
+               : TextExt::ForegroundColor::secondary();
     row.push_back(Text(label)
                       .font(VurizTextStyle::heavyRounded11Alt2().font())
                       .foregroundColor(colour.color())
@@ -136,8 +139,12 @@ View Badge::body() const {
 
     View background;
     switch (style) {
-        case Style::premium: background = BadgeSurface{BadgeArtwork::premium, false}; break;
-        case Style::premiumPlus: background = BadgeSurface{BadgeArtwork::premiumPlus, true}; break;
+        case Style::premium:
+            background = BadgeSurface{BadgeArtwork::premium, false};
+            break;
+        case Style::premiumPlus:
+            background = BadgeSurface{BadgeArtwork::premiumPlus, true};
+            break;
         case Style::beta:
             background = Capsule(RoundedCornerStyle::continuous)
                              .fill(VurizColor::lightFFFFFFDark21252C().color())

@@ -23,7 +23,8 @@ View Checkbox::body(Context& context) const {
     if (isChecked) {
         fill = (isEnabled ? VurizColor::light1C49FFDark1C49FF() : disabled).color();
         overlay = VurizDesignTokens::ViewExt::foregroundStyle(
-            VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(VurizDesignTokens::VurizIcon::checkmark), 16),
+            VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(VurizDesignTokens::VurizIcon::checkmark),
+                                                   16),
             VurizColor::lightFFFFFFDarkFFFFFFAlt2());
     } else {
         // The border lies inside the box, so an unchecked box is as big as a checked one.
@@ -34,7 +35,8 @@ View Checkbox::body(Context& context) const {
 }
 
 View BulletView::body() const {
-    return Image::named(isChecked ? "blue-checkmark-filled" : "blue-checkmark-unfilled", BundleExt::vurizUI().bundlePath())
+    return Image::named(isChecked ? "blue-checkmark-filled" : "blue-checkmark-unfilled",
+                        BundleExt::vurizUI().bundlePath())
         .renderingMode(TemplateRenderingMode::original)
         .frame(side, side);
 }

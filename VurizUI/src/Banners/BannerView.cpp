@@ -39,10 +39,11 @@ View BannerView::body() const {
                            .padding(EdgeSet::horizontal(), horizontalPadding)
                            .background(View(Color(UIColorExt::paletteLight1C49FFDark1C49FFAlias4())).ignoresSafeArea());
     auto action = tapAction;
-    View button = Button([action] {
-                      if (action) action();
-                  },
-                         label)
+    View button = Button(
+                      [action] {
+                          if (action) action();
+                      },
+                      label)
                       .buttonStyle(PlainButtonStyle{});
     if (model.accessibilityIdentifier) button = button.accessibilityIdentifier(*model.accessibilityIdentifier);
     return button;

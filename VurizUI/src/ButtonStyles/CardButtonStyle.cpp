@@ -12,15 +12,19 @@ namespace VurizUI {
 using namespace DeclarativeUI;
 
 CardButtonStyle::CardButtonStyle()
-    : CardButtonStyle(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().color(), UIColorExt::palette909090A20(), 16,
-                      EdgeSet::all(), 16, Color::clear(), 1, std::nullopt) {}
+    : CardButtonStyle(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().color(), UIColorExt::palette909090A20(),
+                      16, EdgeSet::all(), 16, Color::clear(), 1, std::nullopt) {}
 
 CardButtonStyle::CardButtonStyle(Color defaultBackgroundColor, Color highlightedBackgroundColor, CGFloat padding,
                                  EdgeSet paddingEdges, CGFloat cornerRadius, Color borderColor, CGFloat borderWidth,
                                  std::optional<VurizDesignTokens::VurizShadow> shadow)
     : defaultBackgroundColor(std::move(defaultBackgroundColor)),
-      highlightedBackgroundColor(std::move(highlightedBackgroundColor)), padding(padding), paddingEdges(paddingEdges),
-      cornerRadius(cornerRadius), borderColor(std::move(borderColor)), borderWidth(borderWidth),
+      highlightedBackgroundColor(std::move(highlightedBackgroundColor)),
+      padding(padding),
+      paddingEdges(paddingEdges),
+      cornerRadius(cornerRadius),
+      borderColor(std::move(borderColor)),
+      borderWidth(borderWidth),
       shadow(std::move(shadow)) {}
 
 View CardButtonStyle::makeBody(const ButtonStyleConfiguration& configuration) const {
@@ -29,13 +33,13 @@ View CardButtonStyle::makeBody(const ButtonStyleConfiguration& configuration) co
     return configuration.label.padding(paddingEdges, padding)
         .overlay(card.stroke(borderColor, StrokeStyle{.lineWidth = borderWidth}))
         .clipShape(card)
-        .background(cardBackgroundShape(
-            configuration.isPressed ? highlightedBackgroundColor : defaultBackgroundColor, cornerRadius, shadow));
+        .background(cardBackgroundShape(configuration.isPressed ? highlightedBackgroundColor : defaultBackgroundColor,
+                                        cornerRadius, shadow));
 }
 
 View EmbossedButtonStyle::makeBody(const ButtonStyleConfiguration& configuration, Context& context) const {
     View sized = sizing.kind == Sizing::Kind::fixed ? configuration.label.frame(sizing.value, sizing.value)
-                                                     : configuration.label.padding(sizing.value);
+                                                    : configuration.label.padding(sizing.value);
     BackportGlass glass = BackportGlass::regular();
     if (auto tint = context.environment().get<EmbossedButtonGlassTintKey>()) glass = glass.tint(*tint);
     // Glass where the system has it; elsewhere a raised disc, which the tint plays no part in.

@@ -47,8 +47,11 @@ Font FilledButtonDefaults::font() { return VurizDesignTokens::VurizTextStyle::se
 
 FilledButtonColors LightButtonStyle::colors() {
     const Color enabled = VurizColor::light090A0BDarkFFFFFFAlt3().color();
-    return {UIColorExt::paletteLightD1D8E4Dark363C4AAlt5Alias1(), UIColorExt::palette909090A20(),
-            VurizColor::lightFFFFFFDark21252C().color(), VurizColor::light626E82DarkB5C0D1Alt2().color(), enabled,
+    return {UIColorExt::paletteLightD1D8E4Dark363C4AAlt5Alias1(),
+            UIColorExt::palette909090A20(),
+            VurizColor::lightFFFFFFDark21252C().color(),
+            VurizColor::light626E82DarkB5C0D1Alt2().color(),
+            enabled,
             enabled};
 }
 
@@ -58,9 +61,12 @@ View LightButtonStyle::makeBody(const ButtonStyleConfiguration& configuration, C
 
 FilledButtonColors PrimaryButtonStyle::colors() {
     const Color enabled = UIColorExt::paletteLightFFFFFFDarkFFFFFFAlt2Alias1();
-    return {VurizColor::light1C49FFA10Dark0A1966().color(), UIColorExt::paletteLight8DA4FFDark19328BAlias1(),
-            UIColorExt::paletteLight1C49FFDark1C49FFAlias1(), VurizColor::light1C49FFA50DarkFFFFFFA60().color(),
-            enabled, enabled};
+    return {VurizColor::light1C49FFA10Dark0A1966().color(),
+            UIColorExt::paletteLight8DA4FFDark19328BAlias1(),
+            UIColorExt::paletteLight1C49FFDark1C49FFAlias1(),
+            VurizColor::light1C49FFA50DarkFFFFFFA60().color(),
+            enabled,
+            enabled};
 }
 
 View PrimaryButtonStyle::makeBody(const ButtonStyleConfiguration& configuration, Context& context) const {
@@ -81,12 +87,9 @@ View PrimaryWhiteButtonStyle::makeBody(const ButtonStyleConfiguration& configura
 }
 
 FilledButtonColors SecondaryButtonStyle::colors() {
-    return {VurizColor::lightD1D8E4Dark4F5767().color(),
-            UIColorExt::paletteLightD5DADFA50DarkD5DADFA25(),
-            UIColorExt::paletteLightD5DADFA35DarkD5DADFA10(),
-            VurizColor::light97A3B8Dark626E82().color(),
-            UIColorExt::paletteLight090A0BDarkFFFFFFAlt3Alias1(),
-            UIColorExt::paletteLight090A0BDarkFFFFFFAlt3Alias2()};
+    return {VurizColor::lightD1D8E4Dark4F5767().color(),          UIColorExt::paletteLightD5DADFA50DarkD5DADFA25(),
+            UIColorExt::paletteLightD5DADFA35DarkD5DADFA10(),     VurizColor::light97A3B8Dark626E82().color(),
+            UIColorExt::paletteLight090A0BDarkFFFFFFAlt3Alias1(), UIColorExt::paletteLight090A0BDarkFFFFFFAlt3Alias2()};
 }
 
 View SecondaryButtonStyle::makeBody(const ButtonStyleConfiguration& configuration, Context& context) const {

@@ -14,7 +14,10 @@ using VurizDesignTokens::VurizColor;
 
 PillButtonStyle::PillButtonStyle(ColorVariant colorVariant, Font font, EdgeInsets padding, ButtonState state,
                                  VurizDesignTokens::VurizShadow activeShadow)
-    : colorVariant(colorVariant), font(std::move(font)), padding(padding), state(state),
+    : colorVariant(colorVariant),
+      font(std::move(font)),
+      padding(padding),
+      state(state),
       activeShadow(std::move(activeShadow)) {}
 
 PillButtonStyle PillButtonStyle::onPressBegan(std::function<void()> action) const {
@@ -33,8 +36,10 @@ Color PillButtonStyle::foreground(ColorVariant variant, ButtonState state, bool 
         case ButtonState::active:
             return isPressed ? UIColorExt::paletteLight000000A90Dark000000()
                              : UIColorExt::paletteLight000000A65Dark000000();
-        case ButtonState::inactive: return VurizColor::light363C4ADarkD1D8E4Alt3().color();
-        case ButtonState::disabled: return VurizColor::light626E82DarkB5C0D1Alt2().color();
+        case ButtonState::inactive:
+            return VurizColor::light363C4ADarkD1D8E4Alt3().color();
+        case ButtonState::disabled:
+            return VurizColor::light626E82DarkB5C0D1Alt2().color();
     }
     return {0, 0, 0};
 }

@@ -105,7 +105,8 @@ View FilterChipButtonStyle::makeBody(const ButtonStyleConfiguration& configurati
                     .frame(FlexibleFrame{.minHeight = 44, .alignment = Alignment::center()})
                     .background(capsule.fill(isRaised ? VurizColor::lightFFFFFFDarkFFFFFFAlt9().color()
                                                       : VurizColor::light7A879CA12Dark97A3B8A12().color()));
-    if (isRaised && isEnabled) chip = VurizDesignTokens::ViewExt::vurizShadow(chip, VurizDesignTokens::VurizShadow::token3());
+    if (isRaised && isEnabled)
+        chip = VurizDesignTokens::ViewExt::vurizShadow(chip, VurizDesignTokens::VurizShadow::token3());
     chip = chip.animation(std::nullopt, isRaised)
                .contentShape(capsule)
                .modifier(FilterChipPressFeedback{configuration.isPressed && isEnabled && answersPress});

@@ -89,18 +89,19 @@ View FilterChipBarRow::body() const {
     const FilterChipBarRow row = *this;
     return ScrollViewReader([row](const ScrollViewProxy& proxy) -> View {
         const View stack = HStack({.alignment = VerticalAlignment::center, .spacing = 8},
-                                  {ForEach(row.chips, [](const FilterChip::Model& m) { return ViewID(m.id); },
-                                           [&row](const FilterChip::Model& m) { return row.chip(m); })})
+                                  {ForEach(
+                                      row.chips, [](const FilterChip::Model& m) { return ViewID(m.id); },
+                                      [&row](const FilterChip::Model& m) { return row.chip(m); })})
                                .padding(EdgeSet::horizontal(), row.edgeInset);
         // Shadows may spill 16 points above and below the row; nothing shows past its sides.
         return Backport(ScrollView(stack, Axis::horizontal, ScrollIndicators::hidden))
             .scrollClipDisabled(true)
             .mask(View(Rectangle()).padding(EdgeSet::vertical(), -16))
             .onAppear([row, proxy] { row.scrollToSelected(proxy); })
-            .onChange<std::optional<std::string>>(row.selectedID,
-                                                  [row, proxy](const auto&, const auto&) { row.scrollToSelected(proxy); })
-            .onChange<std::vector<std::string>>(filterChipBarIDs(row.chips),
-                                                [row, proxy](const auto&, const auto&) { row.scrollToSelected(proxy); });
+            .onChange<std::optional<std::string>>(
+                row.selectedID, [row, proxy](const auto&, const auto&) { row.scrollToSelected(proxy); })
+            .onChange<std::vector<std::string>>(
+                filterChipBarIDs(row.chips), [row, proxy](const auto&, const auto&) { row.scrollToSelected(proxy); });
     });
 }
 
@@ -110,7 +111,9 @@ FilterChipMenu::FilterChipMenu(const FilterChip::Model& model, bool isSelected, 
                                View content)
     : model(model.id, model.icon, model.title, VurizDesignTokens::image(VurizDesignTokens::VurizIcon::chevronDown),
             model.role),
-      isSelected(isSelected), onSelect(std::move(onSelect)), content(std::move(content)) {}
+      isSelected(isSelected),
+      onSelect(std::move(onSelect)),
+      content(std::move(content)) {}
 
 View FilterChipMenu::body(Context& context) const {
     const auto isOpen = context.state(false);

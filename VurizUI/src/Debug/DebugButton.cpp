@@ -49,7 +49,8 @@ std::string debugIdentifier(std::string_view title) {
 DebugButton::DebugButton(std::string title, std::optional<std::string> accessibilityIdentifier,
                          std::function<void()> action, Font textFont, std::optional<int> lineLimit)
     : title(std::move(title)),
-      accessibilityIdentifier(accessibilityIdentifier ? std::move(*accessibilityIdentifier) : debugIdentifier(this->title)),
+      accessibilityIdentifier(accessibilityIdentifier ? std::move(*accessibilityIdentifier)
+                                                      : debugIdentifier(this->title)),
       action(action ? std::move(action) : defaultAction(this->title)),
       textFont(std::move(textFont)),
       lineLimit(lineLimit) {}

@@ -32,11 +32,12 @@ void DebugLabel::setUp() {
 const std::shared_ptr<UIKit::UITapGestureRecognizer>& DebugLabel::tapGestureRecognizer() {
     if (!tapGestureRecognizer_) {
         std::weak_ptr<UIKit::UIView> weakSelf = weak_from_this();
-        tapGestureRecognizer_ = std::make_shared<UIKit::UITapGestureRecognizer>([weakSelf](UIKit::UIGestureRecognizer& gesture) {
-            if (auto self = std::static_pointer_cast<DebugLabel>(weakSelf.lock())) {
-                self->tapGestureRecognized(static_cast<UIKit::UITapGestureRecognizer&>(gesture));
-            }
-        });
+        tapGestureRecognizer_ =
+            std::make_shared<UIKit::UITapGestureRecognizer>([weakSelf](UIKit::UIGestureRecognizer& gesture) {
+                if (auto self = std::static_pointer_cast<DebugLabel>(weakSelf.lock())) {
+                    self->tapGestureRecognized(static_cast<UIKit::UITapGestureRecognizer&>(gesture));
+                }
+            });
     }
     return tapGestureRecognizer_;
 }

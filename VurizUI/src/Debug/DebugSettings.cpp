@@ -60,15 +60,20 @@ View DebugSettingsRowContent::body(Context& context) const {
                                value ? View(valueText(Font::TextStyle::subheadline)) : EmptyView()});
     View chosen = EmptyView();
     switch (placement) {
-        case DebugSettingsValuePlacement::trailing: chosen = trailing; break;
-        case DebugSettingsValuePlacement::below: chosen = below; break;
+        case DebugSettingsValuePlacement::trailing:
+            chosen = trailing;
+            break;
+        case DebugSettingsValuePlacement::below:
+            chosen = below;
+            break;
         case DebugSettingsValuePlacement::automatic:
             chosen = context.environment().dynamicTypeSize >= DynamicTypeSize::accessibility1
                          ? below
                          : ViewThatFits({trailing, below}, FitAxes{.horizontal = true, .vertical = false});
             break;
     }
-    return chosen.frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()}).contentShape(Rectangle());
+    return chosen.frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
+        .contentShape(Rectangle());
 }
 
 bool DebugSettingsValueRow::offersCopy() const { return isCopyable && !isSecret && !isDataless(value); }
@@ -115,21 +120,26 @@ View DebugSettingsNavigationLabel::body() const {
 View DebugSettingsSelectionLabel::body() const {
     return HStack(HStackOptions{.spacing = 12},
                   {DebugSettingsRowContent{title, value, placement, isOverridden, monospacedValue},
-                   isSelected ? View(Image::systemName("checkmark").foregroundColor(Color::accentColor()).accessibilityHidden(true))
+                   isSelected ? View(Image::systemName("checkmark")
+                                         .foregroundColor(Color::accentColor())
+                                         .accessibilityHidden(true))
                               : EmptyView()})
         .accessibilityElement(AccessibilityChildBehavior::combine)
         .accessibilityValue(isSelected ? "Selected" : "Not Selected");
 }
 
 View DebugSettingsActionLabel::body() const {
-    return Text(title).frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()}).contentShape(Rectangle());
+    return Text(title)
+        .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
+        .contentShape(Rectangle());
 }
 
 namespace DebugSettingsSearchBar {
 
 Placement placement() {
-    return Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(26) ? Placement::toolbar
-                                                                              : Placement::navigationBarDrawerAutomatic;
+    return Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(26)
+               ? Placement::toolbar
+               : Placement::navigationBarDrawerAutomatic;
 }
 
 }  // namespace DebugSettingsSearchBar

@@ -36,12 +36,11 @@ View MinimumIncludingSafeAreaPadding::body(View content, Context& context) const
     const bool isSizedToFitSheet = context.environment().get<IsSizedToFitSheetKey>();
     const EdgeInsets amount = padding(measurement.get());
     // The reader itself reaches into the safe area, so that it sees the margins above and below.
-    View reader = ViewExt::onGeometryChanged(
-                      View(Color::clear()), CoordinateSpace::local(), 1,
-                      [measurement, isSizedToFitSheet](const GeometryInfo& info) mutable {
-                          measurement.set(
-                              update(measurement.get(), info.safeAreaInsets, info.frame.size.width, isSizedToFitSheet));
-                      })
+    View reader = ViewExt::onGeometryChanged(View(Color::clear()), CoordinateSpace::local(), 1,
+                                             [measurement, isSizedToFitSheet](const GeometryInfo& info) mutable {
+                                                 measurement.set(update(measurement.get(), info.safeAreaInsets,
+                                                                        info.frame.size.width, isSizedToFitSheet));
+                                             })
                       .ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::vertical());
     return content.padding(EdgeSet::top(), amount.top).padding(EdgeSet::bottom(), amount.bottom).background(reader);
 }

@@ -58,7 +58,8 @@ UIKit::UIImage uiImage(std::string_view name) {
 
 namespace VurizUI::UICollectionViewExt {
 
-std::optional<UIKit::IndexPath> lastItemIndexPath(int numberOfSections, const std::function<int(int)>& numberOfItemsInSection) {
+std::optional<UIKit::IndexPath> lastItemIndexPath(int numberOfSections,
+                                                  const std::function<int(int)>& numberOfItemsInSection) {
     if (numberOfSections <= 0) return std::nullopt;
     const int section = numberOfSections - 1;
     const int items = numberOfItemsInSection(section);
@@ -71,7 +72,8 @@ std::optional<UIKit::IndexPath> lastItemIndexPath(UIKit::UICollectionView& colle
                              [&](int section) { return collectionView.numberOfItemsInSection(section); });
 }
 
-void scrollToLastItem(UIKit::UICollectionView& collectionView, UIKit::UICollectionViewScrollPosition position, bool animated) {
+void scrollToLastItem(UIKit::UICollectionView& collectionView, UIKit::UICollectionViewScrollPosition position,
+                      bool animated) {
     if (const auto last = lastItemIndexPath(collectionView)) collectionView.scrollToItem(*last, position, animated);
 }
 

@@ -68,7 +68,8 @@ View AuroraGlow::body(Context& context) const {
            })
         .onAppear([restart, reduceMotion]() mutable { restart(reduceMotion); })
         .onChange<bool>(reduceMotion, [restart](const bool&, const bool& reduce) mutable { restart(reduce); })
-        .onChange<double>(cycle, [restart, reduceMotion](const double&, const double&) mutable { restart(reduceMotion); })
+        .onChange<double>(cycle,
+                          [restart, reduceMotion](const double&, const double&) mutable { restart(reduceMotion); })
         .onDisappear([phase]() mutable { glowApply(phase, {0, std::nullopt}); });
 }
 
@@ -77,9 +78,8 @@ void GradientShimmerOverlayView::Sweep::start(double duration, SetPhase setPhase
     const double half = duration * 0.5;
     setPhase(AnimationPhase::start, std::nullopt);
     setPhase(AnimationPhase::middle, Animation::linear(half));
-    pending_ = Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(half), [setPhase, half] {
-        setPhase(AnimationPhase::end, Animation::linear(half));
-    });
+    pending_ = Dispatch::MainQueue::shared()->asyncAfter(
+        Dispatch::fromSeconds(half), [setPhase, half] { setPhase(AnimationPhase::end, Animation::linear(half)); });
 }
 
 void GradientShimmerOverlayView::Sweep::cancel() {
@@ -89,17 +89,19 @@ void GradientShimmerOverlayView::Sweep::cancel() {
 
 CGPoint GradientShimmerOverlayView::offset(AnimationPhase phase, CGSize size) {
     switch (phase) {
-        case AnimationPhase::start: return {-discSize, size.height};
-        case AnimationPhase::middle: return {0, 0};
-        case AnimationPhase::end: return {size.width, -discSize};
+        case AnimationPhase::start:
+            return {-discSize, size.height};
+        case AnimationPhase::middle:
+            return {0, 0};
+        case AnimationPhase::end:
+            return {size.width, -discSize};
     }
     return {};
 }
 
 LinearGradient GradientShimmerOverlayView::discGradient() {
-    return LinearGradient{Gradient(std::vector<Gradient::Stop>{{Color(0.31, 1.0, 1.0), 0},
-                                                              {Color(0, 0.58, 1.0), 0.49},
-                                                              {Color(0.55, 0.38, 0.99), 1.0}}),
+    return LinearGradient{Gradient(std::vector<Gradient::Stop>{
+                              {Color(0.31, 1.0, 1.0), 0}, {Color(0, 0.58, 1.0), 0.49}, {Color(0.55, 0.38, 0.99), 1.0}}),
                           UnitPoint{0.94, 0}, UnitPoint{0.11, 0.9}};
 }
 

@@ -40,7 +40,8 @@ const VurizShadow& emptyStateBadgeShadow() {
 
 }  // namespace
 
-EmptyStateView::EmptyStateView(VurizDesignTokens::VurizIcon icon, Tone tone, VurizLocalization::VurizLocalizationKey title,
+EmptyStateView::EmptyStateView(VurizDesignTokens::VurizIcon icon, Tone tone,
+                               VurizLocalization::VurizLocalizationKey title,
                                std::optional<VurizLocalization::VurizLocalizationKey> description,
                                std::optional<Action> action, std::optional<std::string> accessibilityIdentifier)
     : icon(icon),
@@ -70,7 +71,8 @@ View EmptyStateView::body() const {
 
     std::vector<View> entries{Spacer(0), std::move(main), Spacer(0)};
     if (action) {
-        View button = Button(action->handler ? action->handler : [] {}, Text(action->title.localized()))
+        View button = Button(
+                          action->handler ? action->handler : [] {}, Text(action->title.localized()))
                           .buttonStyle(PrimaryButtonStyle{.pill = false,
                                                           .font = VurizTextStyle::semibold17().font(),
                                                           .padding = EdgeInsets{16, 16, 16, 16},

@@ -77,9 +77,12 @@ std::vector<std::shared_ptr<UIKit::UIView>> generalEmptyStateNib(const UIKit::Ni
         view->subtitleLabel = subtitle;
         view->ctaButton = button;
         const std::weak_ptr<GeneralEmptyStateView> weakView = view;
-        button->addTarget(view.get(), [weakView](UIKit::UIControl&) {
-            if (auto v = weakView.lock()) v->ctaButtonTapped();
-        }, UIKit::UIControlEvents::touchUpInside());
+        button->addTarget(
+            view.get(),
+            [weakView](UIKit::UIControl&) {
+                if (auto v = weakView.lock()) v->ctaButtonTapped();
+            },
+            UIKit::UIControlEvents::touchUpInside());
     }
     return {content};
 }
@@ -100,7 +103,8 @@ std::shared_ptr<GeneralEmptyStateView> GeneralEmptyStateView::make(UIKit::CGRect
 }
 
 GeneralEmptyStateView::GeneralEmptyStateView(UIKit::CGRect frame)
-    : ReusableView(frame), stateMarker_(AutomationStateMarkerView::makeIfEnabled(AutomationStateMarkers::isEnabled())) {}
+    : ReusableView(frame),
+      stateMarker_(AutomationStateMarkerView::makeIfEnabled(AutomationStateMarkers::isEnabled())) {}
 
 GeneralEmptyStateView::GeneralEmptyStateView(const UIKit::NSCoder&) : GeneralEmptyStateView(UIKit::CGRect{}) {}
 
@@ -122,16 +126,19 @@ void GeneralEmptyStateView::didLoadContentView() {
 
 bool GeneralEmptyStateView::isAcceptableImageFile(const std::filesystem::path& path) {
     const auto main = Foundation::Bundle::main();
-    return FileContainment::isInsideAny(path, {main ? std::filesystem::path(main->bundlePath()) : std::filesystem::path(),
-                                               BundleExt::vurizUI().bundlePath(),
-                                               Foundation::FileManager::defaultManager().systemRoot()});
+    return FileContainment::isInsideAny(
+        path, {main ? std::filesystem::path(main->bundlePath()) : std::filesystem::path(),
+               BundleExt::vurizUI().bundlePath(), Foundation::FileManager::defaultManager().systemRoot()});
 }
 
 void GeneralEmptyStateView::showImage(const std::optional<VIZImageResource>& image) {
     const auto view = imageView.lock();
     if (!view) return;
     ImageCache::cancelDownloadTask(*view);
-    const auto showNothing = [&] { UIImageViewExt::setImage(view, std::optional<VIZImageResource>(), UIImageViewExt::ImageColorMode::original, nullptr); };
+    const auto showNothing = [&] {
+        UIImageViewExt::setImage(view, std::optional<VIZImageResource>(), UIImageViewExt::ImageColorMode::original,
+                                 nullptr);
+    };
     if (!image || image->image() || !image->url()) {
         // A ready image, or nothing to show.
         UIImageViewExt::setImage(view, image && image->image() ? image : std::nullopt,
@@ -171,7 +178,8 @@ void GeneralEmptyStateView::configure(const Model& model) {
     }
     if (stateMarker_) stateMarker_->setIdentifier(model.accessibilityIdentifier);
     if (button) {
-        button->setAccessibilityIdentifier(model.ctaButton ? model.ctaButton->accessibilityIdentifier.value_or("") : "");
+        button->setAccessibilityIdentifier(model.ctaButton ? model.ctaButton->accessibilityIdentifier.value_or("")
+                                                           : "");
     }
     const auto title = titleLabel.lock();
     const auto subtitle = subtitleLabel.lock();

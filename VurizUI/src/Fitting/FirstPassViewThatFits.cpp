@@ -23,7 +23,9 @@ std::size_t sideHash(CoreGraphics::CGFloat side) {
 
 }  // namespace
 
-bool operator==(const SizeKey& a, const SizeKey& b) { return sameSide(a.width, b.width) && sameSide(a.height, b.height); }
+bool operator==(const SizeKey& a, const SizeKey& b) {
+    return sameSide(a.width, b.width) && sameSide(a.height, b.height);
+}
 
 std::size_t SizeKeyHash::operator()(const SizeKey& key) const noexcept {
     return sideHash(key.width) * 31 + sideHash(key.height);

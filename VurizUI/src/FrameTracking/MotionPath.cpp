@@ -37,7 +37,8 @@ MotionPath::PathProvider MotionPath::cubicCurve(CGFloat control1X, CGFloat contr
     return [=](CGPoint start, CGPoint end) {
         CGMutablePath path;
         path.move(start);
-        path.addCurve(end, controlPoint(start, end, control1X, control1Y), controlPoint(start, end, control2X, control2Y));
+        path.addCurve(end, controlPoint(start, end, control1X, control1Y),
+                      controlPoint(start, end, control2X, control2Y));
         return CoreGraphics::CGPath(path);
     };
 }

@@ -26,7 +26,9 @@ View TabRootHeaderTitle::body() const {
 }
 
 TabRootHeader::TabRootHeader(bool showsMaterialBackground, CGFloat horizontalInset, View leading, View trailing)
-    : leading(std::move(leading)), trailing(std::move(trailing)), showsMaterialBackground(showsMaterialBackground),
+    : leading(std::move(leading)),
+      trailing(std::move(trailing)),
+      showsMaterialBackground(showsMaterialBackground),
       horizontalInset(horizontalInset) {}
 
 TabRootHeader::TabRootHeader(bool showsMaterialBackground, CGFloat horizontalInset, View leading)
@@ -88,7 +90,8 @@ View TabRootHeader::body() const {
     View header = ViewExt::minimumIncludingSafeAreaPadding(VStack({.spacing = 0}, {row}), EdgeSet::top(),
                                                            VurizDesign::SafeArea::minimumTopPadding);
     if (!showsMaterialBackground) return header;
-    return header.background(GeometryReader(tabRootHeaderBackdrop).ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::top()));
+    return header.background(
+        GeometryReader(tabRootHeaderBackdrop).ignoresSafeArea(SafeAreaRegions::all(), EdgeSet::top()));
 }
 
 namespace ViewExt {

@@ -23,10 +23,9 @@ void ImagePreloader::preloadImages(const std::vector<std::optional<Foundation::U
     auto prefetcher = ImageCache::ImagePrefetcher::make(
         list, {ImageCache::LoadOption::targetCache(manager->cache())},
         [completion = std::move(completion)](const auto& skipped, const auto& failed, const auto& completed) {
-            VurizLogging::Logger::debug(summaryLine(completed.size(), skipped.size(), failed.size()),
-                                        VurizLogging::Logger::Category::general,
-                                        VurizLogging::LogLocation{"VurizUI/ImagePreloader", __LINE__,
-                                                                  "preloadImages(at:completion:)"});
+            VurizLogging::Logger::debug(
+                summaryLine(completed.size(), skipped.size(), failed.size()), VurizLogging::Logger::Category::general,
+                VurizLogging::LogLocation{"VurizUI/ImagePreloader", __LINE__, "preloadImages(at:completion:)"});
             if (completion) completion();
         },
         manager);
@@ -38,15 +37,16 @@ ImageManagerRetriever::ImageManagerRetriever(std::shared_ptr<ImageCache::ImageMa
 
 void ImageManagerRetriever::retrieveImage(const Foundation::URL& url, Completion completion) {
     using R = Foundation::Result<UIKit::UIImage, ImageCache::ImageCacheError>;
-    (void)manager_->retrieveImage(ImageCache::ImageResource(url).asSource(), {},
-                                  [completion = std::move(completion)](const ImageCache::RetrieveResultOrError& result) {
-                                      if (!completion) return;
-                                      if (const auto* value = result.asSuccess()) {
-                                          completion(R::success(value->image));
-                                      } else {
-                                          completion(R::failure(*result.asFailure()));
-                                      }
-                                  });
+    (void)manager_->retrieveImage(
+        ImageCache::ImageResource(url).asSource(), {},
+        [completion = std::move(completion)](const ImageCache::RetrieveResultOrError& result) {
+            if (!completion) return;
+            if (const auto* value = result.asSuccess()) {
+                completion(R::success(value->image));
+            } else {
+                completion(R::failure(*result.asFailure()));
+            }
+        });
 }
 
 }  // namespace VurizUI

@@ -27,9 +27,10 @@ struct FadeDecision final : DeclarativeUI::ObservableObject {
 };
 
 // The remote-image branch: hooks that ask the cache whether the image is already there.
-ImageCache::RemoteImage configured(ImageCache::RemoteImage view, const std::shared_ptr<ImageCache::ImageManager>& manager,
-                                   const Foundation::URL& url, const std::string& identifier,
-                                   const ImageView::Parameters& p, FadeDecision& decision) {
+ImageCache::RemoteImage configured(ImageCache::RemoteImage view,
+                                   const std::shared_ptr<ImageCache::ImageManager>& manager, const Foundation::URL& url,
+                                   const std::string& identifier, const ImageView::Parameters& p,
+                                   FadeDecision& decision) {
     const std::string key = url.absoluteString();
     const auto cache = manager->cache();
     const std::string inputs =
@@ -99,7 +100,8 @@ View ImageView::body(DeclarativeUI::Context& context) const {
             if (isSnapshotTesting()) {
                 content = View(DeclarativeUI::Color::gray()).opacity(0.3);
             } else if (p.isAnimated) {
-                content = configured(ImageCache::RemoteImage::animated(*url), manager, *url, std::string(), p, *decision);
+                content =
+                    configured(ImageCache::RemoteImage::animated(*url), manager, *url, std::string(), p, *decision);
             } else {
                 const auto chosen = processor(*url, p.downsampledTo, environment.displayScale, p.contentMode);
                 content = configured(ImageCache::RemoteImage(*url).processor(chosen), manager, *url,
@@ -138,11 +140,10 @@ View MatchedGeometryImageView::body(DeclarativeUI::Context& context) const {
         picked = resource;
     }
     if (!picked) return DeclarativeUI::EmptyView();
-    return DeclarativeUI::matchedGeometryEffect(ImageView(*picked, {.contentMode = contentMode}),
-                                                std::string(matchedGeometryEffectID), wrapper->nameSpace(),
-                                                DeclarativeUI::MatchedGeometryProperties::frame,
-                                                DeclarativeUI::UnitPoint::center(),
-                                                DeclarativeUI::MatchedGeometryRole::source);
+    return DeclarativeUI::matchedGeometryEffect(
+        ImageView(*picked, {.contentMode = contentMode}), std::string(matchedGeometryEffectID), wrapper->nameSpace(),
+        DeclarativeUI::MatchedGeometryProperties::frame, DeclarativeUI::UnitPoint::center(),
+        DeclarativeUI::MatchedGeometryRole::source);
 }
 
 }  // namespace VurizUI

@@ -49,7 +49,8 @@ void setImage(const std::shared_ptr<UIKit::UIImageView>& view, const std::option
     }
     std::optional<ImageCache::LoadOptions> options;
     if (mode == ImageColorMode::grayscale) {
-        options = ImageCache::LoadOptions{ImageCache::LoadOption::processor(ImageCache::ColorControlsProcessor::make(0, 1, 0, 0))};
+        options = ImageCache::LoadOptions{
+            ImageCache::LoadOption::processor(ImageCache::ColorControlsProcessor::make(0, 1, 0, 0))};
     }
     setImageURL(view, resource->url(), {.options = std::move(options)}, std::move(completion));
 }
@@ -68,12 +69,13 @@ void setImageURL(const std::shared_ptr<UIKit::UIImageView>& view, const std::opt
         showNow(view, makeSnapshotPlaceholderImage(), completion);
         return;
     }
-    ImageCache::setIndicatorType(*view, options.showsActivityIndicator ? ImageCache::IndicatorType::activity
-                                                                       : ImageCache::IndicatorType::none);
+    ImageCache::setIndicatorType(
+        *view, options.showsActivityIndicator ? ImageCache::IndicatorType::activity : ImageCache::IndicatorType::none);
     const ImageCache::ImageResource resource(*url, url->absoluteString());
     ImageCache::LoadOptions loadOptions = options.options.value_or(ImageCache::LoadOptions{});
     if (options.fadesIn) loadOptions.push_back(ImageCache::LoadOption::fade(kFadeSeconds));
-    if (auto svg = svgProcessor(*url, options.options)) loadOptions.push_back(ImageCache::LoadOption::processor(std::move(svg)));
+    if (auto svg = svgProcessor(*url, options.options))
+        loadOptions.push_back(ImageCache::LoadOption::processor(std::move(svg)));
     (void)ImageCache::setImage(view, resource.asSource(), options.placeholder, loadOptions,
                                [completion = std::move(completion)](const ImageCache::RetrieveResultOrError&) {
                                    if (completion) completion();

@@ -5,8 +5,8 @@
 
 namespace VurizUI {
 
-std::shared_ptr<AudioActivityView> AudioActivityView::make(UIKit::CGRect frame,
-                                                           std::shared_ptr<VurizFoundation::RandomNumberProvider> random) {
+std::shared_ptr<AudioActivityView> AudioActivityView::make(
+    UIKit::CGRect frame, std::shared_ptr<VurizFoundation::RandomNumberProvider> random) {
     auto view = std::make_shared<AudioActivityView>(Passkey{}, frame, std::move(random));
     view->rebuildDots();
     view->layoutDots(0);

@@ -70,8 +70,8 @@ View VurizDropdownField::body(Context& context) const {
     View column = VStack({.alignment = HorizontalAlignment::leading, .spacing = 2}, std::move(texts))
                       .lineLimit(1)
                       .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()});
-    View chevron = VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(VurizDesignTokens::VurizIcon::chevronDown),
-                                                          dropdownChevronSide)
+    View chevron = VurizDesignTokens::ImageExt::iconSized(
+                       VurizDesignTokens::image(VurizDesignTokens::VurizIcon::chevronDown), dropdownChevronSide)
                        .foregroundColor(c.chevron->color())
                        .accessibilityHidden(true);
     const RoundedRectangle boxShape(16, RoundedCornerStyle::continuous);

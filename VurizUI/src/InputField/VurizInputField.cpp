@@ -95,7 +95,9 @@ Field::CriterionStyle Field::criterionStyle(CriterionStatus status) {
     return {VurizIcon::assessImprove, &VurizColor::light626E82DarkB5C0D1Alt2(), Key::inputFieldCriterionPendingA11y};
 }
 
-VurizDesignTokens::VurizIcon Field::revealIcon(bool revealed) { return revealed ? VurizIcon::eyeSlash : VurizIcon::eye; }
+VurizDesignTokens::VurizIcon Field::revealIcon(bool revealed) {
+    return revealed ? VurizIcon::eyeSlash : VurizIcon::eye;
+}
 
 Field::Key Field::revealAccessibilityLabel(bool revealed) {
     return revealed ? Key::inputFieldHidePasswordA11y : Key::inputFieldShowPasswordA11y;
@@ -255,19 +257,18 @@ View Field::body(Context& context) const {
     View column;
     if (usesFloatingLabel()) {
         const Color labelColour = c.label->color();
-        View spacerLabel = inputFieldLabelText(*label, VurizTextStyle::semiboldRounded13(), labelColour)
-                               .hidden()
-                               .frame(std::nullopt, raised ? std::nullopt : std::optional<CGFloat>(0),
-                                      Alignment::leading());
-        View labels =
-            ZStack(Alignment::topLeading(),
-                   {inputFieldLabelText(*label, VurizTextStyle::semiboldRounded13(), labelColour)
-                        .scaleEffect(raised ? 1 : inputFieldLabelScale(), UnitPoint::topLeading())
-                        .opacity(raised ? 1 : 0),
-                    inputFieldLabelText(*label, VurizTextStyle::medium16(), labelColour)
-                        .scaleEffect(raised ? 1 / inputFieldLabelScale() : 1, UnitPoint::topLeading())
-                        .opacity(raised ? 0 : 1)})
-                .allowsHitTesting(false);
+        View spacerLabel =
+            inputFieldLabelText(*label, VurizTextStyle::semiboldRounded13(), labelColour)
+                .hidden()
+                .frame(std::nullopt, raised ? std::nullopt : std::optional<CGFloat>(0), Alignment::leading());
+        View labels = ZStack(Alignment::topLeading(),
+                             {inputFieldLabelText(*label, VurizTextStyle::semiboldRounded13(), labelColour)
+                                  .scaleEffect(raised ? 1 : inputFieldLabelScale(), UnitPoint::topLeading())
+                                  .opacity(raised ? 1 : 0),
+                              inputFieldLabelText(*label, VurizTextStyle::medium16(), labelColour)
+                                  .scaleEffect(raised ? 1 / inputFieldLabelScale() : 1, UnitPoint::topLeading())
+                                  .opacity(raised ? 0 : 1)})
+                          .allowsHitTesting(false);
         column = VStack({.alignment = HorizontalAlignment::leading, .spacing = raised ? 2.0 : 0.0},
                         {spacerLabel, entryStack})
                      .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
@@ -281,7 +282,8 @@ View Field::body(Context& context) const {
     }
 
     std::vector<View> boxItems;
-    if (leadingAccessory) boxItems.push_back(inputFieldAccessory(*leadingAccessory, InputFieldEdge::leading, c.accessory->color()));
+    if (leadingAccessory)
+        boxItems.push_back(inputFieldAccessory(*leadingAccessory, InputFieldEdge::leading, c.accessory->color()));
     boxItems.push_back(column);
     if (trailingText) {
         boxItems.push_back(View(VurizLocalization::TextExt::text(*trailingText))
@@ -305,8 +307,8 @@ View Field::body(Context& context) const {
     const bool enabled = flags.isEnabled;
     View box = HStack({.alignment = VerticalAlignment::center, .spacing = 8}, std::move(boxItems))
                    .padding(EdgeSet::horizontal(), 16)
-                   .frame(FlexibleFrame{.maxWidth = infinity, .minHeight = inputFieldMinimumHeight,
-                                        .alignment = Alignment::leading()})
+                   .frame(FlexibleFrame{
+                       .maxWidth = infinity, .minHeight = inputFieldMinimumHeight, .alignment = Alignment::leading()})
                    .background(boxShape.fill(c.boxBackground->color()))
                    .overlay(boxShape.strokeBorder(c.border->color(), c.borderWidth))
                    .contentShape(boxShape)

@@ -40,7 +40,10 @@ bool Tabbable::pointInside(UIKit::CGPoint point) const {
 
 Coordinator::TextEntryCoordinator(Binding<std::string> text, Binding<bool> isFocused,
                                   UIKit::UIReturnKeyType returnKeyType, std::function<void()> onSubmit)
-    : text(std::move(text)), isFocused(std::move(isFocused)), returnKeyType(returnKeyType), onSubmit(std::move(onSubmit)) {}
+    : text(std::move(text)),
+      isFocused(std::move(isFocused)),
+      returnKeyType(returnKeyType),
+      onSubmit(std::move(onSubmit)) {}
 
 void Coordinator::editingChanged(UIKit::UITextField& textField) { text.set(textField.text().value_or("")); }
 
@@ -82,9 +85,11 @@ std::shared_ptr<Tabbable> Entry::makeUIView(const std::shared_ptr<Coordinator>& 
     textField->setBorderStyle(UIKit::UITextBorderStyle::none);
     textField->setBackgroundColor(UIKit::UIColor::clear());
     textField->setContentHuggingPriority(UIKit::UILayoutPriority(1000), UIKit::UILayoutConstraintAxis::vertical);
-    textField->setContentCompressionResistancePriority(UIKit::UILayoutPriority(1000), UIKit::UILayoutConstraintAxis::vertical);
+    textField->setContentCompressionResistancePriority(UIKit::UILayoutPriority(1000),
+                                                       UIKit::UILayoutConstraintAxis::vertical);
     textField->setContentHuggingPriority(UIKit::UILayoutPriority(250), UIKit::UILayoutConstraintAxis::horizontal);
-    textField->setContentCompressionResistancePriority(UIKit::UILayoutPriority(250), UIKit::UILayoutConstraintAxis::horizontal);
+    textField->setContentCompressionResistancePriority(UIKit::UILayoutPriority(250),
+                                                       UIKit::UILayoutConstraintAxis::horizontal);
     return textField;
 }
 

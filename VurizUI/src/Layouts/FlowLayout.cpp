@@ -159,7 +159,8 @@ private:
         auto guideItem = std::find_if(line.items.begin(), line.items.end(),
                                       [](const LineItem& item) { return item.cache->ideal.breadth > 0; });
         if (guideItem == line.items.end()) return 0;
-        const CGFloat guide = layout_.alignmentOnBreadth(guideItem->subview->dimensions(ProposedViewSize::unspecified()));
+        const CGFloat guide =
+            layout_.alignmentOnBreadth(guideItem->subview->dimensions(ProposedViewSize::unspecified()));
         return (widest - occupiedBreadth(line)) * (guide / guideItem->cache->ideal.breadth);
     }
 

@@ -22,8 +22,8 @@ struct DeviceWidthRestrictionModifier {
 
     View body(const View& content, Context& context) const {
         const bool regular = context.environment().horizontalSizeClass == UserInterfaceSizeClass::regular;
-        return content.frame(FlexibleFrame{.maxWidth = regular ? regularMaxWidth : kUnboundedLength,
-                                           .alignment = Alignment::center()});
+        return content.frame(
+            FlexibleFrame{.maxWidth = regular ? regularMaxWidth : kUnboundedLength, .alignment = Alignment::center()});
     }
 };
 
@@ -101,13 +101,14 @@ View FractionalFrameView::body() const {
             .frame(FlexibleFrame{.maxWidth = kUnboundedLength, .maxHeight = kUnboundedLength, .alignment = alignment});
     }
     if (widthFraction) {
-        return SingleAxisGeometryReader(Axis::horizontal, alignment, [content = content, w = *widthFraction](CGFloat length) {
-            return content().frame(length * w, std::nullopt);
-        });
+        return SingleAxisGeometryReader(Axis::horizontal, alignment,
+                                        [content = content, w = *widthFraction](CGFloat length) {
+                                            return content().frame(length * w, std::nullopt);
+                                        });
     }
-    return SingleAxisGeometryReader(Axis::vertical, alignment, [content = content, h = *heightFraction](CGFloat length) {
-        return content().frame(std::nullopt, length * h);
-    });
+    return SingleAxisGeometryReader(
+        Axis::vertical, alignment,
+        [content = content, h = *heightFraction](CGFloat length) { return content().frame(std::nullopt, length * h); });
 }
 
 namespace ViewExt {
@@ -116,7 +117,8 @@ View capWidth(const View& view, CGFloat maxWidth) {
     return CustomLayout(std::make_shared<CapWidthLayout>(maxWidth), {view});
 }
 
-View fractionalFrame(const View& view, std::optional<CGFloat> width, std::optional<CGFloat> height, Alignment alignment) {
+View fractionalFrame(const View& view, std::optional<CGFloat> width, std::optional<CGFloat> height,
+                     Alignment alignment) {
     return FractionalFrameView(width, height, alignment, [view] { return view; });
 }
 

@@ -87,8 +87,8 @@ std::vector<std::shared_ptr<UIKit::UIView>> settingsItemCellNib(const UIKit::Nib
 
 void registerCardListCellNibs() {
     static const bool registered = [] {
-        UIKit::UINib::registerNib(SettingsItemCell::nibName, Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()),
-                                  settingsItemCellNib);
+        UIKit::UINib::registerNib(SettingsItemCell::nibName,
+                                  Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()), settingsItemCellNib);
         return true;
     }();
     (void)registered;
@@ -128,7 +128,8 @@ void SUIHostingSectionListCell::setUpIfNeeded() {
 
 void SUIHostingSectionListCell::configure(DeclarativeUI::View view, UIKit::UIColor backgroundColor) {
     setUpIfNeeded();
-    if (hostingController_ && hostingController_->isViewLoaded()) hostingController_->viewIfLoaded()->removeFromSuperview();
+    if (hostingController_ && hostingController_->isViewLoaded())
+        hostingController_->viewIfLoaded()->removeFromSuperview();
     if (cardView_) {
         storeDefaultBackgroundColor(backgroundColor);
         cardView_->setBackgroundColor(backgroundColor);
@@ -157,12 +158,14 @@ void SUIHostingSectionListCell::disableClipping() {
         cardView_->setClipsToBounds(false);
         cardView_->layer()->setMask(nullptr);
     }
-    if (hostingController_ && hostingController_->isViewLoaded()) hostingController_->viewIfLoaded()->setClipsToBounds(false);
+    if (hostingController_ && hostingController_->isViewLoaded())
+        hostingController_->viewIfLoaded()->setClipsToBounds(false);
 }
 
 void SUIHostingSectionListCell::prepareForReuse() {
     UITableViewCell::prepareForReuse();
-    if (hostingController_ && hostingController_->isViewLoaded()) hostingController_->viewIfLoaded()->removeFromSuperview();
+    if (hostingController_ && hostingController_->isViewLoaded())
+        hostingController_->viewIfLoaded()->removeFromSuperview();
     hostingController_ = nullptr;
 }
 

@@ -12,7 +12,9 @@
 namespace VurizUI {
 namespace {
 
-std::shared_ptr<Foundation::Bundle> listCellsKitBundle() { return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()); }
+std::shared_ptr<Foundation::Bundle> listCellsKitBundle() {
+    return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
+}
 
 // The title row: a 13-point semibold label inset 20 points at the sides, 8 above and below.
 std::vector<std::shared_ptr<UIKit::UIView>> listSectionTitleNib(const UIKit::NibOwner&) {

@@ -10,10 +10,11 @@ DeclarativeUI::View LearningLanguageFlagView::body() const {
                ImageView(imageURL, {.contentMode = DeclarativeUI::ContentMode::fit,
                                     .renderingMode = DeclarativeUI::TemplateRenderingMode::original,
                                     .isAnimated = false,
-                                    .placeholder = [] {
-                                        return DeclarativeUI::View(
-                                            VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().color());
-                                    },
+                                    .placeholder =
+                                        [] {
+                                            return DeclarativeUI::View(
+                                                VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().color());
+                                        },
                                     .onFailure = nullptr,
                                     .downsampledTo = std::nullopt,
                                     .cancelsOnDisappear = false,

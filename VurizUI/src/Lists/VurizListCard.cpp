@@ -25,9 +25,8 @@ View VurizListCard::body() const {
     }
     const RoundedRectangle shape(CGSize{24, 24}, RoundedCornerStyle::continuous);
     // The surface lies outside the clip: its shadow stays visible while the rows are cut to the corners.
-    const View surface =
-        VurizDesignTokens::ViewExt::vurizShadow(shape.fill(VurizColor::lightFFFFFFDark21252C().color()),
-                                                VurizDesignTokens::VurizShadow::token2());
+    const View surface = VurizDesignTokens::ViewExt::vurizShadow(
+        shape.fill(VurizColor::lightFFFFFFDark21252C().color()), VurizDesignTokens::VurizShadow::token2());
     const View container = VStack({.alignment = HorizontalAlignment::center, .spacing = 0}, {content})
                                .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::center()})
                                .clipShape(shape)

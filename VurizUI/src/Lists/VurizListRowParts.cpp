@@ -29,10 +29,12 @@ std::optional<VurizListRowBackground::Fill> VurizListRowBackground::fill() const
         return Fill{std::nullopt, color};
     }
     switch (*position) {
-        case VurizListRowPosition::single: return Fill{CornerInfo::singleRadius(24, Corners::allCorners()), color};
+        case VurizListRowPosition::single:
+            return Fill{CornerInfo::singleRadius(24, Corners::allCorners()), color};
         case VurizListRowPosition::top:
             return Fill{CornerInfo::singleRadius(24, Corners::topLeft() | Corners::topRight()), color};
-        case VurizListRowPosition::middle: return Fill{CornerInfo::singleRadius(0, Corners{}), color};
+        case VurizListRowPosition::middle:
+            return Fill{CornerInfo::singleRadius(0, Corners{}), color};
         case VurizListRowPosition::bottom:
             return Fill{CornerInfo::singleRadius(24, Corners::bottomLeft() | Corners::bottomRight()), color};
     }

@@ -7,7 +7,8 @@ namespace VurizUI::lists {
 
 DeclarativeUI::View styledText(const VurizLocalization::VurizLocalizationKey& key,
                                const VurizDesignTokens::VurizTextStyle& style,
-                               const VurizDesignTokens::VurizColor& color, std::optional<DeclarativeUI::CGFloat> tracking) {
+                               const VurizDesignTokens::VurizColor& color,
+                               std::optional<DeclarativeUI::CGFloat> tracking) {
     DeclarativeUI::View text =
         VurizDesignTokens::ViewExt::foregroundStyle(VurizLocalization::TextExt::text(key).font(style.font()), color);
     if (tracking) text = text.tracking(*tracking);

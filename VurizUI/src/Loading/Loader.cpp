@@ -43,7 +43,8 @@ View Loader::body() const {
         content = icon(size, color);
     } else {
         content = DeclarativeUI::TimelineView(
-            DeclarativeUI::TimelineSchedule::animation(), [size = size, color = color](const DeclarativeUI::TimelineContext& c) {
+            DeclarativeUI::TimelineSchedule::animation(),
+            [size = size, color = color](const DeclarativeUI::TimelineContext& c) {
                 return icon(size, color).rotationEffect(DeclarativeUI::Angle::degrees(angleDegrees(c.date)));
             });
     }

@@ -14,9 +14,9 @@ using VurizDesignTokens::VurizColor;
 
 View LoadingOverlayModifier::overlayContent(bool isLoading) {
     if (!isLoading) return View();
-    const Transition transition = Transition::asymmetric(
-        Transition::opacity().withAnimation(Animation::easeIn(fadeDuration).delayed(fadeDelay)),
-        Transition::opacity().withAnimation(Animation::easeOut(fadeDuration)));
+    const Transition transition =
+        Transition::asymmetric(Transition::opacity().withAnimation(Animation::easeIn(fadeDuration).delayed(fadeDelay)),
+                               Transition::opacity().withAnimation(Animation::easeOut(fadeDuration)));
     return ZStack(Alignment::center(),
                   {View(VurizColor::light090A0BA50Dark090A0BA50().color()).opacity(dimmingOpacity).ignoresSafeArea(),
                    Loader{Loader::Size::large, VurizColor::light1C49FFDark5E7BFF().color(), false}})
@@ -24,12 +24,13 @@ View LoadingOverlayModifier::overlayContent(bool isLoading) {
 }
 
 View LoadingTouchBlocker::body() const {
-    View blocker = Rectangle()
-                       .fill(Color::clear())
-                       .contentShape(Rectangle())
-                       .onTapGesture([] {})
-                       .accessibilityElement(AccessibilityChildBehavior::ignore)
-                       .accessibilityLabel(VurizLocalization::VurizLocalizationKey::loadingOverlayAccessibilityLabel.localized());
+    View blocker =
+        Rectangle()
+            .fill(Color::clear())
+            .contentShape(Rectangle())
+            .onTapGesture([] {})
+            .accessibilityElement(AccessibilityChildBehavior::ignore)
+            .accessibilityLabel(VurizLocalization::VurizLocalizationKey::loadingOverlayAccessibilityLabel.localized());
     if (accessibilityIdentifier) blocker = blocker.accessibilityIdentifier(*accessibilityIdentifier);
     return blocker;
 }

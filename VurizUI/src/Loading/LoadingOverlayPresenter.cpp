@@ -51,7 +51,8 @@ LoadingOverlayPresenter::Presentation::Presentation(const std::shared_ptr<UIKit:
 
 std::shared_ptr<LoadingOverlayPresenter> LoadingOverlayPresenter::make(std::shared_ptr<Dispatch::Scheduler> clock,
                                                                        HostProvider defaultHost) {
-    return std::shared_ptr<LoadingOverlayPresenter>(new LoadingOverlayPresenter(std::move(clock), std::move(defaultHost)));
+    return std::shared_ptr<LoadingOverlayPresenter>(
+        new LoadingOverlayPresenter(std::move(clock), std::move(defaultHost)));
 }
 
 void LoadingOverlayPresenter::show(std::shared_ptr<UIKit::UIView> host) {

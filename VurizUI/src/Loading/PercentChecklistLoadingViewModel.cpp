@@ -57,7 +57,8 @@ struct PercentChecklistLoadingViewModel::ProgressTask : std::enable_shared_from_
     }
 };
 
-std::shared_ptr<PercentChecklistLoadingViewModel> PercentChecklistLoadingViewModel::create(std::shared_ptr<HapticFeedback> haptics) {
+std::shared_ptr<PercentChecklistLoadingViewModel> PercentChecklistLoadingViewModel::create(
+    std::shared_ptr<HapticFeedback> haptics) {
     return std::shared_ptr<PercentChecklistLoadingViewModel>(new PercentChecklistLoadingViewModel(std::move(haptics)));
 }
 

@@ -31,7 +31,8 @@ std::shared_ptr<UIKit::UIView> defaultHudHost() {
 std::shared_ptr<LoadingOverlayPresenter> ProgressHud::presenter() {
     auto& shared = hudShared();
     std::lock_guard lock(shared.mutex);
-    if (!shared.presenter) shared.presenter = LoadingOverlayPresenter::make(Dispatch::Scheduler::system(), &defaultHudHost);
+    if (!shared.presenter)
+        shared.presenter = LoadingOverlayPresenter::make(Dispatch::Scheduler::system(), &defaultHudHost);
     return shared.presenter;
 }
 

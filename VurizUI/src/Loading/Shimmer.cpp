@@ -34,11 +34,11 @@ LinearGradient ShimmerSweep::maskGradient(Foundation::Date date, bool reduceMoti
 View ShimmerSweep::body(const View& content, Context& context) const {
     const bool reduceMotion = context.environment().accessibilityReduceMotion;
     const ShimmerSweep self = *this;
-    return content.mask(TimelineView(TimelineSchedule::animation(minimumInterval, isPaused || !isActive || reduceMotion),
-                                     [self, reduceMotion](const TimelineContext& c) {
-                                         return View(self.maskGradient(c.date, reduceMotion));
-                                     }),
-                        Alignment::center());
+    return content.mask(
+        TimelineView(
+            TimelineSchedule::animation(minimumInterval, isPaused || !isActive || reduceMotion),
+            [self, reduceMotion](const TimelineContext& c) { return View(self.maskGradient(c.date, reduceMotion)); }),
+        Alignment::center());
 }
 
 View RestartingShimmer::body(const View& content, Context& context) const {
@@ -46,8 +46,8 @@ View RestartingShimmer::body(const View& content, Context& context) const {
     const Foundation::Date now = context.now();
     State<Foundation::Date> startedAt = context.state(now);
     return content
-        .modifier(ShimmerSweep{isActive, false, startedAt.get(), restingOpacity, ShimmerSweep::clampedBandWidth(bandWidth),
-                               ShimmerSweep::clampedCycle(cycle)})
+        .modifier(ShimmerSweep{isActive, false, startedAt.get(), restingOpacity,
+                               ShimmerSweep::clampedBandWidth(bandWidth), ShimmerSweep::clampedCycle(cycle)})
         .onChange<bool>(isActive, [startedAt, now](const bool&, const bool& active) {
             if (active) startedAt.set(now);
         });
@@ -69,12 +69,11 @@ View ShimmerText::body(Context& context) const {
     return Text(text.localized())
         .font(style.font())
         .foregroundColor(color)
-        .modifier(ShimmerSweep{true, isPaused, startedAt.get(), restingOpacity, ShimmerSweep::clampedBandWidth(bandWidth),
-                               ShimmerSweep::clampedCycle(cycle)})
+        .modifier(ShimmerSweep{true, isPaused, startedAt.get(), restingOpacity,
+                               ShimmerSweep::clampedBandWidth(bandWidth), ShimmerSweep::clampedCycle(cycle)})
         .onChange<VurizLocalization::VurizLocalizationKey>(
-            text, [startedAt, now](const VurizLocalization::VurizLocalizationKey&, const VurizLocalization::VurizLocalizationKey&) {
-                startedAt.set(now);
-            });
+            text, [startedAt, now](const VurizLocalization::VurizLocalizationKey&,
+                                   const VurizLocalization::VurizLocalizationKey&) { startedAt.set(now); });
 }
 
 namespace ViewExt {

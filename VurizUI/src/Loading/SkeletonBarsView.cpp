@@ -31,12 +31,18 @@ SkeletonBarsView::Bar SkeletonBarsView::bar(int index, Foundation::Date date) co
     const double d = m - index * stagger;
     const double p = d < 0 ? 0 : std::min(d / pulseDuration, 1.0);
     bar.progress = p;
-    if (p < 0.1) bar.pulseOpacity = 0.5 + 5 * p;
-    else if (p < 0.9) bar.pulseOpacity = 1;
-    else bar.pulseOpacity = 1 - 5 * (p - 0.9);
-    if (p < 0.15) bar.sheenOpacity = p / 0.15;
-    else if (p < 0.85) bar.sheenOpacity = 1;
-    else bar.sheenOpacity = 1 - (p - 0.85) / 0.15;
+    if (p < 0.1)
+        bar.pulseOpacity = 0.5 + 5 * p;
+    else if (p < 0.9)
+        bar.pulseOpacity = 1;
+    else
+        bar.pulseOpacity = 1 - 5 * (p - 0.9);
+    if (p < 0.15)
+        bar.sheenOpacity = p / 0.15;
+    else if (p < 0.85)
+        bar.sheenOpacity = 1;
+    else
+        bar.sheenOpacity = 1 - (p - 0.85) / 0.15;
     const double eased = p < 0.5 ? 2 * p * p : -1 + (4 - 2 * p) * p;
     bar.sheenOffset = 900 * eased - 300;
     return bar;

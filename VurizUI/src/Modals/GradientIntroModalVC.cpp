@@ -54,7 +54,8 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
         detail::makeModalLabelWrap(*label);
     }
     auto [buttons, primary, secondary] = detail::makeModalActionButtons(4);
-    const std::vector<std::shared_ptr<UIKit::UIView>> views = {bottom, top, image, title, caption, description, buttons, close};
+    const std::vector<std::shared_ptr<UIKit::UIView>> views = {bottom,  top,         image,   title,
+                                                               caption, description, buttons, close};
     for (const auto& view : views) {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(view);
@@ -108,7 +109,8 @@ std::shared_ptr<UIKit::UIView> gradientIntroScene(UIKit::UIViewController& contr
                 if (auto self = std::dynamic_pointer_cast<GradientIntroModalVC>(weak.lock())) ((*self).*action)();
             };
         };
-        close->addTarget(modal, target(&GradientIntroModalVC::closeButtonTapped), UIKit::UIControlEvents::primaryActionTriggered());
+        close->addTarget(modal, target(&GradientIntroModalVC::closeButtonTapped),
+                         UIKit::UIControlEvents::primaryActionTriggered());
         primary->addTarget(modal, target(&GradientIntroModalVC::primaryActionButtonTapped),
                            UIKit::UIControlEvents::primaryActionTriggered());
         secondary->addTarget(modal, target(&GradientIntroModalVC::secondaryActionButtonTapped),
@@ -126,7 +128,8 @@ void GradientIntroModalVC::registerStoryboard() {
 std::shared_ptr<GradientIntroModalVC> GradientIntroModalVC::instantiate(
     std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     registerStoryboard();
-    return detail::instantiateKitScene<GradientIntroModalVC>(storyboardName, storyboardIdentifier, std::move(analytics));
+    return detail::instantiateKitScene<GradientIntroModalVC>(storyboardName, storyboardIdentifier,
+                                                             std::move(analytics));
 }
 
 GradientIntroModalVC::GradientIntroModalVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)
@@ -171,7 +174,8 @@ void GradientIntroModalVC::setUpAppearance() {
         const auto surface = VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor();
         top->setDirection(GradientView::GradientDirection::vertical());
         top->updateGradient();
-        top->setColorsLocations(std::vector<GradientView::ColorLocation>{{surface.withAlphaComponent(0), 0}, {surface, 0.5}});
+        top->setColorsLocations(
+            std::vector<GradientView::ColorLocation>{{surface.withAlphaComponent(0), 0}, {surface, 0.5}});
         top->updateGradient();
     }
     applyGradientBorder(borderGradientCGColors(), 2, 1);
@@ -197,7 +201,8 @@ void GradientIntroModalVC::applyModel() {
         if (secondaryShown) UIButtonExt::setTitle(*secondary, *m->secondaryButtonTitle, UIKit::Animated::no);
         secondary->setHidden(!secondaryShown);
     }
-    if (const auto constraint = buttonsStackViewBottomConstraint.lock()) constraint->setConstant(secondaryShown ? 8 : 24);
+    if (const auto constraint = buttonsStackViewBottomConstraint.lock())
+        constraint->setConstant(secondaryShown ? 8 : 24);
     if (const auto close = closeButton.lock()) close->setHidden(m && !m->showsCloseButton);
     const auto root = view();
     root->setNeedsUpdateConstraints();

@@ -35,9 +35,7 @@ std::shared_ptr<UIKit::UIView> infoMessageScene(UIKit::UIViewController& control
     auto description = std::make_shared<UIKit::UILabel>();
     description->setFont(UIKit::UIFont::systemFont(16));
     description->setTextColor(VurizColor::light626E82DarkB5C0D1Alt2().uiColor());
-    for (const auto& label : {title, description}) {
-        detail::makeModalLabelWrap(*label);
-    }
+    for (const auto& label : {title, description}) { detail::makeModalLabelWrap(*label); }
     UIKit::UIButton::Configuration configuration = UIKit::UIButton::Configuration::filled();
     configuration.baseBackgroundColor = VurizColor::light1C49FFDark1C49FF().uiColor();
     configuration.baseForegroundColor = UIKit::UIColor::white();
@@ -64,20 +62,22 @@ std::shared_ptr<UIKit::UIView> infoMessageScene(UIKit::UIViewController& control
         info->descriptionLabel = description;
         info->button = button;
         const std::weak_ptr<UIKit::UIViewController> weak = info->weak_from_this();
-        button->addTarget(info, [weak](UIKit::UIControl&) {
-            if (auto self = std::dynamic_pointer_cast<InfoMessageVC>(weak.lock())) self->buttonTapped();
-        }, UIKit::UIControlEvents::primaryActionTriggered());
+        button->addTarget(
+            info,
+            [weak](UIKit::UIControl&) {
+                if (auto self = std::dynamic_pointer_cast<InfoMessageVC>(weak.lock())) self->buttonTapped();
+            },
+            UIKit::UIControlEvents::primaryActionTriggered());
     }
     return root;
 }
 
 }  // namespace
 
-InfoMessageVC::Model InfoMessageVC::Model::plain(std::optional<std::string> title, std::optional<std::string> description,
-                                                 std::optional<std::string> buttonTitle,
-                                                 std::optional<AccessibilityIdentifiers> accessibilityIdentifiers,
-                                                 std::optional<std::string> analyticsScreenName,
-                                                 std::optional<VurizAnalytics::AnalyticsParameters> analyticsParameters) {
+InfoMessageVC::Model InfoMessageVC::Model::plain(
+    std::optional<std::string> title, std::optional<std::string> description, std::optional<std::string> buttonTitle,
+    std::optional<AccessibilityIdentifiers> accessibilityIdentifiers, std::optional<std::string> analyticsScreenName,
+    std::optional<VurizAnalytics::AnalyticsParameters> analyticsParameters) {
     Model model;
     model.analyticsScreenName = std::move(analyticsScreenName);
     model.analyticsParameters = std::move(analyticsParameters);
@@ -89,11 +89,12 @@ InfoMessageVC::Model InfoMessageVC::Model::plain(std::optional<std::string> titl
 }
 
 void InfoMessageVC::registerStoryboard() {
-    detail::registerKitScene<InfoMessageVC>(std::string(rawValue(StoryboardName::infoMessage)),
-                                            storyboardIdentifier, infoMessageScene);
+    detail::registerKitScene<InfoMessageVC>(std::string(rawValue(StoryboardName::infoMessage)), storyboardIdentifier,
+                                            infoMessageScene);
 }
 
-std::shared_ptr<InfoMessageVC> InfoMessageVC::instantiate(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
+std::shared_ptr<InfoMessageVC> InfoMessageVC::instantiate(
+    std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     registerStoryboard();
     return detail::instantiateKitScene<InfoMessageVC>(std::string(rawValue(StoryboardName::infoMessage)),
                                                       storyboardIdentifier, std::move(analytics));

@@ -46,14 +46,12 @@ void registerKitScene(const std::string& name, const std::string& identifier,
 
 // Makes `Controller` from its scene with `analytics`; stops the program when the scene is of another type.
 template <class Controller>
-std::shared_ptr<Controller> instantiateKitScene(
-    const std::string& name, const std::string& identifier,
-    std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
+std::shared_ptr<Controller> instantiateKitScene(const std::string& name, const std::string& identifier,
+                                                std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     auto controller =
         UIKit::UIStoryboard::storyboard(name, kitStoryboardBundle())
             ->instantiateViewController(
-                identifier,
-                [analytics](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
+                identifier, [analytics](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
                     return std::make_shared<Controller>(coder, analytics);
                 });
     auto typed = std::dynamic_pointer_cast<Controller>(controller);

@@ -91,12 +91,20 @@ std::shared_ptr<UIKit::UIView> actionMessageScene(UIKit::UIViewController& contr
         modal->primaryActionButton = primary;
         modal->secondaryActionButton = secondary;
         const std::weak_ptr<UIKit::UIViewController> weak = modal->weak_from_this();
-        primary->addTarget(modal, [weak](UIKit::UIControl&) {
-            if (auto self = std::dynamic_pointer_cast<ModalActionMessageVC>(weak.lock())) self->primaryActionButtonTapped();
-        }, UIKit::UIControlEvents::primaryActionTriggered());
-        secondary->addTarget(modal, [weak](UIKit::UIControl&) {
-            if (auto self = std::dynamic_pointer_cast<ModalActionMessageVC>(weak.lock())) self->secondaryActionButtonTapped();
-        }, UIKit::UIControlEvents::primaryActionTriggered());
+        primary->addTarget(
+            modal,
+            [weak](UIKit::UIControl&) {
+                if (auto self = std::dynamic_pointer_cast<ModalActionMessageVC>(weak.lock()))
+                    self->primaryActionButtonTapped();
+            },
+            UIKit::UIControlEvents::primaryActionTriggered());
+        secondary->addTarget(
+            modal,
+            [weak](UIKit::UIControl&) {
+                if (auto self = std::dynamic_pointer_cast<ModalActionMessageVC>(weak.lock()))
+                    self->secondaryActionButtonTapped();
+            },
+            UIKit::UIControlEvents::primaryActionTriggered());
     }
     return root;
 }
@@ -105,7 +113,8 @@ std::shared_ptr<UIKit::UIView> actionMessageScene(UIKit::UIViewController& contr
 
 std::string_view ModalActionMessageVC::rawValue(PredefinedModels) { return "conversationFlagged"; }
 
-std::optional<ModalActionMessageVC::PredefinedModels> ModalActionMessageVC::predefinedModelFromRawValue(std::string_view raw) {
+std::optional<ModalActionMessageVC::PredefinedModels> ModalActionMessageVC::predefinedModelFromRawValue(
+    std::string_view raw) {
     if (raw == "conversationFlagged") return PredefinedModels::conversationFlagged;
     return std::nullopt;
 }
@@ -171,10 +180,11 @@ void ModalActionMessageVC::registerStoryboard() {
                                                    storyboardIdentifier, actionMessageScene);
 }
 
-std::shared_ptr<ModalActionMessageVC> ModalActionMessageVC::instantiate(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
+std::shared_ptr<ModalActionMessageVC> ModalActionMessageVC::instantiate(
+    std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) {
     registerStoryboard();
-    return detail::instantiateKitScene<ModalActionMessageVC>(std::string(VurizUI::rawValue(StoryboardName::modalActionMessage)),
-                                                             storyboardIdentifier, std::move(analytics));
+    return detail::instantiateKitScene<ModalActionMessageVC>(
+        std::string(VurizUI::rawValue(StoryboardName::modalActionMessage)), storyboardIdentifier, std::move(analytics));
 }
 
 ModalActionMessageVC::ModalActionMessageVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)

@@ -22,7 +22,8 @@ bool systemAtLeast(int major, int minor = 0) {
 
 View withFeature(const View& view, std::string feature, std::map<std::string, std::any> parameters = {},
                  std::vector<View> attached = {}) {
-    return view.modified(std::make_shared<BackportFeatureModifier>(std::move(feature), std::move(parameters), std::move(attached)));
+    return view.modified(
+        std::make_shared<BackportFeatureModifier>(std::move(feature), std::move(parameters), std::move(attached)));
 }
 
 // The new result type-erased as the first case, or the fallback as the second.
@@ -80,7 +81,10 @@ View Backport::glassEffect(const BackportGlass& glass, const Shape& shape, const
 View Backport::glassEffectID(const std::string& id, const std::string& nameSpace) const {
     return gated(
         systemAtLeast(26),
-        [&] { return withFeature(content_, "glassEffectID", {{"id", std::optional<std::string>(id)}, {"namespace", nameSpace}}); },
+        [&] {
+            return withFeature(content_, "glassEffectID",
+                               {{"id", std::optional<std::string>(id)}, {"namespace", nameSpace}});
+        },
         [&] { return content_; });
 }
 
@@ -103,7 +107,8 @@ View Backport::toolbarItem(const std::string& placement, const std::string& shar
         systemAtLeast(26),
         [&] {
             return withFeature(content_, "toolbar",
-                               {{"placement", placement}, {"sharedBackgroundVisibility", sharedBackgroundVisibility}}, {item});
+                               {{"placement", placement}, {"sharedBackgroundVisibility", sharedBackgroundVisibility}},
+                               {item});
         },
         [&] { return withFeature(content_, "toolbar", {{"placement", placement}}, {item}); });
 }
@@ -130,7 +135,9 @@ View Backport::ifGlassAvailable(const Builder& builder) const {
 View Backport::scrollClipDisabled(bool disabled) const {
     return gated(
         systemAtLeast(17),
-        [&] { return withFeature(content_.scrollClipDisabled(disabled), "scrollClipDisabled", {{"disabled", disabled}}); },
+        [&] {
+            return withFeature(content_.scrollClipDisabled(disabled), "scrollClipDisabled", {{"disabled", disabled}});
+        },
         [&] { return content_; });
 }
 
@@ -138,7 +145,9 @@ namespace ViewExt {
 
 View inlineLargeTitleDisplayMode(const View& view) {
     if (systemAtLeast(17))
-        return ifElse(true, AnyView(withFeature(view, "toolbarTitleDisplayMode", {{"mode", std::string("inlineLarge")}})), View());
+        return ifElse(true,
+                      AnyView(withFeature(view, "toolbarTitleDisplayMode", {{"mode", std::string("inlineLarge")}})),
+                      View());
     return ifElse(false, View(), withFeature(view, "navigationBarTitleDisplayMode", {{"mode", std::string("large")}}));
 }
 
@@ -155,7 +164,10 @@ View typesettingLanguageIfAvailable(const View& view, std::optional<VurizLocaliz
 View scrollBounceBasedOnSize(const View& view) {
     return gated(
         systemAtLeast(16, 4),
-        [&] { return withFeature(view, "scrollBounceBehavior", {{"behavior", std::string("basedOnSize")}, {"axes", std::string("vertical")}}); },
+        [&] {
+            return withFeature(view, "scrollBounceBehavior",
+                               {{"behavior", std::string("basedOnSize")}, {"axes", std::string("vertical")}});
+        },
         [&] { return view; });
 }
 
@@ -187,10 +199,12 @@ View presentationBackgroundIfAvailable(const View& view, const View& background)
 }
 
 View sheetPresentationBackground(const View& view) {
-    return presentationBackgroundIfAvailable(view, View(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().color()));
+    return presentationBackgroundIfAvailable(view,
+                                             View(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().color()));
 }
 
-View text(const VurizLocalization::VurizLocalizationKey& key, std::optional<VurizLocalization::VurizLanguage> language) {
+View text(const VurizLocalization::VurizLocalizationKey& key,
+          std::optional<VurizLocalization::VurizLanguage> language) {
     if (!language) return VurizLocalization::TextExt::text(key);
     return withFeature(Text(key.localized()), "languageIdentifier",
                        {{"language", std::string(language->localeIdentifier())}});

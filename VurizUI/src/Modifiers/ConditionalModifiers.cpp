@@ -38,14 +38,15 @@ public:
 
 private:
     Foundation::ObservationToken observe(const Foundation::Notification::Name& name, bool visible) {
-        return Foundation::NotificationCenter::defaultCenter().addObserver(name, [this, visible](const Foundation::Notification&) {
-            std::function<void(bool)> handler;
-            {
-                std::lock_guard lock(mutex_);
-                handler = handler_;
-            }
-            if (handler) handler(visible);
-        });
+        return Foundation::NotificationCenter::defaultCenter().addObserver(
+            name, [this, visible](const Foundation::Notification&) {
+                std::function<void(bool)> handler;
+                {
+                    std::lock_guard lock(mutex_);
+                    handler = handler_;
+                }
+                if (handler) handler(visible);
+            });
     }
 
     std::mutex mutex_;
@@ -92,7 +93,9 @@ View learningPathDarkModeDamped(const View& view, bool apply) {
     return view.modifier(LearningPathDarkModeDampedViewModifier{apply});
 }
 
-View keyboardPadding(const View& view, const EdgeInsets& padding) { return view.modifier(KeyboardPaddingModifier{padding}); }
+View keyboardPadding(const View& view, const EdgeInsets& padding) {
+    return view.modifier(KeyboardPaddingModifier{padding});
+}
 
 View hideNavigationBarShadow(const View& view) {
     return view.background(NavigationBarShadowHider{}, Alignment::center());

@@ -15,13 +15,14 @@ using namespace DeclarativeUI;
 View DisappearingViewModifier::body(const View& content, Context& context) const {
     const State<bool> isVisible = context.state(true);
     const double seconds = duration;
-    return ZStack({ifThen(isVisible.get(), content)}).task([isVisible, seconds](const Dispatch::CancellationToken& token) {
-        // A huge or infinite duration waits until the end of time instead of overflowing the deadline.
-        Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(seconds), [isVisible, token] {
-            if (token.isCancelled()) return;
-            withAnimation(Animation::defaultAnimation(), [&] { isVisible.set(false); });
+    return ZStack({ifThen(isVisible.get(), content)})
+        .task([isVisible, seconds](const Dispatch::CancellationToken& token) {
+            // A huge or infinite duration waits until the end of time instead of overflowing the deadline.
+            Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(seconds), [isVisible, token] {
+                if (token.isCancelled()) return;
+                withAnimation(Animation::defaultAnimation(), [&] { isVisible.set(false); });
+            });
         });
-    });
 }
 
 namespace ViewExt {
@@ -32,10 +33,9 @@ View debugOverlay(const View& view, const std::optional<std::string>& title,
     if (!title) return view.overlay(EmptyView());
     DebugButton button(*title, accessibilityIdentifier, std::move(action),
                        Font::system(Font::TextStyle::caption, Font::Design::monospaced), lineLimit);
-    return view.overlay(View(DebugGated([&] { return View(button); }))
-                            .frame(FlexibleFrame{.maxWidth = infinity,
-                                                 .maxHeight = infinity,
-                                                 .alignment = alignment}));
+    return view.overlay(View(DebugGated([&] {
+                            return View(button);
+                        })).frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity, .alignment = alignment}));
 }
 
 View disappear(const View& view, double seconds) { return view.modifier(DisappearingViewModifier{seconds}); }

@@ -46,15 +46,15 @@ struct OnGeometryChangedModifier {
         return content
             .background(GeometryReader([space = coordinateSpace, id](const GeometryProxy& proxy) {
                 return View(Color::clear())
-                    .preference<GeometryPreferenceKey>(
-                        {GeometryInfo{id, proxy.frame(space), proxy.safeAreaInsets()}});
+                    .preference<GeometryPreferenceKey>({GeometryInfo{id, proxy.frame(space), proxy.safeAreaInsets()}});
             }))
             .onPreferenceChange<GeometryPreferenceKey>(
                 [state, tolerance = tolerance, perform = perform](const std::vector<GeometryInfo>& records) {
                     for (const auto& record : records) {
                         const auto* uuid = std::get_if<Foundation::UUID>(&record.id);
                         if (!uuid || *uuid != state->id) continue;
-                        if (state->previousGeometryInfo && isSameGeometry(record, *state->previousGeometryInfo, tolerance)) {
+                        if (state->previousGeometryInfo &&
+                            isSameGeometry(record, *state->previousGeometryInfo, tolerance)) {
                             return;
                         }
                         state->previousGeometryInfo = record;
@@ -75,9 +75,10 @@ struct OnSizeChangeModifier {
             .background(GeometryReader([](const GeometryProxy& proxy) {
                 return View(Color::clear()).preference<SizePreferenceKey>(proxy.size());
             }))
-            .onPreferenceChange<SizePreferenceKey>([reporter, tolerance = tolerance, onChange = onChange](const CGSize& size) {
-                reporter->report(size, tolerance, onChange);
-            });
+            .onPreferenceChange<SizePreferenceKey>(
+                [reporter, tolerance = tolerance, onChange = onChange](const CGSize& size) {
+                    reporter->report(size, tolerance, onChange);
+                });
     }
 };
 

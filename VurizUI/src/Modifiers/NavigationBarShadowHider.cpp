@@ -29,7 +29,8 @@ ShadowHiderResponder shadowHiderNextOfController(UIKit::UIViewController& contro
 }
 
 // Returns `appearance` with a clear shadow line.
-std::shared_ptr<const UIKit::UINavigationBarAppearance> shadowlessCopy(const UIKit::UINavigationBarAppearance& appearance) {
+std::shared_ptr<const UIKit::UINavigationBarAppearance> shadowlessCopy(
+    const UIKit::UINavigationBarAppearance& appearance) {
     auto copy = std::make_shared<UIKit::UINavigationBarAppearance>(appearance);
     copy->shadowColor = UIKit::UIColor::clear();
     return copy;
@@ -62,8 +63,10 @@ void NavigationBarShadowHiderView::didMoveToWindow() {
     const auto bar = controller->navigationController()->navigationBar();
     if (!bar) return;
     auto& item = *controller->navigationItem();
-    item.setStandardAppearance(shadowlessCopy(bar->values.standardAppearance.value_or(UIKit::UINavigationBarAppearance{})));
-    if (bar->values.scrollEdgeAppearance) item.setScrollEdgeAppearance(shadowlessCopy(*bar->values.scrollEdgeAppearance));
+    item.setStandardAppearance(
+        shadowlessCopy(bar->values.standardAppearance.value_or(UIKit::UINavigationBarAppearance{})));
+    if (bar->values.scrollEdgeAppearance)
+        item.setScrollEdgeAppearance(shadowlessCopy(*bar->values.scrollEdgeAppearance));
 }
 
 }  // namespace VurizUI

@@ -68,8 +68,8 @@ struct ScalePopModifier {
 };
 
 // Sets the next wiggle angle, or returns to rest and ends the wiggle.
-void wiggleStep(std::size_t step, const State<Angle>& rotation, const State<std::optional<Animation>>& rotationAnimation,
-                const State<bool>& isWiggling) {
+void wiggleStep(std::size_t step, const State<Angle>& rotation,
+                const State<std::optional<Animation>>& rotationAnimation, const State<bool>& isWiggling) {
     constexpr std::size_t count = std::size(kWiggleAngles);
     if (step < count) {
         rotationAnimation.set(Animation::easeInOut(0.07));
@@ -90,12 +90,13 @@ struct RockingMotionView {
     View body(Context& context) const {
         const State<Foundation::Date> startedAt = context.state(clock->now());
         const bool still = context.environment().accessibilityReduceMotion || isSnapshotTesting();
-        return TimelineView(TimelineSchedule::animation(1.0 / 30, isSettled || still),
-                            [content = content, settled = isSettled, still, start = startedAt.get()](const TimelineContext& frame) {
-                                const double t = still ? 0 : frame.date.timeIntervalSince(start);
-                                const RockingTransform pose = rockingTransform(t, settled, still);
-                                return content.scaleEffect(pose.scale).rotationEffect(Angle::degrees(pose.angleDegrees));
-                            });
+        return TimelineView(
+            TimelineSchedule::animation(1.0 / 30, isSettled || still),
+            [content = content, settled = isSettled, still, start = startedAt.get()](const TimelineContext& frame) {
+                const double t = still ? 0 : frame.date.timeIntervalSince(start);
+                const RockingTransform pose = rockingTransform(t, settled, still);
+                return content.scaleEffect(pose.scale).rotationEffect(Angle::degrees(pose.angleDegrees));
+            });
     }
 };
 

@@ -65,7 +65,8 @@ void ParallaxMotionManager::startMotionUpdates(ReduceMotion reduceMotion) {
             const auto self = weakSelf.lock();
             if (!self) return;
             if (error) {
-                Logger::warning("Parallax motion update failed: " + error->localizedDescription(), Logger::Category::general);
+                Logger::warning("Parallax motion update failed: " + error->localizedDescription(),
+                                Logger::Category::general);
                 if (self->onError) self->onError(*error);
                 return;
             }
@@ -90,8 +91,9 @@ View ParallaxModifier::body(const View& content, Context& context) const {
     const auto manager = context.stateObject<ParallaxMotionManager>(makeMotionManager);
     const CGPoint offset = manager->offset();
     // Reduce Motion is read from the environment, as the kit's other motions read it.
-    const auto reduceMotion = context.environment().accessibilityReduceMotion ? ParallaxMotionManager::ReduceMotion::on
-                                                                              : ParallaxMotionManager::ReduceMotion::off;
+    const auto reduceMotion = context.environment().accessibilityReduceMotion
+                                  ? ParallaxMotionManager::ReduceMotion::on
+                                  : ParallaxMotionManager::ReduceMotion::off;
     return content.offset(offset.x * intensity, offset.y * intensity)
         .animation(animation, offset)
         .onAppear([manager, reduceMotion] { manager->startMotionUpdates(reduceMotion); })
@@ -101,10 +103,13 @@ View ParallaxModifier::body(const View& content, Context& context) const {
 namespace ViewExt {
 
 View parallax(const View& view, CGFloat intensity, CGFloat maxOffset, CGFloat damping, double updateInterval,
-              std::function<void(const Foundation::NSError&)> onError, ParallaxMotionManager::Dependencies dependencies) {
-    return view.modifier(ParallaxModifier{
-        [=] { return std::make_shared<ParallaxMotionManager>(maxOffset, damping, updateInterval, onError, dependencies); },
-        intensity, Animation::spring(0.3, 0.8, 0)});
+              std::function<void(const Foundation::NSError&)> onError,
+              ParallaxMotionManager::Dependencies dependencies) {
+    return view.modifier(ParallaxModifier{[=] {
+                                              return std::make_shared<ParallaxMotionManager>(
+                                                  maxOffset, damping, updateInterval, onError, dependencies);
+                                          },
+                                          intensity, Animation::spring(0.3, 0.8, 0)});
 }
 
 }  // namespace ViewExt

@@ -87,15 +87,14 @@ const std::vector<std::shared_ptr<ValueAnimator>>& ValueAnimator::animators() {
     return valueAnimatorShared().animators;
 }
 
-const std::shared_ptr<UIKit::CADisplayLink>& ValueAnimator::displayLink() {
-    return valueAnimatorShared().displayLink;
-}
+const std::shared_ptr<UIKit::CADisplayLink>& ValueAnimator::displayLink() { return valueAnimatorShared().displayLink; }
 
 void ValueAnimator::updateDisplayLink() {
     auto& shared = valueAnimatorShared();
     if (!shared.animators.empty()) {
         if (!shared.displayLink) {
-            shared.displayLink = UIKit::CADisplayLink::create([](UIKit::CADisplayLink&) { ValueAnimator::onDisplayLink(); });
+            shared.displayLink =
+                UIKit::CADisplayLink::create([](UIKit::CADisplayLink&) { ValueAnimator::onDisplayLink(); });
             shared.displayLink->addToMainRunLoop();
         }
         return;

@@ -32,7 +32,8 @@ std::shared_ptr<UIKit::UIView> pagePickerSceneView(UIKit::UIViewController& cont
         button->addAction(UIKit::UIAction{.title = "",
                                           .handler =
                                               [weakPicker, i](const UIKit::UIAction&) {
-                                                  auto self = std::dynamic_pointer_cast<PagePickerVC>(weakPicker.lock());
+                                                  auto self =
+                                                      std::dynamic_pointer_cast<PagePickerVC>(weakPicker.lock());
                                                   if (!self) return;
                                                   if (i == 0) self->firstPageButtonTapped();
                                                   if (i == 1) self->secondPageButtonTapped();
@@ -87,8 +88,7 @@ std::shared_ptr<PagePickerVC> instantiate(std::shared_ptr<VurizAnalytics::Analyt
                                           PagePickerVC::MakePage makePage,
                                           VurizLocalization::VurizLocalizationKey navigationTitleKey,
                                           const std::shared_ptr<Foundation::Bundle>& bundle) {
-    auto storyboard = UIKit::UIStoryboard::storyboard(
-        std::string(rawValue(StoryboardName::pagePicker)), bundle);
+    auto storyboard = UIKit::UIStoryboard::storyboard(std::string(rawValue(StoryboardName::pagePicker)), bundle);
     auto controller = storyboard->instantiateViewController(
         identifier, [&](const UIKit::NSCoder& coder) -> std::shared_ptr<UIKit::UIViewController> {
             return std::make_shared<PagePickerVC>(coder, analytics, makePage, navigationTitleKey);

@@ -17,8 +17,9 @@ using UIKit::NSLayoutConstraint;
 PagePickerTabsHeader::PagePickerTabsHeader(const std::shared_ptr<UIKit::UIViewController>& host,
                                            std::shared_ptr<UIKit::UIView> switcherView,
                                            std::vector<std::shared_ptr<UIKit::UIView>> containers,
-                                           VurizLocalization::VurizLocalizationKey title, bool scrollsContentUnderHeader,
-                                           UIKit::UIColor backdropTint, double horizontalInset)
+                                           VurizLocalization::VurizLocalizationKey title,
+                                           bool scrollsContentUnderHeader, UIKit::UIColor backdropTint,
+                                           double horizontalInset)
     : host_(host),
       switcherView_(std::move(switcherView)),
       containers_(std::move(containers)),

@@ -21,7 +21,9 @@ namespace {
 // Pages run under the header from system 26 on.
 bool pagePickerPagesRunUnderHeader() { return DeclarativeUI::isAvailable(26); }
 
-[[noreturn]] void pagePickerMissing() { Foundation::fatalError("Unexpectedly found nil while unwrapping an Optional value"); }
+[[noreturn]] void pagePickerMissing() {
+    Foundation::fatalError("Unexpectedly found nil while unwrapping an Optional value");
+}
 
 // Sets the top of a controller's additional safe-area insets, keeping the other three.
 void pagePickerSetAdditionalTop(UIKit::UIViewController& controller, double top) {
@@ -34,31 +36,39 @@ void pagePickerSetAdditionalTop(UIKit::UIViewController& controller, double top)
 
 VurizLocalizationKey PagePickerVC::titleKey(PageContent content) {
     switch (content) {
-        case PageContent::leagues: return VurizLocalizationKey::challengeTabLeaguesTitle;
-        case PageContent::challenges: return VurizLocalizationKey::challengeTabChallengesTitle;
-        case PageContent::orgLeaderboard: return VurizLocalizationKey::orgLeaderboardTabTitle;
+        case PageContent::leagues:
+            return VurizLocalizationKey::challengeTabLeaguesTitle;
+        case PageContent::challenges:
+            return VurizLocalizationKey::challengeTabChallengesTitle;
+        case PageContent::orgLeaderboard:
+            return VurizLocalizationKey::orgLeaderboardTabTitle;
     }
     return VurizLocalizationKey::challengeTabLeaguesTitle;
 }
 
 std::string PagePickerVC::analyticsName(PageContent content) {
     switch (content) {
-        case PageContent::leagues: return "Leagues";
-        case PageContent::challenges: return "Challenges";
-        case PageContent::orgLeaderboard: return "Organization Leaderboard";
+        case PageContent::leagues:
+            return "Leagues";
+        case PageContent::challenges:
+            return "Challenges";
+        case PageContent::orgLeaderboard:
+            return "Organization Leaderboard";
     }
     return "Leagues";
 }
 
 PagePickerVC::PagePickerVC(const UIKit::NSCoder& coder, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
                            MakePage makePage, VurizLocalizationKey navigationTitleKey)
-    : BaseVC(coder, std::move(analytics)), makePage_(std::move(makePage)), navigationTitleKey_(std::move(navigationTitleKey)) {}
+    : BaseVC(coder, std::move(analytics)),
+      makePage_(std::move(makePage)),
+      navigationTitleKey_(std::move(navigationTitleKey)) {}
 
 PagePickerVC::PagePickerVC(const UIKit::NSCoder& coder)
     : BaseVC(coder), navigationTitleKey_(VurizLocalizationKey::unlocalizedPlaceholder("")) {}
 
-void PagePickerVC::setUp(PageContent firstPage, std::optional<PageContent> secondPage, std::optional<PageContent> thirdPage,
-                         PageOption selectedOption) {
+void PagePickerVC::setUp(PageContent firstPage, std::optional<PageContent> secondPage,
+                         std::optional<PageContent> thirdPage, PageOption selectedOption) {
     if (isSetup_) return;
     firstPage_ = firstPage;
     secondPage_ = secondPage;
@@ -89,18 +99,24 @@ std::shared_ptr<BaseVC> PagePickerVC::select(PageContent content) {
 
 std::optional<PagePickerVC::PageContent> PagePickerVC::pageFor(PageOption option) const {
     switch (option) {
-        case PageOption::first: return firstPage_;
-        case PageOption::second: return secondPage_;
-        case PageOption::third: return thirdPage_;
+        case PageOption::first:
+            return firstPage_;
+        case PageOption::second:
+            return secondPage_;
+        case PageOption::third:
+            return thirdPage_;
     }
     return std::nullopt;
 }
 
 std::shared_ptr<UIKit::UIButton> PagePickerVC::buttonFor(PageOption option) const {
     switch (option) {
-        case PageOption::first: return firstButton.lock();
-        case PageOption::second: return secondButton.lock();
-        case PageOption::third: return thirdButton.lock();
+        case PageOption::first:
+            return firstButton.lock();
+        case PageOption::second:
+            return secondButton.lock();
+        case PageOption::third:
+            return thirdButton.lock();
     }
     return nullptr;
 }
@@ -116,7 +132,8 @@ std::shared_ptr<BaseVC> PagePickerVC::makePageController(PageContent content) {
     auto controller = page.controller;
     if (!controller) return nullptr;
     createdControllers_.push_back(controller);
-    if (underHeader) pagePickerSetAdditionalTop(*controller, PagePickerTabsHeader::headerHeight(view()->safeAreaInsets().top));
+    if (underHeader)
+        pagePickerSetAdditionalTop(*controller, PagePickerTabsHeader::headerHeight(view()->safeAreaInsets().top));
     if (page.headerBand) {
         headerBands_[controller.get()] = page.headerBand;
         std::weak_ptr<UIKit::UIViewController> weakSelf = weak_from_this();
@@ -157,9 +174,12 @@ std::shared_ptr<BaseVC> PagePickerVC::thirdController() {
 
 std::shared_ptr<BaseVC> PagePickerVC::controllerFor(PageOption option) {
     switch (option) {
-        case PageOption::first: return firstController();
-        case PageOption::second: return secondController();
-        case PageOption::third: return thirdController();
+        case PageOption::first:
+            return firstController();
+        case PageOption::second:
+            return secondController();
+        case PageOption::third:
+            return thirdController();
     }
     return nullptr;
 }
@@ -199,7 +219,8 @@ void PagePickerVC::select(PageOption option) {
         }
         case PageOption::third: {
             auto container = thirdContainerView.lock();
-            if (auto controller = thirdController(); controller && container) container->embed(controller, self, std::nullopt);
+            if (auto controller = thirdController(); controller && container)
+                container->embed(controller, self, std::nullopt);
             if (container) root->bringSubviewToFront(*container);
             break;
         }
@@ -237,8 +258,9 @@ void PagePickerVC::tabTapped(PageOption option) {
     select(option);
     const PageContent to = pageFor(selectedPageOption_).value_or(requiredFirstPage());
     if (const auto& service = analytics()) {
-        service->track(VurizAnalytics::VIZAnalyticsEvent::challengeNavigationBarTapped,
-                       VurizAnalytics::AnalyticsParameters{{"navBar", analyticsName(to)}, {"fromNavBar", analyticsName(from)}});
+        service->track(
+            VurizAnalytics::VIZAnalyticsEvent::challengeNavigationBarTapped,
+            VurizAnalytics::AnalyticsParameters{{"navBar", analyticsName(to)}, {"fromNavBar", analyticsName(from)}});
     }
 }
 

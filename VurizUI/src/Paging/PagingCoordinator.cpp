@@ -49,7 +49,7 @@ PagingCoordinator::PagingCoordinator(const CollectionViewWrapper& wrapper)
 int PagingCoordinator::numberOfItemsInSection(UICollectionView&, int) { return static_cast<int>(elements.count); }
 
 std::shared_ptr<UIKit::UICollectionViewCell> PagingCoordinator::cellForItemAtIndexPath(UICollectionView& collectionView,
-                                                                                      const IndexPath& indexPath) {
+                                                                                       const IndexPath& indexPath) {
     auto cell = std::static_pointer_cast<HostingCell>(collectionView.dequeueReusableCell(kReuseIdentifier, indexPath));
     cell->setBackgroundColor(UIKit::UIColor::clear());
     if (indexPath.item < 0 || static_cast<std::size_t>(indexPath.item) >= elements.count) return cell;
@@ -130,11 +130,11 @@ std::shared_ptr<UIKit::UICollectionViewCompositionalLayout> CollectionViewWrappe
     section->setOrthogonalScrollingBehavior(UICollectionLayoutSectionOrthogonalScrollingBehavior::groupPagingCentered);
     section->setInterGroupSpacing(spacing);
     std::weak_ptr<PagingCoordinator> weak = coordinator;
-    section->setVisibleItemsInvalidationHandler(
-        [weak](const std::vector<NSCollectionLayoutVisibleItem>& items, CGPoint offset,
-               const NSCollectionLayoutEnvironment& environment) {
-            if (auto c = weak.lock()) c->visibleItemsChanged(items, offset, environment);
-        });
+    section->setVisibleItemsInvalidationHandler([weak](const std::vector<NSCollectionLayoutVisibleItem>& items,
+                                                       CGPoint offset,
+                                                       const NSCollectionLayoutEnvironment& environment) {
+        if (auto c = weak.lock()) c->visibleItemsChanged(items, offset, environment);
+    });
     return std::make_shared<UICollectionViewCompositionalLayout>(section);
 }
 
@@ -165,10 +165,10 @@ void CollectionViewWrapper::updateUIViewController(UICollectionViewController& c
 
     const bool isEmpty = coordinator.elements.count == 0;
     const bool countChanged = oldCount != newCount && coordinator.hasPerformedInitialScroll && !isEmpty;
-    const bool needsScroll = !isEmpty && coordinator.hasPerformedInitialScroll &&
-                             (!coordinator.lastScrolledToIndex ||
-                              *coordinator.lastScrolledToIndex != coordinator.centeredIndex.get()) &&
-                             !coordinator.isInternalScroll && !countChanged;
+    const bool needsScroll =
+        !isEmpty && coordinator.hasPerformedInitialScroll &&
+        (!coordinator.lastScrolledToIndex || *coordinator.lastScrolledToIndex != coordinator.centeredIndex.get()) &&
+        !coordinator.isInternalScroll && !countChanged;
     std::optional<ScrollToken> token;
     if (needsScroll) {
         token = ScrollToken::make();
@@ -206,8 +206,8 @@ void CollectionViewWrapper::refreshLayoutIfNeeded(UICollectionViewController& co
         collectionView->layoutIfNeeded();
         const int n = collectionView->numberOfItemsInSection(0);
         if (n >= 1 && target >= 0 && target < n) {
-            collectionView->scrollToItem(IndexPath::forItem(target, 0), UICollectionViewScrollPosition::centeredHorizontally,
-                                         false);
+            collectionView->scrollToItem(IndexPath::forItem(target, 0),
+                                         UICollectionViewScrollPosition::centeredHorizontally, false);
         }
     });
     onMain([context, token] {
@@ -228,8 +228,8 @@ void CollectionViewWrapper::scrollToBoundIndex(UICollectionViewController& contr
             clearToken(*context.coordinator, token);
             return;
         }
-        collectionView->scrollToItem(IndexPath::forItem(target, 0), UICollectionViewScrollPosition::centeredHorizontally,
-                                     true);
+        collectionView->scrollToItem(IndexPath::forItem(target, 0),
+                                     UICollectionViewScrollPosition::centeredHorizontally, true);
         afterOnMain(kBoundScrollHold, [context, token] { clearToken(*context.coordinator, token); });
     });
 }

@@ -62,8 +62,8 @@ public:
     // Writes a swipe's centred index to the binding, unless suppressed.
     void updateCenteredIndex(int index);
     // Applies the centred-item rule to a layout pass's visible items.
-    void visibleItemsChanged(const std::vector<UIKit::NSCollectionLayoutVisibleItem>& items, DeclarativeUI::CGPoint offset,
-                             const UIKit::NSCollectionLayoutEnvironment& environment);
+    void visibleItemsChanged(const std::vector<UIKit::NSCollectionLayoutVisibleItem>& items,
+                             DeclarativeUI::CGPoint offset, const UIKit::NSCollectionLayoutEnvironment& environment);
 };
 
 // The representable: makes and updates the collection view controller.

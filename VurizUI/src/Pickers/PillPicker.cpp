@@ -19,10 +19,9 @@ using VurizDesignTokens::VurizColor;
 View pillPickerPill(const VurizLocalization::VurizLocalizationKey& label, bool isSelected, std::function<void()> select,
                     const std::optional<std::string>& identifier) {
     const Color selectedInk = VurizColor::light0E248FDarkB3C2FF().color();
-    const View text = TextExt::textStyle(VurizLocalization::TextExt::text(label),
-                                         VurizDesignTokens::VurizTextStyle::semiboldRounded13(),
-                                         isSelected ? TextExt::ForegroundColor::custom(selectedInk)
-                                                    : TextExt::ForegroundColor::primary());
+    const View text = TextExt::textStyle(
+        VurizLocalization::TextExt::text(label), VurizDesignTokens::VurizTextStyle::semiboldRounded13(),
+        isSelected ? TextExt::ForegroundColor::custom(selectedInk) : TextExt::ForegroundColor::primary());
     const Color fill = isSelected ? VurizColor::lightD9E0FFDark0A1966().color()
                                   : ColorExt::dynamic(VurizColor::lightFFFFFFDark21252C().color(),
                                                       VurizColor::lightD1D8E4Dark363C4AAlt5().color());
@@ -33,9 +32,10 @@ View pillPickerPill(const VurizLocalization::VurizLocalizationKey& label, bool i
                           .background(capsule.fill(fill))
                           .overlay(capsule.stroke(border, 1))
                           .contentShape(capsule);
-    const View button = Button(std::move(select), pill)
-                            .buttonStyle(PlainButtonStyle{})
-                            .accessibilityAddTraits(isSelected ? AccessibilityTraits::isSelected() : AccessibilityTraits{});
+    const View button =
+        Button(std::move(select), pill)
+            .buttonStyle(PlainButtonStyle{})
+            .accessibilityAddTraits(isSelected ? AccessibilityTraits::isSelected() : AccessibilityTraits{});
     return ViewExt::accessibilityIdentifier(button, identifier);
 }
 

@@ -48,17 +48,18 @@ View segmentedPickerTab(const SegmentedPickerSlot& slot, const SegmentedPickerSt
                         const std::string& selectionID, NamespaceID ns) {
     const Capsule capsule(RoundedCornerStyle::continuous);
     const View selection =
-        ifThen(slot.isSelected,
-               matchedGeometryEffect(capsule.fill(style.selectedTabBackgroundColor), selectionID, ns,
-                                     MatchedGeometryProperties::frame, UnitPoint::center(), MatchedGeometryRole::source));
-    View tab = slot.content()
-                   .foregroundStyle(slot.isSelected ? style.selectedTabForgroundColor : style.unselectedTabForegroundColor)
-                   .padding(8)
-                   .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::center()})
-                   .background(selection)
-                   .contentShape(capsule)
-                   .padding(4)
-                   .onTapGesture([select = slot.select] { withAnimation(Animation::defaultAnimation(), select); });
+        ifThen(slot.isSelected, matchedGeometryEffect(capsule.fill(style.selectedTabBackgroundColor), selectionID, ns,
+                                                      MatchedGeometryProperties::frame, UnitPoint::center(),
+                                                      MatchedGeometryRole::source));
+    View tab =
+        slot.content()
+            .foregroundStyle(slot.isSelected ? style.selectedTabForgroundColor : style.unselectedTabForegroundColor)
+            .padding(8)
+            .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::center()})
+            .background(selection)
+            .contentShape(capsule)
+            .padding(4)
+            .onTapGesture([select = slot.select] { withAnimation(Animation::defaultAnimation(), select); });
     return ViewExt::accessibilityIdentifier(tab, slot.identifier);
 }
 
@@ -74,20 +75,23 @@ View segmentedPickerLabel(const SegmentedPickerSlot& slot, const SegmentedPicker
 
 }  // namespace
 
-View segmentedPickerBody(const std::vector<SegmentedPickerSlot>& slots, bool hasLabels, const SegmentedPickerStyle& style,
-                         CGFloat trackHeight, const std::string& selectionID, NamespaceID ns) {
+View segmentedPickerBody(const std::vector<SegmentedPickerSlot>& slots, bool hasLabels,
+                         const SegmentedPickerStyle& style, CGFloat trackHeight, const std::string& selectionID,
+                         NamespaceID ns) {
     const Capsule capsule(RoundedCornerStyle::continuous);
     const View track =
         HStack({.alignment = VerticalAlignment::center},
-               {ForEach(slots, [](const SegmentedPickerSlot& s) { return s.id; },
-                        [&](const SegmentedPickerSlot& s) { return segmentedPickerTab(s, style, selectionID, ns); })})
+               {ForEach(
+                   slots, [](const SegmentedPickerSlot& s) { return s.id; },
+                   [&](const SegmentedPickerSlot& s) { return segmentedPickerTab(s, style, selectionID, ns); })})
             .background(capsule.fill(style.backgroundColor).overlay(capsule.stroke(style.borderColor, 1)))
             .frame(std::nullopt, trackHeight);
     std::vector<View> rows{track};
     if (hasLabels) {
         rows.push_back(HStack({.alignment = VerticalAlignment::top},
-                              {ForEach(slots, [](const SegmentedPickerSlot& s) { return s.id; },
-                                       [&](const SegmentedPickerSlot& s) { return segmentedPickerLabel(s, style); })}));
+                              {ForEach(
+                                  slots, [](const SegmentedPickerSlot& s) { return s.id; },
+                                  [&](const SegmentedPickerSlot& s) { return segmentedPickerLabel(s, style); })}));
     }
     return VStack({.alignment = HorizontalAlignment::center, .spacing = 8}, std::move(rows));
 }

@@ -23,8 +23,8 @@ bool bottomPanelIsRegularWidth(const UIView& container) {
 }  // namespace
 
 BottomPanelPresentationController::BottomPanelPresentationController(
-    const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
-    Configuration configuration)
+    const std::shared_ptr<UIKit::UIViewController>& presented,
+    const std::shared_ptr<UIKit::UIViewController>& presenting, Configuration configuration)
     : CustomPresentationController(presented, presenting), configuration_(configuration) {
     if (configuration_.showGrabberView) {
         grabberView_ = std::make_shared<UIView>(CGRect{0, 0, 40, 4});
@@ -35,12 +35,14 @@ BottomPanelPresentationController::BottomPanelPresentationController(
 }
 
 CGFloat BottomPanelPresentationController::panelViewCornerRadius() const {
-    return configuration_.floatingPanelViewConfiguration ? configuration_.floatingPanelViewConfiguration->cornerRadius : 10;
+    return configuration_.floatingPanelViewConfiguration ? configuration_.floatingPanelViewConfiguration->cornerRadius
+                                                         : 10;
 }
 
 UIKit::UIRectCorner BottomPanelPresentationController::panelViewRoundCorners() const {
-    return configuration_.floatingPanelViewConfiguration ? UIKit::UIRectCorner::allCorners()
-                                                         : UIKit::UIRectCorner::topLeft() | UIKit::UIRectCorner::topRight();
+    return configuration_.floatingPanelViewConfiguration
+               ? UIKit::UIRectCorner::allCorners()
+               : UIKit::UIRectCorner::topLeft() | UIKit::UIRectCorner::topRight();
 }
 
 BottomPanelPresentationController::Insets BottomPanelPresentationController::insets() const {
@@ -58,7 +60,8 @@ CGFloat BottomPanelPresentationController::panelWidth() const {
     const CGRect safe = UIKit::inset(container->bounds(), container->safeAreaInsets());
     if (bottomPanelIsRegularWidth(*container)) return std::min<CGFloat>(0.65 * safe.width(), 500);
     CGFloat width = safe.width();
-    if (configuration_.floatingPanelViewConfiguration) width -= 2 * configuration_.floatingPanelViewConfiguration->panelViewInsets;
+    if (configuration_.floatingPanelViewConfiguration)
+        width -= 2 * configuration_.floatingPanelViewConfiguration->panelViewInsets;
     return width;
 }
 
@@ -150,19 +153,20 @@ BottomPanelTransitioningDelegate::BottomPanelTransitioningDelegate(
     : configuration_(presentationControllerConfiguration), interactionController_(std::move(interactionController)) {}
 
 std::shared_ptr<UIKit::UIPresentationController> BottomPanelTransitioningDelegate::presentationController(
-    const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
-    const std::shared_ptr<UIKit::UIViewController>&) {
+    const std::shared_ptr<UIKit::UIViewController>& presented,
+    const std::shared_ptr<UIKit::UIViewController>& presenting, const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<BottomPanelPresentationController>(presented, presenting, configuration_);
 }
 
-std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> BottomPanelTransitioningDelegate::animationControllerForPresented(
-    const std::shared_ptr<UIKit::UIViewController>&, const std::shared_ptr<UIKit::UIViewController>&,
-    const std::shared_ptr<UIKit::UIViewController>&) {
+std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>
+BottomPanelTransitioningDelegate::animationControllerForPresented(const std::shared_ptr<UIKit::UIViewController>&,
+                                                                  const std::shared_ptr<UIKit::UIViewController>&,
+                                                                  const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<SpringAnimationController>(true, 0.6);
 }
 
-std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> BottomPanelTransitioningDelegate::animationControllerForDismissed(
-    const std::shared_ptr<UIKit::UIViewController>&) {
+std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>
+BottomPanelTransitioningDelegate::animationControllerForDismissed(const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<BaseAnimationController>(false, 0.2);
 }
 

@@ -34,8 +34,8 @@ void present(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UI
             return;
         }
     }
-    presentRoundedModal(presenter, controller, presentable, RoundedModalPresentationController::Configuration::standard(),
-                        animated, std::move(completion));
+    presentRoundedModal(presenter, controller, presentable,
+                        RoundedModalPresentationController::Configuration::standard(), animated, std::move(completion));
 }
 
 void presentBottomPanel(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,

@@ -13,8 +13,8 @@ namespace VurizUI {
 using CoreGraphics::CGRect;
 
 RoundedModalPresentationController::RoundedModalPresentationController(
-    const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
-    Configuration configuration)
+    const std::shared_ptr<UIKit::UIViewController>& presented,
+    const std::shared_ptr<UIKit::UIViewController>& presenting, Configuration configuration)
     : CustomPresentationController(presented, presenting), configuration_(configuration) {
     setDismissOnDimmedBackgroundTouch(configuration_.dismissOnDimmedBackgroundTouch);
 }
@@ -56,19 +56,20 @@ RoundedModalTransitioningDelegate::RoundedModalTransitioningDelegate(
     : configuration_(configuration), interactionController_(std::move(interactionController)) {}
 
 std::shared_ptr<UIKit::UIPresentationController> RoundedModalTransitioningDelegate::presentationController(
-    const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
-    const std::shared_ptr<UIKit::UIViewController>&) {
+    const std::shared_ptr<UIKit::UIViewController>& presented,
+    const std::shared_ptr<UIKit::UIViewController>& presenting, const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<RoundedModalPresentationController>(presented, presenting, configuration_);
 }
 
-std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> RoundedModalTransitioningDelegate::animationControllerForPresented(
-    const std::shared_ptr<UIKit::UIViewController>&, const std::shared_ptr<UIKit::UIViewController>&,
-    const std::shared_ptr<UIKit::UIViewController>&) {
+std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>
+RoundedModalTransitioningDelegate::animationControllerForPresented(const std::shared_ptr<UIKit::UIViewController>&,
+                                                                   const std::shared_ptr<UIKit::UIViewController>&,
+                                                                   const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<SpringAnimationController>(true, 0.6);
 }
 
-std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> RoundedModalTransitioningDelegate::animationControllerForDismissed(
-    const std::shared_ptr<UIKit::UIViewController>&) {
+std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>
+RoundedModalTransitioningDelegate::animationControllerForDismissed(const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<BaseAnimationController>(false, 0.15);
 }
 

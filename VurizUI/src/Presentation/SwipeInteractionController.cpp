@@ -112,7 +112,8 @@ void SwipeInteractionController::recognizedWithGestureRecognizer(UIKit::UIGestur
             cancel(distance != 0 ? velocity / -distance : 0);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -120,7 +121,8 @@ void SwipeInteractionController::start() {
     auto presentable = presentable_.lock();
     // While the screen is still coming in (or going out) no drag may begin: the platform would
     // refuse the dismissal, and a moved view would fight the running transition.
-    if (!interactionInProgress_ && presentable && (presentable->isBeingPresented() || presentable->isBeingDismissed())) {
+    if (!interactionInProgress_ && presentable &&
+        (presentable->isBeingPresented() || presentable->isBeingDismissed())) {
         abandonDrag();
         return;
     }

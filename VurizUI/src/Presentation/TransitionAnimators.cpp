@@ -13,7 +13,8 @@ double BaseAnimationController::transitionDuration(const ContextPtr&) const { re
 
 void BaseAnimationController::animateTransition(const ContextPtr& context) {
     if (!context) return;
-    auto moving = context->viewControllerForKey(isPresenting_ ? UITransitionContextKey::to : UITransitionContextKey::from);
+    auto moving =
+        context->viewControllerForKey(isPresenting_ ? UITransitionContextKey::to : UITransitionContextKey::from);
     if (!moving) return;
     auto view = moving->view();
     auto container = context->containerView();
@@ -52,12 +53,14 @@ double FadeAnimationController::transitionDuration(const ContextPtr&) const { re
 
 void FadeAnimationController::animateTransition(const ContextPtr& context) {
     if (!context) return;
-    auto moving = context->viewControllerForKey(isPresenting_ ? UITransitionContextKey::to : UITransitionContextKey::from);
+    auto moving =
+        context->viewControllerForKey(isPresenting_ ? UITransitionContextKey::to : UITransitionContextKey::from);
     if (!moving) return;
     auto view = moving->view();
     if (isPresenting_) {
         // The faded-in screen follows its container when that is resized.
-        view->setAutoresizingMask(UIKit::UIViewAutoresizing::flexibleWidth() | UIKit::UIViewAutoresizing::flexibleHeight());
+        view->setAutoresizingMask(UIKit::UIViewAutoresizing::flexibleWidth() |
+                                  UIKit::UIViewAutoresizing::flexibleHeight());
         if (auto container = context->containerView()) container->addSubview(view);
     }
     const double from = isPresenting_ ? 0 : 1;
@@ -74,14 +77,15 @@ void FadeAnimationController::animateTransition(const ContextPtr& context) {
     running_->startAnimation();
 }
 
-std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> FadeTransitioningDelegate::animationControllerForPresented(
-    const std::shared_ptr<UIKit::UIViewController>&, const std::shared_ptr<UIKit::UIViewController>&,
-    const std::shared_ptr<UIKit::UIViewController>&) {
+std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>
+FadeTransitioningDelegate::animationControllerForPresented(const std::shared_ptr<UIKit::UIViewController>&,
+                                                           const std::shared_ptr<UIKit::UIViewController>&,
+                                                           const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<FadeAnimationController>(true);
 }
 
-std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> FadeTransitioningDelegate::animationControllerForDismissed(
-    const std::shared_ptr<UIKit::UIViewController>&) {
+std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning>
+FadeTransitioningDelegate::animationControllerForDismissed(const std::shared_ptr<UIKit::UIViewController>&) {
     return std::make_shared<FadeAnimationController>(false);
 }
 

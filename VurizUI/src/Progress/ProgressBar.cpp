@@ -23,11 +23,10 @@ View ProgressBarTrack::body() const {
     const ShapeStyle fillPaint = fillStyle ? *fillStyle : ShapeStyle(fill.color());
     const Color trackColor = track.color();
     return GeometryReader([p, h, fillPaint, trackColor](const GeometryProxy& geometry) {
-               return ZStack(Alignment::leading(),
-                             {Capsule(RoundedCornerStyle::continuous).fill(trackColor),
-                              Capsule(RoundedCornerStyle::continuous)
-                                  .fill(fillPaint)
-                                  .frame(fillWidth(p, geometry.size().width, h), std::nullopt)});
+               return ZStack(Alignment::leading(), {Capsule(RoundedCornerStyle::continuous).fill(trackColor),
+                                                    Capsule(RoundedCornerStyle::continuous)
+                                                        .fill(fillPaint)
+                                                        .frame(fillWidth(p, geometry.size().width, h), std::nullopt)});
            })
         .frame(std::nullopt, h)
         .transformEnvironment([](EnvironmentValues& e) { e.layoutDirection = LayoutDirection::leftToRight; });

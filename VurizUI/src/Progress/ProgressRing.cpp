@@ -44,7 +44,8 @@ ProgressRing::Run ProgressRing::restart(Foundation::Date now) const { return {cl
 double ProgressRing::displayedProgress(Foundation::Date date, const Run& run) const {
     double v;
     if (animationDuration > 0) {
-        double elapsed = date.timeIntervalSinceReferenceDate() - run.animationStartedAt.timeIntervalSinceReferenceDate();
+        double elapsed =
+            date.timeIntervalSinceReferenceDate() - run.animationStartedAt.timeIntervalSinceReferenceDate();
         if (!(elapsed >= 0)) elapsed = 0;
         v = atLeastZero(run.startingProgress + (1 - run.startingProgress) * elapsed / animationDuration);
     } else {
@@ -68,10 +69,12 @@ View ProgressRing::body(Context& context) const {
     State<Run> run = context.state(restart(now));
     const ProgressRing self = *this;
     auto restartNow = [self, run, now] { run.set(self.restart(now)); };
-    return TimelineView(TimelineSchedule::animation(),
-                        [self, run](const TimelineContext& c) { return self.ring(self.displayedProgress(c.date, run.get())); })
+    return TimelineView(
+               TimelineSchedule::animation(),
+               [self, run](const TimelineContext& c) { return self.ring(self.displayedProgress(c.date, run.get())); })
         .onAppear(restartNow)
-        .onChange<std::optional<double>>(progressChangeKey(progress), [restartNow](const auto&, const auto&) { restartNow(); })
+        .onChange<std::optional<double>>(progressChangeKey(progress),
+                                         [restartNow](const auto&, const auto&) { restartNow(); })
         .onChange<std::optional<double>>(progressChangeKey(animationDuration),
                                          [restartNow](const auto&, const auto&) { restartNow(); });
 }

@@ -52,7 +52,9 @@ void Model::update(const Model& other) {
     labelText.set(other.labelText.get());
 }
 
-SUILabeledProgressView::ViewState::ViewState(std::shared_ptr<Model> model) : model_(std::move(model)) { observeModel(); }
+SUILabeledProgressView::ViewState::ViewState(std::shared_ptr<Model> model) : model_(std::move(model)) {
+    observeModel();
+}
 
 void SUILabeledProgressView::ViewState::setModel(std::shared_ptr<Model> model) {
     objectWillChange();
@@ -96,31 +98,34 @@ View SUILabeledProgressView::body(Context& context) const {
     const double borderWidth = model->borderWidth.get();
     const std::optional<std::string> label = model->labelText.get();
     const std::optional<Animation> animation =
-        model->animateProgressChanges.get() ? std::optional<Animation>(Animation::easeInOut(model->animationDuration.get()))
-                                            : std::nullopt;
+        model->animateProgressChanges.get()
+            ? std::optional<Animation>(Animation::easeInOut(model->animationDuration.get()))
+            : std::nullopt;
 
     return GeometryReader([=](const GeometryProxy& geometry) {
-        const Layout l = layout(geometry.size(), progress, minimum);
-        const StrokeStyle outline{.lineWidth = borderWidth};
-        std::vector<View> layers;
-        layers.push_back(ZStack(Alignment::leading(),
-                                {Capsule().fill(trackColor),
-                                 Capsule().fill(progressColor).padding(padding).frame(l.progressViewWidth, std::nullopt)})
-                             .overlay(Capsule().stroke(borderColor, outline)));
-        if (label) {
-            const VurizLocalization::VurizLocalizationKey text = VurizLocalization::VurizLocalizationKey::alreadyLocalized(*label);
-            layers.push_back(ZStack(Alignment::center(),
-                                    {VurizLocalization::TextExt::text(text).foregroundColor(textColor),
-                                     VurizLocalization::TextExt::text(text)
-                                         .foregroundColor(Color::white())
-                                         .mask(Capsule()
-                                                   .fill()
-                                                   .padding(padding)
-                                                   .frame(l.progressViewWidth, std::nullopt)
-                                                   .offset(l.overlayLabelViewOffset, 0))}));
-        }
-        return ZStack(Alignment::center(), std::move(layers));
-    })
+               const Layout l = layout(geometry.size(), progress, minimum);
+               const StrokeStyle outline{.lineWidth = borderWidth};
+               std::vector<View> layers;
+               layers.push_back(
+                   ZStack(Alignment::leading(),
+                          {Capsule().fill(trackColor),
+                           Capsule().fill(progressColor).padding(padding).frame(l.progressViewWidth, std::nullopt)})
+                       .overlay(Capsule().stroke(borderColor, outline)));
+               if (label) {
+                   const VurizLocalization::VurizLocalizationKey text =
+                       VurizLocalization::VurizLocalizationKey::alreadyLocalized(*label);
+                   layers.push_back(
+                       ZStack(Alignment::center(), {VurizLocalization::TextExt::text(text).foregroundColor(textColor),
+                                                    VurizLocalization::TextExt::text(text)
+                                                        .foregroundColor(Color::white())
+                                                        .mask(Capsule()
+                                                                  .fill()
+                                                                  .padding(padding)
+                                                                  .frame(l.progressViewWidth, std::nullopt)
+                                                                  .offset(l.overlayLabelViewOffset, 0))}));
+               }
+               return ZStack(Alignment::center(), std::move(layers));
+           })
         .animation(animation, std::pair{progress, minimum});
 }
 

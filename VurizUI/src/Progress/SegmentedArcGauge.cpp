@@ -22,14 +22,16 @@ SegmentedArcGauge::Progress::Progress(int count, int filled)
       filledCount(std::clamp(filled, 0, segmentCount)) {}
 
 SegmentedArcGauge::Style::Style(std::vector<Color> filledColors, Color unfilledColor,
-                                std::optional<VurizDesignTokens::VurizShadow> filledShadow, CompositingMode compositingMode)
+                                std::optional<VurizDesignTokens::VurizShadow> filledShadow,
+                                CompositingMode compositingMode)
     : filledColors(std::move(filledColors)),
       unfilledColor(std::move(unfilledColor)),
       filledShadow(std::move(filledShadow)),
       compositingMode(compositingMode) {}
 
 SegmentedArcGauge::Style::Style(Color filledColor, Color unfilledColor,
-                                std::optional<VurizDesignTokens::VurizShadow> filledShadow, CompositingMode compositingMode)
+                                std::optional<VurizDesignTokens::VurizShadow> filledShadow,
+                                CompositingMode compositingMode)
     : Style(std::vector<Color>{std::move(filledColor)}, std::move(unfilledColor), std::move(filledShadow),
             compositingMode) {}
 
@@ -105,9 +107,9 @@ void SegmentedArcGauge::drawLayer(Layer layer, GraphicsContext& context, CGSize 
             for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
                 if (it->inset) continue;
                 GraphicsContext copy = context;
-                copy.addFilter(GraphicsContext::Filter::shadow(it->color.color(), std::max(it->blur * 0.5 + it->spread, 0.0),
-                                                               it->x, it->y, BlendMode::normal,
-                                                               CanvasShadowOptions::shadowOnly()));
+                copy.addFilter(GraphicsContext::Filter::shadow(it->color.color(),
+                                                               std::max(it->blur * 0.5 + it->spread, 0.0), it->x, it->y,
+                                                               BlendMode::normal, CanvasShadowOptions::shadowOnly()));
                 copy.stroke(path, filledShading, stroke);
             }
         }
@@ -117,14 +119,15 @@ void SegmentedArcGauge::drawLayer(Layer layer, GraphicsContext& context, CGSize 
 View SegmentedArcGauge::body() const {
     const CGSize size = drawingSize();
     const SegmentedArcGauge self = *this;
-    const BlendMode blend = style.compositingMode == CompositingMode::plusDarker ? BlendMode::plusDarker : BlendMode::normal;
-    const CanvasOptions options{.opaque = false, .colorMode = CanvasColorMode::nonLinear, .rendersAsynchronously = false};
+    const BlendMode blend =
+        style.compositingMode == CompositingMode::plusDarker ? BlendMode::plusDarker : BlendMode::normal;
+    const CanvasOptions options{
+        .opaque = false, .colorMode = CanvasColorMode::nonLinear, .rendersAsynchronously = false};
     auto canvas = [self, options](Layer layer) {
         return Canvas([self, layer](GraphicsContext& g, CGSize s) { self.drawLayer(layer, g, s); }, options);
     };
-    return ZStack(Alignment::center(),
-                  {canvas(Layer::unfilled).blendMode(blend), canvas(Layer::filledShadows).blendMode(blend),
-                   canvas(Layer::filled)})
+    return ZStack(Alignment::center(), {canvas(Layer::unfilled).blendMode(blend),
+                                        canvas(Layer::filledShadows).blendMode(blend), canvas(Layer::filled)})
         .frame(size.width, size.height);
 }
 

@@ -28,10 +28,10 @@ SegmentedProgressBar::SegmentedProgressBar(int totalSegments, int currentSegment
 
 SegmentedProgressBar::SegmentedProgressBar(int totalSegments, int currentSegment, double currentSegmentProgress,
                                            const Style& style)
-    : SegmentedProgressBar(totalSegments, currentSegment, currentSegmentProgress,
-                           ProgressBarColors(style.activeTrackColor, style.fillColor, style.fillColor,
-                                             style.unselectedTrackColor),
-                           8, std::nullopt, std::nullopt, {}, Animation::easeInOut(1), 0) {}
+    : SegmentedProgressBar(
+          totalSegments, currentSegment, currentSegmentProgress,
+          ProgressBarColors(style.activeTrackColor, style.fillColor, style.fillColor, style.unselectedTrackColor), 8,
+          std::nullopt, std::nullopt, {}, Animation::easeInOut(1), 0) {}
 
 SegmentedProgressBar::Segment SegmentedProgressBar::segment(int index) const {
     if (index < currentSegment) {
@@ -67,10 +67,10 @@ View SegmentedProgressBar::body() const {
         Segment s = segment(i);
         const bool isCurrent = s.phase == Phase::current;
         View track = ProgressBarTrack{s.fillFraction, s.trackColor, s.fillColor, height, s.fillStyle};
-        segments.push_back(track.animation(Animation::easeInOut(restyleDuration), styleValue(i))
-                               .animation(isCurrent ? std::optional<Animation>(currentSegmentAnimation) : std::nullopt,
-                                          s.fillFraction)
-                               .id(ViewID(i)));
+        segments.push_back(
+            track.animation(Animation::easeInOut(restyleDuration), styleValue(i))
+                .animation(isCurrent ? std::optional<Animation>(currentSegmentAnimation) : std::nullopt, s.fillFraction)
+                .id(ViewID(i)));
     }
     return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = spacing}, std::move(segments))
         .transformEnvironment([](EnvironmentValues& e) { e.layoutDirection = LayoutDirection::leftToRight; });

@@ -21,7 +21,8 @@ void NavigationController::viewWillAppear(Animated animated) {
     UINavigationController::viewWillAppear(animated);
     if (appeared_) return;
     appeared_ = true;
-    if (auto top = topViewController(); top && !top->navigationItem()->backBarButtonItem()) willShow(*this, top, animated);
+    if (auto top = topViewController(); top && !top->navigationItem()->backBarButtonItem())
+        willShow(*this, top, animated);
 }
 
 void NavigationController::viewDidDisappear(Animated animated) {

@@ -7,9 +7,12 @@ namespace VurizUI {
 
 UIKit::UIModalPresentationStyle modalPresentationStyle(RoutePresentationStyle style) {
     switch (style) {
-        case RoutePresentationStyle::fullScreen: return UIKit::UIModalPresentationStyle::fullScreen;
-        case RoutePresentationStyle::sheet: return UIKit::UIModalPresentationStyle::pageSheet;
-        case RoutePresentationStyle::push: return UIKit::UIModalPresentationStyle::none;
+        case RoutePresentationStyle::fullScreen:
+            return UIKit::UIModalPresentationStyle::fullScreen;
+        case RoutePresentationStyle::sheet:
+            return UIKit::UIModalPresentationStyle::pageSheet;
+        case RoutePresentationStyle::push:
+            return UIKit::UIModalPresentationStyle::none;
     }
     return UIKit::UIModalPresentationStyle::none;
 }

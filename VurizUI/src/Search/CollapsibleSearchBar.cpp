@@ -26,7 +26,7 @@ namespace {
 constexpr CoreGraphics::CGFloat kSearchBarSpacing = 8;
 
 std::optional<std::string> searchBarIdentifier(const std::optional<SearchBarAccessibilityIdentifiers>& ids,
-                                               std::string SearchBarAccessibilityIdentifiers::*part) {
+                                               std::string SearchBarAccessibilityIdentifiers::* part) {
     if (!ids) return std::nullopt;
     return (*ids).*part;
 }
@@ -43,16 +43,16 @@ View CollapsibleSearchBar::body(Context& context) const {
     const auto activeBinding = isSearchActive;
     const auto activate = onActivate;
     std::vector<View> contents;
-    contents.push_back(ViewExt::accessibilityIdentifier(
-        Button(
-            [activeBinding, activate] {
-                if (!activeBinding.get() && activate) activate();
-            },
-            Image::systemName("magnifyingglass")
-                .font(Font::system(16, Font::Weight::medium))
-                .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt3().color()))
-            .allowsHitTesting(!active),
-        searchBarIdentifier(ids, &Ids::searchButton)));
+    contents.push_back(
+        ViewExt::accessibilityIdentifier(Button(
+                                             [activeBinding, activate] {
+                                                 if (!activeBinding.get() && activate) activate();
+                                             },
+                                             Image::systemName("magnifyingglass")
+                                                 .font(Font::system(16, Font::Weight::medium))
+                                                 .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt3().color()))
+                                             .allowsHitTesting(!active),
+                                         searchBarIdentifier(ids, &Ids::searchButton)));
     if (active) {
         contents.push_back(
             ViewExt::accessibilityIdentifier(TextField(placeholder, searchText)
@@ -64,8 +64,9 @@ View CollapsibleSearchBar::body(Context& context) const {
                                                  .submitLabel(SubmitLabel::search),
                                              searchBarIdentifier(ids, &Ids::searchField))
                 // The field fades in once the capsule has grown, and leaves at once.
-                .transition(Transition::asymmetric(
-                    Transition::opacity().withAnimation(Animation::easeInOut(0.2).delayed(0.3)), Transition::identity())));
+                .transition(
+                    Transition::asymmetric(Transition::opacity().withAnimation(Animation::easeInOut(0.2).delayed(0.3)),
+                                           Transition::identity())));
     }
     if (active && !searchText.get().empty()) {
         const auto text = searchText;
@@ -75,7 +76,8 @@ View CollapsibleSearchBar::body(Context& context) const {
                        Image::systemName("xmark.circle.fill")
                            .font(Font::system(16))
                            .foregroundColor(VurizColor::light626E82DarkB5C0D1Alt2().color()))
-                    .accessibilityLabel(VurizLocalization::VurizLocalizationKey::searchBarClearButtonAccessibilityLabel.localized()),
+                    .accessibilityLabel(
+                        VurizLocalization::VurizLocalizationKey::searchBarClearButtonAccessibilityLabel.localized()),
                 searchBarIdentifier(ids, &Ids::clearButton))
                 .transition(Transition::opacity()));
     }
@@ -90,32 +92,32 @@ View CollapsibleSearchBar::body(Context& context) const {
     BackportGlass glass = BackportGlass::regular();
     glass.isInteractive = !active;
     glass.isInteractiveEnabled = true;
-    const View capsule = Backport(capsuleContent)
-                             .glassEffect(glass, capsuleShape,
-                                          [capsuleShape](View content) {
-                                              return VurizDesignTokens::ViewExt::vurizShadow(
-                                                  content.background(capsuleShape.fill(
-                                                      Color(UIColorExt::paletteLightFFFFFFDark2E303B()))),
-                                                  VurizDesignTokens::VurizShadow::token2());
-                                          })
-                             .padding(EdgeSet::trailing(), active ? height + kSearchBarSpacing : 0);
+    const View capsule =
+        Backport(capsuleContent)
+            .glassEffect(
+                glass, capsuleShape,
+                [capsuleShape](View content) {
+                    return VurizDesignTokens::ViewExt::vurizShadow(
+                        content.background(capsuleShape.fill(Color(UIColorExt::paletteLightFFFFFFDark2E303B()))),
+                        VurizDesignTokens::VurizShadow::token2());
+                })
+            .padding(EdgeSet::trailing(), active ? height + kSearchBarSpacing : 0);
 
     std::vector<View> layers;
     if (active) {
         const auto dismiss = onDismiss;
-        layers.push_back(
-            ViewExt::accessibilityIdentifier(
-                Button(
-                    [isFocused, dismiss] {
-                        isFocused.set(false);  // the keyboard goes away first
-                        if (dismiss) dismiss();
-                    },
-                    Image::systemName("xmark")
-                        .font(Font::system(14, Font::Weight::medium))
-                        .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt3().color()))
-                    .buttonStyle(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(height))),
-                searchBarIdentifier(ids, &Ids::closeButton))
-                .transition(Transition::scaleBy(0.5).combined(Transition::opacity())));
+        layers.push_back(ViewExt::accessibilityIdentifier(
+                             Button(
+                                 [isFocused, dismiss] {
+                                     isFocused.set(false);  // the keyboard goes away first
+                                     if (dismiss) dismiss();
+                                 },
+                                 Image::systemName("xmark")
+                                     .font(Font::system(14, Font::Weight::medium))
+                                     .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt3().color()))
+                                 .buttonStyle(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(height))),
+                             searchBarIdentifier(ids, &Ids::closeButton))
+                             .transition(Transition::scaleBy(0.5).combined(Transition::opacity())));
     }
     layers.push_back(capsule);
 

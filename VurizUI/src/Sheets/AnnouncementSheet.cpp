@@ -49,16 +49,18 @@ View announcementHero(const AnnouncementSheet& sheet) {
 
     View close = EmptyView();
     if (sheet.closeAffordance.isClose()) {
-        close = Button(sheet.closeAffordance.action(),
-                       AppAppearance::closeIconImage().foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt2().color()).padding(16));
+        close =
+            Button(sheet.closeAffordance.action(), AppAppearance::closeIconImage()
+                                                       .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt2().color())
+                                                       .padding(16));
         const auto& ids = sheet.accessibilityIdentifiers;
         close = ViewExt::accessibilityIdentifier(close, ids ? ids->close : std::nullopt);
     }
     hero = hero.overlay(close, Alignment::topLeading());
 
-    View badge = sheet.showNewBadge ? View(NewTagView(NewTagView::Style::announcement))
-                                          .offset(0, AnnouncementSheet::newBadgeOffset)
-                                    : View(EmptyView());
+    View badge = sheet.showNewBadge
+                     ? View(NewTagView(NewTagView::Style::announcement)).offset(0, AnnouncementSheet::newBadgeOffset)
+                     : View(EmptyView());
     return hero.overlay(badge, Alignment::bottom());
 }
 
@@ -67,27 +69,27 @@ View announcementPrimaryButton(const AnnouncementSheet& sheet) {
     View label = Text(sheet.primaryCTA.localized())
                      .frame(FlexibleFrame{.maxWidth = infinity})
                      .frame(FlexibleFrame{.minHeight = 52});
-    View button = Button(sheet.onPrimaryTapped, std::move(label))
-                      .buttonStyle(PrimaryButtonStyle{
-                          .pill = false, .font = VurizTextStyle::semibold17().font(), .padding = {}, .fillWidth = true});
+    View button =
+        Button(sheet.onPrimaryTapped, std::move(label))
+            .buttonStyle(PrimaryButtonStyle{
+                .pill = false, .font = VurizTextStyle::semibold17().font(), .padding = {}, .fillWidth = true});
     const auto& ids = sheet.accessibilityIdentifiers;
     return ViewExt::accessibilityIdentifier(button, ids ? std::optional(ids->primaryAction) : std::nullopt);
 }
 
 View announcementColumn(const AnnouncementSheet& sheet) {
-    return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
-                  {announcementHero(sheet),
-                   Spacer().frame(std::nullopt, 24),
-                   Text(sheet.title.localized())
-                       .font(VurizTextStyle::semibold28().font())
-                       .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color()),
-                   Spacer().frame(std::nullopt, 8),
-                   Text(sheet.bodyText.localized())
-                       .font(VurizTextStyle::regular17().font())
-                       .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt3().color())
-                       .padding(EdgeSet::horizontal(), 16),
-                   Spacer().frame(std::nullopt, 24),
-                   announcementPrimaryButton(sheet).padding(EdgeSet::horizontal(), 45)})
+    return VStack(
+               VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 0},
+               {announcementHero(sheet), Spacer().frame(std::nullopt, 24),
+                Text(sheet.title.localized())
+                    .font(VurizTextStyle::semibold28().font())
+                    .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color()),
+                Spacer().frame(std::nullopt, 8),
+                Text(sheet.bodyText.localized())
+                    .font(VurizTextStyle::regular17().font())
+                    .foregroundColor(VurizColor::light363C4ADarkD1D8E4Alt3().color())
+                    .padding(EdgeSet::horizontal(), 16),
+                Spacer().frame(std::nullopt, 24), announcementPrimaryButton(sheet).padding(EdgeSet::horizontal(), 45)})
         .padding(EdgeSet::bottom(), 24)
         .multilineTextAlignment(TextAlignment::center);
 }
@@ -98,7 +100,8 @@ View AnnouncementSheet::body(Context&) const {
     View column = announcementColumn(*this);
     View content;
     if (!scrollsContent) {
-        content = SheetFitToContent(false, false, SheetBackgroundOwnership::standard, true, [column] { return column; });
+        content =
+            SheetFitToContent(false, false, SheetBackgroundOwnership::standard, true, [column] { return column; });
     } else {
         content = ViewThatFits({column.fixedSize({.horizontal = false, .vertical = true}),
                                 ScrollView(column, Axis::vertical, ScrollIndicators::visible)},

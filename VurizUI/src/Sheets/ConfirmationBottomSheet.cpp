@@ -23,8 +23,8 @@ using VurizDesignTokens::VurizColor;
 using VurizDesignTokens::VurizTextStyle;
 using Style = BottomSheetButtonConfiguration::Style;
 
-BottomSheetButtonConfiguration::BottomSheetButtonConfiguration(VurizLocalization::VurizLocalizationKey text, Style style,
-                                                               std::optional<Font> font,
+BottomSheetButtonConfiguration::BottomSheetButtonConfiguration(VurizLocalization::VurizLocalizationKey text,
+                                                               Style style, std::optional<Font> font,
                                                                std::optional<std::string> accessibilityIdentifier,
                                                                std::function<void()> action)
     : text(std::move(text)),
@@ -34,7 +34,8 @@ BottomSheetButtonConfiguration::BottomSheetButtonConfiguration(VurizLocalization
       action(std::move(action)) {}
 
 ConfirmationBottomSheetViewModel::ConfirmationBottomSheetViewModel(
-    std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics, std::optional<VurizLocalization::VurizLocalizationKey> titleText,
+    std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
+    std::optional<VurizLocalization::VurizLocalizationKey> titleText,
     std::optional<VurizLocalization::VurizLocalizationKey> subtitleText, std::optional<std::string> centerImageName,
     std::shared_ptr<const Foundation::Bundle> centerImageBundle, std::function<void()> showCloseButtonWithAction,
     std::vector<BottomSheetButtonConfiguration> buttons, std::optional<std::string> analyticsScreenName,
@@ -84,8 +85,9 @@ View confirmationButton(const BottomSheetButtonConfiguration& configuration,
     View button;
     switch (configuration.style) {
         case Style::primary:
-            button = Button(tap, Text(label)).buttonStyle(
-                PrimaryButtonStyle{.pill = false, .font = font, .padding = kConfirmationButtonPadding, .fillWidth = true});
+            button = Button(tap, Text(label))
+                         .buttonStyle(PrimaryButtonStyle{
+                             .pill = false, .font = font, .padding = kConfirmationButtonPadding, .fillWidth = true});
             break;
         case Style::secondary:
         case Style::secondaryDestructive: {
@@ -102,10 +104,11 @@ View confirmationButton(const BottomSheetButtonConfiguration& configuration,
         }
         case Style::text:
             button = Button(tap, fullWidth(Text(label)))
-                         .buttonStyle(TextButtonStyle{.font = font,
-                                                      .defaultTextColor = Color(UIColorExt::paletteLight1C49FFDark5E7BFFAlias1()),
-                                                      .disabledTextColor = Color::adaptive(Color(0, 0, 0, 0.3), Color(1, 1, 1, 0.3)),
-                                                      .padding = kConfirmationButtonPadding});
+                         .buttonStyle(TextButtonStyle{
+                             .font = font,
+                             .defaultTextColor = Color(UIColorExt::paletteLight1C49FFDark5E7BFFAlias1()),
+                             .disabledTextColor = Color::adaptive(Color(0, 0, 0, 0.3), Color(1, 1, 1, 0.3)),
+                             .padding = kConfirmationButtonPadding});
             break;
         case Style::destructive: {
             const Color red(UIColorExt::paletteLightE3496CDarkE65B7B());
@@ -149,7 +152,8 @@ View ConfirmationBottomSheet::body(Context& context) const {
     const auto& m = *viewModel;
     std::vector<View> parts;
     if (m.centerImageName) {
-        const std::string bundlePath = (m.centerImageBundle ? m.centerImageBundle : Foundation::Bundle::main())->bundlePath();
+        const std::string bundlePath =
+            (m.centerImageBundle ? m.centerImageBundle : Foundation::Bundle::main())->bundlePath();
         parts.push_back(Image::named(*m.centerImageName, bundlePath)
                             .resizable()
                             .scaledToFit()
@@ -175,7 +179,8 @@ View ConfirmationBottomSheet::body(Context& context) const {
     }
     for (std::size_t i = 0; i < m.buttons.size(); ++i) {
         // Rows are told apart by position, so two buttons with one text stay two rows.
-        parts.push_back(confirmationButton(m.buttons[i], viewModel).padding(EdgeInsets{0, 24, 0, 24}).id(static_cast<int>(i)));
+        parts.push_back(
+            confirmationButton(m.buttons[i], viewModel).padding(EdgeInsets{0, 24, 0, 24}).id(static_cast<int>(i)));
     }
     View sheet = VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16}, std::move(parts))
                      .padding(EdgeInsets{24, 0, 0, 0})

@@ -121,15 +121,17 @@ void HostingControllerForFitToContentSheet::present(const std::shared_ptr<UIKit:
         std::weak_ptr<HostingControllerForFitToContentSheet> weak = self;
         sheet->setDetents({UIKit::UISheetPresentationController::Detent::custom(
             std::string(detentIdentifier),
-            [weak](const UIKit::UISheetPresentationControllerDetentResolutionContext& context) -> std::optional<CGFloat> {
+            [weak](
+                const UIKit::UISheetPresentationControllerDetentResolutionContext& context) -> std::optional<CGFloat> {
                 auto controller = weak.lock();
                 if (!controller) return std::nullopt;
                 return controller->resolveDetentHeight(context.maximumDetentValue);
             })});
         sheet->setSelectedDetentIdentifier(std::string(detentIdentifier));
         sheet->setPrefersGrabberVisible(prefersGrabberVisible);
-        sheet->setPreferredCornerRadius(process.isOperatingSystemAtLeast(26) ? std::nullopt
-                                                                              : std::optional<CGFloat>(VurizDesign::Sheet::cornerRadius));
+        sheet->setPreferredCornerRadius(process.isOperatingSystemAtLeast(26)
+                                            ? std::nullopt
+                                            : std::optional<CGFloat>(VurizDesign::Sheet::cornerRadius));
         sheet->setDelegate(self);
     }
     presenter->present(self, animated ? UIKit::Animated::yes : UIKit::Animated::no, std::move(completion));

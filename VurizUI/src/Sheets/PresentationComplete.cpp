@@ -35,7 +35,8 @@ public:
 
 // Hosts the reporting controller; every update hands it the current action.
 struct PresentationCompleteReporter
-    : DeclarativeUI::UIViewControllerRepresentable<PresentationCompleteReporter, PresentationCompleteReportingController> {
+    : DeclarativeUI::UIViewControllerRepresentable<PresentationCompleteReporter,
+                                                   PresentationCompleteReportingController> {
     std::function<void()> onPresentationComplete;
 
     std::shared_ptr<PresentationCompleteReportingController> makeUIViewController(const Context&) const {

@@ -61,7 +61,8 @@ public:
             self->selectedDetent = PresentationDetent::height(height);
             self->currentHeight = height;
             self->waits_[key] = Dispatch::MainQueue::shared()->asyncAfter(
-                std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(SheetFitToContent::animationSeconds)),
+                std::chrono::duration_cast<Dispatch::Duration>(
+                    std::chrono::duration<double>(SheetFitToContent::animationSeconds)),
                 [weak, key] {
                     if (auto owner = weak.lock()) owner->settle(key);
                 });
@@ -135,7 +136,8 @@ struct ViewControllerHeightRepresentable
 View PreferredContentSizeView::body(Context& context) const {
     if (!viewController) return EmptyView();
     const auto height = context.state(CGFloat(0));
-    View hosted = ViewControllerHeightRepresentable{.viewController = viewController, .measuredHeight = height.binding()};
+    View hosted =
+        ViewControllerHeightRepresentable{.viewController = viewController, .measuredHeight = height.binding()};
     if (height.get() > 0) return hosted.frame(std::nullopt, height.get());
     return hosted;
 }

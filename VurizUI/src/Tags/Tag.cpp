@@ -20,13 +20,20 @@ using VurizDesignTokens::VurizTextStyle;
 Tag::Colors colors(Tag::Status status) {
     using Status = Tag::Status;
     switch (status) {
-        case Status::neutral: return {VurizColor::lightD1D8E4Dark363C4A(), VurizColor::light363C4ADarkD1D8E4()};
-        case Status::brand: return {VurizColor::lightD9E0FFDark0A1966(), VurizColor::light0E248FDarkB3C2FF()};
-        case Status::info: return {VurizColor::lightDDD4FFDark361C79(), VurizColor::light361C79DarkDDD4FF()};
-        case Status::success: return {VurizColor::lightBFF1E3Dark03392B(), VurizColor::light07543FDark8BE4CC()};
-        case Status::warning: return {VurizColor::lightFFEBA3DarkA87900(), VurizColor::lightA87900DarkFFEBA3()};
-        case Status::error: return {VurizColor::lightFFC2C9Dark4E0019(), VurizColor::light8E0735DarkFFC2C9()};
-        case Status::pending: return {VurizColor::lightFFCBBEDark561711(), VurizColor::light9F3B24DarkFFA48A()};
+        case Status::neutral:
+            return {VurizColor::lightD1D8E4Dark363C4A(), VurizColor::light363C4ADarkD1D8E4()};
+        case Status::brand:
+            return {VurizColor::lightD9E0FFDark0A1966(), VurizColor::light0E248FDarkB3C2FF()};
+        case Status::info:
+            return {VurizColor::lightDDD4FFDark361C79(), VurizColor::light361C79DarkDDD4FF()};
+        case Status::success:
+            return {VurizColor::lightBFF1E3Dark03392B(), VurizColor::light07543FDark8BE4CC()};
+        case Status::warning:
+            return {VurizColor::lightFFEBA3DarkA87900(), VurizColor::lightA87900DarkFFEBA3()};
+        case Status::error:
+            return {VurizColor::lightFFC2C9Dark4E0019(), VurizColor::light8E0735DarkFFC2C9()};
+        case Status::pending:
+            return {VurizColor::lightFFCBBEDark561711(), VurizColor::light9F3B24DarkFFA48A()};
     }
     return colors(Status::neutral);
 }
@@ -34,22 +41,32 @@ Tag::Colors colors(Tag::Status status) {
 VurizIcon icon(Tag::Status status) {
     using Status = Tag::Status;
     switch (status) {
-        case Status::neutral: return VurizIcon::questionmark;
-        case Status::brand: return VurizIcon::vurizLogo;
-        case Status::info: return VurizIcon::info;
-        case Status::success: return VurizIcon::checkmark;
-        case Status::warning: return VurizIcon::exclamationmark;
-        case Status::error: return VurizIcon::xmark;
-        case Status::pending: return VurizIcon::pencil;
+        case Status::neutral:
+            return VurizIcon::questionmark;
+        case Status::brand:
+            return VurizIcon::vurizLogo;
+        case Status::info:
+            return VurizIcon::info;
+        case Status::success:
+            return VurizIcon::checkmark;
+        case Status::warning:
+            return VurizIcon::exclamationmark;
+        case Status::error:
+            return VurizIcon::xmark;
+        case Status::pending:
+            return VurizIcon::pencil;
     }
     return VurizIcon::questionmark;
 }
 
 Tag::Metrics Tag::metrics(Size size) {
     switch (size) {
-        case Size::small: return {VurizTextStyle::heavyRounded11Alt2(), 0.8, 12, 12, 2, 6, 2, 16};
-        case Size::medium: return {VurizTextStyle::heavyRounded11Alt2(), 0.8, 12, 12, 4, 8, 4, 20};
-        case Size::large: return {VurizTextStyle::semiboldRounded15(), 0, 20, 16, 4, 12, 4, 32};
+        case Size::small:
+            return {VurizTextStyle::heavyRounded11Alt2(), 0.8, 12, 12, 2, 6, 2, 16};
+        case Size::medium:
+            return {VurizTextStyle::heavyRounded11Alt2(), 0.8, 12, 12, 4, 8, 4, 20};
+        case Size::large:
+            return {VurizTextStyle::semiboldRounded15(), 0, 20, 16, 4, 12, 4, 32};
     }
     return metrics(Size::medium);
 }
@@ -58,7 +75,10 @@ double Tag::textScale(DynamicTypeSize size) { return dynamicTypeScale(size, Font
 
 Tag::Tag(VurizLocalization::VurizLocalizationKey text, Status status, Size size, bool inverse,
          std::optional<VurizIcon> leadingIcon, bool trailingChevron, std::optional<Colors> custom)
-    : text(std::move(text)), size(size), leadingIcon(leadingIcon), trailingChevron(trailingChevron),
+    : text(std::move(text)),
+      size(size),
+      leadingIcon(leadingIcon),
+      trailingChevron(trailingChevron),
       colors(custom ? *custom : VurizUI::colors(status)) {
     if (!custom && inverse) std::swap(colors.container, colors.content);
 }
@@ -93,8 +113,9 @@ View Tag::body(Context& context) const {
                           .accessibilityHidden(true));
     }
 
-    View content = CustomLayout(std::make_shared<const TagContentLayout>(),
-                                {HStack({.alignment = VerticalAlignment::center, .spacing = m.spacing}, std::move(row))});
+    View content =
+        CustomLayout(std::make_shared<const TagContentLayout>(),
+                     {HStack({.alignment = VerticalAlignment::center, .spacing = m.spacing}, std::move(row))});
     return VurizDesignTokens::ViewExt::foregroundStyle(content, colors.content)
         .padding(EdgeSet::horizontal(), m.horizontalPadding)
         .padding(EdgeSet::vertical(), m.verticalPadding)

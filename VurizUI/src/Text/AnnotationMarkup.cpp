@@ -39,11 +39,20 @@ std::string annotationRestoringInert(std::string text) {
     for (std::int32_t i = 0; i < units.length(); ++i) {
         char16_t replacement = 0;
         switch (units.charAt(i)) {
-            case annotationInertOpenBracket: replacement = u'['; break;
-            case annotationInertCloseBracket: replacement = u']'; break;
-            case annotationInertOpenParen: replacement = u'('; break;
-            case annotationInertCloseParen: replacement = u')'; break;
-            default: break;
+            case annotationInertOpenBracket:
+                replacement = u'[';
+                break;
+            case annotationInertCloseBracket:
+                replacement = u']';
+                break;
+            case annotationInertOpenParen:
+                replacement = u'(';
+                break;
+            case annotationInertCloseParen:
+                replacement = u')';
+                break;
+            default:
+                break;
         }
         if (replacement) {
             units.setCharAt(i, replacement);
@@ -110,9 +119,8 @@ std::vector<AnnotationMatch> annotationMatches(const icu::UnicodeString& text) {
 
 std::string annotationLowercased(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return out;
 }
 
@@ -141,11 +149,20 @@ std::string annotationLiteral(std::string_view value) {
     for (std::int32_t i = 0; i < units.length(); ++i) {
         char16_t replacement = 0;
         switch (units.charAt(i)) {
-            case u'[': replacement = annotationInertOpenBracket; break;
-            case u']': replacement = annotationInertCloseBracket; break;
-            case u'(': replacement = annotationInertOpenParen; break;
-            case u')': replacement = annotationInertCloseParen; break;
-            default: break;
+            case u'[':
+                replacement = annotationInertOpenBracket;
+                break;
+            case u']':
+                replacement = annotationInertCloseBracket;
+                break;
+            case u'(':
+                replacement = annotationInertOpenParen;
+                break;
+            case u')':
+                replacement = annotationInertCloseParen;
+                break;
+            default:
+                break;
         }
         if (replacement) {
             units.setCharAt(i, replacement);
@@ -191,7 +208,8 @@ AnnotatedData parseAnnotations(std::string_view text) {
     return {annotationRestoringInert(annotationUtf8(cleaned)), std::move(annotations)};
 }
 
-Foundation::NSMutableAttributedString attributedString(std::string_view text, const std::vector<Annotation>& annotations,
+Foundation::NSMutableAttributedString attributedString(std::string_view text,
+                                                       const std::vector<Annotation>& annotations,
                                                        std::optional<double> fontSize,
                                                        const AnnotationAttributes* customAttributes) {
     Foundation::NSMutableAttributedString result(text);
@@ -199,8 +217,8 @@ Foundation::NSMutableAttributedString attributedString(std::string_view text, co
     return result;
 }
 
-Foundation::NSMutableAttributedString AnnotatedData::attributedString(std::optional<double> fontSize,
-                                                                      const AnnotationAttributes* customAttributes) const {
+Foundation::NSMutableAttributedString AnnotatedData::attributedString(
+    std::optional<double> fontSize, const AnnotationAttributes* customAttributes) const {
     return StringExt::attributedString(string, annotations, fontSize, customAttributes);
 }
 
@@ -231,8 +249,9 @@ std::string annotationMarkup(const std::vector<std::string>& words, std::string_
 
 namespace VurizUI::NSMutableAttributedStringExt {
 
-void applyAnnotations(Foundation::NSMutableAttributedString& text, const std::vector<StringExt::Annotation>& annotations,
-                      std::optional<double> fontSize, const StringExt::AnnotationAttributes* customAttributes) {
+void applyAnnotations(Foundation::NSMutableAttributedString& text,
+                      const std::vector<StringExt::Annotation>& annotations, std::optional<double> fontSize,
+                      const StringExt::AnnotationAttributes* customAttributes) {
     const double size = fontSize.value_or(UIKit::UIFont::systemFontSize);
     const std::size_t length = text.length();
     for (const auto& annotation : annotations) {

@@ -81,9 +81,8 @@ View CorrectionPairView::body(Context& context) const {
     const StrikeStyle strike = strikeStyle(context.environment());
     const std::string struck = original;
     const std::string corrected = correction;
-    return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4, [&] {
-        return Group({strikethroughLabel(struck, strike), correctionLabel(corrected)});
-    }));
+    return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4,
+                      [&] { return Group({strikethroughLabel(struck, strike), correctionLabel(corrected)}); }));
 }
 
 }  // namespace VurizUI

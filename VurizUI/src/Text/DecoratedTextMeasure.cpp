@@ -16,9 +16,12 @@ namespace {
 
 int measureTextLength(const std::string& text, DecoratedText::OffsetUnit unit) {
     switch (unit) {
-        case DecoratedText::OffsetUnit::utf16: return static_cast<int>(Foundation::Unicode::utf16Length(text));
-        case DecoratedText::OffsetUnit::characters: return static_cast<int>(Foundation::Unicode::graphemeCount(text));
-        case DecoratedText::OffsetUnit::wholeWord: return 1;
+        case DecoratedText::OffsetUnit::utf16:
+            return static_cast<int>(Foundation::Unicode::utf16Length(text));
+        case DecoratedText::OffsetUnit::characters:
+            return static_cast<int>(Foundation::Unicode::graphemeCount(text));
+        case DecoratedText::OffsetUnit::wholeWord:
+            return 1;
     }
     return 0;
 }
@@ -49,21 +52,22 @@ std::vector<int> DecoratedText::runBoundaries(const std::string& text, const std
 
 std::string DecoratedText::substring(const std::string& text, int lower, int upper, OffsetUnit unit) {
     switch (unit) {
-        case OffsetUnit::wholeWord: return lower <= 0 && upper >= 1 ? text : std::string();
+        case OffsetUnit::wholeWord:
+            return lower <= 0 && upper >= 1 ? text : std::string();
         case OffsetUnit::characters: {
             const int count = static_cast<int>(Foundation::Unicode::graphemeCount(text));
             const int c = std::clamp(lower, 0, count);
             const int d = std::clamp(upper, c, count);
-            return std::string(Foundation::Unicode::graphemeSlice(text, static_cast<std::size_t>(c),
-                                                                  static_cast<std::size_t>(d - c)));
+            return std::string(
+                Foundation::Unicode::graphemeSlice(text, static_cast<std::size_t>(c), static_cast<std::size_t>(d - c)));
         }
         case OffsetUnit::utf16: {
             const std::u16string units = Foundation::Unicode::utf16(text);
             const int length = static_cast<int>(units.size());
             const int c = std::clamp(lower, 0, length);
             const int d = std::clamp(upper, c, length);
-            return Foundation::Unicode::utf8(std::u16string_view(units).substr(static_cast<std::size_t>(c),
-                                                                              static_cast<std::size_t>(d - c)));
+            return Foundation::Unicode::utf8(
+                std::u16string_view(units).substr(static_cast<std::size_t>(c), static_cast<std::size_t>(d - c)));
         }
     }
     return {};

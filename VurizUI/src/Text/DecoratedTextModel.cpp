@@ -46,9 +46,12 @@ std::vector<DecoratedText::WordTap> DecoratedText::WordTap::words(const std::str
 
 DecoratedText::OffsetUnit DecoratedText::offsetUnit() const {
     switch (source.kind()) {
-        case DecoratedTextTokenizer::Source::Kind::utf16: return OffsetUnit::utf16;
-        case DecoratedTextTokenizer::Source::Kind::characterRanges: return OffsetUnit::characters;
-        case DecoratedTextTokenizer::Source::Kind::explicitWords: return OffsetUnit::wholeWord;
+        case DecoratedTextTokenizer::Source::Kind::utf16:
+            return OffsetUnit::utf16;
+        case DecoratedTextTokenizer::Source::Kind::characterRanges:
+            return OffsetUnit::characters;
+        case DecoratedTextTokenizer::Source::Kind::explicitWords:
+            return OffsetUnit::wholeWord;
     }
     return OffsetUnit::characters;
 }

@@ -22,8 +22,8 @@ bool tokenizerIsWhitespace(std::string_view character) {
 
 std::vector<Word> tokenizerSplit(const std::string& text, bool countUTF16) {
     std::vector<Word> words;
-    int offset = 0;       // in the unit, from the start of the string
-    int wordStart = -1;   // in the unit
+    int offset = 0;      // in the unit, from the start of the string
+    int wordStart = -1;  // in the unit
     std::size_t byteStart = 0;
     std::size_t byte = 0;
     auto close = [&] {

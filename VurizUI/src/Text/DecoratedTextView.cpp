@@ -34,8 +34,9 @@ struct DecoratedTextFlow {
         const auto measurer = context.textMeasurer();
         std::vector<View> items;
         const auto segments = text.glossSegments();
-        View content = ForEach(segments, [](const GlossSegment& s) { return ViewID(s.id); },
-                               [&](const GlossSegment& s) { return text.segmentView(s, measurer); });
+        View content = ForEach(
+            segments, [](const GlossSegment& s) { return ViewID(s.id); },
+            [&](const GlossSegment& s) { return text.segmentView(s, measurer); });
         View flow = HFlow(text.alignment, VerticalAlignment::bottom, text.resolvedWordSpacing(*measurer),
                           text.resolvedLineSpacing(), [&] { return content; });
         return flow.coordinateSpace(decoratedTextFlowSpace)
@@ -80,9 +81,8 @@ CGFloat DecoratedText::resolvedWordSpacing(const DeclarativeUI::TextMeasurer& me
 
 CGFloat DecoratedText::resolvedLineSpacing() const {
     const UIKit::UIFont font = UIFontExt::textStyle(textStyle);
-    const bool bars = reservesBarSpacing || std::any_of(spans.begin(), spans.end(), [](const DecoratedSpan& s) {
-                          return s.decoration.drawsBar();
-                      });
+    const bool bars = reservesBarSpacing || std::any_of(spans.begin(), spans.end(),
+                                                        [](const DecoratedSpan& s) { return s.decoration.drawsBar(); });
     return bars ? std::max(font.leading(), font.lineHeight() - font.capHeight()) : font.leading();
 }
 
@@ -117,7 +117,8 @@ View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
         if (insertion.range.overlaps(token.range)) overlapping.push_back(insertion);
     }
     if (!overlapping.empty()) {
-        word = word.mask(revealMask(token, overlapping, coverage.weightOverrides, *measurer).view(), Alignment::leading());
+        word =
+            word.mask(revealMask(token, overlapping, coverage.weightOverrides, *measurer).view(), Alignment::leading());
     }
 
     if (coverage.hasBars()) {
@@ -144,9 +145,11 @@ View DecoratedText::segmentView(const GlossSegment& segment,
     }
     const GlossPlacement& placement = placements[static_cast<std::size_t>(*segment.glossIndex)];
     const GlossInsets insets = glossInsets(segment.tokens, placement.range, *measurer);
-    View words = HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = resolvedWordSpacing(*measurer)},
-                        {ForEach(segment.tokens, [](const DecoratedTextTokenizer::Token& t) { return ViewID(t.id); },
-                                 [&](const DecoratedTextTokenizer::Token& t) { return tokenView(t, measurer); })});
+    View words =
+        HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = resolvedWordSpacing(*measurer)},
+               {ForEach(
+                   segment.tokens, [](const DecoratedTextTokenizer::Token& t) { return ViewID(t.id); },
+                   [&](const DecoratedTextTokenizer::Token& t) { return tokenView(t, measurer); })});
     return CustomLayout(std::make_shared<GlossLabelLayout>(insets.leading, insets.trailing, glossStyle.spacing),
                         {glossLabel(placement.gloss.text, placement.gloss.spans, glossStyle), words})
         .padding(EdgeSet::top(), glossStyle.spacing);

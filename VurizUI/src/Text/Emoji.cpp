@@ -86,9 +86,12 @@ Foundation::AttributedString removingEmoji(const Foundation::AttributedString& t
         std::size_t frontUnits = 0, keptUnits = 0, tailUnits = 0;
         for (std::size_t i = 0; i < left.size(); ++i) {
             const std::size_t units = Unicode::utf16Length(left[i]);
-            if (i < front) frontUnits += units;
-            else if (i < back) keptUnits += units;
-            else tailUnits += units;
+            if (i < front)
+                frontUnits += units;
+            else if (i < back)
+                keptUnits += units;
+            else
+                tailUnits += units;
         }
         if (tailUnits > 0) result.replaceCharacters({frontUnits + keptUnits, tailUnits}, nothing);
         if (frontUnits > 0) result.replaceCharacters({0, frontUnits}, nothing);
@@ -99,9 +102,12 @@ Foundation::AttributedString removingEmoji(const Foundation::AttributedString& t
 
 const ImageResource& transliterationScriptButtonResource(VurizLanguage::TransliterationScript script) {
     switch (script) {
-        case VurizLanguage::TransliterationScript::kana: return ImageResource::kanaModeButton();
-        case VurizLanguage::TransliterationScript::hangul: return ImageResource::hangulModeButton();
-        case VurizLanguage::TransliterationScript::latin: break;
+        case VurizLanguage::TransliterationScript::kana:
+            return ImageResource::kanaModeButton();
+        case VurizLanguage::TransliterationScript::hangul:
+            return ImageResource::hangulModeButton();
+        case VurizLanguage::TransliterationScript::latin:
+            break;
     }
     return ImageResource::romanizedModeButton();
 }
@@ -116,10 +122,14 @@ const ImageResource* transcriptionModeButtonResource(VurizLanguage::Transcriptio
     if (mode == VurizLanguage::TranscriptionMode::romanized) return &transliterationScriptButtonResource(script);
     switch (language) {
         case VurizLanguage::chineseCN:
-        case VurizLanguage::chineseTW: return &ImageResource::orthographicModeButtonCn();
-        case VurizLanguage::korean: return &ImageResource::orthographicModeButtonKr();
-        case VurizLanguage::japanese: return &ImageResource::orthographicModeButtonJp();
-        default: return nullptr;
+        case VurizLanguage::chineseTW:
+            return &ImageResource::orthographicModeButtonCn();
+        case VurizLanguage::korean:
+            return &ImageResource::orthographicModeButtonKr();
+        case VurizLanguage::japanese:
+            return &ImageResource::orthographicModeButtonJp();
+        default:
+            return nullptr;
     }
 }
 

@@ -56,10 +56,9 @@ View DecoratedText::glossLabel(const std::string& text, const std::vector<Decora
         .background(RoundedRectangle(style.cornerRadius, RoundedCornerStyle::continuous).fill(style.background));
 }
 
-std::optional<DecoratedText::CoveredSpan> DecoratedText::coveredSpan(const DecoratedTextTokenizer::Token& token,
-                                                                     const IntRange& range,
-                                                                     const std::vector<WeightedRange>& weightOverrides,
-                                                                     const DeclarativeUI::TextMeasurer& measurer) const {
+std::optional<DecoratedText::CoveredSpan> DecoratedText::coveredSpan(
+    const DecoratedTextTokenizer::Token& token, const IntRange& range,
+    const std::vector<WeightedRange>& weightOverrides, const DeclarativeUI::TextMeasurer& measurer) const {
     const IntRange clamped = range.clamped(token.range);
     if (clamped.isEmpty()) return std::nullopt;
     if (clamped == token.range || offsetUnit() == OffsetUnit::wholeWord) return CoveredSpan{0, std::nullopt};
@@ -82,9 +81,15 @@ DecoratedText::GlossInsets DecoratedText::glossInsets(const std::vector<Decorate
     if (!head || !tail) return {};
     int length = 1;
     switch (offsetUnit()) {
-        case OffsetUnit::utf16: length = static_cast<int>(Foundation::Unicode::utf16Length(last.text)); break;
-        case OffsetUnit::characters: length = static_cast<int>(Foundation::Unicode::graphemeCount(last.text)); break;
-        case OffsetUnit::wholeWord: length = 1; break;
+        case OffsetUnit::utf16:
+            length = static_cast<int>(Foundation::Unicode::utf16Length(last.text));
+            break;
+        case OffsetUnit::characters:
+            length = static_cast<int>(Foundation::Unicode::graphemeCount(last.text));
+            break;
+        case OffsetUnit::wholeWord:
+            length = 1;
+            break;
     }
     const CGFloat whole = textWidth(last.text, {0, length}, lastWeights, offsetUnit(), measurer);
     return {head->x, whole - (tail->x + tail->width.value_or(whole))};
@@ -97,21 +102,23 @@ GlossLabelLayout::Geometry GlossLabelLayout::geometry(CGSize label, CGSize words
             -overhang, centre - overhang};
 }
 
-CGSize GlossLabelLayout::sizeThatFits(const ProposedViewSize&, DeclarativeUI::LayoutSubviews subviews, std::any&) const {
+CGSize GlossLabelLayout::sizeThatFits(const ProposedViewSize&, DeclarativeUI::LayoutSubviews subviews,
+                                      std::any&) const {
     if (subviews.size() < 2) return {};
     return geometry(subviews[0].sizeThatFits(ProposedViewSize::unspecified()),
                     subviews[1].sizeThatFits(ProposedViewSize::unspecified()))
         .size;
 }
 
-void GlossLabelLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize&, DeclarativeUI::LayoutSubviews subviews,
-                                     std::any&) const {
+void GlossLabelLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize&,
+                                     DeclarativeUI::LayoutSubviews subviews, std::any&) const {
     using DeclarativeUI::UnitPoint;
     if (subviews.size() < 2) return;
     const CGSize label = subviews[0].sizeThatFits(ProposedViewSize::unspecified());
     const CGSize words = subviews[1].sizeThatFits(ProposedViewSize::unspecified());
     const Geometry g = geometry(label, words);
-    subviews[1].place({bounds.minX() + g.wordsX, bounds.maxY()}, UnitPoint::bottomLeading(), ProposedViewSize::from(words));
+    subviews[1].place({bounds.minX() + g.wordsX, bounds.maxY()}, UnitPoint::bottomLeading(),
+                      ProposedViewSize::from(words));
     subviews[0].place({bounds.minX() + g.labelCenterX, bounds.minY()}, UnitPoint::top(), ProposedViewSize::from(label));
 }
 

@@ -49,7 +49,8 @@ std::string lessonHTML(std::string_view text) {
     std::string rewritten(text);
     for (const auto& entry : customHtmlTagRawValues) {
         const std::string raw(entry.rawValue);
-        rewritten = lessonReplacing(rewritten, "<" + raw + ">", "<a href=\"" + std::string(customTagLinkPrefix) + raw + "\">");
+        rewritten =
+            lessonReplacing(rewritten, "<" + raw + ">", "<a href=\"" + std::string(customTagLinkPrefix) + raw + "\">");
         rewritten = lessonReplacing(rewritten, "</" + raw + ">", "</a>");
     }
     return std::string(lessonStyleBlock) + rewritten;
@@ -60,9 +61,9 @@ bool lessonIsHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c 
 // Returns whether an element starts a block of its own: the text before and after it is on other lines.
 bool lessonIsBlock(std::string_view name) {
     static constexpr std::string_view blocks[] = {
-        "address", "article", "aside", "blockquote", "dd", "div", "dl", "dt", "fieldset", "figure", "footer",
-        "form", "h1", "h2", "h3", "h4", "h5", "h6", "header", "hr", "li", "main", "nav", "ol", "p", "pre",
-        "section", "table", "tr", "ul"};
+        "address", "article", "aside", "blockquote", "dd", "div", "dl",      "dt",    "fieldset", "figure",
+        "footer",  "form",    "h1",    "h2",         "h3", "h4",  "h5",      "h6",    "header",   "hr",
+        "li",      "main",    "nav",   "ol",         "p",  "pre", "section", "table", "tr",       "ul"};
     return std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks);
 }
 
@@ -140,7 +141,8 @@ struct LessonHTMLImport {
                 continue;
             }
             if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-                if (node->content) appendText(reinterpret_cast<const char*>(node->content), frame.href.get(), frame.preformatted);
+                if (node->content)
+                    appendText(reinterpret_cast<const char*>(node->content), frame.href.get(), frame.preformatted);
                 continue;
             }
             if (node->type != XML_ELEMENT_NODE) continue;
@@ -224,7 +226,8 @@ Foundation::AttributedString highlightedAttributedString(std::string_view text, 
         const xmlError* last = xmlGetLastError();
         auto underlying = std::make_shared<Foundation::NSError>(
             "VurizUI.HTMLImport", last ? last->code : 0,
-            Foundation::ErrorUserInfo{{"NSLocalizedDescription", last && last->message ? last->message : "HTML import failed"}});
+            Foundation::ErrorUserInfo{
+                {"NSLocalizedDescription", last && last->message ? last->message : "HTML import failed"}});
         Logger::error(LessonTextStylingError::failedHTMLConversion, underlying, {{"html", reportedHTML(html)}});
         return Foundation::AttributedString(text);
     }
@@ -247,7 +250,8 @@ Foundation::AttributedString highlightedAttributedString(std::string_view text, 
     return Foundation::AttributedString(result);
 }
 
-Foundation::AttributedString drawHighlightRanges(std::string_view text, const std::vector<Foundation::NSRange>& highlightRanges,
+Foundation::AttributedString drawHighlightRanges(std::string_view text,
+                                                 const std::vector<Foundation::NSRange>& highlightRanges,
                                                  const UIKit::UIColor& color, const UIKit::UIFont& font) {
     Foundation::NSMutableAttributedString result(text);
     const std::size_t length = result.length();

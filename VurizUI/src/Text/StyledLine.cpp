@@ -54,7 +54,7 @@ std::vector<TextOverlayBar> styledLineBars(const std::vector<const TokenFrame*>&
 
 // Splits frames by a key (ascending, -1 first), keeping frame order inside each group.
 std::map<int, std::vector<const TokenFrame*>> styledLineGroups(const std::vector<const TokenFrame*>& frames,
-                                                                const std::function<int(const TokenFrame&)>& key) {
+                                                               const std::function<int(const TokenFrame&)>& key) {
     std::map<int, std::vector<const TokenFrame*>> groups;
     for (const TokenFrame* f : frames) groups[key(*f)].push_back(f);
     return groups;
@@ -185,17 +185,23 @@ DeclarativeUI::View DecoratedText::styledLineLayers(const std::vector<TokenFrame
     using namespace DeclarativeUI;
     const StyledLineLayers layers = styledLineShapes(*this, frames);
     const auto draw = [](const std::vector<StyledLineShape>& shapes) {
-        return ForEach(shapes, [](const StyledLineShape& s) { return ViewID(s.key); }, [](const StyledLineShape& s) {
-            View shape;
-            switch (s.kind) {
-                case StyledLineShape::Kind::roundedRectangle:
-                    shape = RoundedRectangle(s.cornerRadius, RoundedCornerStyle::continuous).fill(s.color);
-                    break;
-                case StyledLineShape::Kind::capsule: shape = Capsule(RoundedCornerStyle::continuous).fill(s.color); break;
-                case StyledLineShape::Kind::dotRow: shape = DotRow(s.dotDiameter, s.pitch).fill(s.color); break;
-            }
-            return shape.frame(s.width, s.height).position(s.centerX, s.centerY);
-        });
+        return ForEach(
+            shapes, [](const StyledLineShape& s) { return ViewID(s.key); },
+            [](const StyledLineShape& s) {
+                View shape;
+                switch (s.kind) {
+                    case StyledLineShape::Kind::roundedRectangle:
+                        shape = RoundedRectangle(s.cornerRadius, RoundedCornerStyle::continuous).fill(s.color);
+                        break;
+                    case StyledLineShape::Kind::capsule:
+                        shape = Capsule(RoundedCornerStyle::continuous).fill(s.color);
+                        break;
+                    case StyledLineShape::Kind::dotRow:
+                        shape = DotRow(s.dotDiameter, s.pitch).fill(s.color);
+                        break;
+                }
+                return shape.frame(s.width, s.height).position(s.centerX, s.centerY);
+            });
     };
     return ZStack(Alignment::topLeading(),
                   {draw(layers.fills), draw(layers.highlights), draw(layers.underlines), draw(layers.strikethroughs)});

@@ -62,8 +62,8 @@ void TextStreamingAnimation::scheduleTick(const std::weak_ptr<TextStreamingAnima
     // The tick holds the loop weakly too: the object owns it, so nothing keeps a released object's
     // loop alive.
     std::weak_ptr<RevealTask> weakTask = task;
-    task->pendingTick = Dispatch::MainQueue::shared()->asyncAfter(
-        std::chrono::milliseconds(tickMilliseconds), [weakSelf, weakTask] {
+    task->pendingTick =
+        Dispatch::MainQueue::shared()->asyncAfter(std::chrono::milliseconds(tickMilliseconds), [weakSelf, weakTask] {
             if (const auto task = weakTask.lock()) tick(weakSelf, task);
         });
 }

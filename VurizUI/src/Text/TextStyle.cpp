@@ -11,10 +11,14 @@ using VurizDesignTokens::VurizColor;
 
 Color ForegroundColor::color() const {
     switch (kind_) {
-        case Kind::custom: return *custom_;
-        case Kind::primary: return VurizColor::light090A0BDarkFFFFFFAlt3().color();
-        case Kind::secondary: return VurizColor::light363C4ADarkD1D8E4Alt3().color();
-        case Kind::tertiary: return VurizColor::light626E82DarkB5C0D1Alt2().color();
+        case Kind::custom:
+            return *custom_;
+        case Kind::primary:
+            return VurizColor::light090A0BDarkFFFFFFAlt3().color();
+        case Kind::secondary:
+            return VurizColor::light363C4ADarkD1D8E4Alt3().color();
+        case Kind::tertiary:
+            return VurizColor::light626E82DarkB5C0D1Alt2().color();
     }
     return VurizColor::light090A0BDarkFFFFFFAlt3().color();
 }
@@ -44,15 +48,24 @@ UIKit::UIFont::Weight weight(DeclarativeUI::Font::Weight weight) {
     using W = DeclarativeUI::Font::Weight;
     using U = UIKit::UIFont::Weight;
     switch (weight) {
-        case W::ultraLight: return U::ultraLight;
-        case W::thin: return U::thin;
-        case W::light: return U::light;
-        case W::regular: return U::regular;
-        case W::medium: return U::medium;
-        case W::semibold: return U::semibold;
-        case W::bold: return U::bold;
-        case W::heavy: return U::heavy;
-        case W::black: return U::black;
+        case W::ultraLight:
+            return U::ultraLight;
+        case W::thin:
+            return U::thin;
+        case W::light:
+            return U::light;
+        case W::regular:
+            return U::regular;
+        case W::medium:
+            return U::medium;
+        case W::semibold:
+            return U::semibold;
+        case W::bold:
+            return U::bold;
+        case W::heavy:
+            return U::heavy;
+        case W::black:
+            return U::black;
     }
     return U::regular;
 }
@@ -64,10 +77,18 @@ std::size_t std::hash<VurizUI::TextExt::ForegroundColor>::operator()(
     using Kind = VurizUI::TextExt::ForegroundColor::Kind;
     std::size_t discriminator = 3;
     switch (color.kind()) {
-        case Kind::primary: discriminator = 0; break;
-        case Kind::secondary: discriminator = 1; break;
-        case Kind::tertiary: discriminator = 2; break;
-        case Kind::custom: discriminator = 3; break;
+        case Kind::primary:
+            discriminator = 0;
+            break;
+        case Kind::secondary:
+            discriminator = 1;
+            break;
+        case Kind::tertiary:
+            discriminator = 2;
+            break;
+        case Kind::custom:
+            discriminator = 3;
+            break;
     }
     std::size_t seed = discriminator;
     if (const auto* custom = color.asCustom()) {

@@ -17,12 +17,15 @@ using namespace DeclarativeUI;
 TextWithBoldTagsView::TextWithBoldTagsView(std::optional<std::string> htmlText, std::string fallbackText, Font font,
                                            Font::Weight fontWeight, Color foregroundColor,
                                            TextAlignment multilineTextAlignment)
-    : htmlText(std::move(htmlText)), fallbackText(std::move(fallbackText)), font(std::move(font)),
-      fontWeight(fontWeight), foregroundColor(std::move(foregroundColor)),
+    : htmlText(std::move(htmlText)),
+      fallbackText(std::move(fallbackText)),
+      font(std::move(font)),
+      fontWeight(fontWeight),
+      foregroundColor(std::move(foregroundColor)),
       multilineTextAlignment(multilineTextAlignment) {}
 
 Foundation::NSMutableAttributedString TextWithBoldTagsView::attributedText(const std::string& htmlText,
-                                                                          const Color& foregroundColor) {
+                                                                           const Color& foregroundColor) {
     const UIKit::UIFont regular = UIFontExt::textStyle(VurizDesignTokens::VurizTextStyle::regular17());
     const UIKit::UIFont bold = UIFontExt::textStyle(VurizDesignTokens::VurizTextStyle::semibold17());
     Foundation::NSMutableAttributedString text = VurizFoundation::StringExt::boldTaggedAttributedString(htmlText, bold);
@@ -39,9 +42,9 @@ namespace {
 
 // The declarative font of a UIKit system font: its size and the weight of the same name.
 Font boldTagsDeclarativeFont(const UIKit::UIFont& font) {
-    for (auto weight : {Font::Weight::ultraLight, Font::Weight::thin, Font::Weight::light, Font::Weight::regular,
-                        Font::Weight::medium, Font::Weight::semibold, Font::Weight::bold, Font::Weight::heavy,
-                        Font::Weight::black}) {
+    for (auto weight :
+         {Font::Weight::ultraLight, Font::Weight::thin, Font::Weight::light, Font::Weight::regular,
+          Font::Weight::medium, Font::Weight::semibold, Font::Weight::bold, Font::Weight::heavy, Font::Weight::black}) {
         if (UIFontExt::weight(weight) == font.weight()) return Font::system(font.pointSize(), weight);
     }
     return Font::system(font.pointSize());

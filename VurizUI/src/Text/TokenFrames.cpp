@@ -59,9 +59,8 @@ namespace TextOverlayBarLayout {
 
 std::vector<std::vector<TextOverlayBarInput>> rows(const std::vector<TextOverlayBarInput>& inputs) {
     std::vector<TextOverlayBarInput> sorted = inputs;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& l, const auto& r) {
-        return l.rect.midY() < r.rect.midY();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& l, const auto& r) { return l.rect.midY() < r.rect.midY(); });
     std::vector<std::vector<TextOverlayBarInput>> out;
     for (const auto& input : sorted) {
         if (!out.empty() && std::abs(input.rect.midY() - out.back().front().rect.midY()) < input.rect.height() / 2) {
@@ -71,12 +70,14 @@ std::vector<std::vector<TextOverlayBarInput>> rows(const std::vector<TextOverlay
         }
     }
     for (auto& row : out) {
-        std::stable_sort(row.begin(), row.end(), [](const auto& l, const auto& r) { return l.rect.minX() < r.rect.minX(); });
+        std::stable_sort(row.begin(), row.end(),
+                         [](const auto& l, const auto& r) { return l.rect.minX() < r.rect.minX(); });
     }
     return out;
 }
 
-std::vector<TextOverlayBar> mergedBars(const std::vector<TextOverlayBarInput>& row, CGFloat defaultBleed, CGFloat maxGap) {
+std::vector<TextOverlayBar> mergedBars(const std::vector<TextOverlayBarInput>& row, CGFloat defaultBleed,
+                                       CGFloat maxGap) {
     std::vector<TextOverlayBar> bars;
     if (row.empty()) return bars;
     struct Run {
@@ -91,8 +92,9 @@ std::vector<TextOverlayBar> mergedBars(const std::vector<TextOverlayBarInput>& r
         return Run{input.id, input.color, input.rect, bleed.leading, bleed.trailing};
     };
     const auto close = [&](const Run& run) {
-        bars.push_back({"bar-" + run.id, CGRect(run.rect.minX() - run.leading, run.rect.minY(),
-                                                 run.rect.width() + run.leading + run.trailing, run.rect.height()),
+        bars.push_back({"bar-" + run.id,
+                        CGRect(run.rect.minX() - run.leading, run.rect.minY(),
+                               run.rect.width() + run.leading + run.trailing, run.rect.height()),
                         run.color});
     };
     Run run = start(row.front());

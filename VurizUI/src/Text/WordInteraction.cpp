@@ -68,11 +68,13 @@ View WordInteractionModifier::body(View content) const {
         const auto onTap = interaction->onTap;
         const DecoratedText::WordTap itself{word.text, word.range, std::nullopt};
         std::vector<View> layers;
-        layers.push_back(View(Color::clear()).contentShape(Rectangle()).onTapGesture([onTap, itself] { onTap(itself); }));
+        layers.push_back(
+            View(Color::clear()).contentShape(Rectangle()).onTapGesture([onTap, itself] { onTap(itself); }));
         for (auto it = visualTapRegions.rbegin(); it != visualTapRegions.rend(); ++it) {
             const auto& region = *it;
             const DecoratedText::WordTap report{region.selection.text, region.selection.range, word.range};
-            View target = View(Color::clear()).contentShape(Rectangle()).onTapGesture([onTap, report] { onTap(report); });
+            View target =
+                View(Color::clear()).contentShape(Rectangle()).onTapGesture([onTap, report] { onTap(report); });
             std::vector<View> row{View(Color::clear()).frame(std::max(CGFloat(0), region.xOffset), std::nullopt)};
             if (region.width) {
                 row.push_back(target.frame(std::max(CGFloat(0), *region.width), std::nullopt));

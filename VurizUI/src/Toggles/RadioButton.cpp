@@ -25,8 +25,10 @@ std::optional<Color> RadioButton::Circle::dotColor(bool isSelected, bool isEnabl
 
 View RadioButton::Circle::body(Context& context) const {
     const bool enabled = context.environment().isEnabled;
-    const StrokeStyle ring{.lineWidth = ringWidth, .lineCap = CoreGraphics::CGLineCap::butt,
-                           .lineJoin = CoreGraphics::CGLineJoin::miter, .miterLimit = 10};
+    const StrokeStyle ring{.lineWidth = ringWidth,
+                           .lineCap = CoreGraphics::CGLineCap::butt,
+                           .lineJoin = CoreGraphics::CGLineJoin::miter,
+                           .miterLimit = 10};
     View drawing = DeclarativeUI::Circle().strokeBorder(ringColor(isSelected, enabled), ring);
     if (const auto dot = dotColor(isSelected, enabled)) {
         drawing = drawing.overlay(DeclarativeUI::Circle().fill(*dot).frame(dotSide, dotSide));

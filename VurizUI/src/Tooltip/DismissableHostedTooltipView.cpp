@@ -51,10 +51,9 @@ void DismissableHostedTooltipView::installHostingController() {
     hosted->setBackgroundColor(UIKit::UIColor::clear());
     hosted->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(hosted);
-    UIKit::NSLayoutConstraint::activate({hosted->topAnchor().constraint(topAnchor()),
-                                         hosted->leadingAnchor().constraint(leadingAnchor()),
-                                         hosted->trailingAnchor().constraint(trailingAnchor()),
-                                         hosted->bottomAnchor().constraint(bottomAnchor())});
+    UIKit::NSLayoutConstraint::activate(
+        {hosted->topAnchor().constraint(topAnchor()), hosted->leadingAnchor().constraint(leadingAnchor()),
+         hosted->trailingAnchor().constraint(trailingAnchor()), hosted->bottomAnchor().constraint(bottomAnchor())});
     hostingController_ = std::move(controller);
 }
 
@@ -75,8 +74,9 @@ View DismissableHostedTooltipView::makeRootView() const {
             .font(Font::system(13, Font::Weight::semibold, Font::Design::rounded))
             .frame(32, 32, Alignment::center()));
     if (identifiers_) closeButton = closeButton.accessibilityIdentifier(identifiers_->dismiss);
-    View bubble = TooltipView(arrowCenterX_, TooltipPlacement::above, EdgeInsets{10, 16, 10, 12}, TooltipStyle::primary(),
-                              [&] { return HStack({.alignment = VerticalAlignment::center, .spacing = 4}, {label, closeButton}); });
+    View bubble = TooltipView(
+        arrowCenterX_, TooltipPlacement::above, EdgeInsets{10, 16, 10, 12}, TooltipStyle::primary(),
+        [&] { return HStack({.alignment = VerticalAlignment::center, .spacing = 4}, {label, closeButton}); });
     bubble = ViewExt::automationStateMarker(bubble, identifiers_ ? std::optional(identifiers_->tooltip) : std::nullopt);
     return AnyView(bubble.fixedSize());
 }
@@ -107,14 +107,15 @@ void DismissableHostedTooltipView::present(const std::shared_ptr<UIKit::UIView>&
     // Presented from inside the container's own layout pass, the bubble gets its frame only when that
     // pass finishes: then its width is its hosted content's and its left edge the computed one.
     const bool laidOut = frame().width() > 0;
-    const double w = laidOut || !hostingController_
-                         ? frame().width()
-                         : hostingController_->sizeThatFits({std::numeric_limits<double>::infinity(),
-                                                             std::numeric_limits<double>::infinity()})
-                               .width;
+    const double w =
+        laidOut || !hostingController_
+            ? frame().width()
+            : hostingController_
+                  ->sizeThatFits({std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()})
+                  .width;
     const double containerWidth = container->bounds().width();
-    const TooltipHorizontalPlacement placement = tooltipHorizontalPlacement(
-        a, w, hostedTooltipSideMargin, containerWidth - hostedTooltipSideMargin);
+    const TooltipHorizontalPlacement placement =
+        tooltipHorizontalPlacement(a, w, hostedTooltipSideMargin, containerWidth - hostedTooltipSideMargin);
     const double left = a - w / 2 + placement.horizontalShift;
     centring->setConstant(left + w / 2);
     container->layoutIfNeeded();

@@ -44,11 +44,13 @@ struct TooltipSizeObserver {
         const auto reporter = context.state(std::make_shared<SizeChangeReporter>()).get();
         return content
             .background(GeometryReader([](const GeometryProxy& proxy) {
-                return View(Color::clear()).template preference<TooltipSizeKey<Which>>(std::optional<CGSize>(proxy.size()));
+                return View(Color::clear())
+                    .template preference<TooltipSizeKey<Which>>(std::optional<CGSize>(proxy.size()));
             }))
-            .template onPreferenceChange<TooltipSizeKey<Which>>([reporter, onChange = onChange](const std::optional<CGSize>& size) {
-                if (size) reporter->report(*size, 1, onChange);
-            });
+            .template onPreferenceChange<TooltipSizeKey<Which>>(
+                [reporter, onChange = onChange](const std::optional<CGSize>& size) {
+                    if (size) reporter->report(*size, 1, onChange);
+                });
     }
 };
 
@@ -110,8 +112,8 @@ View tooltipInternal::tooltipBody(const View& content, Context& context, const T
     if (c.placement == TooltipPlacement::below) stack.push_back(spacer);
     if (c.bubbleContent) {
         // The content's widest allowed size: the bounds less the bubble's side padding, never negative.
-        const double maxContentWidth = std::max(0.0, bounds.maximumX - bounds.minimumX - c.contentPadding.leading -
-                                                         c.contentPadding.trailing);
+        const double maxContentWidth =
+            std::max(0.0, bounds.maximumX - bounds.minimumX - c.contentPadding.leading - c.contentPadding.trailing);
         // The bubble is fixed at its ideal size, so the content is given its width explicitly: its own
         // ideal width (measured on a hidden copy) up to the widest allowed, at which a long text wraps.
         const auto makeContent = *c.bubbleContent;
@@ -136,11 +138,13 @@ View tooltipInternal::tooltipBody(const View& content, Context& context, const T
                 .frame(contentWidth, std::nullopt)
                 .background(ZStack(Alignment::topLeading(), {idealCopy}).frame(0, 0, Alignment::topLeading()),
                             Alignment::topLeading());
-        View bubble = View(TooltipView(arrowCenterX, c.placement, c.contentPadding, c.style,
-                                       [&bubbleContent] { return bubbleContent; }))
-                          .fixedSize();
-        bubble = bubble.modifier(TooltipSizeObserver<tooltipBubbleSize>{[tooltipSize](CGSize size) { tooltipSize.set(size); }})
-                     .opacity(tooltipSize.get().width == 0 && tooltipSize.get().height == 0 ? 0 : 1);
+        View bubble = View(TooltipView(arrowCenterX, c.placement, c.contentPadding, c.style, [&bubbleContent] {
+                          return bubbleContent;
+                      })).fixedSize();
+        bubble =
+            bubble
+                .modifier(TooltipSizeObserver<tooltipBubbleSize>{[tooltipSize](CGSize size) { tooltipSize.set(size); }})
+                .opacity(tooltipSize.get().width == 0 && tooltipSize.get().height == 0 ? 0 : 1);
         bubble = ViewExt::automationStateMarker(bubble, c.accessibilityIdentifier);
         const std::function<void()> onTap = c.onTooltipTap;
         bubble = bubble.contentShape(Rectangle()).onTapGesture([onTap] {
@@ -174,9 +178,9 @@ View tooltipInternal::tooltipBody(const View& content, Context& context, const T
 }
 
 View ViewExt::tooltip(const View& view, bool isPresented, std::optional<std::string> anchor, TooltipPlacement placement,
-                      bool animated, TooltipStyle style, double spacing, double screenPadding, EdgeInsets contentPadding,
-                      std::function<void()> onTooltipTap, std::optional<std::string> accessibilityIdentifier,
-                      std::function<View()> content) {
+                      bool animated, TooltipStyle style, double spacing, double screenPadding,
+                      EdgeInsets contentPadding, std::function<void()> onTooltipTap,
+                      std::optional<std::string> accessibilityIdentifier, std::function<View()> content) {
     struct TooltipUnit {};
     return tooltip<TooltipUnit>(view, isPresented ? std::optional(TooltipUnit{}) : std::nullopt, std::move(anchor),
                                 placement, animated, std::move(style), spacing, screenPadding, contentPadding,

@@ -35,7 +35,8 @@ ClipperLib::Paths tooltipToClipper(const CoreGraphics::CGPath& path) {
             if (!std::isfinite(point.x) || !std::isfinite(point.y)) continue;
             const double x = std::clamp(point.x * tooltipClipperScale, -1e15, 1e15);
             const double y = std::clamp(point.y * tooltipClipperScale, -1e15, 1e15);
-            p.emplace_back(static_cast<ClipperLib::cInt>(std::llround(x)), static_cast<ClipperLib::cInt>(std::llround(y)));
+            p.emplace_back(static_cast<ClipperLib::cInt>(std::llround(x)),
+                           static_cast<ClipperLib::cInt>(std::llround(y)));
         }
         if (p.size() >= 3) out.push_back(std::move(p));
     }
@@ -48,7 +49,8 @@ CoreGraphics::CGPath tooltipFromClipper(const ClipperLib::Paths& paths) {
         if (polygon.size() < 3) continue;
         bool first = true;
         for (const auto& p : polygon) {
-            const CGPoint point{static_cast<double>(p.X) / tooltipClipperScale, static_cast<double>(p.Y) / tooltipClipperScale};
+            const CGPoint point{static_cast<double>(p.X) / tooltipClipperScale,
+                                static_cast<double>(p.Y) / tooltipClipperScale};
             if (first) {
                 out.move(point);
                 first = false;
@@ -61,7 +63,8 @@ CoreGraphics::CGPath tooltipFromClipper(const ClipperLib::Paths& paths) {
     return out;
 }
 
-CoreGraphics::CGPath tooltipBoolean(const CoreGraphics::CGPath& a, const CoreGraphics::CGPath& b, ClipperLib::ClipType type) {
+CoreGraphics::CGPath tooltipBoolean(const CoreGraphics::CGPath& a, const CoreGraphics::CGPath& b,
+                                    ClipperLib::ClipType type) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(tooltipToClipper(a), ClipperLib::ptSubject, true);
     clipper.AddPaths(tooltipToClipper(b), ClipperLib::ptClip, true);
@@ -96,10 +99,12 @@ std::vector<std::vector<CGPoint>> flatten(const CoreGraphics::CGPath& path, doub
                 break;
             case CGPathElementType::addQuadCurveToPoint: {
                 auto& polygon = open();
-                const int n = tooltipSegments(tooltipDistance(current, e.points[0]) + tooltipDistance(e.points[0], e.points[1]), flatness);
+                const int n = tooltipSegments(
+                    tooltipDistance(current, e.points[0]) + tooltipDistance(e.points[0], e.points[1]), flatness);
                 for (int i = 1; i <= n; ++i) {
                     const double t = static_cast<double>(i) / n;
-                    polygon.push_back(tooltipLerp(tooltipLerp(current, e.points[0], t), tooltipLerp(e.points[0], e.points[1], t), t));
+                    polygon.push_back(
+                        tooltipLerp(tooltipLerp(current, e.points[0], t), tooltipLerp(e.points[0], e.points[1], t), t));
                 }
                 current = e.points[1];
                 break;
@@ -107,7 +112,8 @@ std::vector<std::vector<CGPoint>> flatten(const CoreGraphics::CGPath& path, doub
             case CGPathElementType::addCurveToPoint: {
                 auto& polygon = open();
                 const CGPoint p0 = current, p1 = e.points[0], p2 = e.points[1], p3 = e.points[2];
-                const int n = tooltipSegments(tooltipDistance(p0, p1) + tooltipDistance(p1, p2) + tooltipDistance(p2, p3), flatness);
+                const int n = tooltipSegments(
+                    tooltipDistance(p0, p1) + tooltipDistance(p1, p2) + tooltipDistance(p2, p3), flatness);
                 for (int i = 1; i <= n; ++i) {
                     const double t = static_cast<double>(i) / n;
                     const CGPoint a = tooltipLerp(p0, p1, t), b = tooltipLerp(p1, p2, t), c = tooltipLerp(p2, p3, t);

@@ -4,13 +4,9 @@ namespace VurizUI {
 
 using UIKit::UIControlEvents;
 
-HighlightButton::HighlightButton(UIKit::CGRect frame) : UIKit::UIButton(Type::custom, frame) {
-    registerTouchEvents();
-}
+HighlightButton::HighlightButton(UIKit::CGRect frame) : UIKit::UIButton(Type::custom, frame) { registerTouchEvents(); }
 
-HighlightButton::HighlightButton(const UIKit::NSCoder&) : UIKit::UIButton(Type::custom) {
-    registerTouchEvents();
-}
+HighlightButton::HighlightButton(const UIKit::NSCoder&) : UIKit::UIButton(Type::custom) { registerTouchEvents(); }
 
 HighlightButton::~HighlightButton() {
     // Whatever the closure holds goes before the rest of the button.

@@ -7,7 +7,7 @@ void InsetLabel::setTextInsets(UIKit::UIEdgeInsets insets) {
     invalidateIntrinsicContentSize();
 }
 
-void InsetLabel::setTextInset(double UIKit::UIEdgeInsets::*side, double inset) {
+void InsetLabel::setTextInset(double UIKit::UIEdgeInsets::* side, double inset) {
     auto insets = textInsets_;
     insets.*side = inset;
     setTextInsets(insets);

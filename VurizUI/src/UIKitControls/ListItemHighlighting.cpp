@@ -7,9 +7,7 @@
 
 namespace VurizUI {
 
-UIKit::UIColor HighlightableItemProtocol::highlightedBackgroundColor() {
-    return UIColorExt::palette909090A20();
-}
+UIKit::UIColor HighlightableItemProtocol::highlightedBackgroundColor() { return UIColorExt::palette909090A20(); }
 
 UIKit::UIColor HighlightableItemProtocol::fallbackBackgroundColor() {
     return VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor();

@@ -28,22 +28,17 @@ std::shared_ptr<PlaceholderTextView> PlaceholderTextView::makeSetUp(UIKit::CGRec
     return view;
 }
 
-std::shared_ptr<PlaceholderTextView> PlaceholderTextView::make(UIKit::CGRect frame) {
-    return makeSetUp(frame);
-}
+std::shared_ptr<PlaceholderTextView> PlaceholderTextView::make(UIKit::CGRect frame) { return makeSetUp(frame); }
 
-std::shared_ptr<PlaceholderTextView> PlaceholderTextView::make(const UIKit::NSCoder&) {
-    return makeSetUp({});
-}
+std::shared_ptr<PlaceholderTextView> PlaceholderTextView::make(const UIKit::NSCoder&) { return makeSetUp({}); }
 
 PlaceholderTextView::PlaceholderTextView(Passkey, UIKit::CGRect frame)
     : UIKit::UITextView(frame), placeholderColor_(UIKit::UIColor::placeholderText()) {}
 
 void PlaceholderTextView::setUp() {
     textChangeObservation_ = Foundation::NotificationCenter::defaultCenter().addObserver(
-        UIKit::UITextViewTextDidChangeNotification,
-        [weak = std::weak_ptr(std::static_pointer_cast<PlaceholderTextView>(shared_from_this()))](
-            const Foundation::Notification&) {
+        UIKit::UITextViewTextDidChangeNotification, [weak = std::weak_ptr(std::static_pointer_cast<PlaceholderTextView>(
+                                                         shared_from_this()))](const Foundation::Notification&) {
             if (auto self = weak.lock()) self->textDidChange();
         });
     placeholderLabel_->setFont(font());
@@ -103,9 +98,7 @@ void PlaceholderTextView::setTextContainerInset(UIKit::UIEdgeInsets inset) {
     updatePlaceholderLabelConstraints();
 }
 
-void PlaceholderTextView::textDidChange() {
-    placeholderLabel_->setHidden(!text().empty());
-}
+void PlaceholderTextView::textDidChange() { placeholderLabel_->setHidden(!text().empty()); }
 
 void PlaceholderTextView::updatePlaceholderLabelConstraints() {
     const UIKit::UIEdgeInsets inset = textContainerInset();

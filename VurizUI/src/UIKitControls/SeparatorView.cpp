@@ -9,12 +9,8 @@ std::shared_ptr<SeparatorView> SeparatorView::makeHeldToHeight(UIKit::CGRect fra
     return view;
 }
 
-std::shared_ptr<SeparatorView> SeparatorView::make(UIKit::CGRect frame) {
-    return makeHeldToHeight(frame);
-}
+std::shared_ptr<SeparatorView> SeparatorView::make(UIKit::CGRect frame) { return makeHeldToHeight(frame); }
 
-std::shared_ptr<SeparatorView> SeparatorView::make(const UIKit::NSCoder&) {
-    return makeHeldToHeight({});
-}
+std::shared_ptr<SeparatorView> SeparatorView::make(const UIKit::NSCoder&) { return makeHeldToHeight({}); }
 
 }  // namespace VurizUI

@@ -26,7 +26,8 @@ Foundation::NSMutableAttributedString make(std::string_view string, const TextAt
     return Foundation::NSMutableAttributedString(string, attributedTextAttributes(attributes));
 }
 
-Foundation::NSMutableAttributedString make(const Foundation::NSAttributedString& string, const TextAttributes& attributes) {
+Foundation::NSMutableAttributedString make(const Foundation::NSAttributedString& string,
+                                           const TextAttributes& attributes) {
     Foundation::NSMutableAttributedString copy(string);
     const Foundation::NSRange whole{0, copy.length()};
     if (whole.length == 0) return copy;
@@ -44,7 +45,8 @@ Foundation::NSMutableAttributedString joined(const std::vector<Foundation::NSAtt
     return result;
 }
 
-Foundation::NSMutableAttributedString withImage(const UIKit::UIImage& image, std::optional<CoreGraphics::CGRect> bounds) {
+Foundation::NSMutableAttributedString withImage(const UIKit::UIImage& image,
+                                                std::optional<CoreGraphics::CGRect> bounds) {
     Foundation::NSAttributes attributes;
     attributes[std::string(kTextAttachmentAttribute)] = TextAttachment{image, bounds};
     // The object replacement character stands for the attachment in the text.

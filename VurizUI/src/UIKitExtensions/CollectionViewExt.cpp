@@ -58,8 +58,9 @@ void registerNibs(UIKit::UITableView& tableView, const std::vector<std::string>&
     for (const auto& name : nibNames) {
         std::shared_ptr<Foundation::Bundle> chosen = bundle;
         if (!chosen) {
-            chosen = UIKit::UINib::exists(name, nullptr) ? Foundation::Bundle::main()
-                                                         : Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
+            chosen = UIKit::UINib::exists(name, nullptr)
+                         ? Foundation::Bundle::main()
+                         : Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
         }
         tableView.registerNib(UIKit::UINib::nibWithName(name, chosen), name);
     }

@@ -9,8 +9,8 @@ using UIKit::NSCollectionLayoutGroup;
 using UIKit::NSCollectionLayoutSize;
 
 CompositionalLayoutConfiguration CompositionalLayoutConfiguration::make(NSCollectionLayoutSize itemSize,
-                                                                         NSCollectionLayoutSize groupSize,
-                                                                         const CompositionalLayoutGroupSettings& rest) {
+                                                                        NSCollectionLayoutSize groupSize,
+                                                                        const CompositionalLayoutGroupSettings& rest) {
     return {itemSize,
             groupSize,
             rest.groupOrientation,
@@ -28,19 +28,19 @@ CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withDimension
     return make({itemWidth, itemHeight}, {groupWidth, groupHeight}, rest);
 }
 
-CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withSize(Dimension width, Dimension height,
-                                                                            const CompositionalLayoutGroupSettings& rest) {
+CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withSize(
+    Dimension width, Dimension height, const CompositionalLayoutGroupSettings& rest) {
     return make({width, height}, {width, height}, rest);
 }
 
-CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withHeights(Dimension itemHeight, Dimension groupHeight,
-                                                                               const CompositionalLayoutGroupSettings& rest) {
+CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withHeights(
+    Dimension itemHeight, Dimension groupHeight, const CompositionalLayoutGroupSettings& rest) {
     return make({NSCollectionLayoutDimension::fractionalWidth(1.0), itemHeight},
                 {NSCollectionLayoutDimension::fractionalWidth(1.0), groupHeight}, rest);
 }
 
-CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withHeight(Dimension height,
-                                                                              const CompositionalLayoutGroupSettings& rest) {
+CompositionalLayoutConfiguration CompositionalLayoutConfiguration::withHeight(
+    Dimension height, const CompositionalLayoutGroupSettings& rest) {
     return withHeights(height, height, rest);
 }
 
@@ -62,14 +62,16 @@ CompositionalLayoutConfiguration::LayoutComponents CompositionalLayoutConfigurat
 
 namespace UICollectionViewExt {
 
-void setCompositionalLayout(UIKit::UICollectionView& collectionView, const CompositionalLayoutConfiguration& configuration,
+void setCompositionalLayout(UIKit::UICollectionView& collectionView,
+                            const CompositionalLayoutConfiguration& configuration,
                             const CompositionalLayoutProvider& provider) {
     // The layout belongs to the collection view: it holds the view weakly, and the provider too.
     std::weak_ptr<UIKit::UIView> weakView = collectionView.weak_from_this();
     auto layout = std::make_shared<UIKit::UICollectionViewCompositionalLayout>(
         [configuration, provider, weakView](int index, const UIKit::NSCollectionLayoutEnvironment&) {
             auto section = configuration.makeLayoutComponents().section;
-            if (auto decorations = provider.decorations.lock()) section->setDecorationItems(decorations->decorationItems(index));
+            if (auto decorations = provider.decorations.lock())
+                section->setDecorationItems(decorations->decorationItems(index));
             if (auto insets = provider.insets.lock()) {
                 if (auto view = std::dynamic_pointer_cast<UIKit::UICollectionView>(weakView.lock())) {
                     section->setContentInsets(insets->sectionInsets(*view, index));

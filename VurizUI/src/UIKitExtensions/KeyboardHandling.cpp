@@ -60,15 +60,15 @@ void KeyboardHandlingProtocol::startObservingKeyboard() {
     auto& center = Foundation::NotificationCenter::defaultCenter();
     auto queue = Dispatch::MainQueue::shared();
     // The blocks reach the adopter through its own tokens: they cannot outlive it.
-    keyboardWillShowObserverToken_.emplace(center.addObserver(
-        UIKit::UIKeyboardWillShowNotification, queue,
-        [this](const Foundation::Notification& note) { handleKeyboardWillShow(note); }));
-    keyboardDidShowObserverToken_.emplace(center.addObserver(
-        UIKit::UIKeyboardDidShowNotification, queue,
-        [this](const Foundation::Notification& note) { handleKeyboardWillShow(note); }));
-    keyboardWillHideObserverToken_.emplace(center.addObserver(
-        UIKit::UIKeyboardWillHideNotification, queue,
-        [this](const Foundation::Notification& note) { handleKeyboardWillHide(note); }));
+    keyboardWillShowObserverToken_.emplace(
+        center.addObserver(UIKit::UIKeyboardWillShowNotification, queue,
+                           [this](const Foundation::Notification& note) { handleKeyboardWillShow(note); }));
+    keyboardDidShowObserverToken_.emplace(
+        center.addObserver(UIKit::UIKeyboardDidShowNotification, queue,
+                           [this](const Foundation::Notification& note) { handleKeyboardWillShow(note); }));
+    keyboardWillHideObserverToken_.emplace(
+        center.addObserver(UIKit::UIKeyboardWillHideNotification, queue,
+                           [this](const Foundation::Notification& note) { handleKeyboardWillHide(note); }));
 }
 
 void KeyboardHandlingProtocol::stopObservingKeyboard() {

@@ -48,9 +48,12 @@ CoreGraphics::CGRect currentStatusBarFrame() {
 
 std::string name(UIKit::UIApplicationState state) {
     switch (state) {
-        case UIKit::UIApplicationState::active: return "active";
-        case UIKit::UIApplicationState::inactive: return "inactive";
-        case UIKit::UIApplicationState::background: return "background";
+        case UIKit::UIApplicationState::active:
+            return "active";
+        case UIKit::UIApplicationState::inactive:
+            return "inactive";
+        case UIKit::UIApplicationState::background:
+            return "background";
     }
     return "unknown";
 }

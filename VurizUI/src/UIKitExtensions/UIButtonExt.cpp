@@ -20,8 +20,7 @@ void buttonChangeWithoutAnimation(UIKit::UIButton& button, const Change& change)
 void setTitle(UIKit::UIButton& button, const std::string& title, UIKit::Animated animated) {
     if (auto configuration = button.configuration()) {
         const auto& label = button.titleLabel();
-        const UIKit::UIFont font =
-            label ? label->font() : UIKit::UIFont::preferredFont(UIKit::UIFont::TextStyle::body);
+        const UIKit::UIFont font = label ? label->font() : UIKit::UIFont::preferredFont(UIKit::UIFont::TextStyle::body);
         configuration->attributedTitle = Foundation::NSAttributedString(
             title, Foundation::NSAttributes{{std::string(Foundation::NSAttributedStringKey::font), font}});
         button.setConfiguration(std::move(configuration));

@@ -72,8 +72,8 @@ std::shared_ptr<UIKit::UIViewController> instantiateViewController(const UIKit::
     return initial;
 }
 
-std::shared_ptr<UIKit::UIViewController> instantiateViewControllerFromStoryboardNamed(const std::string& name,
-                                                                                      std::optional<std::string> identifier) {
+std::shared_ptr<UIKit::UIViewController> instantiateViewControllerFromStoryboardNamed(
+    const std::string& name, std::optional<std::string> identifier) {
     return instantiateViewController(*UIKit::UIStoryboard::storyboard(name, nullptr), std::move(identifier));
 }
 
@@ -86,8 +86,8 @@ std::shared_ptr<UIKit::UIViewController> instantiateViewController(StoryboardNam
                                                                    const std::shared_ptr<Foundation::Bundle>& bundle,
                                                                    const std::string& identifier,
                                                                    const UIKit::UIStoryboard::Creator& creator) {
-    return UIKit::UIStoryboard::storyboard(std::string(rawValue(name)), bundle)->instantiateViewController(identifier,
-                                                                                                           creator);
+    return UIKit::UIStoryboard::storyboard(std::string(rawValue(name)), bundle)
+        ->instantiateViewController(identifier, creator);
 }
 
 void failedCast(const std::string& storyboardIdentifier) {

@@ -29,9 +29,8 @@ std::shared_ptr<UIViewController> UIViewControllerRepresentationView::makeUIView
 
 namespace NSLayoutYAxisAnchorExt {
 
-std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>> constraintsBelowSafeAreaTop(const UIKit::NSLayoutYAxisAnchor& anchor,
-                                                                                    UIKit::UIView& view, double spacing,
-                                                                                    double minimumTopSpacing) {
+std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>> constraintsBelowSafeAreaTop(
+    const UIKit::NSLayoutYAxisAnchor& anchor, UIKit::UIView& view, double spacing, double minimumTopSpacing) {
     auto exact = anchor.constraint(view.safeAreaLayoutGuide()->topAnchor(), spacing);
     exact->setPriority(UIKit::UILayoutPriority(999));
     return {anchor.constraintGreaterThanOrEqualTo(view.safeAreaLayoutGuide()->topAnchor(), spacing),
@@ -47,7 +46,8 @@ CloseableLoadingOverlay showCloseableLoadingOverlay(UIViewController& screen, do
     auto self = screen.shared_from_this();
     auto root = screen.view();
     DeclarativeUI::View loader =
-        DeclarativeUI::View(Loader{Loader::Size::large, VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF().color(), true})
+        DeclarativeUI::View(
+            Loader{Loader::Size::large, VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF().color(), true})
             .frame(DeclarativeUI::FlexibleFrame{.maxWidth = std::numeric_limits<double>::infinity(),
                                                 .maxHeight = std::numeric_limits<double>::infinity()});
     auto hosting = std::make_shared<DeclarativeUI::UIHostingController>(loader);
@@ -67,9 +67,11 @@ CloseableLoadingOverlay showCloseableLoadingOverlay(UIViewController& screen, do
     button->setImage(ImageResource::closeIcon().uiImage(), UIKit::UIControlState::normal());
     button->setTintColor(UIKit::UIColor::secondaryLabel());
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
-    button->addAction(UIKit::UIAction{.title = "", .handler = [onClose = std::move(onClose)](const UIKit::UIAction&) {
-                          if (onClose) onClose();
-                      }},
+    button->addAction(UIKit::UIAction{.title = "",
+                                      .handler =
+                                          [onClose = std::move(onClose)](const UIKit::UIAction&) {
+                                              if (onClose) onClose();
+                                          }},
                       UIKit::UIControlEvents::touchUpInside());
     button->setAlpha(closeButtonDelay > 0 ? 0 : 1);
     root->addSubview(button);
@@ -81,13 +83,11 @@ CloseableLoadingOverlay showCloseableLoadingOverlay(UIViewController& screen, do
 
     if (closeButtonDelay > 0) {
         std::weak_ptr<UIKit::UIButton> weakButton = button;
-        Dispatch::MainQueue::shared()->asyncAfter(
-            Dispatch::fromSeconds(closeButtonDelay),
-            [weakButton] {
-                auto revealed = weakButton.lock();
-                if (!revealed) return;
-                UIKit::UIView::animate(0.3, [revealed] { revealed->setAlpha(1); });
-            });
+        Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(closeButtonDelay), [weakButton] {
+            auto revealed = weakButton.lock();
+            if (!revealed) return;
+            UIKit::UIView::animate(0.3, [revealed] { revealed->setAlpha(1); });
+        });
     }
     return {hosting, button};
 }
@@ -115,7 +115,8 @@ void addCloseButton(UIViewController& screen) {
 }
 
 DeclarativeUI::View asView(const std::shared_ptr<UIViewController>& screen, DeclarativeUI::SafeAreaRegions regions,
-                           DeclarativeUI::EdgeSet edges, const std::optional<std::string>& title, bool prefersLargeTitle) {
+                           DeclarativeUI::EdgeSet edges, const std::optional<std::string>& title,
+                           bool prefersLargeTitle) {
     return DeclarativeUI::View(UIViewControllerRepresentationView{.build = [screen] { return screen; }})
         .ignoresSafeArea(regions, edges)
         .navigationTitle(title.value_or(""))

@@ -53,7 +53,8 @@ bool isTopmostInContainer(UIViewController& controller) {
             }
         }
     }
-    if (auto navigation = controller.navigationController()) return navigation->topViewController().get() == &controller;
+    if (auto navigation = controller.navigationController())
+        return navigation->topViewController().get() == &controller;
     if (auto tabs = controller.tabBarController()) return tabs->selectedViewController().get() == &controller;
     return isViewVisible(controller);
 }
@@ -70,9 +71,8 @@ void dismissAllPresented(UIViewController& controller, std::function<void()> com
         return;
     }
     auto self = controller.shared_from_this();
-    presented->dismiss(Animated::yes, [self, completion = std::move(completion)] {
-        dismissAllPresented(*self, completion);
-    });
+    presented->dismiss(Animated::yes,
+                       [self, completion = std::move(completion)] { dismissAllPresented(*self, completion); });
 }
 
 namespace {

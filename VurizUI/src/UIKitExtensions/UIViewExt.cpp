@@ -25,12 +25,11 @@ void runAfterDelay(double delay, Animations animations, Completion completion) {
         if (completion) completion(true);
         return;
     }
-    Dispatch::MainQueue::shared()->asyncAfter(
-        Dispatch::fromSeconds(delay),
-        [animations = std::move(animations), completion = std::move(completion)] {
-            if (animations) animations();
-            if (completion) completion(true);
-        });
+    Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(delay),
+                                              [animations = std::move(animations), completion = std::move(completion)] {
+                                                  if (animations) animations();
+                                                  if (completion) completion(true);
+                                              });
 }
 
 void animate(Animated animated, double duration, const Animations& animations, Completion completion) {
@@ -88,8 +87,9 @@ void fade(UIView& view, bool hide, Animated animated, double showDuration, doubl
     const double target = hide ? 0 : 1;
     if (animated == Animated::yes) {
         auto self = view.shared_from_this();
-        UIView::animate(hide ? hideDuration : showDuration, 0, UIKit::UIViewAnimationOptions::beginFromCurrentState(),
-                        [self, target] { self->setAlpha(target); }, std::move(completion));
+        UIView::animate(
+            hide ? hideDuration : showDuration, 0, UIKit::UIViewAnimationOptions::beginFromCurrentState(),
+            [self, target] { self->setAlpha(target); }, std::move(completion));
         return;
     }
     view.setAlpha(target);
@@ -225,8 +225,7 @@ std::optional<UIKit::UIImage> snapshotImage(UIView& view, std::optional<double> 
     UIKit::UIGraphicsEndImageContext();
     if (!hasContext) return std::nullopt;
     // The picture of the view's layers as the view shows them, in its own appearance.
-    DeclarativeUI::UIKitRenderOptions options{.scale = factor,
-                                              .appearance = view.traitCollection().userInterfaceStyle};
+    DeclarativeUI::UIKitRenderOptions options{.scale = factor, .appearance = view.traitCollection().userInterfaceStyle};
     return UIKit::UIImage(DeclarativeUI::renderToPixels(view, options), factor);
 }
 
@@ -236,8 +235,8 @@ void addEdgeConstraints(UIView& view, const std::shared_ptr<UIView>& first, cons
                         double constant) {
     using UIKit::NSLayoutAttribute;
     std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>> constraints;
-    for (auto attribute : {NSLayoutAttribute::left, NSLayoutAttribute::right, NSLayoutAttribute::top,
-                           NSLayoutAttribute::bottom}) {
+    for (auto attribute :
+         {NSLayoutAttribute::left, NSLayoutAttribute::right, NSLayoutAttribute::top, NSLayoutAttribute::bottom}) {
         constraints.push_back(UIKit::NSLayoutConstraint::make(first, attribute, UIKit::NSLayoutRelation::equal, second,
                                                               attribute, 1, constant));
     }
@@ -247,8 +246,8 @@ void addEdgeConstraints(UIView& view, const std::shared_ptr<UIView>& first, cons
 std::shared_ptr<UIKit::NSLayoutConstraint> addEqualConstraint(UIView& view, UIKit::NSLayoutAttribute attribute,
                                                               const std::shared_ptr<UIView>& first,
                                                               const std::shared_ptr<UIView>& second, double constant) {
-    auto constraint =
-        UIKit::NSLayoutConstraint::make(first, attribute, UIKit::NSLayoutRelation::equal, second, attribute, 1, constant);
+    auto constraint = UIKit::NSLayoutConstraint::make(first, attribute, UIKit::NSLayoutRelation::equal, second,
+                                                      attribute, 1, constant);
     view.addConstraints({constraint});
     return constraint;
 }

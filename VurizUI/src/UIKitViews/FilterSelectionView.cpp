@@ -14,7 +14,9 @@ namespace VurizUI {
 
 namespace {
 
-std::shared_ptr<Foundation::Bundle> filterSelectionKitBundle() { return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()); }
+std::shared_ptr<Foundation::Bundle> filterSelectionKitBundle() {
+    return Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath());
+}
 
 // The bar's nib: the collection view over the whole bar, the separator along its bottom, and the
 // toolbar outlet.
@@ -107,7 +109,8 @@ void FilterSelectionView::didLoadContentView() {
     const auto self = std::static_pointer_cast<FilterSelectionView>(shared_from_this());
     collectionView->setDataSource(std::static_pointer_cast<UIKit::UICollectionViewDataSource>(self));
     collectionView->setDelegate(std::static_pointer_cast<UIKit::UICollectionViewDelegate>(self));
-    if (auto flow = std::dynamic_pointer_cast<UIKit::UICollectionViewFlowLayout>(collectionView->collectionViewLayout())) {
+    if (auto flow =
+            std::dynamic_pointer_cast<UIKit::UICollectionViewFlowLayout>(collectionView->collectionViewLayout())) {
         flow->setDelegate(std::static_pointer_cast<const UIKit::UICollectionViewDelegateFlowLayout>(self));
     }
     // One selection at most is kept by the delegate methods, not by the collection view.
@@ -168,9 +171,10 @@ UIKit::UIEdgeInsets FilterSelectionView::sectionInset() const {
 
 UIKit::CGSize FilterSelectionView::pillSize(const Foundation::NSAttributedString& text) const {
     Foundation::NSMutableAttributedString measured(text);
-    measured.addAttribute(std::string(Foundation::NSAttributedStringKey::font),
-                          usesV3PillStyling_ ? FilterSelectionItemCell::v3ChipFont() : FilterSelectionItemCell::legacyFont(),
-                          {0, measured.length()});
+    measured.addAttribute(
+        std::string(Foundation::NSAttributedStringKey::font),
+        usesV3PillStyling_ ? FilterSelectionItemCell::v3ChipFont() : FilterSelectionItemCell::legacyFont(),
+        {0, measured.length()});
     UIKit::UILabel label;
     label.setAttributedText(measured);
     const UIKit::CGSize size = label.sizeThatFits({1.0e6, 1.0e6});
@@ -214,7 +218,8 @@ void FilterSelectionView::layoutSubviews() {
     if (!collectionView) return;
     collectionView->layer()->setMasksToBounds(false);
     computeItemSizes();
-    const auto flow = std::dynamic_pointer_cast<UIKit::UICollectionViewFlowLayout>(collectionView->collectionViewLayout());
+    const auto flow =
+        std::dynamic_pointer_cast<UIKit::UICollectionViewFlowLayout>(collectionView->collectionViewLayout());
     if (flow) flow->invalidateLayout();
     collectionView->setNeedsLayout();
     collectionView->layoutIfNeeded();
@@ -285,8 +290,7 @@ void FilterSelectionView::reloadPreservingSelection() {
 void FilterSelectionView::selectItem(const std::string& withID, bool animated) {
     if (!collectionView) return;
     const auto selected = collectionView->indexPathsForSelectedItems();
-    const std::optional<UIKit::IndexPath> current =
-        selected.empty() ? std::nullopt : std::optional(selected.front());
+    const std::optional<UIKit::IndexPath> current = selected.empty() ? std::nullopt : std::optional(selected.front());
     const auto found = std::find_if(items_.begin(), items_.end(), [&](const FilterItem& i) { return i.id == withID; });
     if (found == items_.end()) {
         if (current) collectionView->deselectItem(*current, animated);
@@ -298,7 +302,9 @@ void FilterSelectionView::selectItem(const std::string& withID, bool animated) {
     collectionView->selectItem(target, animated, UIKit::UICollectionViewScrollPosition::none);
 }
 
-int FilterSelectionView::numberOfItemsInSection(UIKit::UICollectionView&, int) { return static_cast<int>(items_.size()); }
+int FilterSelectionView::numberOfItemsInSection(UIKit::UICollectionView&, int) {
+    return static_cast<int>(items_.size());
+}
 
 std::shared_ptr<UIKit::UICollectionViewCell> FilterSelectionView::cellForItemAtIndexPath(
     UIKit::UICollectionView& view, const UIKit::IndexPath& indexPath) {

@@ -34,9 +34,9 @@ void GradientBorderProtocol::applyGradientBorder(const std::vector<UIKit::UIColo
 
     auto mask = std::make_shared<UIKit::CAShapeLayer>();
     mask->setLineWidth(lineWidth);
-    mask->setPath(UIKit::UIBezierPath::roundedRect({lineWidth / 2, lineWidth / 2, bounds.size.width - lineWidth,
-                                                    bounds.size.height - lineWidth},
-                                                   radius - lineWidth / 2)
+    mask->setPath(UIKit::UIBezierPath::roundedRect(
+                      {lineWidth / 2, lineWidth / 2, bounds.size.width - lineWidth, bounds.size.height - lineWidth},
+                      radius - lineWidth / 2)
                       .cgPath());
     mask->setStrokeColor(UIKit::UIColor::white());
     mask->setFillColor(UIKit::UIColor::clear());

@@ -19,8 +19,7 @@ T progressBarClamped(T value) {
 
 // The system's gray 2: AEAEB2 in light appearance, 636366 in dark.
 const UIKit::UIColor& profileButtonSystemGray2() {
-    static const UIKit::UIColor color =
-        UIColorExt::lightDark(UIColorExt::hex("AEAEB2"), UIColorExt::hex("636366"));
+    static const UIKit::UIColor color = UIColorExt::lightDark(UIColorExt::hex("AEAEB2"), UIColorExt::hex("636366"));
     return color;
 }
 
@@ -155,13 +154,12 @@ void ProgressBarView::setProgress(float progress, std::optional<float> maxProgre
         if (completion) completion();
         return;
     }
-    UIKit::UIView::animate(
-        duration, 0,
-        options.value_or(UIKit::UIViewAnimationOptions::beginFromCurrentState() |
-                         UIKit::UIViewAnimationOptions::curveLinear()),
-        update, [completion = std::move(completion)](bool) {
-            if (completion) completion();
-        });
+    UIKit::UIView::animate(duration, 0,
+                           options.value_or(UIKit::UIViewAnimationOptions::beginFromCurrentState() |
+                                            UIKit::UIViewAnimationOptions::curveLinear()),
+                           update, [completion = std::move(completion)](bool) {
+                               if (completion) completion();
+                           });
 }
 
 void ProgressBarView::layoutNow() {
@@ -190,8 +188,9 @@ void ProgressBarView::layoutSubviews() {
         const auto& indicator = progressIndicatorImageView();
         const UIKit::CGRect bar = progressView()->frame();
         const UIKit::CGSize size = progressIndicatorImageSize_;
-        const UIKit::CGPoint center{std::max(bar.maxX(), progressView()->layer()->cornerRadius()) + progressIndicatorOffset_.x,
-                                    bar.size.height / 2 + progressIndicatorOffset_.y};
+        const UIKit::CGPoint center{
+            std::max(bar.maxX(), progressView()->layer()->cornerRadius()) + progressIndicatorOffset_.x,
+            bar.size.height / 2 + progressIndicatorOffset_.y};
         indicator->setFrame({center.x - size.width / 2, center.y - size.height / 2, size.width, size.height});
     }
 

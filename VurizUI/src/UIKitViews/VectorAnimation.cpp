@@ -36,9 +36,7 @@ bool vectorAnimationAssetsStayBeside(const std::string& json) {
     Foundation::AnyValue root;
     try {
         root = Foundation::JSONSerialization::jsonObject(std::string_view(json));
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
     const auto* top = root.asDictionary();
     if (!top) return false;
     const auto assets = top->find("assets");
@@ -53,7 +51,8 @@ bool vectorAnimationAssetsStayBeside(const std::string& json) {
         const std::string& name = *file->second.asString();
         if (name.rfind("data:", 0) == 0) continue;  // embedded
         std::string folder;
-        if (const auto u = fields->find("u"); u != fields->end() && u->second.asString()) folder = *u->second.asString();
+        if (const auto u = fields->find("u"); u != fields->end() && u->second.asString())
+            folder = *u->second.asString();
         const std::string joined = folder + name;
         if (joined.empty() || joined.front() == '/' || joined.find("..") != std::string::npos) return false;
     }
@@ -77,8 +76,9 @@ bool VectorAnimation::isAcceptableResourceName(std::string_view name) {
 
 bool VectorAnimation::isAcceptableFilePath(const std::filesystem::path& path) {
     const auto caches = VurizFoundation::FileManagerExt::cachesDirectoryURL();
-    return FileContainment::isInsideAny(path, {Foundation::Bundle::main()->bundlePath(), BundleExt::vurizUI().bundlePath(),
-                                               caches ? std::filesystem::path(caches->path()) : std::filesystem::path()});
+    return FileContainment::isInsideAny(path,
+                                        {Foundation::Bundle::main()->bundlePath(), BundleExt::vurizUI().bundlePath(),
+                                         caches ? std::filesystem::path(caches->path()) : std::filesystem::path()});
 }
 
 std::optional<VectorAnimation> VectorAnimation::named(std::string_view name, const Foundation::Bundle& bundle) {

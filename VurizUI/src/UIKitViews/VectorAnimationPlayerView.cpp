@@ -57,8 +57,7 @@ void VectorAnimationPlayerView::play(Completion completion) {
 }
 
 void VectorAnimationPlayerView::play(const std::string& fromMarker, const std::string& toMarker,
-                                     bool playEndMarkerFrame, VectorAnimationLoopMode loopMode,
-                                     Completion completion) {
+                                     bool playEndMarkerFrame, VectorAnimationLoopMode loopMode, Completion completion) {
     if (!animation_) {
         if (completion) completion(false);
         return;

@@ -47,7 +47,8 @@ std::string baseVCQualifiedName(const std::type_info& type) {
 }  // namespace
 
 VurizAnalytics::AnalyticsParameters makeScreenAnalyticsProperties(const std::string& screenName) {
-    return {{"applicationState", Foundation::AnyValue(UIApplicationExt::name(UIKit::UIApplication::shared().applicationState()))},
+    return {{"applicationState",
+             Foundation::AnyValue(UIApplicationExt::name(UIKit::UIApplication::shared().applicationState()))},
             {"screen", Foundation::AnyValue(screenName)}};
 }
 
@@ -56,9 +57,7 @@ BaseVC::BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) : a
 BaseVC::BaseVC(const UIKit::NSCoder&, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)
     : analytics_(std::move(analytics)) {}
 
-BaseVC::BaseVC(const UIKit::NSCoder&) {
-    Foundation::fatalError("Use the designated initializer");
-}
+BaseVC::BaseVC(const UIKit::NSCoder&) { Foundation::fatalError("Use the designated initializer"); }
 
 BaseVC::~BaseVC() {
     char address[32];
@@ -97,9 +96,7 @@ void BaseVC::trackScreenView() {
     analytics_->trackLifecycleScreen(name, screenAnalyticsProperties());
 }
 
-void BaseVC::languageDidChangeNotification(const Foundation::Notification&) {
-    languageDidChange();
-}
+void BaseVC::languageDidChangeNotification(const Foundation::Notification&) { languageDidChange(); }
 
 void BaseVC::userDidTakeScreenshot() {
     if (!UIViewControllerExt::isTopmostInContainer(*this)) return;
@@ -159,7 +156,8 @@ void BaseVC::viewDidLayoutSubviews() {
 
 void BaseVC::didReceiveMemoryWarning() {
     UIViewController::didReceiveMemoryWarning();
-    VurizLogging::Logger::debug("😱 didReceiveMemoryWarning: " + controllerName(), VurizLogging::Logger::Category::general);
+    VurizLogging::Logger::debug("😱 didReceiveMemoryWarning: " + controllerName(),
+                                VurizLogging::Logger::Category::general);
 }
 
 void BaseVC::updateStatusBarAppearanceIfNeeded() {

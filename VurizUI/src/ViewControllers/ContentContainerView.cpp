@@ -23,7 +23,8 @@ void ContentContainerView::embed(const std::shared_ptr<UIKit::UIViewController>&
     addSubview(childView);
     const auto self = shared_from_this();
     using UIKit::NSLayoutAttribute;
-    for (auto attribute : {NSLayoutAttribute::left, NSLayoutAttribute::right, NSLayoutAttribute::top, NSLayoutAttribute::bottom}) {
+    for (auto attribute :
+         {NSLayoutAttribute::left, NSLayoutAttribute::right, NSLayoutAttribute::top, NSLayoutAttribute::bottom}) {
         addedConstraints_.push_back(UIKit::NSLayoutConstraint::make(self, attribute, UIKit::NSLayoutRelation::equal,
                                                                     childView, attribute, 1, 0));
     }
@@ -38,7 +39,8 @@ void ContentContainerView::embed(const std::shared_ptr<UIKit::UIViewController>&
 void ContentContainerView::removeCurrentController() {
     if (const auto current = currentController_) {
         current->willMoveToParentViewController(nullptr);
-        if (const auto& view = current->viewIfLoaded(); view && view->superview().get() == this) view->removeFromSuperview();
+        if (const auto& view = current->viewIfLoaded(); view && view->superview().get() == this)
+            view->removeFromSuperview();
         current->didMoveToParentViewController(nullptr);
     }
     removeConstraints(addedConstraints_);

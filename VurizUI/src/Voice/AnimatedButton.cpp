@@ -58,14 +58,13 @@ View AnimatedButton::body(Context& context) const {
             .mask(HStack(HStackOptions{.spacing = 0},
                          {Rectangle().fill().frame(proxy.size().width * progress, std::nullopt), Spacer(0)}));
     });
-    View label = ZStack(Alignment::center(),
-                        {RoundedRectangle(cornerRadius, RoundedCornerStyle::continuous)
-                             .fill(Color(UIColorExt::paletteLight1C49FFDark1C49FFAlias4())),
-                         std::move(veil),
-                         Text(buttonText)
-                             .font(VurizDesignTokens::VurizTextStyle::regular17().font())
-                             .foregroundColor(textColor)
-                             .padding(labelPadding)});
+    View label = ZStack(Alignment::center(), {RoundedRectangle(cornerRadius, RoundedCornerStyle::continuous)
+                                                  .fill(Color(UIColorExt::paletteLight1C49FFDark1C49FFAlias4())),
+                                              std::move(veil),
+                                              Text(buttonText)
+                                                  .font(VurizDesignTokens::VurizTextStyle::regular17().font())
+                                                  .foregroundColor(textColor)
+                                                  .padding(labelPadding)});
     View button = Button([actions] { actions.handleTap(); }, std::move(label)).buttonStyle(PlainButtonStyle{});
     if (accessibilityIdentifier) button = button.accessibilityIdentifier(*accessibilityIdentifier);
     const Binding<bool> trigger = triggerAnimation;

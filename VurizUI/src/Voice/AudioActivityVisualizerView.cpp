@@ -57,7 +57,8 @@ double AudioActivityVisualizerView::pulseEnvelope(const std::optional<VoicePulse
     if (!pulse) return 0;
     const double s = date - pulse->startedAt;
     if (s < 0) return pulse->value;
-    return pulse->value * std::min(s / pulseAttack, 1.0) * std::exp(-std::max(s - pulseAttack, 0.0) / decayTimeConstant);
+    return pulse->value * std::min(s / pulseAttack, 1.0) *
+           std::exp(-std::max(s - pulseAttack, 0.0) / decayTimeConstant);
 }
 
 double AudioActivityVisualizerView::pulseLevel(const std::optional<VoicePulse>& pulse, Date date) const {
@@ -65,7 +66,7 @@ double AudioActivityVisualizerView::pulseLevel(const std::optional<VoicePulse>& 
 }
 
 std::optional<VoicePulse> AudioActivityVisualizerView::activityChanged(const std::optional<VoicePulse>& current,
-                                                                        Date now) const {
+                                                                       Date now) const {
     const double a = activity.activity;
     if (!(ambientLevel > 0) && !(a > 0)) return std::nullopt;
     if (!(a > sampleThreshold)) return current;
@@ -90,9 +91,9 @@ View AudioActivityVisualizerView::barRow(CoreGraphics::CGSize size, const std::v
                                          double level) const {
     const CoreGraphics::CGFloat width = segmentWidth(size.width);
     const AudioActivityVisualizerView self = *this;
-    return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = segmentSpacing.value_or(width)},
-                  {ForEach(0, std::max(segmentCount, 0),
-                           [&](int i) { return self.bar(i, weights, size, width, level); })})
+    return HStack(
+               HStackOptions{.alignment = VerticalAlignment::center, .spacing = segmentSpacing.value_or(width)},
+               {ForEach(0, std::max(segmentCount, 0), [&](int i) { return self.bar(i, weights, size, width, level); })})
         .animation(segmentAnimation(), weights)
         .animation(segmentAnimation(), level);
 }
@@ -115,10 +116,11 @@ View AudioActivityVisualizerView::body(Context& context) const {
                                 return self.barRow(proxy.size(), weights, level);
                             });
                         })
-        .onChange<Foundation::UUID>(activity.id, [self, pulse, clock](const Foundation::UUID&, const Foundation::UUID&) {
-            const Date now = clock ? clock->now() : Foundation::Clock::system().now();
-            pulse.set(self.activityChanged(pulse.get(), now));
-        });
+        .onChange<Foundation::UUID>(activity.id,
+                                    [self, pulse, clock](const Foundation::UUID&, const Foundation::UUID&) {
+                                        const Date now = clock ? clock->now() : Foundation::Clock::system().now();
+                                        pulse.set(self.activityChanged(pulse.get(), now));
+                                    });
 }
 
 }  // namespace VurizUI

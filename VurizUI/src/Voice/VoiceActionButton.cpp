@@ -22,9 +22,12 @@ using VurizDesignTokens::VurizIcon;
 
 VurizIcon iconToken(VoiceActionButtonIcon icon) {
     switch (icon) {
-        case VoiceActionButtonIcon::microphone: return VurizIcon::microphoneFill;
-        case VoiceActionButtonIcon::send: return VurizIcon::arrowUp;
-        case VoiceActionButtonIcon::pause: return VurizIcon::pause;
+        case VoiceActionButtonIcon::microphone:
+            return VurizIcon::microphoneFill;
+        case VoiceActionButtonIcon::send:
+            return VurizIcon::arrowUp;
+        case VoiceActionButtonIcon::pause:
+            return VurizIcon::pause;
     }
     return VurizIcon::microphoneFill;
 }
@@ -45,27 +48,31 @@ Color VoiceActionButton::iconColor() const {
 }
 
 Color VoiceActionButton::circleColor() const {
-    return isListening ? VurizColor::lightFFFFFFDark21252C().color() : Color(UIColorExt::paletteLight1C49FFDark1C49FFAlias1());
+    return isListening ? VurizColor::lightFFFFFFDark21252C().color()
+                       : Color(UIColorExt::paletteLight1C49FFDark1C49FFAlias1());
 }
 
 View VoiceActionButton::body() const {
     const Color tint = iconColor();
-    View loader = View(Loader{Loader::Size::small, tint, true}).frame(loaderSize, loaderSize).transition(Transition::opacity());
-    View glyph = View(VurizDesignTokens::image(iconToken(icon)).resizable().renderingMode(TemplateRenderingMode::templated))
-                     .aspectRatio(std::nullopt, ContentMode::fit)
-                     .foregroundStyle(tint)
-                     .frame(iconSide(icon), iconSide(icon))
-                     .transition(Transition::opacity());
+    View loader =
+        View(Loader{Loader::Size::small, tint, true}).frame(loaderSize, loaderSize).transition(Transition::opacity());
+    View glyph =
+        View(VurizDesignTokens::image(iconToken(icon)).resizable().renderingMode(TemplateRenderingMode::templated))
+            .aspectRatio(std::nullopt, ContentMode::fit)
+            .foregroundStyle(tint)
+            .frame(iconSide(icon), iconSide(icon))
+            .transition(Transition::opacity());
     View centre = ifElse(isLoading, std::move(loader), std::move(glyph));
-    View label = ZStack(Alignment::center(),
-                        {ifThen(isListening && !isLoading, ActionButtonPulseView{audioLevel}),
-                         Circle().fill(circleColor()).frame(diameter, diameter),
-                         ZStack(Alignment::center(), {std::move(centre)}).animation(Animation::easeInOut(0.1), isLoading)});
+    View label =
+        ZStack(Alignment::center(),
+               {ifThen(isListening && !isLoading, ActionButtonPulseView{audioLevel}),
+                Circle().fill(circleColor()).frame(diameter, diameter),
+                ZStack(Alignment::center(), {std::move(centre)}).animation(Animation::easeInOut(0.1), isLoading)});
     std::function<void()> tapAction = action;
     if (!tapAction) tapAction = [] {};
     View button = Button(std::move(tapAction), std::move(label))
-                      .buttonStyle(ScalePressedButtonStyle{.scale = 0.9, .brightness = -0.19, .springResponse = 0.2,
-                                                           .springDamping = 0.6})
+                      .buttonStyle(ScalePressedButtonStyle{
+                          .scale = 0.9, .brightness = -0.19, .springResponse = 0.2, .springDamping = 0.6})
                       .disabled(isDisabled || isLoading);
     if (accessibilityIdentifier) button = button.accessibilityIdentifier(*accessibilityIdentifier);
     return button.opacity(isInputDisabled ? 0.4 : visibleOpacity).animation(Animation::easeInOut(0.3), isInputDisabled);

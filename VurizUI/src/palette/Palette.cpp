@@ -19,9 +19,12 @@ std::deque<Dispatch::Lazy<UIKit::UIColor>>& lazyColours(std::size_t count, Build
 
 UIKit::UIColor makePart(const PartSpec& part) {
     switch (part.kind) {
-        case PartKind::base: return base(static_cast<std::size_t>(part.base));
-        case PartKind::baseWithAlpha: return base(static_cast<std::size_t>(part.base)).withAlphaComponent(part.alpha);
-        case PartKind::hex: return UIColorExt::hex(part.hex);
+        case PartKind::base:
+            return base(static_cast<std::size_t>(part.base));
+        case PartKind::baseWithAlpha:
+            return base(static_cast<std::size_t>(part.base)).withAlphaComponent(part.alpha);
+        case PartKind::hex:
+            return UIColorExt::hex(part.hex);
     }
     return UIKit::UIColor();
 }
@@ -29,13 +32,20 @@ UIKit::UIColor makePart(const PartSpec& part) {
 UIKit::UIColor makeEntry(const EntrySpec& spec) {
     switch (spec.kind) {
         case EntryKind::color:
-        case EntryKind::fixed: return UIColorExt::hex(spec.hex);
-        case EntryKind::fixedWithAlpha: return UIColorExt::hex(spec.hex, 1).withAlphaComponent(spec.alpha);
-        case EntryKind::adaptive: return UIColorExt::lightDark(makePart(spec.light), makePart(spec.dark));
-        case EntryKind::tokenAlias: return spec.token().uiColor();
-        case EntryKind::entryAlias: return entry(static_cast<std::size_t>(spec.entry));
-        case EntryKind::baseAlias: return base(static_cast<std::size_t>(spec.base));
-        case EntryKind::baseWithAlpha: return base(static_cast<std::size_t>(spec.base)).withAlphaComponent(spec.alpha);
+        case EntryKind::fixed:
+            return UIColorExt::hex(spec.hex);
+        case EntryKind::fixedWithAlpha:
+            return UIColorExt::hex(spec.hex, 1).withAlphaComponent(spec.alpha);
+        case EntryKind::adaptive:
+            return UIColorExt::lightDark(makePart(spec.light), makePart(spec.dark));
+        case EntryKind::tokenAlias:
+            return spec.token().uiColor();
+        case EntryKind::entryAlias:
+            return entry(static_cast<std::size_t>(spec.entry));
+        case EntryKind::baseAlias:
+            return base(static_cast<std::size_t>(spec.base));
+        case EntryKind::baseWithAlpha:
+            return base(static_cast<std::size_t>(spec.base)).withAlphaComponent(spec.alpha);
     }
     return UIKit::UIColor();
 }

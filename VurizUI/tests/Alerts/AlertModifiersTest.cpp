@@ -20,10 +20,10 @@ using namespace DeclarativeUI;
 using Key = VurizLocalization::VurizLocalizationKey;
 using Action = AlertConfiguration::Action;
 using Style = AlertConfiguration::Action::Style;
-using VurizAnalytics::AnalyticsParameters;
-using VurizAnalytics::MockAnalytics;
 using Testing::AlertTestError;
 using Testing::literalKey;
+using VurizAnalytics::AnalyticsParameters;
+using VurizAnalytics::MockAnalytics;
 
 // A value the test owns, behind a binding that counts its writes.
 template <class T>
@@ -45,7 +45,8 @@ protected:
     std::shared_ptr<MockAnalytics> analytics = std::make_shared<MockAnalytics>();
     void settle() { scope.queue().runUntilIdle(); }
 
-    DisplayableErrorState errorState(AlertTestError::Flags flags, std::optional<DisplayableErrorState::CustomOnlineText> custom,
+    DisplayableErrorState errorState(AlertTestError::Flags flags,
+                                     std::optional<DisplayableErrorState::CustomOnlineText> custom,
                                      std::vector<std::string>* calls, bool retry) {
         return DisplayableErrorState(
             std::make_shared<AlertTestError>(flags), std::move(custom), "Lesson", analytics,
@@ -57,11 +58,11 @@ protected:
 TEST_F(AlertModifiersTest, ShowsTheConfigurationsButtonsWithRolesDefaultAndIdentifiers) {
     AlertModifierSlot<AlertConfiguration> slot;
     std::vector<std::string> calls;
-    slot.value = AlertConfiguration(literalKey("Delete lesson?"), literalKey("This cannot be undone."),
-                                    {Action(literalKey("Delete"), Style::destructive, "alert.delete",
-                                            [&] { calls.push_back("delete"); }),
-                                     Action(literalKey("Keep"), Style::cancel), Action(literalKey("Save"), Style::bold)},
-                                    "ignored.in.declarative");
+    slot.value = AlertConfiguration(
+        literalKey("Delete lesson?"), literalKey("This cannot be undone."),
+        {Action(literalKey("Delete"), Style::destructive, "alert.delete", [&] { calls.push_back("delete"); }),
+         Action(literalKey("Keep"), Style::cancel), Action(literalKey("Save"), Style::bold)},
+        "ignored.in.declarative");
     PresentationHost host(ViewExt::alert(Text("Root"), slot.binding()));
     ASSERT_EQ(host.layers().size(), 1u);
     const PresentedLayer alert = host.layers()[0];
@@ -118,7 +119,7 @@ struct ErrorStateCase {
 
 TEST_F(AlertModifiersTest, ErrorStatesShowTheirTextsAndButtonsAndSendOneEventPerState) {
     const ErrorStateCase cases[] = {
-        {"online", false, false, false},     {"onlineCustom", false, true, false}, {"onlineRetry", false, false, true},
+        {"online", false, false, false},      {"onlineCustom", false, true, false}, {"onlineRetry", false, false, true},
         {"offlineCustom", true, true, false}, {"offlineRetry", true, false, true},
     };
     for (const auto& c : cases) {
@@ -127,14 +128,17 @@ TEST_F(AlertModifiersTest, ErrorStatesShowTheirTextsAndButtonsAndSendOneEventPer
         std::vector<std::string> calls;
         AlertModifierSlot<DisplayableErrorState> slot;
         std::optional<DisplayableErrorState::CustomOnlineText> custom;
-        if (c.customMessage) custom = DisplayableErrorState::CustomOnlineText{literalKey("Oops"), literalKey("Try later.")};
+        if (c.customMessage)
+            custom = DisplayableErrorState::CustomOnlineText{literalKey("Oops"), literalKey("Try later.")};
         slot.value = errorState({.offline = c.offline}, custom, &calls, c.retry);
         PresentationHost host(ViewExt::errorAlert(Text("Root"), slot.binding()));
         host.update();
         settle();
         ASSERT_EQ(host.layers().size(), 1u);
         const PresentedLayer alert = host.layers()[0];
-        const std::string title = c.offline ? Key::networkErrorTitle.localized() : c.customMessage ? "Oops" : "Lesson failed";
+        const std::string title = c.offline         ? Key::networkErrorTitle.localized()
+                                  : c.customMessage ? "Oops"
+                                                    : "Lesson failed";
         const std::string message = c.offline         ? Key::networkErrorOfflineMessage.localized()
                                     : c.customMessage ? "Try later."
                                                       : "The lesson could not load.";
@@ -168,7 +172,8 @@ TEST_F(AlertModifiersTest, ErrorStatesShowTheirTextsAndButtonsAndSendOneEventPer
 TEST_F(AlertModifiersTest, ACustomTextWithoutMessageShowsOnlyATitleAndReportsTheTitle) {
     std::vector<std::string> calls;
     AlertModifierSlot<DisplayableErrorState> slot;
-    slot.value = errorState({}, DisplayableErrorState::CustomOnlineText{literalKey("Oops"), std::nullopt}, &calls, false);
+    slot.value =
+        errorState({}, DisplayableErrorState::CustomOnlineText{literalKey("Oops"), std::nullopt}, &calls, false);
     PresentationHost host(ViewExt::errorAlert(Text("Root"), slot.binding()));
     ASSERT_EQ(host.layers().size(), 1u);
     EXPECT_FALSE(host.layers()[0].message);

@@ -17,10 +17,10 @@ namespace VurizUI {
 namespace {
 
 using Key = VurizLocalization::VurizLocalizationKey;
-using VurizAnalytics::AnalyticsParameters;
-using VurizAnalytics::MockAnalytics;
 using Testing::AlertTestError;
 using Testing::literalKey;
+using VurizAnalytics::AnalyticsParameters;
+using VurizAnalytics::MockAnalytics;
 
 // What a shown error alert looks like, and what its event says.
 struct ErrorAlertCase {
@@ -49,9 +49,10 @@ std::vector<ErrorAlertCase> errorAlertCases() {
             for (bool withRetry : {false, true}) {
                 const std::string name = std::string(offline ? "Offline" : "Online") + (custom ? "Custom" : "Own") +
                                          (withRetry ? "Retry" : "NoRetry");
-                cases.push_back({name, offline, custom, withRetry, false,
-                                 offline ? offlineTitle : "Lesson failed",
-                                 offline ? offlineMessage : custom ? "Try another lesson." : "The lesson could not load.",
+                cases.push_back({name, offline, custom, withRetry, false, offline ? offlineTitle : "Lesson failed",
+                                 offline  ? offlineMessage
+                                 : custom ? "Try another lesson."
+                                          : "The lesson could not load.",
                                  withRetry ? cancelRetry : okOnly, offline ? "network_offline" : "network_online"});
                 cases.push_back({name + "Suppressed", offline, custom, withRetry, true, std::nullopt, "", {}, ""});
             }
@@ -74,7 +75,8 @@ TEST_P(ErrorAlertTest, ShowsTheTextsAndButtonsAndTracksTheShownAlert) {
     if (c.retry) options.onRetry = [&] { calls.push_back("retry"); };
     const AlertTestError error({.offline = c.offline, .cancellation = c.suppressed});
 
-    UIViewControllerExt::presentErrorAlert(*root, error, analytics, "Lesson", options, AnalyticsParameters{{"lessonId", "7"}});
+    UIViewControllerExt::presentErrorAlert(*root, error, analytics, "Lesson", options,
+                                           AnalyticsParameters{{"lessonId", "7"}});
 
     auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(root->presentedViewController());
     if (!c.title) {
@@ -90,9 +92,7 @@ TEST_P(ErrorAlertTest, ShowsTheTextsAndButtonsAndTracksTheShownAlert) {
     for (const auto& a : alert->actions()) buttons.push_back(*a->title());
     EXPECT_EQ(buttons, c.buttons);
     EXPECT_EQ(alert->actions()[0]->style(), UIKit::UIAlertActionStyle::cancel);
-    if (c.retry) {
-        EXPECT_EQ(alert->actions()[1]->style(), UIKit::UIAlertActionStyle::defaultStyle);
-    }
+    if (c.retry) { EXPECT_EQ(alert->actions()[1]->style(), UIKit::UIAlertActionStyle::defaultStyle); }
     EXPECT_TRUE(calls.empty());
 
     ASSERT_EQ(analytics.trackedEvents().size(), 1u);
@@ -141,7 +141,8 @@ TEST(ErrorAlerts, TrackedAlertsTakeTheScreensParametersOverTheCallers) {
 
     screen->parameters = {{"source", "screen"}};
     const AlertConfiguration configuration(literalKey("Sign out?"), std::nullopt, {AlertConfiguration::Action::ok()});
-    UIViewControllerExt::presentTrackedAlert(*screen, configuration, analytics, "Settings", VurizAnalytics::HasRetry::no,
+    UIViewControllerExt::presentTrackedAlert(*screen, configuration, analytics, "Settings",
+                                             VurizAnalytics::HasRetry::no,
                                              AnalyticsParameters{{"source", "caller"}, {"step", "2"}});
     ASSERT_EQ(analytics.trackedEvents().size(), 2u);
     EXPECT_EQ(analytics.trackedEvents()[1].parameters, (AnalyticsParameters{{"displayedMessage", ""},

@@ -78,7 +78,8 @@ TEST(AlertConfiguration, StylesMapToUIKitStylesAndDeclarativeRoles) {
     };
     const Case cases[] = {
         {"cancel", Style::cancel, UIKit::UIAlertActionStyle::cancel, DeclarativeUI::ButtonRole::cancel},
-        {"destructive", Style::destructive, UIKit::UIAlertActionStyle::destructive, DeclarativeUI::ButtonRole::destructive},
+        {"destructive", Style::destructive, UIKit::UIAlertActionStyle::destructive,
+         DeclarativeUI::ButtonRole::destructive},
         {"bold", Style::bold, UIKit::UIAlertActionStyle::defaultStyle, std::nullopt},
         {"none", std::nullopt, UIKit::UIAlertActionStyle::defaultStyle, std::nullopt},
     };
@@ -92,10 +93,10 @@ TEST(AlertConfiguration, StylesMapToUIKitStylesAndDeclarativeRoles) {
 
 TEST(UIAlertControllerExt, BuildsTheAlertFromTheConfigurationWithoutAPreferredAction) {
     int taps = 0;
-    const AlertConfiguration configuration(
-        literalKey("Delete lesson?"), std::nullopt,
-        {Action(literalKey("Delete"), Style::bold, "delete", [&] { ++taps; }), Action(literalKey("Keep"), Style::cancel)},
-        "deleteAlert");
+    const AlertConfiguration configuration(literalKey("Delete lesson?"), std::nullopt,
+                                           {Action(literalKey("Delete"), Style::bold, "delete", [&] { ++taps; }),
+                                            Action(literalKey("Keep"), Style::cancel)},
+                                           "deleteAlert");
     const auto alert = UIAlertControllerExt::make(configuration);
     EXPECT_EQ(alert->preferredStyle(), UIKit::UIAlertControllerStyle::alert);
     EXPECT_EQ(alert->title(), "Delete lesson?");

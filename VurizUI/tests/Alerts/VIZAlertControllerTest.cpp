@@ -64,7 +64,8 @@ TEST(VIZAlertController, BuildsTheCardRowsSeparatorsAndOnlyTheFirstCancelRow) {
         PresentationWindow w(kAlertPhoneSafeArea);
         auto alert = std::make_shared<VIZAlertController>();
         for (auto& a : alertActions(c.rows, AlertRowStyle::defaultStyle)) alert->addAction(a);
-        for (int i = 0; i < c.cancels; ++i) alert->addAction(VIZAlertAction(std::nullopt, "Cancel " + std::to_string(i), AlertRowStyle::cancel));
+        for (int i = 0; i < c.cancels; ++i)
+            alert->addAction(VIZAlertAction(std::nullopt, "Cancel " + std::to_string(i), AlertRowStyle::cancel));
         if (c.header) alert->setHeaderView(std::make_shared<UIKit::UIView>());
         alert->setScreenAccessibilityIdentifier("alert.screen");
         w.root->present(alert, UIKit::Animated::no);
@@ -123,7 +124,8 @@ TEST(VIZAlertController, ALongListScrollsInsideTheMaximumHeight) {
     EXPECT_EQ(alert->view()->frame().height(), maximum);
     const CGFloat shown = alert->scrollViewHeightConstraint()->constant();
     EXPECT_EQ(alert->actionsScrollView()->frame().height(), shown);
-    const CGFloat needed = detail::presentationFittingHeight(*alert->actionsStackView(), alert->actionsScrollView()->frame().width());
+    const CGFloat needed =
+        detail::presentationFittingHeight(*alert->actionsStackView(), alert->actionsScrollView()->frame().width());
     EXPECT_GT(needed, maximum);
     EXPECT_LT(shown, needed);
     EXPECT_GT(shown, maximum / 2);
@@ -148,7 +150,8 @@ TEST(VIZAlertController, ATapRunsTheHandlerThenDismisses) {
         bool cancelRow;
         bool handler;
     };
-    for (const auto& c : {TapCase{"row", false, true}, TapCase{"cancel_row", true, true}, TapCase{"no_handler", false, false}}) {
+    for (const auto& c :
+         {TapCase{"row", false, true}, TapCase{"cancel_row", true, true}, TapCase{"no_handler", false, false}}) {
         SCOPED_TRACE(c.name);
         PresentationWindow w(kAlertPhoneSafeArea);
         auto alert = std::make_shared<VIZAlertController>();
@@ -158,14 +161,16 @@ TEST(VIZAlertController, ATapRunsTheHandlerThenDismisses) {
             log.push_back(a.title);
             presentedDuringHandler = w.root->presentedViewController() == alert;
         };
-        alert->addAction(VIZAlertAction(std::nullopt, "Keep", AlertRowStyle::defaultStyle, std::nullopt, c.handler ? handler : nullptr));
+        alert->addAction(VIZAlertAction(std::nullopt, "Keep", AlertRowStyle::defaultStyle, std::nullopt,
+                                        c.handler ? handler : nullptr));
         alert->addAction(VIZAlertAction(std::nullopt, "Close", AlertRowStyle::cancel, "alert.cancel", handler));
         w.root->present(alert, UIKit::Animated::no);
         w.settle();
         auto row = c.cancelRow ? alert->cancelButton() : alertRowsOf(*alert->actionsStackView()).front();
         row->simulateTap();
         w.settle();
-        EXPECT_EQ(log, c.handler ? std::vector<std::string>{c.cancelRow ? "Close" : "Keep"} : std::vector<std::string>{});
+        EXPECT_EQ(log,
+                  c.handler ? std::vector<std::string>{c.cancelRow ? "Close" : "Keep"} : std::vector<std::string>{});
         EXPECT_EQ(presentedDuringHandler, c.handler);
         EXPECT_EQ(w.root->presentedViewController(), nullptr);
     }
@@ -185,8 +190,10 @@ TEST(VIZAlertController, ATouchHighlightsUntilItLeavesTheRow) {
             UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark)));
     };
     const auto darkTraits = UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark);
-    const std::string normal = UIColorExt::hexDescription(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor().resolvedColor(darkTraits));
-    const std::string selected = UIColorExt::hexDescription(UIColorExt::kitColorNamed("alert-controller-item-selection").resolvedColor(darkTraits));
+    const std::string normal = UIColorExt::hexDescription(
+        VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor().resolvedColor(darkTraits));
+    const std::string selected = UIColorExt::hexDescription(
+        UIColorExt::kitColorNamed("alert-controller-item-selection").resolvedColor(darkTraits));
     ASSERT_NE(normal, selected);
     EXPECT_EQ(shade(), normal);
     row->simulateTouchDown();

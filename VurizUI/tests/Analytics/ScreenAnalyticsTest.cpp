@@ -21,7 +21,8 @@ protected:
 
     std::unique_ptr<ViewHost> show(std::optional<ScreenViewProperties> extras, bool screenshots) {
         auto host = std::make_unique<ViewHost>(
-            ViewExt::trackScreenView(Text("Summary"), "Lesson Summary", std::move(extras), screenshots, screenAnalytics),
+            ViewExt::trackScreenView(Text("Summary"), "Lesson Summary", std::move(extras), screenshots,
+                                     screenAnalytics),
             ViewHost::Options{.proposal = {200, 100}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
         host->update();
         scope.queue().runUntilIdle();
@@ -31,20 +32,22 @@ protected:
 
 TEST_F(ScreenAnalyticsTest, ShownWithTheBasePropertiesWinningOverExtrasAndAbsentExtrasDropped) {
     UIKit::UIApplication::shared().setApplicationState(UIKit::UIApplicationState::inactive);
-    auto host = show(ScreenViewProperties{{"screen", AnyValue("other")}, {"lessonId", AnyValue("42")}, {"missing", std::nullopt}},
-                     false);
+    auto host = show(
+        ScreenViewProperties{{"screen", AnyValue("other")}, {"lessonId", AnyValue("42")}, {"missing", std::nullopt}},
+        false);
     ASSERT_EQ(screenAnalytics->trackedLifecycleScreens().size(), 1u);
     const auto& shown = screenAnalytics->trackedLifecycleScreens().front();
     EXPECT_EQ(shown.name, "Lesson Summary");
     EXPECT_EQ(shown.parameters, (VurizAnalytics::AnalyticsParameters{{"screen", AnyValue("Lesson Summary")},
-                                                                      {"applicationState", AnyValue("inactive")},
-                                                                      {"lessonId", AnyValue("42")}}));
+                                                                     {"applicationState", AnyValue("inactive")},
+                                                                     {"lessonId", AnyValue("42")}}));
 }
 
 TEST_F(ScreenAnalyticsTest, WithoutExtrasExactlyTheTwoBasePropertiesAndLeavingIsRecorded) {
     auto host = show(std::nullopt, false);
     EXPECT_EQ(screenAnalytics->trackedLifecycleScreens().front().parameters,
-              (VurizAnalytics::AnalyticsParameters{{"screen", AnyValue("Lesson Summary")}, {"applicationState", AnyValue("active")}}));
+              (VurizAnalytics::AnalyticsParameters{{"screen", AnyValue("Lesson Summary")},
+                                                   {"applicationState", AnyValue("active")}}));
     host->setRootView(Text("Next"));
     host->update();
     scope.queue().runUntilIdle();
@@ -61,7 +64,8 @@ TEST_F(ScreenAnalyticsTest, ScreenshotsAreTrackedOnlyWhenAsked) {
         EXPECT_EQ(screenAnalytics->trackedEvents().size(), screenshots ? 2u : 0u);
         for (const auto& event : screenAnalytics->trackedEvents()) {
             EXPECT_EQ(event.event.name(), "Screenshot Captured");
-            EXPECT_EQ(event.parameters, (VurizAnalytics::AnalyticsParameters{{"screenName", AnyValue("Lesson Summary")}}));
+            EXPECT_EQ(event.parameters,
+                      (VurizAnalytics::AnalyticsParameters{{"screenName", AnyValue("Lesson Summary")}}));
         }
     }
 }

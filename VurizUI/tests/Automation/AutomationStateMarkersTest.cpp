@@ -65,8 +65,8 @@ TEST_F(AutomationSwitchTest, MarkerNeedsTheSwitchAndAnIdentifier) {
         std::optional<std::string> identifier;
         bool planted;
     };
-    for (const auto& c : {Case{true, "lesson.summary", true}, Case{true, std::nullopt, false},
-                          Case{false, "lesson.summary", false}}) {
+    for (const auto& c :
+         {Case{true, "lesson.summary", true}, Case{true, std::nullopt, false}, Case{false, "lesson.summary", false}}) {
         AutomationStateMarkers::setEnabled(c.enabled);
         ViewHost host(ViewExt::automationStateMarker(Text("Summary"), c.identifier, "ready"),
                       {.proposal = {200, 100}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
@@ -77,7 +77,8 @@ TEST_F(AutomationSwitchTest, MarkerNeedsTheSwitchAndAnIdentifier) {
         const auto hitGate = marker->modifier<AllowsHitTestingModifier>();
         ASSERT_NE(hitGate, nullptr);
         EXPECT_FALSE(hitGate->enabled);
-        const auto value = host.root().find([](const ViewRef& r) { return r.modifier<AccessibilityValueModifier>() != nullptr; });
+        const auto value =
+            host.root().find([](const ViewRef& r) { return r.modifier<AccessibilityValueModifier>() != nullptr; });
         ASSERT_TRUE(value);
         EXPECT_EQ(value->modifier<AccessibilityValueModifier>()->value, "ready");
     }
@@ -169,7 +170,8 @@ TEST(AccessibilityIdentifierIfPresent, SetsOnlyAGivenIdentifier) {
     ViewHost given(ViewExt::accessibilityIdentifier(Text("chip"), std::optional<std::string>("filter.chip")), {});
     EXPECT_TRUE(given.root().findIdentifier("filter.chip"));
     ViewHost none(ViewExt::accessibilityIdentifier(Text("chip"), std::nullopt), {});
-    EXPECT_FALSE(none.root().find([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
+    EXPECT_FALSE(
+        none.root().find([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
 }
 
 TEST(AutomationStateMarkerViewArchive, IsRefused) {

@@ -38,9 +38,10 @@ TEST(BackdropBlurDirection, GradientEndsFollowTheDirection) {
         BackdropBlurDirection direction;
         UnitPoint start, end;
     };
-    for (const auto& c : {Case{BackdropBlurDirection::down, {0.5, 0}, {0.5, 1}}, Case{BackdropBlurDirection::up, {0.5, 1}, {0.5, 0}},
-                          Case{BackdropBlurDirection::left, {1, 0.5}, {0, 0.5}},
-                          Case{BackdropBlurDirection::right, {0, 0.5}, {1, 0.5}}}) {
+    for (const auto& c :
+         {Case{BackdropBlurDirection::down, {0.5, 0}, {0.5, 1}}, Case{BackdropBlurDirection::up, {0.5, 1}, {0.5, 0}},
+          Case{BackdropBlurDirection::left, {1, 0.5}, {0, 0.5}},
+          Case{BackdropBlurDirection::right, {0, 0.5}, {1, 0.5}}}) {
         EXPECT_EQ(backdropBlurStartPoint(c.direction), c.start);
         EXPECT_EQ(backdropBlurEndPoint(c.direction), c.end);
     }
@@ -69,8 +70,9 @@ TEST(BackgroundBlur, RadiusZeroKeepsTheBackdropSharpAndTwentyMixesTheStripes) {
     ViewHost plain(blurStripes(), blurHostOptions());
     const auto red = renderToPixels(plain).colorAt(45, 50);  // the middle of a red stripe
     for (double radius : {0.0, 20.0}) {
-        ViewHost host(ZStack({blurStripes(), ViewExt::backgroundBlur(View(Color::clear()).frame(80, 80), radius, false)}),
-                      blurHostOptions());
+        ViewHost host(
+            ZStack({blurStripes(), ViewExt::backgroundBlur(View(Color::clear()).frame(80, 80), radius, false)}),
+            blurHostOptions());
         const auto pixel = renderToPixels(host).colorAt(45, 50);
         if (radius == 0) {
             EXPECT_TRUE(sameColour(pixel, red));
@@ -84,8 +86,9 @@ TEST(BackgroundBlur, RadiusZeroKeepsTheBackdropSharpAndTwentyMixesTheStripes) {
 TEST(ProgressiveBackdropBlur, TopHalfStaysSharpAndTheBottomIsBlurred) {
     Dispatch::MainQueueTestScope scope;
     ViewHost plain(blurStripes(), blurHostOptions());
-    ViewHost blurred(ViewExt::progressiveBackdropBlur(blurStripes(), 20, 0.5, 0.5, BackdropBlurDirection::down, 2, 0, false, 0),
-                     blurHostOptions());
+    ViewHost blurred(
+        ViewExt::progressiveBackdropBlur(blurStripes(), 20, 0.5, 0.5, BackdropBlurDirection::down, 2, 0, false, 0),
+        blurHostOptions());
     EXPECT_EQ(blurred.size(), (CGSize{100, 100}));
     const auto sharp = renderToPixels(plain), out = renderToPixels(blurred);
     for (int y : {5, 25, 45}) EXPECT_TRUE(sameColour(out.colorAt(45, y), sharp.colorAt(45, y))) << y;

@@ -41,8 +41,8 @@ TEST(OrbitingGlowBackground, SpotlightIsOneStillDiscInTheMiddle) {
     } const cases[] = {{300, 252}, {48, 0}, {20, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        const OrbitingGlowBackground glow({c.width, 600},
-                                          OrbitingGlowBackground::Mode::spotlight(VurizDesignTokens::VurizColor::light1C49FFDark1C49FF()));
+        const OrbitingGlowBackground glow({c.width, 600}, OrbitingGlowBackground::Mode::spotlight(
+                                                              VurizDesignTokens::VurizColor::light1C49FFDark1C49FF()));
         EXPECT_EQ(glow.glow1(1.3).frame.width, c.diameter);
         EXPECT_EQ(glow.glow1(1.3).frame.height, c.diameter);
         expectOrbitingGlowAt(glow.glow1(1.3), c.width / 2, 300);

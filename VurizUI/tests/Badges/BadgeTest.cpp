@@ -45,7 +45,11 @@ TEST_F(BadgeHostTest, LabelGlyphAndUpperCasingPerStyleAndTitle) {
     const Row rows[] = {
         {"premium_default", Badge::Style::premium, std::nullopt, false, "PREMIUM", {}},
         {"premium_glyph", Badge::Style::premium, std::nullopt, true, "PREMIUM", {iconName(VurizIcon::crownFill)}},
-        {"plus_glyph", Badge::Style::premiumPlus, std::nullopt, true, "PREMIUM PLUS",
+        {"plus_glyph",
+         Badge::Style::premiumPlus,
+         std::nullopt,
+         true,
+         "PREMIUM PLUS",
          {iconName(VurizIcon::diamondFillSparkle)}},
         // A caller's title is shown as given.
         {"premium_title", Badge::Style::premium, literalKey("Pro trial"), false, "Pro trial", {}},
@@ -86,7 +90,10 @@ TEST_F(BadgeHostTest, TextStyleColoursAndBackgroundPerStyle) {
     EXPECT_FALSE(surface.element().nodeAs<DeclarativeUI::detail::ComponentNode<BadgeSurface>>()->component.hasBorder);
 
     auto plus = host(Badge(Badge::Style::premiumPlus, std::nullopt, false));
-    EXPECT_TRUE(plus->root().find<BadgeSurface>()->element().nodeAs<DeclarativeUI::detail::ComponentNode<BadgeSurface>>()
+    EXPECT_TRUE(plus->root()
+                    .find<BadgeSurface>()
+                    ->element()
+                    .nodeAs<DeclarativeUI::detail::ComponentNode<BadgeSurface>>()
                     ->component.hasBorder);
 
     auto beta = host(Badge(Badge::Style::beta, std::nullopt, false));
@@ -97,14 +104,16 @@ TEST_F(BadgeHostTest, TextStyleColoursAndBackgroundPerStyle) {
 TEST_F(BadgeHostTest, ADisabledContainerDrawsTheSameBadge) {
     auto pixels = [](bool disabled) {
         Dispatch::MainQueueTestScope inner;
-        ViewHost h(View(Badge(Badge::Style::premiumPlus, std::nullopt, true)).disabled(disabled), fixedMetrics({200, 40}));
+        ViewHost h(View(Badge(Badge::Style::premiumPlus, std::nullopt, true)).disabled(disabled),
+                   fixedMetrics({200, 40}));
         return renderToPixels(h);
     };
     const auto enabled = pixels(false);
     const auto disabled = pixels(true);
     ASSERT_EQ(enabled.width, disabled.width);
     for (int y = 0; y < enabled.height; ++y) {
-        for (int x = 0; x < enabled.width; ++x) ASSERT_EQ(enabled.colorAt(x, y), disabled.colorAt(x, y)) << x << "," << y;
+        for (int x = 0; x < enabled.width; ++x)
+            ASSERT_EQ(enabled.colorAt(x, y), disabled.colorAt(x, y)) << x << "," << y;
     }
 }
 
@@ -132,7 +141,11 @@ TEST_F(BadgeHostTest, IconFormsSizesGlyphsAndTheOffCentrePlusCrown) {
         {"premium_plain", BadgeIcon::Style::premium, BadgeIcon::Form::plain, VurizIcon::crownFill, 16, {0, 0}},
         {"premium_circle", BadgeIcon::Style::premium, BadgeIcon::Form::circle, VurizIcon::crownFill, 12, {0, 0}},
         {"plus_plain", BadgeIcon::Style::premiumPlus, BadgeIcon::Form::plain, VurizIcon::crownPlusFill, 16, {0, 0}},
-        {"plus_circle", BadgeIcon::Style::premiumPlus, BadgeIcon::Form::circle, VurizIcon::crownPlusFill, 12,
+        {"plus_circle",
+         BadgeIcon::Style::premiumPlus,
+         BadgeIcon::Form::circle,
+         VurizIcon::crownPlusFill,
+         12,
          {-0.4992, -0.75}},
     };
     for (const auto& r : rows) {
@@ -150,7 +163,8 @@ TEST_F(BadgeHostTest, IconFormsSizesGlyphsAndTheOffCentrePlusCrown) {
         const auto surface = icon.find<BadgeSurface>();
         EXPECT_EQ(surface.has_value(), r.form == BadgeIcon::Form::circle);
         if (surface) {
-            EXPECT_TRUE(surface->element().nodeAs<DeclarativeUI::detail::ComponentNode<BadgeSurface>>()->component.hasBorder);
+            EXPECT_TRUE(
+                surface->element().nodeAs<DeclarativeUI::detail::ComponentNode<BadgeSurface>>()->component.hasBorder);
         }
     }
 }

@@ -81,7 +81,8 @@ TEST_F(BannerViewTest, TheIdentifierIsSetOnlyWhenGiven) {
     ViewHost with(BannerView(model("Sale", false, 1, "sale-banner"), nullptr), fixedMetrics({320, 200}));
     EXPECT_TRUE(with.root().findIdentifier("sale-banner"));
     ViewHost without(BannerView(model("Sale", false), nullptr), fixedMetrics({320, 200}));
-    EXPECT_TRUE(without.root().findAll([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>(); }).empty());
+    EXPECT_TRUE(
+        without.root().findAll([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>(); }).empty());
 }
 
 TEST_F(BannerViewTest, TheBlueReachesIntoTheSafeAreaAtTheTop) {

@@ -73,10 +73,12 @@ TEST_F(SavedItemBookmarkButtonTest, DisabledItTakesNoTapAndKeepsItsColour) {
 
 TEST_F(SavedItemBookmarkButtonTest, AnEmptyIdentifierIsStillSetAndNoneSetsNone) {
     EXPECT_EQ(accessibilityElements(*host(false, true, ""))[0].identifier, "");
-    EXPECT_TRUE(host(false, true, "")->root().find(
-        [](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
-    EXPECT_FALSE(host(false, true)->root().find(
-        [](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
+    EXPECT_TRUE(host(false, true, "")->root().find([](const ViewRef& r) {
+        return r.modifier<AccessibilityIdentifierModifier>() != nullptr;
+    }));
+    EXPECT_FALSE(host(false, true)->root().find([](const ViewRef& r) {
+        return r.modifier<AccessibilityIdentifierModifier>() != nullptr;
+    }));
     EXPECT_TRUE(host(false, true, "lesson.bookmark")->root().findIdentifier("lesson.bookmark"));
 }
 
@@ -84,10 +86,11 @@ TEST(SavedItemBookmarkButtonPictures, BothStatesInEveryLook) {
     Dispatch::MainQueueTestScope scope;
     for (auto look : Testing::kAllPictureLooks) {
         SCOPED_TRACE(Testing::pictureLookName(look));
-        auto h = Testing::pictureHost(HStack({.spacing = 16}, {SavedItemBookmarkButton(false, true, std::nullopt, [] {}),
-                                                                SavedItemBookmarkButton(true, true, std::nullopt, [] {})})
-                                          .padding(8),
-                                      look, {80, 40});
+        auto h =
+            Testing::pictureHost(HStack({.spacing = 16}, {SavedItemBookmarkButton(false, true, std::nullopt, [] {}),
+                                                          SavedItemBookmarkButton(true, true, std::nullopt, [] {})})
+                                     .padding(8),
+                                 look, {80, 40});
         const auto px = Testing::controlPicture(*h, "bookmark-button", look);
         // Some ink of the icon colour is drawn in each icon's square.
         const std::uint32_t ink = look == Testing::PictureLook::dark ? 0xD1D8E4 : 0x363C4A;

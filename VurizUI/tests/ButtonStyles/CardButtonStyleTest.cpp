@@ -31,7 +31,8 @@ protected:
     }
 
     static UIKit::UIImagePixels::RGBA8 pixel(const ViewHost& h, CGFloat x, CGFloat y) {
-        return renderToPixels(h, {.scale = 1, .background = Color::white()}).colorAt(static_cast<int>(x), static_cast<int>(y));
+        return renderToPixels(h, {.scale = 1, .background = Color::white()})
+            .colorAt(static_cast<int>(x), static_cast<int>(y));
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(SurfaceStyleTest, OnlyTheInnerHalfOfTheBorderShows) {
     auto h = host(card, View(Color::clear()).frame(100, 40));
     const CGRect frame = *h->root().find("Button")->frame();
     const CGFloat y = frame.midY();
-    EXPECT_EQ(pixel(*h, frame.minX() + 1, y).green, 0);   // inside the 4-point inner half: red
+    EXPECT_EQ(pixel(*h, frame.minX() + 1, y).green, 0);    // inside the 4-point inner half: red
     EXPECT_EQ(pixel(*h, frame.minX() + 5, y).green, 255);  // beyond it: the card's fill
     EXPECT_EQ(pixel(*h, frame.minX() - 2, y).green, 255);  // nothing outside the card
 }
@@ -92,8 +93,10 @@ TEST_F(SurfaceStyleTest, EmbossedSizing) {
 TEST_F(SurfaceStyleTest, APressedEmbossedButtonFadesAndItsCornersTakeTouches) {
     auto h = host(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)), View(Color::clear()).frame(10, 10));
     auto opacity = [&] {
-        return h->root().find([](const ViewRef& r) { return r.modifier<OpacityModifier>() != nullptr; })
-            ->modifier<OpacityModifier>()->opacity;
+        return h->root()
+            .find([](const ViewRef& r) { return r.modifier<OpacityModifier>() != nullptr; })
+            ->modifier<OpacityModifier>()
+            ->opacity;
     };
     const CGRect frame = *h->root().find("Button")->frame();
     EXPECT_EQ(opacity(), 1);
@@ -133,20 +136,26 @@ TEST_F(SurfaceStyleTest, WithGlassTheDiscIsRegularGlassInACircleTintedByTheEnvir
     options.proposal = {200, 200};
     options.environment = tinted;
     options.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-    ViewHost both(HStack({Button([] {}, View(Color::clear()).frame(10, 10)), Button([] {}, View(Color::clear()).frame(10, 10))})
-                      .buttonStyle(EmbossedButtonStyle()),
-                  options);
-    const auto glasses = both.root().findAll([](const ViewRef& r) { return r.modifier<GlassEffectModifier>() != nullptr; });
+    ViewHost both(
+        HStack({Button([] {}, View(Color::clear()).frame(10, 10)), Button([] {}, View(Color::clear()).frame(10, 10))})
+            .buttonStyle(EmbossedButtonStyle()),
+        options);
+    const auto glasses =
+        both.root().findAll([](const ViewRef& r) { return r.modifier<GlassEffectModifier>() != nullptr; });
     ASSERT_EQ(glasses.size(), 2u);
-    for (const auto& g : glasses) EXPECT_EQ(g.modifier<GlassEffectModifier>()->glass, Glass::regular().tint(Color(1, 0, 0)));
+    for (const auto& g : glasses)
+        EXPECT_EQ(g.modifier<GlassEffectModifier>()->glass, Glass::regular().tint(Color(1, 0, 0)));
 
     // The glass is drawn: milky white in the circle, reddish with the tint, nothing at the corners.
-    auto withTint = host(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)), View(Color::clear()).frame(10, 10), tinted);
+    auto withTint =
+        host(EmbossedButtonStyle(EmbossedButtonStyle::Sizing::fixed(44)), View(Color::clear()).frame(10, 10), tinted);
     const CGRect frame = *plain->root().find("Button")->frame();
-    const auto centre = renderToPixels(*plain, {.scale = 1, .background = Color::black()}).colorAt(int(frame.midX()), int(frame.midY()));
+    const auto centre = renderToPixels(*plain, {.scale = 1, .background = Color::black()})
+                            .colorAt(int(frame.midX()), int(frame.midY()));
     EXPECT_GT(centre.red, 120);
     EXPECT_EQ(centre.red, centre.blue);
-    const auto red = renderToPixels(*withTint, {.scale = 1, .background = Color::black()}).colorAt(int(frame.midX()), int(frame.midY()));
+    const auto red = renderToPixels(*withTint, {.scale = 1, .background = Color::black()})
+                         .colorAt(int(frame.midX()), int(frame.midY()));
     EXPECT_GT(red.red, red.blue + 60);
     EXPECT_GE(pixel(*plain, frame.minX() + 1, frame.minY() + 1).red, 240);  // at most a trace of its shadow
 }

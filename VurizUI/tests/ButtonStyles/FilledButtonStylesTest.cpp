@@ -24,24 +24,28 @@ struct ColourRow {
 
 TEST(FilledButtonStyles, ColourTablesPerStateAndAppearance) {
     const ColourRow rows[] = {
-        {"light", LightButtonStyle::colors(),
+        {"light",
+         LightButtonStyle::colors(),
          {"D1D8E4", "909090@0.20", "FFFFFF", "626E82", "090A0B", "090A0B"},
          {"363C4A", "909090@0.20", "21252C", "B5C0D1", "FFFFFF", "FFFFFF"}},
-        {"primary", PrimaryButtonStyle::colors(),
+        {"primary",
+         PrimaryButtonStyle::colors(),
          {"1C49FF@0.10", "8DA4FF", "1C49FF", "1C49FF@0.50", "FFFFFF", "FFFFFF"},
          {"0A1966", "19328B", "1C49FF", "FFFFFF@0.60", "FFFFFF", "FFFFFF"}},
         // The pressed fill keeps the light value E6EBF2 in the dark appearance.
-        {"primary white", PrimaryWhiteButtonStyle::colors(),
+        {"primary white",
+         PrimaryWhiteButtonStyle::colors(),
          {"D1D8E4", "E6EBF2", "FFFFFF", "97A3B8", "1C49FF", "1C49FF"},
          {"D1D8E4", "E6EBF2", "FFFFFF", "97A3B8", "1C49FF", "1C49FF"}},
-        {"secondary", SecondaryButtonStyle::colors(),
+        {"secondary",
+         SecondaryButtonStyle::colors(),
          {"D1D8E4", "D5DADF@0.50", "D5DADF@0.35", "97A3B8", "090A0B", "090A0B"},
          {"4F5767", "D5DADF@0.25", "D5DADF@0.10", "626E82", "FFFFFF", "FFFFFF"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.style);
         const auto& c = row.colors;
-        const Color* colours[] = {&c.background(false, false), &c.background(true, true), &c.background(true, false),
+        const Color* colours[] = {&c.background(false, false), &c.background(true, true),  &c.background(true, false),
                                   &c.foreground(false, false), &c.foreground(true, false), &c.foreground(true, true)};
         for (int i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
@@ -144,12 +148,15 @@ TEST_F(FilledButtonHostTest, DiscreteInDarkModeChangesNothing) {
 TEST_F(FilledButtonHostTest, ScalePressedStyleSpringsOnPressAndRelease) {
     auto h = host(ScalePressedButtonStyle{});
     auto scaleOf = [&] {
-        return h->root().find([](const ViewRef& r) { return r.modifier<ScaleEffectModifier>() != nullptr; })
+        return h->root()
+            .find([](const ViewRef& r) { return r.modifier<ScaleEffectModifier>() != nullptr; })
             ->modifier<ScaleEffectModifier>();
     };
     auto brightnessOf = [&] {
-        return h->root().find([](const ViewRef& r) { return r.modifier<BrightnessModifier>() != nullptr; })
-            ->modifier<BrightnessModifier>()->amount;
+        return h->root()
+            .find([](const ViewRef& r) { return r.modifier<BrightnessModifier>() != nullptr; })
+            ->modifier<BrightnessModifier>()
+            ->amount;
     };
     EXPECT_EQ(scaleOf()->x, 1);
     EXPECT_EQ(brightnessOf(), 0);

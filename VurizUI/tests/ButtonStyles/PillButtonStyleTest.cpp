@@ -41,8 +41,8 @@ TEST(PillButtonStyle, ColourTablesFirstMatchingRowWins) {
         {"standard active pressed", Variant::standard, State::active, true, true, "000000@0.90", "000000", "E9E9E9",
          "E9E9E9"},
         {"standard active", Variant::standard, State::active, true, false, "000000@0.65", "000000", "FFFFFF", "FFFFFF"},
-        {"standard inactive pressed", Variant::standard, State::inactive, true, true, "363C4A", "D1D8E4",
-         "D5DADF@0.50", "D5DADF@0.25"},
+        {"standard inactive pressed", Variant::standard, State::inactive, true, true, "363C4A", "D1D8E4", "D5DADF@0.50",
+         "D5DADF@0.25"},
         {"standard inactive", Variant::standard, State::inactive, true, false, "363C4A", "D1D8E4", "D5DADF@0.35",
          "D5DADF@0.10"},
         {"standard disabled state pressed", Variant::standard, State::disabled, true, true, "626E82", "B5C0D1",
@@ -96,7 +96,8 @@ protected:
 };
 
 TEST_F(PillHostTest, OnlyEnabledInactivePillsSpringUnderTheFinger) {
-    for (auto [state, expected] : {std::pair{State::inactive, true}, {State::active, false}, {State::disabled, false}}) {
+    for (auto [state, expected] :
+         {std::pair{State::inactive, true}, {State::active, false}, {State::disabled, false}}) {
         auto h = host(style(Variant::standard, state));
         EXPECT_EQ(springsWhilePressed(*h), expected) << static_cast<int>(state);
     }
@@ -137,15 +138,15 @@ TEST_F(PillHostTest, APressFadesItsColoursAndAStateChangeSwitchesAtOnce) {
     options.proposal = {300, 100};
     options.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
     std::optional<Binding<bool>> active;
-    ViewHost h(StatefulView<bool>{false,
-                                  [&](Binding<bool> isActive) {
-                                      active = isActive;
-                                      return View(Button([] {}, Text("Pill"))
-                                                      .buttonStyle(style(Variant::standard, isActive.get()
-                                                                                                ? State::active
-                                                                                                : State::inactive)));
-                                  }},
-               options);
+    ViewHost h(
+        StatefulView<bool>{false,
+                           [&](Binding<bool> isActive) {
+                               active = isActive;
+                               return View(Button([] {}, Text("Pill"))
+                                               .buttonStyle(style(Variant::standard,
+                                                                  isActive.get() ? State::active : State::inactive)));
+                           }},
+        options);
     h.clearAnimations();
     withAnimation(Animation::defaultAnimation(), [&] { active->set(true); });
     scope.queue().runUntilIdle();
@@ -159,9 +160,7 @@ TEST_F(PillHostTest, APressFadesItsColoursAndAStateChangeSwitchesAtOnce) {
     });
     ASSERT_TRUE(stateAnimation);
     for (const auto* m : stateAnimation->modifiersOf<AnimationModifier>()) {
-        if (m->value.type() == typeid(State)) {
-            EXPECT_FALSE(m->animation);
-        }
+        if (m->value.type() == typeid(State)) { EXPECT_FALSE(m->animation); }
     }
 
     h.clearAnimations();

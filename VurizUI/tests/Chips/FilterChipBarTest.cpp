@@ -39,11 +39,13 @@ struct BarOwner {
                                         [selection](const FilterChip::Model& m) { selection.set(m.id); }),
             // Test hooks: buttons that change the owner's state.
             Button([selection] { selection.set(std::string("Hotel2")); }, Text("select Hotel2")),
-            Button([rows] {
-                auto r = rows.get();
-                r[1] = {"Hotel2", "India2", "Juliet2"};
-                rows.set(r);
-            }, Text("replace row 2")),
+            Button(
+                [rows] {
+                    auto r = rows.get();
+                    r[1] = {"Hotel2", "India2", "Juliet2"};
+                    rows.set(r);
+                },
+                Text("replace row 2")),
         });
     }
 };
@@ -81,7 +83,8 @@ TEST_F(FilterChipBarTest, TappingAChipHandsItToTheOwnerWhoseSelectionTheBarThenS
 }
 
 TEST_F(FilterChipBarTest, ChipsAreSpacedEightAndInsetFromTheRowEdges) {
-    ViewHost h(FilterChipBar::onSelectChips(barChips({"All", "Nurse"}), std::nullopt, 24, nullptr), fixedMetrics({390, 200}));
+    ViewHost h(FilterChipBar::onSelectChips(barChips({"All", "Nurse"}), std::nullopt, 24, nullptr),
+               fixedMetrics({390, 200}));
     settle();
     const auto chips = h.root().findAll<FilterChip>();
     ASSERT_EQ(chips.size(), 2u);
@@ -181,8 +184,9 @@ TEST_F(FilterChipBarTest, ShadowsSpillAboveAndBelowButNothingPastTheSides) {
     const CGRect r = *row.frame();
     // The scroll content draws past the scroll view (no clipping); the mask reaches 16 points beyond
     // the row's top and bottom and no further sideways.
-    EXPECT_TRUE(row.find([](const ViewRef& v) { return v.modifier<ScrollClipDisabledModifier>() != nullptr; }) ||
-                row.parent()->find([](const ViewRef& v) { return v.modifier<ScrollClipDisabledModifier>() != nullptr; }));
+    EXPECT_TRUE(row.find([](const ViewRef& v) {
+        return v.modifier<ScrollClipDisabledModifier>() != nullptr;
+    }) || row.parent()->find([](const ViewRef& v) { return v.modifier<ScrollClipDisabledModifier>() != nullptr; }));
     const auto masked = h.root().find([](const ViewRef& v) { return v.modifier<MaskModifier>() != nullptr; });
     ASSERT_TRUE(masked);
     const CGRect mask = *masked->attachments().front().frame(0);  // the rectangle inside its negative padding
@@ -203,9 +207,12 @@ TEST_F(FilterChipBarTest, TheMenuChipSelectsWhenAPressBeginsEvenIfItIsCancelled)
             const FilterChip::Model due("Due", std::nullopt, literalKey("Due"),
                                         DeclarativeUI::Image::systemName("star"), FilterChip::Role::filter);
             return VStack({.alignment = HorizontalAlignment::leading},
-                          {FilterChipMenu(due, selection.get() == "Due", [selection] { selection.set("Due"); },
-                                          Picker<std::optional<std::string>>{
-                                              "Due", period.binding(), {{std::string("Today"), "Today"}, {std::string("This week"), "This week"}}}),
+                          {FilterChipMenu(
+                               due, selection.get() == "Due", [selection] { selection.set("Due"); },
+                               Picker<std::optional<std::string>>{
+                                   "Due",
+                                   period.binding(),
+                                   {{std::string("Today"), "Today"}, {std::string("This week"), "This week"}}}),
                            Text("period " + period.get().value_or("none")), Text("selection " + selection.get())});
         }
     };
@@ -229,7 +236,8 @@ TEST_F(FilterChipBarTest, TheMenuChipSelectsWhenAPressBeginsEvenIfItIsCancelled)
     ASSERT_TRUE(h.tap({chip.midX(), chip.midY()}));
     settle();
     const ViewRef picker = *h.root().find<Picker<std::optional<std::string>>>();
-    picker.element().nodeAs<DeclarativeUI::detail::ComponentNode<Picker<std::optional<std::string>>>>()
+    picker.element()
+        .nodeAs<DeclarativeUI::detail::ComponentNode<Picker<std::optional<std::string>>>>()
         ->component.selection.set(std::string("This week"));
     settle();
     EXPECT_TRUE(h.root().findText("period This week"));
@@ -237,9 +245,11 @@ TEST_F(FilterChipBarTest, TheMenuChipSelectsWhenAPressBeginsEvenIfItIsCancelled)
 }
 
 TEST_F(FilterChipBarTest, ASelectedNavigationMenuChipCarriesTheSelectedTrait) {
-    const FilterChip::Model model("Topics", std::nullopt, literalKey("Topics"), std::nullopt, FilterChip::Role::navigation);
+    const FilterChip::Model model("Topics", std::nullopt, literalKey("Topics"), std::nullopt,
+                                  FilterChip::Role::navigation);
     ViewHost selected(ViewExt::filterChipAccessibilityIdentifiers(
-                          FilterChipMenu(model, true, [] {}, Text("item")),
+                          FilterChipMenu(
+                              model, true, [] {}, Text("item")),
                           {[](const std::string& id) -> std::optional<std::string> { return "menu." + id; }}),
                       fixedMetrics({300, 200}));
     settle();
@@ -250,8 +260,10 @@ TEST_F(FilterChipBarTest, ASelectedNavigationMenuChipCarriesTheSelectedTrait) {
     ViewHost chip(FilterChip(model, true, [] {}), fixedMetrics({300, 200}));
     settle();
     EXPECT_FALSE(accessibilityElements(chip)[0].traits.contains(AccessibilityTraits::isSelected()));
-    EXPECT_EQ(selected.root().find([](const ViewRef& v) { return v.modifier<MenuOrderModifier>() != nullptr; })
-                  ->modifier<MenuOrderModifier>()->order,
+    EXPECT_EQ(selected.root()
+                  .find([](const ViewRef& v) { return v.modifier<MenuOrderModifier>() != nullptr; })
+                  ->modifier<MenuOrderModifier>()
+                  ->order,
               MenuOrder::fixed);
 }
 

@@ -31,7 +31,8 @@ protected:
         options.environment = std::move(environment);
         auto clock = std::make_shared<const SchedulerPressClock>(pressTime);
         auto h = std::make_unique<ViewHost>(
-            VStack({.alignment = HorizontalAlignment::leading}, {chip}).environment<FilterChipPressClockKey>(clock), options);
+            VStack({.alignment = HorizontalAlignment::leading}, {chip}).environment<FilterChipPressClockKey>(clock),
+            options);
         scope.queue().runUntilIdle();
         return h;
     }
@@ -42,7 +43,9 @@ protected:
     }
     // Whether the chip shows its pressed look (the press feedback's state).
     static bool showsPress(const ViewHost& h) {
-        return h.root().find<DeclarativeUI::detail::ModifiedContent<PressFeedback>>()->element()
+        return h.root()
+            .find<DeclarativeUI::detail::ModifiedContent<PressFeedback>>()
+            ->element()
             .nodeAs<DeclarativeUI::detail::ComponentNode<DeclarativeUI::detail::ModifiedContent<PressFeedback>>>()
             ->component.modifier.isPressed;
     }
@@ -89,12 +92,14 @@ TEST_F(FilterChipTest, LookPerRoleSelectionAndEnabledState) {
         ASSERT_FALSE(capsules.empty());
         const auto px = renderToPixels(*h, {.scale = 2});
         // Just inside the capsule's top edge, above the text: the fill over nothing.
-        const auto c = px.colorAt(static_cast<int>(chip.frame()->midX() * 2), static_cast<int>((chip.frame()->minY() + 3) * 2));
+        const auto c =
+            px.colorAt(static_cast<int>(chip.frame()->midX() * 2), static_cast<int>((chip.frame()->minY() + 3) * 2));
         const bool raised = std::string(r.fill) == "FFFFFF";
         EXPECT_NEAR(c.alpha, raised ? 255 : 31, 2);
         EXPECT_NEAR(c.red, raised ? 0xFF : 0x7A, 10);  // a faint fill loses precision
         EXPECT_NEAR(c.blue, raised ? 0xFF : 0x9C, 10);
-        EXPECT_EQ(!chip.findAll([](const ViewRef& v) { return v.modifier<ShadowModifier>() != nullptr; }).empty(), r.shadow);
+        EXPECT_EQ(!chip.findAll([](const ViewRef& v) { return v.modifier<ShadowModifier>() != nullptr; }).empty(),
+                  r.shadow);
         const auto elements = accessibilityElements(*h);
         ASSERT_EQ(elements.size(), 1u);
         EXPECT_EQ(elements[0].label, "Words");
@@ -192,11 +197,8 @@ TEST_F(FilterChipTest, IdentifiersComeFromTheInjectedBuilder) {
         std::optional<std::string> expected;
     };
     const Row rows[] = {
-        {"All", "chip.All"},
-        {" All ", "chip. All "},  // reaches the builder untrimmed
-        {"", std::nullopt},
-        {" \t\n", std::nullopt},
-        {"\u3000", std::nullopt},  // ideographic space
+        {"All", "chip.All"},    {" All ", "chip. All "},                            // reaches the builder untrimmed
+        {"", std::nullopt},     {" \t\n", std::nullopt}, {"\u3000", std::nullopt},  // ideographic space
         {"none", std::nullopt},
     };
     for (const auto& r : rows) {
@@ -215,8 +217,10 @@ TEST_F(FilterChipTest, IdentifiersComeFromTheInjectedBuilder) {
 TEST_F(FilterChipTest, PressBeganRunsAtEveryPressStartWhateverTheFeedback) {
     int began = 0;
     const auto model = chipModel("All");
-    auto h = host(Button([] {}, FilterChip::Label{model})
-                      .buttonStyle(FilterChipButtonStyle(model, true).onPressBegan([&] { ++began; })));
+    auto h =
+        host(Button([] {}, FilterChip::Label{model}).buttonStyle(FilterChipButtonStyle(model, true).onPressBegan([&] {
+            ++began;
+        })));
     const CGRect f = *h->root().find("Button")->frame();
     ASSERT_TRUE(h->beginPress({f.midX(), f.midY()}));
     settle();

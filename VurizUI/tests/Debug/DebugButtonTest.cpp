@@ -29,7 +29,7 @@ TEST(DebugButton, IdentifiersComeFromTheTitlesRunsOfLettersAndDigits) {
         {"A/B Test #3", "debug.a-b-test-3"},
         {"Café Niño", "debug.café-niño"},
         {"Cafe\u0301 NIN\u0303O", "debug.café-niño"},  // decomposed accents stay inside their run
-        {"İstanbul", "debug.i̇stanbul"},                 // full lower-casing: "i" and a combining dot
+        {"İstanbul", "debug.i̇stanbul"},                // full lower-casing: "i" and a combining dot
         {"数据 ٣ Ελλάδα", "debug.数据-٣-ελλάδα"},
         {"", "debug."},
         {" -- !? ", "debug."},
@@ -61,9 +61,9 @@ TEST_F(DebugButtonTapTest, WithoutAnActionATapCopiesTheTitleAndPlaysTheSuccessHa
     tap(DebugButton("Copy User ID"));
     EXPECT_EQ(UIKit::UIPasteboard::general().string(), "Copy User ID");
     // Played through the kit's haptic player, which prepares the generator again afterwards.
-    EXPECT_EQ(UIKit::recordedFeedback(), (std::vector<UIKit::RecordedFeedback>{
-                                             {.type = UIKit::UINotificationFeedbackType::success},
-                                             {.isPreparation = true}}));
+    EXPECT_EQ(UIKit::recordedFeedback(),
+              (std::vector<UIKit::RecordedFeedback>{{.type = UIKit::UINotificationFeedbackType::success},
+                                                    {.isPreparation = true}}));
 }
 
 TEST_F(DebugButtonTapTest, TheCallersActionReplacesTheCopyAndTheHaptic) {
@@ -76,8 +76,10 @@ TEST_F(DebugButtonTapTest, TheCallersActionReplacesTheCopyAndTheHaptic) {
 
 TEST(DebugButton, ALineLimitCutsTheTitleAndTheBackgroundGrowsWithIt) {
     auto heightOf = [](std::optional<int> lineLimit) {
-        ViewHost host(DebugButton("A title much longer than the width it is offered", std::nullopt, [] {}, Font::caption(), lineLimit),
-                      {.proposal = {80, std::nullopt}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+        ViewHost host(
+            DebugButton(
+                "A title much longer than the width it is offered", std::nullopt, [] {}, Font::caption(), lineLimit),
+            {.proposal = {80, std::nullopt}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
         return host.size().height;
     };
     EXPECT_LT(heightOf(1), heightOf(std::nullopt));
@@ -99,13 +101,16 @@ struct Field {
 
 class DebugGatedTest : public ::testing::Test {
 protected:
-    ~DebugGatedTest() override { DebugGate::shared().setIsEnabled([] { return false; }); }
+    ~DebugGatedTest() override {
+        DebugGate::shared().setIsEnabled([] { return false; });
+    }
     Dispatch::MainQueueTestScope scope;
     ViewHost host{VStack({Text("above"), DebugGated([] { return View(Field{}); }), Text("below")}),
                   {.proposal = {200, 400}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()}};
 
     void notify() {
-        Foundation::NotificationCenter::defaultCenter().post(VurizFoundation::NotificationNameExt::debugFeaturesDidChange());
+        Foundation::NotificationCenter::defaultCenter().post(
+            VurizFoundation::NotificationNameExt::debugFeaturesDidChange());
         scope.queue().runUntilIdle();
     }
     std::optional<std::string> fieldText() const {

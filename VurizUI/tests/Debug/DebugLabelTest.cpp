@@ -51,7 +51,8 @@ TEST(DebugLabel, ATapCopiesLogsAndConfirmsTextInEveryBuild) {
         EXPECT_EQ(UIKit::UIPasteboard::general().string(), c.copies ? c.text : std::nullopt);
         EXPECT_EQ(log.linesContaining("user 42").size(), c.copies ? 1u : 0u);
         const auto played = UIKit::recordedFeedback(true);
-        EXPECT_EQ(std::count_if(played.begin(), played.end(), [](const auto& f) { return !f.isPreparation; }), c.copies ? 1 : 0);
+        EXPECT_EQ(std::count_if(played.begin(), played.end(), [](const auto& f) { return !f.isPreparation; }),
+                  c.copies ? 1 : 0);
     }
 }
 
@@ -74,7 +75,8 @@ TEST(DebugLabel, TextContrastsWithItsBackgroundInBothLooks) {
         const auto text = label->textColor().rgba(traits);
         const auto back = label->backgroundColor()->rgba(traits);
         const auto over = [&](double top, double under) { return top * back.alpha + under * (1 - back.alpha); };
-        const UIKit::UIColor::RGBA shown{over(back.red, page.red), over(back.green, page.green), over(back.blue, page.blue), 1};
+        const UIKit::UIColor::RGBA shown{over(back.red, page.red), over(back.green, page.green),
+                                         over(back.blue, page.blue), 1};
         const double a = debugLabelLuminance(text) + 0.05;
         const double b = debugLabelLuminance(shown) + 0.05;
         EXPECT_GE(std::max(a, b) / std::min(a, b), 3.0);

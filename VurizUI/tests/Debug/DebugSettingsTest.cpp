@@ -19,7 +19,8 @@ using Placement = DebugSettingsValuePlacement;
 ViewHost::Options rowOptions(DynamicTypeSize size = DynamicTypeSize::large) {
     EnvironmentValues environment;
     environment.dynamicTypeSize = size;
-    return {.proposal = {300, std::nullopt}, .environment = environment,
+    return {.proposal = {300, std::nullopt},
+            .environment = environment,
             .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()};
 }
 
@@ -80,26 +81,30 @@ TEST(DebugSettingsValueRow, CopyOptionsAreOfferedOnlyForCopyableValuesThatSaySom
         bool offered;
     };
     const Case cases[] = {
-        {"42", true, false, true},          {"Not set", true, false, false}, {"Unavailable", true, false, false},
-        {"not set", true, false, true},     {"42", false, false, false},     {"token-123", true, true, false},
+        {"42", true, false, true},      {"Not set", true, false, false}, {"Unavailable", true, false, false},
+        {"not set", true, false, true}, {"42", false, false, false},     {"token-123", true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         const DebugSettingsValueRow row{"Title", c.value, Placement::automatic, false, false, c.isCopyable, c.isSecret};
         EXPECT_EQ(row.offersCopy(), c.offered);
         ViewHost host(row, rowOptions());
-        const auto options = host.root().find([](const ViewRef& r) { return r.modifier<DebugSettingsCopyOptionsModifier>(); });
+        const auto options =
+            host.root().find([](const ViewRef& r) { return r.modifier<DebugSettingsCopyOptionsModifier>(); });
         EXPECT_EQ(options.has_value(), c.offered);
-        EXPECT_EQ(host.root().find([](const ViewRef& r) { return r.modifier<AccessibilityElementModifier>(); }).has_value(),
-                  c.offered);
+        EXPECT_EQ(
+            host.root().find([](const ViewRef& r) { return r.modifier<AccessibilityElementModifier>(); }).has_value(),
+            c.offered);
     }
 }
 
 TEST(DebugSettingsValueRow, CopyingPutsTheWholeValueOnThePasteboardAndAnnouncesIt) {
     UIKit::recordedFeedback(true);
     UIKit::UIAccessibility::recordedPosts(true);
-    ViewHost host(DebugConfigurationSummaryRow{"Backend", "https://api.example", Placement::automatic, false}, rowOptions());
-    const auto options = host.root().find([](const ViewRef& r) { return r.modifier<DebugSettingsCopyOptionsModifier>(); });
+    ViewHost host(DebugConfigurationSummaryRow{"Backend", "https://api.example", Placement::automatic, false},
+                  rowOptions());
+    const auto options =
+        host.root().find([](const ViewRef& r) { return r.modifier<DebugSettingsCopyOptionsModifier>(); });
     ASSERT_TRUE(options);
     const auto* copy = options->modifier<DebugSettingsCopyOptionsModifier>();
     EXPECT_EQ(copy->menuTitle, "Copy value");
@@ -107,7 +112,8 @@ TEST(DebugSettingsValueRow, CopyingPutsTheWholeValueOnThePasteboardAndAnnouncesI
     EXPECT_EQ(copy->accessibilityActionName, "Copy");
     copy->copy();
     EXPECT_EQ(UIKit::UIPasteboard::general().string(), "https://api.example");
-    EXPECT_EQ(UIKit::recordedFeedback(), (std::vector<UIKit::RecordedFeedback>{{false, UIKit::UINotificationFeedbackType::success}}));
+    EXPECT_EQ(UIKit::recordedFeedback(),
+              (std::vector<UIKit::RecordedFeedback>{{false, UIKit::UINotificationFeedbackType::success}}));
     EXPECT_EQ(UIKit::UIAccessibility::recordedPosts(),
               (std::vector<UIKit::UIAccessibility::RecordedPost>{
                   {UIKit::UIAccessibility::Notification::announcement, "Copied Backend"}}));
@@ -122,9 +128,8 @@ TEST(DebugSettingsSelectionLabel, ShowsACheckmarkOnlyWhenSelectedAndSaysSo) {
     for (const bool selected : {true, false}) {
         SCOPED_TRACE(selected);
         ViewHost host(DebugSettingsSelectionLabel{"Staging", std::nullopt, selected}, rowOptions());
-        const bool hasCheckmark = host.root().find([](const ViewRef& r) {
-            return r.image() && r.image()->name == "checkmark";
-        }).has_value();
+        const bool hasCheckmark =
+            host.root().find([](const ViewRef& r) { return r.image() && r.image()->name == "checkmark"; }).has_value();
         EXPECT_EQ(hasCheckmark, selected);
         const auto value = host.root().find([](const ViewRef& r) { return r.modifier<AccessibilityValueModifier>(); });
         EXPECT_EQ(value->modifier<AccessibilityValueModifier>()->value, selected ? "Selected" : "Not Selected");

@@ -56,9 +56,11 @@ TEST(MinimumIncludingSafeAreaPadding, InsetsOnlyGrowInAFitSheetAtTheSameWidth) {
     EXPECT_EQ(MinimumIncludingSafeAreaPadding::update(first, {10, 1, 50, 2}, 390.5, true),
               (Measurement{{47, 1, 50, 2}, 390.5}));
     // A width 1 point or more different starts afresh.
-    EXPECT_EQ(MinimumIncludingSafeAreaPadding::update(first, {10, 0, 5, 0}, 391, true), (Measurement{{10, 0, 5, 0}, 391}));
+    EXPECT_EQ(MinimumIncludingSafeAreaPadding::update(first, {10, 0, 5, 0}, 391, true),
+              (Measurement{{10, 0, 5, 0}, 391}));
     // The first report has nothing to keep.
-    EXPECT_EQ(MinimumIncludingSafeAreaPadding::update(std::nullopt, {3, 0, 4, 0}, 200, true), (Measurement{{3, 0, 4, 0}, 200}));
+    EXPECT_EQ(MinimumIncludingSafeAreaPadding::update(std::nullopt, {3, 0, 4, 0}, 200, true),
+              (Measurement{{3, 0, 4, 0}, 200}));
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ TEST(GradientShimmerOverlay, ClippingCutsTheOverlayButNotTheView) {
     const View square = View(Color(1, 0, 0)).frame(20, 20).offset(30, 0);
     for (bool clipped : {true, false}) {
         SCOPED_TRACE(clipped);
-        const View page = View(ViewExt::gradientShimmerOverlay(square, false, 2, clipped))
-                              .frame(100, 100, Alignment::topLeading());
+        const View page =
+            View(ViewExt::gradientShimmerOverlay(square, false, 2, clipped)).frame(100, 100, Alignment::topLeading());
         auto host = Testing::pictureHost(page, Testing::PictureLook::light, ProposedViewSize{100, 100});
         const auto px = Testing::controlPicture(*host, "shimmer-clip", Testing::PictureLook::light);
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(40, 10), 0xFF0000));

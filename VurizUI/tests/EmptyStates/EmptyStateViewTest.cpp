@@ -14,10 +14,10 @@ namespace VurizUI {
 namespace {
 
 using namespace DeclarativeUI;
-using VurizDesignTokens::VurizIcon;
 using Testing::fixedMetrics;
 using Testing::frameOf;
 using Testing::literalKey;
+using VurizDesignTokens::VurizIcon;
 using Tone = EmptyStateView::Tone;
 
 class EmptyStateViewTest : public ::testing::Test {
@@ -33,7 +33,8 @@ TEST_F(EmptyStateViewTest, ShowsTheBadgeTitleDescriptionAndAFullWidthButton) {
                                  literalKey("New lessons show up here."),
                                  EmptyStateView::Action{literalKey("Start a lesson"), "empty.start", [&] { ++taps; }}),
                   fixedMetrics({390, 600}));
-    EXPECT_EQ(host.root().texts(), (std::vector<std::string>{"All caught up", "New lessons show up here.", "Start a lesson"}));
+    EXPECT_EQ(host.root().texts(),
+              (std::vector<std::string>{"All caught up", "New lessons show up here.", "Start a lesson"}));
     const auto button = host.root().findIdentifier("empty.start");
     ASSERT_TRUE(button);
     EXPECT_EQ(frameOf(button).size.width, 390 - 32);
@@ -70,7 +71,8 @@ TEST_F(EmptyStateViewTest, LongCopyWrapsAt284Points) {
     ViewHost host(EmptyStateView(VurizIcon::heartFill, Tone::neutral, literalKey(title)), fixedMetrics({390, 800}));
     const CGRect frame = frameOf(host.root().findText(title));
     EXPECT_LE(frame.size.width, 284);
-    ViewHost oneLine(EmptyStateView(VurizIcon::heartFill, Tone::neutral, literalKey("Short")), fixedMetrics({390, 800}));
+    ViewHost oneLine(EmptyStateView(VurizIcon::heartFill, Tone::neutral, literalKey("Short")),
+                     fixedMetrics({390, 800}));
     EXPECT_GT(frame.size.height, 2 * frameOf(oneLine.root().findText("Short")).size.height);
 }
 

@@ -28,7 +28,8 @@ protected:
 
     static std::filesystem::path writePNG(const std::filesystem::path& path) {
         const auto png = ImageCache::Testing::makePNG(6, 6);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
         return path;
     }
 };
@@ -52,7 +53,9 @@ TEST_F(GeneralEmptyStateViewTest, TheCallToActionRunsAndOutlivesAModelWithoutOne
     const auto view = GeneralEmptyStateView::make({0, 0, 320, 480});
     int first = 0;
     const auto tint = UIKit::UIColor::systemGray();
-    view->configure(Model{.imageTint = tint, .title = "No chats", .subtitle = "Start one",
+    view->configure(Model{.imageTint = tint,
+                          .title = "No chats",
+                          .subtitle = "Start one",
                           .ctaButton = CTA{Key::alreadyLocalized("Start"), "empty.cta", [&] { ++first; }}});
     const auto button = view->ctaButton.lock();
     EXPECT_FALSE(button->isHidden());
@@ -97,7 +100,15 @@ TEST_F(GeneralEmptyStateViewTest, TheMarkerIsDecidedWhenTheViewIsMade) {
 // Where a picture comes from, and whether it is shown or refused before anything is read or fetched.
 struct GeneralEmptyStateImageCase {
     const char* name;
-    enum class Source { fileInsideContainer, fileOutside, linkLeavingContainer, climbingPath, http, https, httpsSnapshot } source;
+    enum class Source {
+        fileInsideContainer,
+        fileOutside,
+        linkLeavingContainer,
+        climbingPath,
+        http,
+        https,
+        httpsSnapshot
+    } source;
     bool shown;
     bool loadStarted;
 };
@@ -124,16 +135,25 @@ TEST_F(GeneralEmptyStateViewTest, PicturesComeOnlyFromTheAppOrOverHttps) {
         if (c.source == S::httpsSnapshot) snapshotting.emplace("SNAPSHOT_TESTING", "1");
         Foundation::URL url = Foundation::URL::fileURLWithPath(inside.string());
         switch (c.source) {
-            case S::fileInsideContainer: break;
-            case S::fileOutside: url = Foundation::URL::fileURLWithPath(outside.string()); break;
-            case S::linkLeavingContainer: url = Foundation::URL::fileURLWithPath((root.path() / "link.png").string()); break;
+            case S::fileInsideContainer:
+                break;
+            case S::fileOutside:
+                url = Foundation::URL::fileURLWithPath(outside.string());
+                break;
+            case S::linkLeavingContainer:
+                url = Foundation::URL::fileURLWithPath((root.path() / "link.png").string());
+                break;
             case S::climbingPath:
                 url = Foundation::URL::fileURLWithPath(
                     (root.path() / ".." / outsideFolder.filename() / "secret.png").string());
                 break;
-            case S::http: url = *Foundation::URL::fromString(server.url("/photo.png").absoluteString()); break;
+            case S::http:
+                url = *Foundation::URL::fromString(server.url("/photo.png").absoluteString());
+                break;
             case S::https:
-            case S::httpsSnapshot: url = *Foundation::URL::fromString("https://images.invalid/photo.png"); break;
+            case S::httpsSnapshot:
+                url = *Foundation::URL::fromString("https://images.invalid/photo.png");
+                break;
         }
         const auto view = GeneralEmptyStateView::make({0, 0, 320, 480});
         view->configure(Model{.image = VIZImageResource(url)});
@@ -174,8 +194,9 @@ TEST_F(GeneralEmptyStateViewTest, ScreensShowItPinnedAndEmbedPinsLeftRightTopBot
     EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints());
     std::vector<UIKit::NSLayoutAttribute> attributes;
     for (const auto& constraint : container->constraints()) attributes.push_back(constraint->firstAttribute());
-    EXPECT_EQ(attributes, (std::vector<UIKit::NSLayoutAttribute>{UIKit::NSLayoutAttribute::left, UIKit::NSLayoutAttribute::right,
-                                                                 UIKit::NSLayoutAttribute::top, UIKit::NSLayoutAttribute::bottom}));
+    EXPECT_EQ(attributes,
+              (std::vector<UIKit::NSLayoutAttribute>{UIKit::NSLayoutAttribute::left, UIKit::NSLayoutAttribute::right,
+                                                     UIKit::NSLayoutAttribute::top, UIKit::NSLayoutAttribute::bottom}));
     container->layoutIfNeeded();
     EXPECT_EQ(view->frame(), UIKit::CGRect(0, 0, 200, 300));
 }

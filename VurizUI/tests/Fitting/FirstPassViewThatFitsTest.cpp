@@ -37,9 +37,9 @@ struct FitHost {
     View fitting(std::vector<FitCandidate> candidates, CGSize available) const {
         auto counts = builds;
         return FirstPassViewThatFits<FitCandidate>{std::move(candidates), available, [counts](const FitCandidate& c) {
-            ++(*counts)[c.name];
-            return View(Text(c.name)).frame(c.width, c.height);
-        }};
+                                                       ++(*counts)[c.name];
+                                                       return View(Text(c.name)).frame(c.width, c.height);
+                                                   }};
     }
     void show(std::vector<FitCandidate> candidates, CGSize available) {
         builds->clear();
@@ -108,7 +108,8 @@ TEST(FirstPassViewThatFits, RemembersEachExactSizeForTheViewsIdentity) {
     EXPECT_EQ(h.shown(), std::vector<std::string>{"tall"});
     EXPECT_TRUE(h.measured().empty()) << "the same size measures nothing";
     h.show({kWide, kTall, kSmall}, {200, 200.25});
-    EXPECT_EQ(h.measured(), (std::map<std::string, int>{{"wide", 1}, {"tall", 1}})) << "a fraction of a point is a new size";
+    EXPECT_EQ(h.measured(), (std::map<std::string, int>{{"wide", 1}, {"tall", 1}}))
+        << "a fraction of a point is a new size";
     h.show({kSmall, kWide}, {200, 200});
     EXPECT_EQ(h.shown(), std::vector<std::string>{"tall"}) << "new variants keep the remembered choice for that size";
     EXPECT_TRUE(h.measured().empty());
@@ -131,7 +132,8 @@ TEST(FirstPassViewThatFits, TextThatWrapsCountsAllItsLines) {
     // with: it wraps onto two lines, too high for 25 points, so the short one is chosen.
     FitHost h;
     h.host.emplace(
-        FirstPassViewThatFits<std::string>{{"a long line", "short"}, {60, 25},
+        FirstPassViewThatFits<std::string>{{"a long line", "short"},
+                                           {60, 25},
                                            [](const std::string& s) { return View(Text(s)).font(Font::system(17)); }},
         Testing::fixedMetrics({60, 400}));
     EXPECT_EQ(h.host->root().texts(), std::vector<std::string>{"short"});

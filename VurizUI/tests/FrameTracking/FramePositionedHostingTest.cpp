@@ -74,8 +74,8 @@ TEST_F(FramePositionedHostingTest, ReleasingTheAttachedHostFreesTheTracker) {
 }
 
 TEST_F(FramePositionedHostingTest, TheRepresentableHostsItsContentAndUpdatesIt) {
-    ViewHost host(ViewExt::framePositioned(Text("First"), tracker), {.proposal = {300, 300},
-                                                                      .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+    ViewHost host(ViewExt::framePositioned(Text("First"), tracker),
+                  {.proposal = {300, 300}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
     scope.queue().runUntilIdle();
     const auto controller = std::dynamic_pointer_cast<FramePositionedHostController>(tracker->attachedHost.lock());
     ASSERT_TRUE(controller);

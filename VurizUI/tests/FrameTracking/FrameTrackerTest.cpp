@@ -139,7 +139,8 @@ TEST_F(FrameTrackerTest, AskingForAMoveStopsTheRunningAnimation) {
 TEST_F(FrameTrackerTest, UnderTheUnitTestRunnerLaterFramesAreSetDirectlyAndRequestsDropped) {
     tracker.apply({0, 0, 100, 100});
     {
-        const Foundation::ScopedEnvironmentVariable runner("XCTestConfigurationFilePath", "/tmp/config.xctestconfiguration");
+        const Foundation::ScopedEnvironmentVariable runner("XCTestConfigurationFilePath",
+                                                           "/tmp/config.xctestconfiguration");
         tracker.animateNextFrame({0.4, MotionPath::linear()});
         tracker.apply({40, 40, 50, 50});
         EXPECT_FALSE(tracker.isAnimating());

@@ -23,11 +23,12 @@ TEST(MotionPath, ProvidersStartAtTheStartAndPlaceControlPointsByFractionsOfTheOf
         std::vector<CGPathElement> expected;
     };
     const std::vector<Case> cases = {
-        {"linear", MotionPath::linear(),
-         {element(T::moveToPoint, {{0, 0}}), element(T::addLineToPoint, {{100, 100}})}},
-        {"quadCurve", MotionPath::quadCurve(0.5, 0),
+        {"linear", MotionPath::linear(), {element(T::moveToPoint, {{0, 0}}), element(T::addLineToPoint, {{100, 100}})}},
+        {"quadCurve",
+         MotionPath::quadCurve(0.5, 0),
          {element(T::moveToPoint, {{0, 0}}), element(T::addQuadCurveToPoint, {{50, 0}, {100, 100}})}},
-        {"cubicCurveOutsideTheBox", MotionPath::cubicCurve(-0.5, 0.25, 1.5, 1),
+        {"cubicCurveOutsideTheBox",
+         MotionPath::cubicCurve(-0.5, 0.25, 1.5, 1),
          {element(T::moveToPoint, {{0, 0}}), element(T::addCurveToPoint, {{-50, 25}, {150, 100}, {100, 100}})}},
     };
     for (const auto& c : cases) {

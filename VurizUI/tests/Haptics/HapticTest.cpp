@@ -56,7 +56,9 @@ TEST_F(HapticPlayerTest, MapsEveryHapticToItsGeneratorAndPreparesItAgainAfterFir
         {"tick", Haptic::tick(), impact(UIImpactFeedbackStyle::light), impactPrepared(UIImpactFeedbackStyle::light)},
         {"success", Haptic::success(), {.type = UINotificationFeedbackType::success}, {.isPreparation = true}},
         {"error", Haptic::error(), {.type = UINotificationFeedbackType::error}, {.isPreparation = true}},
-        {"selectionChanged", Haptic::selectionChanged(), {.generator = FeedbackGeneratorKind::selection},
+        {"selectionChanged",
+         Haptic::selectionChanged(),
+         {.generator = FeedbackGeneratorKind::selection},
          {.isPreparation = true, .generator = FeedbackGeneratorKind::selection}},
     };
     for (const auto& c : cases) {

@@ -34,8 +34,8 @@ TEST(TabRootHeader, BackdropStopsFollowTheHeaderAndTheInsetAbove) {
         const auto stops = TabRootHeader::backdropStops(c.height, c.topInset);
         ASSERT_EQ(stops.size(), 8u);
         const double opacities[] = {1, 1, 0.97, 0.86, 0.75, 0.42, 0.15, 0};
-        const CGFloat locations[] = {0, a, a + (b - a) * 0.55, a + (b - a) * 0.82, b, b + (1 - b) * 0.25,
-                                     b + (1 - b) * 0.6, 1};
+        const CGFloat locations[] = {
+            0, a, a + (b - a) * 0.55, a + (b - a) * 0.82, b, b + (1 - b) * 0.25, b + (1 - b) * 0.6, 1};
         for (std::size_t i = 0; i < 8; ++i) {
             SCOPED_TRACE(i);
             EXPECT_NEAR(stops[i].location, locations[i], 1e-12);
@@ -58,7 +58,9 @@ protected:
         return h;
     }
     static View screen() { return View(Color::white()).accessibilityIdentifier("content"); }
-    static View headerButton(std::string id) { return Button([] {}, Image::systemName("gear")).accessibilityIdentifier(id); }
+    static View headerButton(std::string id) {
+        return Button([] {}, Image::systemName("gear")).accessibilityIdentifier(id);
+    }
 };
 
 TEST_F(TabRootHeaderHostTest, TheHeaderKeepsTwentyPointsFromTheTopSafeAreaIncluded) {
@@ -84,7 +86,8 @@ TEST_F(TabRootHeaderHostTest, BothModifiersHideTheNavigationBar) {
     for (const View& v : {ViewExt::tabRootHeader(screen(), literalKey("Home")),
                           ViewExt::tabRootHeader(screen(), literalKey("Home"), 16, headerButton("gear"))}) {
         auto h = host(v, 47);
-        const auto bar = h->root().find([](const ViewRef& r) { return r.modifier<ToolbarVisibilityModifier>() != nullptr; });
+        const auto bar =
+            h->root().find([](const ViewRef& r) { return r.modifier<ToolbarVisibilityModifier>() != nullptr; });
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->modifier<ToolbarVisibilityModifier>()->visibility, Visibility::hidden);
         EXPECT_EQ(bar->modifier<ToolbarVisibilityModifier>()->bar, ToolbarPlacement::navigationBar);
@@ -96,12 +99,14 @@ TEST_F(TabRootHeaderHostTest, BothModifiersHideTheNavigationBar) {
 TEST_F(TabRootHeaderHostTest, WithoutTheMaterialBackgroundNoBackdropIsDrawn) {
     auto h = host(TabRootHeader(false, 16, TabRootHeaderTitle{literalKey("Home")}), 47);
     EXPECT_FALSE(h->root().find("LinearGradient"));
-    EXPECT_TRUE(host(TabRootHeader(true, 16, TabRootHeaderTitle{literalKey("Home")}), 47)->root().find("LinearGradient"));
+    EXPECT_TRUE(
+        host(TabRootHeader(true, 16, TabRootHeaderTitle{literalKey("Home")}), 47)->root().find("LinearGradient"));
 }
 
 TEST_F(TabRootHeaderHostTest, AnEmptyTrailingPartStillLeavesTheEightPointGap) {
     // A leading part that takes all it can leaves the spacer its minimum.
-    auto h = host(TabRootHeader(false, 16, View(Color::red()).accessibilityIdentifier("leading").layoutPriority(1)), 47, 300);
+    auto h = host(TabRootHeader(false, 16, View(Color::red()).accessibilityIdentifier("leading").layoutPriority(1)), 47,
+                  300);
     const CGRect leading = Testing::frameOf(h->root().findIdentifier("leading"));
     EXPECT_EQ(leading.minX(), 16);
     EXPECT_EQ(leading.width(), 300 - 32 - 8);
@@ -113,7 +118,8 @@ TEST_F(TabRootHeaderHostTest, TrailingButtonsAreEmbossed44PointDiscsEightApart) 
         SCOPED_TRACE(glass ? "glass" : "before glass");
         Foundation::ScopedOperatingSystemVersion version({glass ? 26 : 18, 0, 0});
         EXPECT_EQ(isGlassEffectAvailable(), glass);
-        auto h = host(TabRootHeader(literalKey("Home"), true, 16, Group({headerButton("a"), headerButton("b")})), 47, 300);
+        auto h =
+            host(TabRootHeader(literalKey("Home"), true, 16, Group({headerButton("a"), headerButton("b")})), 47, 300);
         const CGRect a = Testing::frameOf(h->root().findIdentifier("a"));
         const CGRect b = Testing::frameOf(h->root().findIdentifier("b"));
         EXPECT_EQ(a.size, (CGSize{44, 44}));
@@ -135,14 +141,15 @@ TEST(TabRootHeaderPictures, TheBackdropFadesOutBelowTheHeaderInEveryLook) {
     Dispatch::MainQueueTestScope scope;
     for (auto look : Testing::kAllPictureLooks) {
         SCOPED_TRACE(Testing::pictureLookName(look));
-        const View trailing = Group({Button([] {}, Image::systemName("gear")), Button([] {}, Image::systemName("bell"))});
+        const View trailing =
+            Group({Button([] {}, Image::systemName("gear")), Button([] {}, Image::systemName("bell"))});
         const View page = ScrollView(VStack({.spacing = 0}, {View(Color(1, 0, 0)).frame(std::nullopt, 400)}));
         auto h = Testing::pictureHost(ViewExt::tabRootHeader(page, literalKey("Home"), 16, trailing), look, {390, 240},
                                       {47, 0, 0, 0});
         const auto px = Testing::controlPicture(*h, "tab-root-header", look);
         const std::uint32_t page_ = look == Testing::PictureLook::dark ? 0x090A0B : 0xF4F6F9;
         const CGRect header = Testing::frameOf(h->root().find<TabRootHeader>());
-        EXPECT_TRUE(Testing::pixelIs(px.colorAt(5, 2), page_));                           // above the safe area
+        EXPECT_TRUE(Testing::pixelIs(px.colorAt(5, 2), page_));  // above the safe area
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(5, static_cast<int>(header.minY()) + 12), page_));  // the bar row's top
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(5, static_cast<int>(header.maxY()) + 12), 0xFF0000));  // past the fade
         const auto mid = px.colorAt(5, static_cast<int>(header.maxY()) + 2);

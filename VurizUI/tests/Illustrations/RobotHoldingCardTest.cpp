@@ -23,7 +23,8 @@ TEST(RobotHoldingCard, TheCardSitsBelowTheHeadAndOnlyTheCardAnswersTaps) {
     host.update();
     // The stack is as wide as the widest layer (the card) and as tall as the card's layer.
     EXPECT_EQ(host.size(), (CGSize{200, 88.9 + 100}));
-    const auto content = host.root().find([](const ViewRef& ref) { return ref.frame() && ref.frame()->size == CGSize{200, 100}; });
+    const auto content =
+        host.root().find([](const ViewRef& ref) { return ref.frame() && ref.frame()->size == CGSize{200, 100}; });
     ASSERT_TRUE(content);
     EXPECT_EQ(Testing::frameOf(content).origin, (CGPoint{0, 88.9}));
 
@@ -39,13 +40,15 @@ TEST(RobotHoldingCard, OnlyAGivenPairMakesTheBackgroundAMatchedGeometrySource) {
     {
         ViewHost host(View(card), Testing::fixedMetrics());
         host.update();
-        EXPECT_FALSE(host.root().find([](const ViewRef& ref) { return ref.modifier<MatchedGeometryEffectModifier>() != nullptr; }));
+        EXPECT_FALSE(host.root().find(
+            [](const ViewRef& ref) { return ref.modifier<MatchedGeometryEffectModifier>() != nullptr; }));
     }
     const auto ns = NamespaceID::make();
     card.matchedGeometryInfo = RobotHoldingCard::MatchedGeometryInfo{ns, "unitCard"};
     ViewHost host(View(card), Testing::fixedMetrics());
     host.update();
-    const auto matched = host.root().find([](const ViewRef& ref) { return ref.modifier<MatchedGeometryEffectModifier>() != nullptr; });
+    const auto matched =
+        host.root().find([](const ViewRef& ref) { return ref.modifier<MatchedGeometryEffectModifier>() != nullptr; });
     ASSERT_TRUE(matched);
     const auto* effect = matched->modifier<MatchedGeometryEffectModifier>();
     EXPECT_EQ(effect->id, "unitCard");
@@ -60,11 +63,13 @@ TEST(RobotHoldingCard, TheRotationTurnsTheCardAndNotTheMascot) {
     card.cardRotation = Angle::degrees(-2);
     ViewHost host(View(card), Testing::fixedMetrics());
     host.update();
-    const auto rotated = host.root().findAll([](const ViewRef& ref) { return ref.modifier<RotationEffectModifier>() != nullptr; });
+    const auto rotated =
+        host.root().findAll([](const ViewRef& ref) { return ref.modifier<RotationEffectModifier>() != nullptr; });
     ASSERT_EQ(rotated.size(), 1u);
     EXPECT_NEAR(rotated[0].modifier<RotationEffectModifier>()->angle.inDegrees(), -2, 1e-9);
     // Content and background turn together; the mascot's images are outside the turned card.
-    EXPECT_TRUE(rotated[0].find([](const ViewRef& ref) { return ref.frame() && ref.frame()->size == CGSize{200, 100}; }));
+    EXPECT_TRUE(
+        rotated[0].find([](const ViewRef& ref) { return ref.frame() && ref.frame()->size == CGSize{200, 100}; }));
     EXPECT_FALSE(rotated[0].find([](const ViewRef& ref) { return ref.image() != nullptr; }));
     EXPECT_EQ(host.root().findAll([](const ViewRef& ref) { return ref.image() != nullptr; }).size(), 2u);
 }

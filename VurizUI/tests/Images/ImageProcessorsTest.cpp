@@ -61,7 +61,8 @@ TEST(CoveringDownsamplingProcessor, DecodesDirectlyAtTheCoveringSize) {
 }
 
 TEST(CoveringDownsamplingProcessor, GivesNoImageForDataWithoutAPixelSizeOrAnEmptyBox) {
-    EXPECT_FALSE(CoveringDownsamplingProcessor({10, 10}).process(dataItem(Fixtures::bytes(Fixtures::makeSVG(8, 8))), {}));
+    EXPECT_FALSE(
+        CoveringDownsamplingProcessor({10, 10}).process(dataItem(Fixtures::bytes(Fixtures::makeSVG(8, 8))), {}));
     EXPECT_FALSE(CoveringDownsamplingProcessor({10, 10}).process(dataItem(Fixtures::bytes("junk")), {}));
     EXPECT_FALSE(CoveringDownsamplingProcessor({0, 0}).process(dataItem(Fixtures::makePNG(10, 10)), {}));
     EXPECT_FALSE(CoveringDownsamplingProcessor({0.4, 0.4}).process(dataItem(Fixtures::makePNG(10, 10)), {}));
@@ -115,9 +116,10 @@ TEST(SvgProcessor, ChoosesByExactExtensionAndChainsTheLastRequestedProcessor) {
     EXPECT_EQ(plain->identifier(), SVGImageProcessor::defaultIdentifier);
     const auto first = ImageCache::DownsamplingImageProcessor::make({1, 1});
     const auto second = ImageCache::ColorControlsProcessor::make(0, 1, 0, 0);
-    const auto chained = svgProcessor(url("https://a/x.svg"), ImageCache::LoadOptions{ImageCache::LoadOption::processor(first),
-                                                                                       ImageCache::LoadOption::fade(1),
-                                                                                       ImageCache::LoadOption::processor(second)});
+    const auto chained =
+        svgProcessor(url("https://a/x.svg"),
+                     ImageCache::LoadOptions{ImageCache::LoadOption::processor(first), ImageCache::LoadOption::fade(1),
+                                             ImageCache::LoadOption::processor(second)});
     ASSERT_TRUE(chained);
     EXPECT_EQ(chained->identifier(), std::string(SVGImageProcessor::defaultIdentifier) + "|>" + second->identifier());
 }

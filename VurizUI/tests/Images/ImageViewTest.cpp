@@ -41,8 +41,10 @@ TEST(ImageViewProcessor, ChoiceTable) {
         {"no_size", "https://a/x.png", std::nullopt, 2, ContentMode::fill, ""},
         {"zero_width", "https://a/x.png", CGSize{0, 100}, 2, ContentMode::fill, ""},
         {"nan_height", "https://a/x.png", CGSize{10, std::nan("")}, 2, ContentMode::fill, ""},
-        {"round_then_scale_fill", "https://a/x.png", CGSize{10.5, 20.4}, 3, ContentMode::fill, covering + "(33.0, 60.0))"},
-        {"round_then_scale_fit", "https://a/x.png", CGSize{10.5, 20.4}, 3, ContentMode::fit, downsampling + "(33.0, 60.0))"},
+        {"round_then_scale_fill", "https://a/x.png", CGSize{10.5, 20.4}, 3, ContentMode::fill,
+         covering + "(33.0, 60.0))"},
+        {"round_then_scale_fit", "https://a/x.png", CGSize{10.5, 20.4}, 3, ContentMode::fit,
+         downsampling + "(33.0, 60.0))"},
         {"tiny_width_passes", "https://a/x.png", CGSize{0.4, 100}, 2, ContentMode::fill, covering + "(0.0, 200.0))"},
     };
     for (const auto& c : cases) {
@@ -100,7 +102,8 @@ TEST_F(ImageViewTest, NothingIsShownWithoutImageAndUrl) {
 }
 
 TEST_F(ImageViewTest, PicksTheSideForTheColorScheme) {
-    const DynamicImageResource pair(VIZImageResource(url("https://a/light.png")), VIZImageResource(url("https://a/dark.png")));
+    const DynamicImageResource pair(VIZImageResource(url("https://a/light.png")),
+                                    VIZImageResource(url("https://a/dark.png")));
     show(ImageView(pair), DeclarativeUI::ColorScheme::dark);
     EXPECT_EQ(remote()->url, url("https://a/dark.png"));
     show(ImageView(pair), DeclarativeUI::ColorScheme::light);
@@ -135,7 +138,8 @@ TEST_F(ImageViewTest, ConfiguresTheRemoteImageWithProcessorPlaceholderAndFade) {
 
 TEST_F(ImageViewTest, AnImageCachedForTheProcessorGetsNoFadeAndAClearPlaceholder) {
     const auto target = server.url("/photo.png");
-    manager->cache()->storeInMemory(UIKit::UIImage(UIKit::UIImagePixels::transparent(2, 2), 1), target.absoluteString());
+    manager->cache()->storeInMemory(UIKit::UIImage(UIKit::UIImagePixels::transparent(2, 2), 1),
+                                    target.absoluteString());
     show(ImageView(target, {.fadeInDuration = 0.25}));
     ASSERT_TRUE(remote());
     EXPECT_FALSE(remote()->contentConfiguration);

@@ -34,14 +34,16 @@ protected:
     std::filesystem::path writeLocalPNG(const char* name) {
         const auto path = root.path() / name;
         const auto png = ImageCache::Testing::makePNG(6, 6);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
         return path;
     }
 };
 
 TEST_F(UIImageViewExtTest, AReadyImageIsShownAtOnceEvenWithAUrlAndGrayscale) {
     const UIKit::UIImage ready(UIKit::UIImagePixels::transparent(3, 3), 1);
-    setImage(view, std::optional(VIZImageResource(ready, server.url("/photo.png"))), ImageColorMode::grayscale, count());
+    setImage(view, std::optional(VIZImageResource(ready, server.url("/photo.png"))), ImageColorMode::grayscale,
+             count());
     EXPECT_EQ(calls, 1) << "called before returning";
     EXPECT_TRUE(view->image()->isIdentical(ready));
     scope.queue().runUntilIdle();
@@ -49,7 +51,8 @@ TEST_F(UIImageViewExtTest, AReadyImageIsShownAtOnceEvenWithAUrlAndGrayscale) {
 }
 
 TEST_F(UIImageViewExtTest, ADynamicResourceFollowsTheViewsTraits) {
-    const UIKit::UIImage light(UIKit::UIImagePixels::transparent(1, 1), 1), dark(UIKit::UIImagePixels::transparent(2, 2), 1);
+    const UIKit::UIImage light(UIKit::UIImagePixels::transparent(1, 1), 1),
+        dark(UIKit::UIImagePixels::transparent(2, 2), 1);
     const DynamicImageResource pair{VIZImageResource(light), VIZImageResource(dark)};
     setImage(view, std::optional(pair), nullptr, ImageColorMode::original, count());
     EXPECT_TRUE(view->image()->isIdentical(light)) << "unspecified style: light";

@@ -17,7 +17,8 @@ TEST(VIZImageResource, EqualityComparesImageIdentityAndUrl) {
     EXPECT_EQ(hashOf(VIZImageResource(image)), hashOf(VIZImageResource(image)));
     EXPECT_NE(VIZImageResource(image), VIZImageResource(makeImage())) << "another object with equal pixels";
     EXPECT_EQ(VIZImageResource(resourceURL("https://a/x.png")), VIZImageResource(resourceURL("https://a/x.png")));
-    EXPECT_EQ(hashOf(VIZImageResource(resourceURL("https://a/x.png"))), hashOf(VIZImageResource(resourceURL("https://a/x.png"))));
+    EXPECT_EQ(hashOf(VIZImageResource(resourceURL("https://a/x.png"))),
+              hashOf(VIZImageResource(resourceURL("https://a/x.png"))));
     EXPECT_NE(VIZImageResource(resourceURL("https://a/x.png")), VIZImageResource(resourceURL("https://a/y.png")));
 }
 

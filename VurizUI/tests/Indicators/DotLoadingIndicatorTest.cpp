@@ -128,7 +128,8 @@ TEST_F(DotLoadingIndicatorTest, ANewTintRecoloursRestingDotsButNotRunningAnimati
     dots->setTintColor(UIColor(1, 0, 0, 1));
     for (const auto& dot : dots->dotLayers()) {
         EXPECT_EQ(dot->fillColor(), UIColor(1, 0, 0, 1));
-        const auto* group = dynamic_cast<const UIKit::CAAnimationGroup*>(dot->animation(UIDotLoadingIndicator::animationKey).get());
+        const auto* group =
+            dynamic_cast<const UIKit::CAAnimationGroup*>(dot->animation(UIDotLoadingIndicator::animationKey).get());
         ASSERT_NE(group, nullptr);
         const auto* lightUp = dynamic_cast<const UIKit::CABasicAnimation*>(group->animations()[1].get());
         EXPECT_EQ(lightUp->fromValue(), UIKit::AnimatableValue(UIColor(0.5, 0.5, 0.5, 1)));

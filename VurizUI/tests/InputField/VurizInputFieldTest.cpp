@@ -206,7 +206,8 @@ TEST(VurizInputField, TheEnteredTextIsDrawnOnceOnTheLeadingSide) {
         SCOPED_TRACE(rtl ? "right to left" : "left to right");
         EnvironmentValues env;
         env.layoutDirection = direction;
-        ViewHost host(ScrollView(View(inputFieldWithText("WWW"))).frame(300, 120), {.proposal = {300, 120}, .environment = env});
+        ViewHost host(ScrollView(View(inputFieldWithText("WWW"))).frame(300, 120),
+                      {.proposal = {300, 120}, .environment = env});
         const auto px = renderToPixels(host, {.background = Color::white()});
         int leading = 0, trailing = 0, rows = 0;
         for (int y = 0; y < px.height; ++y) {

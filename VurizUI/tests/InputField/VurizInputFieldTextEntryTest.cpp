@@ -209,12 +209,13 @@ TEST(VurizInputFieldTextEntry, TabAfterTheCoordinatorIsGoneDoesNothing) {
     int submits = 0;
     std::string text;
     bool focus = false;
-    VurizInputField::TextEntry entry{.text = Binding<std::string>([&] { return text; }, [&](std::string v) { text = v; }),
-                                     .isFocused = Binding<bool>([&] { return focus; }, [&](bool v) { focus = v; }),
-                                     .textColor = UIKit::UIColor::label(),
-                                     .tintColor = UIKit::UIColor::label(),
-                                     .font = UIKit::UIFont::systemFont(16),
-                                     .onSubmit = [&] { ++submits; }};
+    VurizInputField::TextEntry entry{
+        .text = Binding<std::string>([&] { return text; }, [&](std::string v) { text = v; }),
+        .isFocused = Binding<bool>([&] { return focus; }, [&](bool v) { focus = v; }),
+        .textColor = UIKit::UIColor::label(),
+        .tintColor = UIKit::UIColor::label(),
+        .font = UIKit::UIFont::systemFont(16),
+        .onSubmit = [&] { ++submits; }};
     auto coordinator = entry.makeCoordinator();
     auto field = entry.makeUIView(coordinator);
     entry.updateUIView(*field, *coordinator);

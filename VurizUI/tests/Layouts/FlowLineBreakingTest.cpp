@@ -123,9 +123,11 @@ TEST(FlowLineBreaking, SizeLineRefusesEmptyAndOverfullLines) {
 }
 
 TEST(FlowLineBreaking, GroupsByPriorityHighestFirstInLineOrder) {
-    const std::vector<FlowLineMember> members = {
-        {7, item(1, 1, 0, 0)}, {8, item(1, 1, 0, 2)}, {9, item(1, 1, 0, -0.0)},
-        {10, item(1, 1, 0, std::numeric_limits<double>::quiet_NaN())}, {11, item(1, 1, 0, 2)}};
+    const std::vector<FlowLineMember> members = {{7, item(1, 1, 0, 0)},
+                                                 {8, item(1, 1, 0, 2)},
+                                                 {9, item(1, 1, 0, -0.0)},
+                                                 {10, item(1, 1, 0, std::numeric_limits<double>::quiet_NaN())},
+                                                 {11, item(1, 1, 0, 2)}};
     const auto groups = groupByPriority(members);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].priority, 2);

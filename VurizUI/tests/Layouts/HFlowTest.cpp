@@ -17,7 +17,6 @@ using namespace DeclarativeUI;
 // Fixed metrics: 10 pt text advances 5 points per character; a line is 10 × 3408 / 2816 high.
 constexpr CGFloat kLine = 10.0 * 3408.0 / 2816.0;
 
-
 View word(const std::string& text) { return Text(text).font(Font::system(10)).accessibilityIdentifier(text); }
 
 CGRect frameOf(const ViewHost& host, const std::string& id) {
@@ -62,12 +61,10 @@ TEST(HFlow, AWordWiderThanTheRowWrapsInsideItsOwnRow) {
 }
 
 TEST(HFlow, LeadingSpaceKeyRemovesTheGapBeforeAChild) {
-    ViewHost host(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4,
-                        [] {
-                            return Group({word("aa"), word("bb").layoutValue<HFlowLeadingSpaceKey>(false),
-                                          word("cc")});
-                        }),
-                  fixedMetrics({100, std::nullopt}));
+    ViewHost host(
+        HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4,
+              [] { return Group({word("aa"), word("bb").layoutValue<HFlowLeadingSpaceKey>(false), word("cc")}); }),
+        fixedMetrics({100, std::nullopt}));
     expectFrame(host, "bb", {10, 0, 10, kLine});
     expectFrame(host, "cc", {28, 0, 10, kLine});
 }

@@ -17,7 +17,8 @@ using namespace DeclarativeUI;
 constexpr CGFloat kInfinity = std::numeric_limits<CGFloat>::infinity();
 
 ViewHost::Options sizingOptions(ProposedViewSize proposal, EnvironmentValues environment = {}) {
-    return {.proposal = proposal, .environment = std::move(environment),
+    return {.proposal = proposal,
+            .environment = std::move(environment),
             .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()};
 }
 
@@ -88,7 +89,8 @@ TEST(EqualHeightHStackLayout, OffersEveryChildTheTallestHeightInABandCentredOnTh
 TEST(EqualHeightHStackLayout, CapsAChildsWidthAndKeepsItsAnswerThere) {
     // A text of 16 characters at 10 points is 80 wide on one line and wraps at 50.
     const View text = Text("aaaaaaa bbbbbbbb").font(Font::system(10)).accessibilityIdentifier("text");
-    ViewHost host(equalHeightRow(EqualHeightHStackLayout(8, 50), {text, flexibleBox("b", 20, 5)}), sizingOptions({300, 300}));
+    ViewHost host(equalHeightRow(EqualHeightHStackLayout(8, 50), {text, flexibleBox("b", 20, 5)}),
+                  sizingOptions({300, 300}));
     ViewHost unwrapped(text, sizingOptions({50, std::nullopt}));
     const CGRect textFrame = sizingFrameOf(host, "text");
     EXPECT_EQ(textFrame.width(), sizingFrameOf(unwrapped, "text").width());
@@ -150,10 +152,11 @@ TEST_F(MeasuringViewTest, BothFractionsFrameTheContentInTheOfferedSpace) {
 TEST_F(MeasuringViewTest, TheSingleAxisReaderKeepsItsLengthWhileChangesStayWithinAPoint) {
     std::vector<CGFloat> built;
     auto make = [&](CGFloat width) {
-        return View(SingleAxisGeometryReader(Axis::horizontal, Alignment::center(), [&built](CGFloat length) {
-                   built.push_back(length);
-                   return View(Color::red()).frame(std::nullopt, 10);
-               }))
+        return View(SingleAxisGeometryReader(Axis::horizontal, Alignment::center(),
+                                             [&built](CGFloat length) {
+                                                 built.push_back(length);
+                                                 return View(Color::red()).frame(std::nullopt, 10);
+                                             }))
             .frame(width, 40);
     };
     ViewHost host(make(200), sizingOptions({300, 300}));

@@ -22,7 +22,8 @@ UIColor cardCellsGrey20() { return UIColor(0x90 / 255.0, 0x90 / 255.0, 0x90 / 25
 
 std::shared_ptr<SettingsItemCell> settingsCellFromNib() {
     registerCardListCellNibs();
-    auto views = UIKit::UINib::nibWithName(SettingsItemCell::nibName, Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()))
+    auto views = UIKit::UINib::nibWithName(SettingsItemCell::nibName,
+                                           Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()))
                      ->instantiate();
     return views.empty() ? nullptr : std::dynamic_pointer_cast<SettingsItemCell>(views.front());
 }
@@ -39,7 +40,8 @@ TEST_F(CardListCellsTest, ConfiguringAHostingCellTwiceLeavesOneHostedView) {
     ASSERT_NE(cell->cardView(), nullptr);
     EXPECT_EQ(cell->cardView()->subviews().size(), 1u);
     EXPECT_EQ(cell->cardView()->subviews().front(), cell->hostingController()->view());
-    EXPECT_EQ(cell->hostingController()->sizingOptions(), DeclarativeUI::UIHostingControllerSizingOptions::intrinsicContentSize);
+    EXPECT_EQ(cell->hostingController()->sizingOptions(),
+              DeclarativeUI::UIHostingControllerSizingOptions::intrinsicContentSize);
     cell->prepareForReuse();
     EXPECT_EQ(cell->hostingController(), nullptr);
     EXPECT_TRUE(cell->cardView()->subviews().empty());
@@ -65,7 +67,8 @@ TEST_F(CardListCellsTest, ASettingsCellShowsItsModelAndHidesWhatItLacks) {
     EXPECT_EQ(cell->titleLabel.lock()->attributedText()->string(), "Privacy");
     EXPECT_TRUE(cell->secondaryLabel.lock()->isHidden());
     EXPECT_TRUE(cell->tagLabel.lock()->isHidden());
-    EXPECT_EQ(cell->tagLabel.lock()->text(), VurizLocalization::VurizLocalizationKey::myQuestionsNewIndicator.localized());
+    EXPECT_EQ(cell->tagLabel.lock()->text(),
+              VurizLocalization::VurizLocalizationKey::myQuestionsNewIndicator.localized());
     EXPECT_FALSE(cell->model()->image.has_value());
 
     cell->setModel(SettingsItemCell::Model(std::optional<UIKit::UIImage>(), "Questions", std::string("3 new"), true));

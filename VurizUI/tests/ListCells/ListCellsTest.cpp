@@ -43,7 +43,8 @@ TEST(ListCells, ASeparatorCellStartsInTheKitSeparatorColourAndRecoloursItsLine) 
     ASSERT_NE(cell, nullptr);
     for (auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
         const auto traits = UIKit::UITraitCollection::withUserInterfaceStyle(style);
-        EXPECT_EQ(cell->color().resolvedColor(traits), ColorResource::customSeparator().uiColor().resolvedColor(traits));
+        EXPECT_EQ(cell->color().resolvedColor(traits),
+                  ColorResource::customSeparator().uiColor().resolvedColor(traits));
     }
     ASSERT_NE(cell->separatorView.lock(), nullptr);
     ASSERT_NE(cell->leadingConstraint.lock(), nullptr);

@@ -19,9 +19,6 @@ using VurizUI::Testing::literalKey;
 using namespace DeclarativeUI;
 using VurizLocalization::VurizLocalizationKey;
 
-
-
-
 VurizListRow plainRow(const std::string& title, std::function<void()> action = nullptr) {
     return VurizListRow(literalKey(title), std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::move(action));
 }
@@ -39,16 +36,16 @@ TEST(VurizListCard, LabelSitsEightPointsAboveTheContainerAtTheLeadingEdge) {
 }
 
 TEST(VurizListCard, ClipsRowsToTheRoundedContainerAndShadowsItsSurface) {
-    ViewHost host(VurizListCard(std::nullopt,
-                                [] { return plainRow("One"); }),
-                  fixedMetrics({320, std::nullopt}));
-    const auto container = host.root().find([](const ViewRef& r) { return r.modifier<ClipShapeModifier>() != nullptr; });
+    ViewHost host(VurizListCard(std::nullopt, [] { return plainRow("One"); }), fixedMetrics({320, std::nullopt}));
+    const auto container =
+        host.root().find([](const ViewRef& r) { return r.modifier<ClipShapeModifier>() != nullptr; });
     ASSERT_TRUE(container);
     const auto* clip = container->modifier<ClipShapeModifier>();
     EXPECT_EQ(clip->shape->typeName(), "RoundedRectangle");
     const auto attachments = container->attachments();
     ASSERT_EQ(attachments.size(), 1u);
-    EXPECT_FALSE(attachments[0].findAll([](const ViewRef& r) { return r.modifier<ShadowModifier>() != nullptr; }).empty());
+    EXPECT_FALSE(
+        attachments[0].findAll([](const ViewRef& r) { return r.modifier<ShadowModifier>() != nullptr; }).empty());
 }
 
 TEST(VurizListCard, PressedHighlightIsCutToTheRoundedCorners) {

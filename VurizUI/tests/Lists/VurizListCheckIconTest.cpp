@@ -14,7 +14,6 @@ using VurizUI::Testing::fixedMetrics;
 using namespace DeclarativeUI;
 using VurizLocalization::VurizLocalizationKey;
 
-
 TEST(VurizListCheckIcon, WithoutALabelIsHiddenFromAccessibility) {
     for (bool checked : {false, true}) {
         ViewHost host(VurizListCheckIcon(checked, std::nullopt), fixedMetrics());

@@ -13,7 +13,6 @@ using VurizUI::Testing::fixedMetrics;
 
 using namespace DeclarativeUI;
 
-
 TEST(VurizListIconTile, IsAFortyPointHiddenTile) {
     ViewHost host(VurizListIconTile(VurizDesignTokens::VurizIcon::checkmark,
                                     VurizDesignTokens::VurizColor::light168A6ADark29C195()),

@@ -23,9 +23,6 @@ using VurizLocalization::VurizLocalizationKey;
 using Corners = UIKit::UIRectCorner;
 using CornerInfo = RoundedCornerRectangle::CornerInfo;
 
-
-
-
 // ---- Background by position and press state -------------------------------------------------------
 
 struct BackgroundCase {
@@ -76,9 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(VurizListRowPosition, AllCasesInDeclarationOrder) {
-    EXPECT_EQ(allVurizListRowPositions,
-              (std::array{VurizListRowPosition::single, VurizListRowPosition::top, VurizListRowPosition::middle,
-                          VurizListRowPosition::bottom}));
+    EXPECT_EQ(allVurizListRowPositions, (std::array{VurizListRowPosition::single, VurizListRowPosition::top,
+                                                    VurizListRowPosition::middle, VurizListRowPosition::bottom}));
 }
 
 // ---- Layout ----------------------------------------------------------------------------------------
@@ -94,12 +90,14 @@ TEST(VurizListRow, TitleOnlyRowIsAtLeast72TallAndSpansTheWidth) {
 
 TEST(VurizListRow, LongTitleNeverPushesOutTheTimeLabel) {
     const std::string longTitle = "A very long title that will have to wrap over several lines";
-    ViewHost host(VurizListRow(literalKey(longTitle), std::nullopt, std::nullopt, literalKey("5 min ago"), std::nullopt, nullptr),
-                  fixedMetrics({240, std::nullopt}));
+    ViewHost host(
+        VurizListRow(literalKey(longTitle), std::nullopt, std::nullopt, literalKey("5 min ago"), std::nullopt, nullptr),
+        fixedMetrics({240, std::nullopt}));
     FixedMetricTextMeasurer measurer;
-    const auto ideal = measurer.measure({.text = "5 min ago",
-                                         .font = VurizDesignTokens::VurizTextStyle::semiboldRounded13Alt2().font().uiFont(),
-                                         .tracking = 0.4});
+    const auto ideal =
+        measurer.measure({.text = "5 min ago",
+                          .font = VurizDesignTokens::VurizTextStyle::semiboldRounded13Alt2().font().uiFont(),
+                          .tracking = 0.4});
     const CGRect time = frameOf(host.root().findText("5 min ago"));
     EXPECT_TRUE(nearlyEqual(time.size, ideal.size)) << host.root().describe();
     EXPECT_TRUE(nearlyEqual(time.maxX(), 240 - 16));
@@ -118,8 +116,8 @@ TEST(VurizListRow, SubtitleIconWithoutSubtitleShowsNoSubtitleLine) {
 
 TEST(VurizListRow, SubtitleIconSitsBesideTheFirstLineOfAWrappedSubtitle) {
     const std::string subtitle = "A subtitle long enough to wrap onto a second line here";
-    ViewHost host(VurizListRow(literalKey("Title"), literalKey(subtitle), VurizDesignTokens::VurizIcon::checkmark, std::nullopt,
-                               std::nullopt, nullptr),
+    ViewHost host(VurizListRow(literalKey("Title"), literalKey(subtitle), VurizDesignTokens::VurizIcon::checkmark,
+                               std::nullopt, std::nullopt, nullptr),
                   fixedMetrics({240, std::nullopt}));
     const auto line = host.root().find<lists::VurizListRowSubtitle>();
     ASSERT_TRUE(line);
@@ -148,8 +146,9 @@ TEST(VurizListRow, WithoutActionIgnoresTapsAndDrawsNothingBehindItself) {
 
 TEST(VurizListRow, PressShowsTheGreyHighlightAndReleaseRunsTheActionOnce) {
     auto taps = std::make_shared<int>(0);
-    ViewHost host(VurizListRow(literalKey("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, [taps] { ++*taps; }),
-                  fixedMetrics({320, std::nullopt}));
+    ViewHost host(
+        VurizListRow(literalKey("Title"), std::nullopt, std::nullopt, std::nullopt, std::nullopt, [taps] { ++*taps; }),
+        fixedMetrics({320, std::nullopt}));
     EXPECT_FALSE(host.root().find("Rectangle"));
     // The padding is part of the button: a press near the edge counts.
     ASSERT_TRUE(host.beginPress({4, 4}));
@@ -163,12 +162,12 @@ TEST(VurizListRow, PressShowsTheGreyHighlightAndReleaseRunsTheActionOnce) {
 }
 
 TEST(VurizListRow, PositionedRowsPaintTheirOwnSurface) {
-    ViewHost host(VStack({.spacing = 0},
-                         {VurizListRow(literalKey("One"), std::nullopt, std::nullopt, std::nullopt, VurizListRowPosition::top, nullptr),
-                          VurizListRow(literalKey("Two"), std::nullopt, std::nullopt, std::nullopt, VurizListRowPosition::middle,
-                                       nullptr),
-                          VurizListRow(literalKey("Three"), std::nullopt, std::nullopt, std::nullopt,
-                                       VurizListRowPosition::bottom, nullptr)}),
+    ViewHost host(VStack({.spacing = 0}, {VurizListRow(literalKey("One"), std::nullopt, std::nullopt, std::nullopt,
+                                                       VurizListRowPosition::top, nullptr),
+                                          VurizListRow(literalKey("Two"), std::nullopt, std::nullopt, std::nullopt,
+                                                       VurizListRowPosition::middle, nullptr),
+                                          VurizListRow(literalKey("Three"), std::nullopt, std::nullopt, std::nullopt,
+                                                       VurizListRowPosition::bottom, nullptr)}),
                   fixedMetrics({320, std::nullopt}));
     const auto surfaces = host.root().findAll("RoundedCornerRectangle");
     ASSERT_EQ(surfaces.size(), 3u);

@@ -18,7 +18,8 @@ using Foundation::Date;
 TEST(Loader, SizeFromRawValueAcceptsOnlyTheTwoSides) {
     EXPECT_EQ(Loader::sizeFromRawValue(24), Loader::Size::small);
     EXPECT_EQ(Loader::sizeFromRawValue(48), Loader::Size::large);
-    for (double raw : {32.0, 0.0, 24.5, -24.0, std::nan("")}) EXPECT_EQ(Loader::sizeFromRawValue(raw), std::nullopt) << raw;
+    for (double raw : {32.0, 0.0, 24.5, -24.0, std::nan("")})
+        EXPECT_EQ(Loader::sizeFromRawValue(raw), std::nullopt) << raw;
     EXPECT_EQ(Loader::rawValue(Loader::Size::small), 24);
     EXPECT_EQ(Loader::rawValue(Loader::Size::large), 48);
 }
@@ -30,16 +31,16 @@ TEST(Loader, AngleFollowsTheFractionOfTheWallClockSecond) {
     };
     constexpr Case cases[] = {{1234.25, 90}, {1234.0, 0}, {1234.75, 270}, {-0.25, -90}, {0.5, 180}};
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(Loader::angleDegrees(Date::withTimeIntervalSinceReferenceDate(c.seconds)), c.degrees) << c.seconds;
+        EXPECT_DOUBLE_EQ(Loader::angleDegrees(Date::withTimeIntervalSinceReferenceDate(c.seconds)), c.degrees)
+            << c.seconds;
     }
     EXPECT_EQ(Loader::angleDegrees(Date::withTimeIntervalSinceReferenceDate(std::nan(""))), 0);
     EXPECT_EQ(Loader::angleDegrees(Date::withTimeIntervalSinceReferenceDate(INFINITY)), 0);
 }
 
 const DeclarativeUI::RotationEffectModifier* rotation(const DeclarativeUI::ViewHost& host) {
-    auto rotated = host.root().find([](const DeclarativeUI::ViewRef& v) {
-        return v.modifier<DeclarativeUI::RotationEffectModifier>() != nullptr;
-    });
+    auto rotated = host.root().find(
+        [](const DeclarativeUI::ViewRef& v) { return v.modifier<DeclarativeUI::RotationEffectModifier>() != nullptr; });
     return rotated ? rotated->modifier<DeclarativeUI::RotationEffectModifier>() : nullptr;
 }
 
@@ -47,7 +48,8 @@ TEST(Loader, TakesItsSquareAndOneAngleForEveryLoaderAtOneInstant) {
     Dispatch::MainQueueTestScope scope;
     const Date at = Date::withTimeIntervalSinceReferenceDate(1234.25);
     for (auto size : {Loader::Size::small, Loader::Size::large}) {
-        DeclarativeUI::ViewHost host(Loader{size, DeclarativeUI::Color::blue(), true}, {.proposal = {300, 10}, .date = at});
+        DeclarativeUI::ViewHost host(Loader{size, DeclarativeUI::Color::blue(), true},
+                                     {.proposal = {300, 10}, .date = at});
         EXPECT_EQ(host.size(), (CoreGraphics::CGSize{Loader::side(size), Loader::side(size)}));
         ASSERT_TRUE(rotation(host));
         EXPECT_DOUBLE_EQ(rotation(host)->angle.inDegrees(), 90);

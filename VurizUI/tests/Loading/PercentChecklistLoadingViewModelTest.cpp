@@ -108,7 +108,8 @@ TEST_F(PercentChecklistModelTest, ATimedRunFollowsTheCurveChecksItemsAndFinishes
 }
 
 TEST_F(PercentChecklistModelTest, DurationsThatAreNotPositiveFiniteFinishAtTheFirstTick) {
-    for (double duration : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (double duration :
+         {0.0, -2.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         finishedCount = 0;
         start({50}, Source::timed(duration));
         scope.scheduler().advance(49ms);

@@ -61,7 +61,8 @@ protected:
 TEST_F(PercentChecklistViewTest, ATimedRunClimbsChecksRowsAndIgnoresThePause) {
     auto host = show(screen(Source::timed(1), true));
     EXPECT_TRUE(shows(*host, "0%"));
-    EXPECT_EQ(colourOf(*host, "Reading your answers"), VurizColor::light090A0BDarkFFFFFFAlt3().color());  // checked at once
+    EXPECT_EQ(colourOf(*host, "Reading your answers"),
+              VurizColor::light090A0BDarkFFFFFFAlt3().color());  // checked at once
     EXPECT_EQ(colourOf(*host, "Choosing words"), VurizColor::light97A3B8Dark7A879CAlt3().color());
     ticks(*host, 2);
     EXPECT_TRUE(shows(*host, "23%"));

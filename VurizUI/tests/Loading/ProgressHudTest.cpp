@@ -18,7 +18,9 @@ using namespace std::chrono_literals;
 
 class ProgressHudTest : public ::testing::Test {
 protected:
-    ProgressHudTest() { ProgressHud::setPresenterForTesting(LoadingOverlayPresenter::make(hudClock, [this] { return hudDefaultHost; })); }
+    ProgressHudTest() {
+        ProgressHud::setPresenterForTesting(LoadingOverlayPresenter::make(hudClock, [this] { return hudDefaultHost; }));
+    }
     ~ProgressHudTest() override { ProgressHud::setPresenterForTesting(nullptr); }
 
     Dispatch::MainQueueTestScope scope;

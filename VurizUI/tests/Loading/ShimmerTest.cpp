@@ -14,8 +14,8 @@
 namespace VurizUI {
 namespace {
 
-using DeclarativeUI::Color;
 using CoreGraphics::CGRect;
+using DeclarativeUI::Color;
 using Foundation::Date;
 
 const Date shimmerTestStart = Date::withTimeIntervalSinceReferenceDate(1000);
@@ -27,11 +27,11 @@ struct ShimmerBandCase {
 
 TEST(ShimmerSweep, PlacesTheBandByThePhaseOfTheSweep) {
     const ShimmerBandCase cases[] = {
-        {0.5, 2, 1, 0.25, 0.75},     // half way: the band's centre on the content's centre
-        {0.5, 2, 0, -0.5, 0},        // at the start the band lies just before the leading edge
-        {0.5, 2, 5, 0.25, 0.75},     // two cycles later, the same place
-        {0.5, 2, -3, -0.5, 0},       // a start later than the date: phase 0
-        {0.2, 1, 0.75, 0.7, 0.9},    // three quarters of the way
+        {0.5, 2, 1, 0.25, 0.75},   // half way: the band's centre on the content's centre
+        {0.5, 2, 0, -0.5, 0},      // at the start the band lies just before the leading edge
+        {0.5, 2, 5, 0.25, 0.75},   // two cycles later, the same place
+        {0.5, 2, -3, -0.5, 0},     // a start later than the date: phase 0
+        {0.2, 1, 0.75, 0.7, 0.9},  // three quarters of the way
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bandWidth << " " << c.cycle << " " << c.secondsAfterStart);
@@ -71,7 +71,9 @@ TEST(ShimmerSweep, CallersClampBandWidthAndCycle) {
 
 const ShimmerSweep* shimmerSweepIn(DeclarativeUI::ViewHost& host) {
     auto found = host.root().find([](const DeclarativeUI::ViewRef& v) {
-        return v.element().nodeAs<DeclarativeUI::detail::ComponentNode<DeclarativeUI::detail::ModifiedContent<ShimmerSweep>>>() !=
+        return v.element()
+                   .nodeAs<
+                       DeclarativeUI::detail::ComponentNode<DeclarativeUI::detail::ModifiedContent<ShimmerSweep>>>() !=
                nullptr;
     });
     if (!found) return nullptr;
@@ -82,10 +84,10 @@ const ShimmerSweep* shimmerSweepIn(DeclarativeUI::ViewHost& host) {
 
 TEST(ShimmerText, ClampsItsSweepAndKeepsItsStartAcrossRebuilds) {
     Dispatch::MainQueueTestScope scope;
-    DeclarativeUI::ViewHost host(ShimmerText(VurizLocalization::VurizLocalizationKey::alreadyLocalized("Loading"),
-                                             VurizDesignTokens::VurizTextStyle::semibold17(), Color::black(), 0.4, 0, 0.1,
-                                             false),
-                                 {.proposal = {300, 100}});
+    DeclarativeUI::ViewHost host(
+        ShimmerText(VurizLocalization::VurizLocalizationKey::alreadyLocalized("Loading"),
+                    VurizDesignTokens::VurizTextStyle::semibold17(), Color::black(), 0.4, 0, 0.1, false),
+        {.proposal = {300, 100}});
     const ShimmerSweep* sweep = shimmerSweepIn(host);
     ASSERT_TRUE(sweep);
     EXPECT_EQ(sweep->bandWidth, 0.01);
@@ -225,9 +227,10 @@ struct SwitchingShimmerText {
 };
 
 TEST_F(ShimmerClockTest, ShimmerTextRestartsOnANewKeyOnly) {
-    DeclarativeUI::ViewHost host(SwitchingShimmerText{}, {.proposal = {200, 100},
-                                                          .textMeasurer = std::make_shared<const DeclarativeUI::FixedMetricTextMeasurer>(),
-                                                          .clock = clock});
+    DeclarativeUI::ViewHost host(SwitchingShimmerText{},
+                                 {.proposal = {200, 100},
+                                  .textMeasurer = std::make_shared<const DeclarativeUI::FixedMetricTextMeasurer>(),
+                                  .clock = clock});
     scope.queue().runUntilIdle();
     const auto startOf = [&] { return shimmerSweepIn(host)->sweepStartedAt; };
     const auto tapButton = [&](const char* title) {

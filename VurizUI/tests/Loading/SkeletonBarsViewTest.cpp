@@ -72,9 +72,7 @@ TEST(SkeletonBarsView, TakesTheOfferedWidthAndTheBarsHeight) {
         DeclarativeUI::ViewHost host(skeletonBarsOf(c.bars),
                                      {.proposal = {320, 500}, .date = Date::withTimeIntervalSinceReferenceDate(0.45)});
         EXPECT_DOUBLE_EQ(host.size().height, c.height);
-        if (c.bars > 0) {
-            EXPECT_DOUBLE_EQ(host.size().width, 320);
-        }
+        if (c.bars > 0) { EXPECT_DOUBLE_EQ(host.size().width, 320); }
     }
 }
 

@@ -30,7 +30,9 @@ public:
 };
 
 GradientIntroModalVC::Model gradientIntroModel() {
-    return {.type = IntroType::aiHeavyLoadWait, .title = "Busy right now", .description = "Try again in a few minutes.",
+    return {.type = IntroType::aiHeavyLoadWait,
+            .title = "Busy right now",
+            .description = "Try again in a few minutes.",
             .primaryButtonTitle = "OK"};
 }
 
@@ -102,8 +104,8 @@ TEST_F(GradientIntroModalVCTest, SetsUpIdentifiersGradientsAndOneBorderThatFollo
     for (const auto& colour : top->colors()) {
         light.push_back(UIColorExt::hexDescription(colour.resolvedColor(
             UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light))));
-        dark.push_back(UIColorExt::hexDescription(colour.resolvedColor(
-            UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark))));
+        dark.push_back(UIColorExt::hexDescription(
+            colour.resolvedColor(UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark))));
     }
     const auto surface = VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor();
     const auto surfaceHex = [&surface](UIKit::UIUserInterfaceStyle style) {
@@ -156,9 +158,15 @@ TEST_F(GradientIntroModalVCTest, EveryDismissalIsReportedOnceAndButtonsDoNotDism
                 modal->closeButton.lock()->simulateTap();
                 h.w.settle();
                 break;
-            case ModalExit::swipe: h.swipe(modal); break;
-            case ModalExit::host: h.hostDismisses(); break;
-            case ModalExit::covered: h.cover(modal); break;
+            case ModalExit::swipe:
+                h.swipe(modal);
+                break;
+            case ModalExit::host:
+                h.hostDismisses();
+                break;
+            case ModalExit::covered:
+                h.cover(modal);
+                break;
         }
         EXPECT_EQ(log->calls, c.calls);
         EXPECT_EQ(h.isPresented(modal), c.exit == ModalExit::covered);
@@ -169,7 +177,8 @@ TEST_F(GradientIntroModalVCTest, TrackingMergesTheModelsDataAndCloseWorksWithout
     VurizUITest::ModalHarness h;
     auto modal = std::make_shared<GradientIntroModalVC>(analytics);
     auto model = gradientIntroModel();
-    model.analyticsData = std::map<std::string, std::optional<AnyValue>>{{"screen", std::nullopt}, {"kind", AnyValue("wait")}};
+    model.analyticsData =
+        std::map<std::string, std::optional<AnyValue>>{{"screen", std::nullopt}, {"kind", AnyValue("wait")}};
     modal->setModel(model);
     {
         auto gone = std::make_shared<GradientIntroRecorder>();

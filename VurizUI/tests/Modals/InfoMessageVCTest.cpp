@@ -41,9 +41,9 @@ TEST_F(InfoMessageVCTest, WithoutAModelShowsNothingAndIsTrackedUnderItsName) {
 TEST_F(InfoMessageVCTest, AppliesTheModelAtOnceAndMergesTheScreenProperties) {
     AutomationStateMarkers::setEnabled(true);
     auto message = InfoMessageVC::instantiate(analytics);
-    message->setModel(InfoMessageVC::Model::plain("Saved", std::nullopt, std::nullopt,
-                                                  InfoMessageVC::AccessibilityIdentifiers{"info.saved", "info.ok"},
-                                                  "Saved Info", VurizAnalytics::AnalyticsParameters{{"screen", AnyValue("Custom")}, {"lesson", AnyValue(3)}}));
+    message->setModel(InfoMessageVC::Model::plain(
+        "Saved", std::nullopt, std::nullopt, InfoMessageVC::AccessibilityIdentifiers{"info.saved", "info.ok"},
+        "Saved Info", VurizAnalytics::AnalyticsParameters{{"screen", AnyValue("Custom")}, {"lesson", AnyValue(3)}}));
     message->loadViewIfNeeded();
     const auto title = message->titleLabel.lock();
     EXPECT_FALSE(title->isHidden());
@@ -89,9 +89,15 @@ TEST_F(InfoMessageVCTest, TellsHowItWentAway) {
                 message->button.lock()->simulateTap();
                 h.w.settle();
                 break;
-            case ModalExit::swipe: h.swipe(message); break;
-            case ModalExit::host: h.hostDismisses(); break;
-            case ModalExit::covered: h.cover(message); break;
+            case ModalExit::swipe:
+                h.swipe(message);
+                break;
+            case ModalExit::host:
+                h.hostDismisses();
+                break;
+            case ModalExit::covered:
+                h.cover(message);
+                break;
         }
         EXPECT_EQ(reported, c.reported);
         EXPECT_EQ(h.isPresented(message), c.exit == ModalExit::covered);

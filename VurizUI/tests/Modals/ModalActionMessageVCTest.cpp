@@ -99,7 +99,8 @@ protected:
 };
 
 TEST_F(ModalActionMessageVCTest, TheFlaggedNoticeLinksOnlyItsTermsWords) {
-    ActionMessageLocalizerScope english(std::make_shared<ActionMessageTranslations>(std::map<std::string, std::string>{}));
+    ActionMessageLocalizerScope english(
+        std::make_shared<ActionMessageTranslations>(std::map<std::string, std::string>{}));
     const auto model = ModalActionMessageVC::Model::conversationFlagged(kActionMessageTerms);
     EXPECT_EQ(model.id, "conversationFlagged");
     EXPECT_TRUE(model.image);
@@ -107,13 +108,16 @@ TEST_F(ModalActionMessageVCTest, TheFlaggedNoticeLinksOnlyItsTermsWords) {
     EXPECT_EQ(model.primaryButtonTitle, "Got it");
     EXPECT_FALSE(model.secondaryButtonTitle);
     const auto& description = *model.descriptionAttributedText;
-    const std::string paragraph = "Some of the content in this conversation may not follow our guidelines, so we've stopped it here.";
+    const std::string paragraph =
+        "Some of the content in this conversation may not follow our guidelines, so we've stopped it here.";
     EXPECT_EQ(description.string(), paragraph + " To learn more, read our Terms of Service.");
-    EXPECT_EQ(actionMessageLinks(description), (std::vector<ActionMessageLink>{{kActionMessageTerms, "Terms of Service"}}));
+    EXPECT_EQ(actionMessageLinks(description),
+              (std::vector<ActionMessageLink>{{kActionMessageTerms, "Terms of Service"}}));
     const auto* firstColour = description.attribute<UIKit::UIColor>(NSAttributedStringKey::foregroundColor, 0);
     ASSERT_TRUE(firstColour);
     EXPECT_EQ(*firstColour, UIColorExt::paletteLightE3496CDarkE65B7B());
-    const auto* restColour = description.attribute<UIKit::UIColor>(NSAttributedStringKey::foregroundColor, description.length() - 1);
+    const auto* restColour =
+        description.attribute<UIKit::UIColor>(NSAttributedStringKey::foregroundColor, description.length() - 1);
     ASSERT_TRUE(restColour);
     EXPECT_EQ(*restColour, UIKit::UIColor::label());
 }
@@ -128,22 +132,35 @@ TEST_F(ModalActionMessageVCTest, TranslationsCannotMoveOrAddTheLink) {
         std::vector<ActionMessageLink> links;
     };
     const TranslationCase cases[] = {
-        {"markup_in_the_paragraph", "See [here](link:https://evil.example) now", "Terms", "%1$@ — %2$@",
-         "See [here](link:https://evil.example) now — Terms", {{kActionMessageTerms, "Terms"}}},
-        {"brackets_in_the_terms", "Flagged.", "Terms] (x) [of)(link:https://evil.example)", "%1$@ Read %2$@.",
+        {"markup_in_the_paragraph",
+         "See [here](link:https://evil.example) now",
+         "Terms",
+         "%1$@ — %2$@",
+         "See [here](link:https://evil.example) now — Terms",
+         {{kActionMessageTerms, "Terms"}}},
+        {"brackets_in_the_terms",
+         "Flagged.",
+         "Terms] (x) [of)(link:https://evil.example)",
+         "%1$@ Read %2$@.",
          "Flagged. Read Terms] (x) [of)(link:https://evil.example).",
          {{kActionMessageTerms, "Terms] (x) [of)(link:https://evil.example)"}}},
         {"arguments_swapped", "P.", "T", "%2$@ before %1$@", "T before P.", {{kActionMessageTerms, "T"}}},
         {"terms_left_out", "P.", "T", "%1$@ only", "P. only", {}},
-        {"wide_characters_before_the_link", "会話 😀", "規約", "%1$@%2$@", "会話 😀規約", {{kActionMessageTerms, "規約"}}},
+        {"wide_characters_before_the_link",
+         "会話 😀",
+         "規約",
+         "%1$@%2$@",
+         "会話 😀規約",
+         {{kActionMessageTerms, "規約"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ActionMessageLocalizerScope scope(std::make_shared<ActionMessageTranslations>(std::map<std::string, std::string>{
-            {"vuriz_chat_content_flagged_description_paragraph_1", c.paragraph},
-            {"vuriz_chat_content_flagged_description_terms_of_service", c.terms},
-            {"vuriz_chat_content_flagged_description_base", c.base}}));
-        const auto description = *ModalActionMessageVC::Model::conversationFlagged(kActionMessageTerms).descriptionAttributedText;
+        ActionMessageLocalizerScope scope(std::make_shared<ActionMessageTranslations>(
+            std::map<std::string, std::string>{{"vuriz_chat_content_flagged_description_paragraph_1", c.paragraph},
+                                               {"vuriz_chat_content_flagged_description_terms_of_service", c.terms},
+                                               {"vuriz_chat_content_flagged_description_base", c.base}}));
+        const auto description =
+            *ModalActionMessageVC::Model::conversationFlagged(kActionMessageTerms).descriptionAttributedText;
         EXPECT_EQ(description.string(), c.text);
         EXPECT_EQ(actionMessageLinks(description), c.links);
     }
@@ -157,14 +174,10 @@ struct ActionMessageLinkCase {
 };
 
 const ActionMessageLinkCase kActionMessageLinkCases[] = {
-    {"https", "https://vuriz.example/terms", true},
-    {"http", "http://vuriz.example/terms", true},
-    {"app_scheme", "vuriz://terms", true},
-    {"mail", "mailto:help@vuriz.example", true},
-    {"script", "javascript:alert(1)", false},
-    {"script_in_capitals", "JavaScript:alert(1)", false},
-    {"inline_data", "data:text/plain,hi", false},
-    {"local_file", "file:///etc/passwd", false},
+    {"https", "https://vuriz.example/terms", true}, {"http", "http://vuriz.example/terms", true},
+    {"app_scheme", "vuriz://terms", true},          {"mail", "mailto:help@vuriz.example", true},
+    {"script", "javascript:alert(1)", false},       {"script_in_capitals", "JavaScript:alert(1)", false},
+    {"inline_data", "data:text/plain,hi", false},   {"local_file", "file:///etc/passwd", false},
 };
 
 TEST_F(ModalActionMessageVCTest, TheTermsLinkIsKeptUnlessItRunsOrReadsLocalContent) {
@@ -188,8 +201,10 @@ TEST_F(ModalActionMessageVCTest, LinksReachTheDelegateUnlessTheyRunOrReadLocalCo
         modal->delegate = log;
         Foundation::NSMutableAttributedString text("link");
         text.addAttribute(std::string(NSAttributedStringKey::link), std::string(c.target), {0, 4});
-        modal->setModel(ModalActionMessageVC::Model{.id = "custom", .titleAttributedText = Foundation::NSAttributedString("T"),
-                                                    .descriptionAttributedText = text, .primaryButtonTitle = "OK"});
+        modal->setModel(ModalActionMessageVC::Model{.id = "custom",
+                                                    .titleAttributedText = Foundation::NSAttributedString("T"),
+                                                    .descriptionAttributedText = text,
+                                                    .primaryButtonTitle = "OK"});
         h.present(modal);
         const auto view = modal->descriptionTextView.lock();
         EXPECT_FALSE(view->simulateLinkInteraction(1));
@@ -197,7 +212,8 @@ TEST_F(ModalActionMessageVCTest, LinksReachTheDelegateUnlessTheyRunOrReadLocalCo
         const auto url = Foundation::URL::fromString(c.target);
         ASSERT_TRUE(url);
         const std::string call = "link " + url->absoluteString();
-        const std::vector<std::string> expected = c.passed ? std::vector<std::string>{call, call} : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.passed ? std::vector<std::string>{call, call} : std::vector<std::string>{};
         EXPECT_EQ(log->calls, expected);
     }
 }
@@ -234,8 +250,10 @@ TEST_F(ModalActionMessageVCTest, ButtonsOnlyTellTheDelegateAndEveryDismissalIsRe
 TEST_F(ModalActionMessageVCTest, TheSecondaryButtonFollowsTheModelAndTheScreenIsNamedByItsId) {
     auto modal = ModalActionMessageVC::instantiate(analytics);
     modal->delegate = recorder;
-    auto model = ModalActionMessageVC::Model{.id = "conversationFlagged", .titleAttributedText = Foundation::NSAttributedString("T"),
-                                             .primaryButtonTitle = "OK", .secondaryButtonTitle = "Later"};
+    auto model = ModalActionMessageVC::Model{.id = "conversationFlagged",
+                                             .titleAttributedText = Foundation::NSAttributedString("T"),
+                                             .primaryButtonTitle = "OK",
+                                             .secondaryButtonTitle = "Later"};
     modal->setModel(model);
     modal->loadViewIfNeeded();
     const auto secondary = modal->secondaryActionButton.lock();
@@ -248,7 +266,8 @@ TEST_F(ModalActionMessageVCTest, TheSecondaryButtonFollowsTheModelAndTheScreenIs
     EXPECT_EQ(secondary->title(UIKit::UIControlState::normal()), "Later");
 
     EXPECT_EQ(modal->screenName(), "Vuriz Tutor Turn Flagged Modal");
-    modal->analyticsData = std::map<std::string, std::optional<AnyValue>>{{"screen", std::nullopt}, {"source", AnyValue("chat")}};
+    modal->analyticsData =
+        std::map<std::string, std::optional<AnyValue>>{{"screen", std::nullopt}, {"source", AnyValue("chat")}};
     const auto properties = modal->screenAnalyticsProperties();
     EXPECT_FALSE(properties.contains("screen"));
     EXPECT_EQ(properties.at("source"), AnyValue("chat"));

@@ -18,7 +18,9 @@ using Foundation::OperatingSystemVersion;
 // Returns the recorded feature of `feature` in `view`, or null.
 struct BackportProbe {
     ViewHost host;
-    explicit BackportProbe(View view) : host(std::move(view), {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()}) {}
+    explicit BackportProbe(View view)
+        : host(std::move(view), {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()}) {
+    }
     const BackportFeatureModifier* feature(std::string_view name) const {
         const auto ref = host.root().find([&](const ViewRef& r) {
             for (const auto* m : r.modifiersOf<BackportFeatureModifier>())
@@ -44,7 +46,8 @@ TEST(BackportGlass, ResolvesBaseThenTintThenInteractive) {
     EXPECT_EQ(BackportGlass::identity().resolvedGlass().steps.size(), 0u);
 
     EXPECT_NE(BackportButtonStyle::glass(), BackportButtonStyle::glass(BackportGlass::regular()));
-    EXPECT_EQ(BackportButtonStyle::glass(BackportGlass::regular()), BackportButtonStyle::glass(BackportGlass::regular()));
+    EXPECT_EQ(BackportButtonStyle::glass(BackportGlass::regular()),
+              BackportButtonStyle::glass(BackportGlass::regular()));
     EXPECT_NE(BackportGlass::regular().tint(Color::red()), BackportGlass::regular().tint(Color::blue()));
 }
 
@@ -55,8 +58,8 @@ TEST(Backport, GlassFeaturesApplyFromSystem26AndFallBackBefore) {
         BackportProbe unchanged(Backport(Text("a")).glassEffect(BackportGlass::regular(), Capsule()));
         EXPECT_FALSE(unchanged.feature("glassEffect"));
         EXPECT_FALSE(unchanged.typeErased());
-        BackportProbe fallback(Backport(Text("a")).glassEffect(BackportGlass::regular(), Capsule(),
-                                                               [](View v) { return v.accessibilityIdentifier("fallback"); }));
+        BackportProbe fallback(Backport(Text("a")).glassEffect(
+            BackportGlass::regular(), Capsule(), [](View v) { return v.accessibilityIdentifier("fallback"); }));
         EXPECT_TRUE(fallback.host.root().findIdentifier("fallback"));
         BackportProbe style(Backport(Text("a")).buttonStyle(BackportButtonStyle::glass()));
         EXPECT_FALSE(style.feature("glassButtonStyle"));
@@ -94,9 +97,12 @@ TEST(BackportPresentation, CornerRadiusFollowsTheSystemAndTheScreen) {
         std::optional<CGFloat> applied;
     };
     const Case cases[] = {
-        {{17, 0, 0}, 844, false, 24, true, 24},           {{26, 0, 0}, 844, false, 24, true, std::nullopt},
-        {{16, 3, 0}, 844, false, 24, false, std::nullopt}, {{16, 4, 0}, 667, true, std::nullopt, true, 0},
-        {{25, 0, 0}, 844, true, std::nullopt, true, std::nullopt}, {{26, 0, 0}, 667, true, std::nullopt, true, std::nullopt},
+        {{17, 0, 0}, 844, false, 24, true, 24},
+        {{26, 0, 0}, 844, false, 24, true, std::nullopt},
+        {{16, 3, 0}, 844, false, 24, false, std::nullopt},
+        {{16, 4, 0}, 667, true, std::nullopt, true, 0},
+        {{25, 0, 0}, 844, true, std::nullopt, true, std::nullopt},
+        {{26, 0, 0}, 667, true, std::nullopt, true, std::nullopt},
     };
     for (const auto& c : cases) {
         Foundation::ScopedOperatingSystemVersion system(c.version);
@@ -105,9 +111,7 @@ TEST(BackportPresentation, CornerRadiusFollowsTheSystemAndTheScreen) {
                                               : ViewExt::backportPresentationCornerRadius(Text("a"), c.passed));
         const auto* feature = probe.feature("presentationCornerRadius");
         ASSERT_EQ(feature != nullptr, c.recorded) << c.version.majorVersion << "." << c.version.minorVersion;
-        if (feature) {
-            EXPECT_EQ(std::any_cast<std::optional<CGFloat>>(feature->parameters.at("radius")), c.applied);
-        }
+        if (feature) { EXPECT_EQ(std::any_cast<std::optional<CGFloat>>(feature->parameters.at("radius")), c.applied); }
     }
 }
 
@@ -115,9 +119,11 @@ TEST(BackportViewOperations, ThresholdsOf17And16Point4) {
     Dispatch::MainQueueTestScope scope;
     {
         Foundation::ScopedOperatingSystemVersion system(OperatingSystemVersion{16, 4, 0});
-        EXPECT_TRUE(BackportProbe(ViewExt::inlineLargeTitleDisplayMode(Text("a"))).feature("navigationBarTitleDisplayMode"));
-        EXPECT_FALSE(BackportProbe(ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean))
-                         .feature("typesettingLanguage"));
+        EXPECT_TRUE(
+            BackportProbe(ViewExt::inlineLargeTitleDisplayMode(Text("a"))).feature("navigationBarTitleDisplayMode"));
+        EXPECT_FALSE(
+            BackportProbe(ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean))
+                .feature("typesettingLanguage"));
         EXPECT_TRUE(BackportProbe(ViewExt::scrollBounceBasedOnSize(Text("a"))).feature("scrollBounceBehavior"));
         EXPECT_FALSE(BackportProbe(Backport(Text("a")).scrollClipDisabled(true)).feature("scrollClipDisabled"));
         EXPECT_TRUE(BackportProbe(ViewExt::sheetPresentationBackground(Text("a"))).feature("presentationBackground"));
@@ -126,14 +132,17 @@ TEST(BackportViewOperations, ThresholdsOf17And16Point4) {
         Foundation::ScopedOperatingSystemVersion system(OperatingSystemVersion{16, 0, 0});
         BackportProbe sheet(ViewExt::sheetPresentationBackground(Text("a")));
         EXPECT_FALSE(sheet.feature("presentationBackground"));
-        EXPECT_TRUE(sheet.host.root().find([](const ViewRef& r) { return r.modifier<BackgroundModifier>() != nullptr; }));
+        EXPECT_TRUE(
+            sheet.host.root().find([](const ViewRef& r) { return r.modifier<BackgroundModifier>() != nullptr; }));
     }
     Foundation::ScopedOperatingSystemVersion system(OperatingSystemVersion{17, 0, 0});
     EXPECT_TRUE(BackportProbe(ViewExt::inlineLargeTitleDisplayMode(Text("a"))).feature("toolbarTitleDisplayMode"));
-    const BackportProbe typeset(ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean));
+    const BackportProbe typeset(
+        ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean));
     ASSERT_TRUE(typeset.feature("typesettingLanguage"));
     EXPECT_EQ(std::any_cast<std::string>(typeset.feature("typesettingLanguage")->parameters.at("language")), "ko-KR");
-    EXPECT_FALSE(BackportProbe(ViewExt::typesettingLanguageIfAvailable(Text("a"), std::nullopt)).feature("typesettingLanguage"));
+    EXPECT_FALSE(
+        BackportProbe(ViewExt::typesettingLanguageIfAvailable(Text("a"), std::nullopt)).feature("typesettingLanguage"));
 }
 
 TEST(BackportText, MarksTheLanguageOnlyWhenGiven) {

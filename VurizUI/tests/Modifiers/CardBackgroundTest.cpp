@@ -34,7 +34,8 @@ TEST(CardBackground, OutlineGradientRunsAlong190Degrees) {
     const auto colours = cardOutlineGradientColors();
     ASSERT_EQ(colours.size(), 4u);
     EXPECT_EQ(colours.front().resolve(ColorScheme::light), (Color::Resolved{0x4F / 255.0, 1, 1, 1}));
-    EXPECT_EQ(colours.back().resolve(ColorScheme::light), (Color::Resolved{0x8B / 255.0, 0x61 / 255.0, 0xFD / 255.0, 1}));
+    EXPECT_EQ(colours.back().resolve(ColorScheme::light),
+              (Color::Resolved{0x8B / 255.0, 0x61 / 255.0, 0xFD / 255.0, 1}));
 }
 
 TEST(CardBackground, ColourOutlinesReachHalfOutsideAndGradientOutlinesStayInside) {
@@ -65,7 +66,8 @@ TEST(CardBackground, ShadowIsCarriedByTheShapeOnlyWhenGiven) {
                                               VurizDesignTokens::VurizShadow::token2(), false),
                       cardHostOptions());
     EXPECT_TRUE(plain.root().findAll([](const ViewRef& r) { return r.modifier<ShadowModifier>() != nullptr; }).empty());
-    EXPECT_FALSE(shadowed.root().findAll([](const ViewRef& r) { return r.modifier<ShadowModifier>() != nullptr; }).empty());
+    EXPECT_FALSE(
+        shadowed.root().findAll([](const ViewRef& r) { return r.modifier<ShadowModifier>() != nullptr; }).empty());
 }
 
 TEST(CardBackground, PaddingOnSomeEdgesLeavesTheOthersFlush) {

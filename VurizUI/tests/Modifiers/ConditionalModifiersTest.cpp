@@ -33,7 +33,10 @@ View markedAs(View v, const char* id) { return v.accessibilityIdentifier(id); }
 TEST(ApplyIf, TransformsOnlyWhenTheFlagHolds) {
     Dispatch::MainQueueTestScope scope;
     int calls = 0;
-    auto mark = [&](View v) { ++calls; return markedAs(v, "marked"); };
+    auto mark = [&](View v) {
+        ++calls;
+        return markedAs(v, "marked");
+    };
 
     ViewHost on(ViewExt::applyIf(Text("x"), true, mark), conditionalHostOptions());
     EXPECT_TRUE(on.root().findIdentifier("marked"));
@@ -42,9 +45,10 @@ TEST(ApplyIf, TransformsOnlyWhenTheFlagHolds) {
     EXPECT_TRUE(off.root().findText("x"));
     EXPECT_EQ(calls, 1);
 
-    ViewHost either(ViewExt::applyIf(Text("x"), false, [](View v) { return markedAs(v, "then"); },
-                                     [](View v) { return markedAs(v, "else"); }),
-                    conditionalHostOptions());
+    ViewHost either(
+        ViewExt::applyIf(
+            Text("x"), false, [](View v) { return markedAs(v, "then"); }, [](View v) { return markedAs(v, "else"); }),
+        conditionalHostOptions());
     EXPECT_FALSE(either.root().findIdentifier("then"));
     EXPECT_TRUE(either.root().findIdentifier("else"));
 }
@@ -52,7 +56,10 @@ TEST(ApplyIf, TransformsOnlyWhenTheFlagHolds) {
 TEST(ApplyIfLet, UnwrapsThePresentValueAndSkipsTheTransformWithout) {
     Dispatch::MainQueueTestScope scope;
     int calls = 0;
-    auto badge = [&](const std::string& value, View v) { ++calls; return v.overlay(Text(value)); };
+    auto badge = [&](const std::string& value, View v) {
+        ++calls;
+        return v.overlay(Text(value));
+    };
 
     ViewHost present(ViewExt::applyIfLet(Text("x"), std::optional<std::string>("7"), badge), conditionalHostOptions());
     EXPECT_TRUE(present.root().findText("7"));
@@ -73,7 +80,8 @@ TEST(LearningPathDarkModeDamped, DampsWhiteOnlyInDarkModeAndAddsNoOverlayWhenOff
                           Case{false, ColorScheme::dark, false, 255, 255}}) {
         ViewHost host(ViewExt::learningPathDarkModeDamped(View(Color::white()).frame(10, 10), c.apply),
                       conditionalHostOptions(c.scheme));
-        const auto overlaid = host.root().find([](const ViewRef& r) { return r.modifier<OverlayModifier>() != nullptr; });
+        const auto overlaid =
+            host.root().find([](const ViewRef& r) { return r.modifier<OverlayModifier>() != nullptr; });
         EXPECT_EQ(overlaid.has_value(), c.overlaid);
         const auto pixel = renderToPixels(host).colorAt(5, 5);
         EXPECT_NEAR(pixel.red, c.red, 1);
@@ -86,8 +94,9 @@ TEST(KeyboardPadding, PadsFromTheNextWillShowToTheNextWillHideWithAnEaseInOutAni
     UIKit::UIKeyboardSimulator keyboard;
     keyboard.showWithHeight();  // already up when the view arrives: no padding yet
     scope.queue().runUntilIdle();
-    ViewHost host(ViewExt::keyboardPadding(markedAs(View(Color::white()).frame(40, 20), "field"), EdgeInsets{1, 2, 30, 4}),
-                  {.proposal = {}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+    ViewHost host(
+        ViewExt::keyboardPadding(markedAs(View(Color::white()).frame(40, 20), "field"), EdgeInsets{1, 2, 30, 4}),
+        {.proposal = {}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
     const auto size = [&] { return host.size(); };
     EXPECT_EQ(size(), (CGSize{40, 20}));
 
@@ -115,8 +124,8 @@ struct ShadowHiderScene {
     std::shared_ptr<UIKit::UINavigationController> navigation;
     UIKit::UINavigationBarAppearance standard;
 
-    explicit ShadowHiderScene(bool scrollEdge,
-                              std::shared_ptr<UIKit::UIViewController> shown = std::make_shared<UIKit::UIViewController>())
+    explicit ShadowHiderScene(
+        bool scrollEdge, std::shared_ptr<UIKit::UIViewController> shown = std::make_shared<UIKit::UIViewController>())
         : screen(std::move(shown)), navigation(std::make_shared<UIKit::UINavigationController>(screen)) {
         standard.configureWithOpaqueBackground();
         standard.shadowColor = UIKit::UIColor::withWhite(0.5, 1);
@@ -155,7 +164,8 @@ TEST(HideNavigationBarShadow, ClearsTheShadowOnTheHostingControllersItemOnly) {
         }
         EXPECT_FALSE(item.compactAppearance());
         // The bar keeps its own appearances.
-        EXPECT_EQ(scene.navigation->navigationBar()->values.standardAppearance->shadowColor, UIKit::UIColor::withWhite(0.5, 1));
+        EXPECT_EQ(scene.navigation->navigationBar()->values.standardAppearance->shadowColor,
+                  UIKit::UIColor::withWhite(0.5, 1));
         EXPECT_FALSE(scene.navigation->navigationItem()->standardAppearance());
     }
 }

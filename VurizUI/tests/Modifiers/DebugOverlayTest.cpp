@@ -24,7 +24,9 @@ ViewHost::Options overlayHostOptions() {
 
 class DebugOverlayTest : public ::testing::Test {
 protected:
-    ~DebugOverlayTest() override { DebugGate::shared().setIsEnabled([] { return false; }); }
+    ~DebugOverlayTest() override {
+        DebugGate::shared().setIsEnabled([] { return false; });
+    }
     Dispatch::MainQueueTestScope scope;
 };
 
@@ -33,8 +35,8 @@ TEST_F(DebugOverlayTest, NoTitleAddsNothingAndATitleDerivesTheIdentifier) {
     ViewHost none(ViewExt::debugOverlay(View(Color::red()).frame(200, 100), std::nullopt), overlayHostOptions());
     EXPECT_FALSE(none.root().find("DebugButton"));
 
-    ViewHost titled(ViewExt::debugOverlay(View(Color::red()).frame(200, 100), "Daily Goal: Streak", std::nullopt, nullptr,
-                                          1, Alignment::bottomTrailing()),
+    ViewHost titled(ViewExt::debugOverlay(View(Color::red()).frame(200, 100), "Daily Goal: Streak", std::nullopt,
+                                          nullptr, 1, Alignment::bottomTrailing()),
                     overlayHostOptions());
     const auto button = titled.root().find("DebugButton");
     ASSERT_TRUE(button);
@@ -54,7 +56,8 @@ class DisappearTest : public ::testing::Test {
 protected:
     Dispatch::MainQueueTestScope scope;
     void advance(double seconds) {
-        scope.scheduler().advance(std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(seconds)));
+        scope.scheduler().advance(
+            std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(seconds)));
         scope.queue().drain();
     }
 };

@@ -35,8 +35,9 @@ protected:
         std::vector<CGFloat> reported;
         auto make = [&](CGFloat x) {
             return placedBox(x, [&](View v) {
-                return ViewExt::onGeometryChanged(v, CoordinateSpace::global(), tolerance,
-                                                  [&](const GeometryInfo& info) { reported.push_back(info.frame.minX()); });
+                return ViewExt::onGeometryChanged(
+                    v, CoordinateSpace::global(), tolerance,
+                    [&](const GeometryInfo& info) { reported.push_back(info.frame.minX()); });
             });
         };
         ViewHost host(make(xs.front()), observerOptions());
@@ -52,10 +53,12 @@ protected:
 
 TEST_F(GeometryObserverTest, ReportsTheFirstLayoutWithTheFrameInTheSpace) {
     std::vector<GeometryInfo> reports;
-    ViewHost host(placedBox(30, [&](View v) {
-                      return ViewExt::onGeometryChanged(v, CoordinateSpace::global(), 1000,
-                                                        [&](const GeometryInfo& info) { reports.push_back(info); });
-                  }),
+    ViewHost host(placedBox(30,
+                            [&](View v) {
+                                return ViewExt::onGeometryChanged(
+                                    v, CoordinateSpace::global(), 1000,
+                                    [&](const GeometryInfo& info) { reports.push_back(info); });
+                            }),
                   observerOptions());
     scope.queue().runUntilIdle();
     ASSERT_EQ(reports.size(), 1u);
@@ -77,11 +80,12 @@ TEST_F(GeometryObserverTest, ANestedObserverReportsOnlyItsOwnFrameAndTheOuterIgn
     std::vector<CGRect> outer;
     std::vector<CGRect> inner;
     auto make = [&](CGFloat innerSide) {
-        View innerBox = ViewExt::onGeometryChanged(View(Color::blue()).frame(innerSide, innerSide), CoordinateSpace::global(),
-                                                   1, [&](const GeometryInfo& g) { inner.push_back(g.frame); });
-        View outerBox = ViewExt::onGeometryChanged(ZStack(Alignment::topLeading(), {innerBox}).frame(100, 100, Alignment::topLeading()),
-                                                   CoordinateSpace::global(), 1,
-                                                   [&](const GeometryInfo& g) { outer.push_back(g.frame); });
+        View innerBox =
+            ViewExt::onGeometryChanged(View(Color::blue()).frame(innerSide, innerSide), CoordinateSpace::global(), 1,
+                                       [&](const GeometryInfo& g) { inner.push_back(g.frame); });
+        View outerBox = ViewExt::onGeometryChanged(
+            ZStack(Alignment::topLeading(), {innerBox}).frame(100, 100, Alignment::topLeading()),
+            CoordinateSpace::global(), 1, [&](const GeometryInfo& g) { outer.push_back(g.frame); });
         return outerBox.frame(200, 200, Alignment::topLeading());
     };
     ViewHost host(make(20), observerOptions());
@@ -140,8 +144,8 @@ TEST(SizeChangeReporter, ReportsTheFirstSizeThenOnlyChangesBeyondTheTolerance) {
     std::vector<CGSize> reported;
     const auto record = [&](CGSize s) { reported.push_back(s); };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const CGSize size : {CGSize{100, 40}, CGSize{100.5, 40}, CGSize{101, 41}, CGSize{101.5, 40}, CGSize{101, 40},
-                              CGSize{101, nan}}) {
+    for (const CGSize size :
+         {CGSize{100, 40}, CGSize{100.5, 40}, CGSize{101, 41}, CGSize{101.5, 40}, CGSize{101, 40}, CGSize{101, nan}}) {
         reporter.report(size, 1, record);
     }
     ASSERT_EQ(reported.size(), 3u);
@@ -168,7 +172,8 @@ TEST_F(GeometryObserverTest, SizeChangeReportsTheViewsSizeThroughTheHost) {
 TEST_F(GeometryObserverTest, ReadSizeReportsOnAppearanceAndOnEveryTriggerChangeOnly) {
     std::vector<CGSize> reported;
     auto make = [&](int trigger, CGFloat width) {
-        return ViewExt::readSize(View(Color::red()).frame(width, 30), trigger, [&](CGSize s) { reported.push_back(s); });
+        return ViewExt::readSize(View(Color::red()).frame(width, 30), trigger,
+                                 [&](CGSize s) { reported.push_back(s); });
     };
     ViewHost host(make(0, 80), observerOptions());
     scope.queue().runUntilIdle();

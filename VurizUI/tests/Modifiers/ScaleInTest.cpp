@@ -14,10 +14,13 @@ namespace {
 
 using namespace DeclarativeUI;
 
-ViewHost::Options scaleInOptions() { return {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()}; }
+ViewHost::Options scaleInOptions() {
+    return {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()};
+}
 
 CGFloat scaleOf(const ViewHost& host) {
-    return host.root().find([](const ViewRef& r) { return r.modifier<ScaleEffectModifier>() != nullptr; })
+    return host.root()
+        .find([](const ViewRef& r) { return r.modifier<ScaleEffectModifier>() != nullptr; })
         ->modifier<ScaleEffectModifier>()
         ->x;
 }
@@ -35,7 +38,8 @@ TEST(ScaleIn, GrowsFromTheStartingScaleOnceWithItsAnimation) {
     EXPECT_EQ(host.animations()[0].animation, spring);
 
     // Appearing again (same identity) leaves it at full size.
-    host.root().find([](const ViewRef& r) { return r.modifier<OnAppearModifier>() != nullptr; })
+    host.root()
+        .find([](const ViewRef& r) { return r.modifier<OnAppearModifier>() != nullptr; })
         ->modifier<OnAppearModifier>()
         ->action();
     scope.queue().runUntilIdle();
@@ -45,7 +49,8 @@ TEST(ScaleIn, GrowsFromTheStartingScaleOnceWithItsAnimation) {
 
 TEST(ScaleIn, AStartingScaleOfOneShowsNoChange) {
     Dispatch::MainQueueTestScope scope;
-    ViewHost host(ViewExt::scaleIn(View(Color::red()).frame(20, 20), 1, Animation::defaultAnimation()), scaleInOptions());
+    ViewHost host(ViewExt::scaleIn(View(Color::red()).frame(20, 20), 1, Animation::defaultAnimation()),
+                  scaleInOptions());
     EXPECT_EQ(scaleOf(host), 1);
     scope.queue().runUntilIdle();
     host.update();

@@ -18,9 +18,7 @@ using BlurEffectStyle = UIKit::UIBlurEffect::Style;
 struct Recording {
     BlurEffectStyle style;
     std::shared_ptr<std::vector<std::shared_ptr<UIKit::UIVisualEffectView>>> made;
-    View body(Context&) const {
-        return View(Recorder{VisualEffectBlur(style), made});
-    }
+    View body(Context&) const { return View(Recorder{VisualEffectBlur(style), made}); }
     struct Recorder : UIViewRepresentable<Recorder, UIKit::UIVisualEffectView> {
         Recorder(VisualEffectBlur blur, std::shared_ptr<std::vector<std::shared_ptr<UIKit::UIVisualEffectView>>> made)
             : blur(blur), made(std::move(made)) {}

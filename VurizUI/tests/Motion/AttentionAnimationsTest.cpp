@@ -19,7 +19,8 @@ using namespace DeclarativeUI;
 using namespace std::chrono_literals;
 
 ViewHost::Options attentionOptions(EnvironmentValues environment = {}) {
-    return {.proposal = {200, 200}, .environment = std::move(environment),
+    return {.proposal = {200, 200},
+            .environment = std::move(environment),
             .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()};
 }
 
@@ -45,7 +46,8 @@ protected:
     }
     // Moves time forward by `seconds`, settling the host after the due work ran.
     void advance(ViewHost& host, double seconds) {
-        scope.scheduler().advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
+        scope.scheduler().advance(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)));
         settle(host);
     }
     // Returns the animations recorded since the last call (changes made without one are left out).
@@ -93,10 +95,12 @@ TEST_F(AttentionAnimationTest, ScalePopPopsOnAppearanceAndOnTurningActiveButNeve
     host.clearAnimations();
     settle(host);
     EXPECT_EQ(modifierIn<ScaleEffectModifier>(host)->x, 1.3);
-    EXPECT_EQ(takeAnimations(host), (std::vector<std::optional<Animation>>{Animation::interpolatingSpring(1, 900, 33, 0)}));
+    EXPECT_EQ(takeAnimations(host),
+              (std::vector<std::optional<Animation>>{Animation::interpolatingSpring(1, 900, 33, 0)}));
     advance(host, 0.02);
     EXPECT_EQ(modifierIn<ScaleEffectModifier>(host)->x, 1);
-    EXPECT_EQ(takeAnimations(host), (std::vector<std::optional<Animation>>{Animation::interpolatingSpring(1, 750, 18, 0)}));
+    EXPECT_EQ(takeAnimations(host),
+              (std::vector<std::optional<Animation>>{Animation::interpolatingSpring(1, 750, 18, 0)}));
 
     // Turning active again while the pop still rests (within 0.47 s of its start) does nothing.
     host.setRootView(Pop{false});
@@ -178,12 +182,9 @@ TEST(RockingTransform, SwingsThreeDegreesEveryFiveSecondsAndHoldsStillWhenAsked)
         RockingTransform expected;
     };
     const std::vector<Case> cases = {
-        {"quarterPeriod", 1.25, false, false, {1.0, 3}},
-        {"halfPeriod", 2.5, false, false, {0.98, 0}},
-        {"threeQuarters", 3.75, false, false, {1.0, -3}},
-        {"settled", 1.25, true, false, {1, 0}},
-        {"stillTilts", 1.25, false, true, {1, -2}},
-        {"settledAndStill", 1.25, true, true, {1, 0}},
+        {"quarterPeriod", 1.25, false, false, {1.0, 3}},  {"halfPeriod", 2.5, false, false, {0.98, 0}},
+        {"threeQuarters", 3.75, false, false, {1.0, -3}}, {"settled", 1.25, true, false, {1, 0}},
+        {"stillTilts", 1.25, false, true, {1, -2}},       {"settledAndStill", 1.25, true, true, {1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,10 +196,11 @@ TEST(RockingTransform, SwingsThreeDegreesEveryFiveSecondsAndHoldsStillWhenAsked)
 
 TEST_F(AttentionAnimationTest, RockingRendersThePoseOfTheFrameDate) {
     Foundation::ManualClock clock(Foundation::Date::withTimeIntervalSinceReferenceDate(1000));
-    auto host = std::make_unique<ViewHost>(ViewExt::rockingMotion(box(), false, clock),
-                                           ViewHost::Options{.proposal = {200, 200},
-                                                             .textMeasurer = std::make_shared<FixedMetricTextMeasurer>(),
-                                                             .date = Foundation::Date::withTimeIntervalSinceReferenceDate(1001.25)});
+    auto host = std::make_unique<ViewHost>(
+        ViewExt::rockingMotion(box(), false, clock),
+        ViewHost::Options{.proposal = {200, 200},
+                          .textMeasurer = std::make_shared<FixedMetricTextMeasurer>(),
+                          .date = Foundation::Date::withTimeIntervalSinceReferenceDate(1001.25)});
     EXPECT_NEAR(modifierIn<RotationEffectModifier>(*host)->angle.inDegrees(), 3, 1e-9);
     EXPECT_NEAR(modifierIn<ScaleEffectModifier>(*host)->x, 1.0, 1e-12);
     host->setDate(Foundation::Date::withTimeIntervalSinceReferenceDate(1002.5));

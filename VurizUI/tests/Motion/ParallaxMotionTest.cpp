@@ -111,8 +111,8 @@ TEST(ParallaxModifier, MovesTheContentByTheScaledOffsetAndStartsAndStopsWithTheV
     auto source = std::make_shared<ScriptedMotionSource>();
     const ParallaxMotionManager::Dependencies deps{source};
     auto make = [&](bool shown) {
-        return ZStack({ifThen(shown, ViewExt::parallax(View(Color::red()).frame(40, 40).accessibilityIdentifier("card"), 2,
-                                                         12, 0, 0.1, nullptr, deps))})
+        return ZStack({ifThen(shown, ViewExt::parallax(View(Color::red()).frame(40, 40).accessibilityIdentifier("card"),
+                                                       2, 12, 0, 0.1, nullptr, deps))})
             .frame(200, 200);
     };
     ViewHost host(make(true), {.proposal = {200, 200}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
@@ -121,7 +121,8 @@ TEST(ParallaxModifier, MovesTheContentByTheScaledOffsetAndStartsAndStopsWithTheV
     source->deliver(DeviceMotionSample{0.25, -0.5});
     scope.queue().runUntilIdle();
     host.update();
-    const auto* offset = host.root().find([](const ViewRef& r) { return r.modifier<OffsetModifier>() != nullptr; })
+    const auto* offset = host.root()
+                             .find([](const ViewRef& r) { return r.modifier<OffsetModifier>() != nullptr; })
                              ->modifier<OffsetModifier>();
     EXPECT_EQ(offset->x, 6);
     EXPECT_EQ(offset->y, -12);

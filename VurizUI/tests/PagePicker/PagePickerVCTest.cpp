@@ -164,7 +164,8 @@ TEST_F(PagePickerVCTest, TappingATabShowsItsPageAndReportsWhereTheTapCameFrom) {
     EXPECT_EQ(pageOf(picker->currentViewController()).content, Content::challenges);
     const auto event = analytics->lastTrackedEvent();
     ASSERT_TRUE(event.has_value());
-    EXPECT_EQ(event->event, VurizAnalytics::AnalyticsEvent(VurizAnalytics::VIZAnalyticsEvent::challengeNavigationBarTapped));
+    EXPECT_EQ(event->event,
+              VurizAnalytics::AnalyticsEvent(VurizAnalytics::VIZAnalyticsEvent::challengeNavigationBarTapped));
     EXPECT_EQ(event->parameters,
               (VurizAnalytics::AnalyticsParameters{{"navBar", "Challenges"}, {"fromNavBar", "Leagues"}}));
 }
@@ -198,7 +199,8 @@ TEST_F(PagePickerVCTest, AThirdPageAddedLaterShowsItsTabInTheSemiboldFont) {
     picker->addThirdPage(Content::orgLeaderboard);
     const auto third = picker->thirdButton.lock();
     EXPECT_FALSE(third->isHidden());
-    EXPECT_EQ(third->title(UIKit::UIControlState::normal()), PagePickerVC::titleKey(Content::orgLeaderboard).localized());
+    EXPECT_EQ(third->title(UIKit::UIControlState::normal()),
+              PagePickerVC::titleKey(Content::orgLeaderboard).localized());
     const auto font = UIFontExt::textStyle(VurizDesignTokens::VurizTextStyle::semibold17());
     EXPECT_EQ(picker->firstButton.lock()->titleLabel()->font(), font);
     EXPECT_EQ(third->titleLabel()->font(), font);
@@ -274,7 +276,8 @@ TEST_F(PagePickerVCTest, APagesBandMovesTheHairlineOnlyWhileThatPageIsShown) {
 
 TEST_F(PagePickerVCTest, AppearingHidesTheNavigationBar) {
     auto picker = PagePickerSampleScene::instantiate(
-        analytics, [this](Content c, bool) { return PagePickerPage{std::make_shared<PickerTestPage>(analytics, c), nullptr}; },
+        analytics,
+        [this](Content c, bool) { return PagePickerPage{std::make_shared<PickerTestPage>(analytics, c), nullptr}; },
         VurizLocalization::VurizLocalizationKey::challengeTabTitle);
     picker->setUp(Content::leagues, std::nullopt, std::nullopt, Option::first);
     auto navigation = std::make_shared<UIKit::UINavigationController>(picker);

@@ -75,9 +75,7 @@ TEST(PagingIndicatorView, DotsPerPageWithTheCurrentOneActive) {
         SCOPED_TRACE(c.name);
         ViewHost host(PagingIndicatorView{c.current, c.total}, fixedOptions({}));
         EXPECT_EQ(host.root().findAll("Circle").size(), c.dots);
-        if (c.dots) {
-            EXPECT_EQ(host.size(), (CGSize{8.0 * c.dots + 8.0 * (c.dots - 1), 8}));
-        }
+        if (c.dots) { EXPECT_EQ(host.size(), (CGSize{8.0 * c.dots + 8.0 * (c.dots - 1), 8})); }
     }
 }
 
@@ -101,9 +99,9 @@ TEST(PagingIndicatorView, TheActiveDotIsDrawnInItsAdaptiveColour) {
     for (const auto& c : cases) {
         ViewHost host(PagingIndicatorView{2, 5}, fixedOptions({}, c.scheme));
         const auto pixels = renderToPixels(host);
-        EXPECT_TRUE(near(pixels.colorAt(36, 4), c.active));    // the third dot's centre
-        EXPECT_TRUE(near(pixels.colorAt(4, 4), c.inactive));   // the first
-        EXPECT_EQ(pixels.colorAt(12, 4).alpha, 0);     // the gap
+        EXPECT_TRUE(near(pixels.colorAt(36, 4), c.active));   // the third dot's centre
+        EXPECT_TRUE(near(pixels.colorAt(4, 4), c.inactive));  // the first
+        EXPECT_EQ(pixels.colorAt(12, 4).alpha, 0);            // the gap
 
         ViewHost outside(PagingIndicatorView{7, 5}, fixedOptions({}, c.scheme));
         const auto none = renderToPixels(outside);
@@ -136,11 +134,9 @@ struct RerenderingCarousel {
             Button([renders] { renders.set(renders.get() + 1); }, Text("render " + std::to_string(renders.get())))
                 .frame(300, 40)
                 .accessibilityIdentifier("render"),
-            View(HorizontalPagingView<std::string>({"A", "B", "C"}, elementSize, 0, HorizontalPagingContentMode::lazy,
-                                                   page.binding(),
-                                                   [counter](const std::string& title, int) {
-                                                       return View(TrackedPage{title, counter});
-                                                   }))
+            View(HorizontalPagingView<std::string>(
+                     {"A", "B", "C"}, elementSize, 0, HorizontalPagingContentMode::lazy, page.binding(),
+                     [counter](const std::string& title, int) { return View(TrackedPage{title, counter}); }))
                 .frame(300, 100),
         });
     }

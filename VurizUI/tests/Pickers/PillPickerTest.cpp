@@ -116,7 +116,7 @@ TEST_F(PillPickerTest, PicturesShowTheSelectedAndPlainColoursInEveryLook) {
     for (auto look : Testing::kAllPictureLooks) {
         SCOPED_TRACE(Testing::pictureLookName(look));
         const Expected e = look == Testing::PictureLook::dark ? Expected{0x0A1966, 0x363C4A, 0xB3C2FF, 0x363C4A}
-                                                             : Expected{0xD9E0FF, 0xFFFFFF, 0x0E248F, 0xD1D8E4};
+                                                              : Expected{0xD9E0FF, 0xFFFFFF, 0x0E248F, 0xD1D8E4};
         auto h = Testing::pictureHost(View(picker()).padding(8), look, {316, 60});
         const auto px = Testing::controlPicture(*h, "pill-picker", look, 2);  // borders a whole pixel wide
         const auto pills = buttons(*h);

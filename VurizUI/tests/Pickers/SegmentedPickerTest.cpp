@@ -21,7 +21,7 @@ enum class SegmentedMode { listen, speak, read };
 TEST(SegmentedPickerStyle, PresetsGiveTheirSevenColoursInBothModes) {
     struct Row {
         const char* name;
-        Color SegmentedPickerStyle::*field;
+        Color SegmentedPickerStyle::* field;
         const char* standardLight;
         const char* standardDark;
         const char* inverted;
@@ -55,7 +55,8 @@ protected:
     int writes = 0;
     std::vector<std::optional<Animation>> writeAnimations;  // the transaction's animation of each write
 
-    SegmentedPicker<SegmentedMode> picker(bool withLabels, SegmentedPickerStyle style = SegmentedPickerStyle::standard()) {
+    SegmentedPicker<SegmentedMode> picker(bool withLabels,
+                                          SegmentedPickerStyle style = SegmentedPickerStyle::standard()) {
         Binding<SegmentedMode> binding([this] { return selection; },
                                        [this](SegmentedMode m) {
                                            selection = m;
@@ -71,13 +72,18 @@ protected:
                 if (m == SegmentedMode::read) return std::nullopt;
                 return std::string("tab.") + name(m);
             },
-            [](const SegmentedMode& m) { return View(Color::red()).frame(20, 20).accessibilityIdentifier(std::string("icon.") + name(m)); });
+            [](const SegmentedMode& m) {
+                return View(Color::red()).frame(20, 20).accessibilityIdentifier(std::string("icon.") + name(m));
+            });
     }
     static const char* name(SegmentedMode m) {
         switch (m) {
-            case SegmentedMode::listen: return "Listen";
-            case SegmentedMode::speak: return "Speak";
-            case SegmentedMode::read: return "Read";
+            case SegmentedMode::listen:
+                return "Listen";
+            case SegmentedMode::speak:
+                return "Speak";
+            case SegmentedMode::read:
+                return "Read";
         }
         return "";
     }
@@ -87,7 +93,8 @@ protected:
         return h;
     }
     static std::vector<ViewRef> capsules(const ViewHost& h) {
-        return h.root().findAll([](const ViewRef& r) { return r.modifier<MatchedGeometryEffectModifier>() != nullptr; });
+        return h.root().findAll(
+            [](const ViewRef& r) { return r.modifier<MatchedGeometryEffectModifier>() != nullptr; });
     }
     CGRect slot(const ViewHost& h, SegmentedMode m) const {
         // The tab's slot: the icon's frame grown by the 8-point padding and the 4-point margin, full width share.
@@ -123,7 +130,8 @@ TEST_F(SegmentedPickerTest, EachPickerHasItsOwnNamespace) {
     auto h = host(VStack({picker(false), picker(false)}));
     const auto found = capsules(*h);
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_NE(found[0].modifier<MatchedGeometryEffectModifier>()->ns, found[1].modifier<MatchedGeometryEffectModifier>()->ns);
+    EXPECT_NE(found[0].modifier<MatchedGeometryEffectModifier>()->ns,
+              found[1].modifier<MatchedGeometryEffectModifier>()->ns);
     const auto first = found[0].modifier<MatchedGeometryEffectModifier>()->ns;
     h->update();
     EXPECT_EQ(capsules(*h)[0].modifier<MatchedGeometryEffectModifier>()->ns, first);  // kept across evaluations
@@ -167,7 +175,7 @@ TEST_F(SegmentedPickerTest, LabelsSitEightPointsBelowInTheirColours) {
     EXPECT_EQ(lightHex(*speak->environment().foregroundColor), "090A0B");
     EXPECT_EQ(lightHex(*read->environment().foregroundColor), "363C4A");
     EXPECT_EQ(speak->environment().multilineTextAlignment, TextAlignment::center);
-    EXPECT_EQ(speak->frame()->minY(), 48 + 8);  // below the track and the spacing
+    EXPECT_EQ(speak->frame()->minY(), 48 + 8);       // below the track and the spacing
     EXPECT_EQ(speak->frame(0)->minY(), 48 + 8 + 8);  // inside the label's padding
     EXPECT_NEAR(speak->frame()->midX(), slot(*h, SegmentedMode::speak).midX(), 1e-9);
 }
@@ -183,11 +191,12 @@ TEST_F(SegmentedPickerTest, PicturesOfBothStylesInEveryLook) {
     for (auto look : Testing::kAllPictureLooks) {
         SCOPED_TRACE(Testing::pictureLookName(look));
         const bool dark = look == Testing::PictureLook::dark;
-        auto h = Testing::pictureHost(VStack({.spacing = 16}, {picker(true), View(picker(true, SegmentedPickerStyle::inverted()))
-                                                                                  .padding(8)
-                                                                                  .background(Color(0.11, 0.29, 1))})
-                                          .padding(8),
-                                      look, {316, 220});
+        auto h = Testing::pictureHost(
+            VStack({.spacing = 16},
+                   {picker(true),
+                    View(picker(true, SegmentedPickerStyle::inverted())).padding(8).background(Color(0.11, 0.29, 1))})
+                .padding(8),
+            look, {316, 220});
         const auto px = Testing::controlPicture(*h, "segmented-picker", look);
         const auto found = capsules(*h);
         ASSERT_EQ(found.size(), 2u);

@@ -35,13 +35,28 @@ struct BottomPanelFrameCase {
 TEST(BottomPanelPresentationController, PlacesThePanelByFormWidthAndContent) {
     const std::vector<BottomPanelFrameCase> cases = {
         {"docked", Configuration::standard(), 300, false, false, {0, 552, 393, 300}, {0, 552, 393, 450}},
-        {"docked_taller_than_maximum_is_limited", Configuration::standard(), 2000, false, false,
-         {0, 75, 393, 777}, {0, 75, 393, 1165.5}},
+        {"docked_taller_than_maximum_is_limited",
+         Configuration::standard(),
+         2000,
+         false,
+         false,
+         {0, 75, 393, 777},
+         {0, 75, 393, 1165.5}},
         {"docked_without_stretch", Configuration::standard(), 300, false, true, {0, 552, 393, 300}, {0, 552, 393, 300}},
-        {"floating_margin_24", Configuration{Floating::standard(), 0.3, false}, 300, false, false,
-         {24, 518, 345, 300}, {24, 518, 345, 300}},
-        {"regular_width_is_capped_and_centred", Configuration::standard(), 300, true, false,
-         {0, 552, 500, 300}, {0, 552, 500, 450}},
+        {"floating_margin_24",
+         Configuration{Floating::standard(), 0.3, false},
+         300,
+         false,
+         false,
+         {24, 518, 345, 300},
+         {24, 518, 345, 300}},
+        {"regular_width_is_capped_and_centred",
+         Configuration::standard(),
+         300,
+         true,
+         false,
+         {0, 552, 500, 300},
+         {0, 552, 500, 450}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +156,8 @@ TEST(BottomPanelTransitioningDelegate, HandsOutTheSpringInAndAQuickSlideOut) {
     auto in = delegate.animationControllerForPresented(nullptr, nullptr, nullptr);
     ASSERT_NE(std::dynamic_pointer_cast<VurizUI::SpringAnimationController>(in), nullptr);
     EXPECT_EQ(in->transitionDuration(nullptr), 0.6);
-    auto out = std::dynamic_pointer_cast<VurizUI::BaseAnimationController>(delegate.animationControllerForDismissed(nullptr));
+    auto out =
+        std::dynamic_pointer_cast<VurizUI::BaseAnimationController>(delegate.animationControllerForDismissed(nullptr));
     ASSERT_NE(out, nullptr);
     EXPECT_FALSE(out->isPresenting());
     EXPECT_EQ(out->transitionDuration(nullptr), 0.2);

@@ -30,7 +30,8 @@ TEST(CustomPresentationController, PresentsAndDismissesInUIKitsOrder) {
     auto panel = std::make_shared<PresentableScreen>(300, w.log);
     auto delegate = std::make_shared<RecordingPresentationDelegate>(w.log);
     bool presented = false;
-    VurizUI::UIViewControllerExt::presentBottomPanel(*w.root, panel, BottomPanelPresentationController::Configuration::standard(),
+    VurizUI::UIViewControllerExt::presentBottomPanel(*w.root, panel,
+                                                     BottomPanelPresentationController::Configuration::standard(),
                                                      UIKit::Animated::yes, [&] { presented = true; });
     panel->presentationController()->setDelegate(delegate);
     EXPECT_EQ(*w.log, std::vector<std::string>{"panel.viewWillAppear"});
@@ -54,8 +55,8 @@ TEST(CustomPresentationController, PresentsAndDismissesInUIKitsOrder) {
 TEST(CustomPresentationController, FadesABlackBackdropInBehindThePresentedView) {
     PresentationWindow w;
     auto panel = std::make_shared<PresentableScreen>(300);
-    VurizUI::UIViewControllerExt::presentBottomPanel(*w.root, panel, BottomPanelPresentationController::Configuration::standard(),
-                                                     UIKit::Animated::yes);
+    VurizUI::UIViewControllerExt::presentBottomPanel(
+        *w.root, panel, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::yes);
     auto pc = customPresentationOf(panel);
     auto dimming = pc->dimmedBackgroundView();
     ASSERT_NE(dimming, nullptr);
@@ -81,8 +82,8 @@ TEST(CustomPresentationController, ShowsTheBackdropAtOnceWithoutAnimation) {
 TEST(CustomPresentationController, DismissesOnABackdropTapOnly) {
     PresentationWindow w;
     auto panel = std::make_shared<PresentableScreen>(300);
-    VurizUI::UIViewControllerExt::presentBottomPanel(*w.root, panel, BottomPanelPresentationController::Configuration::standard(),
-                                                     UIKit::Animated::no);
+    VurizUI::UIViewControllerExt::presentBottomPanel(
+        *w.root, panel, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::no);
     UIKit::simulateTap(w.window, {200, 700});  // inside the panel
     w.settle();
     EXPECT_EQ(w.root->presentedViewController(), panel);
@@ -112,7 +113,8 @@ TEST(CustomPresentationController, ReportsARefusedBackdropTapToThePresentedScree
         PresentationWindow w;
         auto modal = std::make_shared<PresentableScreen>(300);
         VurizUI::UIViewControllerExt::presentRoundedModal(
-            *w.root, modal, {.dismissOnDimmedBackgroundTouch = c.dismissOnTouch, .cornerRadius = 16}, UIKit::Animated::no);
+            *w.root, modal, {.dismissOnDimmedBackgroundTouch = c.dismissOnTouch, .cornerRadius = 16},
+            UIKit::Animated::no);
         modal->setModalInPresentation(c.modalInPresentation);
         auto delegate = std::make_shared<RecordingPresentationDelegate>(w.log);
         delegate->shouldDismiss = c.delegateAllows;
@@ -135,11 +137,11 @@ concept AcceptedByTheEntryPoints = requires(UIKit::UIViewController& presenter, 
 };
 template <class C>
 concept AcceptedAsPanelOrModal = requires(UIKit::UIViewController& presenter, std::shared_ptr<C> controller) {
-    VurizUI::UIViewControllerExt::presentBottomPanel(presenter, controller,
-                                                     BottomPanelPresentationController::Configuration::standard(),
-                                                     UIKit::Animated::no);
+    VurizUI::UIViewControllerExt::presentBottomPanel(
+        presenter, controller, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::no);
     VurizUI::UIViewControllerExt::presentRoundedModal(
-        presenter, controller, VurizUI::RoundedModalPresentationController::Configuration::standard(), UIKit::Animated::no);
+        presenter, controller, VurizUI::RoundedModalPresentationController::Configuration::standard(),
+        UIKit::Animated::no);
 };
 // A plain controller would lose its weakly held delegate and get the default presentation: refused.
 static_assert(AcceptedByTheEntryPoints<PresentableScreen> && AcceptedAsPanelOrModal<PresentableScreen>);
@@ -174,7 +176,8 @@ TEST(CustomPresentationEntryPoints, ChoosesTheKindAndKeepsTheDelegate) {
             UIKit::Animated::no);
         auto pc = screen->presentationController();
         EXPECT_EQ(std::dynamic_pointer_cast<BottomPanelPresentationController>(pc) != nullptr, c.expectPanel);
-        EXPECT_EQ(std::dynamic_pointer_cast<VurizUI::RoundedModalPresentationController>(pc) != nullptr, !c.expectPanel);
+        EXPECT_EQ(std::dynamic_pointer_cast<VurizUI::RoundedModalPresentationController>(pc) != nullptr,
+                  !c.expectPanel);
         EXPECT_EQ(screen->modalPresentationStyle(), UIKit::UIModalPresentationStyle::custom);
         EXPECT_EQ(screen->transitioningDelegate(), screen->transitionHandlingDelegate());
         EXPECT_NE(screen->transitionHandlingDelegate(), nullptr);
@@ -194,8 +197,8 @@ TEST(CustomPresentationEntryPoints, RoundedModalTypeUsesTheStandardConfiguration
 TEST(CustomPresentable, FitsItsContentUnderThePresentationsMaximum) {
     PresentationWindow w({59, 0, 34, 0});
     auto panel = std::make_shared<PresentableScreen>(2000);
-    VurizUI::UIViewControllerExt::presentBottomPanel(*w.root, panel, BottomPanelPresentationController::Configuration::standard(),
-                                                     UIKit::Animated::no);
+    VurizUI::UIViewControllerExt::presentBottomPanel(
+        *w.root, panel, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::no);
     // The content fills the view: the maximum (852 − 75) limits it.
     EXPECT_EQ(panel->fittingContentHeight(*panel->content, panel->view()->frame().height()), 777);
     auto small = std::make_shared<PresentableScreen>(120);
@@ -208,8 +211,8 @@ TEST(CustomPresentable, FitsItsContentUnderThePresentationsMaximum) {
 TEST(CustomPresentable, UpdatesTheLayoutAtOnceOrWithASpring) {
     PresentationWindow w;
     auto panel = std::make_shared<PresentableScreen>(300);
-    VurizUI::UIViewControllerExt::presentBottomPanel(*w.root, panel, BottomPanelPresentationController::Configuration::standard(),
-                                                     UIKit::Animated::no);
+    VurizUI::UIViewControllerExt::presentBottomPanel(
+        *w.root, panel, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::no);
     std::vector<bool> finished;
     panel->updatePresentationLayout(UIKit::Animated::no, [&](bool f) { finished.push_back(f); });
     EXPECT_EQ(finished, std::vector<bool>{true});
@@ -276,8 +279,8 @@ TEST(TransitionAnimators, MoveTheViewFromItsStartToItsEndOnTheirCurve) {
          "position", 552, 852, Name::easeIn, 0},
         {"spring_in", [] { return std::make_shared<VurizUI::SpringAnimationController>(true, 0.3); }, 0.6, "position",
          852, 552, std::nullopt, 0.75},
-        {"fade_in_eases_in", [] { return std::make_shared<VurizUI::FadeAnimationController>(true); }, 0.5, "opacity",
-         0, 1, Name::easeIn, 0},
+        {"fade_in_eases_in", [] { return std::make_shared<VurizUI::FadeAnimationController>(true); }, 0.5, "opacity", 0,
+         1, Name::easeIn, 0},
         {"fade_out_eases_out", [] { return std::make_shared<VurizUI::FadeAnimationController>(false); }, 0.5, "opacity",
          1, 0, Name::easeOut, 0},
     };

@@ -86,7 +86,8 @@ UIKit::UIImagePixels presentationPicture(const std::string& name, std::optional<
 TEST(PresentationPictures, BottomPanelRisesOverADimmingBackdrop) {
     auto present = [](UIKit::UIViewController& root, const std::shared_ptr<VurizUITest::PresentableScreen>& screen) {
         VurizUI::UIViewControllerExt::presentBottomPanel(
-            root, screen, BottomPanelPresentationController::Configuration{std::nullopt, 0.3, true}, UIKit::Animated::yes);
+            root, screen, BottomPanelPresentationController::Configuration{std::nullopt, 0.3, true},
+            UIKit::Animated::yes);
     };
     const auto before = PicturesFixture().picture("bottom-panel-0-before");
     const auto mid = presentationPicture("bottom-panel-1-mid-transition", 60, present);

@@ -40,8 +40,8 @@ TEST(RoundedModalPresentationController, CentresACardSizedByItsContentWithinLimi
         UIKit::ScopedMainScreenBounds screen(c.screen);
         VurizUITest::PresentationWindow w({59, 0, 34, 0});
         auto modal = std::make_shared<VurizUITest::PresentableScreen>(c.contentHeight);
-        VurizUI::UIViewControllerExt::presentRoundedModal(*w.root, modal, RoundedModalPresentationController::Configuration::standard(),
-                                                          UIKit::Animated::no);
+        VurizUI::UIViewControllerExt::presentRoundedModal(
+            *w.root, modal, RoundedModalPresentationController::Configuration::standard(), UIKit::Animated::no);
         const auto frame = modal->view()->frame();
         EXPECT_DOUBLE_EQ(frame.origin.x, c.expected.origin.x);
         EXPECT_DOUBLE_EQ(frame.origin.y, c.expected.origin.y);
@@ -63,7 +63,8 @@ TEST(RoundedModalPresentationController, TakesItsBackdropRuleFromTheConfiguratio
 }
 
 TEST(RoundedModalTransitioningDelegate, HandsOutTheSpringInAndAQuickSlideOut) {
-    VurizUI::RoundedModalTransitioningDelegate delegate(RoundedModalPresentationController::Configuration::standard(), nullptr);
+    VurizUI::RoundedModalTransitioningDelegate delegate(RoundedModalPresentationController::Configuration::standard(),
+                                                        nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<VurizUI::SpringAnimationController>(
                   delegate.animationControllerForPresented(nullptr, nullptr, nullptr)),
               nullptr);

@@ -34,8 +34,8 @@ struct SwipeFixture {
             *w.root, panel, BottomPanelPresentationController::Configuration::standard(), UIKit::Animated::no);
         panel->presentationController()->setDelegate(delegate);
         w.queue.queue().runUntilIdle();  // the recognizer is set up at the next turn
-        auto transitions = std::dynamic_pointer_cast<VurizUI::BottomPanelTransitioningDelegate>(
-            panel->transitionHandlingDelegate());
+        auto transitions =
+            std::dynamic_pointer_cast<VurizUI::BottomPanelTransitioningDelegate>(panel->transitionHandlingDelegate());
         swipe = std::dynamic_pointer_cast<SwipeInteractionController>(transitions->interactionController());
         w.log->clear();
     }

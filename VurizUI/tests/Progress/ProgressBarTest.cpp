@@ -24,7 +24,8 @@ TEST(ProgressBar, ClampsForDrawingWithNonFiniteValuesEmpty) {
         double in;
         double out;
     };
-    const Case cases[] = {{-0.2, 0}, {0, 0}, {0.4, 0.4}, {1, 1}, {1.7, 1}, {kBarNaN, 0}, {kBarInfinity, 0}, {-kBarInfinity, 0}};
+    const Case cases[] = {{-0.2, 0}, {0, 0},       {0.4, 0.4},        {1, 1},
+                          {1.7, 1},  {kBarNaN, 0}, {kBarInfinity, 0}, {-kBarInfinity, 0}};
     for (const auto& c : cases) EXPECT_EQ(clampProgress01(c.in), c.out) << c.in;
 }
 
@@ -32,11 +33,13 @@ TEST(ProgressBarTrack, FillIsNeverNarrowerThanTheHeightNorWiderThanTheBar) {
     struct Case {
         double progress, width, height, fill;
     };
-    const Case cases[] = {{0.01, 300, 8, 8}, {0.5, 300, 8, 150}, {1, 300, 8, 300}, {0, 300, 8, 0},
-                          {2, 300, 8, 300},  {0.5, 5, 8, 5},     {kBarNaN, 300, 8, 0}, {-1, 300, 8, 0},
-                          {kBarInfinity, 300, 8, 300}, {0.5, 0, 8, 0}};
+    const Case cases[] = {{0.01, 300, 8, 8},    {0.5, 300, 8, 150}, {1, 300, 8, 300},
+                          {0, 300, 8, 0},       {2, 300, 8, 300},   {0.5, 5, 8, 5},
+                          {kBarNaN, 300, 8, 0}, {-1, 300, 8, 0},    {kBarInfinity, 300, 8, 300},
+                          {0.5, 0, 8, 0}};
     for (const auto& c : cases) {
-        EXPECT_EQ(ProgressBarTrack::fillWidth(c.progress, c.width, c.height), c.fill) << c.progress << " on " << c.width;
+        EXPECT_EQ(ProgressBarTrack::fillWidth(c.progress, c.width, c.height), c.fill)
+            << c.progress << " on " << c.width;
     }
 }
 
@@ -100,7 +103,8 @@ TEST(SegmentedProgressBar, SegmentsBeforeTheCurrentAreFullAndLaterOnesEmpty) {
         }
     }
     auto upcoming = bar(2, -1, 0).segment(0);
-    EXPECT_EQ(Testing::darkHex(upcoming.trackColor.color()), Testing::darkHex(VurizColor::lightFFFFFFDarkFFFFFFAlt7().color()));
+    EXPECT_EQ(Testing::darkHex(upcoming.trackColor.color()),
+              Testing::darkHex(VurizColor::lightFFFFFFDarkFFFFFFAlt7().color()));
 }
 
 TEST(SegmentedProgressBar, PerSegmentFillsApplyOnlyToCompletedSegments) {
@@ -149,7 +153,8 @@ TEST(ProgressBars, AnimateTheirChangesWithTheirCurves) {
         {"progress_bar_eases_in_and_out",
          [](bool after) {
              const double progress = after ? 0.7 : 0.3;
-             return DeclarativeUI::View(ProgressBar(progress, ProgressBarColors::standard(), ProgressBarHeight::standard));
+             return DeclarativeUI::View(
+                 ProgressBar(progress, ProgressBarColors::standard(), ProgressBarHeight::standard));
          },
          Animation::easeInOut()},
         {"segments_restyle_over_035_seconds", [=](bool after) { return segmented(after ? 1 : 0, 0.5); },

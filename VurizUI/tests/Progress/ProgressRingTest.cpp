@@ -18,7 +18,8 @@ using Foundation::Date;
 constexpr double kRingNaN = std::numeric_limits<double>::quiet_NaN();
 
 ProgressRing ringOf(double progress, double duration) {
-    return ProgressRing{progress, duration, 24, 4, VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF(), std::nullopt};
+    return ProgressRing{progress,    duration, 24, 4, VurizDesignTokens::VurizColor::light1C49FFDark5E7BFF(),
+                        std::nullopt};
 }
 
 Date at(double seconds) { return Date::withTimeIntervalSinceReferenceDate(seconds); }
@@ -97,8 +98,8 @@ TEST(ProgressRing, FillsOnTheHostsClock) {
     host.setDate(at(102));
     host.update();
     scope.queue().runUntilIdle();
-    EXPECT_TRUE(drawnAt(12, 21));   // two of four seconds later the ring is five-eighths full
-    EXPECT_FALSE(drawnAt(4, 8));    // ten o'clock is still to come
+    EXPECT_TRUE(drawnAt(12, 21));  // two of four seconds later the ring is five-eighths full
+    EXPECT_FALSE(drawnAt(4, 8));   // ten o'clock is still to come
 }
 
 }  // namespace

@@ -17,7 +17,17 @@ using DeclarativeUI::Color;
 using Model = SUILabeledProgressView::Model;
 
 Model::Fields fields(double progress, std::string id = "bar") {
-    return {std::move(id), Color::gray(), Color::blue(), Color::white(), Color::black(), progress, false, false, 0.3, 1, 2,
+    return {std::move(id),
+            Color::gray(),
+            Color::blue(),
+            Color::white(),
+            Color::black(),
+            progress,
+            false,
+            false,
+            0.3,
+            1,
+            2,
             std::string("Level 3")};
 }
 
@@ -58,9 +68,12 @@ TEST(SUILabeledProgressView, LaysOutTheFillAndTheLabelMask) {
     };
     const Case cases[] = {
         // The mask follows w × p, also where the minimum indication widens the fill.
-        {300, 24, 0.5, false, 150, 150, -75},  {300, 24, 0.01, true, 24, 24, -148.5},
-        {300, 24, 0.01, false, 3, 3, -148.5},  {300, 24, 1, false, 300, 300, 0},
-        {300, 24, 0, false, 0, 0, -150},       {10, 40, 0.1, true, 40, 10, -4.5},
+        {300, 24, 0.5, false, 150, 150, -75},
+        {300, 24, 0.01, true, 24, 24, -148.5},
+        {300, 24, 0.01, false, 3, 3, -148.5},
+        {300, 24, 1, false, 300, 300, 0},
+        {300, 24, 0, false, 0, 0, -150},
+        {10, 40, 0.1, true, 40, 10, -4.5},
         {300, 24, std::nan(""), false, 0, 0, -150},
     };
     for (const auto& c : cases) {

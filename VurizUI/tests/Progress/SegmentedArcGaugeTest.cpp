@@ -36,7 +36,8 @@ TEST(SegmentedArcGauge, ScalesTheArchToTheWidth) {
     EXPECT_DOUBLE_EQ(half.height, 105.605);
     const Geometry& a = Geometry::arch();
     EXPECT_DOUBLE_EQ(a.centerY - a.centerlineRadius - a.filledStrokeWidth / 2, 0);
-    for (double width : {0.0, -5.0, std::nan("")}) EXPECT_EQ(gauge(5, 2, width).drawingSize(), (CoreGraphics::CGSize{0, 0}));
+    for (double width : {0.0, -5.0, std::nan("")})
+        EXPECT_EQ(gauge(5, 2, width).drawingSize(), (CoreGraphics::CGSize{0, 0}));
 }
 
 TEST(SegmentedArcGauge, SpacesSegmentsByGapAndCapAngles) {
@@ -47,7 +48,8 @@ TEST(SegmentedArcGauge, SpacesSegmentsByGapAndCapAngles) {
         double start, end;
         bool filled;
     };
-    constexpr Case cases[] = {{0, 173.3190, 206.1570, true}, {1, 213.8430, 246.1570, true}, {4, 333.8430, 366.6810, false}};
+    constexpr Case cases[] = {
+        {0, 173.3190, 206.1570, true}, {1, 213.8430, 246.1570, true}, {4, 333.8430, 366.6810, false}};
     for (const auto& c : cases) {
         EXPECT_NEAR(spans[c.index].startDegrees, c.start, 1e-4);
         EXPECT_NEAR(spans[c.index].endDegrees, c.end, 1e-4);
@@ -96,7 +98,8 @@ TEST(SegmentedArcGauge, ShadowsAndGradientsFollowTheStyle) {
     using VurizDesignTokens::VurizShadow;
     VurizShadow shadow({{VurizColor(UIKit::UIColor::black()), 0, 4, 10, 2, false},
                         {VurizColor(UIKit::UIColor::black()), 0, 1, 2, 0, true}});
-    SegmentedArcGauge g(5, 3, 173, SegmentedArcGauge::Style({Color::white(), Color::blue()}, Color::gray(), shadow), Geometry::arch());
+    SegmentedArcGauge g(5, 3, 173, SegmentedArcGauge::Style({Color::white(), Color::blue()}, Color::gray(), shadow),
+                        Geometry::arch());
     GraphicsContext context(g.drawingSize());
     g.drawLayer(Layer::filledShadows, context, g.drawingSize());
     ASSERT_EQ(context.commands().size(), 3u);  // one non-inset layer per filled segment

@@ -117,7 +117,8 @@ TEST(UINavigationControllerExt, RunsThePopCompletionOnceOnALaterTurn) {
         VurizUITest::PresentationWindow w;
         auto navigation = std::make_shared<UIKit::UINavigationController>(std::make_shared<UIViewController>());
         w.window->setRootViewController(navigation);
-        for (int i = 1; i < c.stackDepth; ++i) navigation->pushViewController(std::make_shared<UIViewController>(), Animated::no);
+        for (int i = 1; i < c.stackDepth; ++i)
+            navigation->pushViewController(std::make_shared<UIViewController>(), Animated::no);
         int completions = 0;
         auto count = [&] { ++completions; };
         if (c.toRoot) {

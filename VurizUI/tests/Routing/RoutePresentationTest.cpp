@@ -24,7 +24,8 @@ using VurizUI::Router;
 
 // The owner of a router: announces the router's changes as its own, so the screen re-evaluates.
 struct RouteOwner : DeclarativeUI::ObservableObject {
-    std::shared_ptr<Reactive::ObservableObjectPublisher> willChange = std::make_shared<Reactive::ObservableObjectPublisher>();
+    std::shared_ptr<Reactive::ObservableObjectPublisher> willChange =
+        std::make_shared<Reactive::ObservableObjectPublisher>();
     Reactive::AnyCancellable forward = willChange->sink([this] { objectWillChange(); });
     std::shared_ptr<Router<std::string>> router =
         std::make_shared<Router<std::string>>(willChange, VurizUI::TabBarHidingCapability::unsupported());

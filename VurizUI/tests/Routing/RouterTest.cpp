@@ -26,7 +26,8 @@ public:
 
 // A router of string routes, with a count of the changes it announced and a record of closures run.
 struct RouterFixture {
-    std::shared_ptr<Reactive::ObservableObjectPublisher> willChange = std::make_shared<Reactive::ObservableObjectPublisher>();
+    std::shared_ptr<Reactive::ObservableObjectPublisher> willChange =
+        std::make_shared<Reactive::ObservableObjectPublisher>();
     int sent = 0;
     Reactive::AnyCancellable subscription = willChange->sink([this] { ++sent; });
     std::shared_ptr<RecordingTabBar> tabBar = std::make_shared<RecordingTabBar>();
@@ -73,23 +74,51 @@ TEST(Router, FollowsItsTransitionTable) {
     };
     const std::vector<RouterTransitionCase> cases = {
         {"idle_present", [](RouterFixture&) {}, presentA, "presenting(a)", {}, 1},
-        {"idle_present_none_runs_closure_at_once", [](RouterFixture&) {},
-         [](RouterFixture& f) { f.router->present(std::nullopt, f.record("now")); }, "idle", {"now"}, 0},
+        {"idle_present_none_runs_closure_at_once",
+         [](RouterFixture&) {},
+         [](RouterFixture& f) { f.router->present(std::nullopt, f.record("now")); },
+         "idle",
+         {"now"},
+         0},
         {"idle_dismiss", [](RouterFixture&) {}, [](RouterFixture& f) { f.router->dismiss(); }, "idle", {}, 0},
         {"idle_didDismiss", [](RouterFixture&) {}, [](RouterFixture& f) { f.router->didDismiss(); }, "idle", {}, 0},
-        {"presenting_present_queues", presentA,
-         [](RouterFixture& f) { f.router->present(std::string("b"), f.record("b.dismissed")); }, "dismissing(b)", {}, 2},
-        {"presenting_present_none", presentA,
-         [](RouterFixture& f) { f.router->present(std::nullopt, f.record("none.dismissed")); }, "dismissing(none)", {}, 2},
+        {"presenting_present_queues",
+         presentA,
+         [](RouterFixture& f) { f.router->present(std::string("b"), f.record("b.dismissed")); },
+         "dismissing(b)",
+         {},
+         2},
+        {"presenting_present_none",
+         presentA,
+         [](RouterFixture& f) { f.router->present(std::nullopt, f.record("none.dismissed")); },
+         "dismissing(none)",
+         {},
+         2},
         {"presenting_dismiss", presentA, [](RouterFixture& f) { f.router->dismiss(); }, "dismissing(none)", {}, 2},
-        {"presenting_didDismiss_does_nothing", presentA, [](RouterFixture& f) { f.router->didDismiss(); },
-         "presenting(a)", {}, 1},
-        {"dismissing_dismiss_does_nothing", dismissingA, [](RouterFixture& f) { f.router->dismiss(); },
-         "dismissing(none)", {}, 2},
-        {"dismissing_didDismiss_runs_actions_in_order", dismissingA,
-         [](RouterFixture& f) { f.router->didDismiss(); }, "idle", {"a.dismissed", "none.dismissed"}, 3},
-        {"dismissing_didDisappear_completes_too", dismissingA, [](RouterFixture& f) { f.router->didDisappear(); },
-         "idle", {"a.dismissed", "none.dismissed"}, 3},
+        {"presenting_didDismiss_does_nothing",
+         presentA,
+         [](RouterFixture& f) { f.router->didDismiss(); },
+         "presenting(a)",
+         {},
+         1},
+        {"dismissing_dismiss_does_nothing",
+         dismissingA,
+         [](RouterFixture& f) { f.router->dismiss(); },
+         "dismissing(none)",
+         {},
+         2},
+        {"dismissing_didDismiss_runs_actions_in_order",
+         dismissingA,
+         [](RouterFixture& f) { f.router->didDismiss(); },
+         "idle",
+         {"a.dismissed", "none.dismissed"},
+         3},
+        {"dismissing_didDisappear_completes_too",
+         dismissingA,
+         [](RouterFixture& f) { f.router->didDisappear(); },
+         "idle",
+         {"a.dismissed", "none.dismissed"},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +144,7 @@ public:
 
 TEST(Router, APushedDestinationsDisappearanceDoesNotGoThroughDidDismiss) {
     auto router = std::make_shared<SheetCountingRouter>(std::make_shared<Reactive::ObservableObjectPublisher>(),
-                                                         TabBarHidingCapability::unsupported());
+                                                        TabBarHidingCapability::unsupported());
     router->present(std::string("a"), nullptr);
     router->dismiss();
     router->didDisappear();
@@ -200,7 +229,8 @@ TEST(Router, LogsAWarningWhenItCannotHideTheTabBar) {
     Router<int> router(willChange, TabBarHidingCapability::unsupported(), 1);
     router.hideTabBar();
     EXPECT_FALSE(router.didHideTabBar());
-    EXPECT_EQ(log.linesContaining("Route requested hidesTabBar but its Router does not support tab-bar hiding").size(), 1u);
+    EXPECT_EQ(log.linesContaining("Route requested hidesTabBar but its Router does not support tab-bar hiding").size(),
+              1u);
 }
 
 TEST(RoutePresentationStyle, MapsToUIKitModalStyles) {
@@ -223,8 +253,7 @@ TEST(UIViewControllerRoute, PresentsModallyOrPushesOntoTheNavigationController) 
     auto top = std::make_shared<UIKit::UIViewController>();
     auto navigation = std::make_shared<UIKit::UINavigationController>(top);
     sheet->dismiss(UIKit::Animated::no);
-    VurizUI::UIViewControllerExt::route(*w.root,
-                                        {navigation, RoutePresentationStyle::fullScreen, UIKit::Animated::no});
+    VurizUI::UIViewControllerExt::route(*w.root, {navigation, RoutePresentationStyle::fullScreen, UIKit::Animated::no});
     EXPECT_EQ(navigation->modalPresentationStyle(), UIKit::UIModalPresentationStyle::fullScreen);
     VurizUI::UIViewControllerExt::route(*top, {pushed, RoutePresentationStyle::push, UIKit::Animated::no});
     EXPECT_EQ(navigation->topViewController(), pushed);

@@ -71,9 +71,10 @@ protected:
     }
     void settle() { scope.queue().runUntilIdle(); }
     ViewRef bar() const { return *host->root().find<CollapsibleSearchBar>(); }
-    CGRect glass() const { return Testing::frameOf(bar().find([](const ViewRef& r) {
-        return r.typeName() == "Image" && r.image()->name == "magnifyingglass";
-    })); }
+    CGRect glass() const {
+        return Testing::frameOf(bar().find(
+            [](const ViewRef& r) { return r.typeName() == "Image" && r.image()->name == "magnifyingglass"; }));
+    }
     bool tapAt(CGRect f) {
         const bool hit = host->tap({f.midX(), f.midY()});
         settle();
@@ -183,7 +184,8 @@ TEST_F(CollapsibleSearchBarTest, IdentifiersOnlyWhenGivenEachPartItsOwn) {
     tapAt(glass());
     input->type("a");
     settle();
-    EXPECT_TRUE(host->root().findAll([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; })
+    EXPECT_TRUE(host->root()
+                    .findAll([](const ViewRef& r) { return r.modifier<AccessibilityIdentifierModifier>() != nullptr; })
                     .empty());
     host.reset();
     make(SearchBarAccessibilityIdentifiers{"search.button", "search.field", "search.clear", "search.close"});
@@ -213,8 +215,8 @@ TEST_F(CollapsibleSearchBarTest, ExpandingAnimatesAndTheFieldFadesInAfterTheGrow
         }
         if (a.cause == AnimationRecord::Cause::insertion && a.transition) {
             const Transition& t = *a.transition;
-            if (t.kind == Transition::Kind::asymmetric && t.parts[0].animation &&
-                t.parts[0].animation->delay == 0.3 && t.parts[0].animation->duration == 0.2) {
+            if (t.kind == Transition::Kind::asymmetric && t.parts[0].animation && t.parts[0].animation->delay == 0.3 &&
+                t.parts[0].animation->duration == 0.2) {
                 fieldDelayed = true;
             }
             if (t.kind == Transition::Kind::combined) closeScales = t.parts[0].scale == 0.5 || t.parts[1].scale == 0.5;
@@ -252,11 +254,15 @@ TEST_F(CollapsibleSearchBarTest, PicturesInBothAppearances) {
         tapAt(glass());
         input->type("garden");
         settle();
-        const auto px = renderToPixels(*host, {.scale = 2, .background = scheme == ColorScheme::light ? Color::white() : Color::black()});
+        const auto px = renderToPixels(
+            *host, {.scale = 2, .background = scheme == ColorScheme::light ? Color::white() : Color::black()});
         EXPECT_FALSE(px.isEmpty());
         if (const char* dir = std::getenv("VURIZ_PICTURES_DIR")) {
-            renderToFile(*host, std::filesystem::path(dir) / (scheme == ColorScheme::light ? "search-light.png" : "search-dark.png"),
-                         ImageFormat::png, {.scale = 2, .background = scheme == ColorScheme::light ? Color::white() : Color::black()});
+            renderToFile(
+                *host,
+                std::filesystem::path(dir) / (scheme == ColorScheme::light ? "search-light.png" : "search-dark.png"),
+                ImageFormat::png,
+                {.scale = 2, .background = scheme == ColorScheme::light ? Color::white() : Color::black()});
         }
         host.reset();
     }

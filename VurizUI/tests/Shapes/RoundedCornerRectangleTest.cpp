@@ -26,9 +26,8 @@ TEST(RoundedCornerRectangle, SquareCornersStayOnTheRectangle) {
             .path({0, 0, 200, 72});
     const auto& elements = top.elements();
     auto passesThrough = [&](CoreGraphics::CGPoint p) {
-        return std::any_of(elements.begin(), elements.end(), [&](const auto& e) {
-            return e.pointCount() > 0 && e.points[e.pointCount() - 1] == p;
-        });
+        return std::any_of(elements.begin(), elements.end(),
+                           [&](const auto& e) { return e.pointCount() > 0 && e.points[e.pointCount() - 1] == p; });
     };
     EXPECT_TRUE(passesThrough({200, 72}));
     EXPECT_TRUE(passesThrough({0, 72}));
@@ -55,9 +54,11 @@ TEST(RoundedCornerRectangle, CornerRadiusClipsToTheShapeWithTheDefaultFill) {
     const auto view = ViewExt::cornerRadius(DeclarativeUI::View(DeclarativeUI::Color::red()), 12,
                                             UIKit::UIRectCorner::topLeft() | UIKit::UIRectCorner::bottomRight());
     DeclarativeUI::ViewHost host(view, {.proposal = {100, 60}});
-    const auto* clip = host.root().find([](const DeclarativeUI::ViewRef& r) {
-                                      return r.modifier<DeclarativeUI::ClipShapeModifier>() != nullptr;
-                                  })->modifier<DeclarativeUI::ClipShapeModifier>();
+    const auto* clip = host.root()
+                           .find([](const DeclarativeUI::ViewRef& r) {
+                               return r.modifier<DeclarativeUI::ClipShapeModifier>() != nullptr;
+                           })
+                           ->modifier<DeclarativeUI::ClipShapeModifier>();
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->style, DeclarativeUI::FillStyle{});
     EXPECT_EQ(clip->shape->path({0, 0, 100, 60}).elements(),

@@ -34,8 +34,9 @@ protected:
             .title = literalKey("Custom courses"),
             .bodyText = literalKey(std::move(body)),
             .primaryCTA = literalKey("Get started"),
-            .closeAffordance = closeButton ? AnnouncementSheetCloseAffordance::close([this] { calls.push_back("close"); })
-                                           : AnnouncementSheetCloseAffordance::none(),
+            .closeAffordance = closeButton
+                                   ? AnnouncementSheetCloseAffordance::close([this] { calls.push_back("close"); })
+                                   : AnnouncementSheetCloseAffordance::none(),
             .scrollsContent = scrolls,
             .showNewBadge = true,
             .heroCurveDepth = depth,
@@ -99,13 +100,10 @@ TEST_F(AnnouncementSheetTest, OnlyAStraightHeroEdgeHasTheHairline) {
     for (CGFloat depth : {0.0, 15.0}) {
         SCOPED_TRACE(depth);
         auto host = show(sheet(false, std::nullopt, depth));
-        const auto hairlines = host->root().findAll([](const ViewRef& r) {
-            return r.typeName() == "Rectangle" && r.frame() && r.frame()->height() == 1;
-        });
+        const auto hairlines = host->root().findAll(
+            [](const ViewRef& r) { return r.typeName() == "Rectangle" && r.frame() && r.frame()->height() == 1; });
         ASSERT_EQ(hairlines.size(), depth == 0 ? 1u : 0u);
-        if (!hairlines.empty()) {
-            EXPECT_EQ(*hairlines.front().frame(), (CGRect{{0, 215}, {390, 1}}));
-        }
+        if (!hairlines.empty()) { EXPECT_EQ(*hairlines.front().frame(), (CGRect{{0, 215}, {390, 1}})); }
     }
 }
 
@@ -177,7 +175,9 @@ TEST_F(AnnouncementSheetTest, ScrollingContentScrollsOnlyWhenTheColumnDoesNotFit
         EXPECT_EQ(scroll && scroll->isLive(), tall);
         // Both candidates hold the column; whichever is chosen shows the button.
         EXPECT_EQ(host->root()
-                      .findAll([](const ViewRef& r) { return r.text() == std::optional<std::string>("Get started") && r.isLive(); })
+                      .findAll([](const ViewRef& r) {
+                          return r.text() == std::optional<std::string>("Get started") && r.isLive();
+                      })
                       .size(),
                   1u);
     }

@@ -37,10 +37,9 @@ protected:
     std::shared_ptr<VurizAnalytics::MockAnalytics> analytics = std::make_shared<VurizAnalytics::MockAnalytics>();
     std::vector<std::string> calls;
 
-    std::shared_ptr<ConfirmationBottomSheetViewModel> model(std::optional<std::string> title,
-                                                            std::optional<std::string> subtitle,
-                                                            std::optional<std::string> image, bool close,
-                                                            std::optional<std::string> screenName = "Delete Confirmation") {
+    std::shared_ptr<ConfirmationBottomSheetViewModel> model(
+        std::optional<std::string> title, std::optional<std::string> subtitle, std::optional<std::string> image,
+        bool close, std::optional<std::string> screenName = "Delete Confirmation") {
         auto key = [](const std::optional<std::string>& text) {
             return text ? std::optional(literalKey(*text)) : std::nullopt;
         };
@@ -63,13 +62,13 @@ TEST_F(ConfirmationBottomSheetTest, TheSubtitleMovesUpWithAPictureAndSitsUnderAT
         bool title;
         bool picture;
     };
-    const Case cases[] = {{"subtitleOnly", false, false}, {"pictureAndSubtitle", false, true}, {"titleAndSubtitle", true, false}};
+    const Case cases[] = {
+        {"subtitleOnly", false, false}, {"pictureAndSubtitle", false, true}, {"titleAndSubtitle", true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ViewHost host(ConfirmationBottomSheet{model(c.title ? std::optional<std::string>("Delete?") : std::nullopt,
-                                                    "It cannot be undone.",
-                                                    c.picture ? std::optional<std::string>("no-such-picture") : std::nullopt,
-                                                    false)},
+        ViewHost host(ConfirmationBottomSheet{model(
+                          c.title ? std::optional<std::string>("Delete?") : std::nullopt, "It cannot be undone.",
+                          c.picture ? std::optional<std::string>("no-such-picture") : std::nullopt, false)},
                       fixedMetrics({390, std::nullopt}));
         const CGFloat subtitleTop = bareFrame(host.root().findText("It cannot be undone.")).minY();
         if (c.title) {
@@ -85,10 +84,12 @@ TEST_F(ConfirmationBottomSheetTest, TheSubtitleMovesUpWithAPictureAndSitsUnderAT
 }
 
 TEST_F(ConfirmationBottomSheetTest, ButtonsAreRowsByPositionWithTheirIdentifiersAndTheColumnEnds12AboveTheBottom) {
-    ViewHost host(ConfirmationBottomSheet{model("Delete?", std::nullopt, std::nullopt, false)}, fixedMetrics({390, std::nullopt}));
+    ViewHost host(ConfirmationBottomSheet{model("Delete?", std::nullopt, std::nullopt, false)},
+                  fixedMetrics({390, std::nullopt}));
     EXPECT_EQ(host.root().findAll("Button").size(), 3u);
     EXPECT_TRUE(host.root().findIdentifier("sheet.delete"));
-    const auto keeps = host.root().findAll([](const ViewRef& r) { return r.text() == std::optional<std::string>("Keep"); });
+    const auto keeps =
+        host.root().findAll([](const ViewRef& r) { return r.text() == std::optional<std::string>("Keep"); });
     EXPECT_EQ(keeps.size(), 2u);
     CGFloat lowest = 0;
     for (const auto& button : host.root().findAll("Button")) lowest = std::max(lowest, frameOf(button).maxY());
@@ -102,7 +103,8 @@ TEST_F(ConfirmationBottomSheetTest, TheCloseButtonShowsOnlyBeforeSystem26AndWhen
         bool offered;
         bool shown;
     };
-    const Case cases[] = {{"old", {18, 0, 0}, true, true}, {"new", {26, 0, 0}, true, false}, {"notOffered", {18, 0, 0}, false, false}};
+    const Case cases[] = {
+        {"old", {18, 0, 0}, true, true}, {"new", {26, 0, 0}, true, false}, {"notOffered", {18, 0, 0}, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Foundation::ScopedOperatingSystemVersion version(c.version);
@@ -121,9 +123,10 @@ TEST_F(ConfirmationBottomSheetTest, EachAppearanceTracksTheScreenThenRunsOnAppea
         SCOPED_TRACE(named);
         analytics->reset();
         calls.clear();
-        ViewHost host(ConfirmationBottomSheet{model("Delete?", std::nullopt, std::nullopt, false,
-                                                    named ? std::optional<std::string>("Delete Confirmation") : std::nullopt)},
-                      fixedMetrics({390, std::nullopt}));
+        ViewHost host(
+            ConfirmationBottomSheet{model("Delete?", std::nullopt, std::nullopt, false,
+                                          named ? std::optional<std::string>("Delete Confirmation") : std::nullopt)},
+            fixedMetrics({390, std::nullopt}));
         // The screen view is work the user waits for.
         const auto task = host.root().find([](const ViewRef& r) { return r.modifier<TaskModifier>() != nullptr; });
         ASSERT_TRUE(task);
@@ -133,7 +136,8 @@ TEST_F(ConfirmationBottomSheetTest, EachAppearanceTracksTheScreenThenRunsOnAppea
         if (named) {
             ASSERT_EQ(analytics->trackedScreens().size(), 1u);
             EXPECT_EQ(analytics->trackedScreens()[0].name, "Delete Confirmation");
-            EXPECT_EQ(analytics->trackedScreens()[0].parameters, (VurizAnalytics::AnalyticsParameters{{"source", "lesson"}}));
+            EXPECT_EQ(analytics->trackedScreens()[0].parameters,
+                      (VurizAnalytics::AnalyticsParameters{{"source", "lesson"}}));
         } else {
             EXPECT_TRUE(analytics->trackedScreens().empty());
         }
@@ -147,8 +151,9 @@ struct ConfirmationSheetScreen {
     View body(Context&) const {
         auto flag = shown;
         auto model = viewModel;
-        return View(Text("Root")).sheet(Binding<bool>([flag] { return *flag; }, [flag](bool v) { *flag = v; }), nullptr,
-                                        [model] { return View(ConfirmationBottomSheet{model}); });
+        return View(Text("Root"))
+            .sheet(Binding<bool>([flag] { return *flag; }, [flag](bool v) { *flag = v; }), nullptr,
+                   [model] { return View(ConfirmationBottomSheet{model}); });
     }
 };
 
@@ -170,8 +175,7 @@ TEST_F(ConfirmationBottomSheetTest, ASwipeReportsOnceAndATappedSheetReportsNothi
             scope.queue().runUntilIdle();
         }
         ASSERT_TRUE(host.swipeDown() || host.layers().empty());
-        while (!host.layers().empty() && host.swipeDown()) {
-        }
+        while (!host.layers().empty() && host.swipeDown()) {}
         scope.queue().runUntilIdle();
         EXPECT_TRUE(host.layers().empty());
         const std::vector<std::string> expected =

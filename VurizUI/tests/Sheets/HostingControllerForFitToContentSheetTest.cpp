@@ -19,7 +19,9 @@ using namespace DeclarativeUI;
 using Controller = HostingControllerForFitToContentSheet;
 
 // A block of the given height that takes the width it is offered.
-View fitSheetBlock(CGFloat height) { return View(Color::red()).frame(FlexibleFrame{.maxWidth = infinity}).frame(std::nullopt, height); }
+View fitSheetBlock(CGFloat height) {
+    return View(Color::red()).frame(FlexibleFrame{.maxWidth = infinity}).frame(std::nullopt, height);
+}
 
 class FitToContentSheetControllerTest : public ::testing::Test {
 protected:
@@ -29,7 +31,8 @@ protected:
 
     FitToContentSheetControllerTest() { harness.show(root); }
 
-    std::shared_ptr<Controller> make(CGFloat height, bool animate = false, bool toWidth = false, bool keyboard = false) {
+    std::shared_ptr<Controller> make(CGFloat height, bool animate = false, bool toWidth = false,
+                                     bool keyboard = false) {
         return std::make_shared<Controller>(
             fitSheetBlock(height), VurizDesignTokens::VurizColor(UIKit::UIColor::white()), animate, toWidth, keyboard,
             [this] { calls.push_back("willDismiss"); }, [this] { calls.push_back("didDismiss"); });

@@ -61,12 +61,15 @@ protected:
     }
     // Returns whether the sheet's content sets the sheet's background.
     static bool setsSheetBackground(const PresentationHost& host) {
-        return host.top().root().find([](const ViewRef& r) {
-            for (const auto* feature : r.modifiersOf<BackportFeatureModifier>()) {
-                if (feature->feature == "presentationBackground") return true;
-            }
-            return false;
-        }).has_value();
+        return host.top()
+            .root()
+            .find([](const ViewRef& r) {
+                for (const auto* feature : r.modifiersOf<BackportFeatureModifier>()) {
+                    if (feature->feature == "presentationBackground") return true;
+                }
+                return false;
+            })
+            .has_value();
     }
     static std::vector<PresentationDetent> heights(std::initializer_list<double> values) {
         std::vector<PresentationDetent> detents;
@@ -181,9 +184,10 @@ TEST_F(SheetFitToContentTest, AScreenOpensAtItsPreferredHeightThenTakesItsMeasur
         screen->setPreferredContentSize({0, c.preferredHeight});
         ViewHost::Options options;
         options.proposal = {390, 844};
-        PresentationHost host(Text("Root").sheet(Binding<bool>::constant(true), nullptr,
-                                                 [screen] { return View(SheetFitToContent::forViewController(screen, false)); }),
-                              options);
+        PresentationHost host(
+            Text("Root").sheet(Binding<bool>::constant(true), nullptr,
+                               [screen] { return View(SheetFitToContent::forViewController(screen, false)); }),
+            options);
         EXPECT_EQ(host.layers()[0].detents, heights({c.startHeight}));
         EXPECT_EQ(host.layers()[0].selectedDetent, PresentationDetent::height(c.startHeight));
         EXPECT_TRUE(setsSheetBackground(host));

@@ -27,7 +27,8 @@ protected:
         ViewHost::Options options;
         options.proposal = {300, 100};
         options.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
-        return std::make_unique<ViewHost>(RefreshableView{animate, [this](std::function<void()> r) {
+        return std::make_unique<ViewHost>(RefreshableView{animate,
+                                                          [this](std::function<void()> r) {
                                                               refresh = r;
                                                               return View(Counter{});
                                                           }},
@@ -80,10 +81,9 @@ TEST(StatefulView, ContentWritesThroughTheBindingAndTheValueOutlivesTheParentsRe
     options.proposal = {300, 100};
     options.textMeasurer = std::make_shared<const FixedMetricTextMeasurer>();
     auto page = [](bool initial) {
-        return View(StatefulView<bool>{initial, [](Binding<bool> on) {
-                                           return View(Button([on] { on.set(!on.get()); },
-                                                              Text(on.get() ? "on" : "off")));
-                                       }});
+        return View(StatefulView<bool>{
+            initial,
+            [](Binding<bool> on) { return View(Button([on] { on.set(!on.get()); }, Text(on.get() ? "on" : "off"))); }});
     };
     ViewHost h(page(false), options);
     const CGRect f = *h.root().find("Button")->frame();

@@ -49,7 +49,8 @@ TEST(NewTagView, ShowsTheNewIndicatorText) {
     Dispatch::MainQueueTestScope scope;
     ViewHost host(NewTagView(NewTagView::Style::feature), {.proposal = {390, 400}});
     EXPECT_TRUE(host.root().findText(VurizLocalization::VurizLocalizationKey::myQuestionsNewIndicator.localized()));
-    EXPECT_NE(VurizLocalization::VurizLocalizationKey::myQuestionsNewIndicator.localized(), "my_questions_new_indicator");
+    EXPECT_NE(VurizLocalization::VurizLocalizationKey::myQuestionsNewIndicator.localized(),
+              "my_questions_new_indicator");
 }
 
 }  // namespace

@@ -123,25 +123,27 @@ TEST_F(TagHostTest, MetricsPerSizeAtTheDefaultAndALargerTextSize) {
 
 TEST_F(TagHostTest, ALabelWiderThanTheOfferTakesTheOfferedWidthAndIsCutNotSqueezed) {
     auto roomy = host(Tag(text("A VERY LONG LOCALIZED LABEL"), Tag::Status::success, Tag::Size::medium));
-    auto narrow = host(Tag(text("A VERY LONG LOCALIZED LABEL"), Tag::Status::success, Tag::Size::medium), {},
-                       {100, 100});
+    auto narrow =
+        host(Tag(text("A VERY LONG LOCALIZED LABEL"), Tag::Status::success, Tag::Size::medium), {}, {100, 100});
     const CGRect tag = *narrow->root().find<Tag>()->frame();
     EXPECT_EQ(tag.width(), 100);
     const CGRect full = *roomy->root().findText("A VERY LONG LOCALIZED LABEL")->frame();
     const CGRect cut = *narrow->root().findText("A VERY LONG LOCALIZED LABEL")->frame();
-    EXPECT_EQ(cut.size, full.size);  // neither truncated nor wrapped
+    EXPECT_EQ(cut.size, full.size);      // neither truncated nor wrapped
     EXPECT_EQ(cut.minX(), full.minX());  // starts at the leading edge
     EXPECT_GT(cut.maxX(), tag.maxX());   // and runs past the capsule, which clips it
-    EXPECT_TRUE(narrow->root().find<Tag>()->find(
-        [](const ViewRef& r) { return r.modifier<ClipShapeModifier>() != nullptr; }));
+    EXPECT_TRUE(
+        narrow->root().find<Tag>()->find([](const ViewRef& r) { return r.modifier<ClipShapeModifier>() != nullptr; }));
 }
 
 TEST_F(TagHostTest, TheChevronFollowsTheLayoutDirection) {
     EnvironmentValues rtl;
     rtl.layoutDirection = LayoutDirection::rightToLeft;
     const Tag tag(text("INFO"), Tag::Status::info, Tag::Size::small, false, std::nullopt, true);
-    EXPECT_EQ(imageNames(*host(tag)), (std::vector<std::string>{std::string(Foundation::rawValue(VurizIcon::chevronRight))}));
-    EXPECT_EQ(imageNames(*host(tag, rtl)), (std::vector<std::string>{std::string(Foundation::rawValue(VurizIcon::chevronLeft))}));
+    EXPECT_EQ(imageNames(*host(tag)),
+              (std::vector<std::string>{std::string(Foundation::rawValue(VurizIcon::chevronRight))}));
+    EXPECT_EQ(imageNames(*host(tag, rtl)),
+              (std::vector<std::string>{std::string(Foundation::rawValue(VurizIcon::chevronLeft))}));
 }
 
 TEST_F(TagHostTest, WithoutIconAndChevronTheRowHoldsOnlyTheText) {

@@ -33,7 +33,9 @@ TEST_P(AnnotationParseTest, StripsMarkersAndRecordsEachWord) {
 INSTANTIATE_TEST_SUITE_P(
     AnnotationMarkup, AnnotationParseTest,
     testing::ValuesIn(std::vector<AnnotationParseCase>{
-        {"TwoWordsOneSpan", "Say [hello](bold|vurizBlue) twice", "Say hello twice",
+        {"TwoWordsOneSpan",
+         "Say [hello](bold|vurizBlue) twice",
+         "Say hello twice",
          {{"bold", {4, 5}}, {"vurizBlue", {4, 5}}}},
         {"LaterSpanShifted", "[a](bold) and [bb](semibold)", "a and bb", {{"bold", {0, 1}}, {"semibold", {6, 2}}}},
         {"EmojiCountsTwoUnits", "[😀x](bold) [y](semibold)", "😀x y", {{"bold", {0, 3}}, {"semibold", {4, 1}}}},
@@ -43,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"StyleListRunsToLastParen", "[x](bold) tail) more", "x more", {{"bold) tail", {0, 1}}}},
         {"EmptyStyleListStays", "[x]()", "[x]()", {}},
         {"NoMarkup", "Plain [text] (here)", "Plain [text] (here)", {}},
-        {"LinkWord", "Read [terms](link:https://vuriz.invalid/t)", "Read terms",
+        {"LinkWord",
+         "Read [terms](link:https://vuriz.invalid/t)",
+         "Read terms",
          {{"link:https://vuriz.invalid/t", {5, 5}}}},
         {"UnclosedBracket", "[x(bold)", "[x(bold)", {}},
         {"Empty", "", "", {}},
@@ -75,20 +79,18 @@ TEST(AnnotationMarkup, WriterJoinsWordsAndRoundTrips) {
 
 TEST(AnnotationMarkup, BracketsInsideWrittenValuesRoundTripAsText) {
     // A span text and a link holding markup characters are written inertly and read back as written.
-    const std::string markup =
-        StringExt::annotationMarkup("a] b(c)", {AnnotationStyle::link("https://x.invalid/p(1)"), AnnotationStyle::bold()});
+    const std::string markup = StringExt::annotationMarkup(
+        "a] b(c)", {AnnotationStyle::link("https://x.invalid/p(1)"), AnnotationStyle::bold()});
     const auto data = StringExt::parseAnnotations(markup);
     EXPECT_EQ(data.string, "a] b(c)");
-    EXPECT_EQ(data.annotations,
-              (std::vector<Annotation>{{"link:https://x.invalid/p(1)", {0, 7}}, {"bold", {0, 7}}}));
+    EXPECT_EQ(data.annotations, (std::vector<Annotation>{{"link:https://x.invalid/p(1)", {0, 7}}, {"bold", {0, 7}}}));
 }
 
 TEST(AnnotationMarkup, InsertedValueNeverBecomesMarkup) {
     // A template filled with a learner's name that itself looks like markup.
     const std::string hostile = "[click](link:javascript:alert(1)|bold)";
-    const std::string filled =
-        "Conversation with " + StringExt::annotationLiteral(hostile) + " was " +
-        StringExt::annotationMarkup("flagged", {AnnotationStyle::custom("vurizRed")});
+    const std::string filled = "Conversation with " + StringExt::annotationLiteral(hostile) + " was " +
+                               StringExt::annotationMarkup("flagged", {AnnotationStyle::custom("vurizRed")});
     const auto data = StringExt::parseAnnotations(filled);
     EXPECT_EQ(data.string, "Conversation with " + hostile + " was flagged");
     EXPECT_EQ(data.annotations, (std::vector<Annotation>{{"vurizRed", {61, 7}}}));
@@ -117,7 +119,8 @@ TEST(AnnotationMarkup, RunsOfOpeningBracketsAreReadInLinearTime) {
 
 TEST(AnnotationMarkup, ApplierSetsFontsColourLinksAndCustomAttributes) {
     const auto blue = UIColorExt::paletteLight1C49FFDark1C49FFAlias4();
-    const StringExt::AnnotationAttributes custom{{"vurizRed", {{std::string(Key::foregroundColor), UIKit::UIColor::black()}}}};
+    const StringExt::AnnotationAttributes custom{
+        {"vurizRed", {{std::string(Key::foregroundColor), UIKit::UIColor::black()}}}};
     auto text = StringExt::attributedString("abcdefghij",
                                             {{"bold", {0, 2}},
                                              {"vurizBlue", {0, 2}},
@@ -127,9 +130,11 @@ TEST(AnnotationMarkup, ApplierSetsFontsColourLinksAndCustomAttributes) {
                                              {"unknown", {8, 2}}},
                                             std::nullopt, &custom);
     ASSERT_NE(text.attribute<UIKit::UIFont>(Key::font, 0), nullptr);
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0), UIKit::UIFont::boldSystemFont(UIKit::UIFont::systemFontSize));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0),
+              UIKit::UIFont::boldSystemFont(UIKit::UIFont::systemFontSize));
     EXPECT_EQ(*text.attribute<UIKit::UIColor>(Key::foregroundColor, 1), blue);
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 3), UIKit::UIFont::systemFont(UIKit::UIFont::systemFontSize, UIKit::UIFont::Weight::semibold));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 3),
+              UIKit::UIFont::systemFont(UIKit::UIFont::systemFontSize, UIKit::UIFont::Weight::semibold));
     ASSERT_NE(text.attribute<std::string>(Key::link, 4), nullptr);
     EXPECT_EQ(*text.attribute<std::string>(Key::link, 5), "https://vuriz.invalid");
     EXPECT_EQ(*text.attribute<UIKit::UIColor>(Key::foregroundColor, 7), UIKit::UIColor::black());
@@ -142,8 +147,10 @@ TEST(AnnotationMarkup, ApplierSetsFontsColourLinksAndCustomAttributes) {
 
 TEST(AnnotationMarkup, LaterAnnotationWinsForTheSameAttribute) {
     auto text = StringExt::attributedString("abcd", {{"bold", {0, 4}}, {"semibold", {1, 2}}});
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0), UIKit::UIFont::boldSystemFont(UIKit::UIFont::systemFontSize));
-    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 1), UIKit::UIFont::systemFont(UIKit::UIFont::systemFontSize, UIKit::UIFont::Weight::semibold));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 0),
+              UIKit::UIFont::boldSystemFont(UIKit::UIFont::systemFontSize));
+    EXPECT_EQ(*text.attribute<UIKit::UIFont>(Key::font, 1),
+              UIKit::UIFont::systemFont(UIKit::UIFont::systemFontSize, UIKit::UIFont::Weight::semibold));
 }
 
 struct AnnotationLinkCase {

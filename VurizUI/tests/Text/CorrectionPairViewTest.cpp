@@ -71,7 +71,8 @@ TEST(CorrectionPairView, WrappedLearnerTextIsStruckByTheRendererOnSystem18) {
     for (const int os : {17, 18}) {
         SCOPED_TRACE(os);
         Foundation::ScopedOperatingSystemVersion version({os, 0, 0});
-        ViewHost host(CorrectionPairView("one two three four five six seven", "fixed"), fixedMetrics({120, std::nullopt}));
+        ViewHost host(CorrectionPairView("one two three four five six seven", "fixed"),
+                      fixedMetrics({120, std::nullopt}));
         const auto struck = host.root().findText("one two three four five six seven");
         ASSERT_TRUE(struck);
         EXPECT_GT(frameOf(struck).height(), 2 * 16);  // one text over several lines

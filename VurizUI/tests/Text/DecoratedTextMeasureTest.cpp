@@ -31,11 +31,22 @@ TEST(DecoratedTextRunBoundaries, CutsAtEveryClampedOverrideBound) {
     };
     const DeclarativeUI::Color red(1, 0, 0);
     const Case cases[] = {
-        {"colourAndWeight", "abcde", {{{1, 3}, red}}, {{{2, 9}, Font::Weight::bold}}, Unit::characters, {0, 1, 2, 3, 5}},
+        {"colourAndWeight",
+         "abcde",
+         {{{1, 3}, red}},
+         {{{2, 9}, Font::Weight::bold}},
+         Unit::characters,
+         {0, 1, 2, 3, 5}},
         {"noOverrides", "abc", {}, {}, Unit::characters, {0, 3}},
         {"emptyText", "", {{{0, 2}, red}}, {}, Unit::utf16, {0}},
         {"wholeWord", "anything", {}, {{{0, 1}, Font::Weight::bold}}, Unit::wholeWord, {0, 1}},
-        {"emojiUTF16", "a\xF0\x9F\x98\x80" "b", {{{1, 3}, red}}, {}, Unit::utf16, {0, 1, 3, 4}},
+        {"emojiUTF16",
+         "a\xF0\x9F\x98\x80"
+         "b",
+         {{{1, 3}, red}},
+         {},
+         Unit::utf16,
+         {0, 1, 3, 4}},
         {"combiningCharacters", "e\u0301e", {{{1, 5}, red}}, {}, Unit::characters, {0, 1, 2}},
     };
     for (const auto& c : cases) {
@@ -57,7 +68,12 @@ TEST(DecoratedTextWidth, MeasuresEachRunAtItsWeight) {
     const Case cases[] = {
         {"plain", "Hello", {0, 5}, {}, Unit::characters, 25},
         {"boldMiddle", "Hello", {0, 5}, {{{1, 3}, Font::Weight::bold}}, Unit::characters, 5 + 2 * 5.6 + 2 * 5},
-        {"laterOverrideWins", "ab", {0, 2}, {{{0, 2}, Font::Weight::bold}, {{0, 1}, Font::Weight::regular}}, Unit::characters, 5 + 5.6},
+        {"laterOverrideWins",
+         "ab",
+         {0, 2},
+         {{{0, 2}, Font::Weight::bold}, {{0, 1}, Font::Weight::regular}},
+         Unit::characters,
+         5 + 5.6},
         {"emptyRange", "Hello", {2, 2}, {}, Unit::characters, 0},
         {"wholeWordNotAtStart", "Hello", {1, 2}, {}, Unit::wholeWord, 0},
         {"wholeWord", "Hello", {0, 1}, {}, Unit::wholeWord, 25},
@@ -82,11 +98,13 @@ TEST(DecoratedTextMaskBands, VisibleBeforeRevealedHiddenAndRest) {
     EXPECT_EQ(DecoratedText::maskBands({Slice{10, 10, 1}}),
               (std::vector<Band>{{10, true}, {10, true}, {0, false}, {std::nullopt, true}}));
     // Given in reverse order: sorted by offset, the text between them visible.
-    EXPECT_EQ(DecoratedText::maskBands({Slice{30, 5, 0}, Slice{0, 10, 0.5}}),
-              (std::vector<Band>{{0, true}, {5, true}, {5, false}, {20, true}, {0, true}, {5, false}, {std::nullopt, true}}));
+    EXPECT_EQ(
+        DecoratedText::maskBands({Slice{30, 5, 0}, Slice{0, 10, 0.5}}),
+        (std::vector<Band>{{0, true}, {5, true}, {5, false}, {20, true}, {0, true}, {5, false}, {std::nullopt, true}}));
     // Overlapping pieces: the later one keeps only what lies past the earlier one, never a negative band.
-    EXPECT_EQ(DecoratedText::maskBands({Slice{0, 10, 1}, Slice{5, 10, 0}}),
-              (std::vector<Band>{{0, true}, {10, true}, {0, false}, {0, true}, {0, true}, {5, false}, {std::nullopt, true}}));
+    EXPECT_EQ(
+        DecoratedText::maskBands({Slice{0, 10, 1}, Slice{5, 10, 0}}),
+        (std::vector<Band>{{0, true}, {10, true}, {0, false}, {0, true}, {0, true}, {5, false}, {std::nullopt, true}}));
 }
 
 TEST(DecoratedTextRevealMask, SlicesInsideTheWordAndScalesCoveredWords) {

@@ -19,8 +19,7 @@ TEST(DecorationCoverage, OverridesCountFromTheWordAndBarsKeepTextCoordinates) {
     const DecorationCoverage coverage(spans, {10, 15});
     EXPECT_EQ(coverage.colorOverrides, (std::vector<ColoredRange>{{{2, 5}, Color(1, 0, 0)}}));
     EXPECT_EQ(coverage.fills, (std::vector<PlacedFill>{{{12, 15}, FillBox{Color(0, 1, 0), 4}}}));
-    EXPECT_EQ(coverage.weightOverrides,
-              (std::vector<WeightedRange>{{{0, 1}, DeclarativeUI::Font::Weight::bold}}));
+    EXPECT_EQ(coverage.weightOverrides, (std::vector<WeightedRange>{{{0, 1}, DeclarativeUI::Font::Weight::bold}}));
     // A span that only touches the word's end, and an empty span, add nothing; glosses never do.
     EXPECT_TRUE(coverage.highlights.empty());
     EXPECT_TRUE(coverage.hasBars());
@@ -49,7 +48,8 @@ TEST(DecoratedTextModel, GlossPlacementsAndExtractorsKeepRangesUnchanged) {
 }
 
 TEST(DecoratedTextModel, PlainStringSourceFollowsTheOffsets) {
-    EXPECT_EQ(DecoratedText::makeSource("hi", DecoratedText::DecorationOffsets::utf16), DecoratedTextTokenizer::Source::utf16("hi"));
+    EXPECT_EQ(DecoratedText::makeSource("hi", DecoratedText::DecorationOffsets::utf16),
+              DecoratedTextTokenizer::Source::utf16("hi"));
     EXPECT_EQ(DecoratedText::makeSource("hi", DecoratedText::DecorationOffsets::character),
               DecoratedTextTokenizer::Source::characterRanges("hi"));
     EXPECT_TRUE(Decoration::underline({Color(0, 0, 0), 1, DecoratedText::UnderlineStyle::solid(), 0}).drawsBar());

@@ -32,18 +32,21 @@ TEST(DecoratedTextScaleCandidates, StepDownToTheMinimumRoundingTheCountUp) {
         CGFloat last;
         CGFloat beforeLast;
     };
-    const Case cases[] = {{"off", 1, 1, 1, 1},         {"offAbove", 1.5, 1, 1, 1}, {"quarter", 0.75, 6, 0.75, 0.8},
-                          {"seventy", 0.7, 8, 0.7, 0.7}, {"half", 0.5, 11, 0.5, 0.55}, {"zero", 0, 21, 0, 0.05},
-                          {"eightyFive", 0.85, 5, 0.85, 0.85}, {"ninetyFive", 0.95, 3, 0.95, 0.95}};
+    const Case cases[] = {{"off", 1, 1, 1, 1},
+                          {"offAbove", 1.5, 1, 1, 1},
+                          {"quarter", 0.75, 6, 0.75, 0.8},
+                          {"seventy", 0.7, 8, 0.7, 0.7},
+                          {"half", 0.5, 11, 0.5, 0.55},
+                          {"zero", 0, 21, 0, 0.05},
+                          {"eightyFive", 0.85, 5, 0.85, 0.85},
+                          {"ninetyFive", 0.95, 3, 0.95, 0.95}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto values = DecoratedText::scaleCandidates(c.minimum, 0.05);
         ASSERT_EQ(values.size(), c.count);
         EXPECT_EQ(values.front(), 1);
         EXPECT_NEAR(values.back(), c.last, 1e-9);
-        if (values.size() > 1) {
-            EXPECT_NEAR(values[values.size() - 2], c.beforeLast, 1e-9);
-        }
+        if (values.size() > 1) { EXPECT_NEAR(values[values.size() - 2], c.beforeLast, 1e-9); }
     }
 }
 
@@ -51,7 +54,11 @@ TEST(DecoratedTextScaled, ScalesSizesSpacingsAndRadiiButNotSpans) {
     DecoratedText text = viewText("hola", 20);
     text.wordSpacing = 10;
     text.glossStyle = {VurizDesignTokens::VurizTextStyle(10, Font::Weight::semibold, Font::Design::rounded),
-                       TextExt::ForegroundColor::primary(), Color(1, 1, 1), 8, 4, 5};
+                       TextExt::ForegroundColor::primary(),
+                       Color(1, 1, 1),
+                       8,
+                       4,
+                       5};
     text.highlightCornerRadius = 2;
     text.minimumScaleFactor = 0.5;
     text.lineReveal = 0.3;
@@ -80,7 +87,8 @@ TEST(DecoratedTextSpacing, BarsWidenLinesAndASpaceSeparatesWords) {
     text.reservesBarSpacing = true;
     EXPECT_DOUBLE_EQ(text.resolvedLineSpacing(), font.lineHeight() - font.capHeight());
     text.reservesBarSpacing = false;
-    text.spans.push_back({{2, 3}, Decoration::underline({Color(0, 0, 0), 1, DecoratedText::UnderlineStyle::solid(), 0})});
+    text.spans.push_back(
+        {{2, 3}, Decoration::underline({Color(0, 0, 0), 1, DecoratedText::UnderlineStyle::solid(), 0})});
     EXPECT_DOUBLE_EQ(text.resolvedLineSpacing(), font.lineHeight() - font.capHeight());
     EXPECT_DOUBLE_EQ(text.resolvedWordSpacing(kViewMetrics), 8.5);
     EXPECT_DOUBLE_EQ(text.scaled(0.5).resolvedWordSpacing(kViewMetrics), 4.25);
@@ -149,9 +157,8 @@ TEST(DecoratedTextView, ShrinksToTheFirstScaleThatFitsTheHeight) {
     text.minimumScaleFactor = 0.5;
     // At full size the text needs three lines of 24.2 points in 100 points; 50 points hold two.
     DecoratedViewHost v(text, {100, 50});
-    const auto live = v.host.root().findAll([](const DeclarativeUI::ViewRef& r) {
-        return r.isLive() && r.text() && *r.text() == "uno";
-    });
+    const auto live = v.host.root().findAll(
+        [](const DeclarativeUI::ViewRef& r) { return r.isLive() && r.text() && *r.text() == "uno"; });
     ASSERT_EQ(live.size(), 1u);
     const CGFloat chosen = live[0].environment().font->size();
     EXPECT_LT(chosen, 20);

@@ -29,10 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
     Characters, EmojiRuleTest,
     ::testing::Values(EmojiCase{"grinning face", "\U0001F600", true},
                       EmojiCase{"red heart with emoji selector", "\u2764\uFE0F", true},
-                      EmojiCase{"sun alone", "\u2600", true},
-                      EmojiCase{"scissors alone", "\u2702", true},
-                      EmojiCase{"keycap one", "1\uFE0F\u20E3", true},
-                      EmojiCase{"flag", "\U0001F1F0\U0001F1F7", true},
+                      EmojiCase{"sun alone", "\u2600", true}, EmojiCase{"scissors alone", "\u2702", true},
+                      EmojiCase{"keycap one", "1\uFE0F\u20E3", true}, EmojiCase{"flag", "\U0001F1F0\U0001F1F7", true},
                       EmojiCase{"skin tone", "\U0001F44B\U0001F3FD", true},
                       EmojiCase{"family", "\U0001F468\u200D\U0001F469\u200D\U0001F467", true},
                       EmojiCase{"digit", "1", false}, EmojiCase{"number sign", "#", false},
@@ -65,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RemovalCase{"Hi \U0001F600 there", "Hi there"}, RemovalCase{"Hi\U0001F600 there", "Hi there"},
                       RemovalCase{"a \U0001F600b", "a b"}, RemovalCase{"\U0001F600\U0001F600 word", "word"},
                       RemovalCase{"  word  ", "word"}, RemovalCase{"\U0001F600 \U0001F1F0\U0001F1F7 ", ""},
-                      RemovalCase{"x \U0001F600 \U0001F600 y", "x y"}, RemovalCase{"line\n\U0001F600\nnext", "line\nnext"},
-                      RemovalCase{"1\uFE0F\u20E3 step", "step"}, RemovalCase{"", ""}));
+                      RemovalCase{"x \U0001F600 \U0001F600 y", "x y"},
+                      RemovalCase{"line\n\U0001F600\nnext", "line\nnext"}, RemovalCase{"1\uFE0F\u20E3 step", "step"},
+                      RemovalCase{"", ""}));
 
 TEST(EmojiRemovalAttributes, SurvivingCharactersKeepTheirAttributes) {
     Foundation::AttributedString text("Hi ");
@@ -86,13 +85,16 @@ TEST(TranscriptionButtonImages, FollowModeScriptAndLanguage) {
     EXPECT_EQ(transliterationScriptButtonResource(EmojiScript::kana).name, "kana-mode-button");
     EXPECT_EQ(transliterationScriptButtonResource(EmojiScript::hangul).name, "hangul-mode-button");
 
-    EXPECT_EQ(transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::latin, VurizLanguage::chineseTW)->name,
-              "orthographic-mode-button-cn");
+    EXPECT_EQ(
+        transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::latin, VurizLanguage::chineseTW)->name,
+        "orthographic-mode-button-cn");
     EXPECT_EQ(transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::latin, VurizLanguage::korean)->name,
               "orthographic-mode-button-kr");
-    EXPECT_EQ(transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::kana, VurizLanguage::japanese)->name,
-              "orthographic-mode-button-jp");
-    EXPECT_EQ(transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::latin, VurizLanguage::french), nullptr);
+    EXPECT_EQ(
+        transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::kana, VurizLanguage::japanese)->name,
+        "orthographic-mode-button-jp");
+    EXPECT_EQ(transcriptionModeButtonResource(EmojiMode::orthographic, EmojiScript::latin, VurizLanguage::french),
+              nullptr);
     EXPECT_FALSE(transcriptionModeButtonImage(EmojiMode::orthographic, EmojiScript::latin, VurizLanguage::french));
     EXPECT_EQ(transcriptionModeButtonResource(EmojiMode::romanized, EmojiScript::kana, VurizLanguage::french)->name,
               "kana-mode-button");

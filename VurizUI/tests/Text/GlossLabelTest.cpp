@@ -85,10 +85,11 @@ TEST(GlossLabel, RunsTakeTheLabelsOverridesAndIgnoreOtherSpans) {
     style.textColor = TextExt::ForegroundColor::custom(Color(0, 0, 1));
     style.horizontalPadding = 4;
     const Color red(1, 0, 0);
-    const View label = DecoratedText::glossLabel(
-        "Wanted", {{{0, 4}, Decoration::fontWeight(Font::Weight::bold)}, {{0, 4}, Decoration::colorOverride(red)},
-                   {{4, 6}, Decoration::highlight(Color(1, 1, 0))}},
-        style);
+    const View label = DecoratedText::glossLabel("Wanted",
+                                                 {{{0, 4}, Decoration::fontWeight(Font::Weight::bold)},
+                                                  {{0, 4}, Decoration::colorOverride(red)},
+                                                  {{4, 6}, Decoration::highlight(Color(1, 1, 0))}},
+                                                 style);
     ViewHost host(label, Testing::fixedMetrics());
     host.update();
     const auto want = host.root().findText("Want");

@@ -74,7 +74,8 @@ TEST_P(LessonHighlightTest, TagsBecomeColouredLinksAndTheRestStaysText) {
 INSTANTIATE_TEST_SUITE_P(
     LessonTextStyling, LessonHighlightTest,
     testing::ValuesIn(std::vector<LessonHTMLCase>{
-        {"Highlight", "I <pr>am</pr> here",
+        {"Highlight",
+         "I <pr>am</pr> here",
          {{"I ", "ink", ""}, {"am", "highlight", "custom-html-tag-link-pr"}, {" here", "ink", ""}}},
         {"Wildcard", "<wc>___</wc> is", {{"___", "wildcard", "custom-html-tag-link-wc"}, {" is", "ink", ""}}},
         {"EntitiesDecodedSpacesCollapse", "  Tom &amp; Jerry\n\n  &lt;3  ", {{"Tom & Jerry <3", "ink", ""}}},
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"UpperCaseTagsAreUnknownElements", "a <PR>b</PR>", {{"a b", "ink", ""}}},
         {"ImagesAreNotFetchedOrShown", "x <img src=\"http://x.invalid/a.png\">y", {{"x y", "ink", ""}}},
         {"LessThanBeforeASpaceIsText", "1 < 2", {{"1 < 2", "ink", ""}}},
-        {"OrdinaryLinkKeepsItsLinkInTheCallersColour", "<a href=\"https://x.invalid/pr\">pr</a>",
+        {"OrdinaryLinkKeepsItsLinkInTheCallersColour",
+         "<a href=\"https://x.invalid/pr\">pr</a>",
          {{"pr", "ink", "pr"}}},
         {"StyleAndScriptInTextAreNotShown", "<style>a{}</style>hi<script>x()</script>", {{"hi", "ink", ""}}},
         {"TagInsideBoldStillHighlights", "<b><pr>x</pr></b>", {{"x", "highlight", "custom-html-tag-link-pr"}}},
@@ -118,9 +120,8 @@ TEST(LessonTextStyling, HighlightRangesReportEachInvalidRangeOnce) {
     VurizUITest::CapturedLog log(scope);
     const auto text = LessonTextStyling::drawHighlightRanges(
         "hello world", {{0, 5}, {3, 0}, {Foundation::NSNotFound, 2}, {8, 4}, {6, 5}}, lessonInk, lessonFont);
-    EXPECT_EQ(lessonRuns(text), (std::vector<LessonRun>{{"hello", "highlight", ""},
-                                                        {" ", "ink", ""},
-                                                        {"world", "highlight", ""}}));
+    EXPECT_EQ(lessonRuns(text),
+              (std::vector<LessonRun>{{"hello", "highlight", ""}, {" ", "ink", ""}, {"world", "highlight", ""}}));
     const auto reports = log.errorReports();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(std::get<std::string>(reports[0].error.userInfo.at("range")), "{3, 0}");
@@ -133,11 +134,10 @@ TEST(LessonTextStyling, TagStylesMarkValidRangesOnly) {
     const Foundation::AttributedString plain("strike and mark");
     EXPECT_EQ(LessonTextStyling::applyingTagStyles({}, plain).runs().size(), 1u);
 
-    const auto styled = LessonTextStyling::applyingTagStyles(
-        {{LessonTextStyling::TagStyle::strikethrough, {0, 6}},
-         {LessonTextStyling::TagStyle::fullHighlight, {11, 4}},
-         {LessonTextStyling::TagStyle::fullHighlight, {14, 9}}},
-        plain);
+    const auto styled = LessonTextStyling::applyingTagStyles({{LessonTextStyling::TagStyle::strikethrough, {0, 6}},
+                                                              {LessonTextStyling::TagStyle::fullHighlight, {11, 4}},
+                                                              {LessonTextStyling::TagStyle::fullHighlight, {14, 9}}},
+                                                             plain);
     const auto& ns = styled.nsAttributedString();
     const UIKit::UIColor strike = VurizDesignTokens::VurizColor::light626E82DarkB5C0D1Alt2().uiColor();
     EXPECT_EQ(*ns.attribute<UIKit::UIColor>(Key::foregroundColor, 0), strike);
@@ -176,7 +176,8 @@ TEST(LessonTextStyling, RemovingCustomTagsKeepsWhatTheyEnclose) {
     // A tag that forms once another is removed goes too.
     EXPECT_EQ(LessonTextStyling::removingCustomTags("<<pr>pr>x<</wc>/pr>"), "x");
     EXPECT_EQ(LessonTextStyling::removingCustomTags("<<<pr>pr>pr>"), "");
-    EXPECT_EQ(Foundation::fromRawValue<LessonTextStyling::CustomHtmlTag>("pr"), LessonTextStyling::CustomHtmlTag::highlight);
+    EXPECT_EQ(Foundation::fromRawValue<LessonTextStyling::CustomHtmlTag>("pr"),
+              LessonTextStyling::CustomHtmlTag::highlight);
     EXPECT_EQ(Foundation::fromRawValue<LessonTextStyling::CustomHtmlTag>("PR"), std::nullopt);
 }
 

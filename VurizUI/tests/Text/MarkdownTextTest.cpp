@@ -18,7 +18,9 @@ struct MarkdownLook {
     friend bool operator==(const MarkdownLook&, const MarkdownLook&) = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const MarkdownLook& run) { return os << "{\"" << run.text << "\", " << run.look << "}"; }
+std::ostream& operator<<(std::ostream& os, const MarkdownLook& run) {
+    return os << "{\"" << run.text << "\", " << run.look << "}";
+}
 
 std::vector<MarkdownLook> markdownLooks(const MarkdownText& text) {
     const Font regular = text.style.font();
@@ -65,13 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(std::vector<MarkdownCase>{
         {"FirstSampleCard",
          "You should use **rester** here, not ~~être~~. The verb *rester* means ***to stay***.",
-         {{"You should use ", "r"}, {"rester", "b"}, {" here, not ", "r"}, {"être", "r~"}, {". The verb ", "r"},
-          {"rester", "i"}, {" means ", "r"}, {"to stay", "bi"}, {".", "r"}}},
-        {"UnmatchedMarkersStayLiteral", "A lone ** and a single * and unmatched ~~ should render as-is",
+         {{"You should use ", "r"},
+          {"rester", "b"},
+          {" here, not ", "r"},
+          {"être", "r~"},
+          {". The verb ", "r"},
+          {"rester", "i"},
+          {" means ", "r"},
+          {"to stay", "bi"},
+          {".", "r"}}},
+        {"UnmatchedMarkersStayLiteral",
+         "A lone ** and a single * and unmatched ~~ should render as-is",
          {{"A lone ** and a single * and unmatched ~~ should render as-is", "r"}}},
         {"SingleTildeIsText", "~x~", {{"~x~", "r"}}},
         {"LinkKeepsOnlyItsText", "See [the guide](https://x.invalid) now", {{"See the guide now", "r"}}},
-        {"HeadingAndListMarkersStay", "# Title\n- item\n1. first\n> quote",
+        {"HeadingAndListMarkersStay",
+         "# Title\n- item\n1. first\n> quote",
          {{"# Title\n- item\n1. first\n> quote", "r"}}},
         {"RuleAndSetextStay", "Heading\n---\n***\n===", {{"Heading\n---\n***\n===", "r"}}},
         {"WhitespaceKept", "  two  spaces \n\n    indented\ttab  ", {{"  two  spaces \n\n    indented\ttab  ", "r"}}},

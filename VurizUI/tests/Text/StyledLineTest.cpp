@@ -114,8 +114,10 @@ TEST(StyledLineShapes, FillsShareBarsOnlyWithinOneBoxAndOneInsertion) {
     const FillBox round{Color(1, 0, 0), 4};
     const FillBox square{Color(1, 0, 0), 0};
     // Same colour, different corner radius: separate bars.
-    EXPECT_EQ(styledLineShapes(text, {filled("0", {0, 4}, 0, round), filled("1", {10, 14}, 25, square)}).fills.size(), 2u);
-    EXPECT_EQ(styledLineShapes(text, {filled("0", {0, 4}, 0, round), filled("1", {10, 14}, 25, round)}).fills.size(), 1u);
+    EXPECT_EQ(styledLineShapes(text, {filled("0", {0, 4}, 0, round), filled("1", {10, 14}, 25, square)}).fills.size(),
+              2u);
+    EXPECT_EQ(styledLineShapes(text, {filled("0", {0, 4}, 0, round), filled("1", {10, 14}, 25, round)}).fills.size(),
+              1u);
     // A filled word inside the insertion never joins its neighbour outside it, and grows with the reveal.
     const auto split = styledLineShapes(text, {filled("0", {0, 4}, 0, round), filled("1", {5, 9}, 25, round)}).fills;
     ASSERT_EQ(split.size(), 2u);

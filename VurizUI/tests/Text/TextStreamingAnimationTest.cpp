@@ -124,7 +124,8 @@ struct StreamingPiecesCase {
     std::vector<std::string> pieces;  // appended one per tick
 };
 
-class StreamingPiecesTest : public TextStreamingAnimationTest, public testing::WithParamInterface<StreamingPiecesCase> {};
+class StreamingPiecesTest : public TextStreamingAnimationTest,
+                            public testing::WithParamInterface<StreamingPiecesCase> {};
 
 TEST_P(StreamingPiecesTest, RevealsWholeCharactersAndEndsOnTheOriginal) {
     std::string all;
@@ -142,17 +143,16 @@ TEST_P(StreamingPiecesTest, RevealsWholeCharactersAndEndsOnTheOriginal) {
     EXPECT_EQ(stream->originalText(), all);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextStreamingAnimation, StreamingPiecesTest,
-    testing::ValuesIn(std::vector<StreamingPiecesCase>{
-        {"CombiningMarkInNextPiece", {"cafe", "\u0301"}},
-        {"SkinToneInNextPiece", {"hi \U0001F44B", "\U0001F3FD"}},
-        {"JoinerTailInNextPiece", {"\U0001F468", "\u200D\U0001F469", "\u200D\U0001F467"}},
-        {"ThaiVowelAndToneMarks", {"\u0E01", "\u0E35", "\u0E48", " \u0E02\u0E2D"}},
-        {"FlagHalves", {"\U0001F1F9", "\U0001F1ED"}},
-        {"PlainWords", {"one ", "two ", "three"}},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextStreamingAnimation, StreamingPiecesTest,
+                         testing::ValuesIn(std::vector<StreamingPiecesCase>{
+                             {"CombiningMarkInNextPiece", {"cafe", "\u0301"}},
+                             {"SkinToneInNextPiece", {"hi \U0001F44B", "\U0001F3FD"}},
+                             {"JoinerTailInNextPiece", {"\U0001F468", "\u200D\U0001F469", "\u200D\U0001F467"}},
+                             {"ThaiVowelAndToneMarks", {"\u0E01", "\u0E35", "\u0E48", " \u0E02\u0E2D"}},
+                             {"FlagHalves", {"\U0001F1F9", "\U0001F1ED"}},
+                             {"PlainWords", {"one ", "two ", "three"}},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextStreamingAnimationBold, StylesBoldWordsOverTheBaseFont) {
     using DeclarativeUI::Font;

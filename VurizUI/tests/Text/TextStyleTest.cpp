@@ -19,9 +19,15 @@ using W = DeclarativeUI::Font::Weight;
 using U = UIKit::UIFont::Weight;
 
 TEST(UIFontExtWeight, MapsEveryNamedWeightToItsNamesake) {
-    const std::pair<W, U> cases[] = {{W::ultraLight, U::ultraLight}, {W::thin, U::thin},         {W::light, U::light},
-                                     {W::regular, U::regular},       {W::medium, U::medium},     {W::semibold, U::semibold},
-                                     {W::bold, U::bold},             {W::heavy, U::heavy},       {W::black, U::black}};
+    const std::pair<W, U> cases[] = {{W::ultraLight, U::ultraLight},
+                                     {W::thin, U::thin},
+                                     {W::light, U::light},
+                                     {W::regular, U::regular},
+                                     {W::medium, U::medium},
+                                     {W::semibold, U::semibold},
+                                     {W::bold, U::bold},
+                                     {W::heavy, U::heavy},
+                                     {W::black, U::black}};
     for (const auto& [from, to] : cases) EXPECT_EQ(UIFontExt::weight(from), to);
     // A value outside the nine names falls back to regular.
     EXPECT_EQ(UIFontExt::weight(static_cast<W>(42)), U::regular);

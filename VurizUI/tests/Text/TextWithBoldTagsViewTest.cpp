@@ -79,10 +79,9 @@ class TextWithBoldTagsHostTest : public ::testing::Test {
 protected:
     Dispatch::MainQueueTestScope scope;
     std::unique_ptr<ViewHost> host(std::optional<std::string> html, TextAlignment alignment = TextAlignment::leading) {
-        auto h = std::make_unique<ViewHost>(
-            TextWithBoldTagsView(std::move(html), "Fallback", Font::system(12), Font::Weight::heavy, Color::red(),
-                                 alignment),
-            Testing::fixedMetrics({300, 400}));
+        auto h = std::make_unique<ViewHost>(TextWithBoldTagsView(std::move(html), "Fallback", Font::system(12),
+                                                                 Font::Weight::heavy, Color::red(), alignment),
+                                            Testing::fixedMetrics({300, 400}));
         h->update();
         return h;
     }
@@ -136,10 +135,12 @@ TEST_F(TextWithBoldTagsHostTest, RightToLeftAlignsALatinTextRight) {
         ViewHost::Options options;
         options.proposal = {200, 400};
         options.environment.layoutDirection = direction;
-        ViewHost h(TextWithBoldTagsView(html, "", Font::body(), Font::Weight::regular, Color::black(), TextAlignment::leading),
-                   options);
+        ViewHost h(
+            TextWithBoldTagsView(html, "", Font::body(), Font::Weight::regular, Color::black(), TextAlignment::leading),
+            options);
         h.update();
-        const CGRect frame = Testing::frameOf(h.root().findText("Tap Start when you are ready to begin the lesson today"));
+        const CGRect frame =
+            Testing::frameOf(h.root().findText("Tap Start when you are ready to begin the lesson today"));
         const auto px = renderToPixels(h, {.background = Color::white()});
         // The short last line sits at the leading edge: the right one in a right-to-left layout.
         int left = px.width, right = -1;
@@ -162,11 +163,11 @@ TEST(TextWithBoldTagsViewPictures, BoldWordInEveryLook) {
     for (auto look : Testing::kAllPictureLooks) {
         SCOPED_TRACE(Testing::pictureLookName(look));
         const Color ink = look == Testing::PictureLook::dark ? Color::white() : Color(0.035, 0.04, 0.043);
-        auto h = Testing::pictureHost(View(TextWithBoldTagsView("Tap <b>Start</b> when you are ready to begin the lesson",
-                                                                "", Font::body(), Font::Weight::regular, ink,
-                                                                TextAlignment::center))
-                                          .padding(8),
-                                      look, {220, 200});
+        auto h = Testing::pictureHost(
+            View(TextWithBoldTagsView("Tap <b>Start</b> when you are ready to begin the lesson", "", Font::body(),
+                                      Font::Weight::regular, ink, TextAlignment::center))
+                .padding(8),
+            look, {220, 200});
         const auto px = Testing::controlPicture(*h, "bold-tag-text", look);
         EXPECT_GT(px.width, 0);
     }

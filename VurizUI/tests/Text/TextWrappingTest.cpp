@@ -48,8 +48,8 @@ struct WrapComponent {
 const WrapComponent kWrapComponents[] = {
     {"MarkdownText",
      [](const std::string& text) {
-         return View(MarkdownText("**" + text.substr(0, 9) + "**" + text.substr(9), VurizDesignTokens::VurizTextStyle::regular17(),
-                                  TextExt::ForegroundColor::primary()));
+         return View(MarkdownText("**" + text.substr(0, 9) + "**" + text.substr(9),
+                                  VurizDesignTokens::VurizTextStyle::regular17(), TextExt::ForegroundColor::primary()));
      }},
     {"TextWithBoldTagsView",
      [](const std::string& text) {
@@ -78,7 +78,8 @@ TEST_P(TextWrappingTest, StaysWithin200PointsOnSeveralLines) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, TextWrappingTest, testing::Combine(testing::ValuesIn(kWrapComponents), testing::ValuesIn(kWrapCases)),
+INSTANTIATE_TEST_SUITE_P(Text, TextWrappingTest,
+                         testing::Combine(testing::ValuesIn(kWrapComponents), testing::ValuesIn(kWrapCases)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

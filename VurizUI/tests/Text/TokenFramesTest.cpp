@@ -26,12 +26,14 @@ TEST(DecoratedTextTokenFrames, BleedOnlyWhereTheDecorationReachesTheWordsEdge) {
     const std::vector<DecoratedText::DecoratedSpan> spans = {
         {{0, 40}, Decoration::fill(Color(1, 0, 0), 4)},   // the whole word
         {{15, 17}, Decoration::fill(Color(1, 0, 0), 4)},  // its last two letters
-        {{13, 15}, Decoration::underline({Color(0, 0, 0), 1, DecoratedText::UnderlineStyle::solid(), 0})},            // its middle
+        {{13, 15},
+         Decoration::underline({Color(0, 0, 0), 1, DecoratedText::UnderlineStyle::solid(), 0})},  // its middle
         {{0, 1}, Decoration::highlight(Color(1, 1, 0))},  // another word: no frame
         {{11, 17}, Decoration::highlight(Color(1, 1, 0))},
         {{11, 17}, Decoration::highlight(Color(0, 1, 0))},
         {{11, 17}, Decoration::highlight(Color(0, 0, 1))}};
-    const auto frames = text.tokenFrames(token, DecorationCoverage(spans, token.range), CGRect(100, 50, 30, 12), kFrameMetrics);
+    const auto frames =
+        text.tokenFrames(token, DecorationCoverage(spans, token.range), CGRect(100, 50, 30, 12), kFrameMetrics);
     ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(frames[0].id, "7-fill-0");
     EXPECT_EQ(frames[0].rect, CGRect(100, 50, 30, 12));
@@ -55,7 +57,8 @@ TEST(DecoratedTextTokenFrames, CutToTheWordsLaidOutWidth) {
     const std::vector<DecoratedText::DecoratedSpan> spans = {{{4, 6}, Decoration::fill(Color(1, 0, 0), 0)},
                                                              {{2, 6}, Decoration::fill(Color(1, 0, 0), 0)}};
     // The word was laid out narrower than measured: the first piece starts past its end.
-    const auto frames = text.tokenFrames(token, DecorationCoverage(spans, token.range), CGRect(0, 0, 15, 12), kFrameMetrics);
+    const auto frames =
+        text.tokenFrames(token, DecorationCoverage(spans, token.range), CGRect(0, 0, 15, 12), kFrameMetrics);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].id, "0-fill-1");
     EXPECT_EQ(frames[0].rect, CGRect(10, 0, 5, 12));
@@ -64,8 +67,10 @@ TEST(DecoratedTextTokenFrames, CutToTheWordsLaidOutWidth) {
 TEST(DecoratedTextTokenFrames, ExplicitWordsSpanTheirWholeWord) {
     const DecoratedText text = frameText(DecoratedTextTokenizer::Source::explicitWords({"uno", "dos"}));
     const DecoratedTextTokenizer::Token token{1, "dos", {1, 2}, std::nullopt};
-    const auto frames = text.tokenFrames(token, DecorationCoverage({{{0, 2}, Decoration::strikethrough({Color(0, 0, 0), 1, 0, std::nullopt})}}, token.range),
-                                         CGRect(40, 0, 15, 12), kFrameMetrics);
+    const auto frames = text.tokenFrames(
+        token,
+        DecorationCoverage({{{0, 2}, Decoration::strikethrough({Color(0, 0, 0), 1, 0, std::nullopt})}}, token.range),
+        CGRect(40, 0, 15, 12), kFrameMetrics);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].rect, CGRect(40, 0, 15, 12));
     EXPECT_EQ(frames[0].bleed, (EdgeBleed{2, 2}));
@@ -98,7 +103,8 @@ TEST(TextOverlayBarLayout, MergedBarTakesTheLastInputsTrailingBleedOrTheDefault)
 TEST(TextOverlayBarLayout, RowJoinComparesWithHalfTheInputsOwnHeight) {
     const Color c(0, 0, 0);
     // The row's first input is centred at y 10; the next ones 9 points lower.
-    const auto tall = TextOverlayBarLayout::rows({{"a", CGRect(0, 0, 10, 20), c, {}}, {"b", CGRect(50, 9, 10, 20), c, {}}});
+    const auto tall =
+        TextOverlayBarLayout::rows({{"a", CGRect(0, 0, 10, 20), c, {}}, {"b", CGRect(50, 9, 10, 20), c, {}}});
     EXPECT_EQ(tall.size(), 1u);
     const auto shortInput =
         TextOverlayBarLayout::rows({{"a", CGRect(0, 0, 10, 20), c, {}}, {"b", CGRect(50, 11, 10, 16), c, {}}});

@@ -24,13 +24,15 @@ DecoratedText tapText(DecoratedTextTokenizer::Source source, std::vector<WordTap
     DecoratedText text;
     text.textStyle = VurizDesignTokens::VurizTextStyle(10, Font::Weight::regular, Font::Design::standard);
     text.source = std::move(source);
-    text.wordInteraction = DecoratedText::WordInteraction{std::nullopt, std::nullopt, std::move(selections), std::move(onTap)};
+    text.wordInteraction =
+        DecoratedText::WordInteraction{std::nullopt, std::nullopt, std::move(selections), std::move(onTap)};
     return text;
 }
 
 TEST(DecoratedTextTapRegions, ClampSelectionsIntoTheWord) {
-    const auto text = tapText(DecoratedTextTokenizer::Source::characterRanges("abc defg hij"),
-                              {{"defg hij", {4, 12}, std::nullopt}, {"fg", {6, 8}, std::nullopt}, {"x", {20, 21}, std::nullopt}});
+    const auto text =
+        tapText(DecoratedTextTokenizer::Source::characterRanges("abc defg hij"),
+                {{"defg hij", {4, 12}, std::nullopt}, {"fg", {6, 8}, std::nullopt}, {"x", {20, 21}, std::nullopt}});
     const DecoratedTextTokenizer::Token second{1, "defg", {4, 8}, std::nullopt};
     EXPECT_EQ(text.visualTapRegions(second, {}, kTapMetrics),
               (std::vector<Region>{{{"defg hij", {4, 12}, std::nullopt}, 0, std::nullopt},
@@ -40,13 +42,15 @@ TEST(DecoratedTextTapRegions, ClampSelectionsIntoTheWord) {
     DecoratedText none = text;
     none.wordInteraction.reset();
     EXPECT_TRUE(none.visualTapRegions(second, {}, kTapMetrics).empty());
-    const auto words = tapText(DecoratedTextTokenizer::Source::explicitWords({"a", "b"}), {{"b", {1, 2}, std::nullopt}});
+    const auto words =
+        tapText(DecoratedTextTokenizer::Source::explicitWords({"a", "b"}), {{"b", {1, 2}, std::nullopt}});
     EXPECT_EQ(words.visualTapRegions({1, "b", {1, 2}, std::nullopt}, {}, kTapMetrics)[0].width, std::nullopt);
 }
 
 TEST(WordInteractionModifierDispatch, FirstRegionWinsAndAMissReportsTheWord) {
     const WordTap word{"manzanas", {10, 18}, std::nullopt};
-    const std::vector<Region> regions = {{{"an", {12, 14}, {{99, 100}}}, 10, 10}, {{"anzan", {11, 16}, std::nullopt}, 5, 25}};
+    const std::vector<Region> regions = {{{"an", {12, 14}, {{99, 100}}}, 10, 10},
+                                         {{"anzan", {11, 16}, std::nullopt}, 5, 25}};
     struct Case {
         const char* name;
         CGFloat x;
@@ -70,9 +74,11 @@ TEST(WordInteractionModifierDispatch, FirstRegionWinsAndAMissReportsTheWord) {
 
 TEST(WordInteractionModifierAnchor, ActiveBeatsHintAndMatchingNeedsTheExactRange) {
     DecoratedText::WordInteraction interaction{IntRange{4, 8}, IntRange{4, 8}, {}, nullptr};
-    EXPECT_EQ((WordInteractionModifier{{"word", {4, 8}, std::nullopt}, interaction, {}}.anchorID()), "decoratedTextActiveWord");
+    EXPECT_EQ((WordInteractionModifier{{"word", {4, 8}, std::nullopt}, interaction, {}}.anchorID()),
+              "decoratedTextActiveWord");
     interaction.activeWord = IntRange{0, 3};
-    EXPECT_EQ((WordInteractionModifier{{"word", {4, 8}, std::nullopt}, interaction, {}}.anchorID()), "decoratedTextHintWord");
+    EXPECT_EQ((WordInteractionModifier{{"word", {4, 8}, std::nullopt}, interaction, {}}.anchorID()),
+              "decoratedTextHintWord");
     EXPECT_EQ((WordInteractionModifier{{"words", {4, 9}, std::nullopt}, interaction, {}}.anchorID()), std::nullopt);
     EXPECT_EQ((WordInteractionModifier{{"word", {4, 8}, std::nullopt}, std::nullopt, {}}.anchorID()), std::nullopt);
 }
@@ -94,8 +100,9 @@ struct WordTapHost {
 
     explicit WordTapHost(DecoratedText text) {
         host = std::make_unique<DeclarativeUI::ViewHost>(
-            DeclarativeUI::View(std::move(text)).onPreferenceChange<TooltipAnchorPreferenceKey>(
-                [this](const TooltipAnchorPreferenceKey::Value& v) { anchors = v; }),
+            DeclarativeUI::View(std::move(text))
+                .onPreferenceChange<TooltipAnchorPreferenceKey>(
+                    [this](const TooltipAnchorPreferenceKey::Value& v) { anchors = v; }),
             Testing::fixedMetrics({300, std::nullopt}));
         host->update();
         scope.queue().runUntilIdle();
@@ -118,12 +125,12 @@ TEST(DecoratedTextTaps, EveryKindOfWordReportsItsTap) {
                   {{17, 22}, Decoration::underline({Color(0, 0, 1), 2, DecoratedText::UnderlineStyle::solid(), 2})}};
     text.insertions = {{{23, 26}, 1}};
     WordTapHost host(text);
-    host.tapWord("Yo");                    // under a gloss
-    host.tapWord("como");                  // filled: it carries a frame reader
-    host.tapWord("manzanas");              // inside a selection spanning two words
-    host.tapWord("rojas");                 // underlined, same selection
-    host.tapWord("hoy", 2);                // revealed by an insertion, before its selection
-    host.tapWord("hoy", 12);               // inside the selection over its last letters
+    host.tapWord("Yo");        // under a gloss
+    host.tapWord("como");      // filled: it carries a frame reader
+    host.tapWord("manzanas");  // inside a selection spanning two words
+    host.tapWord("rojas");     // underlined, same selection
+    host.tapWord("hoy", 2);    // revealed by an insertion, before its selection
+    host.tapWord("hoy", 12);   // inside the selection over its last letters
     EXPECT_EQ(taps, (std::vector<WordTap>{{"Yo", {0, 2}, std::nullopt},
                                           {"como", {3, 7}, std::nullopt},
                                           {"manzanas rojas", {8, 22}, IntRange{8, 16}},

@@ -109,7 +109,7 @@ TEST_F(RadioButtonHostTest, InsideADisabledAncestorItIsGreyDoesNotSpringAndDoesN
     const auto* s = scale(*h);
     EXPECT_TRUE(s == nullptr || s->x == 1);
     const auto px = renderToPixels(*h);
-    EXPECT_TRUE(Testing::pixelIs(px.colorAt(22, 22), 0x97A3B8));  // the dot
+    EXPECT_TRUE(Testing::pixelIs(px.colorAt(22, 22), 0x97A3B8));      // the dot
     EXPECT_TRUE(Testing::pixelIs(px.colorAt(22, 12), 0x97A3B8, 30));  // the ring's top
 }
 
@@ -119,13 +119,13 @@ TEST(RadioButtonPictures, SelectedAndPlainInEveryLook) {
         SCOPED_TRACE(Testing::pictureLookName(look));
         const bool dark = look == Testing::PictureLook::dark;
         auto h = Testing::pictureHost(HStack({.spacing = 0}, {RadioButton{true, [] {}}, RadioButton{false, [] {}},
-                                                               View(RadioButton{true, [] {}}).disabled(true)}),
+                                                              View(RadioButton{true, [] {}}).disabled(true)}),
                                       look, {132, 44});
         const auto px = Testing::controlPicture(*h, "radio-button", look);
         const int first = look == Testing::PictureLook::rightToLeft ? 110 : 22;
         const int second = 66;
-        EXPECT_TRUE(Testing::pixelIs(px.colorAt(first, 22), 0x1C49FF));                        // the dot
-        EXPECT_TRUE(Testing::pixelIs(px.colorAt(first, 12), 0x1C49FF, 30));                    // its ring
+        EXPECT_TRUE(Testing::pixelIs(px.colorAt(first, 22), 0x1C49FF));                         // the dot
+        EXPECT_TRUE(Testing::pixelIs(px.colorAt(first, 12), 0x1C49FF, 30));                     // its ring
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(second, 22), dark ? 0x090A0B : 0xF4F6F9));      // an empty middle
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(second, 12), dark ? 0xD1D8E4 : 0x363C4A, 40));  // its ring
     }

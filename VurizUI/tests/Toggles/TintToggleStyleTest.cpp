@@ -87,7 +87,8 @@ TEST(TintToggleStylePictures, OffAndOnInEveryLook) {
     for (auto look : Testing::kAllPictureLooks) {
         SCOPED_TRACE(Testing::pictureLookName(look));
         const auto bare = [](bool on) {
-            return labelsHidden(toggleStyle(View(Toggle{Text(""), Binding<bool>::constant(on)}), TintToggleStyle::vurizSwitch()));
+            return labelsHidden(
+                toggleStyle(View(Toggle{Text(""), Binding<bool>::constant(on)}), TintToggleStyle::vurizSwitch()));
         };
         auto h = Testing::pictureHost(HStack({.spacing = 16}, {bare(false), bare(true)}).padding(8), look, {200, 60});
         const auto px = Testing::controlPicture(*h, "tint-switch", look);

@@ -41,23 +41,22 @@ TEST_P(TooltipPlacementTest, KeepsTheBubbleInsideAndTurnsTheTailAtTheSides) {
 }
 
 // A 390-point window with 8 points of padding (bounds 8...382), unless a case says otherwise.
-INSTANTIATE_TEST_SUITE_P(
-    TooltipModifier, TooltipPlacementTest,
-    ::testing::ValuesIn(std::vector<TooltipPlacementCase>{
-        {"Centred", 195, 200, 8, 382, 0, 100},
-        {"HeldInsideOnTheLeft", 60, 200, 8, 382, 48, 52},
-        {"LeftCornerTail", 30, 200, 8, 382, 96.5, 3.5},
-        {"RightCornerTail", 370, 200, 8, 382, -96.5, 196.5},
-        {"ExactlyThirtyEightStaysCentredInTheBubble", 46, 200, 8, 382, 62, 38},
-        {"AnchorAtTheLeftEdgeClampsToTheBounds", 2, 200, 8, 382, 106, -6},
-        {"TooWideStaysAtTheLeftBound", 195, 500, 8, 382, 63, 187},
-        {"SafeAreaInsetsMoveTheBounds", 60, 200, 52, 338, 96.5, 3.5},
-        {"UnmeasuredBubbleIsNotShifted", 195, 0, 8, 382, 0, 0},
-        // The UIKit host's worked cases: a 390-point container with 8-point margins.
-        {"HostAnchorNearTheLeft", 20, 200, 8, 382, 96.5, 3.5},
-        {"HostAnchorNearTheRight", 380, 200, 8, 382, -98, 198},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TooltipModifier, TooltipPlacementTest,
+                         ::testing::ValuesIn(std::vector<TooltipPlacementCase>{
+                             {"Centred", 195, 200, 8, 382, 0, 100},
+                             {"HeldInsideOnTheLeft", 60, 200, 8, 382, 48, 52},
+                             {"LeftCornerTail", 30, 200, 8, 382, 96.5, 3.5},
+                             {"RightCornerTail", 370, 200, 8, 382, -96.5, 196.5},
+                             {"ExactlyThirtyEightStaysCentredInTheBubble", 46, 200, 8, 382, 62, 38},
+                             {"AnchorAtTheLeftEdgeClampsToTheBounds", 2, 200, 8, 382, 106, -6},
+                             {"TooWideStaysAtTheLeftBound", 195, 500, 8, 382, 63, 187},
+                             {"SafeAreaInsetsMoveTheBounds", 60, 200, 52, 338, 96.5, 3.5},
+                             {"UnmeasuredBubbleIsNotShifted", 195, 0, 8, 382, 0, 0},
+                             // The UIKit host's worked cases: a 390-point container with 8-point margins.
+                             {"HostAnchorNearTheLeft", 20, 200, 8, 382, 96.5, 3.5},
+                             {"HostAnchorNearTheRight", 380, 200, 8, 382, -98, 198},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TooltipView, SizeAndStyles) {
     const EdgeInsets padding{12, 16, 12, 16};
@@ -120,15 +119,17 @@ struct TooltipHarness {
     View body(Context&) const {
         View circle = View(Circle()).frame(32, 32);
         if (anchorId) {
-            View mark = ViewExt::tooltipAnchor(View(Color::clear()).frame(8, 8).accessibilityIdentifier("mark"), *anchorId);
+            View mark =
+                ViewExt::tooltipAnchor(View(Color::clear()).frame(8, 8).accessibilityIdentifier("mark"), *anchorId);
             circle = VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
                             {circle, mark.padding(EdgeSet::leading(), 24)});
         }
         auto counter = taps;
-        View tipped = ViewExt::tooltip(circle, true, anchorId, TooltipPlacement::below, true, TooltipStyle::primary(), 4, 8,
-                                       {12, 16, 12, 16}, [counter] { ++*counter; }, std::string("tip"),
-                                       [] { return View(Text("Up to five words")); });
-        return HStack({.spacing = 0}, {Spacer(0).frame(x, 1), tipped, Spacer(0)}).frame(FlexibleFrame{.maxWidth = infinity});
+        View tipped = ViewExt::tooltip(
+            circle, true, anchorId, TooltipPlacement::below, true, TooltipStyle::primary(), 4, 8, {12, 16, 12, 16},
+            [counter] { ++*counter; }, std::string("tip"), [] { return View(Text("Up to five words")); });
+        return HStack({.spacing = 0}, {Spacer(0).frame(x, 1), tipped, Spacer(0)})
+            .frame(FlexibleFrame{.maxWidth = infinity});
     }
 };
 
@@ -136,8 +137,7 @@ TEST(TooltipModifier, MeasuredBubbleKeepsInsideTheWindowAndTapsCallBack) {
     TooltipWindow w;
     const TooltipScreenBounds bounds = tooltipScreenBounds(8);
     auto taps = std::make_shared<int>(0);
-    ViewHost host(TooltipHarness{0, std::nullopt, taps},
-                  Testing::fixedMetrics({bounds.maximumX + 8, 400}));
+    ViewHost host(TooltipHarness{0, std::nullopt, taps}, Testing::fixedMetrics({bounds.maximumX + 8, 400}));
     w.queue.queue().runUntilIdle();
     const auto bubble = host.root().find("TooltipView");
     ASSERT_TRUE(bubble);
@@ -172,9 +172,7 @@ TEST(DismissableHostedTooltipView, PlacesAboveTheAnchorWithACornerTailNearTheSid
     EXPECT_NEAR(tip->frame().maxY(), 296, 0.01);
     EXPECT_NEAR(tip->arrowCenterX(), 20 - tip->frame().minX(), 0.01);
     EXPECT_GE(tip->frame().minX(), 8 - 0.01);
-    if (tip->frame().width() < 374) {
-        EXPECT_NEAR(tip->arrowCenterX(), 3.5, 0.01);
-    }
+    if (tip->frame().width() < 374) { EXPECT_NEAR(tip->arrowCenterX(), 3.5, 0.01); }
 
     // Presenting again replaces the first presentation's constraints.
     const std::size_t constraints = container->constraints().size();
@@ -193,7 +191,8 @@ TEST(DismissableHostedTooltipView, PlacesAboveTheAnchorWithACornerTailNearTheSid
 
 TEST(DismissableHostedTooltipView, TapsReachTheCallbacksOnly) {
     TooltipWindow w;
-    auto tip = DismissableHostedTooltipView::make(Testing::literalKey("Saved"), TooltipAccessibilityIdentifiers{"tip", "close"});
+    auto tip = DismissableHostedTooltipView::make(Testing::literalKey("Saved"),
+                                                  TooltipAccessibilityIdentifiers{"tip", "close"});
     int taps = 0, dismissals = 0;
     tip->onTap = [&] { ++taps; };
     tip->onDismiss = [&] { ++dismissals; };

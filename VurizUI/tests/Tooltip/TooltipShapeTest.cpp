@@ -82,10 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
         {"PlusSignsTabsAndNewlinesAreSkipped", "M+1\t2\n+3,4", "M1,2 L3,4"},
         {"NonAsciiIsSkipped", "M1\xC3\xA9 2", "M1,2"},
         {"CommasSeparate", "M1,2,3,4", "M1,2 L3,4"},
-        {"HugeNumberIsZero", "M1 99999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
-                             "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
-                             "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
-                             "99999999999999999999999999999999999999999999999999999999999999999999999",
+        {"HugeNumberIsZero",
+         "M1 99999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "999999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+         "99999999999999999999999999999999999999999999999999999999999999999999999",
          "M1,0"},
     }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -155,9 +156,12 @@ struct TooltipOutlineCase {
 TEST(TooltipShape, TailTipsTouchTheOuterEdge) {
     const CGRect rect{0, 0, 200, 60};
     const TooltipOutlineCase cases[] = {
-        {"centreBottom", 100, false, 100}, {"centreTop", 100, true, 100},
-        {"leftCorner", 3.5, false, 3.5355}, {"rightCorner", 196.5, false, 196.4645},
-        {"leftCornerTop", 3.5, true, 3.5355}, {"exactlyThirtyEight", 38, false, 38},
+        {"centreBottom", 100, false, 100},
+        {"centreTop", 100, true, 100},
+        {"leftCorner", 3.5, false, 3.5355},
+        {"rightCorner", 196.5, false, 196.4645},
+        {"leftCornerTop", 3.5, true, 3.5355},
+        {"exactlyThirtyEight", 38, false, 38},
         {"justUnderThirtyEight", 37.9, false, 3.5355},
     };
     for (const auto& c : cases) {
@@ -179,7 +183,8 @@ TEST(TooltipShape, CentredTailIsCutAtTheCornerSpan) {
     // The tail's outline would reach x = 12; it is cut at x = 16, so nothing of it lies left of that.
     EXPECT_FALSE(TooltipGeometry::containsNonZero(path, {13, 46.8}));
     // Without the cut that point lies inside the placed tail.
-    EXPECT_TRUE(TooltipGeometry::containsNonZero(TooltipShape::centerTailOutline().transformed({1, 0, 0, 1, 12, 47}), {13, 46.8}));
+    EXPECT_TRUE(TooltipGeometry::containsNonZero(TooltipShape::centerTailOutline().transformed({1, 0, 0, 1, 12, 47}),
+                                                 {13, 46.8}));
     EXPECT_TRUE(TooltipGeometry::containsNonZero(path, {40, 58}));
     // Narrower than 76 points both corner tests hold: the left corner wins.
     const auto narrow = TooltipShape(37, false).path({0, 0, 60, 40});
@@ -194,7 +199,7 @@ TEST(TooltipShape, TextAlignmentLeansTowardsTheTail) {
         double t;
         TextAlignment leftToRight;
     };
-    const Case cases[] = {{20, TextAlignment::leading},   {60, TextAlignment::leading},
+    const Case cases[] = {{20, TextAlignment::leading},       {60, TextAlignment::leading},
                           {200.0 / 3, TextAlignment::center}, {100, TextAlignment::center},
                           {400.0 / 3, TextAlignment::center}, {150, TextAlignment::trailing},
                           {170, TextAlignment::trailing}};

@@ -181,9 +181,11 @@ TEST_F(ListItemsFixture, ACardWithoutColourReturnsToTheKitsCardColourAndOddStore
     cell->HighlightableItemProtocol::setHighlighted(true);
     cell->HighlightableItemProtocol::setHighlighted(false);
     const auto token = HighlightableItemProtocol::fallbackBackgroundColor();
-    EXPECT_EQ(cell->card()->backgroundColor()->rgba(UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light)),
+    EXPECT_EQ(cell->card()->backgroundColor()->rgba(
+                  UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light)),
               token.rgba(UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::light)));
-    EXPECT_EQ(cell->card()->backgroundColor()->rgba(UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark)),
+    EXPECT_EQ(cell->card()->backgroundColor()->rgba(
+                  UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark)),
               token.rgba(UIKit::UITraitCollection::withUserInterfaceStyle(UIKit::UIUserInterfaceStyle::dark)));
 
     cell->card()->layer()->setValue(std::string("not a colour"), HighlightableItemProtocol::defaultBackgroundColorKey);
@@ -227,7 +229,7 @@ struct ListItemTestDataSource : UIKit::UICollectionViewDataSource {
     int items = 0;
     int numberOfItemsInSection(UIKit::UICollectionView&, int) override { return items; }
     std::shared_ptr<UIKit::UICollectionViewCell> cellForItemAtIndexPath(UIKit::UICollectionView&,
-                                                                       const IndexPath&) override {
+                                                                        const IndexPath&) override {
         return std::make_shared<UIKit::UICollectionViewCell>();
     }
 };
@@ -272,10 +274,8 @@ TEST_F(ListItemsFixture, TheNextPageIsAskedForOnlyPastTheThresholdAndWhenAllowed
     };
     const std::vector<Case> cases{
         {200, true, false, false, false},  // visible bottom 800: not strictly past
-        {201, true, false, false, true},
-        {500, false, false, false, false},
-        {500, true, true, false, false},
-        {500, true, false, true, false},
+        {201, true, false, false, true},  {500, false, false, false, false},
+        {500, true, true, false, false},  {500, true, false, true, false},
     };
     for (const auto& c : cases) {
         PagingTestList list;

@@ -128,7 +128,8 @@ TEST_F(PlaceholderTextViewFixture, ThePlaceholderSitsWhereTypedTextStartsAndMove
     for (const auto& constraint : old) EXPECT_FALSE(constraint->isActive());
     for (const auto& constraint : view->placeholderLabelConstraints()) EXPECT_TRUE(constraint->isActive());
     int held = 0;
-    for (const auto& constraint : view->constraints()) held += constraint->firstItem().view() == view->placeholderLabel() ||
+    for (const auto& constraint : view->constraints())
+        held += constraint->firstItem().view() == view->placeholderLabel() ||
                 constraint->secondItem().view() == view->placeholderLabel();
     EXPECT_EQ(held, 3);  // no duplicates left behind
 }

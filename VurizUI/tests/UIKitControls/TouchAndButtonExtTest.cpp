@@ -38,10 +38,10 @@ TEST_F(TouchThroughFixture, TouchesInsideTheCirclePassToWhatLiesBehind) {
         const char* expected;  // "behind", "overlay" or "badge"
     };
     const std::vector<Case> cases{
-        {{100, 60}, "behind"},    // inside
-        {{100, 50}, "overlay"},   // exactly on the edge
-        {{10, 10}, "overlay"},    // outside
-        {{100, 100}, "badge"},    // a subview inside the circle keeps its touch
+        {{100, 60}, "behind"},   // inside
+        {{100, 50}, "overlay"},  // exactly on the edge
+        {{10, 10}, "overlay"},   // outside
+        {{100, 100}, "badge"},   // a subview inside the circle keeps its touch
     };
     for (const auto& c : cases) {
         const auto hit = behind->hitTest(c.point);
@@ -62,8 +62,8 @@ TEST_F(ButtonExtFixture, AClassicButtonTakesItsNewTitleAndSizeAtOnceWithoutAnima
     auto button = UIKit::UIButton::create(UIKit::UIButton::Type::system);
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
     host->addSubview(button);
-    UIKit::NSLayoutConstraint::activate({button->leadingAnchor().constraint(host->leadingAnchor()),
-                                         button->topAnchor().constraint(host->topAnchor())});
+    UIKit::NSLayoutConstraint::activate(
+        {button->leadingAnchor().constraint(host->leadingAnchor()), button->topAnchor().constraint(host->topAnchor())});
     UIButtonExt::setTitle(*button, "Go", Animated::no);
     host->layoutIfNeeded();
     const double shortWidth = button->frame().size.width;

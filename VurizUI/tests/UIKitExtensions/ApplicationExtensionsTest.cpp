@@ -51,15 +51,14 @@ class StoryboardScreen : public UIKit::UIViewController {};
 TEST(UIStoryboardExt, MakesControllersByIdentifierOrTheInitialOne) {
     Dispatch::MainQueueTestScope queue;
     UIKit::UIStoryboard::Definition definition;
-    definition.scenes.push_back({"StoryboardScreen", [](const UIKit::NSCoder&) {
-                                     return std::make_shared<StoryboardScreen>();
-                                 }, nullptr});
+    definition.scenes.push_back(
+        {"StoryboardScreen", [](const UIKit::NSCoder&) { return std::make_shared<StoryboardScreen>(); }, nullptr});
     definition.initialIdentifier = "StoryboardScreen";
     UIKit::UIStoryboard::registerStoryboard("PagePicker", nullptr, definition);
     auto initial = VurizUI::UIStoryboardExt::instantiateViewController(VurizUI::StoryboardName::pagePicker);
     EXPECT_NE(std::dynamic_pointer_cast<StoryboardScreen>(initial), nullptr);
     auto typed = VurizUI::UIStoryboardExt::instantiate<StoryboardScreen>(VurizUI::StoryboardName::pagePicker,
-                                                                          "StoryboardScreen");
+                                                                         "StoryboardScreen");
     EXPECT_NE(typed, nullptr);
     EXPECT_DEATH(VurizUI::UIStoryboardExt::instantiate<UIKit::UINavigationController>(
                      VurizUI::StoryboardName::pagePicker, "StoryboardScreen"),
@@ -69,15 +68,16 @@ TEST(UIStoryboardExt, MakesControllersByIdentifierOrTheInitialOne) {
 
 TEST(NSAttributedStringExt, AddsAParagraphStyleOnlyWithALineSpacing) {
     auto font = UIKit::UIFont::systemFont(17);
-    auto plain = VurizUI::NSAttributedStringExt::make(
-        "Hi", {.font = font, .alignment = UIKit::NSTextAlignment::center});
+    auto plain =
+        VurizUI::NSAttributedStringExt::make("Hi", {.font = font, .alignment = UIKit::NSTextAlignment::center});
     EXPECT_NE(plain.attribute<UIKit::UIFont>(Foundation::NSAttributedStringKey::font, 0), nullptr);
     EXPECT_EQ(plain.attribute<VurizUI::ParagraphStyle>(Foundation::NSAttributedStringKey::paragraphStyle, 0), nullptr);
 
     auto spaced = VurizUI::NSAttributedStringExt::make(plain, {.lineSpacing = 4});
     auto style = spaced.attribute<VurizUI::ParagraphStyle>(Foundation::NSAttributedStringKey::paragraphStyle, 1);
     ASSERT_NE(style, nullptr);
-    EXPECT_EQ(*style, (VurizUI::ParagraphStyle{4, UIKit::NSTextAlignment::left, UIKit::NSLineBreakMode::byTruncatingTail}));
+    EXPECT_EQ(*style,
+              (VurizUI::ParagraphStyle{4, UIKit::NSTextAlignment::left, UIKit::NSLineBreakMode::byTruncatingTail}));
     EXPECT_NE(spaced.attribute<UIKit::UIFont>(Foundation::NSAttributedStringKey::font, 1), nullptr);  // kept
 }
 

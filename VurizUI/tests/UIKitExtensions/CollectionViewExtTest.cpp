@@ -173,7 +173,8 @@ protected:
         UIKit::UINib::unregisterNib("ListExtSharedRow", kit);
         UIKit::UINib::unregisterNib("ListExtSharedRow", nullptr);
     }
-    static void registerRow(const std::string& name, const std::shared_ptr<Foundation::Bundle>& bundle, std::string origin) {
+    static void registerRow(const std::string& name, const std::shared_ptr<Foundation::Bundle>& bundle,
+                            std::string origin) {
         UIKit::UINib::registerNib(name, bundle, [origin](const UIKit::NibOwner&) {
             auto row = std::make_shared<ListExtTableRow>();
             row->origin = origin;
@@ -212,8 +213,9 @@ TEST_F(TableNibRegistrationTest, TableCellsDequeueUnderTheirTypeName) {
     auto row = UITableViewExt::dequeueReusableCell<ListExtTableRow>(*table, std::nullopt, IndexPath::forRow(0, 0));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->reuseIdentifier(), "ListExtTableRow");
-    EXPECT_DEATH(UITableViewExt::dequeueReusableCell<ListExtTableRow>(*table, std::string("Unknown"), IndexPath::forRow(0, 0)),
-                 "unable to dequeue a cell with identifier Unknown");
+    EXPECT_DEATH(
+        UITableViewExt::dequeueReusableCell<ListExtTableRow>(*table, std::string("Unknown"), IndexPath::forRow(0, 0)),
+        "unable to dequeue a cell with identifier Unknown");
 }
 
 }  // namespace

@@ -20,9 +20,8 @@ using UIKit::NSCollectionLayoutSpacing;
 using Behavior = UIKit::UICollectionLayoutSectionOrthogonalScrollingBehavior;
 using Direction = UIKit::UICollectionViewScrollDirection;
 
-CompositionalLayoutGroupSettings layoutConfigSettings(int itemsInGroup,
-                                                      CompositionalLayoutGroupOrientation orientation =
-                                                          CompositionalLayoutGroupOrientation::vertical) {
+CompositionalLayoutGroupSettings layoutConfigSettings(
+    int itemsInGroup, CompositionalLayoutGroupOrientation orientation = CompositionalLayoutGroupOrientation::vertical) {
     return {.groupOrientation = orientation,
             .numberOfItemsInGroup = itemsInGroup,
             .interSectionSpacing = 24,
@@ -82,16 +81,16 @@ protected:
         UICollectionViewExt::setCompositionalLayout(*view, config, provider);
         return std::dynamic_pointer_cast<UIKit::UICollectionViewCompositionalLayout>(view->collectionViewLayout());
     }
-    std::shared_ptr<UIKit::NSCollectionLayoutSection> sectionAt(const UIKit::UICollectionViewCompositionalLayout& layout,
-                                                                int index) {
+    std::shared_ptr<UIKit::NSCollectionLayoutSection> sectionAt(
+        const UIKit::UICollectionViewCompositionalLayout& layout, int index) {
         return layout.sectionAt(index, {{view->bounds().size}});
     }
 
     Dispatch::MainQueueTestScope scope;
     std::shared_ptr<UIKit::UICollectionView> view = std::make_shared<UIKit::UICollectionView>(
         CGRect(0, 0, 320, 400), std::make_shared<UIKit::UICollectionViewFlowLayout>());
-    CompositionalLayoutConfiguration config =
-        CompositionalLayoutConfiguration::withHeight(NSCollectionLayoutDimension::absolute(50), layoutConfigSettings(1));
+    CompositionalLayoutConfiguration config = CompositionalLayoutConfiguration::withHeight(
+        NSCollectionLayoutDimension::absolute(50), layoutConfigSettings(1));
 };
 
 TEST(CompositionalLayoutConfiguration, InitializersFillTheSizesTheirArgumentsName) {
@@ -186,7 +185,8 @@ TEST_F(CompositionalLayoutInstallTest, ItemsOfARepeatingGroupFollowTheGroupsOrie
     auto source = std::make_shared<LayoutConfigSource>(std::vector<int>{3});
     view->registerClass<UIKit::UICollectionViewCell>("Cell");
     view->setDataSource(source);
-    for (auto orientation : {CompositionalLayoutGroupOrientation::horizontal, CompositionalLayoutGroupOrientation::vertical}) {
+    for (auto orientation :
+         {CompositionalLayoutGroupOrientation::horizontal, CompositionalLayoutGroupOrientation::vertical}) {
         auto settings = layoutConfigSettings(3, orientation);
         settings.interItemSpacing = NSCollectionLayoutSpacing::fixed(5);
         install(CompositionalLayoutConfiguration::make(itemSize, groupSize, settings), {});

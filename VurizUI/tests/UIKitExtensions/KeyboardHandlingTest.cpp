@@ -39,7 +39,8 @@ public:
     }
 };
 
-Foundation::Notification keyboardNote(const Foundation::Notification::Name& name, Foundation::AnyValue::Dictionary info) {
+Foundation::Notification keyboardNote(const Foundation::Notification::Name& name,
+                                      Foundation::AnyValue::Dictionary info) {
     return Foundation::Notification{name, nullptr, std::move(info)};
 }
 
@@ -76,11 +77,20 @@ TEST(KeyboardHandling, ReadsMissingOrMistypedValuesAsZero) {
         unsigned long options;
     };
     const std::vector<ParameterCase> cases = {
-        {"integer_duration", {{UIKit::UIKeyboardAnimationDurationUserInfoKey, Foundation::AnyValue(std::int64_t{1})}}, 1, 0},
-        {"text_duration", {{UIKit::UIKeyboardAnimationDurationUserInfoKey, Foundation::AnyValue(std::string("0.3"))}}, 0, 0},
+        {"integer_duration",
+         {{UIKit::UIKeyboardAnimationDurationUserInfoKey, Foundation::AnyValue(std::int64_t{1})}},
+         1,
+         0},
+        {"text_duration",
+         {{UIKit::UIKeyboardAnimationDurationUserInfoKey, Foundation::AnyValue(std::string("0.3"))}},
+         0,
+         0},
         {"curve_zero", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{0})}}, 0, 0},
         {"curve_text", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::string("7"))}}, 0, 0},
-        {"curve_seven", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{7})}}, 0, 0x70000},
+        {"curve_seven",
+         {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{7})}},
+         0,
+         0x70000},
         // A curve the options cannot hold is the default curve.
         {"curve_huge", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(1e30)}}, 0, 0},
         {"curve_sixteen", {{UIKit::UIKeyboardAnimationCurveUserInfoKey, Foundation::AnyValue(std::int64_t{16})}}, 0, 0},

@@ -92,9 +92,7 @@ TEST(UIViewControllerHosting, OpensOnlyWebLinksInTheBrowser) {
         w.settle();
         auto browser = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(w.root->presentedViewController());
         EXPECT_EQ(browser != nullptr, c.opens);
-        if (browser) {
-            EXPECT_EQ(browser->modalPresentationStyle(), UIKit::UIModalPresentationStyle::fullScreen);
-        }
+        if (browser) { EXPECT_EQ(browser->modalPresentationStyle(), UIKit::UIModalPresentationStyle::fullScreen); }
     }
 }
 
@@ -166,8 +164,9 @@ TEST(UIViewControllerAsView, TitlesTheViewAndBuildsTheControllerOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto screen = std::make_shared<UIKit::UIViewController>();
-        ViewHost host(UIViewControllerExt::asView(screen, SafeAreaRegions::container(), EdgeSet::top(), c.title, c.large),
-                      {.proposal = {320, 480}});
+        ViewHost host(
+            UIViewControllerExt::asView(screen, SafeAreaRegions::container(), EdgeSet::top(), c.title, c.large),
+            {.proposal = {320, 480}});
         ASSERT_NE(hostedModifier<NavigationTitleModifier>(host), nullptr);
         EXPECT_EQ(hostedModifier<NavigationTitleModifier>(host)->title, c.expectedTitle);
         EXPECT_EQ(hostedModifier<TitleDisplayModeModifier>(host)->mode, c.expectedMode);
@@ -202,7 +201,8 @@ TEST(UIViewControllerAsView, ARepresentationWithNoControllerToShowShowsAnEmptyOn
     } cases[] = {{"no build", nullptr}, {"build gives none", [] { return std::shared_ptr<UIViewController>(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto hosting = std::make_shared<UIHostingController>(View(UIViewControllerRepresentationView{.build = c.build}));
+        auto hosting =
+            std::make_shared<UIHostingController>(View(UIViewControllerRepresentationView{.build = c.build}));
         hosting->view()->setFrame({0, 0, 320, 480});
         hosting->view()->layoutIfNeeded();
         scope.queue().runUntilIdle();

@@ -36,7 +36,8 @@ TEST(UIViewExt, AppliesUnanimatedChangesAtOnceOrExactlyAfterTheDelay) {
     EXPECT_EQ(f.view->alpha(), 0.5);
     ViewExtNs::animate(Animated::no, 0.3, 0, UIKit::UIViewAnimationOptions{}, [&] { f.view->setAlpha(0.4); }, record);
     EXPECT_EQ(f.view->alpha(), 0.4);  // a zero delay runs synchronously
-    ViewExtNs::animate(Animated::no, 0.3, 0.5, 1, 0, UIKit::UIViewAnimationOptions{}, [&] { f.view->setAlpha(0.2); }, record);
+    ViewExtNs::animate(
+        Animated::no, 0.3, 0.5, 1, 0, UIKit::UIViewAnimationOptions{}, [&] { f.view->setAlpha(0.2); }, record);
     f.advance(499);
     EXPECT_EQ(f.view->alpha(), 0.4);
     f.advance(1);

@@ -30,10 +30,8 @@ TEST(DebugInfoProtocol, ShowsDebugViewsOnlyWhenEnabledOutsideSnapshotTests) {
         bool hidden;
     };
     const Case cases[] = {
-        {"disabled", false, std::nullopt, true},
-        {"enabled", true, std::nullopt, false},
-        {"enabled_under_snapshots", true, "1", true},
-        {"enabled_under_empty_snapshot_variable", true, "", true},
+        {"disabled", false, std::nullopt, true},        {"enabled", true, std::nullopt, false},
+        {"enabled_under_snapshots", true, "1", true},   {"enabled_under_empty_snapshot_variable", true, "", true},
         {"disabled_under_snapshots", false, "1", true},
     };
     for (const auto& c : cases) {

@@ -186,7 +186,8 @@ TEST(FilterSelectionView, BackgroundsInstallOnceAndAgainOnlyWhenDifferent) {
 
 TEST_F(FilterSelectionFixture, LegacyPillsDrawTheFirstShadowLayerOnly) {
     bar->collectionView->tapItem(IndexPath::forItem(0, 0));
-    auto cell = std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(0, 0)));
+    auto cell =
+        std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(0, 0)));
     ASSERT_TRUE(cell);
     const auto& first = VurizDesignTokens::VurizShadow::token3().layers().front();
     EXPECT_EQ(cell->layer()->shadowOpacity(), 1);
@@ -194,7 +195,8 @@ TEST_F(FilterSelectionFixture, LegacyPillsDrawTheFirstShadowLayerOnly) {
     EXPECT_EQ(cell->layer()->shadowOffset(), CGSize(first.x, first.y));
     EXPECT_TRUE(cell->stackedShadowLayers().empty());
     EXPECT_EQ(Testing::uiColorHex(*cell->textLabel->backgroundColor(), UIKit::UIUserInterfaceStyle::light), "FFFFFF");
-    auto other = std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(1, 0)));
+    auto other =
+        std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(1, 0)));
     EXPECT_EQ(other->layer()->shadowOpacity(), 0);
     scope.queue().runUntilIdle();
     EXPECT_EQ(other->textLabel->layer()->cornerRadius(), 17) << "a capsule of the 34-point label";
@@ -204,7 +206,8 @@ TEST_F(FilterSelectionFixture, ChipPillsStackTheOuterShadowLayersOnlyWhileSelect
     bar->setUsesV3PillStyling(true);
     bar->layoutIfNeeded();
     bar->collectionView->tapItem(IndexPath::forItem(1, 0));
-    auto cell = std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(1, 0)));
+    auto cell =
+        std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(1, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->pillStyle(), FilterSelectionItemCell::PillStyle::v3Chips);
     EXPECT_EQ(cell->textLabelHeightConstraint->constant(), 44);
@@ -220,8 +223,10 @@ TEST_F(FilterSelectionFixture, ChipPillsStackTheOuterShadowLayersOnlyWhileSelect
 
 TEST_F(FilterSelectionFixture, HighlightDimsOnlyUnselectedPills) {
     bar->selectItem("a", false);
-    auto selected = std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(0, 0)));
-    auto plain = std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(1, 0)));
+    auto selected =
+        std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(0, 0)));
+    auto plain =
+        std::dynamic_pointer_cast<FilterSelectionItemCell>(bar->collectionView->cellForItem(IndexPath::forItem(1, 0)));
     selected->setHighlighted(true);
     plain->setHighlighted(true);
     EXPECT_EQ(selected->textLabel->alpha(), 1);

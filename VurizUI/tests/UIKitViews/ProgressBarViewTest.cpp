@@ -115,7 +115,8 @@ TEST(ProfileButtonView, ShowsTheTintedIconOnlyOnceAsked) {
     EXPECT_TRUE(container->subviews().empty());
     const auto& button = container->button();
     ASSERT_EQ(container->subviews().size(), 1u);
-    EXPECT_EQ(button->image(UIKit::UIControlState::normal())->renderingMode(), UIKit::UIImageRenderingMode::alwaysTemplate);
+    EXPECT_EQ(button->image(UIKit::UIControlState::normal())->renderingMode(),
+              UIKit::UIImageRenderingMode::alwaysTemplate);
     EXPECT_EQ(Testing::uiColorHex(button->tintColor(), UIKit::UIUserInterfaceStyle::light), "AEAEB2");
     EXPECT_EQ(Testing::uiColorHex(button->tintColor(), UIKit::UIUserInterfaceStyle::dark), "636366");
     auto host = std::make_shared<UIKit::UIView>(CGRect{0, 0, 200, 44});

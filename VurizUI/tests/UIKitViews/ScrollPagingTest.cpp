@@ -22,10 +22,9 @@ TEST(CustomScrollViewPaging, PageIndexFollowsTheVelocity) {
         int page;
     };
     constexpr Case cases[] = {
-        {"forward_rounds_up", 450, 0.1, 2},   {"back_rounds_down", 450, -0.1, 1},
-        {"still_half_away", 450, 0, 2},       {"still_nearest", 420, 0, 1},
-        {"forward_exact", 600, 0.5, 2},       {"negative_half_away", -450, 0, -2},
-        {"forward_tiny", 1, 3, 1},            {"back_from_zero", 0, -2, 0},
+        {"forward_rounds_up", 450, 0.1, 2}, {"back_rounds_down", 450, -0.1, 1}, {"still_half_away", 450, 0, 2},
+        {"still_nearest", 420, 0, 1},       {"forward_exact", 600, 0.5, 2},     {"negative_half_away", -450, 0, -2},
+        {"forward_tiny", 1, 3, 1},          {"back_from_zero", 0, -2, 0},
     };
     ScrollPagingTestPager pager;
     for (const auto& c : cases) {

@@ -68,7 +68,7 @@ TEST(VectorAnimation, RefusesNamesThatCouldLeaveTheBundle) {
         bool accepted;
     };
     constexpr Case cases[] = {
-        {"pulse", true}, {"pulse.v2", true}, {"", false},      {"../pulse", false},
+        {"pulse", true}, {"pulse.v2", true}, {"", false},       {"../pulse", false},
         {"a/b", false},  {"..", false},      {"/etc/x", false}, {"pulse..", false},
     };
     Dispatch::MainQueueTestScope scope;
@@ -98,7 +98,8 @@ TEST(VectorAnimation, ReadsFilesOnlyFromTheBundleOrTheCaches) {
     EXPECT_TRUE(view->hasAnimation());
     view->loadAnimation(Foundation::URL::fileURLWithPath(outside.string()));
     EXPECT_FALSE(view->hasAnimation());
-    view->loadAnimation(Foundation::URL::fileURLWithPath((root.path() / "Library/Caches/animations/link.json").string()));
+    view->loadAnimation(
+        Foundation::URL::fileURLWithPath((root.path() / "Library/Caches/animations/link.json").string()));
     EXPECT_FALSE(view->hasAnimation()) << "a link out of the caches is followed before the check";
     view->loadAnimation(
         Foundation::URL::fileURLWithPath((root.path() / "Library/Caches/animations/../../../../pulse.json").string()));
@@ -108,9 +109,8 @@ TEST(VectorAnimation, ReadsFilesOnlyFromTheBundleOrTheCaches) {
 }
 
 TEST(VectorAnimation, RefusesImagesOutsideItsFolderAndInvalidFiles) {
-    const std::string escaping =
-        R"({"v":"5.5.2","fr":30,"ip":0,"op":10,"w":10,"h":10,"layers":[],)"
-        R"("assets":[{"id":"i","w":10,"h":10,"u":"../../","p":"secret.png"}]})";
+    const std::string escaping = R"({"v":"5.5.2","fr":30,"ip":0,"op":10,"w":10,"h":10,"layers":[],)"
+                                 R"("assets":[{"id":"i","w":10,"h":10,"u":"../../","p":"secret.png"}]})";
     EXPECT_FALSE(VectorAnimation::fromJSON(escaping, "escaping"));
     EXPECT_FALSE(VectorAnimation::fromJSON("{not json", "broken"));
     EXPECT_TRUE(VectorAnimation::fromJSON(vectorAnimationSampleText(), "sample"));

@@ -24,7 +24,8 @@ using UIKit::UIStatusBarStyle;
 // A screen that records its hooks in the order they run, in a log the test may share between screens.
 class RecordingScreen : public BaseVC {
 public:
-    RecordingScreen(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics, std::shared_ptr<std::vector<std::string>> log)
+    RecordingScreen(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
+                    std::shared_ptr<std::vector<std::string>> log)
         : BaseVC(std::move(analytics)), log_(std::move(log)) {}
 
     void viewDidLoad() override {
@@ -114,7 +115,8 @@ TEST_F(BaseVCTest, ScreenPropertiesCarryTheApplicationStateAndTheScreenName) {
         SCOPED_TRACE(c.name);
         UIKit::UIApplication::shared().setApplicationState(c.state);
         EXPECT_EQ(makeScreenAnalyticsProperties("Home"),
-                  (VurizAnalytics::AnalyticsParameters{{"applicationState", AnyValue(c.expected)}, {"screen", AnyValue("Home")}}));
+                  (VurizAnalytics::AnalyticsParameters{{"applicationState", AnyValue(c.expected)},
+                                                       {"screen", AnyValue("Home")}}));
     }
     UIKit::UIApplication::shared().setApplicationState(UIKit::UIApplicationState::background);
     auto screen = std::make_shared<NamedScreen>(analytics);
@@ -122,7 +124,8 @@ TEST_F(BaseVCTest, ScreenPropertiesCarryTheApplicationStateAndTheScreenName) {
     harness.settle();
     ASSERT_FALSE(analytics->trackedLifecycleScreens().empty());
     EXPECT_EQ(analytics->trackedLifecycleScreens().front().parameters,
-              (VurizAnalytics::AnalyticsParameters{{"applicationState", AnyValue("background")}, {"screen", AnyValue("Info Message")}}));
+              (VurizAnalytics::AnalyticsParameters{{"applicationState", AnyValue("background")},
+                                                   {"screen", AnyValue("Info Message")}}));
 }
 
 TEST_F(BaseVCTest, AnOverriddenScreenNameIsUsedOnAppearDisappearAndScreenshot) {
@@ -161,7 +164,8 @@ TEST_F(BaseVCTest, ALanguageChangeReachesEachLoadedScreenOnce) {
     auto notLoaded = std::make_shared<RecordingScreen>(analytics, std::make_shared<std::vector<std::string>>());
     loaded->loadViewIfNeeded();
     log->clear();
-    Foundation::NotificationCenter::defaultCenter().post(VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
+    Foundation::NotificationCenter::defaultCenter().post(
+        VurizLocalization::NotificationNameExt::applicationLanguageDidChange());
     EXPECT_EQ(*log, std::vector<std::string>{"language"});
     EXPECT_FALSE(notLoaded->isViewLoaded());
 }

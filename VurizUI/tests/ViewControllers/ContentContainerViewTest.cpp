@@ -17,7 +17,8 @@ using UIKit::UIViewController;
 // A page that records its containment calls in a log shared by the test.
 class ContainedPage : public UIViewController {
 public:
-    ContainedPage(std::string name, std::shared_ptr<std::vector<std::string>> log) : name_(std::move(name)), log_(std::move(log)) {}
+    ContainedPage(std::string name, std::shared_ptr<std::vector<std::string>> log)
+        : name_(std::move(name)), log_(std::move(log)) {}
     void willMoveToParentViewController(const std::shared_ptr<UIViewController>& parent) override {
         log_->push_back(name_ + (parent ? " willMove(parent)" : " willMove(none)"));
         UIViewController::willMoveToParentViewController(parent);
@@ -38,7 +39,8 @@ protected:
     Testing::WindowHarness harness;
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<UIViewController> parent = std::make_shared<UIViewController>();
-    std::shared_ptr<ContentContainerView> container = std::make_shared<ContentContainerView>(UIKit::CGRect(0, 0, 300, 500));
+    std::shared_ptr<ContentContainerView> container =
+        std::make_shared<ContentContainerView>(UIKit::CGRect(0, 0, 300, 500));
     std::shared_ptr<ContainedPage> a = std::make_shared<ContainedPage>("A", log);
     std::shared_ptr<ContainedPage> b = std::make_shared<ContainedPage>("B", log);
 

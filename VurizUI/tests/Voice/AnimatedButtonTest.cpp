@@ -30,13 +30,14 @@ struct AnimatedButtonHost {
 
     AnimatedButton button(double duration, std::optional<std::string> identifier = std::nullopt) {
         auto flag = trigger;
-        return AnimatedButton{.buttonText = "Continue",
-                              .textColor = Color::white(),
-                              .animationDuration = duration,
-                              .triggerAnimation = Binding<bool>([flag] { return *flag; }, [flag](bool on) { *flag = on; }),
-                              .accessibilityIdentifier = std::move(identifier),
-                              .onTap = [this] { ++taps; },
-                              .onCompletion = [this] { ++completions; }};
+        return AnimatedButton{
+            .buttonText = "Continue",
+            .textColor = Color::white(),
+            .animationDuration = duration,
+            .triggerAnimation = Binding<bool>([flag] { return *flag; }, [flag](bool on) { *flag = on; }),
+            .accessibilityIdentifier = std::move(identifier),
+            .onTap = [this] { ++taps; },
+            .onCompletion = [this] { ++completions; }};
     }
     void show(double duration, bool triggered, std::optional<std::string> identifier = std::nullopt) {
         *trigger = triggered;
@@ -79,7 +80,8 @@ TEST(AnimatedButton, FillsItsContainersWidthAt52PointsWithTheLabelAsWritten) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->environment().font, VurizDesignTokens::VurizTextStyle::regular17().font());
     EXPECT_EQ(h.veilWidth(), 0) << "no sweep until triggered";
-    EXPECT_FALSE(h.host->root().find([](const ViewRef& v) { return v.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
+    EXPECT_FALSE(
+        h.host->root().find([](const ViewRef& v) { return v.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
     EXPECT_EQ(h.completions, 0);
 }
 
@@ -188,7 +190,9 @@ TEST(AnimatedButtonPictures, TheVeilCoversTheSweptPartInLightAndDark) {
         scope.queue().runUntilIdle();
         const auto after = renderToPixels(host, {.background = Color::white(0.5)});
         if (const char* dir = std::getenv("VURIZ_PICTURES_DIR")) {
-            renderToFile(host, std::string(dir) + "/animated-button-swept" + (scheme == ColorScheme::dark ? "-dark" : "-light") + ".png",
+            renderToFile(host,
+                         std::string(dir) + "/animated-button-swept" +
+                             (scheme == ColorScheme::dark ? "-dark" : "-light") + ".png",
                          ImageFormat::png, {.scale = 2, .background = Color::white(0.5)});
         }
         EXPECT_TRUE(Testing::voiceNearColor(after.colorAt(10, 26), 0x1433B3)) << "brand blue under the 30 % black veil";

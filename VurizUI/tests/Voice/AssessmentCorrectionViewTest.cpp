@@ -33,9 +33,18 @@ TEST(AssessmentCorrectionView, BuildsEachContentOnceInOrderWhenMade) {
     std::vector<std::string> calls;
     const AssessmentCorrectionView view(
         Testing::literalKey("Better:"), VurizTextStyle::regular15(), TextExt::ForegroundColor::primary(),
-        [&] { calls.push_back("original"); return View(Text("a")); },
-        [&] { calls.push_back("correction"); return View(Text("b")); },
-        [&] { calls.push_back("trailing"); return View(Text("c")); });
+        [&] {
+            calls.push_back("original");
+            return View(Text("a"));
+        },
+        [&] {
+            calls.push_back("correction");
+            return View(Text("b"));
+        },
+        [&] {
+            calls.push_back("trailing");
+            return View(Text("c"));
+        });
     EXPECT_EQ(calls, (std::vector<std::string>{"original", "correction", "trailing"}));
     Dispatch::MainQueueTestScope scope;
     ViewHost host(view, Testing::fixedMetrics({300, 300}));
@@ -59,7 +68,8 @@ TEST(AssessmentCorrectionView, LabelTakesTheStyleAndTheColourOfItsRole) {
     Dispatch::MainQueueTestScope scope;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ViewHost host(assessmentSample("I went home", [] { return EmptyView(); }, c.color), Testing::fixedMetrics({300, 300}));
+        ViewHost host(
+            assessmentSample("I went home", [] { return EmptyView(); }, c.color), Testing::fixedMetrics({300, 300}));
         auto label = host.root().findText("Better:");
         ASSERT_TRUE(label);
         EXPECT_EQ(label->environment().foregroundColor, c.expected);
@@ -94,10 +104,12 @@ TEST(AssessmentCorrectionViewPictures, LightAndDark) {
     Dispatch::MainQueueTestScope scope;
     for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
         const auto px = Testing::voicePicture(
-            View(assessmentSample("I went home after the lesson", [] { return View(Circle().fill(Color::blue())).frame(24, 24); }))
+            View(assessmentSample("I went home after the lesson",
+                                  [] { return View(Circle().fill(Color::blue())).frame(24, 24); }))
                 .padding(16),
             {320, 160}, scheme, "assessment-correction");
-        EXPECT_TRUE(Testing::voiceNearColor(px.colorAt(320 - 16 - 12, 0), 0x808080)) << "the page shows above the content";
+        EXPECT_TRUE(Testing::voiceNearColor(px.colorAt(320 - 16 - 12, 0), 0x808080))
+            << "the page shows above the content";
     }
 }
 

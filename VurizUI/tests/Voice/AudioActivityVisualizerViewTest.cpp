@@ -49,8 +49,8 @@ TEST(AudioActivityVisualizerView, SeedCountsTicksSinceTheReferenceDate) {
         double seconds;
         std::int64_t seed;
     };
-    const Case cases[] = {{0, 0}, {0.19, 0}, {0.4, 2}, {1.0, 5}, {-0.3, -1}, {3e20, 0},
-                          {std::nan(""), 0}, {std::numeric_limits<double>::infinity(), 0}};
+    const Case cases[] = {{0, 0},     {0.19, 0}, {0.4, 2},          {1.0, 5},
+                          {-0.3, -1}, {3e20, 0}, {std::nan(""), 0}, {std::numeric_limits<double>::infinity(), 0}};
     for (const auto& c : cases) EXPECT_EQ(Visualizer::seed(visualizerAt(c.seconds)), c.seed) << c.seconds;
 }
 
@@ -81,16 +81,14 @@ TEST(AudioActivityVisualizerView, BarWidthsFillTheRow) {
         CGFloat width;
     };
     const Case cases[] = {
-        {"gapsAsWideAsBars", 5, std::nullopt, 90, 10},
-        {"fixedSpacing", 5, 4, 90, 14.8},
-        {"oneBar", 1, std::nullopt, 90, 90},
-        {"noBars", 0, std::nullopt, 90, 90},
-        {"negativeCount", -4, std::nullopt, 90, 90},
-        {"spacingLeavesNothing", 5, 30, 90, 0},
+        {"gapsAsWideAsBars", 5, std::nullopt, 90, 10}, {"fixedSpacing", 5, 4, 90, 14.8},
+        {"oneBar", 1, std::nullopt, 90, 90},           {"noBars", 0, std::nullopt, 90, 90},
+        {"negativeCount", -4, std::nullopt, 90, 90},   {"spacingLeavesNothing", 5, 30, 90, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NEAR((Visualizer{.segmentCount = c.count, .segmentSpacing = c.spacing}.segmentWidth(c.total)), c.width, 1e-9);
+        EXPECT_NEAR((Visualizer{.segmentCount = c.count, .segmentSpacing = c.spacing}.segmentWidth(c.total)), c.width,
+                    1e-9);
     }
 }
 
@@ -106,8 +104,11 @@ TEST(AudioActivityVisualizerView, PulseRisesThenDecaysAboveTheAmbientFloor) {
         double envelope;
         double level;
     };
-    const Point points[] = {{-1, 0.8, 0.8},          {0, 0, 0.32},           {0.075, 0.4, 0.4},
-                            {0.15, 0.8, 0.8},        {0.75, 0.8 * std::exp(-1.0), 0.32},
+    const Point points[] = {{-1, 0.8, 0.8},
+                            {0, 0, 0.32},
+                            {0.075, 0.4, 0.4},
+                            {0.15, 0.8, 0.8},
+                            {0.75, 0.8 * std::exp(-1.0), 0.32},
                             {0.45, 0.8 * std::exp(-0.5), 0.8 * std::exp(-0.5)}};
     for (const auto& p : points) {
         SCOPED_TRACE(p.after);
@@ -219,7 +220,7 @@ TEST(AudioActivityVisualizerView, ScriptedSamplesDrivePulsesOnTheManualClock) {
     EXPECT_NEAR(h.middleLevel(), 0.8 * std::exp(-0.15 / 0.6), 1e-6);
     h.advance(0.3);  // 100.9: 0.9 arrives at the decayed level and rises from it
     const double decayed = 0.8 * std::exp(-0.45 / 0.6);
-    h.advance(0.1);  // 101.0: 0.1 s later
+    h.advance(0.1);                                   // 101.0: 0.1 s later
     const double risen = decayed / 0.9 * 0.15 + 0.1;  // the new pulse started part-way up its rise
     ASSERT_GT(risen, 0.15);
     const double fromDecayed = 0.9 * std::exp(-(risen - 0.15) / 0.6);
@@ -241,7 +242,8 @@ TEST(AudioActivityVisualizerView, StaticRowUnderTheTestRunnerOrReducedMotion) {
         EnvironmentValues environment;
         environment.accessibilityReduceMotion = c.reduceMotion;
         auto source = ScriptedAudioLevelSource::make({0.1, 0.7}, 0.3, ScriptedAudioLevelSource::Repeat::once);
-        h.show(AudioActivityVisualizerFeed{source, Visualizer{.segmentCount = 5, .baseColor = Color::blue()}}, environment);
+        h.show(AudioActivityVisualizerFeed{source, Visualizer{.segmentCount = 5, .baseColor = Color::blue()}},
+               environment);
         const double weight = Visualizer::segmentWeights(0, 5)[2];
         EXPECT_NEAR(h.bars()[2].size.height, weight * 0.32 * 200, 1e-9) << "seed 0 at the ambient level";
         h.advance(0.3);

@@ -182,7 +182,8 @@ TEST(VoiceActionButton, CarriesTheIdentifierOnlyWhenGiven) {
     h.show({.accessibilityIdentifier = "voice.main"});
     EXPECT_TRUE(h.root().findIdentifier("voice.main"));
     h.show({});
-    EXPECT_FALSE(h.root().find([](const ViewRef& v) { return v.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
+    EXPECT_FALSE(
+        h.root().find([](const ViewRef& v) { return v.modifier<AccessibilityIdentifierModifier>() != nullptr; }));
 }
 
 // The animation records of one update whose cause was a changed `.animation` value.
@@ -234,7 +235,8 @@ struct VoiceRingLook {
     double breathingScale, breathingOpacity, levelScale, levelOpacity;
 };
 VoiceRingLook voiceRings(const VoiceButtonHost& h) {
-    const auto rings = h.rings()->findAll([](const ViewRef& v) { return v.modifier<ScaleEffectModifier>() != nullptr; });
+    const auto rings =
+        h.rings()->findAll([](const ViewRef& v) { return v.modifier<ScaleEffectModifier>() != nullptr; });
     EXPECT_EQ(rings.size(), 2u);
     return {rings[0].modifier<ScaleEffectModifier>()->x, rings[0].modifier<OpacityModifier>()->opacity,
             rings[1].modifier<ScaleEffectModifier>()->x, rings[1].modifier<OpacityModifier>()->opacity};
@@ -247,9 +249,8 @@ TEST(ActionButtonPulseView, RingsFollowTheLevel) {
         double breathingOpacity, levelScale, levelOpacity;
     };
     const Case cases[] = {
-        {"silence", 0, 1, 1, 0},          {"quiet", 0.1, 0.7, 1.1, 0.25}, {"third", 1.0 / 3, 0, 1 + 1.0 / 3, 2.5 / 3},
-        {"loudest", 0.4, 0, 1.4, 1},      {"beyond", 0.9, 0, 1.4, 1},
-        {"notANumber", std::nan(""), 1, 1, 0},
+        {"silence", 0, 1, 1, 0},     {"quiet", 0.1, 0.7, 1.1, 0.25}, {"third", 1.0 / 3, 0, 1 + 1.0 / 3, 2.5 / 3},
+        {"loudest", 0.4, 0, 1.4, 1}, {"beyond", 0.9, 0, 1.4, 1},     {"notANumber", std::nan(""), 1, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +269,8 @@ TEST(ActionButtonPulseView, BreathesFromAppearanceAndStartsAgainFromTheSmallRing
     EXPECT_DOUBLE_EQ(voiceRings(h).breathingScale, 1.2) << "appearance started the breathing";
     bool forever = false;
     for (const auto& a : voiceValueAnimations(*h.host)) {
-        forever = forever || (a.repeatsForever && a.autoreverses && a.curve == Animation::Curve::easeInOut && a.duration == 0.6);
+        forever = forever ||
+                  (a.repeatsForever && a.autoreverses && a.curve == Animation::Curve::easeInOut && a.duration == 0.6);
     }
     EXPECT_TRUE(forever);
 
@@ -293,8 +295,16 @@ TEST(VoiceActionButtonPictures, EachLookInLightAndDark) {
     };
     const Case cases[] = {
         {"voice-idle", {.icon = Icon::microphone}, 0x1C49FF, 0x1C49FF, false},
-        {"voice-listening-send", {.isListening = true, .audioLevel = 0.6, .icon = Icon::send}, 0xFFFFFF, 0x21252C, true},
-        {"voice-listening-pause", {.isListening = true, .audioLevel = 0.6, .icon = Icon::pause}, 0xFFFFFF, 0x21252C, true},
+        {"voice-listening-send",
+         {.isListening = true, .audioLevel = 0.6, .icon = Icon::send},
+         0xFFFFFF,
+         0x21252C,
+         true},
+        {"voice-listening-pause",
+         {.isListening = true, .audioLevel = 0.6, .icon = Icon::pause},
+         0xFFFFFF,
+         0x21252C,
+         true},
         {"voice-loading", {.isListening = true, .isLoading = true, .icon = Icon::send}, 0xFFFFFF, 0x21252C, false},
         {"voice-dimmed", {.isInputDisabled = true}, 0x586AB3, 0x586AB3, false},  // 0.4 over the grey page
     };

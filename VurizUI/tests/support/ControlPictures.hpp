@@ -21,9 +21,12 @@ inline constexpr PictureLook kAllPictureLooks[] = {PictureLook::light, PictureLo
 
 inline const char* pictureLookName(PictureLook look) {
     switch (look) {
-        case PictureLook::light: return "light";
-        case PictureLook::dark: return "dark";
-        case PictureLook::rightToLeft: return "rtl";
+        case PictureLook::light:
+            return "light";
+        case PictureLook::dark:
+            return "dark";
+        case PictureLook::rightToLeft:
+            return "rtl";
     }
     return "?";
 }

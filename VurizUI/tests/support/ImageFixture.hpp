@@ -16,9 +16,8 @@ namespace VurizUITest {
 class ImageFixture : public ::testing::Test {
 protected:
     ImageFixture() {
-        manager = ImageCache::ImageManager::make(
-            {.cache = std::make_shared<ImageCache::ImageCache>("kit"),
-             .callbackQueue = ImageCache::Testing::wakingMainQueue()});
+        manager = ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("kit"),
+                                                  .callbackQueue = ImageCache::Testing::wakingMainQueue()});
         ImageCache::ImageManager::setSharedForTesting(manager);
     }
     ~ImageFixture() override { ImageCache::ImageManager::setSharedForTesting(nullptr); }

@@ -36,7 +36,8 @@ struct ModalHarness {
         auto presentable = VurizUI::asCustomPresentable(modal);
         auto transitions = std::dynamic_pointer_cast<VurizUI::BottomPanelTransitioningDelegate>(
             presentable->transitionHandlingDelegate());
-        auto swipe = std::dynamic_pointer_cast<VurizUI::SwipeInteractionController>(transitions->interactionController());
+        auto swipe =
+            std::dynamic_pointer_cast<VurizUI::SwipeInteractionController>(transitions->interactionController());
         auto& pan = *swipe->panGestureRecognizer();
         ASSERT_TRUE(pan.simulateBegan({100, 50}));
         const double height = modal->view()->frame().height();

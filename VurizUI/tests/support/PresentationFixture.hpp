@@ -31,8 +31,14 @@ public:
     void record(const std::string& call) const {
         if (log_) log_->push_back(name_ + "." + call);
     }
-    void viewWillAppear(UIKit::Animated a) override { UIViewController::viewWillAppear(a); record("viewWillAppear"); }
-    void viewDidAppear(UIKit::Animated a) override { UIViewController::viewDidAppear(a); record("viewDidAppear"); }
+    void viewWillAppear(UIKit::Animated a) override {
+        UIViewController::viewWillAppear(a);
+        record("viewWillAppear");
+    }
+    void viewDidAppear(UIKit::Animated a) override {
+        UIViewController::viewDidAppear(a);
+        record("viewDidAppear");
+    }
     void viewWillDisappear(UIKit::Animated a) override {
         UIViewController::viewWillDisappear(a);
         record("viewWillDisappear");
@@ -97,7 +103,9 @@ public:
     explicit RecordingPresentationDelegate(CallLog log) : log_(std::move(log)) {}
     bool shouldDismiss = true;
     bool presentationControllerShouldDismiss(UIKit::UIPresentationController&) override { return shouldDismiss; }
-    void presentationControllerWillDismiss(UIKit::UIPresentationController&) override { log_->push_back("willDismiss"); }
+    void presentationControllerWillDismiss(UIKit::UIPresentationController&) override {
+        log_->push_back("willDismiss");
+    }
     void presentationControllerDidDismiss(UIKit::UIPresentationController&) override { log_->push_back("didDismiss"); }
     void presentationControllerDidAttemptToDismiss(UIKit::UIPresentationController&) override {
         log_->push_back("didAttemptToDismiss");

@@ -35,7 +35,8 @@ constexpr CGSize kAlertsPreviewScreen{320, 300};
 // The screen an alert is drawn over: a lesson card on the page background.
 View alertsPreviewScreen() {
     return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
-                  {Text("Lesson 3").font(VurizDesignTokens::VurizTextStyle::semibold22().font())
+                  {Text("Lesson 3")
+                       .font(VurizDesignTokens::VurizTextStyle::semibold22().font())
                        .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color()),
                    Text("Ordering food at a café").foregroundColor(VurizColor::light626E82DarkB5C0D1Alt2().color())})
         .padding(20)
@@ -88,8 +89,7 @@ View errorPicture(bool offline, bool retry) {
     return AlertsPreviewPicture{[offline, retry](View screen) {
         // No analytics: the catalogue program runs without the app's logging set up.
         DisplayableErrorState state(std::make_shared<AlertsPreviewError>(offline), std::nullopt, "Alerts preview",
-                                    nullptr, std::nullopt, nullptr,
-                                    retry ? std::function<void()>([] {}) : nullptr);
+                                    nullptr, std::nullopt, nullptr, retry ? std::function<void()>([] {}) : nullptr);
         return ViewExt::errorAlert(std::move(screen), Binding<std::optional<DisplayableErrorState>>::constant(state));
     }};
 }
@@ -102,10 +102,9 @@ struct AlertsDebugPreview_DebugScreenPreview {
         const AlertConfiguration remove(
             Key::alreadyLocalized("Delete this lesson?"), Key::alreadyLocalized("Your progress in it will be lost."),
             {Action(Key::alreadyLocalized("Delete"), Style::destructive), Action::cancel()});
-        const AlertConfiguration choice(
-            Key::alreadyLocalized("Keep practising?"), std::nullopt,
-            {Action(Key::alreadyLocalized("Continue"), Style::bold), Action(Key::alreadyLocalized("Review mistakes")),
-             Action::cancel()});
+        const AlertConfiguration choice(Key::alreadyLocalized("Keep practising?"), std::nullopt,
+                                        {Action(Key::alreadyLocalized("Continue"), Style::bold),
+                                         Action(Key::alreadyLocalized("Review mistakes")), Action::cancel()});
         const AlertConfiguration bare(Key::alreadyLocalized("Nothing to choose"), std::nullopt, {});
         const AlertConfiguration microphone = RequiredPermissionsAlert::microphone(
             Key::alreadyLocalized("Voice mode"), std::make_shared<SharedApplicationOpener>(), nullptr, nullptr);
@@ -119,13 +118,13 @@ struct AlertsDebugPreview_DebugScreenPreview {
                                              configurationPicture(bare)},
                                 ShowcaseItem{"Microphone permission", std::nullopt, configurationPicture(microphone)},
                             })},
-            ShowcaseSection{"Error alerts",
-                            Group({
-                                ShowcaseItem{"Online", std::nullopt, errorPicture(false, false)},
-                                ShowcaseItem{"Online with Retry", std::nullopt, errorPicture(false, true)},
-                                ShowcaseItem{"Offline", "The offline message replaces the error's own",
-                                             errorPicture(true, false)},
-                            })},
+            ShowcaseSection{
+                "Error alerts",
+                Group({
+                    ShowcaseItem{"Online", std::nullopt, errorPicture(false, false)},
+                    ShowcaseItem{"Online with Retry", std::nullopt, errorPicture(false, true)},
+                    ShowcaseItem{"Offline", "The offline message replaces the error's own", errorPicture(true, false)},
+                })},
         })};
     }
     static std::string previewName() { return "Design System - Alerts"; }

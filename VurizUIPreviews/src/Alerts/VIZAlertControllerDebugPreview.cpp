@@ -62,26 +62,44 @@ View alertControllerPreview(AlertPreviewSample sample) {
 
 View alertControllerPage() {
     const auto image = [](const ImageResource& resource) { return std::optional(resource.uiImage()); };
-    return DesignSystemShowcase{Group({
-        ShowcaseSection{"Default",
-                        ShowcaseItem{"Rows with pictures, a destructive row and the cancel row", std::nullopt,
-                                     alertControllerPreview({.actions = {
-                                                                 VIZAlertAction(image(ImageResource::saveIconEmptyFinal()), "Save lesson", AlertSheetStyle::defaultStyle),
-                                                                 VIZAlertAction(image(ImageResource::editSquareIcon()), "Rename", AlertSheetStyle::defaultStyle),
-                                                                 VIZAlertAction(std::nullopt, "Delete lesson", AlertSheetStyle::destructive),
-                                                                 VIZAlertAction(std::nullopt, "Cancel", AlertSheetStyle::cancel),
-                                                             }})}},
-        ShowcaseSection{"States",
-                        Group({ShowcaseItem{"A header above the rows", std::nullopt,
-                                            alertControllerPreview({.actions = {
-                                                                        VIZAlertAction(std::nullopt, "Practise again", AlertSheetStyle::defaultStyle),
-                                                                        VIZAlertAction(std::nullopt, "Reset progress", AlertSheetStyle::destructive),
-                                                                        VIZAlertAction(std::nullopt, "Cancel", AlertSheetStyle::cancel),
-                                                                    },
-                                                                    .header = true})},
-                               ShowcaseItem{"Only a cancel action", std::nullopt,
-                                            alertControllerPreview({.actions = {VIZAlertAction(std::nullopt, "Close", AlertSheetStyle::cancel)}})}})},
-    })};
+    return DesignSystemShowcase{
+        Group(
+            {
+                ShowcaseSection{
+                    "Default",
+                    ShowcaseItem{
+                        "Rows with pictures, a destructive row and the cancel row", std::nullopt,
+                        alertControllerPreview(
+                            {.actions =
+                                 {
+                                     VIZAlertAction(image(ImageResource::saveIconEmptyFinal()), "Save lesson",
+                                                    AlertSheetStyle::defaultStyle),
+                                     VIZAlertAction(image(ImageResource::editSquareIcon()), "Rename",
+                                                    AlertSheetStyle::defaultStyle),
+                                     VIZAlertAction(std::nullopt, "Delete lesson", AlertSheetStyle::destructive),
+                                     VIZAlertAction(std::nullopt, "Cancel", AlertSheetStyle::cancel),
+                                 }})}},
+                ShowcaseSection{"States", Group(
+                                              {ShowcaseItem{"A header above the rows", std::nullopt,
+                                                            alertControllerPreview({.actions =
+                                                                                        {
+                                                                                            VIZAlertAction(std::nullopt,
+                                                                                                           "Practise again", AlertSheetStyle::defaultStyle),
+                                                                                            VIZAlertAction(
+                                                                                                std::
+                                                                                                    nullopt,
+                                                                                                "Reset progress", AlertSheetStyle::destructive),
+                                                                                            VIZAlertAction(
+                                                                                                std::
+                                                                                                    nullopt,
+                                                                                                "Cancel", AlertSheetStyle::cancel),
+                                                                                        },
+                                                                                    .header = true})},
+                                               ShowcaseItem{"Only a cancel action", std::nullopt,
+                                                            alertControllerPreview({.actions = {VIZAlertAction(
+                                                                                        std::nullopt, "Close",
+                                                                                        AlertSheetStyle::cancel)}})}})},
+            })};
 }
 
 struct VIZAlertControllerDebugPreviews_DebugScreenPreview {

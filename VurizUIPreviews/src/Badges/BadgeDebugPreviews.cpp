@@ -76,12 +76,14 @@ View badgePreviewPage() {
                           .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
                                           .fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()));
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Component", ShowcaseItem{"Variants", "Labels keep their appearance when their parent is disabled.",
-                                                  BadgeInteractiveShowcase{}}},
-        ShowcaseSection{"Sticker sheet", Group({
-                                             ShowcaseItem{"Light", std::nullopt, BadgePreviewFixtures{}},
-                                             ShowcaseItem{"Dark", std::nullopt, badgePreviewScheme(dark, ColorScheme::dark)},
-                                         })},
+        ShowcaseSection{"Component",
+                        ShowcaseItem{"Variants", "Labels keep their appearance when their parent is disabled.",
+                                     BadgeInteractiveShowcase{}}},
+        ShowcaseSection{"Sticker sheet",
+                        Group({
+                            ShowcaseItem{"Light", std::nullopt, BadgePreviewFixtures{}},
+                            ShowcaseItem{"Dark", std::nullopt, badgePreviewScheme(dark, ColorScheme::dark)},
+                        })},
     })};
 }
 
@@ -136,10 +138,11 @@ View checkboxPreviewPage() {
 }
 
 View campaignBanner(std::string text) {
-    return BannerView(BannerView::Model(std::nullopt, std::move(text),
-                                        DeclarativeUI::Image::named("union-chevron-right", BundleExt::vurizUI().bundlePath()),
-                                        "cn-campaign-banner", 1),
-                      [] {});
+    return BannerView(
+        BannerView::Model(std::nullopt, std::move(text),
+                          DeclarativeUI::Image::named("union-chevron-right", BundleExt::vurizUI().bundlePath()),
+                          "cn-campaign-banner", 1),
+        [] {});
 }
 
 struct BadgeDebugPreviews_DebugScreenPreview {

@@ -65,13 +65,17 @@ View filledSamples(const std::string& title) {
         ShowcaseItem{"Primary", std::nullopt, states(PrimaryButtonStyle{false, font, padding, false}, label)},
         ShowcaseItem{"Primary pill", std::nullopt, states(PrimaryButtonStyle{true, font, padding, false}, label)},
         ShowcaseItem{"Primary white", std::nullopt, states(PrimaryWhiteButtonStyle{font, padding, false}, label)},
-        ShowcaseItem{"Secondary", std::nullopt, states(SecondaryButtonStyle{font, padding, false, false, false, 12}, label)},
+        ShowcaseItem{"Secondary", std::nullopt,
+                     states(SecondaryButtonStyle{font, padding, false, false, false, 12}, label)},
         ShowcaseItem{"Secondary pill", std::nullopt,
                      states(SecondaryButtonStyle{font, padding, true, false, false, 12}, label)},
-        ShowcaseItem{"Full width", std::nullopt, Button([] {}, label).buttonStyle(PrimaryButtonStyle{true, font, padding, true})},
+        ShowcaseItem{"Full width", std::nullopt,
+                     Button([] {}, label).buttonStyle(PrimaryButtonStyle{true, font, padding, true})},
         ShowcaseItem{"Text", std::nullopt,
-                     states(TextButtonStyle{font, VurizColor::light1C49FFDark1C49FF().color(),
-                                            VurizColor::light97A3B8Dark626E82().color(), {8, 8, 8, 8}},
+                     states(TextButtonStyle{font,
+                                            VurizColor::light1C49FFDark1C49FF().color(),
+                                            VurizColor::light97A3B8Dark626E82().color(),
+                                            {8, 8, 8, 8}},
                             label)},
     });
 }
@@ -101,16 +105,19 @@ View pillSamples(const std::string& title) {
 
 View surfaceSamples() {
     const View row = HStack({.spacing = 12}, {Image::systemName("star.fill"), Text("Daily goal"), Spacer()});
-    const View icon = VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(VurizDesignTokens::VurizIcon::xmark), 20);
+    const View icon =
+        VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(VurizDesignTokens::VurizIcon::xmark), 20);
     return Group({
         ShowcaseItem{"Card", "At rest, then pressed",
                      VStack({.alignment = HorizontalAlignment::leading, .spacing = 12},
                             {Button([] {}, row).buttonStyle(CardButtonStyle{}),
                              StyledSample<CardButtonStyle>{CardButtonStyle{}, true, row}})},
-        ShowcaseItem{"Card with border and shadow", std::nullopt,
-                     Button([] {}, row).buttonStyle(CardButtonStyle(
-                         VurizColor::lightFFFFFFDark21252C().color(), Color(0.56, 0.56, 0.56, 0.2), 16, EdgeSet::all(),
-                         20, VurizColor::lightD1D8E4Dark363C4A().color(), 2, VurizShadow::token2()))},
+        ShowcaseItem{
+            "Card with border and shadow", std::nullopt,
+            Button([] {}, row)
+                .buttonStyle(CardButtonStyle(VurizColor::lightFFFFFFDark21252C().color(), Color(0.56, 0.56, 0.56, 0.2),
+                                             16, EdgeSet::all(), 20, VurizColor::lightD1D8E4Dark363C4A().color(), 2,
+                                             VurizShadow::token2()))},
         ShowcaseItem{"Embossed", "Padding 12 and a fixed 44; at rest, then pressed",
                      HStack({.spacing = 16},
                             {states(EmbossedButtonStyle(), icon, false),
@@ -124,7 +131,8 @@ View surfaceSamples() {
 }
 
 View darkSheet() {
-    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 16}, {filledSamples("Next"), pillSamples("Vocab")})
+    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 16},
+                  {filledSamples("Next"), pillSamples("Vocab")})
         .padding(16)
         .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
         .background(RoundedRectangle(16).fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))

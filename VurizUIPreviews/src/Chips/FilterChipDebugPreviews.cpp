@@ -27,8 +27,8 @@ using VurizLocalization::VurizLocalizationKey;
 
 FilterChip::Model sampleChip(const std::string& title, std::optional<DeclarativeUI::Image> icon = std::nullopt,
                              std::optional<DeclarativeUI::Image> trailingIcon = std::nullopt) {
-    return FilterChip::Model(title, std::move(icon), VurizLocalizationKey::alreadyLocalized(title), std::move(trailingIcon),
-                             FilterChip::Role::filter);
+    return FilterChip::Model(title, std::move(icon), VurizLocalizationKey::alreadyLocalized(title),
+                             std::move(trailingIcon), FilterChip::Role::filter);
 }
 
 struct FilterChipToggleShowcase {
@@ -67,8 +67,9 @@ struct FilterChipSavedLinesShowcase {
             [selection, period, periods](const FilterChip::Model& model, bool isSelected) -> View {
                 auto select = [selection, id = model.id] { selection.set(id); };
                 if (model.id == "Due for review") {
-                    return FilterChipMenu(model, isSelected, select,
-                                          Picker<std::optional<std::string>>{model.title.localized(), period.binding(), periods});
+                    return FilterChipMenu(
+                        model, isSelected, select,
+                        Picker<std::optional<std::string>>{model.title.localized(), period.binding(), periods});
                 }
                 return FilterChip(model, isSelected, select);
             });
@@ -83,9 +84,8 @@ struct FilterChipDisabledShowcase {
         auto selection = context.state(initialSelection);
         std::vector<View> chips;
         for (const char* word : {"All", "Words"}) {
-            chips.push_back(FilterChip(sampleChip(word), selection.get() == word, [selection, w = std::string(word)] {
-                selection.set(w);
-            }));
+            chips.push_back(FilterChip(sampleChip(word), selection.get() == word,
+                                       [selection, w = std::string(word)] { selection.set(w); }));
         }
         return HStack({.alignment = VerticalAlignment::center, .spacing = 8},
                       {
@@ -120,24 +120,25 @@ View filterChipPreviewPage() {
                                              View(FilterChipSavedLinesShowcase{}).padding(EdgeSet::horizontal(), -16)})
                           .transformEnvironment([](EnvironmentValues& e) { e.colorScheme = ColorScheme::dark; });
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Component",
-                        ShowcaseItem{"Selected / unselected", std::nullopt,
-                                     HStack({.alignment = VerticalAlignment::center, .spacing = 8},
-                                            {FilterChipToggleShowcase{"Label", true}, FilterChipToggleShowcase{"Label", false}})}},
+        ShowcaseSection{"Component", ShowcaseItem{"Selected / unselected", std::nullopt,
+                                                  HStack({.alignment = VerticalAlignment::center, .spacing = 8},
+                                                         {FilterChipToggleShowcase{"Label", true},
+                                                          FilterChipToggleShowcase{"Label", false}})}},
         ShowcaseSection{"Sticker sheet",
                         Group({
                             ShowcaseItem{"Light", "\"Due for review\" opens a menu, like Zirer Izuzedadu's Top",
                                          View(FilterChipSavedLinesShowcase{}).padding(EdgeSet::horizontal(), -16)},
                             ShowcaseItem{"Dark", std::nullopt, dark},
                         })},
-        ShowcaseSection{"Examples",
-                        Group({
-                            ShowcaseItem{"All active pills", "Each opens a child page; one or two rows",
-                                         navigation.padding(EdgeSet::horizontal(), -16)},
-                            ShowcaseItem{"Active and inactive pills", "Filters on the same page",
-                                         View(FilterChipSingleSelectShowcase{{"All", "Nurse", "Receptionist", "Doctor"}})
-                                             .padding(EdgeSet::horizontal(), -16)},
-                        })},
+        ShowcaseSection{
+            "Examples",
+            Group({
+                ShowcaseItem{"All active pills", "Each opens a child page; one or two rows",
+                             navigation.padding(EdgeSet::horizontal(), -16)},
+                ShowcaseItem{"Active and inactive pills", "Filters on the same page",
+                             View(FilterChipSingleSelectShowcase{{"All", "Nurse", "Receptionist", "Doctor"}})
+                                 .padding(EdgeSet::horizontal(), -16)},
+            })},
         ShowcaseSection{"Beyond the design reference",
                         Group({
                             ShowcaseItem{"Disabled", "Android-only state", FilterChipDisabledShowcase{}},

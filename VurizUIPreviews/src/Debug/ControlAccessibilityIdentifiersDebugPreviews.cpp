@@ -83,15 +83,15 @@ View buttonsSection() {
         "Buttons",
         Group({
             ShowcaseItem{"AnimatedButton", std::nullopt, animatedButtonSample()},
-            ShowcaseItem{"VoiceActionButton: idle / loading / disabled", std::nullopt,
-                         controlPreviewRow({
-                             voiceActionSample(false, false, VoiceActionButtonIcon::microphone,
-                                               "debug.controls.voice-action.idle"),
-                             voiceActionSample(false, true, VoiceActionButtonIcon::send,
-                                               "debug.controls.voice-action.loading"),
-                             voiceActionSample(true, false, VoiceActionButtonIcon::pause,
-                                               "debug.controls.voice-action.disabled"),
-                         })},
+            ShowcaseItem{
+                "VoiceActionButton: idle / loading / disabled", std::nullopt,
+                controlPreviewRow({
+                    voiceActionSample(false, false, VoiceActionButtonIcon::microphone,
+                                      "debug.controls.voice-action.idle"),
+                    voiceActionSample(false, true, VoiceActionButtonIcon::send, "debug.controls.voice-action.loading"),
+                    voiceActionSample(true, false, VoiceActionButtonIcon::pause,
+                                      "debug.controls.voice-action.disabled"),
+                })},
             ShowcaseItem{"SavedItemBookmarkButton: unsaved / saved / disabled / unconfigured", std::nullopt,
                          controlPreviewRow({
                              SavedItemBookmarkButton(false, true, "debug.controls.bookmark.unsaved", [] {}),
@@ -108,17 +108,17 @@ View chipsSection() {
                                 if (model.id == "period") {
                                     FilterChip::Model period = model;
                                     period.trailingIcon = VurizDesignTokens::image(VurizIcon::chevronDown);
-                                    return FilterChipMenu(period, isSelected, [] {},
-                                                          Button([] {}, controlPreviewText("Week")));
+                                    return FilterChipMenu(
+                                        period, isSelected, [] {}, Button([] {}, controlPreviewText("Week")));
                                 }
                                 return FilterChip(model, isSelected, [] {});
                             });
     const FilterChipAccessibilityIdentifiers chipRule{
         [](const std::string& id) { return DebugScreenPreviews::controlChipIdentifier(id); }};
     return ShowcaseSection{
-        "Chips", ShowcaseItem{"FilterChipBar + FilterChipMenu, selected / unselected", std::nullopt,
-                              ViewExt::filterChipAccessibilityIdentifiers(bar, chipRule)
-                                  .padding(EdgeSet::horizontal(), -16)}};
+        "Chips",
+        ShowcaseItem{"FilterChipBar + FilterChipMenu, selected / unselected", std::nullopt,
+                     ViewExt::filterChipAccessibilityIdentifiers(bar, chipRule).padding(EdgeSet::horizontal(), -16)}};
 }
 
 View pickersSection(const State<std::string>& pill, const State<int>& segment) {
@@ -153,12 +153,11 @@ View tintedToggle(std::string label, const State<bool>& value, std::string ident
 }
 
 View togglesSection(const State<bool>& isOn, const State<bool>& isOff) {
-    return ShowcaseSection{"Toggles",
-                           ShowcaseItem{"TintToggleStyle: callers tag the Toggle", std::nullopt,
-                                        controlPreviewRow({
-                                            tintedToggle("On", isOn, "debug.controls.toggle.on"),
-                                            tintedToggle("Off", isOff, "debug.controls.toggle.off"),
-                                        })}};
+    return ShowcaseSection{"Toggles", ShowcaseItem{"TintToggleStyle: callers tag the Toggle", std::nullopt,
+                                                   controlPreviewRow({
+                                                       tintedToggle("On", isOn, "debug.controls.toggle.on"),
+                                                       tintedToggle("Off", isOff, "debug.controls.toggle.off"),
+                                                   })}};
 }
 
 }  // namespace
@@ -189,6 +188,7 @@ struct ControlAccessibilityIdentifiersDebugPreviews_DebugScreenPreview {
 
 // This file's pages, registered by the previews library's page list (PreviewPageList.h).
 void VurizUIPreviews::pages::ControlAccessibilityIdentifiersDebugPreviews() {
-    DebugScreenPreviews::registerDebugScreenPreview<VurizUI::ControlAccessibilityIdentifiersDebugPreviews_DebugScreenPreview>(
+    DebugScreenPreviews::registerDebugScreenPreview<
+        VurizUI::ControlAccessibilityIdentifiersDebugPreviews_DebugScreenPreview>(
         "ControlAccessibilityIdentifiersDebugPreviews_DebugScreenPreview");
 }

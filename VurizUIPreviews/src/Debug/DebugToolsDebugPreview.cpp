@@ -27,7 +27,8 @@ View settingsCard(std::vector<View> rows) {
         children.push_back(rows[i].padding(EdgeInsets{10, 16, 10, 16}));
     }
     return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 0}, std::move(children))
-        .background(RoundedRectangle(12).fill(Color::adaptive(Color::white(), Color(28 / 255.0, 28 / 255.0, 30 / 255.0))));
+        .background(
+            RoundedRectangle(12).fill(Color::adaptive(Color::white(), Color(28 / 255.0, 28 / 255.0, 30 / 255.0))));
 }
 
 View debugToolsPage() {
@@ -36,31 +37,33 @@ View debugToolsPage() {
                         Group({
                             ShowcaseItem{"Default action", "Copies its title", DebugButton("Copy User ID")},
                             ShowcaseItem{"Line limit 1", std::nullopt,
-                                         DebugButton("Reset onboarding, streaks and every cached lesson of the learner",
-                                                     std::nullopt, [] {}, Font::caption(), 1)},
+                                         DebugButton(
+                                             "Reset onboarding, streaks and every cached lesson of the learner",
+                                             std::nullopt, [] {}, Font::caption(), 1)},
                             ShowcaseItem{"No line limit", std::nullopt,
                                          DebugButton("Reset onboarding, streaks and every cached lesson of the learner",
                                                      std::nullopt, [] {})},
                             ShowcaseItem{"Line", std::nullopt, HLine().stroke(Color::gray(), 1).frame(std::nullopt, 8)},
                         })},
-        ShowcaseSection{"Settings rows",
-                        settingsCard({
-                            DebugSettingsRowContent{"Environment", "Staging", Placement::automatic, false, false},
-                            DebugSettingsValueRow{"Backend", "https://api.staging.vuriz.example/v2/learners",
-                                                  Placement::automatic, true, true, true},
-                            DebugConfigurationSummaryRow{"Build", "2026.12.14 (4821)", Placement::trailing, false},
-                            DebugSettingsValueRow{"Push token", "Not set", Placement::automatic, false, true, true},
-                            DebugSettingsValueRow{"Session key", "k-7c1f93a0", Placement::automatic, false, true, true, true},
-                        })},
-        ShowcaseSection{"Labels",
-                        settingsCard({
-                            DebugSettingsSectionHeader{"Section header in the case given"},
-                            DebugSettingsIconLabel{"Icon label", "lock.fill"},
-                            DebugSettingsNavigationLabel{"Navigation", "Details", Placement::automatic, false, "magnifyingglass"},
-                            DebugSettingsSelectionLabel{"Selected", std::nullopt, true},
-                            DebugSettingsSelectionLabel{"Not selected", std::nullopt, false},
-                            DebugSettingsActionLabel{"Action"},
-                        })},
+        ShowcaseSection{
+            "Settings rows",
+            settingsCard({
+                DebugSettingsRowContent{"Environment", "Staging", Placement::automatic, false, false},
+                DebugSettingsValueRow{"Backend", "https://api.staging.vuriz.example/v2/learners", Placement::automatic,
+                                      true, true, true},
+                DebugConfigurationSummaryRow{"Build", "2026.12.14 (4821)", Placement::trailing, false},
+                DebugSettingsValueRow{"Push token", "Not set", Placement::automatic, false, true, true},
+                DebugSettingsValueRow{"Session key", "k-7c1f93a0", Placement::automatic, false, true, true, true},
+            })},
+        ShowcaseSection{"Labels", settingsCard({
+                                      DebugSettingsSectionHeader{"Section header in the case given"},
+                                      DebugSettingsIconLabel{"Icon label", "lock.fill"},
+                                      DebugSettingsNavigationLabel{"Navigation", "Details", Placement::automatic, false,
+                                                                   "magnifyingglass"},
+                                      DebugSettingsSelectionLabel{"Selected", std::nullopt, true},
+                                      DebugSettingsSelectionLabel{"Not selected", std::nullopt, false},
+                                      DebugSettingsActionLabel{"Action"},
+                                  })},
     })};
 }
 

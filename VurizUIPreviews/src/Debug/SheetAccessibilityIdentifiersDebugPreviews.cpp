@@ -43,7 +43,9 @@ using namespace DeclarativeUI;
 using VurizDesignTokens::VurizColor;
 using VurizLocalization::VurizLocalizationKey;
 
-VurizLocalizationKey sheetPreviewKey(std::string text) { return VurizLocalizationKey::alreadyLocalized(std::move(text)); }
+VurizLocalizationKey sheetPreviewKey(std::string text) {
+    return VurizLocalizationKey::alreadyLocalized(std::move(text));
+}
 
 View sheetPreviewText(std::string text) { return VurizLocalization::TextExt::text(sheetPreviewKey(std::move(text))); }
 
@@ -60,8 +62,9 @@ View searchSection(const State<std::string>& searchText, const State<bool>& isSe
         ShowcaseItem{"CollapsibleSearchBar: expanded with text / collapsed", std::nullopt,
                      VStack({.alignment = HorizontalAlignment::center, .spacing = 16},
                             {
-                                CollapsibleSearchBar(searchText.binding(), isSearchActive.binding(), "Search", [] {},
-                                                     [] {}, sheetPreviewSearchIdentifiers("debug.search.expanded")),
+                                CollapsibleSearchBar(
+                                    searchText.binding(), isSearchActive.binding(), "Search", [] {}, [] {},
+                                    sheetPreviewSearchIdentifiers("debug.search.expanded")),
                                 CollapsibleSearchBar(
                                     collapsedSearchText.binding(), isCollapsedSearchActive.binding(), "Search",
                                     [isCollapsedSearchActive] { isCollapsedSearchActive.set(true); },
@@ -73,11 +76,10 @@ View searchSection(const State<std::string>& searchText, const State<bool>& isSe
 // The declarative alert's configuration, with new action ids each time.
 AlertConfiguration leaveLessonAlert() {
     using Style = AlertConfiguration::Action::Style;
-    return AlertConfiguration(sheetPreviewKey("Leave lesson?"), std::nullopt,
-                              {AlertConfiguration::Action(sheetPreviewKey("Leave"), Style::destructive,
-                                                          "debug.alert.leave", [] {}),
-                               AlertConfiguration::Action(sheetPreviewKey("Stay"), Style::cancel, "debug.alert.stay",
-                                                          [] {})});
+    return AlertConfiguration(
+        sheetPreviewKey("Leave lesson?"), std::nullopt,
+        {AlertConfiguration::Action(sheetPreviewKey("Leave"), Style::destructive, "debug.alert.leave", [] {}),
+         AlertConfiguration::Action(sheetPreviewKey("Stay"), Style::cancel, "debug.alert.stay", [] {})});
 }
 
 View alertsSection(const State<std::optional<AlertConfiguration>>& alert) {
@@ -87,23 +89,22 @@ View alertsSection(const State<std::optional<AlertConfiguration>>& alert) {
                                      .discreteInDarkMode = false,
                                      .fillWidth = false,
                                      .cornerRadius = 16};
-    return ShowcaseSection{"Alerts",
-                           ShowcaseItem{"View.alert(configuration:)", std::nullopt,
-                                        Button([alert] { alert.set(leaveLessonAlert()); }, sheetPreviewText("Show alert"))
-                                            .buttonStyle(style)
-                                            .accessibilityIdentifier("debug.alert.show")}};
+    return ShowcaseSection{
+        "Alerts", ShowcaseItem{"View.alert(configuration:)", std::nullopt,
+                               Button([alert] { alert.set(leaveLessonAlert()); }, sheetPreviewText("Show alert"))
+                                   .buttonStyle(style)
+                                   .accessibilityIdentifier("debug.alert.show")}};
 }
 
 View tooltipSection() {
     const View square = Rectangle().fill(VurizColor::lightD1D8E4Dark363C4AAlt5().color()).frame(44, 44);
-    const View tipped = ViewExt::tooltip(square, true, std::nullopt, TooltipPlacement::below, true,
-                                         TooltipStyle::primary(), 4, 8, EdgeInsets{12, 16, 12, 16}, nullptr,
-                                         std::string("debug.tooltip"),
-                                         [] { return sheetPreviewText("Tap to see your score"); });
-    return ShowcaseSection{"Tooltip",
-                           ShowcaseItem{"tooltip(isPresented:accessibilityIdentifier:)", std::nullopt,
-                                        tipped.frame(FlexibleFrame{.maxWidth = infinity})
-                                            .padding(EdgeSet::bottom(), 64)}};
+    const View tipped =
+        ViewExt::tooltip(square, true, std::nullopt, TooltipPlacement::below, true, TooltipStyle::primary(), 4, 8,
+                         EdgeInsets{12, 16, 12, 16}, nullptr, std::string("debug.tooltip"),
+                         [] { return sheetPreviewText("Tap to see your score"); });
+    return ShowcaseSection{
+        "Tooltip", ShowcaseItem{"tooltip(isPresented:accessibilityIdentifier:)", std::nullopt,
+                                tipped.frame(FlexibleFrame{.maxWidth = infinity}).padding(EdgeSet::bottom(), 64)}};
 }
 
 View emptyStateSection() {
@@ -117,15 +118,14 @@ View emptyStateSection() {
 }
 
 View uikitVariantsSection() {
-    return ShowcaseSection{"UIKit variants",
-                           Group({
-                               ShowcaseItem{"GeneralEmptyStateView", std::nullopt,
-                                            View(UIKitEmptyStatePreview{}).frame(std::nullopt, 280)},
-                               ShowcaseItem{"DismissableSwiftUITooltipView", std::nullopt,
-                                            View(UIKitTooltipPreview{}).frame(std::nullopt, 120)},
-                               ShowcaseItem{"UIAlertController(configuration:)", std::nullopt,
-                                            View(UIKitAlertPreview{}).frame(std::nullopt, 44)},
-                           })};
+    return ShowcaseSection{"UIKit variants", Group({
+                                                 ShowcaseItem{"GeneralEmptyStateView", std::nullopt,
+                                                              View(UIKitEmptyStatePreview{}).frame(std::nullopt, 280)},
+                                                 ShowcaseItem{"DismissableSwiftUITooltipView", std::nullopt,
+                                                              View(UIKitTooltipPreview{}).frame(std::nullopt, 120)},
+                                                 ShowcaseItem{"UIAlertController(configuration:)", std::nullopt,
+                                                              View(UIKitAlertPreview{}).frame(std::nullopt, 44)},
+                                             })};
 }
 
 View robotCardSection() {
@@ -156,9 +156,9 @@ View announcementSection() {
             .onPrimaryTapped = [] {},
             .onAppeared = nullptr,
             .hero = [] { return View(Rectangle().fill(VurizColor::lightB3C2FFDark0E248F().color())); },
-            .accessibilityIdentifiers = AnnouncementAccessibilityIdentifiers{"debug.sheets.announcement",
-                                                                             "debug.sheets.announcement.cta",
-                                                                             "debug.sheets.announcement.close"},
+            .accessibilityIdentifiers =
+                AnnouncementAccessibilityIdentifiers{"debug.sheets.announcement", "debug.sheets.announcement.cta",
+                                                     "debug.sheets.announcement.close"},
         }};
 }
 
@@ -200,9 +200,9 @@ std::shared_ptr<TooltipHostView> TooltipHostView::make(UIKit::CGRect frame) {
 void TooltipHostView::layoutSubviews() {
     UIKit::UIView::layoutSubviews();
     if (tooltip_ || bounds().size.width <= 0) return;
-    tooltip_ = DismissableHostedTooltipView::make(sheetPreviewKey("Tap to hear it again"),
-                                                  TooltipAccessibilityIdentifiers{"debug.uikit-tooltip",
-                                                                                  "debug.uikit-tooltip.dismiss"});
+    tooltip_ = DismissableHostedTooltipView::make(
+        sheetPreviewKey("Tap to hear it again"),
+        TooltipAccessibilityIdentifiers{"debug.uikit-tooltip", "debug.uikit-tooltip.dismiss"});
     tooltip_->present(shared_from_this(), anchor_, 4);
 }
 
@@ -232,7 +232,8 @@ void AlertHostViewController::viewDidLoad() {
     });
     button->setAccessibilityIdentifier("debug.uikit-alert.show");
     button->setFrame(view()->bounds());
-    button->setAutoresizingMask(UIKit::UIViewAutoresizing::flexibleWidth() | UIKit::UIViewAutoresizing::flexibleHeight());
+    button->setAutoresizingMask(UIKit::UIViewAutoresizing::flexibleWidth() |
+                                UIKit::UIViewAutoresizing::flexibleHeight());
     view()->addSubview(button);
     showButton_ = std::move(button);
 }
@@ -246,7 +247,8 @@ std::shared_ptr<GeneralEmptyStateView> UIKitEmptyStatePreview::makeUIView(const 
         .imageTint = std::nullopt,
         .title = "Nothing saved yet",
         .subtitle = "Saved phrases show up here.",
-        .ctaButton = GeneralEmptyStateView::CTAButton{sheetPreviewKey("Browse lessons"), "debug.uikit-empty.action", [] {}},
+        .ctaButton =
+            GeneralEmptyStateView::CTAButton{sheetPreviewKey("Browse lessons"), "debug.uikit-empty.action", [] {}},
         .accessibilityIdentifier = "debug.uikit-empty",
     });
     return view;
@@ -268,7 +270,8 @@ void UIKitAlertPreview::updateUIViewController(AlertHostViewController&, const C
 
 // The page.
 
-std::shared_ptr<ConfirmationBottomSheetViewModel> SheetAccessibilityIdentifiersPreview::makeSampleConfirmationViewModel() {
+std::shared_ptr<ConfirmationBottomSheetViewModel>
+SheetAccessibilityIdentifiersPreview::makeSampleConfirmationViewModel() {
     return makeSampleConfirmationModel({
         .analytics = std::make_shared<VurizAnalytics::MockAnalytics>(),
         .title = sheetPreviewKey("Delete this course?"),
@@ -313,6 +316,7 @@ struct SheetAccessibilityIdentifiersDebugPreviews_DebugScreenPreview {
 
 // This file's pages, registered by the previews library's page list (PreviewPageList.h).
 void VurizUIPreviews::pages::SheetAccessibilityIdentifiersDebugPreviews() {
-    DebugScreenPreviews::registerDebugScreenPreview<VurizUI::SheetAccessibilityIdentifiersDebugPreviews_DebugScreenPreview>(
+    DebugScreenPreviews::registerDebugScreenPreview<
+        VurizUI::SheetAccessibilityIdentifiersDebugPreviews_DebugScreenPreview>(
         "SheetAccessibilityIdentifiersDebugPreviews_DebugScreenPreview");
 }

@@ -22,10 +22,11 @@ using VurizDesignTokens::VurizTextStyle;
 using Phase = GradientShimmerOverlayView::AnimationPhase;
 
 View textEffectsShimmerSample(Phase phase) {
-    return ZStack({RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightFFFFFFDark21252C().color()),
-                   GeometryReader([phase](const GeometryProxy& proxy) {
-                       return GradientShimmerOverlayView::disc(phase, proxy.size());
-                   })})
+    return ZStack(
+               {RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightFFFFFFDark21252C().color()),
+                GeometryReader([phase](const GeometryProxy& proxy) {
+                    return GradientShimmerOverlayView::disc(phase, proxy.size());
+                })})
         .frame(std::nullopt, 160)
         .clipShape(RoundedRectangle(16, RoundedCornerStyle::continuous));
 }
@@ -42,13 +43,14 @@ View textEffectsPage() {
                                ShowcaseItem{"Wrapping pair", "Each line of the learner's text has its own strike",
                                             CorrectionPairView("Yesterday I have went to the big market with my sister",
                                                                "Yesterday I went to the big market with my sister")}})},
-        ShowcaseSection{"Aurora glow",
-                        Group({ShowcaseItem{"Behind a button", "Drifts across its colours every 8 s; still under Reduce Motion",
-                                            ViewExt::auroraGlow(button, AuroraGlowDefaults::colors(), 26, 6, 12, 0.9)
-                                                .padding(16)},
-                               ShowcaseItem{"Glow alone", std::nullopt,
-                                            View(AuroraGlow()).frame(std::nullopt, 48).clipShape(
-                                                RoundedRectangle(24, RoundedCornerStyle::continuous))}})},
+        ShowcaseSection{
+            "Aurora glow",
+            Group({ShowcaseItem{"Behind a button", "Drifts across its colours every 8 s; still under Reduce Motion",
+                                ViewExt::auroraGlow(button, AuroraGlowDefaults::colors(), 26, 6, 12, 0.9).padding(16)},
+                   ShowcaseItem{"Glow alone", std::nullopt,
+                                View(AuroraGlow())
+                                    .frame(std::nullopt, 48)
+                                    .clipShape(RoundedRectangle(24, RoundedCornerStyle::continuous))}})},
         ShowcaseSection{"Gradient shimmer",
                         Group({ShowcaseItem{"Middle of a sweep", "The disc doubled at the top-leading corner",
                                             textEffectsShimmerSample(Phase::middle)},
@@ -56,8 +58,9 @@ View textEffectsPage() {
                                             textEffectsShimmerSample(Phase::start)}})},
         ShowcaseSection{"AI gradient",
                         Group({ShowcaseItem{"Core", "190°, opaque",
-                                            View(VurizAIGradientView::core()).frame(std::nullopt, 60).clipShape(
-                                                RoundedRectangle(16, RoundedCornerStyle::continuous))},
+                                            View(VurizAIGradientView::core())
+                                                .frame(std::nullopt, 60)
+                                                .clipShape(RoundedRectangle(16, RoundedCornerStyle::continuous))},
                                ShowcaseItem{"Inner glow", "Half opaque, blurred 100",
                                             View(VurizAIGradientView::innerGlow()).frame(std::nullopt, 60)},
                                ShowcaseItem{"Outer glow", "0.15 opaque, blurred 200",

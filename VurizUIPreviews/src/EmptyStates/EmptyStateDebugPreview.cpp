@@ -58,34 +58,37 @@ View emptyStateIconSamples() {
 struct EmptyStateDebugPreview_DebugScreenPreview {
     static View makeView() {
         return DesignSystemShowcase{Group({
-            ShowcaseSection{"Default",
-                            View(EmptyStateView(VurizIcon::bookmarkCheckmarkFill, Tone::neutral,
-                                                Key::alreadyLocalized("No saved lines yet"),
-                                                Key::alreadyLocalized("Tap the bookmark on any line in a lesson to save it here.")))
-                                .frame(std::nullopt, 360)},
+            ShowcaseSection{
+                "Default",
+                View(EmptyStateView(VurizIcon::bookmarkCheckmarkFill, Tone::neutral,
+                                    Key::alreadyLocalized("No saved lines yet"),
+                                    Key::alreadyLocalized("Tap the bookmark on any line in a lesson to save it here.")))
+                    .frame(std::nullopt, 360)},
             ShowcaseSection{"Icons and tones", emptyStateIconSamples()},
-            ShowcaseSection{"States",
-                            Group({
-                                ShowcaseItem{"Success tone with action", std::nullopt,
-                                             View(EmptyStateView(VurizIcon::checkmark, Tone::success,
-                                                                 Key::alreadyLocalized("All caught up"),
-                                                                 Key::alreadyLocalized("New lessons based on your mistakes will show up here."),
-                                                                 EmptyStateView::Action{Key::alreadyLocalized("Start a lesson"),
-                                                                                        std::nullopt, [] {}}))
-                                                 .frame(std::nullopt, 420)},
-                                ShowcaseItem{"Title only", std::nullopt,
-                                             View(EmptyStateView(VurizIcon::exclamationmark, Tone::neutral,
-                                                                 Key::alreadyLocalized("Something went wrong")))
-                                                 .frame(std::nullopt, 300)},
-                            })},
-            ShowcaseSection{"Edge cases",
-                            ShowcaseItem{"Long copy wraps at 284", std::nullopt,
-                                         View(EmptyStateView(
-                                                  VurizIcon::heartFill, Tone::neutral,
-                                                  Key::alreadyLocalized("You haven't favorited any conversation topics so far"),
-                                                  Key::alreadyLocalized("Tap the heart on a topic to keep it here so you can come "
-                                                                        "back to it later, any time you like.")))
-                                             .frame(std::nullopt, 420)}},
+            ShowcaseSection{
+                "States",
+                Group({
+                    ShowcaseItem{
+                        "Success tone with action", std::nullopt,
+                        View(EmptyStateView(
+                                 VurizIcon::checkmark, Tone::success, Key::alreadyLocalized("All caught up"),
+                                 Key::alreadyLocalized("New lessons based on your mistakes will show up here."),
+                                 EmptyStateView::Action{Key::alreadyLocalized("Start a lesson"), std::nullopt, [] {}}))
+                            .frame(std::nullopt, 420)},
+                    ShowcaseItem{"Title only", std::nullopt,
+                                 View(EmptyStateView(VurizIcon::exclamationmark, Tone::neutral,
+                                                     Key::alreadyLocalized("Something went wrong")))
+                                     .frame(std::nullopt, 300)},
+                })},
+            ShowcaseSection{
+                "Edge cases",
+                ShowcaseItem{"Long copy wraps at 284", std::nullopt,
+                             View(EmptyStateView(
+                                      VurizIcon::heartFill, Tone::neutral,
+                                      Key::alreadyLocalized("You haven't favorited any conversation topics so far"),
+                                      Key::alreadyLocalized("Tap the heart on a topic to keep it here so you can come "
+                                                            "back to it later, any time you like.")))
+                                 .frame(std::nullopt, 420)}},
         })};
     }
     static std::string previewName() { return "Design System - Empty state"; }

@@ -31,33 +31,38 @@ View generalEmptyStatePreview(GeneralEmptyStateView::Model model, double height)
 View generalEmptyStatePage() {
     using Model = GeneralEmptyStateView::Model;
     using CTA = GeneralEmptyStateView::CTAButton;
-    const auto searchIcon = ImageResource::searchIcon().uiImage().withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
+    const auto searchIcon =
+        ImageResource::searchIcon().uiImage().withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Default",
-                        ShowcaseItem{"Picture, title, subtitle and call to action", std::nullopt,
-                                     generalEmptyStatePreview(
-                                         Model{.image = VIZImageResource(ImageResource::tutorRobotIconGreenToPurple().uiImage()),
-                                               .title = "No conversations yet",
-                                               .subtitle = "Start a chat with your tutor and it will show up here.",
-                                               .ctaButton = CTA{Key::alreadyLocalized("Start a chat"), std::nullopt, [] {}}},
-                                         380)}},
-        ShowcaseSection{"States",
-                        Group({ShowcaseItem{"Tinted template picture, no button", std::nullopt,
-                                            generalEmptyStatePreview(
-                                                Model{.image = VIZImageResource(searchIcon),
-                                                      .imageTint = VurizDesignTokens::VurizColor::light626E82DarkB5C0D1Alt2().uiColor(),
-                                                      .title = "No results",
-                                                      .subtitle = "Try another word or check the spelling."},
-                                                240)},
-                               ShowcaseItem{"Title only", std::nullopt,
-                                            generalEmptyStatePreview(Model{.title = "Nothing here yet"}, 120)}})},
-        ShowcaseSection{"Edge cases",
-                        ShowcaseItem{"A long title wraps inside the margins", std::nullopt,
-                                     generalEmptyStatePreview(
-                                         Model{.title = "You haven't saved any words from your conversations so far",
-                                               .subtitle = "Tap a word in a chat and save it to practise it later.",
-                                               .ctaButton = CTA{Key::alreadyLocalized("Open chats"), std::nullopt, [] {}}},
-                                         300)}},
+        ShowcaseSection{
+            "Default",
+            ShowcaseItem{"Picture, title, subtitle and call to action", std::nullopt,
+                         generalEmptyStatePreview(
+                             Model{.image = VIZImageResource(ImageResource::tutorRobotIconGreenToPurple().uiImage()),
+                                   .title = "No conversations yet",
+                                   .subtitle = "Start a chat with your tutor and it will show up here.",
+                                   .ctaButton = CTA{Key::alreadyLocalized("Start a chat"), std::nullopt, [] {}}},
+                             380)}},
+        ShowcaseSection{
+            "States",
+            Group({ShowcaseItem{
+                       "Tinted template picture, no button", std::nullopt,
+                       generalEmptyStatePreview(
+                           Model{.image = VIZImageResource(searchIcon),
+                                 .imageTint = VurizDesignTokens::VurizColor::light626E82DarkB5C0D1Alt2().uiColor(),
+                                 .title = "No results",
+                                 .subtitle = "Try another word or check the spelling."},
+                           240)},
+                   ShowcaseItem{"Title only", std::nullopt,
+                                generalEmptyStatePreview(Model{.title = "Nothing here yet"}, 120)}})},
+        ShowcaseSection{
+            "Edge cases",
+            ShowcaseItem{"A long title wraps inside the margins", std::nullopt,
+                         generalEmptyStatePreview(
+                             Model{.title = "You haven't saved any words from your conversations so far",
+                                   .subtitle = "Tap a word in a chat and save it to practise it later.",
+                                   .ctaButton = CTA{Key::alreadyLocalized("Open chats"), std::nullopt, [] {}}},
+                             300)}},
     })};
 }
 

@@ -33,15 +33,17 @@ View robotPreviewText(std::string text) {
 
 View RobotHoldingCardPreview::sample(Content content) {
     switch (content) {
-        case Content::shortText: return robotPreviewText("Short text");
+        case Content::shortText:
+            return robotPreviewText("Short text");
         case Content::button:
             return VStack({.alignment = HorizontalAlignment::center},
                           {robotPreviewText("Hi Maya, add a few answers to your notepad to get started..."), Spacer(),
                            Button([] {}, Text("Start"))
-                               .buttonStyle(PrimaryButtonStyle{.pill = false,
-                                                               .font = TextExt::font(VurizDesignTokens::VurizTextStyle::semibold17()),
-                                                               .padding = {16, 16, 16, 16},
-                                                               .fillWidth = true})})
+                               .buttonStyle(PrimaryButtonStyle{
+                                   .pill = false,
+                                   .font = TextExt::font(VurizDesignTokens::VurizTextStyle::semibold17()),
+                                   .padding = {16, 16, 16, 16},
+                                   .fillWidth = true})})
                 .padding(EdgeSet::horizontal() | EdgeSet::bottom(), 24);
         case Content::longText: {
             std::string lines;
@@ -60,10 +62,13 @@ View RobotHoldingCardPreview::body(Context& context) const {
     RobotHoldingCard card([content = selectedContent.get()] { return sample(content); });
     card.robotConfiguration = RobotConfiguration::standard();
     card.cardCornerRadius = 24;
-    const View fractional = FractionalFrameView(widthFraction.get(), std::nullopt, Alignment::center(),
-                                                [card] { return View(card).fixedSize({.horizontal = false, .vertical = true}); });
+    const View fractional = FractionalFrameView(widthFraction.get(), std::nullopt, Alignment::center(), [card] {
+        return View(card).fixedSize({.horizontal = false, .vertical = true});
+    });
     return VStack({.alignment = HorizontalAlignment::center},
-                  {VStack({View(Picker<Content>{"Content", selectedContent.binding(), std::move(options), PickerStyle::segmented})}).padding(16),
+                  {VStack({View(Picker<Content>{"Content", selectedContent.binding(), std::move(options),
+                                                PickerStyle::segmented})})
+                       .padding(16),
                    ScrollView(fractional, Axis::vertical, ScrollIndicators::visible)});
 }
 

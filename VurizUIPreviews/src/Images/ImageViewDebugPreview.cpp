@@ -46,24 +46,24 @@ struct ImageViewLoadingShowcase {
         const Color tile = VurizColor::lightE6EBF2Dark21252C().color();
         static const UIKit::UIImage photo = systemSymbolImage("photo");  // pages are built on the main thread
         return DesignSystemShowcase{Group({
-            ShowcaseSection{"Default placeholder",
-                            Group({
-                                ShowcaseItem{"No frame", std::nullopt, remoteSample({})},
-                                ShowcaseItem{"40 pt avatar", std::nullopt,
-                                             remoteSample({}).frame(40, 40).background(Circle().fill(tile))},
-                                ShowcaseItem{"Full-width card image", std::nullopt,
-                                             remoteSample({.contentMode = ContentMode::fill})
-                                                 .frame(FlexibleFrame{.maxWidth = infinity})
-                                                 .frame(std::nullopt, 160)
-                                                 .background(RoundedRectangle(16, RoundedCornerStyle::continuous).fill(tile))},
-                            })},
-            ShowcaseSection{"Loaded",
-                            Group({
-                                ShowcaseItem{"Local image", std::nullopt,
-                                             View(ImageView(ImageView::Resource(DynamicImageResource(
-                                                      VIZImageResource(photo), VIZImageResource(photo)))))
-                                                 .frame(40, 40)},
-                            })},
+            ShowcaseSection{
+                "Default placeholder",
+                Group({
+                    ShowcaseItem{"No frame", std::nullopt, remoteSample({})},
+                    ShowcaseItem{"40 pt avatar", std::nullopt,
+                                 remoteSample({}).frame(40, 40).background(Circle().fill(tile))},
+                    ShowcaseItem{"Full-width card image", std::nullopt,
+                                 remoteSample({.contentMode = ContentMode::fill})
+                                     .frame(FlexibleFrame{.maxWidth = infinity})
+                                     .frame(std::nullopt, 160)
+                                     .background(RoundedRectangle(16, RoundedCornerStyle::continuous).fill(tile))},
+                })},
+            ShowcaseSection{"Loaded", Group({
+                                          ShowcaseItem{"Local image", std::nullopt,
+                                                       View(ImageView(ImageView::Resource(DynamicImageResource(
+                                                                VIZImageResource(photo), VIZImageResource(photo)))))
+                                                           .frame(40, 40)},
+                                      })},
         })};
     }
 };

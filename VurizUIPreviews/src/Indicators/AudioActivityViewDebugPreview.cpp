@@ -34,23 +34,27 @@ private:
 };
 
 View audioActivityPreviewSample(double level, bool brand) {
-    return detail::UIKitViewPicture{[level, brand](UIKit::UIUserInterfaceStyle style) -> std::shared_ptr<UIKit::UIView> {
-        auto view = AudioActivityView::make(UIKit::CGRect(0, 0, 296, 48), std::make_shared<AudioActivityPreviewRandom>());
-        view->setOverrideUserInterfaceStyle(style);
-        view->setDotColor(brand ? VurizColor::light1C49FFDark5E7BFF().uiColor()
-                                : VurizColor::light090A0BDarkFFFFFFAlt3().uiColor());
-        view->update(level);
-        return view;
-    }};
+    return detail::UIKitViewPicture{
+        [level, brand](UIKit::UIUserInterfaceStyle style) -> std::shared_ptr<UIKit::UIView> {
+            auto view =
+                AudioActivityView::make(UIKit::CGRect(0, 0, 296, 48), std::make_shared<AudioActivityPreviewRandom>());
+            view->setOverrideUserInterfaceStyle(style);
+            view->setDotColor(brand ? VurizColor::light1C49FFDark5E7BFF().uiColor()
+                                    : VurizColor::light090A0BDarkFFFFFFAlt3().uiColor());
+            view->update(level);
+            return view;
+        }};
 }
 
 View audioActivityViewPage() {
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Levels", Group({ShowcaseItem{"Silent (0)", std::nullopt, audioActivityPreviewSample(0, false)},
-                                         ShowcaseItem{"Quiet (0.2)", std::nullopt, audioActivityPreviewSample(0.2, false)},
-                                         ShowcaseItem{"Speaking (0.6)", std::nullopt, audioActivityPreviewSample(0.6, false)},
-                                         ShowcaseItem{"Loud (1)", std::nullopt, audioActivityPreviewSample(1, false)}})},
-        ShowcaseSection{"Brand colour", ShowcaseItem{"Speaking (0.6)", std::nullopt, audioActivityPreviewSample(0.6, true)}},
+        ShowcaseSection{"Levels",
+                        Group({ShowcaseItem{"Silent (0)", std::nullopt, audioActivityPreviewSample(0, false)},
+                               ShowcaseItem{"Quiet (0.2)", std::nullopt, audioActivityPreviewSample(0.2, false)},
+                               ShowcaseItem{"Speaking (0.6)", std::nullopt, audioActivityPreviewSample(0.6, false)},
+                               ShowcaseItem{"Loud (1)", std::nullopt, audioActivityPreviewSample(1, false)}})},
+        ShowcaseSection{"Brand colour",
+                        ShowcaseItem{"Speaking (0.6)", std::nullopt, audioActivityPreviewSample(0.6, true)}},
     })};
 }
 

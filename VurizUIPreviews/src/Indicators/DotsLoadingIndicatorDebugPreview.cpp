@@ -59,16 +59,17 @@ View dotsPreviewOnCard(UIKit::UIColor fill) {
 
 View dotsLoadingIndicatorPage() {
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"UIDotLoadingIndicator",
-                        Group({ShowcaseItem{"Three dots, radius 5, spacing 12", std::nullopt, dotsPreviewSample(nullptr)},
-                               ShowcaseItem{"Middle dot at the top of its swell", std::nullopt,
-                                            dotsPreviewSample(dotsPreviewSwellMiddle)},
-                               ShowcaseItem{"Four dots", std::nullopt,
-                                            dotsPreviewSample([](UIDotLoadingIndicator& d) { d.setDotsCount(4); })},
-                               ShowcaseItem{"Radius 8, spacing 8", std::nullopt, dotsPreviewSample([](UIDotLoadingIndicator& d) {
-                                                d.setDotsRadius(8);
-                                                d.setDotsSpacing(8);
-                                            })}})},
+        ShowcaseSection{
+            "UIDotLoadingIndicator",
+            Group({ShowcaseItem{"Three dots, radius 5, spacing 12", std::nullopt, dotsPreviewSample(nullptr)},
+                   ShowcaseItem{"Middle dot at the top of its swell", std::nullopt,
+                                dotsPreviewSample(dotsPreviewSwellMiddle)},
+                   ShowcaseItem{"Four dots", std::nullopt,
+                                dotsPreviewSample([](UIDotLoadingIndicator& d) { d.setDotsCount(4); })},
+                   ShowcaseItem{"Radius 8, spacing 8", std::nullopt, dotsPreviewSample([](UIDotLoadingIndicator& d) {
+                                    d.setDotsRadius(8);
+                                    d.setDotsSpacing(8);
+                                })}})},
         ShowcaseSection{"DotsLoadingIndicatorView",
                         Group({ShowcaseItem{"White dots on a dark grey card", std::nullopt,
                                             dotsPreviewOnCard(UIKit::UIColor(0.18, 0.188, 0.231, 1))},

@@ -45,7 +45,8 @@ struct InputFieldShowcaseField {
             .footer = showcaseText("Optional helper footer text"),
             .showsFooterIcon = showsFooterIcon,
             .validationState = state,
-            .leadingAccessory = VurizInputField::Accessory(VurizDesignTokens::image(VurizIcon::magnifyingglass), std::nullopt),
+            .leadingAccessory =
+                VurizInputField::Accessory(VurizDesignTokens::image(VurizIcon::magnifyingglass), std::nullopt),
             .trailingAccessory = VurizInputField::Accessory(VurizDesignTokens::image(VurizIcon::info), std::nullopt),
         };
     }
@@ -78,12 +79,12 @@ struct InputFieldShowcaseDropdown {
         }
         const std::optional<VurizLocalizationKey> shown =
             value.get() ? std::optional(showcaseText(*value.get())) : std::nullopt;
-        return VStack({.alignment = HorizontalAlignment::center, .spacing = 16},
-                      {View(VurizDropdownField{.value = shown,
-                                               .label = showcaseText("Language"),
-                                               .onTap = [isPicking] { isPicking.set(true); }})
-                           .confirmationDialog("Language", isPicking.binding(), Visibility::automatic,
-                                               Group(std::move(options)))});
+        return VStack(
+            {.alignment = HorizontalAlignment::center, .spacing = 16},
+            {View(VurizDropdownField{
+                      .value = shown, .label = showcaseText("Language"), .onTap = [isPicking] { isPicking.set(true); }})
+                 .confirmationDialog("Language", isPicking.binding(), Visibility::automatic,
+                                     Group(std::move(options)))});
     }
 };
 
@@ -106,17 +107,16 @@ View inputFieldShowcasePage() {
     return DesignSystemShowcase{Group({
         ShowcaseSection{"States", inputFieldShowcaseStates()},
         ShowcaseSection{"Password", InputFieldShowcasePassword{showcaseSamplePassword}},
-        ShowcaseSection{
-            "Dropdown",
-            Group({
-                ShowcaseItem{"Empty / chosen", "Tap goes to the caller, which presents the picker",
-                             InputFieldShowcaseDropdown{}},
-                ShowcaseItem{"Disabled", std::nullopt,
-                             View(VurizDropdownField{.value = showcaseText("Korean"),
-                                                     .label = showcaseText("Language"),
-                                                     .onTap = [] {}})
-                                 .disabled(true)},
-            })},
+        ShowcaseSection{"Dropdown",
+                        Group({
+                            ShowcaseItem{"Empty / chosen", "Tap goes to the caller, which presents the picker",
+                                         InputFieldShowcaseDropdown{}},
+                            ShowcaseItem{"Disabled", std::nullopt,
+                                         View(VurizDropdownField{.value = showcaseText("Korean"),
+                                                                 .label = showcaseText("Language"),
+                                                                 .onTap = [] {}})
+                                             .disabled(true)},
+                        })},
     })};
 }
 

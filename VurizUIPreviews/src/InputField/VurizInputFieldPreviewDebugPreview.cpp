@@ -59,18 +59,17 @@ struct VurizInputFieldPreviewContent {
         auto navFocusSecond = context.state(false);
         const std::vector<std::string> languages{"English", "Spanish", "French", "Korean"};
 
-        View tabOrReturn = VStack(
-            {.alignment = HorizontalAlignment::center, .spacing = 16},
-            {VurizInputField{.text = navFirst.binding(),
-                             .label = examplesText("Tab or Return advances"),
-                             .returnKeyType = UIKit::UIReturnKeyType::next,
-                             .onSubmit = [navFocusSecond] { navFocusSecond.set(true); },
-                             .externalFocus = navFocusFirst.binding()},
-             VurizInputField{.text = navSecond.binding(),
-                             .label = examplesText("Second field"),
-                             .returnKeyType = UIKit::UIReturnKeyType::done,
-                             .onSubmit = [navFocusSecond] { navFocusSecond.set(false); },
-                             .externalFocus = navFocusSecond.binding()}});
+        View tabOrReturn = VStack({.alignment = HorizontalAlignment::center, .spacing = 16},
+                                  {VurizInputField{.text = navFirst.binding(),
+                                                   .label = examplesText("Tab or Return advances"),
+                                                   .returnKeyType = UIKit::UIReturnKeyType::next,
+                                                   .onSubmit = [navFocusSecond] { navFocusSecond.set(true); },
+                                                   .externalFocus = navFocusFirst.binding()},
+                                   VurizInputField{.text = navSecond.binding(),
+                                                   .label = examplesText("Second field"),
+                                                   .returnKeyType = UIKit::UIReturnKeyType::done,
+                                                   .onSubmit = [navFocusSecond] { navFocusSecond.set(false); },
+                                                   .externalFocus = navFocusSecond.binding()}});
 
         View menu = examplesStateful("", [languages](Binding<std::string> text) {
             // A menu: the field is its label (taking no touches); its items set the text.
@@ -86,7 +85,8 @@ struct VurizInputFieldPreviewContent {
                             .text = text,
                             .label = examplesText("Name"),
                             .footer = examplesText("Use your first and last name"),
-                            .leadingAccessory = VurizInputField::Accessory(examplesKitImage("search-icon"), std::nullopt),
+                            .leadingAccessory =
+                                VurizInputField::Accessory(examplesKitImage("search-icon"), std::nullopt),
                             .trailingAccessory = VurizInputField::Accessory(
                                 examplesKitImage("info-circle-icon"), std::nullopt, examplesText("More information"),
                                 [showInfo] { showInfo.set(true); }),
@@ -102,59 +102,62 @@ struct VurizInputFieldPreviewContent {
 
         std::vector<View> examples{
             tabOrReturn,
-            examplesStateful("", [](Binding<std::string> t) {
-                               return View(examplesGenericField(t, "Default"));
-                           }),
-            examplesStateful(examplesSampleEmail, [](Binding<std::string> t) {
-                               return View(examplesGenericField(t, "Filled"));
-                           }),
-            examplesStateful(examplesSampleEmailDoubledAt, [](Binding<std::string> t) {
-                               return View(examplesGenericField(t, "Enter a valid email", ValidationState::error));
-                           }),
-            examplesStateful(examplesSampleEmail, [](Binding<std::string> t) {
-                               return View(examplesGenericField(t, "All criteria met", ValidationState::success));
-                           }),
+            examplesStateful("", [](Binding<std::string> t) { return View(examplesGenericField(t, "Default")); }),
+            examplesStateful(examplesSampleEmail,
+                             [](Binding<std::string> t) { return View(examplesGenericField(t, "Filled")); }),
+            examplesStateful(examplesSampleEmailDoubledAt,
+                             [](Binding<std::string> t) {
+                                 return View(examplesGenericField(t, "Enter a valid email", ValidationState::error));
+                             }),
+            examplesStateful(examplesSampleEmail,
+                             [](Binding<std::string> t) {
+                                 return View(examplesGenericField(t, "All criteria met", ValidationState::success));
+                             }),
             View(examplesGenericField(Binding<std::string>::constant(""), "Disabled")).disabled(true),
-            examplesStateful(examplesSamplePassword, [](Binding<std::string> t) {
-                               using S = VurizInputField::CriterionStatus;
-                               return View(VurizInputField{
-                                   .text = t,
-                                   .label = examplesText("Password"),
-                                   .criteria = {{examplesText("Use at least 8 characters"), S::met},
-                                                {examplesText("Include a letter"), S::met},
-                                                {examplesText("Include a number"), S::unmet},
-                                                {examplesText("Include a symbol"), S::pending}},
-                                   .isSecure = true});
-                           }),
-            examplesStateful("", [](Binding<std::string> t) {
-                               return View(VurizInputField{.text = t,
-                                                           .label = examplesText("Label"),
-                                                           .placeholder = examplesText("No footer")});
-                           }),
-            examplesStateful("", [](Binding<std::string> t) {
-                               return View(VurizInputField{.text = t, .label = examplesText("Floating label")});
-                           }),
-            examplesStateful(examplesSampleName, [](Binding<std::string> t) {
-                               return View(
-                                   VurizInputField{.text = t, .label = examplesText("Floating label (filled)")});
-                           }),
-            examplesStateful("Search query", [](Binding<std::string> t) {
-                               return View(VurizInputField{
-                                   .text = t,
-                                   .placeholder = examplesText("Search for anything"),
-                                   .leadingAccessory =
-                                       VurizInputField::Accessory(examplesKitImage("search-icon"), std::nullopt),
-                                   .trailingAccessory = VurizInputField::Accessory(
-                                       examplesKitImage("cross"), std::nullopt, examplesText("Clear text"),
-                                       [t] { t.set(""); }),
-                               });
-                           }),
+            examplesStateful(examplesSamplePassword,
+                             [](Binding<std::string> t) {
+                                 using S = VurizInputField::CriterionStatus;
+                                 return View(
+                                     VurizInputField{.text = t,
+                                                     .label = examplesText("Password"),
+                                                     .criteria = {{examplesText("Use at least 8 characters"), S::met},
+                                                                  {examplesText("Include a letter"), S::met},
+                                                                  {examplesText("Include a number"), S::unmet},
+                                                                  {examplesText("Include a symbol"), S::pending}},
+                                                     .isSecure = true});
+                             }),
+            examplesStateful("",
+                             [](Binding<std::string> t) {
+                                 return View(VurizInputField{.text = t,
+                                                             .label = examplesText("Label"),
+                                                             .placeholder = examplesText("No footer")});
+                             }),
+            examplesStateful("",
+                             [](Binding<std::string> t) {
+                                 return View(VurizInputField{.text = t, .label = examplesText("Floating label")});
+                             }),
+            examplesStateful(examplesSampleName,
+                             [](Binding<std::string> t) {
+                                 return View(
+                                     VurizInputField{.text = t, .label = examplesText("Floating label (filled)")});
+                             }),
+            examplesStateful(
+                "Search query",
+                [](Binding<std::string> t) {
+                    return View(VurizInputField{
+                        .text = t,
+                        .placeholder = examplesText("Search for anything"),
+                        .leadingAccessory = VurizInputField::Accessory(examplesKitImage("search-icon"), std::nullopt),
+                        .trailingAccessory = VurizInputField::Accessory(examplesKitImage("cross"), std::nullopt,
+                                                                        examplesText("Clear text"), [t] { t.set(""); }),
+                    });
+                }),
             menu,
             popover,
         };
-        return ScrollView(VStack({.alignment = HorizontalAlignment::leading, .spacing = 24}, std::move(examples))
-                              .padding(16),
-                          Axis::vertical, ScrollIndicators::visible)
+        return ScrollView(
+                   VStack({.alignment = HorizontalAlignment::leading, .spacing = 24}, std::move(examples)).padding(16),
+                   Axis::vertical, ScrollIndicators::visible)
             .background(View(VurizColor::lightF4F6F9Dark090A0BAlt2().color()).ignoresSafeArea());
     }
 
@@ -165,13 +168,14 @@ struct VurizInputFieldPreviewContent {
         std::vector<View> items;
         View body(Context& context) const {
             auto isOpen = context.state(false);
-            View field = View(VurizInputField{
-                                  .text = text,
-                                  .placeholder = examplesText("Select a language"),
-                                  .trailingAccessory = VurizInputField::Accessory(
-                                      examplesKitImage("chevron-down-icon"), VurizColor::light1C49FFDark1C49FFAlt3().color()),
-                              })
-                             .allowsHitTesting(false);
+            View field =
+                View(VurizInputField{
+                         .text = text,
+                         .placeholder = examplesText("Select a language"),
+                         .trailingAccessory = VurizInputField::Accessory(
+                             examplesKitImage("chevron-down-icon"), VurizColor::light1C49FFDark1C49FFAlt3().color()),
+                     })
+                    .allowsHitTesting(false);
             return Button([isOpen] { isOpen.set(true); }, field)
                 .confirmationDialog("Select a language", isOpen.binding(), Visibility::hidden, Group(items));
         }

@@ -37,19 +37,20 @@ View card(std::string text) {
 }
 
 View cornerSample(RoundedCornerRectangle::CornerInfo corners, std::string label) {
-    return VStack(VStackOptions{.spacing = 4},
-                  {RoundedCornerRectangle(corners).fill(accent()).frame(64, 48), Text(std::move(label)).font(Font::caption2())});
+    return VStack(VStackOptions{.spacing = 4}, {RoundedCornerRectangle(corners).fill(accent()).frame(64, 48),
+                                                Text(std::move(label)).font(Font::caption2())});
 }
 
 View sizingLayoutsPage() {
     using Corners = RoundedCornerRectangle::CornerInfo;
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Width cap",
-                        Group({
-                            ShowcaseItem{"Short label", "Hugs its text", ViewExt::capWidth(chip("Up next"), 200)},
-                            ShowcaseItem{"Long label", "At most 200 points wide",
-                                         ViewExt::capWidth(chip("Practise a little every day to keep your streak going"), 200)},
-                        })},
+        ShowcaseSection{
+            "Width cap",
+            Group({
+                ShowcaseItem{"Short label", "Hugs its text", ViewExt::capWidth(chip("Up next"), 200)},
+                ShowcaseItem{"Long label", "At most 200 points wide",
+                             ViewExt::capWidth(chip("Practise a little every day to keep your streak going"), 200)},
+            })},
         ShowcaseSection{"Equal-height row",
                         ShowcaseItem{"Cards of one height", "Each card at most 110 points wide",
                                      CustomLayout(std::make_shared<EqualHeightHStackLayout>(8, 110),
@@ -62,19 +63,20 @@ View sizingLayoutsPage() {
                                                                   std::nullopt, Alignment::leading())
                                              .background(Capsule().fill(sizingTile()))},
                             ShowcaseItem{"Three quarters", std::nullopt,
-                                         ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10), 0.75,
-                                                                  std::nullopt, Alignment::leading())
+                                         ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10),
+                                                                  0.75, std::nullopt, Alignment::leading())
                                              .background(Capsule().fill(sizingTile()))},
                         })},
-        ShowcaseSection{"Rounded corners",
-                        ShowcaseItem{"Per corner", std::nullopt,
-                                     HStack(HStackOptions{.spacing = 12},
-                                            {cornerSample(Corners::singleRadius(16, UIRectCornerExt::top()), "Top"),
-                                             cornerSample(Corners::singleRadius(16, UIKit::UIRectCorner::topLeft() |
-                                                                                        UIKit::UIRectCorner::bottomRight()),
-                                                          "Diagonal"),
-                                             cornerSample(Corners::multipleRadii(4, 12, 20, 24), "Four radii"),
-                                             cornerSample(Corners::singleRadius(16, UIRectCornerExt::bottom()), "Bottom")})}},
+        ShowcaseSection{
+            "Rounded corners",
+            ShowcaseItem{"Per corner", std::nullopt,
+                         HStack(HStackOptions{.spacing = 12},
+                                {cornerSample(Corners::singleRadius(16, UIRectCornerExt::top()), "Top"),
+                                 cornerSample(Corners::singleRadius(16, UIKit::UIRectCorner::topLeft() |
+                                                                            UIKit::UIRectCorner::bottomRight()),
+                                              "Diagonal"),
+                                 cornerSample(Corners::multipleRadii(4, 12, 20, 24), "Four radii"),
+                                 cornerSample(Corners::singleRadius(16, UIRectCornerExt::bottom()), "Bottom")})}},
         ShowcaseSection{"Triangles",
                         ShowcaseItem{"Filled and sides only", std::nullopt,
                                      HStack(HStackOptions{.spacing = 24},

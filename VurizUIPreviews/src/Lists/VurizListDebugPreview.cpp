@@ -32,7 +32,8 @@ using Position = VurizListRowPosition;
 VurizLocalizationKey text(std::string s) { return VurizLocalizationKey::alreadyLocalized(std::move(s)); }
 
 VurizListRow::Leading tile() {
-    return VurizListRow::Leading{[] { return View(VurizListIconTile(VurizIcon::arrowLeftArrowRight, VurizColor::lightE56A44DarkFC855B())); }};
+    return VurizListRow::Leading{
+        [] { return View(VurizListIconTile(VurizIcon::arrowLeftArrowRight, VurizColor::lightE56A44DarkFC855B())); }};
 }
 
 VurizListRow::Trailing check(bool isChecked) {
@@ -44,8 +45,8 @@ void emptyAction() {}
 
 View cardA() {
     return VurizListCard(text("A week ago"), [] {
-        return View(VurizListRow(text("Affect → Effect"), text("영향 → 효과"), std::nullopt, text("1d ago"), std::nullopt,
-                                 nullptr, tile(), check(true)));
+        return View(VurizListRow(text("Affect → Effect"), text("영향 → 효과"), std::nullopt, text("1d ago"),
+                                 std::nullopt, nullptr, tile(), check(true)));
     });
 }
 
@@ -66,8 +67,8 @@ View cardC() {
         return Group({
             VurizListRow(text("Intermediate"), text("Last taken Jun 11, 2026"), VurizIcon::calendar, std::nullopt,
                          std::nullopt, nullptr, tile()),
-            VurizListRow(text("Pronunciation drill"), text("12 lines recorded"), VurizIcon::microphoneFill, std::nullopt,
-                         std::nullopt, emptyAction),
+            VurizListRow(text("Pronunciation drill"), text("12 lines recorded"), VurizIcon::microphoneFill,
+                         std::nullopt, std::nullopt, emptyAction),
             VurizListRow(text("Wrapping subtitle"),
                          text("The icon stays on the first line even when this subtitle runs long enough to wrap "
                               "onto another line"),
@@ -77,26 +78,27 @@ View cardC() {
 }
 
 View positionedRows() {
-    return VStack({.alignment = HorizontalAlignment::center, .spacing = 24},
-                  {
-                      VStack({.alignment = HorizontalAlignment::center, .spacing = 0},
-                             {
-                                 VurizListRow(text("Top row"), text("Sub label"), std::nullopt, std::nullopt,
-                                              Position::top, nullptr, tile()),
-                                 VurizListRow(text("Middle row"), std::nullopt, std::nullopt, text("1d ago"),
-                                              Position::middle, nullptr),
-                                 VurizListRow(text("Bottom row"), std::nullopt, std::nullopt, std::nullopt,
-                                              Position::bottom, nullptr, check(true)),
-                             }),
-                      VurizListRow(text("Single row"), text("Sub label"), std::nullopt, std::nullopt, Position::single,
-                                   nullptr),
-                  });
+    return VStack(
+        {.alignment = HorizontalAlignment::center, .spacing = 24},
+        {
+            VStack({.alignment = HorizontalAlignment::center, .spacing = 0},
+                   {
+                       VurizListRow(text("Top row"), text("Sub label"), std::nullopt, std::nullopt, Position::top,
+                                    nullptr, tile()),
+                       VurizListRow(text("Middle row"), std::nullopt, std::nullopt, text("1d ago"), Position::middle,
+                                    nullptr),
+                       VurizListRow(text("Bottom row"), std::nullopt, std::nullopt, std::nullopt, Position::bottom,
+                                    nullptr, check(true)),
+                   }),
+            VurizListRow(text("Single row"), text("Sub label"), std::nullopt, std::nullopt, Position::single, nullptr),
+        });
 }
 
 View darkSample() {
     return VStack({.alignment = HorizontalAlignment::center, .spacing = 24}, {cardA(), cardB()})
         .padding(16)
-        .background(RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))
+        .background(
+            RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))
         .transformEnvironment([](EnvironmentValues& environment) { environment.colorScheme = ColorScheme::dark; });
 }
 
@@ -110,7 +112,8 @@ struct VurizListCheckIconToggleShowcase {
                           return Button(
                                      [checks, index] {
                                          auto toggled = checks.get();
-                                         toggled[static_cast<std::size_t>(index)] = !toggled[static_cast<std::size_t>(index)];
+                                         toggled[static_cast<std::size_t>(index)] =
+                                             !toggled[static_cast<std::size_t>(index)];
                                          checks.set(std::move(toggled));
                                      },
                                      VurizListCheckIcon(current[static_cast<std::size_t>(index)], std::nullopt))
@@ -131,19 +134,20 @@ struct VurizListChecklistShowcase {
         const std::set<std::string> done = completed.get();
         const std::string label = std::to_string(done.size()) + " of " + std::to_string(items().size()) + " done";
         return VurizListCard(text(label), [completed, done] {
-            return ForEach(items(), [](const std::string& title) { return title; },
-                           [completed, done](const std::string& title) {
-                               const bool isDone = done.contains(title);
-                               return VurizListRow(
-                                   text(title), text(isDone ? "Completed" : "Tap to complete"), std::nullopt,
-                                   std::nullopt, std::nullopt,
-                                   [completed, title] {
-                                       auto next = completed.get();
-                                       if (!next.erase(title)) next.insert(title);
-                                       completed.set(std::move(next));
-                                   },
-                                   tile(), check(isDone));
-                           });
+            return ForEach(
+                items(), [](const std::string& title) { return title; },
+                [completed, done](const std::string& title) {
+                    const bool isDone = done.contains(title);
+                    return VurizListRow(
+                        text(title), text(isDone ? "Completed" : "Tap to complete"), std::nullopt, std::nullopt,
+                        std::nullopt,
+                        [completed, title] {
+                            auto next = completed.get();
+                            if (!next.erase(title)) next.insert(title);
+                            completed.set(std::move(next));
+                        },
+                        tile(), check(isDone));
+                });
         });
     }
 };
@@ -154,15 +158,17 @@ View listPreviewPage() {
                                      ShowcaseItem{"Single-row card with section label", std::nullopt, cardA()},
                                      ShowcaseItem{"Multi-row card", std::nullopt, cardB()},
                                  })},
-        ShowcaseSection{"Row variants",
-                        Group({
-                            ShowcaseItem{"Title only", std::nullopt, VurizListCard(std::nullopt, [] {
-                                             return View(VurizListRow(text("Label"), std::nullopt, std::nullopt,
-                                                                      std::nullopt, std::nullopt, nullptr));
-                                         })},
-                            ShowcaseItem{"Subtitle icon", "The icon stays on the first line when the subtitle wraps",
-                                         cardC()},
-                        })},
+        ShowcaseSection{
+            "Row variants",
+            Group({
+                ShowcaseItem{"Title only", std::nullopt,
+                             VurizListCard(std::nullopt,
+                                           [] {
+                                               return View(VurizListRow(text("Label"), std::nullopt, std::nullopt,
+                                                                        std::nullopt, std::nullopt, nullptr));
+                                           })},
+                ShowcaseItem{"Subtitle icon", "The icon stays on the first line when the subtitle wraps", cardC()},
+            })},
         ShowcaseSection{"Lazy stack usage",
                         ShowcaseItem{"Positioned rows", "No card: for unbounded lists, emit these in a LazyVStack",
                                      positionedRows()}},

@@ -30,7 +30,9 @@ struct LoaderSizesShowcase {
         const Color brand = VurizColor::light1C49FFDark5E7BFF().color();
         return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24},
                       {Loader{Loader::Size::small, brand, true}, Loader{Loader::Size::large, brand, true},
-                       View(Loader{Loader::Size::small, Color::white(), true}).padding(12).background(Circle().fill(brand))})
+                       View(Loader{Loader::Size::small, Color::white(), true})
+                           .padding(12)
+                           .background(Circle().fill(brand))})
             .padding(16);
     }
 };
@@ -70,30 +72,32 @@ struct LoaderUIViewInteractiveShowcase {
         std::vector<View> loaders;
         for (auto size : {Loader::Size::small, Loader::Size::large}) {
             const double side = Loader::side(size);
-            loaders.push_back(View(LoaderUIViewRepresentable{.size = size,
-                                                             .isAnimating = isAnimating.get(),
-                                                             .hidesWhenStopped = hidesWhenStopped.get()})
-                                  .frame(side, side));
+            loaders.push_back(
+                View(LoaderUIViewRepresentable{
+                         .size = size, .isAnimating = isAnimating.get(), .hidesWhenStopped = hidesWhenStopped.get()})
+                    .frame(side, side));
         }
-        return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
-                      {HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24}, std::move(loaders))
-                           .frame(std::nullopt, 48),
-                       toggleStyle(View(Toggle{title("Animating"), isAnimating.binding()}), switchStyle),
-                       toggleStyle(View(Toggle{title("Hides when stopped"), hidesWhenStopped.binding()}), switchStyle)});
+        return VStack(
+            VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
+            {HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24}, std::move(loaders))
+                 .frame(std::nullopt, 48),
+             toggleStyle(View(Toggle{title("Animating"), isAnimating.binding()}), switchStyle),
+             toggleStyle(View(Toggle{title("Hides when stopped"), hidesWhenStopped.binding()}), switchStyle)});
     }
 };
 
 View loaderPage() {
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Sizes", ShowcaseItem{"Small (24 pt), large (48 pt), white on brand", std::nullopt, LoaderSizesShowcase{}}},
+        ShowcaseSection{
+            "Sizes", ShowcaseItem{"Small (24 pt), large (48 pt), white on brand", std::nullopt, LoaderSizesShowcase{}}},
         ShowcaseSection{"UIKit", ShowcaseItem{"LoaderUIView: start, stop, hides when stopped", std::nullopt,
                                               LoaderUIViewInteractiveShowcase{}}},
-        ShowcaseSection{"Dark",
-                        ShowcaseItem{"Small, large, white on brand", std::nullopt,
-                                     View(LoaderSizesShowcase{})
-                                         .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
-                                                         .fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))
-                                         .transformEnvironment([](EnvironmentValues& e) { e.colorScheme = ColorScheme::dark; })}},
+        ShowcaseSection{"Dark", ShowcaseItem{"Small, large, white on brand", std::nullopt,
+                                             View(LoaderSizesShowcase{})
+                                                 .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
+                                                                 .fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))
+                                                 .transformEnvironment(
+                                                     [](EnvironmentValues& e) { e.colorScheme = ColorScheme::dark; })}},
     })};
 }
 

@@ -61,25 +61,28 @@ struct LoadingOverlaySampleScreen {
                                                                {"cart.fill", "Shopping"}};
         for (const auto& [symbol, title] : lessons) {
             rows.push_back(
-                HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 16},
-                       {View(Image::systemName(symbol))
-                            .font(Font::system(36))
-                            .foregroundColor(VurizColor::light090A0BDarkFFFFFF().color())
-                            .frame(72, 72)
-                            .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
-                                            .fill(VurizColor::lightE6EBF2Dark21252C().color())),
-                        VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 4},
-                               {placeholderText(title, VurizTextStyle::semibold17(), VurizColor::light090A0BDarkFFFFFFAlt3()),
-                                placeholderText("Practice speaking with your tutor and review new phrases.",
-                                                VurizTextStyle::regular17(), VurizColor::light363C4ADarkD1D8E4Alt3())})})
+                HStack(
+                    HStackOptions{.alignment = VerticalAlignment::center, .spacing = 16},
+                    {View(Image::systemName(symbol))
+                         .font(Font::system(36))
+                         .foregroundColor(VurizColor::light090A0BDarkFFFFFF().color())
+                         .frame(72, 72)
+                         .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
+                                         .fill(VurizColor::lightE6EBF2Dark21252C().color())),
+                     VStack(
+                         VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 4},
+                         {placeholderText(title, VurizTextStyle::semibold17(), VurizColor::light090A0BDarkFFFFFFAlt3()),
+                          placeholderText("Practice speaking with your tutor and review new phrases.",
+                                          VurizTextStyle::regular17(), VurizColor::light363C4ADarkD1D8E4Alt3())})})
                     .padding(12)
                     .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
                     .background(RoundedRectangle(20, RoundedCornerStyle::continuous)
                                     .fill(VurizColor::lightFFFFFFDark21252C().color())));
         }
-        return ScrollView(VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 16}, std::move(rows))
-                              .padding(20),
-                          Axis::vertical, ScrollIndicators::visible)
+        return ScrollView(
+                   VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 16}, std::move(rows))
+                       .padding(20),
+                   Axis::vertical, ScrollIndicators::visible)
             .background(View(VurizColor::lightF4F6F9Dark090A0BAlt2().color()).ignoresSafeArea());
     }
 };
@@ -93,13 +96,12 @@ std::string pulseTitle(double seconds) {
 // The bottom bar of the preview pages, inset at the bottom of the page's safe area: one row, scrolled
 // sideways where the screen is too narrow, on the bar colour that reaches under the safe area.
 View withPreviewBar(const View& page, std::vector<View> items) {
-    return page.safeAreaInset(
-        EdgeSet::bottom(),
-        ScrollView(HStack(std::move(items)).buttonStyle(BorderedButtonStyle()).padding(16), Axis::horizontal,
-                   ScrollIndicators::hidden)
-            .frame(FlexibleFrame{.maxWidth = infinity})
-            .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea()),
-        Alignment::center(), 0);
+    return page.safeAreaInset(EdgeSet::bottom(),
+                              ScrollView(HStack(std::move(items)).buttonStyle(BorderedButtonStyle()).padding(16),
+                                         Axis::horizontal, ScrollIndicators::hidden)
+                                  .frame(FlexibleFrame{.maxWidth = infinity})
+                                  .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea()),
+                              Alignment::center(), 0);
 }
 
 // The sample screen under the overlay, which opens up; pulses turn it on for a while.
@@ -109,21 +111,24 @@ struct LoadingOverlayPreview {
         State<int> tapCount = context.state(0);
         // The running pulse, kept across evaluations; a new pulse cancels it.
         auto pulseTask = context.state(std::make_shared<std::shared_ptr<Dispatch::WorkItem>>()).get();
-        std::vector<View> bar{View(Toggle{VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder("Loading")),
-                                          isLoading.binding()})
-                                  .fixedSize()};
+        std::vector<View> bar{
+            View(Toggle{VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder("Loading")),
+                        isLoading.binding()})
+                .fixedSize()};
         for (double seconds : {0.1, 0.2, 0.5, 2.0}) {
-            bar.push_back(View(Button(
-                                   [isLoading, pulseTask, seconds] {
-                                       if (*pulseTask) (*pulseTask)->cancel();
-                                       isLoading.set(true);
-                                       *pulseTask = Dispatch::MainQueue::shared()->asyncAfter(
-                                           std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(seconds)),
-                                           [isLoading] { isLoading.set(false); });
-                                   },
-                                   VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder(pulseTitle(seconds)))))
-                              .fixedSize()
-                              .id(ViewID(pulseTitle(seconds))));
+            bar.push_back(
+                View(Button(
+                         [isLoading, pulseTask, seconds] {
+                             if (*pulseTask) (*pulseTask)->cancel();
+                             isLoading.set(true);
+                             *pulseTask = Dispatch::MainQueue::shared()->asyncAfter(
+                                 std::chrono::duration_cast<Dispatch::Duration>(std::chrono::duration<double>(seconds)),
+                                 [isLoading] { isLoading.set(false); });
+                         },
+                         VurizLocalization::TextExt::text(
+                             VurizLocalizationKey::unlocalizedPlaceholder(pulseTitle(seconds)))))
+                    .fixedSize()
+                    .id(ViewID(pulseTitle(seconds))));
         }
         return withPreviewBar(loadingOverlay(LoadingOverlaySampleScreen{tapCount.binding()}, isLoading.get()),
                               std::move(bar));
@@ -154,12 +159,12 @@ struct ProgressHudPreview {
                 .fixedSize();
         return withPreviewBar(LoadingOverlaySampleScreen{tapCount.binding()}, {showHudButton(), std::move(openSheet)})
             .sheet(isSheetPresented.binding(), nullptr, [] {
-                View content = VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16},
-                                      {placeholderText("Sheet", VurizTextStyle::semibold28(),
-                                                       VurizColor::light090A0BDarkFFFFFFAlt3()),
-                                       showHudButton().buttonStyle(BorderedButtonStyle())});
-                return ViewExt::presentationBackgroundIfAvailable(
-                           content, View(VurizColor::lightFFFFFFDark21252C().color()))
+                View content = VStack(
+                    VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16},
+                    {placeholderText("Sheet", VurizTextStyle::semibold28(), VurizColor::light090A0BDarkFFFFFFAlt3()),
+                     showHudButton().buttonStyle(BorderedButtonStyle())});
+                return ViewExt::presentationBackgroundIfAvailable(content,
+                                                                  View(VurizColor::lightFFFFFFDark21252C().color()))
                     .presentationDetents({PresentationDetent::medium()});
             });
     }

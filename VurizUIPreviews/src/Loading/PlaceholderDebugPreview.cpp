@@ -25,45 +25,45 @@ View placeholderPage() {
     const Color bars = VurizColor::light7A879CDark97A3B8().color();
     const Color ink = VurizColor::light1C49FFDark5E7BFF().color();
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Shimmer",
-                        Group({ShowcaseItem{"Shimmer text", "Rests at 40 %; a band a third as wide sweeps every 1.5 s",
-                                            ShimmerText(VurizLocalization::VurizLocalizationKey::alreadyLocalized(
-                                                            "Preparing your lesson"),
-                                                        VurizDesignTokens::VurizTextStyle::semibold17(), ink, 0.4, 0.33,
-                                                        1.5, false)},
-                               ShowcaseItem{"Shimmering view", std::nullopt,
-                                            ViewExt::shimmer(RoundedRectangle(12, RoundedCornerStyle::continuous)
-                                                                 .fill(ink)
-                                                                 .frame(std::nullopt, 48),
-                                                             true, 0.3, 0.4, 2)},
-                               ShowcaseItem{"Half way through a sweep", "The band's centre on the content's centre",
-                                            RoundedRectangle(12, RoundedCornerStyle::continuous)
-                                                .fill(ink)
-                                                .frame(std::nullopt, 48)
-                                                .modifier(ShimmerSweep{true, false, Foundation::Date::now() - 0.75, 0.3,
-                                                                       0.4, 1.5})},
-                               ShowcaseItem{"Inactive", "Shown plainly",
-                                            ViewExt::shimmer(Text("Nothing loading").font(
-                                                                 VurizDesignTokens::VurizTextStyle::semibold17().font()),
-                                                             false, 0.4, 0.3, 1.5)}})},
+        ShowcaseSection{
+            "Shimmer",
+            Group(
+                {ShowcaseItem{
+                     "Shimmer text", "Rests at 40 %; a band a third as wide sweeps every 1.5 s",
+                     ShimmerText(VurizLocalization::VurizLocalizationKey::alreadyLocalized("Preparing your lesson"),
+                                 VurizDesignTokens::VurizTextStyle::semibold17(), ink, 0.4, 0.33, 1.5, false)},
+                 ShowcaseItem{
+                     "Shimmering view", std::nullopt,
+                     ViewExt::shimmer(
+                         RoundedRectangle(12, RoundedCornerStyle::continuous).fill(ink).frame(std::nullopt, 48), true,
+                         0.3, 0.4, 2)},
+                 ShowcaseItem{"Half way through a sweep", "The band's centre on the content's centre",
+                              RoundedRectangle(12, RoundedCornerStyle::continuous)
+                                  .fill(ink)
+                                  .frame(std::nullopt, 48)
+                                  .modifier(ShimmerSweep{true, false, Foundation::Date::now() - 0.75, 0.3, 0.4, 1.5})},
+                 ShowcaseItem{"Inactive", "Shown plainly",
+                              ViewExt::shimmer(
+                                  Text("Nothing loading").font(VurizDesignTokens::VurizTextStyle::semibold17().font()),
+                                  false, 0.4, 0.3, 1.5)}})},
         ShowcaseSection{"Skeleton bars",
                         Group({ShowcaseItem{"Three lines", "Bars pulse top to bottom; a sheen crosses each pulsing bar",
                                             SkeletonBarsView(3, 14, 8, 6, bars)},
                                ShowcaseItem{"One tall bar", std::nullopt, SkeletonBarsView(1, 40, 0, 12, bars)}})},
-        ShowcaseSection{"Orbiting glow",
-                        Group({ShowcaseItem{"Orbiting", "Two blurred glows circle once every 20 s",
-                                            View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::orbiting()))
-                                                .frame(330, 300)
-                                                .clipped()},
-                               ShowcaseItem{"Spotlight", "One still disc",
-                                            View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::spotlight(
-                                                                                   VurizColor::lightFF3A6CDarkE3496C())))
-                                                .frame(330, 300)
-                                                .clipped()}})},
-        ShowcaseSection{"New tag",
-                        Group({ShowcaseItem{"Feature", std::nullopt, NewTagView(NewTagView::Style::feature)},
-                               ShowcaseItem{"Announcement", "28 pt high, at least 60 pt wide",
-                                            NewTagView(NewTagView::Style::announcement)}})},
+        ShowcaseSection{
+            "Orbiting glow",
+            Group({ShowcaseItem{"Orbiting", "Two blurred glows circle once every 20 s",
+                                View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::orbiting()))
+                                    .frame(330, 300)
+                                    .clipped()},
+                   ShowcaseItem{"Spotlight", "One still disc",
+                                View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::spotlight(
+                                                                            VurizColor::lightFF3A6CDarkE3496C())))
+                                    .frame(330, 300)
+                                    .clipped()}})},
+        ShowcaseSection{"New tag", Group({ShowcaseItem{"Feature", std::nullopt, NewTagView(NewTagView::Style::feature)},
+                                          ShowcaseItem{"Announcement", "28 pt high, at least 60 pt wide",
+                                                       NewTagView(NewTagView::Style::announcement)}})},
     })};
 }
 

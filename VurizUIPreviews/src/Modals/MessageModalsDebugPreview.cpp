@@ -33,7 +33,8 @@ std::shared_ptr<UIKit::UIView> messageModalPreviewView(UIKit::UIViewController& 
     // Labels learn their wrapping width from a pass; settle the height over a few passes.
     for (int pass = 0; pass < 3; ++pass) {
         view->layoutIfNeeded();
-        view->setFrame({0, 0, kMessageModalPreviewWidth, detail::presentationFittingHeight(*view, kMessageModalPreviewWidth)});
+        view->setFrame(
+            {0, 0, kMessageModalPreviewWidth, detail::presentationFittingHeight(*view, kMessageModalPreviewWidth)});
         view->setNeedsLayout();
         view->layoutIfNeeded();
     }
@@ -72,47 +73,54 @@ View gradientIntroPreview(GradientIntroModalVC::Model model) {
 View messageModalsPage() {
     using IntroKind = GradientIntroModalVC::PredefinedModelType;
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"InfoMessageVC",
-                        Group({ShowcaseItem{"Title, description and button", std::nullopt,
-                                            infoMessagePreview(InfoMessageVC::Model::plain(
-                                                "Lesson saved", "You can find it any time under Saved lessons in your profile.", "OK"))},
-                               ShowcaseItem{"Without a button", std::nullopt,
-                                            infoMessagePreview(InfoMessageVC::Model::plain(
-                                                "Almost there", "Finish one more lesson today to keep your streak."))}})},
-        ShowcaseSection{"ModalActionMessageVC",
-                        Group({ShowcaseItem{"Flagged conversation", "The terms-of-service words carry the link",
-                                            actionMessagePreview([] {
-                                                return ModalActionMessageVC::Model::conversationFlagged("https://vuriz.example/terms");
-                                            })},
-                               ShowcaseItem{"With a secondary button", std::nullopt, actionMessagePreview([] {
-                                                return ModalActionMessageVC::Model{
-                                                    .id = "sample",
-                                                    .image = ImageResource::tutorRobotIconGreenToPurple().uiImage(),
-                                                    .titleAttributedText = Foundation::NSAttributedString(
-                                                        "Try voice mode",
-                                                        {{std::string(Foundation::NSAttributedStringKey::font),
-                                                          UIKit::UIFont::systemFont(24, UIKit::UIFont::Weight::semibold)}}),
-                                                    .descriptionAttributedText = Foundation::NSAttributedString(
-                                                        "Talk with your tutor out loud and get feedback on your pronunciation."),
-                                                    .primaryButtonTitle = "Start speaking",
-                                                    .secondaryButtonTitle = "Maybe later"};
-                                            })}})},
-        ShowcaseSection{"GradientIntroModalVC",
-                        Group({ShowcaseItem{"Heavy load: caption, secondary button and close", std::nullopt,
-                                            gradientIntroPreview({.type = IntroKind::aiHeavyLoadPremium,
-                                                                  .image = ImageResource::sparklesV3Icon().uiImage(),
-                                                                  .title = "Lots of learners right now",
-                                                                  .caption = "AI TUTOR",
-                                                                  .description = "Your tutor is busier than usual. Premium keeps your place in line.",
-                                                                  .primaryButtonTitle = "Keep going",
-                                                                  .secondaryButtonTitle = "Try later"})},
-                               ShowcaseItem{"Outage without gradients or close button", std::nullopt,
-                                            gradientIntroPreview({.type = IntroKind::aiOutage,
-                                                                  .title = "Your tutor is offline",
-                                                                  .description = "We're working on it. Lessons without the tutor still work.",
-                                                                  .primaryButtonTitle = "OK",
-                                                                  .gradientBackground = false,
-                                                                  .showsCloseButton = false})}})},
+        ShowcaseSection{
+            "InfoMessageVC",
+            Group({ShowcaseItem{
+                       "Title, description and button", std::nullopt,
+                       infoMessagePreview(InfoMessageVC::Model::plain(
+                           "Lesson saved", "You can find it any time under Saved lessons in your profile.", "OK"))},
+                   ShowcaseItem{"Without a button", std::nullopt,
+                                infoMessagePreview(InfoMessageVC::Model::plain(
+                                    "Almost there", "Finish one more lesson today to keep your streak."))}})},
+        ShowcaseSection{
+            "ModalActionMessageVC",
+            Group({ShowcaseItem{
+                       "Flagged conversation", "The terms-of-service words carry the link", actionMessagePreview([] {
+                           return ModalActionMessageVC::Model::conversationFlagged("https://vuriz.example/terms");
+                       })},
+                   ShowcaseItem{"With a secondary button", std::nullopt, actionMessagePreview([] {
+                                    return ModalActionMessageVC::Model{
+                                        .id = "sample",
+                                        .image = ImageResource::tutorRobotIconGreenToPurple().uiImage(),
+                                        .titleAttributedText = Foundation::NSAttributedString(
+                                            "Try voice mode",
+                                            {{std::string(Foundation::NSAttributedStringKey::font),
+                                              UIKit::UIFont::systemFont(24, UIKit::UIFont::Weight::semibold)}}),
+                                        .descriptionAttributedText = Foundation::NSAttributedString(
+                                            "Talk with your tutor out loud and get feedback on your pronunciation."),
+                                        .primaryButtonTitle = "Start speaking",
+                                        .secondaryButtonTitle = "Maybe later"};
+                                })}})},
+        ShowcaseSection{
+            "GradientIntroModalVC",
+            Group(
+                {ShowcaseItem{"Heavy load: caption, secondary button and close", std::nullopt,
+                              gradientIntroPreview(
+                                  {.type = IntroKind::aiHeavyLoadPremium,
+                                   .image = ImageResource::sparklesV3Icon().uiImage(),
+                                   .title = "Lots of learners right now",
+                                   .caption = "AI TUTOR",
+                                   .description = "Your tutor is busier than usual. Premium keeps your place in line.",
+                                   .primaryButtonTitle = "Keep going",
+                                   .secondaryButtonTitle = "Try later"})},
+                 ShowcaseItem{
+                     "Outage without gradients or close button", std::nullopt,
+                     gradientIntroPreview({.type = IntroKind::aiOutage,
+                                           .title = "Your tutor is offline",
+                                           .description = "We're working on it. Lessons without the tutor still work.",
+                                           .primaryButtonTitle = "OK",
+                                           .gradientBackground = false,
+                                           .showsCloseButton = false})}})},
     })};
 }
 

@@ -21,10 +21,13 @@ using namespace DeclarativeUI;
 
 Color attentionAccent() { return Color::adaptive(Color(0.11, 0.29, 1.0), Color(0.45, 0.6, 1.0)); }
 
-View attentionCard(CGFloat width = 44, CGFloat height = 56) { return RoundedRectangle(10).fill(attentionAccent()).frame(width, height); }
+View attentionCard(CGFloat width = 44, CGFloat height = 56) {
+    return RoundedRectangle(10).fill(attentionAccent()).frame(width, height);
+}
 
 View pose(View content, std::string label, CGFloat width = 64) {
-    return VStack(VStackOptions{.spacing = 8}, {content.frame(width, 72), Text(std::move(label)).font(Font::caption2())});
+    return VStack(VStackOptions{.spacing = 8},
+                  {content.frame(width, 72), Text(std::move(label)).font(Font::caption2())});
 }
 
 View posed(const RockingTransform& transform) {
@@ -45,7 +48,8 @@ View attentionAnimationsPage() {
         swing.push_back(pose(posed(rockingTransform(t, false, false)), label));
     }
     std::vector<View> wiggle;
-    for (const double angle : kWiggleAngles) wiggle.push_back(pose(attentionCard(34, 48).rotationEffect(Angle::degrees(angle)), degrees(angle), 50));
+    for (const double angle : kWiggleAngles)
+        wiggle.push_back(pose(attentionCard(34, 48).rotationEffect(Angle::degrees(angle)), degrees(angle), 50));
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Rocking motion",
                         Group({
@@ -59,7 +63,8 @@ View attentionAnimationsPage() {
                                                HStack(HStackOptions{.spacing = 0}, wiggle)}},
         ShowcaseSection{"Scale pop", ShowcaseItem{"Rest and peak", std::nullopt,
                                                   HStack(HStackOptions{.spacing = 8},
-                                                         {pose(attentionCard(), "Rest"), pose(attentionCard().scaleEffect(1.2), "Peak 1.2")})}},
+                                                         {pose(attentionCard(), "Rest"),
+                                                          pose(attentionCard().scaleEffect(1.2), "Peak 1.2")})}},
     })};
 }
 

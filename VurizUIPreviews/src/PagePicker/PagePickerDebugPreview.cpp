@@ -77,9 +77,12 @@ private:
 
 std::vector<std::string> pagePickerPreviewRows(PagePickerVC::PageContent content) {
     switch (content) {
-        case PagePickerVC::PageContent::leagues: return {"1  Mira · 1,240 XP", "2  Jonas · 1,180 XP", "3  You · 990 XP", "4  Aiko · 870 XP"};
-        case PagePickerVC::PageContent::challenges: return {"Seven-day streak", "Speak for 30 minutes", "Finish 5 lessons"};
-        case PagePickerVC::PageContent::orgLeaderboard: return {"1  Design team", "2  Support", "3  Sales"};
+        case PagePickerVC::PageContent::leagues:
+            return {"1  Mira · 1,240 XP", "2  Jonas · 1,180 XP", "3  You · 990 XP", "4  Aiko · 870 XP"};
+        case PagePickerVC::PageContent::challenges:
+            return {"Seven-day streak", "Speak for 30 minutes", "Finish 5 lessons"};
+        case PagePickerVC::PageContent::orgLeaderboard:
+            return {"1  Design team", "2  Support", "3  Sales"};
     }
     return {};
 }
@@ -93,8 +96,8 @@ View pagePickerPreview(int systemMajor) {
         auto picker = PagePickerSampleScene::instantiate(
             analytics,
             [analytics](PagePickerVC::PageContent content, bool) {
-                return PagePickerPage{std::make_shared<PagePickerPreviewPage>(analytics, pagePickerPreviewRows(content)),
-                                      nullptr};
+                return PagePickerPage{
+                    std::make_shared<PagePickerPreviewPage>(analytics, pagePickerPreviewRows(content)), nullptr};
             },
             VurizLocalization::VurizLocalizationKey::challengeTabTitle);
         UIKit::UIStoryboard::unregisterStoryboard("PagePicker", nullptr);
@@ -128,12 +131,11 @@ View closeableLoadingOverlayPreview() {
 
 View pagePickerPage() {
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"PagePickerVC",
-                        VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 24},
-                               {ShowcaseItem{"Pages under the translucent header", std::string("system 26"),
-                                             pagePickerPreview(26)},
-                                ShowcaseItem{"Pages below the tab row", std::string("earlier systems"),
-                                             pagePickerPreview(18)}})},
+        ShowcaseSection{
+            "PagePickerVC",
+            VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 24},
+                   {ShowcaseItem{"Pages under the translucent header", std::string("system 26"), pagePickerPreview(26)},
+                    ShowcaseItem{"Pages below the tab row", std::string("earlier systems"), pagePickerPreview(18)}})},
         ShowcaseSection{"Closeable loading overlay",
                         ShowcaseItem{"Large loader with the close button shown", std::string("no delay"),
                                      closeableLoadingOverlayPreview()}},

@@ -46,17 +46,18 @@ struct ProgressShowcaseSegmentedAdvance {
                                          .discreteInDarkMode = false,
                                          .fillWidth = false,
                                          .cornerRadius = 16};
-        return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 12},
-                      {View(segmentedBar(4, segment.get(), progress.get())),
-                       HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 8},
-                              {Button([progress] { progress.set(std::min(progress.get() + 0.25, 1.0)); }, Text("Advance")),
-                               Button(
-                                   [segment, progress] {
-                                       segment.set((segment.get() + 1) % 5);
-                                       progress.set(0.2);
-                                   },
-                                   Text("Next segment"))})
-                           .buttonStyle(style)});
+        return VStack(
+            VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 12},
+            {View(segmentedBar(4, segment.get(), progress.get())),
+             HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 8},
+                    {Button([progress] { progress.set(std::min(progress.get() + 0.25, 1.0)); }, Text("Advance")),
+                     Button(
+                         [segment, progress] {
+                             segment.set((segment.get() + 1) % 5);
+                             progress.set(0.2);
+                         },
+                         Text("Next segment"))})
+                 .buttonStyle(style)});
     }
 };
 
@@ -70,10 +71,10 @@ std::string percentLabel(double value) {
 View progressPage() {
     std::vector<View> linear;
     for (double value : {0.0, 0.01, 0.1, 0.5, 1.0}) {
-        linear.push_back(ShowcaseItem{percentLabel(value),
-                                      value == 0.01 ? std::optional<std::string>("Never narrower than its height")
-                                                    : std::nullopt,
-                                      standardBar(value)});
+        linear.push_back(
+            ShowcaseItem{percentLabel(value),
+                         value == 0.01 ? std::optional<std::string>("Never narrower than its height") : std::nullopt,
+                         standardBar(value)});
     }
     linear.push_back(ShowcaseItem{"Compact (6)", std::nullopt, standardBar(0.4, ProgressBarHeight::compact)});
     linear.push_back(ShowcaseItem{"Colour override", "Status colours have no token pair yet",
@@ -93,16 +94,16 @@ View progressPage() {
                         Group({ShowcaseItem{"Advance", "Finished segments snap full; the current one fills from empty",
                                             ProgressShowcaseSegmentedAdvance{}},
                                ShowcaseItem{"All complete", std::nullopt, View(segmentedBar(3, 3, 0))}})},
-        ShowcaseSection{"Circular", HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 16},
-                                           std::move(rings))},
-        ShowcaseSection{"Edge cases",
-                        Group({ShowcaseItem{"RTL", "Fills from the left in every layout direction",
-                                            standardBar(0.3).transformEnvironment([](EnvironmentValues& e) {
-                                                e.layoutDirection = LayoutDirection::rightToLeft;
-                                            })},
-                               ShowcaseItem{"Out of range and NaN clamp", std::nullopt,
-                                            VStack(VStackOptions{.spacing = 8},
-                                                   {standardBar(1.7), standardBar(std::numeric_limits<double>::quiet_NaN())})}})},
+        ShowcaseSection{"Circular",
+                        HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 16}, std::move(rings))},
+        ShowcaseSection{
+            "Edge cases",
+            Group({ShowcaseItem{"RTL", "Fills from the left in every layout direction",
+                                standardBar(0.3).transformEnvironment(
+                                    [](EnvironmentValues& e) { e.layoutDirection = LayoutDirection::rightToLeft; })},
+                   ShowcaseItem{"Out of range and NaN clamp", std::nullopt,
+                                VStack(VStackOptions{.spacing = 8},
+                                       {standardBar(1.7), standardBar(std::numeric_limits<double>::quiet_NaN())})}})},
     })};
 }
 

@@ -91,14 +91,14 @@ struct AnnouncementSheetPreview {
         return VStack({
                           View(Picker<AnnouncementPreviewCopy>{
                                    "Copy", copy.binding(),
-                                   announcementPreviewOptions({AnnouncementPreviewCopy::shortTitle,
-                                                               AnnouncementPreviewCopy::wrapping}),
+                                   announcementPreviewOptions(
+                                       {AnnouncementPreviewCopy::shortTitle, AnnouncementPreviewCopy::wrapping}),
                                    PickerStyle::segmented})
                               .padding(16),
                           View(Picker<AnnouncementPreviewCloseButton>{
                                    "Close affordance", closeButton.binding(),
-                                   announcementPreviewOptions({AnnouncementPreviewCloseButton::hidden,
-                                                               AnnouncementPreviewCloseButton::shown}),
+                                   announcementPreviewOptions(
+                                       {AnnouncementPreviewCloseButton::hidden, AnnouncementPreviewCloseButton::shown}),
                                    PickerStyle::segmented})
                               .padding(EdgeSet::horizontal(), 16),
                           View(Toggle{Text("NEW badge"), showNewBadge.binding()}).padding(EdgeSet::horizontal(), 16),

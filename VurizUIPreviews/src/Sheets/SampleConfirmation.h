@@ -32,7 +32,8 @@ inline std::shared_ptr<ConfirmationBottomSheetViewModel> makeSampleConfirmationM
     return std::make_shared<ConfirmationBottomSheetViewModel>(
         std::move(sample.analytics), std::move(sample.title), std::move(sample.subtitle), std::nullopt, nullptr,
         std::move(sample.closeAction), std::move(sample.buttons), std::nullopt, VurizAnalytics::AnalyticsParameters{},
-        std::move(sample.accessibilityIdentifier), std::move(sample.closeButtonAccessibilityIdentifier), nullptr, nullptr);
+        std::move(sample.accessibilityIdentifier), std::move(sample.closeButtonAccessibilityIdentifier), nullptr,
+        nullptr);
 }
 
 }  // namespace VurizUI

@@ -58,7 +58,8 @@ private:
 
 View sheetsPreviewScreen() {
     return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
-                  {Text("Lesson 3").font(VurizTextStyle::semibold22().font())
+                  {Text("Lesson 3")
+                       .font(VurizTextStyle::semibold22().font())
                        .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color()),
                    Text("Ordering food at a café").foregroundColor(VurizColor::light626E82DarkB5C0D1Alt2().color())})
         .padding(20)
@@ -76,12 +77,13 @@ struct SheetsPreviewPicture {
         options.environment.colorScheme = context.environment().colorScheme;
         options.queue = queue;
         auto make = content;
-        PresentationHost host(sheetsPreviewScreen().sheet(Binding<bool>::constant(true), nullptr,
-                                                          [make] {
-                                                              return View(SheetFitToContent(
-                                                                  true, false, SheetBackgroundOwnership::standard, true, make));
-                                                          }),
-                              options);
+        PresentationHost host(
+            sheetsPreviewScreen().sheet(Binding<bool>::constant(true), nullptr,
+                                        [make] {
+                                            return View(SheetFitToContent(
+                                                true, false, SheetBackgroundOwnership::standard, true, make));
+                                        }),
+            options);
         for (int round = 0; round < 4; ++round) {
             queue->settle();
             host.update();
@@ -92,7 +94,8 @@ struct SheetsPreviewPicture {
 
 View sheetsPreviewMessage(std::string title, std::string body) {
     return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
-                  {Text(std::move(title)).font(VurizTextStyle::semibold22().font())
+                  {Text(std::move(title))
+                       .font(VurizTextStyle::semibold22().font())
                        .foregroundColor(VurizColor::light090A0BDarkFFFFFFAlt3().color()),
                    Text(std::move(body)).foregroundColor(VurizColor::light626E82DarkB5C0D1Alt2().color())})
         .padding(EdgeInsets{32, 24, 32, 24})
@@ -106,11 +109,12 @@ View sheetsPreviewConfirmation(bool allLooks) {
     using Style = BottomSheetButtonConfiguration::Style;
     std::vector<BottomSheetButtonConfiguration> buttons;
     if (allLooks) {
-        buttons = {BottomSheetButtonConfiguration(Key::alreadyLocalized("Primary"), Style::primary),
-                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Secondary"), Style::secondary),
-                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Secondary destructive"), Style::secondaryDestructive),
-                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Text"), Style::text),
-                   BottomSheetButtonConfiguration(Key::alreadyLocalized("Destructive"), Style::destructive)};
+        buttons = {
+            BottomSheetButtonConfiguration(Key::alreadyLocalized("Primary"), Style::primary),
+            BottomSheetButtonConfiguration(Key::alreadyLocalized("Secondary"), Style::secondary),
+            BottomSheetButtonConfiguration(Key::alreadyLocalized("Secondary destructive"), Style::secondaryDestructive),
+            BottomSheetButtonConfiguration(Key::alreadyLocalized("Text"), Style::text),
+            BottomSheetButtonConfiguration(Key::alreadyLocalized("Destructive"), Style::destructive)};
     } else {
         buttons = {BottomSheetButtonConfiguration(Key::alreadyLocalized("Delete lesson"), Style::destructive),
                    BottomSheetButtonConfiguration(Key::alreadyLocalized("Keep it"), Style::secondary)};
@@ -125,20 +129,20 @@ View sheetsPreviewConfirmation(bool allLooks) {
 struct SheetsDebugPreview_DebugScreenPreview {
     static View makeView() {
         return DesignSystemShowcase{Group({
-            ShowcaseSection{"Fit to content",
-                            Group({
-                                ShowcaseItem{"Short message", "The sheet rests at the content's height",
-                                             SheetsPreviewPicture{[] {
-                                                 return sheetsPreviewMessage("Saved", "Your notes are in your library.");
-                                             }}},
-                                ShowcaseItem{"Longer content", std::nullopt, SheetsPreviewPicture{[] {
-                                                 return sheetsPreviewMessage(
-                                                     "Before you start",
-                                                     "Find a quiet place. Your tutor will listen to every answer and "
-                                                     "suggest a better way to say it. You can pause at any time, and "
-                                                     "your progress is kept until you come back.");
-                                             }}},
-                            })},
+            ShowcaseSection{
+                "Fit to content",
+                Group({
+                    ShowcaseItem{"Short message", "The sheet rests at the content's height", SheetsPreviewPicture{[] {
+                                     return sheetsPreviewMessage("Saved", "Your notes are in your library.");
+                                 }}},
+                    ShowcaseItem{"Longer content", std::nullopt, SheetsPreviewPicture{[] {
+                                     return sheetsPreviewMessage(
+                                         "Before you start",
+                                         "Find a quiet place. Your tutor will listen to every answer and "
+                                         "suggest a better way to say it. You can pause at any time, and "
+                                         "your progress is kept until you come back.");
+                                 }}},
+                })},
             ShowcaseSection{"Confirmation bottom sheet",
                             Group({
                                 ShowcaseItem{"Question", std::nullopt,

@@ -87,7 +87,8 @@ struct TagSlotExamples {
             items.push_back(Tag(tagText("INFO"), Tag::Status::info, size, false, VurizIcon::info, true));
         }
         items.push_back(Tag(tagText("NEUTRAL"), Tag::Status::neutral, Tag::Size::medium, false, std::nullopt, false));
-        items.push_back(Tag(tagText("CUSTOM"), Tag::Status::neutral, Tag::Size::small, false, VurizIcon::starFill, false,
+        items.push_back(Tag(tagText("CUSTOM"), Tag::Status::neutral, Tag::Size::small, false, VurizIcon::starFill,
+                            false,
                             Tag::Colors{VurizColor::lightBFF1E3Dark03392B(), VurizColor::light07543FDark8BE4CC()}));
         items.push_back(View(Tag(tagText("A VERY LONG LOCALIZED LABEL"), Tag::Status::success, Tag::Size::medium, false,
                                  VurizIcon::checkmark, false))
@@ -103,8 +104,8 @@ View tagDarkSheet() {
                   {TagStickerSheet{false}, TagStickerSheet{true}, TagSlotExamples{}})
         .padding(16)
         .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()})
-        .background(RoundedRectangle(16, RoundedCornerStyle::continuous)
-                        .fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))
+        .background(
+            RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightF4F6F9Dark090A0BAlt2().color()))
         .transformEnvironment([](EnvironmentValues& environment) { environment.colorScheme = ColorScheme::dark; });
 }
 

@@ -18,25 +18,25 @@ using Decoration = DecoratedText::Decoration;
 
 struct DecoratedTextStyledLinePreviewContent {
     static View sentence(std::string text, std::vector<DecoratedText::DecoratedSpan> spans) {
-        return DecoratedText{
-            .textStyle = VurizDesignTokens::VurizTextStyle::semibold28(),
-            .textColor = TextExt::ForegroundColor::primary(),
-            .wordSpacing = std::nullopt,
-            .source = DecoratedTextTokenizer::Source::utf16(std::move(text)),
-            .spans = std::move(spans),
-            .glossStyle = {.textStyle = VurizDesignTokens::VurizTextStyle::semibold22(),
-                           .textColor = TextExt::ForegroundColor::custom(Color(UIColorExt::paletteLight1C49FFDark5E7BFFAlias1())),
-                           .background = Color(UIColorExt::paletteLightDDE4FFDark12235D()),
-                           .cornerRadius = 8,
-                           .horizontalPadding = 4,
-                           .spacing = 4},
-            .highlightCornerRadius = 2,
-            .alignment = HorizontalAlignment::center,
-            .minimumScaleFactor = 1,
-            .lineReveal = 1,
-            .insertions = {},
-            .reservesBarSpacing = false,
-            .wordInteraction = std::nullopt};
+        return DecoratedText{.textStyle = VurizDesignTokens::VurizTextStyle::semibold28(),
+                             .textColor = TextExt::ForegroundColor::primary(),
+                             .wordSpacing = std::nullopt,
+                             .source = DecoratedTextTokenizer::Source::utf16(std::move(text)),
+                             .spans = std::move(spans),
+                             .glossStyle = {.textStyle = VurizDesignTokens::VurizTextStyle::semibold22(),
+                                            .textColor = TextExt::ForegroundColor::custom(
+                                                Color(UIColorExt::paletteLight1C49FFDark5E7BFFAlias1())),
+                                            .background = Color(UIColorExt::paletteLightDDE4FFDark12235D()),
+                                            .cornerRadius = 8,
+                                            .horizontalPadding = 4,
+                                            .spacing = 4},
+                             .highlightCornerRadius = 2,
+                             .alignment = HorizontalAlignment::center,
+                             .minimumScaleFactor = 1,
+                             .lineReveal = 1,
+                             .insertions = {},
+                             .reservesBarSpacing = false,
+                             .wordInteraction = std::nullopt};
     }
 
     View body() const {
@@ -47,8 +47,8 @@ struct DecoratedTextStyledLinePreviewContent {
                       {sentence("How about we meet at three?", {{{0, 9}, Decoration::colorOverride(blue)},
                                                                 {{18, 20}, Decoration::colorOverride(green)},
                                                                 {{21, 26}, Decoration::highlight(yellow)}}),
-                       sentence("Wanna take a day trip together?",
-                                {{{0, 5}, Decoration::colorOverride(blue)}, {{0, 5}, Decoration::gloss({"Want to", {}})}}),
+                       sentence("Wanna take a day trip together?", {{{0, 5}, Decoration::colorOverride(blue)},
+                                                                    {{0, 5}, Decoration::gloss({"Want to", {}})}}),
                        sentence("A multi-word highlight wraps into one bar per row when the line is long.",
                                 {{{2, 22}, Decoration::highlight(yellow)}}),
                        sentence("Partial recolor inside a word.", {{{8, 11}, Decoration::colorOverride(blue)}})})

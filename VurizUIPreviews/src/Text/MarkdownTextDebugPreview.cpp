@@ -27,21 +27,24 @@ struct MarkdownPreviewCard {
 };
 
 View markdownPreviewCard(const MarkdownPreviewCard& c) {
-    return VStack(VStackOptions{HorizontalAlignment::leading, 6},
-                  {MarkdownText("**" + c.title + "**", VurizTextStyle::regular15(), TextExt::ForegroundColor::secondary()),
-                   View(MarkdownText(c.sample, VurizTextStyle::regular17(), c.ink))
-                       .multilineTextAlignment(TextAlignment::leading)
-                       .frame(FlexibleFrame{.maxWidth = std::numeric_limits<CGFloat>::infinity(), .alignment = Alignment::leading()})
-                       .padding(12)
-                       .background(c.card)
-                       .clipShape(RoundedRectangle(12, RoundedCornerStyle::continuous))});
+    return VStack(
+        VStackOptions{HorizontalAlignment::leading, 6},
+        {MarkdownText("**" + c.title + "**", VurizTextStyle::regular15(), TextExt::ForegroundColor::secondary()),
+         View(MarkdownText(c.sample, VurizTextStyle::regular17(), c.ink))
+             .multilineTextAlignment(TextAlignment::leading)
+             .frame(
+                 FlexibleFrame{.maxWidth = std::numeric_limits<CGFloat>::infinity(), .alignment = Alignment::leading()})
+             .padding(12)
+             .background(c.card)
+             .clipShape(RoundedRectangle(12, RoundedCornerStyle::continuous))});
 }
 
 View markdownTextPreviewContent() {
     const Color card = VurizColor::lightFFFFFFDark21252C().color();
     const std::vector<MarkdownPreviewCard> cards{
         {"Correction Explanation (Chat Mode)",
-         "You should use **rester** here, not ~~être~~. The verb *rester* means ***to stay***.", card, TextExt::ForegroundColor::primary()},
+         "You should use **rester** here, not ~~être~~. The verb *rester* means ***to stay***.", card,
+         TextExt::ForegroundColor::primary()},
         {"Correction Explanation (Immersive)",
          "Use **rester** instead of ~~être~~ when talking about *staying* somewhere. Remember: ***rester = to stay***.",
          Color(0.15, 0.15, 0.15), TextExt::ForegroundColor::custom(Color::white())},
@@ -52,7 +55,8 @@ View markdownTextPreviewContent() {
          "Describe what you did **last weekend** using *past tense*. Avoid ~~present tense~~ — use ***했어요*** for "
          "completed actions.",
          card, TextExt::ForegroundColor::primary()},
-        {"No markdown (should look normal)", "Plain text without any markers", card, TextExt::ForegroundColor::primary()},
+        {"No markdown (should look normal)", "Plain text without any markers", card,
+         TextExt::ForegroundColor::primary()},
         {"Edge cases (unmatched markers)", "A lone ** and a single * and unmatched ~~ should render as-is", card,
          TextExt::ForegroundColor::primary()},
     };

@@ -38,7 +38,8 @@ View radioPreviewText(const std::string& text, const VurizDesignTokens::VurizTex
 }
 
 View radioOptionLabel(const std::string& option) {
-    return radioPreviewText(option, VurizDesignTokens::VurizTextStyle::regular17(), TextExt::ForegroundColor::primary());
+    return radioPreviewText(option, VurizDesignTokens::VurizTextStyle::regular17(),
+                            TextExt::ForegroundColor::primary());
 }
 
 // Only the radio buttons' 44-point squares answer; the labels do not.
@@ -47,12 +48,14 @@ struct RadioButtonCircleGroupShowcase {
     View body(Context& context) const {
         auto selection = context.state(initialSelection);
         return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                      {ForEach(radioPreviewOptions(), [](const std::string& o) { return ViewID(o); },
-                               [&](const std::string& option) {
-                                   return HStack({.alignment = VerticalAlignment::center, .spacing = 0},
-                                                 {RadioButton{option == selection.get(), [selection, option] { selection.set(option); }},
-                                                  radioOptionLabel(option)});
-                               })});
+                      {ForEach(
+                          radioPreviewOptions(), [](const std::string& o) { return ViewID(o); },
+                          [&](const std::string& option) {
+                              return HStack({.alignment = VerticalAlignment::center, .spacing = 0},
+                                            {RadioButton{option == selection.get(),
+                                                         [selection, option] { selection.set(option); }},
+                                             radioOptionLabel(option)});
+                          })});
     }
 };
 
@@ -61,19 +64,21 @@ struct RadioButtonRowGroupShowcase {
     std::string initialSelection = "Option A";
     View body(Context& context) const {
         auto selection = context.state(initialSelection);
-        return VStack(
-            {.alignment = HorizontalAlignment::leading, .spacing = 0},
-            {ForEach(radioPreviewOptions(), [](const std::string& o) { return ViewID(o); },
-                     [&](const std::string& option) {
-                         const bool selected = option == selection.get();
-                         const View row = HStack({.alignment = VerticalAlignment::center, .spacing = 12},
-                                                 {RadioButton{selected, nullptr}, radioOptionLabel(option), Spacer(0)})
-                                              .frame(FlexibleFrame{.minHeight = 44})
-                                              .contentShape(Rectangle());
-                         return Button([selection, option] { selection.set(option); }, row)
-                             .buttonStyle(PlainButtonStyle{})
-                             .accessibilityAddTraits(selected ? AccessibilityTraits::isSelected() : AccessibilityTraits::none());
-                     })});
+        return VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                      {ForEach(
+                          radioPreviewOptions(), [](const std::string& o) { return ViewID(o); },
+                          [&](const std::string& option) {
+                              const bool selected = option == selection.get();
+                              const View row =
+                                  HStack({.alignment = VerticalAlignment::center, .spacing = 12},
+                                         {RadioButton{selected, nullptr}, radioOptionLabel(option), Spacer(0)})
+                                      .frame(FlexibleFrame{.minHeight = 44})
+                                      .contentShape(Rectangle());
+                              return Button([selection, option] { selection.set(option); }, row)
+                                  .buttonStyle(PlainButtonStyle{})
+                                  .accessibilityAddTraits(selected ? AccessibilityTraits::isSelected()
+                                                                   : AccessibilityTraits::none());
+                          })});
     }
 };
 

@@ -30,7 +30,8 @@ View switchPreviewText(std::string text, const VurizDesignTokens::VurizTextStyle
 struct VurizSwitchStatesShowcase {
     View body() const {
         const auto bare = [](bool on) {
-            return labelsHidden(toggleStyle(View(Toggle{Text(""), Binding<bool>::constant(on)}), TintToggleStyle::vurizSwitch()));
+            return labelsHidden(
+                toggleStyle(View(Toggle{Text(""), Binding<bool>::constant(on)}), TintToggleStyle::vurizSwitch()));
         };
         return HStack({.alignment = VerticalAlignment::center, .spacing = 16}, {bare(false), bare(true)});
     }
@@ -40,17 +41,19 @@ struct VurizSwitchInteractiveShowcase {
     View body(Context& context) const {
         auto isOn = context.state(false);
         auto isDisabled = context.state(false);
-        const View first = toggleStyle(View(Toggle{switchPreviewText(isOn.get() ? "On" : "Off",
-                                                                      VurizDesignTokens::VurizTextStyle::regular17(),
-                                                                      TextExt::ForegroundColor::primary()),
-                                                   isOn.binding()}),
-                                       TintToggleStyle::vurizSwitch())
-                               .disabled(isDisabled.get());
-        const View second = toggleStyle(View(Toggle{switchPreviewText("Disable the switch above",
-                                                                       VurizDesignTokens::VurizTextStyle::semiboldRounded13(),
-                                                                       TextExt::ForegroundColor::secondary()),
-                                                    isDisabled.binding()}),
-                                        TintToggleStyle::vurizSwitch());
+        const View first =
+            toggleStyle(
+                View(Toggle{switchPreviewText(isOn.get() ? "On" : "Off", VurizDesignTokens::VurizTextStyle::regular17(),
+                                              TextExt::ForegroundColor::primary()),
+                            isOn.binding()}),
+                TintToggleStyle::vurizSwitch())
+                .disabled(isDisabled.get());
+        const View second =
+            toggleStyle(View(Toggle{switchPreviewText("Disable the switch above",
+                                                      VurizDesignTokens::VurizTextStyle::semiboldRounded13(),
+                                                      TextExt::ForegroundColor::secondary()),
+                                    isDisabled.binding()}),
+                        TintToggleStyle::vurizSwitch());
         return VStack({.alignment = HorizontalAlignment::leading, .spacing = 8}, {first, second});
     }
 };

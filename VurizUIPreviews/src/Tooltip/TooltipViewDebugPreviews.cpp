@@ -38,29 +38,25 @@ struct TooltipShowcaseVariants {
             {"Further left", 3.5}, {"Left", 40}, {"Centre", 100}, {"Right", 160}, {"Further right", 196.5}};
         std::vector<View> items;
         for (const auto& [label, tailX] : variants) {
-            items.push_back(ShowcaseItem{label, std::nullopt,
-                                         View(TooltipView(tailX, placement, tooltipGalleryPadding, TooltipStyle::primary(),
-                                                          [] {
-                                                              return tooltipGalleryText("Up to five words")
-                                                                  .fixedSize()
-                                                                  .frame(FlexibleFrame{.maxWidth = infinity});
-                                                          }))
-                                             .frame(200, std::nullopt)});
+            items.push_back(
+                ShowcaseItem{label, std::nullopt,
+                             View(TooltipView(tailX, placement, tooltipGalleryPadding, TooltipStyle::primary(), [] {
+                                 return tooltipGalleryText("Up to five words")
+                                     .fixedSize()
+                                     .frame(FlexibleFrame{.maxWidth = infinity});
+                             })).frame(200, std::nullopt)});
         }
-        items.push_back(ShowcaseItem{
-            "Wrapped, leaning to the tail", std::nullopt,
-            View(TooltipView(216, placement, tooltipGalleryPadding, TooltipStyle::primary(), [] {
-                     return tooltipGalleryText("A longer label that has to wrap onto several lines")
-                         .multilineTextAlignment(TextAlignment::trailing);
-                 }))
-                .frame(220, std::nullopt)});
+        items.push_back(
+            ShowcaseItem{"Wrapped, leaning to the tail", std::nullopt,
+                         View(TooltipView(216, placement, tooltipGalleryPadding, TooltipStyle::primary(), [] {
+                             return tooltipGalleryText("A longer label that has to wrap onto several lines")
+                                 .multilineTextAlignment(TextAlignment::trailing);
+                         })).frame(220, std::nullopt)});
         return VStack({.alignment = HorizontalAlignment::leading, .spacing = 16}, std::move(items));
     }
 };
 
-View tooltipAnchoredRow(std::vector<View> parts) {
-    return HStack(std::move(parts));
-}
+View tooltipAnchoredRow(std::vector<View> parts) { return HStack(std::move(parts)); }
 
 struct TooltipShowcaseAnchored {
     View body() const {
@@ -81,11 +77,11 @@ View tooltipGalleryPage() {
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Point down (placement .above)", TooltipShowcaseVariants{TooltipPlacement::above}},
         ShowcaseSection{"Point up (placement .below)", TooltipShowcaseVariants{TooltipPlacement::below}},
-        ShowcaseSection{"Styles",
-                        ShowcaseItem{"Secondary", "This style exists in the app only, not in the design files",
-                                     TooltipView(122, TooltipPlacement::above, tooltipGalleryPadding,
-                                                 TooltipStyle::secondary(),
-                                                 [] { return tooltipGalleryText("Up to five words for the title"); })}},
+        ShowcaseSection{
+            "Styles",
+            ShowcaseItem{"Secondary", "This style exists in the app only, not in the design files",
+                         TooltipView(122, TooltipPlacement::above, tooltipGalleryPadding, TooltipStyle::secondary(),
+                                     [] { return tooltipGalleryText("Up to five words for the title"); })}},
         ShowcaseSection{"Anchored", TooltipShowcaseAnchored{}},
         View(tooltipGalleryText("End of gallery"))
             .font(VurizTextStyle::semiboldRounded13().font())

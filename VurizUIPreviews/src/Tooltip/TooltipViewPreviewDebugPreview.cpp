@@ -29,7 +29,8 @@ Color tooltipPlayPink() { return Color(1, 45 / 255.0, 85 / 255.0); }
 
 View tooltipPlayCircle(const Color& color) { return Circle().fill(color).frame(50, 50); }
 
-View tooltipPlayBubble(const View& circle, bool shown, TooltipPlacement placement, TooltipStyle style, std::string text) {
+View tooltipPlayBubble(const View& circle, bool shown, TooltipPlacement placement, TooltipStyle style,
+                       std::string text) {
     return ViewExt::tooltip(circle, shown, std::nullopt, placement, true, std::move(style), 4, 8, tooltipPlayPadding,
                             nullptr, std::nullopt, [text] { return View(Text(text)); });
 }
@@ -45,15 +46,17 @@ struct TooltipPreviewContent {
             showLeftTooltip.set(!showLeftTooltip.get());
             showCenterTooltip.set(!showCenterTooltip.get());
             showRightTooltip.set(!showRightTooltip.get());
-            aboveTooltipText.set(aboveTooltipText.get() ? std::nullopt : std::optional<std::string>(tooltipPlayAboveText));
+            aboveTooltipText.set(aboveTooltipText.get() ? std::nullopt
+                                                        : std::optional<std::string>(tooltipPlayAboveText));
         };
         const TooltipStyle gradient = TooltipStyle::custom([] {
-            return View(LinearGradient{Gradient({Color::orange(), Color::red()}), UnitPoint::topTrailing(), UnitPoint::bottomLeading()});
+            return View(LinearGradient{Gradient({Color::orange(), Color::red()}), UnitPoint::topTrailing(),
+                                       UnitPoint::bottomLeading()});
         });
-        View above = ViewExt::tooltip<std::string>(
-            tooltipPlayCircle(tooltipPlayPink()), aboveTooltipText.get(), std::nullopt, TooltipPlacement::above, true,
-            TooltipStyle::primary(), 4, 8, tooltipPlayPadding, nullptr, std::nullopt,
-            [](const std::string& text) { return View(Text(text)); });
+        View above = ViewExt::tooltip<std::string>(tooltipPlayCircle(tooltipPlayPink()), aboveTooltipText.get(),
+                                                   std::nullopt, TooltipPlacement::above, true, TooltipStyle::primary(),
+                                                   4, 8, tooltipPlayPadding, nullptr, std::nullopt,
+                                                   [](const std::string& text) { return View(Text(text)); });
         return VStack(
                    {.alignment = HorizontalAlignment::center, .spacing = 20},
                    {Button(toggleAll, Text("Toggle Tooltips")).buttonStyle(BorderedProminentButtonStyle{}),
@@ -73,8 +76,7 @@ struct TooltipPreviewContent {
                                                         "demonstrate how the tooltip handles wrapping and stays within "
                                                         "screen bounds even with extensive content that spans multiple "
                                                         "lines.")}),
-                    Spacer(),
-                    HStack({Spacer(), above.offset(70, 0), Spacer()})})
+                    Spacer(), HStack({Spacer(), above.offset(70, 0), Spacer()})})
             .padding(16)
             .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
             .background(View(VurizColor::lightF4F6F9Dark090A0BAlt2().color()).ignoresSafeArea());

@@ -18,14 +18,15 @@ namespace {
 using namespace DeclarativeUI;
 
 View controlsPreviewHost(std::function<std::shared_ptr<UIKit::UIView>()> make) {
-    return View(detail::UIKitViewPicture{.make = [make = std::move(make)](UIKit::UIUserInterfaceStyle) { return make(); }});
+    return View(
+        detail::UIKitViewPicture{.make = [make = std::move(make)](UIKit::UIUserInterfaceStyle) { return make(); }});
 }
 
 View controlsPage() {
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Buttons",
-                        ShowcaseItem{"ResponsiveButton resting, pressed, disabled; LoginButton; SeparatorView", std::nullopt,
-                                     controlsPreviewHost(UIKitControlsShowcase::buttons)}},
+                        ShowcaseItem{"ResponsiveButton resting, pressed, disabled; LoginButton; SeparatorView",
+                                     std::nullopt, controlsPreviewHost(UIKitControlsShowcase::buttons)}},
         ShowcaseSection{"List rows", ShowcaseItem{"Corners and separators by place, highlight", std::nullopt,
                                                   controlsPreviewHost(UIKitControlsShowcase::listRows)}},
         ShowcaseSection{"Text", ShowcaseItem{"InsetLabel; PlaceholderTextView empty, filled, centred", std::nullopt,
@@ -36,8 +37,9 @@ View controlsPage() {
                                      "tag after no model; EmptySpaceCell; SeparatorCell from the nib and recoloured; "
                                      "SUIHostingSectionListCell, the second highlighted",
                                      std::nullopt, controlsPreviewHost(UIKitControlsShowcase::listCells)}},
-        ShowcaseSection{"Debug views", ShowcaseItem{"DebugLabel; ContentContainerView after embedding a second page",
-                                                    std::nullopt, controlsPreviewHost(UIKitControlsShowcase::debugViews)}},
+        ShowcaseSection{"Debug views",
+                        ShowcaseItem{"DebugLabel; ContentContainerView after embedding a second page", std::nullopt,
+                                     controlsPreviewHost(UIKitControlsShowcase::debugViews)}},
     })};
 }
 

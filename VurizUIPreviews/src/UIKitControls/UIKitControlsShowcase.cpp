@@ -38,7 +38,9 @@ using VurizDesignTokens::VurizColor;
 
 // Measures with the fonts the pictures are drawn with, so titles fit where they are drawn, also when
 // a showcase is drawn outside a catalogue picture's measuring scope (as its tests do).
-const std::shared_ptr<const UIKit::UITextSizing>& controlsShowcaseSizing() { return DeclarativeUI::drawingTextSizing(); }
+const std::shared_ptr<const UIKit::UITextSizing>& controlsShowcaseSizing() {
+    return DeclarativeUI::drawingTextSizing();
+}
 
 std::shared_ptr<UIKit::UILabel> controlsPreviewCaption(const std::string& text, CGRect frame) {
     auto label = std::make_shared<UIKit::UILabel>(frame);
@@ -83,7 +85,8 @@ void controlsShowcaseMeasureLabels(UIKit::UIView& view) {
 // The first view of the kit's nib `name`, as a `Cell`.
 template <class Cell>
 std::shared_ptr<Cell> controlsShowcaseCellFromNib(const char* name) {
-    auto views = UIKit::UINib::nibWithName(name, Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()))->instantiate();
+    auto views =
+        UIKit::UINib::nibWithName(name, Foundation::Bundle::atPath(BundleExt::vurizUI().bundlePath()))->instantiate();
     auto cell = views.empty() ? nullptr : std::dynamic_pointer_cast<Cell>(views.front());
     if (cell) controlsShowcaseMeasureLabels(*cell);
     return cell;
@@ -151,7 +154,8 @@ std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::buttons() {
 std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::listRows() {
     auto root = std::make_shared<UIKit::UIView>(CGRect(0, 0, 320, 262));
     root->setBackgroundColor(VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor());
-    const std::vector<std::string> titles{"Notifications (first row)", "Sound effects (highlighted)", "Language (last row)"};
+    const std::vector<std::string> titles{"Notifications (first row)", "Sound effects (highlighted)",
+                                          "Language (last row)"};
     double y = 16;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         auto row = std::make_shared<ControlsPreviewRow>(CGRect(16, y, 288, 52));
@@ -182,7 +186,8 @@ std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::text() {
     tag->setTextInsets({3, 8, 3, 8});
     tag->sizeToFit();
     root->addSubview(tag);
-    root->addSubview(controlsPreviewCaption("InsetLabel, insets 3 / 8", CGRect(tag->frame().maxX() + 12, 0, 200, tag->frame().size.height)));
+    root->addSubview(controlsPreviewCaption("InsetLabel, insets 3 / 8",
+                                            CGRect(tag->frame().maxX() + 12, 0, 200, tag->frame().size.height)));
 
     const auto field = [&](CGRect frame, const std::string& text, bool centred) {
         auto view = PlaceholderTextView::make(frame);
@@ -298,8 +303,9 @@ std::shared_ptr<UIKit::UIView> UIKitControlsShowcase::debugViews() {
     container->layer()->setBorderWidth(1);
     container->layer()->setBorderColor(ColorResource::customSeparator().uiColor());
     parent->view()->addSubview(container);
-    container->embed(std::make_shared<ControlsPreviewPage>("First page", VurizColor::light626E82DarkB5C0D1Alt2().uiColor()),
-                     parent, std::nullopt);
+    container->embed(
+        std::make_shared<ControlsPreviewPage>("First page", VurizColor::light626E82DarkB5C0D1Alt2().uiColor()), parent,
+        std::nullopt);
     container->embed(std::make_shared<ControlsPreviewPage>("Second page (replaced the first)",
                                                            VurizColor::light1C49FFDark5E7BFF().uiColor()),
                      parent, std::nullopt);

@@ -43,7 +43,8 @@ struct UIKitViewPicture {
         view->setNeedsLayout();
         const UIKit::CGSize size = view->bounds().size;
         auto pixels = DeclarativeUI::renderToPixels(*view, {.scale = pictureScale, .appearance = style});
-        return DeclarativeUI::View(DeclarativeUI::Image::uiImage(UIKit::UIImage(std::move(pixels), pictureScale)).resizable())
+        return DeclarativeUI::View(
+                   DeclarativeUI::Image::uiImage(UIKit::UIImage(std::move(pixels), pictureScale)).resizable())
             .frame(size.width, size.height);
     }
 };

@@ -133,40 +133,41 @@ View filterSelectionPreview(bool v3, FilterSelectionView::Background background,
 View uikitViewsPage() {
     const auto bar = [](ProgressBarPreviewSample sample) { return progressBarPreview(sample); };
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"GradientView",
-                        Group({ShowcaseItem{"Horizontal, stops given out of order", std::nullopt,
-                                            gradientViewPreview(true)},
-                               ShowcaseItem{"Vertical", std::nullopt,
-                                            gradientViewPreview(false)}})},
-        ShowcaseSection{"Gradient border", ShowcaseItem{"2 pt along 20 pt corners", std::nullopt,
-                                                        gradientBorderPreview()}},
-        ShowcaseSection{"ProgressBarView",
-                        Group({ShowcaseItem{"Progress 0.4, maximum 0.7", std::nullopt,
-                                            bar({.progress = 0.4f, .maxProgress = 0.7f})},
-                               ShowcaseItem{"Half-height track, indicator at 0.6", std::nullopt,
-                                            bar({.progress = 0.6f, .trackHeight = 0.5, .indicator = true})},
-                               ShowcaseItem{"Minimum dot at 0, progress over 1 drawn full", std::nullopt,
-                                            VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
-                                                   {bar({.minimumDot = true}), bar({.progress = 1.5f})})}})},
-        ShowcaseSection{"FilterSelectionView",
-                        Group({ShowcaseItem{"Legacy pills on chrome material", std::nullopt,
-                                            filterSelectionPreview(false, FilterSelectionView::Background::chromeMaterial(),
-                                                                   false, {"All", "Business", "Travel", "Health", "Science"})},
-                               ShowcaseItem{"Chips on a frosted tint", std::nullopt,
-                                            filterSelectionPreview(true,
-                                                                   FilterSelectionView::Background::frosted(
-                                                                       VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor()),
-                                                                   false, {"All", "Business", "Travel"})},
-                               ShowcaseItem{"Fixed widths on a surface", std::nullopt,
-                                            filterSelectionPreview(false,
-                                                                   FilterSelectionView::Background::surface(
-                                                                       VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor()),
-                                                                   true, {"Day", "Week", "Month"})}})},
-        ShowcaseSection{"ProfileButtonView", ShowcaseItem{"Template icon in system gray 2", std::nullopt,
-                                                          profileButtonPreview()}},
-        ShowcaseSection{"Section background",
-                        ShowcaseItem{"SectionBackgroundDecorationView behind a section", std::nullopt,
-                                     sectionBackgroundPreview()}},
+        ShowcaseSection{"GradientView", Group({ShowcaseItem{"Horizontal, stops given out of order", std::nullopt,
+                                                            gradientViewPreview(true)},
+                                               ShowcaseItem{"Vertical", std::nullopt, gradientViewPreview(false)}})},
+        ShowcaseSection{"Gradient border",
+                        ShowcaseItem{"2 pt along 20 pt corners", std::nullopt, gradientBorderPreview()}},
+        ShowcaseSection{
+            "ProgressBarView",
+            Group(
+                {ShowcaseItem{"Progress 0.4, maximum 0.7", std::nullopt, bar({.progress = 0.4f, .maxProgress = 0.7f})},
+                 ShowcaseItem{"Half-height track, indicator at 0.6", std::nullopt,
+                              bar({.progress = 0.6f, .trackHeight = 0.5, .indicator = true})},
+                 ShowcaseItem{"Minimum dot at 0, progress over 1 drawn full", std::nullopt,
+                              VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 8},
+                                     {bar({.minimumDot = true}), bar({.progress = 1.5f})})}})},
+        ShowcaseSection{
+            "FilterSelectionView",
+            Group({ShowcaseItem{"Legacy pills on chrome material", std::nullopt,
+                                filterSelectionPreview(false, FilterSelectionView::Background::chromeMaterial(), false,
+                                                       {"All", "Business", "Travel", "Health", "Science"})},
+                   ShowcaseItem{"Chips on a frosted tint", std::nullopt,
+                                filterSelectionPreview(
+                                    true,
+                                    FilterSelectionView::Background::frosted(
+                                        VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor()),
+                                    false, {"All", "Business", "Travel"})},
+                   ShowcaseItem{
+                       "Fixed widths on a surface", std::nullopt,
+                       filterSelectionPreview(false,
+                                              FilterSelectionView::Background::surface(
+                                                  VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor()),
+                                              true, {"Day", "Week", "Month"})}})},
+        ShowcaseSection{"ProfileButtonView",
+                        ShowcaseItem{"Template icon in system gray 2", std::nullopt, profileButtonPreview()}},
+        ShowcaseSection{"Section background", ShowcaseItem{"SectionBackgroundDecorationView behind a section",
+                                                           std::nullopt, sectionBackgroundPreview()}},
     })};
 }
 

@@ -49,17 +49,19 @@ View vectorAnimationPreviewFrames() {
     }
     return View(HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 16}, std::move(frames)))
         .padding(12)
-        .background(RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightFFFFFFDark21252C().color()));
+        .background(
+            RoundedRectangle(16, RoundedCornerStyle::continuous).fill(VurizColor::lightFFFFFFDark21252C().color()));
 }
 
 View vectorAnimationPage() {
     return DesignSystemShowcase{Group({
-        ShowcaseSection{"Frames", ShowcaseItem{"VectorAnimationView: frames 0, 20 (LoopStart) and 40",
-                                               std::nullopt, vectorAnimationPreviewFrames()}},
-        ShowcaseSection{"Dark", ShowcaseItem{"The same frames", std::nullopt,
-                                             View(vectorAnimationPreviewFrames()).transformEnvironment([](EnvironmentValues& e) {
-                                                 e.colorScheme = ColorScheme::dark;
-                                             })}},
+        ShowcaseSection{"Frames", ShowcaseItem{"VectorAnimationView: frames 0, 20 (LoopStart) and 40", std::nullopt,
+                                               vectorAnimationPreviewFrames()}},
+        ShowcaseSection{
+            "Dark", ShowcaseItem{"The same frames", std::nullopt,
+                                 View(vectorAnimationPreviewFrames()).transformEnvironment([](EnvironmentValues& e) {
+                                     e.colorScheme = ColorScheme::dark;
+                                 })}},
     })};
 }
 

@@ -30,25 +30,30 @@ View voicePreviewCaption(const std::string& text) {
 }
 
 View voicePreviewRow(VoiceActionButton left, VoiceActionButton right) {
-    return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24}, {std::move(left), std::move(right)});
+    return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24},
+                  {std::move(left), std::move(right)});
 }
 
 // A button that loads for `seconds` after each tap, then shows its icon again.
 View voicePreviewLoadingDemo(VoiceActionButton button, double seconds, std::string caption) {
     return StatefulView<bool>{false, [button, seconds, caption](Binding<bool> isLoading) {
-        VoiceActionButton shown = button;
-        const bool loading = isLoading.get();
-        shown.isLoading = loading;
-        shown.action = [isLoading] { isLoading.set(true); };
-        return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 12},
-                      {std::move(shown), voicePreviewCaption(caption)})
-            .task(ViewID(loading), TaskPriority::userInitiated, [loading, seconds, isLoading](const Dispatch::CancellationToken& token) {
-                if (!loading) return;
-                DeclarativeUI::sleep(Dispatch::fromSeconds(seconds), token, [token, isLoading](SleepResult result) {
-                    if (result == SleepResult::elapsed && !token.isCancelled()) isLoading.set(false);
-                });
-            });
-    }};
+                                  VoiceActionButton shown = button;
+                                  const bool loading = isLoading.get();
+                                  shown.isLoading = loading;
+                                  shown.action = [isLoading] { isLoading.set(true); };
+                                  return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 12},
+                                                {std::move(shown), voicePreviewCaption(caption)})
+                                      .task(ViewID(loading), TaskPriority::userInitiated,
+                                            [loading, seconds, isLoading](const Dispatch::CancellationToken& token) {
+                                                if (!loading) return;
+                                                DeclarativeUI::sleep(
+                                                    Dispatch::fromSeconds(seconds), token,
+                                                    [token, isLoading](SleepResult result) {
+                                                        if (result == SleepResult::elapsed && !token.isCancelled())
+                                                            isLoading.set(false);
+                                                    });
+                                            });
+                              }};
 }
 
 View voiceActionButtonShowcase() {
@@ -62,15 +67,15 @@ View voiceActionButtonShowcase() {
     loadingIdle.isLoading = true;
     VoiceActionButton loadingListening = button(true, Icon::send, 0);
     loadingListening.isLoading = true;
-    return VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 24},
-                  {voicePreviewRow(button(false, Icon::microphone, 0), button(true, Icon::send, 0.6)),
-                   voicePreviewRow(button(true, Icon::pause, 0.6), dimmed),
-                   voicePreviewRow(loadingIdle, loadingListening),
-                   VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16},
-                          {voicePreviewCaption("Tap to simulate loading"),
-                           HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24},
-                                  {voicePreviewLoadingDemo(button(false, Icon::microphone, 0), 0.2, "0.2s response"),
-                                   voicePreviewLoadingDemo(button(true, Icon::send, 0), 1, "1s response")})})})
+    return VStack(
+               VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 24},
+               {voicePreviewRow(button(false, Icon::microphone, 0), button(true, Icon::send, 0.6)),
+                voicePreviewRow(button(true, Icon::pause, 0.6), dimmed), voicePreviewRow(loadingIdle, loadingListening),
+                VStack(VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16},
+                       {voicePreviewCaption("Tap to simulate loading"),
+                        HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 24},
+                               {voicePreviewLoadingDemo(button(false, Icon::microphone, 0), 0.2, "0.2s response"),
+                                voicePreviewLoadingDemo(button(true, Icon::send, 0), 1, "1s response")})})})
         .padding(24)
         .background(Color(UIColorExt::paletteLightF5F8FEDark090C18()));
 }

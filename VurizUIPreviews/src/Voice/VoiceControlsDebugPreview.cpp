@@ -48,13 +48,13 @@ View voiceControlsVisualizers() {
                          voiceControlsSpeech(),
                          AudioActivityVisualizerView{.segmentCount = 5, .baseColor = brand, .secondaryColor = quiet}})
                     .frame(90, 48);
-    View wide = View(AudioActivityVisualizerFeed{voiceControlsSpeech(),
-                                                 AudioActivityVisualizerView{.segmentCount = 9,
-                                                                             .segmentSpacing = 4,
-                                                                             .ambientLevel = 0.2,
-                                                                             .baseColor = brand,
-                                                                             .secondaryColor = quiet}})
-                    .frame(160, 48);
+    View wide =
+        View(AudioActivityVisualizerFeed{voiceControlsSpeech(), AudioActivityVisualizerView{.segmentCount = 9,
+                                                                                            .segmentSpacing = 4,
+                                                                                            .ambientLevel = 0.2,
+                                                                                            .baseColor = brand,
+                                                                                            .secondaryColor = quiet}})
+            .frame(160, 48);
     View still = View(AudioActivityVisualizerView{.segmentCount = 7, .ambientLevel = 0.6, .baseColor = brand})
                      .frame(140, 48)
                      .transformEnvironment([](EnvironmentValues& e) { e.accessibilityReduceMotion = true; });
@@ -66,24 +66,31 @@ View voiceControlsVisualizers() {
 }
 
 View voiceControlsAnimatedButton() {
-    return StatefulView<bool>{false, [](Binding<bool> started) {
-        return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 12},
-                      {Toggle{voiceControlsText("Start the sweep", VurizTextStyle::regular15()), started},
-                       AnimatedButton{.buttonText = "Continue",
-                                      .textColor = Color::white(),
-                                      .animationDuration = 3,
-                                      .triggerAnimation = started}});
-    }};
+    return StatefulView<bool>{
+        false, [](Binding<bool> started) {
+            return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 12},
+                          {Toggle{voiceControlsText("Start the sweep", VurizTextStyle::regular15()), started},
+                           AnimatedButton{.buttonText = "Continue",
+                                          .textColor = Color::white(),
+                                          .animationDuration = 3,
+                                          .triggerAnimation = started}});
+        }};
 }
 
 View voiceControlsAssessment() {
     return AssessmentCorrectionView(
         VurizLocalization::VurizLocalizationKey::alreadyLocalized("A more natural way to say it"),
         VurizTextStyle::regular15(), TextExt::ForegroundColor::tertiary(),
-        [] { return voiceControlsText("Yesterday I goed to the market and buyed apples.", VurizTextStyle::regular17()); },
-        [] { return voiceControlsText("Yesterday I went to the market and bought some apples.", VurizTextStyle::regular17()); },
         [] {
-            return View(VurizDesignTokens::ImageExt::iconSized(VurizDesignTokens::image(VurizDesignTokens::VurizIcon::microphoneFill), 20))
+            return voiceControlsText("Yesterday I goed to the market and buyed apples.", VurizTextStyle::regular17());
+        },
+        [] {
+            return voiceControlsText("Yesterday I went to the market and bought some apples.",
+                                     VurizTextStyle::regular17());
+        },
+        [] {
+            return View(VurizDesignTokens::ImageExt::iconSized(
+                            VurizDesignTokens::image(VurizDesignTokens::VurizIcon::microphoneFill), 20))
                 .foregroundColor(VurizColor::light1C49FFDark5E7BFF().color());
         });
 }
@@ -95,7 +102,8 @@ View voiceControlsHeader(VoiceControlsHeaderLayout layout) {
     View title = voiceControlsText("Speaking practice", VurizTextStyle::semibold17()).fixedSize();
     View subtitle = voiceControlsText("3 of 5 done", VurizTextStyle::regular15()).fixedSize();
     if (layout == VoiceControlsHeaderLayout::wide) {
-        return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 12}, {title, subtitle}).fixedSize();
+        return HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = 12}, {title, subtitle})
+            .fixedSize();
     }
     return VStack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 2}, {title, subtitle});
 }
@@ -103,14 +111,15 @@ View voiceControlsHeader(VoiceControlsHeaderLayout layout) {
 View voiceControlsFitting() {
     std::vector<View> samples;
     for (CGFloat width : {320.0, 180.0}) {
-        samples.push_back(ShowcaseItem{
-            std::to_string(static_cast<int>(width)) + " points", std::nullopt,
-            View(FirstPassViewThatFits<VoiceControlsHeaderLayout>{
-                     {VoiceControlsHeaderLayout::wide, VoiceControlsHeaderLayout::compact}, {width, 80},
-                     voiceControlsHeader})
-                .frame(width, std::nullopt, Alignment::leading())
-                .padding(8)
-                .background(RoundedRectangle(12).fill(VurizColor::lightFFFFFFDark21252C().color()))});
+        samples.push_back(
+            ShowcaseItem{std::to_string(static_cast<int>(width)) + " points", std::nullopt,
+                         View(FirstPassViewThatFits<VoiceControlsHeaderLayout>{
+                                  {VoiceControlsHeaderLayout::wide, VoiceControlsHeaderLayout::compact},
+                                  {width, 80},
+                                  voiceControlsHeader})
+                             .frame(width, std::nullopt, Alignment::leading())
+                             .padding(8)
+                             .background(RoundedRectangle(12).fill(VurizColor::lightFFFFFFDark21252C().color()))});
     }
     return Group(std::move(samples));
 }
@@ -118,7 +127,8 @@ View voiceControlsFitting() {
 View voiceControlsPage() {
     return DesignSystemShowcase{Group({
         ShowcaseSection{"Audio activity visualizer", voiceControlsVisualizers()},
-        ShowcaseSection{"Animated button", ShowcaseItem{"A 3 s sweep, then completion", std::nullopt, voiceControlsAnimatedButton()}},
+        ShowcaseSection{"Animated button",
+                        ShowcaseItem{"A 3 s sweep, then completion", std::nullopt, voiceControlsAnimatedButton()}},
         ShowcaseSection{"Assessment correction", ShowcaseItem{"Answer, label, correction and accessory", std::nullopt,
                                                               voiceControlsAssessment()}},
         ShowcaseSection{"First-pass view that fits", voiceControlsFitting()},

@@ -68,7 +68,8 @@ TEST_F(BadgePageTest, DisablingTheParentLeavesTheBadgeAsItWas) {
         const auto px = renderToPixels(host);
         std::vector<UIKit::UIImagePixels::RGBA8> out;
         for (int y = static_cast<int>(f.minY()); y < static_cast<int>(f.maxY()); ++y) {
-            for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x) out.push_back(px.colorAt(x, y));
+            for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x)
+                out.push_back(px.colorAt(x, y));
         }
         return out;
     };
@@ -84,8 +85,9 @@ TEST_F(BadgePageTest, StickerSheetsHoldTwoTwoOneBadgesAndFourIcons) {
     ASSERT_EQ(badges.size(), 1u + 2 * 5);
     std::vector<Badge::Style> styles;
     for (std::size_t i = 1; i <= 5; ++i) styles.push_back(badgePageComponent<Badge>(badges[i]).style);
-    EXPECT_EQ(styles, (std::vector<Badge::Style>{Badge::Style::premium, Badge::Style::premium, Badge::Style::premiumPlus,
-                                                 Badge::Style::premiumPlus, Badge::Style::beta}));
+    EXPECT_EQ(styles,
+              (std::vector<Badge::Style>{Badge::Style::premium, Badge::Style::premium, Badge::Style::premiumPlus,
+                                         Badge::Style::premiumPlus, Badge::Style::beta}));
     const auto icons = host.root().findAll<BadgeIcon>();
     ASSERT_EQ(icons.size(), 8u);
     EXPECT_EQ(badgePageComponent<BadgeIcon>(icons[0]).form, BadgeIcon::Form::plain);

@@ -36,8 +36,7 @@ protected:
 
     // The whole page in one tall screen, so that every control is on it.
     static std::unique_ptr<ViewHost> page() {
-        return std::make_unique<ViewHost>(ControlAccessibilityIdentifiersPreview{},
-                                          Testing::fixedMetrics({390, 2400}));
+        return std::make_unique<ViewHost>(ControlAccessibilityIdentifiersPreview{}, Testing::fixedMetrics({390, 2400}));
     }
     // The screen reader's element carrying `identifier`.
     static std::optional<AccessibilityElement> element(const ViewHost& host, std::string_view identifier) {
@@ -54,14 +53,15 @@ protected:
     static bool holdsSelection(const ViewHost& host, std::string_view identifier) {
         const auto tab = host.root().findIdentifier(identifier);
         EXPECT_TRUE(tab) << identifier;
-        return tab && tab->find([](const ViewRef& r) { return r.modifier<MatchedGeometryEffectModifier>() != nullptr; });
+        return tab &&
+               tab->find([](const ViewRef& r) { return r.modifier<MatchedGeometryEffectModifier>() != nullptr; });
     }
     // The on/off value of the toggle carrying `identifier` ("1" or "0").
     static std::string toggleValue(const ViewHost& host, std::string_view identifier) {
         const auto toggle = host.root().findIdentifier(identifier);
-        const auto valued = toggle ? toggle->find([](const ViewRef& r) {
-            return r.modifier<AccessibilityValueModifier>() != nullptr;
-        }) : std::nullopt;
+        const auto valued =
+            toggle ? toggle->find([](const ViewRef& r) { return r.modifier<AccessibilityValueModifier>() != nullptr; })
+                   : std::nullopt;
         EXPECT_TRUE(valued) << identifier;
         return valued ? valued->modifier<AccessibilityValueModifier>()->value : "";
     }
@@ -81,9 +81,9 @@ TEST_F(ControlIdentifierPageTest, RenderedIdentifiersAreExactlyTheListInPageOrde
     const std::vector<std::string> expected(DebugScreenPreviews::controlPreviewIdentifiers.begin(),
                                             DebugScreenPreviews::controlPreviewIdentifiers.end());
     EXPECT_EQ(DebugScreenPreviews::renderedAccessibilityIdentifiers(host->root()), expected);
-    EXPECT_TRUE(DebugScreenPreviews::identifiersMissingFrom(host->root(),
-                                                            DebugScreenPreviews::controlPreviewIdentifiers)
-                    .empty());
+    EXPECT_TRUE(
+        DebugScreenPreviews::identifiersMissingFrom(host->root(), DebugScreenPreviews::controlPreviewIdentifiers)
+            .empty());
 }
 
 TEST_F(ControlIdentifierPageTest, TheFourthBookmarkAndTheUntaggedChipCarryNoIdentifier) {

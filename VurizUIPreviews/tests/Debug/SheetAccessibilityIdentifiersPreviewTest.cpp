@@ -100,7 +100,9 @@ protected:
 // Everything the user can bring onto the page, in its declarative tree, its alert and its UIKit
 // bridges (shown in a window).
 void readEverySheetPageIdentifier(Testing::WindowHarness& harness, std::vector<std::string>& read) {
-    const auto append = [&read](const std::vector<std::string>& more) { read.insert(read.end(), more.begin(), more.end()); };
+    const auto append = [&read](const std::vector<std::string>& more) {
+        read.insert(read.end(), more.begin(), more.end());
+    };
 
     // The declarative page, with the collapsed bar opened and given text so its field, clear and
     // close buttons show, then its alert.

@@ -75,8 +75,8 @@ protected:
 };
 
 TEST_F(ShowcasePreviewTest, AllFourPagesAreInTheDesignSystemSection) {
-    for (const char* title : {"Design System - Loader", "Design System - Loading Overlay", "Design System - Progress HUD",
-                              "Design System - Progress"}) {
+    for (const char* title : {"Design System - Loader", "Design System - Loading Overlay",
+                              "Design System - Progress HUD", "Design System - Progress"}) {
         SCOPED_TRACE(title);
         const auto& p = showcasePreview(title);
         EXPECT_EQ(p.sectionName, "Design System");
@@ -89,7 +89,8 @@ TEST_F(ShowcasePreviewTest, TheOverlayPageOpensLoadingAndTheNewestPulseDecidesWh
     settle();
     const auto loading = [&] { return host.root().find<LoadingTouchBlocker>().has_value(); };
     EXPECT_TRUE(loading());
-    EXPECT_EQ(showcaseTitles(host.root(), "Button"), (std::vector<std::string>{"<Tap me (0)>", "<Loading>", "<0.1 s>", "<0.2 s>", "<0.5 s>", "<2 s>"}));
+    EXPECT_EQ(showcaseTitles(host.root(), "Button"),
+              (std::vector<std::string>{"<Tap me (0)>", "<Loading>", "<0.1 s>", "<0.2 s>", "<0.5 s>", "<2 s>"}));
 
     tapText(host, "<Loading>");
     EXPECT_FALSE(loading());

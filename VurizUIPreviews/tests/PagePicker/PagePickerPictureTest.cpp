@@ -29,8 +29,7 @@ TEST_F(PagePickerPictureTest, EveryTabIsAsWideAsItsTitleIsDrawn) {
     std::shared_ptr<PagePickerVC> picker;
     const DeclarativeUI::View picture = detail::UIKitViewPicture{[&](UIKit::UIUserInterfaceStyle) {
         picker = PagePickerSampleScene::instantiate(
-            analytics,
-            [this](Content, bool) { return PagePickerPage{std::make_shared<BaseVC>(analytics), nullptr}; },
+            analytics, [this](Content, bool) { return PagePickerPage{std::make_shared<BaseVC>(analytics), nullptr}; },
             VurizLocalization::VurizLocalizationKey::challengeTabTitle);
         picker->setUp(Content::leagues, Content::challenges, Content::orgLeaderboard, PagePickerVC::PageOption::first);
         auto root = picker->view();
@@ -43,7 +42,8 @@ TEST_F(PagePickerPictureTest, EveryTabIsAsWideAsItsTitleIsDrawn) {
     for (const auto& weakButton : {picker->firstButton, picker->secondButton, picker->thirdButton}) {
         const auto button = weakButton.lock();
         const std::string title = button->title(UIKit::UIControlState::normal()).value_or("");
-        const auto drawn = DeclarativeUI::drawingTextSizing()->size({.text = title, .font = button->titleLabel()->font()});
+        const auto drawn =
+            DeclarativeUI::drawingTextSizing()->size({.text = title, .font = button->titleLabel()->font()});
         EXPECT_GE(button->frame().size.width, drawn.size.width) << title;
         EXPECT_GE(button->contentLayout().titleRect.size.width, drawn.size.width) << title;
     }

@@ -30,11 +30,11 @@ TEST(DesignSystemShowcase, SpacingsPaddingAndTexts) {
     const CGRect note = *root.findText("A note")->frame();
     const CGRect a = *root.findIdentifier("a")->frame();
     const CGRect second = *root.findText("Second")->frame();
-    EXPECT_EQ(first.origin, (CGPoint{16, 16}));        // padded 16, leading
+    EXPECT_EQ(first.origin, (CGPoint{16, 16}));         // padded 16, leading
     EXPECT_DOUBLE_EQ(label.minY() - first.maxY(), 12);  // section title to content
     EXPECT_DOUBLE_EQ(note.minY() - label.maxY(), 8);    // label, note and sample 8 apart
     EXPECT_DOUBLE_EQ(a.minY() - note.maxY(), 8);
-    EXPECT_DOUBLE_EQ(second.minY() - a.maxY(), 32);     // sections 32 apart
+    EXPECT_DOUBLE_EQ(second.minY() - a.maxY(), 32);  // sections 32 apart
     EXPECT_EQ(a.minX(), 16);
 
     EXPECT_EQ(root.findText("First")->modifier<FontModifier>()->font, VurizTextStyle::semibold22().font());

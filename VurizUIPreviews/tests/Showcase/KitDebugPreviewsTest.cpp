@@ -55,9 +55,11 @@ TEST(KitDebugPreviews, TheRegistryListsBothPagesWithTheirTitlesAndSections) {
         listed.emplace_back(p.sectionName, p.previewName);
         EXPECT_NE(p.className.find("_DebugScreenPreview"), std::string::npos);
     }
-    EXPECT_NE(std::find(listed.begin(), listed.end(), std::pair<std::string, std::string>{"General", "ImageView - Loading placeholder"}),
+    EXPECT_NE(std::find(listed.begin(), listed.end(),
+                        std::pair<std::string, std::string>{"General", "ImageView - Loading placeholder"}),
               listed.end());
-    EXPECT_NE(std::find(listed.begin(), listed.end(), std::pair<std::string, std::string>{"Design System", "Design System - List"}),
+    EXPECT_NE(std::find(listed.begin(), listed.end(),
+                        std::pair<std::string, std::string>{"Design System", "Design System - List"}),
               listed.end());
 }
 
@@ -65,9 +67,8 @@ TEST(KitDebugPreviews, TheRegistryListsBothPagesWithTheirTitlesAndSections) {
 class ImageViewPreviewTest : public ::testing::Test {
 protected:
     ImageViewPreviewTest() {
-        manager = ImageCache::ImageManager::make(
-            {.cache = std::make_shared<ImageCache::ImageCache>("previews"),
-             .callbackQueue = ImageCache::Testing::wakingMainQueue()});
+        manager = ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("previews"),
+                                                  .callbackQueue = ImageCache::Testing::wakingMainQueue()});
         const auto url = *Foundation::URL::fromString(kUnreachable);
         const UIKit::UIImage stub(UIKit::UIImagePixels::transparent(4, 4), 1);
         for (auto mode : {ContentMode::fit, ContentMode::fill}) {
@@ -96,7 +97,8 @@ TEST_F(ImageViewPreviewTest, ThreeRemoteSamplesAndOneLocalImage) {
     const auto views = page.findAll<ImageView>();
     ASSERT_EQ(views.size(), 4u);
     for (int i = 0; i < 3; ++i) {
-        const auto& resource = views[i].element().nodeAs<DeclarativeUI::detail::ComponentNode<ImageView>>()->component.resource();
+        const auto& resource =
+            views[i].element().nodeAs<DeclarativeUI::detail::ComponentNode<ImageView>>()->component.resource();
         ASSERT_TRUE(resource);
         EXPECT_EQ(resource->light().url()->absoluteString(), kUnreachable);
         EXPECT_EQ(resource->dark(), resource->light());
@@ -104,15 +106,18 @@ TEST_F(ImageViewPreviewTest, ThreeRemoteSamplesAndOneLocalImage) {
     const auto& local = views[3].element().nodeAs<DeclarativeUI::detail::ComponentNode<ImageView>>()->component;
     EXPECT_TRUE(local.resource()->light().image());
     EXPECT_EQ(local.parameters().contentMode, ContentMode::fit);
-    EXPECT_EQ(views[2].element().nodeAs<DeclarativeUI::detail::ComponentNode<ImageView>>()->component.parameters().contentMode,
+    EXPECT_EQ(views[2]
+                  .element()
+                  .nodeAs<DeclarativeUI::detail::ComponentNode<ImageView>>()
+                  ->component.parameters()
+                  .contentMode,
               ContentMode::fill);
 
     // The avatar and the local image are 40 × 40; the card is as wide as the page's content, 160 tall.
     EXPECT_EQ(views[1].frame()->size, (CGSize{40, 40}));
     EXPECT_EQ(views[3].frame()->size, (CGSize{40, 40}));
-    const ViewRef card = *page.findAll("ShowcaseItem")[2].find([](const ViewRef& r) {
-        return r.modifier<FrameModifier>() && r.modifier<FrameModifier>()->height == 160;
-    });
+    const ViewRef card = *page.findAll("ShowcaseItem")[2].find(
+        [](const ViewRef& r) { return r.modifier<FrameModifier>() && r.modifier<FrameModifier>()->height == 160; });
     EXPECT_EQ(card.frame()->size, (CGSize{390 - 32, 160}));
 }
 
@@ -156,7 +161,8 @@ protected:
     std::vector<bool> checkIcons(const ViewRef& within) const {
         std::vector<bool> out;
         for (const auto& ref : within.findAll<VurizListCheckIcon>()) {
-            out.push_back(ref.element().nodeAs<DeclarativeUI::detail::ComponentNode<VurizListCheckIcon>>()->component.isChecked);
+            out.push_back(
+                ref.element().nodeAs<DeclarativeUI::detail::ComponentNode<VurizListCheckIcon>>()->component.isChecked);
         }
         return out;
     }
@@ -164,8 +170,9 @@ protected:
 };
 
 TEST_F(ListPreviewTest, SixSectionsInOrder) {
-    EXPECT_EQ(titlesOf(host.root(), "ShowcaseSection"),
-              (std::vector<std::string>{"Cards", "Row variants", "Lazy stack usage", "Check icon", "Interactive", "Dark"}));
+    EXPECT_EQ(
+        titlesOf(host.root(), "ShowcaseSection"),
+        (std::vector<std::string>{"Cards", "Row variants", "Lazy stack usage", "Check icon", "Interactive", "Dark"}));
     const auto texts = host.root().texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Affect → Effect"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "영향 → 효과"), texts.end());
@@ -193,11 +200,12 @@ TEST_F(ListPreviewTest, TheChecklistCountsWhatIsDone) {
     tapText("Ordering coffee", checklist());
     EXPECT_TRUE(checklist().findText("0 of 3 done"));
     EXPECT_EQ(checkIcons(checklist()), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(checklist().texts(), (std::vector<std::string>{"0 of 3 done", "Ordering coffee", "Tap to complete",
-                                                             "Asking for directions", "Tap to complete",
-                                                             "Small talk at work", "Tap to complete"}));
+    EXPECT_EQ(checklist().texts(),
+              (std::vector<std::string>{"0 of 3 done", "Ordering coffee", "Tap to complete", "Asking for directions",
+                                        "Tap to complete", "Small talk at work", "Tap to complete"}));
 
-    for (const char* title : {"Ordering coffee", "Asking for directions", "Small talk at work"}) tapText(title, checklist());
+    for (const char* title : {"Ordering coffee", "Asking for directions", "Small talk at work"})
+        tapText(title, checklist());
     EXPECT_TRUE(checklist().findText("3 of 3 done"));
     EXPECT_EQ(checkIcons(checklist()), (std::vector<bool>{true, true, true}));
     const auto texts = checklist().texts();

@@ -67,7 +67,10 @@ TEST_F(TagPreviewTest, SectionsItemsAndTheInteractiveTagsStartingState) {
 }
 
 TEST_F(TagPreviewTest, ThePendingStatusShowsThePencilAndInverseSwapsTheColours) {
-    host.root().find<Picker<Tag::Status>>()->element().nodeAs<DeclarativeUI::detail::ComponentNode<Picker<Tag::Status>>>()
+    host.root()
+        .find<Picker<Tag::Status>>()
+        ->element()
+        .nodeAs<DeclarativeUI::detail::ComponentNode<Picker<Tag::Status>>>()
         ->component.selection.set(Tag::Status::pending);
     scope.queue().runUntilIdle();
     EXPECT_TRUE(interactiveTag().findText("PENDING"));
@@ -85,7 +88,8 @@ TEST_F(TagPreviewTest, DisablingTheInteractiveTagChangesNothingVisible) {
         const auto px = renderToPixels(host);
         std::vector<UIKit::UIImagePixels::RGBA8> out;
         for (int y = static_cast<int>(f.minY()); y < static_cast<int>(f.maxY()); ++y) {
-            for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x) out.push_back(px.colorAt(x, y));
+            for (int x = static_cast<int>(f.minX()); x < static_cast<int>(f.maxX()); ++x)
+                out.push_back(px.colorAt(x, y));
         }
         return out;
     };

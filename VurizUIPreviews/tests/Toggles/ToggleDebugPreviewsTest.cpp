@@ -60,7 +60,8 @@ TEST_F(TogglePagesTest, TheEntriesAreListedWithTheirSections) {
 
 TEST_F(TogglePagesTest, TheSwitchPageTurnsOnAndDisablesItsFirstSwitch) {
     auto h = page("Design System - Switch");
-    EXPECT_EQ(togglePageTitles(h->root(), "ShowcaseSection"), (std::vector<std::string>{"Interactive", "States", "Dark"}));
+    EXPECT_EQ(togglePageTitles(h->root(), "ShowcaseSection"),
+              (std::vector<std::string>{"Interactive", "States", "Dark"}));
     EXPECT_EQ(togglePageTitles(h->root(), "ShowcaseItem"),
               (std::vector<std::string>{"Tap to toggle", "Off / On — enabled", "Off / On — disabled",
                                         "Off / On — enabled, then disabled"}));
@@ -90,7 +91,8 @@ TEST_F(TogglePagesTest, TheRadioPageGroupsAnswerOnTheCirclesOrTheRows) {
     const auto selectedIn = [&](std::string_view group) {
         std::vector<bool> out;
         for (const auto& r : h->root().find(group)->findAll<RadioButton>()) {
-            out.push_back(r.element().nodeAs<DeclarativeUI::detail::ComponentNode<RadioButton>>()->component.isSelected);
+            out.push_back(
+                r.element().nodeAs<DeclarativeUI::detail::ComponentNode<RadioButton>>()->component.isSelected);
         }
         return out;
     };
@@ -118,7 +120,10 @@ TEST_F(TogglePagesTest, TheDisabledGroupWakesUpWithItsSelectionKept) {
     const auto awake = group().findAll<RadioButton>();
     EXPECT_TRUE(awake[0].element().nodeAs<DeclarativeUI::detail::ComponentNode<RadioButton>>()->component.isSelected);
     tapAt(*h, *awake[2].frame());
-    EXPECT_TRUE(group().findAll<RadioButton>()[2].element().nodeAs<DeclarativeUI::detail::ComponentNode<RadioButton>>()
+    EXPECT_TRUE(group()
+                    .findAll<RadioButton>()[2]
+                    .element()
+                    .nodeAs<DeclarativeUI::detail::ComponentNode<RadioButton>>()
                     ->component.isSelected);
 }
 

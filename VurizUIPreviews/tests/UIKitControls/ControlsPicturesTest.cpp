@@ -21,11 +21,13 @@ using Style = UIKit::UIUserInterfaceStyle;
 UIKit::UIImagePixels controlsPicture(UIKit::UIView& view, const std::string& name, Style style) {
     view.layoutIfNeeded();
     const DeclarativeUI::UIKitRenderOptions options{
-        .scale = 2, .appearance = style, .background = style == Style::dark ? UIKit::UIColor::black() : UIKit::UIColor::white()};
+        .scale = 2,
+        .appearance = style,
+        .background = style == Style::dark ? UIKit::UIColor::black() : UIKit::UIColor::white()};
     if (const char* dir = std::getenv("VURIZ_PICTURES_DIR")) {
-        DeclarativeUI::renderToFile(view,
-                                    std::filesystem::path(dir) / (name + (style == Style::dark ? "-dark" : "-light") + ".png"),
-                                    DeclarativeUI::ImageFormat::png, options);
+        DeclarativeUI::renderToFile(
+            view, std::filesystem::path(dir) / (name + (style == Style::dark ? "-dark" : "-light") + ".png"),
+            DeclarativeUI::ImageFormat::png, options);
     }
     return DeclarativeUI::renderToPixels(view, options);
 }
@@ -55,12 +57,12 @@ TEST(ControlsPicturesTest, RowsAreRoundedOnlyAtTheEndsOfTheirSection) {
     // Cards on the list background; rows start at (16, 16), 52 pt high, 288 wide.
     const auto at = [&](double x, double y) { return px.colorAt(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
     const auto background = at(1, 1);
-    EXPECT_EQ(at(16.5, 16.5), background);             // the first row's top-left corner is cut
-    EXPECT_NE(at(16.5, 67.5), background);             // its bottom-left is square
-    EXPECT_NE(at(16.5, 68.5), background);             // the middle row is square at the top...
-    EXPECT_NE(at(303.5, 119.5), background);           // ...and at the bottom
-    EXPECT_EQ(at(16.5, 171.5), background);            // the last row's bottom-left corner is cut
-    EXPECT_NE(at(160, 67.9), at(160, 60));             // a hairline ends the first row
+    EXPECT_EQ(at(16.5, 16.5), background);    // the first row's top-left corner is cut
+    EXPECT_NE(at(16.5, 67.5), background);    // its bottom-left is square
+    EXPECT_NE(at(16.5, 68.5), background);    // the middle row is square at the top...
+    EXPECT_NE(at(303.5, 119.5), background);  // ...and at the bottom
+    EXPECT_EQ(at(16.5, 171.5), background);   // the last row's bottom-left corner is cut
+    EXPECT_NE(at(160, 67.9), at(160, 60));    // a hairline ends the first row
 }
 
 }  // namespace

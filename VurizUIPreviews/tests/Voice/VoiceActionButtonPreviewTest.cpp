@@ -22,7 +22,8 @@ using namespace DeclarativeUI;
 
 const DebugScreenPreviews::DebugScreenPreview* voiceButtonPreview() {
     static const auto previews = VurizUIPreviews::discoverPreviews();
-    auto it = std::find_if(previews.begin(), previews.end(), [](const auto& p) { return p.previewName == "Voice Action Button"; });
+    auto it = std::find_if(previews.begin(), previews.end(),
+                           [](const auto& p) { return p.previewName == "Voice Action Button"; });
     return it == previews.end() ? nullptr : &*it;
 }
 
@@ -39,7 +40,8 @@ TEST(VoiceActionButtonPreview, ShowsEveryLookAndLoadsForTheDemonstrationsTime) {
     const auto buttons = host.root().findAll<VoiceActionButton>();
     ASSERT_EQ(buttons.size(), 8u);
     EXPECT_EQ(host.root().findAll<Loader>().size(), 2u) << "row 3 loads";
-    EXPECT_EQ(host.root().findAll<ActionButtonPulseView>().size(), 3u) << "rows 1 and 2, and the idle 1 s demonstration";
+    EXPECT_EQ(host.root().findAll<ActionButtonPulseView>().size(), 3u)
+        << "rows 1 and 2, and the idle 1 s demonstration";
     for (const char* caption : {"Tap to simulate loading", "0.2s response", "1s response"}) {
         EXPECT_TRUE(host.root().findText(caption)) << caption;
     }

@@ -171,7 +171,8 @@ TEST_F(LiveStreakCountdownActivitiesTest, EveryEndingRecordsTheIdBeforeThePlatfo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto activity = start({.cardId = "a", .userId = "u1", .deadlineFromNow = -1, .isEarlyEnd = true}, c.state);
+        const auto activity =
+            start({.cardId = "a", .userId = "u1", .deadlineFromNow = -1, .isEarlyEnd = true}, c.state);
         // Follows the platform's side without a queue: runs inside the end call itself.
         std::optional<bool> recordedWhenDismissed;
         auto watcher = activity->activityStateUpdates().subscribe(
@@ -187,16 +188,15 @@ TEST_F(LiveStreakCountdownActivitiesTest, EveryEndingRecordsTheIdBeforeThePlatfo
 }
 
 TEST_F(LiveStreakCountdownActivitiesTest, ServerEndedActivities) {
-    const auto early = start({.cardId = "a", .userId = "u1", .deadlineFromNow = 60, .streakCount = 1},
-                             ActivityState::ended);
+    const auto early =
+        start({.cardId = "a", .userId = "u1", .deadlineFromNow = 60, .streakCount = 1}, ActivityState::ended);
     const auto flaggedLate =
         start({.cardId = "b", .deadlineFromNow = 60, .streakCount = 2, .isEarlyEnd = false}, ActivityState::ended);
     const auto flaggedEarly =
         start({.cardId = "c", .deadlineFromNow = -60, .streakCount = 3, .isEarlyEnd = true}, ActivityState::ended);
     const auto running = start({.cardId = "d", .deadlineFromNow = 60, .streakCount = 4});
 
-    EXPECT_EQ(endServerEnded(kNow),
-              (std::vector<StreakCountdownServerEnd>{{card(1), "u1"}, {card(3), std::nullopt}}));
+    EXPECT_EQ(endServerEnded(kNow), (std::vector<StreakCountdownServerEnd>{{card(1), "u1"}, {card(3), std::nullopt}}));
     EXPECT_TRUE(endedOnceImmediately(early));
     EXPECT_TRUE(endedOnceImmediately(flaggedEarly));
     EXPECT_TRUE(flaggedLate->endRequests().empty());

@@ -74,7 +74,8 @@ TEST(StreakCountdownContentState, DecodingTolerance) {
          R"("isEarlyEnd":null,"repairLessons":null,"repairStreakCount":null,"cioMetadata":null})",
          baseState()},
         {"unknown_keys_ignored",
-         R"({"foo":[1],"deadline":90,"streakCount":4,"artBucket":2,"civilDay":"2023-11-14","revision":1})", baseState()},
+         R"({"foo":[1],"deadline":90,"streakCount":4,"artBucket":2,"civilDay":"2023-11-14","revision":1})",
+         baseState()},
         {"whole_double_deadline",
          R"({"deadline":90.0,"streakCount":4,"artBucket":2,"civilDay":"2023-11-14","revision":1})", wholeDouble},
         {"metadata_with_null_and_unknown_keys",
@@ -112,8 +113,7 @@ TEST(StreakCountdownContentState, DecodingFailures) {
          Kind::valueNotFound, "civilDay"},
         {"text_streak_count", R"({"deadline":90,"streakCount":"4","artBucket":2,"civilDay":"d","revision":1})",
          Kind::typeMismatch, "streakCount"},
-        {"number_is_final",
-         R"({"deadline":90,"streakCount":4,"artBucket":2,"civilDay":"d","revision":1,"isFinal":1})",
+        {"number_is_final", R"({"deadline":90,"streakCount":4,"artBucket":2,"civilDay":"d","revision":1,"isFinal":1})",
          Kind::typeMismatch, "isFinal"},
         {"fractional_repair_lessons",
          R"({"deadline":90,"streakCount":4,"artBucket":2,"civilDay":"d","revision":1,"repairLessons":1.5})",
@@ -136,9 +136,12 @@ TEST(StreakCountdownContentState, DeadlineEncodesAsNearestWholeSecond) {
         const char* deadline;
     };
     const Case cases[] = {
-        {"one_and_a_half", 1.5, "2"},          {"minus_half", -0.5, "-1"},
-        {"point_four", 0.4, "0"},              {"minus_one_and_a_half", -1.5, "-2"},
-        {"whole", 1'700'000'000, "1700000000"}, {"just_below_half", 2.4999, "2"},
+        {"one_and_a_half", 1.5, "2"},
+        {"minus_half", -0.5, "-1"},
+        {"point_four", 0.4, "0"},
+        {"minus_one_and_a_half", -1.5, "-2"},
+        {"whole", 1'700'000'000, "1700000000"},
+        {"just_below_half", 2.4999, "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,10 +174,14 @@ TEST(StreakCountdownContentState, Scene) {
         StreakCountdownScene scene;
     };
     constexpr Case cases[] = {
-        {0, StreakCountdownScene::scene1},       {1, StreakCountdownScene::scene2},
-        {4, StreakCountdownScene::scene5},       {5, StreakCountdownScene::frozenScene1},
-        {7, StreakCountdownScene::frozenScene3}, {8, StreakCountdownScene::scene1},
-        {-1, StreakCountdownScene::scene1},      {std::numeric_limits<std::int64_t>::min(), StreakCountdownScene::scene1},
+        {0, StreakCountdownScene::scene1},
+        {1, StreakCountdownScene::scene2},
+        {4, StreakCountdownScene::scene5},
+        {5, StreakCountdownScene::frozenScene1},
+        {7, StreakCountdownScene::frozenScene3},
+        {8, StreakCountdownScene::scene1},
+        {-1, StreakCountdownScene::scene1},
+        {std::numeric_limits<std::int64_t>::min(), StreakCountdownScene::scene1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.artBucket);
@@ -284,8 +291,7 @@ TEST(StreakCountdownActivityAttributes, Coding) {
     EXPECT_EQ(encoded(StreakCountdownActivityAttributes{.cioInstanceId = ""}), R"({"cioInstanceId":""})");
 
     using Kind = DecodingError::Kind;
-    expectDecodingFailure<StreakCountdownActivityAttributes>(R"({"userId":"u1"})", Kind::keyNotFound,
-                                                              "cioInstanceId");
+    expectDecodingFailure<StreakCountdownActivityAttributes>(R"({"userId":"u1"})", Kind::keyNotFound, "cioInstanceId");
     expectDecodingFailure<StreakCountdownActivityAttributes>(R"({"cioInstanceId":3})", Kind::typeMismatch,
-                                                              "cioInstanceId");
+                                                             "cioInstanceId");
 }

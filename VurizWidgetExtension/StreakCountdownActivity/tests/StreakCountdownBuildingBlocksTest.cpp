@@ -68,7 +68,8 @@ TEST_F(SubtitleFitting, StepsDownFromSixteenToFourteenPoints) {
 
 TEST_F(SubtitleFitting, TheFallbackKeepsToTwoLinesAndMayShrinkOnTheLockScreen) {
     const StreakCountdownTextLimits limits{.oneLineTitle = 300, .wrappedTitle = 150, .subtitle = 100};
-    ViewHost host(detail::fittedSubtitle("aaaaa bbbbb ccccc ddddd eeeee fffff ggggg hhhhh", limits), options({300, 200}));
+    ViewHost host(detail::fittedSubtitle("aaaaa bbbbb ccccc ddddd eeeee fffff ggggg hhhhh", limits),
+                  options({300, 200}));
     const auto texts = drawnTexts(host);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].environment().lineLimit, 2);

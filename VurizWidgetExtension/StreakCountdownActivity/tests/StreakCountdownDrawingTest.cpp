@@ -66,8 +66,8 @@ TEST(EllipticalRadialGradient, CoversTheAreaWithASquareSquashedToTheEllipse) {
 
 TEST(EllipticalRadialGradient, IsClippedToTheAreaItIsOffered) {
     Dispatch::MainQueueTestScope scope;
-    const View gradient = EllipticalRadialGradient{{{Color::black(), 0}, {Color::white(), 1}},
-                                                   {1, 1}, {386.1, 388.7}, Angle::degrees(24.48)};
+    const View gradient = EllipticalRadialGradient{
+        {{Color::black(), 0}, {Color::white(), 1}}, {1, 1}, {386.1, 388.7}, Angle::degrees(24.48)};
     ViewHost host(View(gradient).accessibilityIdentifier("gradient"), testing::options({393, 160}));
     const auto ref = host.root().findIdentifier("gradient");
     ASSERT_TRUE(ref);
@@ -100,8 +100,9 @@ using namespace DeclarativeUI;
     const int actual[3] = {pixel.red, pixel.green, pixel.blue};
     for (int i = 0; i < 3; ++i) {
         if (std::abs(actual[i] - expected[i]) > 4) {
-            return ::testing::AssertionFailure() << "pixel " << actual[0] << "," << actual[1] << "," << actual[2]
-                                                 << " expected " << expected[0] << "," << expected[1] << "," << expected[2];
+            return ::testing::AssertionFailure()
+                   << "pixel " << actual[0] << "," << actual[1] << "," << actual[2] << " expected " << expected[0]
+                   << "," << expected[1] << "," << expected[2];
         }
     }
     return ::testing::AssertionSuccess();
@@ -111,9 +112,12 @@ TEST(EllipticalRadialGradient, PaintsTheFirstStopAtItsCentreAndTheLastBeyondItsE
     Dispatch::MainQueueTestScope scope;
     // The scene-one glow: centre at (0.6799 × 393, 0.7973 × 160); the middle of the left edge lies
     // well outside the rotated ellipse of radii 216.4 and 178.3.
-    const View gradient = EllipticalRadialGradient{{{Color(UIKit::UIColor(0xDC / 255.0, 0x2C / 255.0, 0, 1)), 0},
-                                                    {Color(UIKit::UIColor(0x52 / 255.0, 0x04 / 255.0, 0x04 / 255.0, 1)), 1}},
-                                                   {0.6799, 0.7973}, {216.4, 178.3}, Angle::degrees(-25.39)};
+    const View gradient =
+        EllipticalRadialGradient{{{Color(UIKit::UIColor(0xDC / 255.0, 0x2C / 255.0, 0, 1)), 0},
+                                  {Color(UIKit::UIColor(0x52 / 255.0, 0x04 / 255.0, 0x04 / 255.0, 1)), 1}},
+                                 {0.6799, 0.7973},
+                                 {216.4, 178.3},
+                                 Angle::degrees(-25.39)};
     ViewHost host(gradient, testing::options({393, 160}));
     const auto pixels = renderToPixels(host);
     ASSERT_EQ(pixels.width, 393);

@@ -44,9 +44,8 @@ TEST_F(ViewTest, TheLockScreenPadsTheTextBlockOverTheArtworkAndBackground) {
     ViewHost host(view, options({393, 300}));
     EXPECT_EQ(host.size(), (CGSize{393, 160}));
     const auto number = host.root().findText(streakCountText(100));
-    const auto flame = host.root().find([](const ViewRef& r) {
-        return r.image() && r.image()->name == "streak-countdown-flame";
-    });
+    const auto flame =
+        host.root().find([](const ViewRef& r) { return r.image() && r.image()->name == "streak-countdown-flame"; });
     ASSERT_TRUE(number && flame);
     EXPECT_EQ(flame->frame()->minX(), 25);
     EXPECT_GE(flame->frame()->minY(), 17);
@@ -59,9 +58,8 @@ TEST_F(ViewTest, TheLockScreenPadsTheTextBlockOverTheArtworkAndBackground) {
     EXPECT_LE(subtitle->frame()->width(), 151 + 1e-9);
     // The picture of frozenScene2 sits behind, 150.7 from the trailing edge (its frame inside the
     // placing modifier).
-    const auto picture = host.root().find([](const ViewRef& r) {
-        return r.image() && r.image()->name == "streak-countdown-frozen-2";
-    });
+    const auto picture =
+        host.root().find([](const ViewRef& r) { return r.image() && r.image()->name == "streak-countdown-frozen-2"; });
     ASSERT_TRUE(picture);
     EXPECT_NEAR(picture->frame(1)->midX(), 393 - 150.7, 1e-9);
     EXPECT_NEAR(picture->frame(1)->width(), 301.3, 1e-9);

@@ -45,14 +45,12 @@ TEST(StreakCountdownStopLists, HoldSixteenListsWithTheirStopCounts) {
         std::size_t written;
     };
     const Count counts[] = {
-        {List::scene1Stops, 4, 4},           {List::scene2Stops, 7, 7},
-        {List::scene3Stops, 5, 5},           {List::scene4Stops, 6, 6},
-        {List::scene5SkyStops, 4, 4},        {List::scene5Stops, 10, 6},
-        {List::scene5GlowStops, 11, 7},      {List::frozenScene1Stops, 3, 3},
-        {List::frozenScene1GlowStops, 5, 5}, {List::frozenScene2Stops, 13, 13},
-        {List::frozenScene3Stops, 8, 8},     {List::frozenOverlayStops, 3, 3},
-        {List::repairFinalStops, 6, 6},      {List::frozenFinalStops, 3, 3},
-        {List::frozenFinalVeilStops, 5, 5},  {List::lostFinalStops, 9, 9},
+        {List::scene1Stops, 4, 4},         {List::scene2Stops, 7, 7},       {List::scene3Stops, 5, 5},
+        {List::scene4Stops, 6, 6},         {List::scene5SkyStops, 4, 4},    {List::scene5Stops, 10, 6},
+        {List::scene5GlowStops, 11, 7},    {List::frozenScene1Stops, 3, 3}, {List::frozenScene1GlowStops, 5, 5},
+        {List::frozenScene2Stops, 13, 13}, {List::frozenScene3Stops, 8, 8}, {List::frozenOverlayStops, 3, 3},
+        {List::repairFinalStops, 6, 6},    {List::frozenFinalStops, 3, 3},  {List::frozenFinalVeilStops, 5, 5},
+        {List::lostFinalStops, 9, 9},
     };
     ASSERT_EQ(allStopLists().size(), 16u);
     std::size_t written = 0;
@@ -133,7 +131,7 @@ TEST(StreakCountdownStopLists, MatchTheDesignAtThreeStopsEach) {
 TEST(StreakCountdownSceneStyle, HasElevenStylesWhoseTintIsTheLastStopOfTheirPrimaryList) {
     const char* tints[] = {"#520404/100", "#260451/100", "#160229/100", "#3906F1/100", "#1C1919/100", "#520001/100",
                            "#000000/100", "#2B0044/100", "#000921/100", "#072286/100", "#CD0000/100"};
-    const char* names[] = {"scene1",       "scene2", "scene3", "scene4", "scene5", "frozenScene1",
+    const char* names[] = {"scene1",       "scene2",       "scene3", "scene4", "scene5", "frozenScene1",
                            "frozenScene2", "frozenScene3", "repair", "frozen", "lost"};
     ASSERT_EQ(allStyles().size(), 11u);
     std::set<std::string_view> distinct;
@@ -155,7 +153,8 @@ TEST(StreakCountdownSceneStyle, PlacesThePicturesAsDesigned) {
     };
     const std::vector<std::vector<Row>> expected = {
         {{"streak-countdown-scene-1", 179.1, 179.1, 87, 91.6, 0}},
-        {{"streak-countdown-scene-2", 116, 120.4, 58, 95.8, 0}, {"streak-countdown-scene-2-flame", 58.1, 65.2, 136.8, 127.4, 0}},
+        {{"streak-countdown-scene-2", 116, 120.4, 58, 95.8, 0},
+         {"streak-countdown-scene-2-flame", 58.1, 65.2, 136.8, 127.4, 0}},
         {{"streak-countdown-scene-3", 189.6, 189.6, 105, 105.1, 0}},
         {{"streak-countdown-scene-4", 138.8, 110.6, 81.6, 104.7, 0}},
         {{"streak-countdown-scene-5", 201, 105.4, 100.5, 107.3, 0}},
@@ -234,7 +233,8 @@ TEST(StreakCountdownSceneStyle, OnlyFrozenSceneOneIsRotatedAndOnlySceneTwoHasTwo
     for (const auto& style : allStyles()) {
         SCOPED_TRACE(std::string(style.name()));
         const auto pieces = style.artworkPieces();
-        const bool rotated = std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.rotationDegrees != 0; });
+        const bool rotated =
+            std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.rotationDegrees != 0; });
         EXPECT_EQ(rotated, style.name() == "frozenScene1");
         EXPECT_EQ(pieces.size() == 2, style.name() == "scene2");
     }
@@ -298,10 +298,13 @@ TEST(StreakCountdownSceneStyle, BlursAndCutsTheOverlayLayersAsDesigned) {
         EXPECT_EQ(layers[1].blur, 60);
     }
 
-    const auto lost = ellipticalLayers(StreakCountdownSceneStyle::finalState(SharedModels::StreakCountdownFinalState::lost()));
+    const auto lost =
+        ellipticalLayers(StreakCountdownSceneStyle::finalState(SharedModels::StreakCountdownFinalState::lost()));
     EXPECT_EQ(lost.size(), 1u);
     // The frozen final state paints two linear washes and no ellipse.
-    EXPECT_TRUE(ellipticalLayers(StreakCountdownSceneStyle::finalState(SharedModels::StreakCountdownFinalState::frozen())).empty());
+    EXPECT_TRUE(
+        ellipticalLayers(StreakCountdownSceneStyle::finalState(SharedModels::StreakCountdownFinalState::frozen()))
+            .empty());
 }
 
 }  // namespace

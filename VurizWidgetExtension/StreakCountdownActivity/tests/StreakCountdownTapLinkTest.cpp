@@ -166,9 +166,9 @@ TEST(StreakCountdownTapLink, AnalyticsCardFromUrl) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto url = link((std::string("vuriz://x?vuriz_scene=scene_1&vuriz_civil_day=2024-05-01&vuriz_streak_count=") +
-                               c.query)
-                                  .c_str());
+        const auto url =
+            link((std::string("vuriz://x?vuriz_scene=scene_1&vuriz_civil_day=2024-05-01&vuriz_streak_count=") + c.query)
+                     .c_str());
         const auto card = TapLink::analyticsCard(url);
         if (c.count) {
             EXPECT_EQ(card, StreakCountdownAnalyticsCard("scene_1", "2024-05-01", *c.count));
@@ -180,8 +180,9 @@ TEST(StreakCountdownTapLink, AnalyticsCardFromUrl) {
     EXPECT_EQ(TapLink::analyticsCard(link("vuriz://x?vuriz_scene=s&vuriz_streak_count=1")), std::nullopt);
     EXPECT_EQ(TapLink::analyticsCard(link("vuriz://x?vuriz_scene&vuriz_civil_day=d&vuriz_streak_count=1")),
               std::nullopt);
-    EXPECT_EQ(TapLink::analyticsCard(link("vuriz://x?vuriz_scene=a%20b&vuriz_civil_day=&vuriz_streak_count=1&vuriz_scene=c")),
-              StreakCountdownAnalyticsCard("a b", "", 1));
+    EXPECT_EQ(
+        TapLink::analyticsCard(link("vuriz://x?vuriz_scene=a%20b&vuriz_civil_day=&vuriz_streak_count=1&vuriz_scene=c")),
+        StreakCountdownAnalyticsCard("a b", "", 1));
 }
 
 TEST(StreakCountdownTapLink, WidgetUrl) {

@@ -42,10 +42,10 @@ ContentState finalState(std::int64_t streak, std::optional<std::int64_t> repairL
 
 View banner(const ContentState& state, CGFloat width, const std::string& caption) {
     const StreakCountdownLockScreenView view{state};
-    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 3},
-                  {label(caption + " · " + std::string(StreakCountdownSceneStyle::of(state).name())),
-                   View(view).frame(width, 160).background(view.activityBackgroundTint()).clipShape(
-                       RoundedRectangle(22))});
+    return VStack(
+        {.alignment = HorizontalAlignment::leading, .spacing = 3},
+        {label(caption + " · " + std::string(StreakCountdownSceneStyle::of(state).name())),
+         View(view).frame(width, 160).background(view.activityBackgroundTint()).clipShape(RoundedRectangle(22))});
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const double leftByScene[] = {4 * 3600 - 60, 3 * 3600 + 900, 2 * 3600 + 1200, 3600 + 300, 1500,
-                                      3 * 3600 + 1800, 2 * 3600 + 600, 3000};
+        const double leftByScene[] = {4 * 3600 - 60, 3 * 3600 + 900,  2 * 3600 + 1200, 3600 + 300,
+                                      1500,          3 * 3600 + 1800, 2 * 3600 + 600,  3000};
         const std::int64_t streaks[] = {12, 47, 365, 1234, 8, 21, 100, 3};
         std::vector<View> cells;
         for (int bucket = 0; bucket < 8; ++bucket) {

@@ -24,8 +24,8 @@ namespace VurizWidgetExtension {
 namespace UserDefaultsExt {
 
 // The cached id of the last signed-in learner (shared with the notification service).
-using CachedUserId::UserDefaultsExt::cachedLastSignedInUserIdDefaultsKey;
 using CachedUserId::UserDefaultsExt::cachedLastSignedInUserId;
+using CachedUserId::UserDefaultsExt::cachedLastSignedInUserIdDefaultsKey;
 using CachedUserId::UserDefaultsExt::setAppGroupCachedLastSignedInUserId;
 
 // The suite's flag set by the main app once it keeps the id in the suite.

@@ -85,14 +85,30 @@ inline constexpr ImageResource streakFlameInactiveAlternative{"streak-flame-inac
 
 // Every asset name of the catalogue, in catalogue order.
 inline constexpr std::array<std::string_view, 24> allNames{
-    widgetRowBackground.name, exit.name, microphone.name, vurizLogo.name,
-    streakCountdownScene1.name, streakCountdownScene2.name, streakCountdownScene2Flame.name,
-    streakCountdownScene3.name, streakCountdownScene4.name, streakCountdownScene5.name,
-    streakCountdownFrozen1.name, streakCountdownFrozen2.name, streakCountdownFrozen3.name,
-    streakCountdownFinal.name, streakCountdownFinalLost.name, streakCountdownFinalRepair.name,
-    streakCountdownFlame.name, streakCountdownFlamePlain.name, homeLogoTabIcon.name,
-    streakCompletedIcon.name, streakFrozenIcon.name, streakFlameActiveAlternative.name,
-    streakFlameBlueAlternative.name, streakFlameInactiveAlternative.name,
+    widgetRowBackground.name,
+    exit.name,
+    microphone.name,
+    vurizLogo.name,
+    streakCountdownScene1.name,
+    streakCountdownScene2.name,
+    streakCountdownScene2Flame.name,
+    streakCountdownScene3.name,
+    streakCountdownScene4.name,
+    streakCountdownScene5.name,
+    streakCountdownFrozen1.name,
+    streakCountdownFrozen2.name,
+    streakCountdownFrozen3.name,
+    streakCountdownFinal.name,
+    streakCountdownFinalLost.name,
+    streakCountdownFinalRepair.name,
+    streakCountdownFlame.name,
+    streakCountdownFlamePlain.name,
+    homeLogoTabIcon.name,
+    streakCompletedIcon.name,
+    streakFrozenIcon.name,
+    streakFlameActiveAlternative.name,
+    streakFlameBlueAlternative.name,
+    streakFlameInactiveAlternative.name,
 };
 }  // namespace WidgetAssets
 

@@ -24,8 +24,9 @@ namespace {
 
 // Built once for the date the view is evaluated for: what the view reads of "now" does not tick.
 View atBuildDate(std::function<View(Foundation::Date)> content) {
-    return TimelineView(TimelineSchedule::explicitDates({}),
-                        [content = std::move(content)](const TimelineContext& context) { return content(context.date); });
+    return TimelineView(
+        TimelineSchedule::explicitDates({}),
+        [content = std::move(content)](const TimelineContext& context) { return content(context.date); });
 }
 
 // Empties the compact trailing region when the system says the island is limited in width.
@@ -90,7 +91,8 @@ View StreakCountdownExpandedCountdown::body() const {
                    .padding(EdgeSet::top(), 3);
            })
         .frame(std::nullopt, 113, Alignment::top())
-        .background(StreakCountdownSceneStyle::of(state).trailingArtwork().frame(std::nullopt, 160), Alignment::bottom());
+        .background(StreakCountdownSceneStyle::of(state).trailingArtwork().frame(std::nullopt, 160),
+                    Alignment::bottom());
 }
 
 std::optional<std::string> StreakCountdownLiveActivityWidget::widgetURL(const ViewContext& context) {
@@ -103,7 +105,8 @@ View StreakCountdownLiveActivityWidget::lockScreen(const ViewContext& context) {
     const StreakCountdownLockScreenView banner{context.state};
     View view = View(banner).widgetURL(widgetURL(context));
     view = WidgetKit::activityBackgroundTint(view, banner.activityBackgroundTint());
-    return WidgetKit::activitySystemActionForegroundColor(view, StreakCountdownLockScreenView::activitySystemActionForegroundColor());
+    return WidgetKit::activitySystemActionForegroundColor(
+        view, StreakCountdownLockScreenView::activitySystemActionForegroundColor());
 }
 
 WidgetKit::DynamicIsland StreakCountdownLiveActivityWidget::dynamicIsland(const ViewContext& context) {

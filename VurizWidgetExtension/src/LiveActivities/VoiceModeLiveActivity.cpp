@@ -60,22 +60,22 @@ View VoiceModeLiveActivityView::body() const {
     std::vector<View> parts;
     if (hasExitButton) parts.push_back(exitButton().hidden());
     parts.push_back(Spacer(0));
-    parts.push_back(VStack({logo().frame(48, 58),
-                            Text(state.labelText)
-                                .font(Font::body())
-                                .foregroundColor(Color::white())
-                                .multilineTextAlignment(TextAlignment::center)}));
+    parts.push_back(VStack({logo().frame(48, 58), Text(state.labelText)
+                                                      .font(Font::body())
+                                                      .foregroundColor(Color::white())
+                                                      .multilineTextAlignment(TextAlignment::center)}));
     parts.push_back(Spacer(0));
     if (hasExitButton) parts.push_back(exitButton());
     return WidgetKit::activityBackgroundTint(HStack(std::move(parts)), Color::black());
 }
 
-View VoiceModeLiveActivityWidget::lockScreen(const ViewContext& context) { return VoiceModeLiveActivityView{context.state}; }
+View VoiceModeLiveActivityWidget::lockScreen(const ViewContext& context) {
+    return VoiceModeLiveActivityView{context.state};
+}
 
 WidgetKit::DynamicIsland VoiceModeLiveActivityWidget::dynamicIsland(const ViewContext& context) {
-    const View microphone = WidgetAssets::microphone.image()
-                                .renderingMode(TemplateRenderingMode::templated)
-                                .foregroundStyle(Color::blue());
+    const View microphone =
+        WidgetAssets::microphone.image().renderingMode(TemplateRenderingMode::templated).foregroundStyle(Color::blue());
     return WidgetKit::DynamicIsland(
         {{WidgetKit::DynamicIslandExpandedRegionPosition::bottom, 0, VoiceModeLiveActivityView{context.state}}}, logo(),
         microphone, logo());

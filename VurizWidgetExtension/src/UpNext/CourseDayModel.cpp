@@ -20,7 +20,8 @@ constexpr std::string_view kPlaceholderPictureURL = "https://picsum.photos/200/3
 CourseDayModel::Lesson lessonOf(const CourseActivityRemoteModel& activity,
                                 const SharedModels::CourseUpNextRemoteModel& day) {
     const std::string& id = activity.lessonInfo.id;
-    const bool finished = day.finishedLessonIds && std::ranges::find(*day.finishedLessonIds, id) != day.finishedLessonIds->end();
+    const bool finished =
+        day.finishedLessonIds && std::ranges::find(*day.finishedLessonIds, id) != day.finishedLessonIds->end();
     return CourseDayModel::Lesson{
         .courseId = day.courseId,
         .dayId = day.dayId,
@@ -39,7 +40,10 @@ CourseDayModel makePlaceholder() {
     day.tagline = "\"How's the weather?\"";
     day.lessons = {
         {.id = "__placeholder1__", .thumbnailImageResource = picture, .title = "Video Lesson", .isFinished = false},
-        {.id = "__placeholder2__", .thumbnailImageResource = picture, .title = "Speaking Practice", .isFinished = false},
+        {.id = "__placeholder2__",
+         .thumbnailImageResource = picture,
+         .title = "Speaking Practice",
+         .isFinished = false},
     };
     return day;
 }
@@ -95,16 +99,18 @@ std::vector<CourseDayModel::Lesson> CourseDayModel::upcomingLessons(std::size_t 
     const std::size_t n = lessons.size();
     if (limit == 0 || n == 0) return {};
     const auto next = std::ranges::find_if(lessons, [](const Lesson& l) { return !l.isFinished; });
-    if (next == lessons.end()) return {lessons.begin(), lessons.begin() + static_cast<std::ptrdiff_t>(std::min(limit, n))};
+    if (next == lessons.end())
+        return {lessons.begin(), lessons.begin() + static_cast<std::ptrdiff_t>(std::min(limit, n))};
     const std::size_t u = static_cast<std::size_t>(next - lessons.begin());
     const std::size_t last = std::min(n - 1, u + limit - 1);
     const std::size_t first = last >= limit - 1 ? last - (limit - 1) : 0;
-    return {lessons.begin() + static_cast<std::ptrdiff_t>(first), lessons.begin() + static_cast<std::ptrdiff_t>(last + 1)};
+    return {lessons.begin() + static_cast<std::ptrdiff_t>(first),
+            lessons.begin() + static_cast<std::ptrdiff_t>(last + 1)};
 }
 
 std::optional<Foundation::URL> CourseDayModel::widgetLink() const {
-    std::string link = DeepLinkPath::courseLink(courseId, id, std::nullopt, DeepLinkPath::CourseLinkSource::widget,
-                                                deepLinkScheme());
+    std::string link =
+        DeepLinkPath::courseLink(courseId, id, std::nullopt, DeepLinkPath::CourseLinkSource::widget, deepLinkScheme());
     const auto next = std::ranges::find_if(lessons, [](const Lesson& l) { return !l.isFinished; });
     if (next != lessons.end()) link += "&lesson=" + DeepLinkPath::percentEncodedQueryValue(next->id);
     return Foundation::URL::fromString(link);

@@ -30,8 +30,7 @@ View withWidgetURL(const View& view, const std::optional<Foundation::URL>& url) 
 // ---- Provider ----
 
 Provider::Provider(UpNextDataRepository repository, std::shared_ptr<Dispatch::Queue> taskQueue)
-    : repository_(std::move(repository)),
-      taskQueue_(taskQueue ? std::move(taskQueue) : Dispatch::globalQueue()) {}
+    : repository_(std::move(repository)), taskQueue_(taskQueue ? std::move(taskQueue) : Dispatch::globalQueue()) {}
 
 SimpleEntry Provider::placeholder(const WidgetKit::TimelineProviderContext& context) const {
     return SimpleEntry{.date = context.now(), .day = std::nullopt, .isSignedOut = false};
@@ -64,7 +63,9 @@ void Provider::getTimeline(const WidgetKit::TimelineProviderContext& context,
 // ---- Views ----
 
 std::optional<Foundation::URL> UpNextFamilyWidget::widgetLink(WidgetFamily family) const {
-    if (!day.id) return Foundation::URL::fromString(DeepLinkPath::courseLink(DeepLinkPath::CoursePath::nextDay, deepLinkScheme()));
+    if (!day.id)
+        return Foundation::URL::fromString(
+            DeepLinkPath::courseLink(DeepLinkPath::CoursePath::nextDay, deepLinkScheme()));
     switch (family) {
         case WidgetFamily::systemMedium:
         case WidgetFamily::systemLarge:
@@ -74,7 +75,8 @@ std::optional<Foundation::URL> UpNextFamilyWidget::widgetLink(WidgetFamily famil
         case WidgetFamily::systemSmall:
         case WidgetFamily::accessoryCircular:
         case WidgetFamily::accessoryRectangular:
-        case WidgetFamily::accessoryInline: break;
+        case WidgetFamily::accessoryInline:
+            break;
     }
     return day.widgetLink();
 }
@@ -83,13 +85,16 @@ View UpNextFamilyWidget::body(Context& context) const {
     const WidgetFamily family = context.environment().widgetFamily;
     auto layout = [day = day, family](bool includeBackgrounds) -> View {
         switch (family) {
-            case WidgetFamily::systemMedium: return UpNextMedium{day, includeBackgrounds};
+            case WidgetFamily::systemMedium:
+                return UpNextMedium{day, includeBackgrounds};
             case WidgetFamily::systemLarge:
-            case WidgetFamily::systemExtraLarge: return UpNextLarge{day, includeBackgrounds};
+            case WidgetFamily::systemExtraLarge:
+                return UpNextLarge{day, includeBackgrounds};
             case WidgetFamily::systemSmall:
             case WidgetFamily::accessoryCircular:
             case WidgetFamily::accessoryRectangular:
-            case WidgetFamily::accessoryInline: break;
+            case WidgetFamily::accessoryInline:
+                break;
         }
         return UpNextSmall{day};
     };
@@ -113,7 +118,10 @@ View VurizWidgetEntryView::body() const {
         content = View(UpNextFamilyWidget{CourseDayModel::placeholder()}).redacted(RedactionReasons::placeholder());
     }
     return HStack({.alignment = VerticalAlignment::center}, {content})
-        .frame(FlexibleFrame{.minWidth = 0, .maxWidth = infinity, .minHeight = 0, .maxHeight = infinity,
+        .frame(FlexibleFrame{.minWidth = 0,
+                             .maxWidth = infinity,
+                             .minHeight = 0,
+                             .maxHeight = infinity,
                              .alignment = Alignment::center()});
 }
 

@@ -76,7 +76,8 @@ private:
             completion = std::move(completion_);
         }
         if (timer) timer->cancel();
-        queue_->async([completion = std::move(completion), day = std::move(day_)]() mutable { completion(std::move(day)); });
+        queue_->async(
+            [completion = std::move(completion), day = std::move(day_)]() mutable { completion(std::move(day)); });
     }
 
     std::optional<CourseDayModel> day_;

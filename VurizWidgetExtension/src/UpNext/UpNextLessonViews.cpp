@@ -14,9 +14,12 @@ using namespace DeclarativeUI;
 
 CGFloat WidgetLessonIcon::sideLength(Size size) {
     switch (size) {
-        case Size::small: return 26;
-        case Size::medium: return 30;
-        case Size::large: return 54;
+        case Size::small:
+            return 26;
+        case Size::medium:
+            return 30;
+        case Size::large:
+            return 54;
     }
     return 26;
 }
@@ -52,10 +55,11 @@ View UpNextLessonWidgetRow::body() const {
     }
     // The title takes the width it needs before the spacer: a stack shares its room between equally
     // flexible children, which would cut the title at half the row.
-    return HStack({.alignment = VerticalAlignment::center},
-                  {icon,
-                   HStack({.alignment = VerticalAlignment::firstTextBaseline}, {Text(model.title).bold()}).layoutPriority(1),
-                   Spacer()});
+    return HStack(
+        {.alignment = VerticalAlignment::center},
+        {icon,
+         HStack({.alignment = VerticalAlignment::firstTextBaseline}, {Text(model.title).bold()}).layoutPriority(1),
+         Spacer()});
 }
 
 }  // namespace VurizWidgetExtension

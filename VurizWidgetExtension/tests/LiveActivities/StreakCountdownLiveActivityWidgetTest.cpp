@@ -121,13 +121,15 @@ TEST(StreakCountdownLiveActivityWidget, DynamicIslandRegionsMarginsAndLink) {
     EXPECT_EQ(islandDescription.contentMargins(WidgetKit::DynamicIslandMode::expanded), EdgeInsets{});
     EXPECT_FALSE(islandDescription.contentMargins(WidgetKit::DynamicIslandMode::compact));
     EXPECT_FALSE(islandDescription.keylineTint());
-    const std::string link = "vuriz-streak-countdown://open?vuriz_card_id=card-7&vuriz_scene=scene_3"
-                             "&vuriz_civil_day=2026-12-14&vuriz_streak_count=12";
+    const std::string link =
+        "vuriz-streak-countdown://open?vuriz_card_id=card-7&vuriz_scene=scene_3"
+        "&vuriz_civil_day=2026-12-14&vuriz_streak_count=12";
     EXPECT_EQ(islandDescription.widgetURL(), link);
 
     const auto banner = testing::layOut(StreakCountdownLiveActivityWidget::lockScreen(context), {361, 160});
     EXPECT_EQ(testing::widgetURL(*banner), link);
-    const auto tint = banner->root().find([](const ViewRef& r) { return r.modifier<WidgetKit::ActivityBackgroundTintModifier>(); });
+    const auto tint =
+        banner->root().find([](const ViewRef& r) { return r.modifier<WidgetKit::ActivityBackgroundTintModifier>(); });
     ASSERT_TRUE(tint);
     EXPECT_EQ(tint->modifier<WidgetKit::ActivityBackgroundTintModifier>()->color->resolve(ColorScheme::light),
               Color(0x16 / 255.0, 0x02 / 255.0, 0x29 / 255.0).resolve(ColorScheme::light));
@@ -135,7 +137,8 @@ TEST(StreakCountdownLiveActivityWidget, DynamicIslandRegionsMarginsAndLink) {
     // Without a card id there is no tap link anywhere.
     const StreakCountdownLiveActivityWidget::ViewContext noCard{{"", std::nullopt}, counting(600)};
     EXPECT_FALSE(StreakCountdownLiveActivityWidget::dynamicIsland(noCard).widgetURL());
-    EXPECT_FALSE(testing::widgetURL(*testing::layOut(StreakCountdownLiveActivityWidget::lockScreen(noCard), {361, 160})));
+    EXPECT_FALSE(
+        testing::widgetURL(*testing::layOut(StreakCountdownLiveActivityWidget::lockScreen(noCard), {361, 160})));
 }
 
 TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalf) {

@@ -52,7 +52,8 @@ TEST(VoiceModeLiveActivity, ExitButtonFromSystem17WithTheLogoCentred) {
             EXPECT_FALSE(intent->openAppWhenRun());
             EXPECT_EQ(buttons[0].frame()->width(), buttons[1].frame()->width());
         }
-        const auto logo = host->root().find([](const ViewRef& r) { return r.image() && r.image()->name == "vuriz-logo"; });
+        const auto logo =
+            host->root().find([](const ViewRef& r) { return r.image() && r.image()->name == "vuriz-logo"; });
         ASSERT_TRUE(logo);
         EXPECT_DOUBLE_EQ(logo->frame()->midX(), 361 / 2.0);
         EXPECT_EQ(logo->frame()->size, (CGSize{48, 58}));
@@ -63,7 +64,8 @@ TEST(VoiceModeLiveActivity, ExitButtonFromSystem17WithTheLogoCentred) {
 }
 
 TEST(VoiceModeLiveActivity, LongLabelsWrapCentredAndEmptyOnesLeaveTheLogo) {
-    const std::string longLabel = "Say anything you like and the tutor will answer you in the language you are learning";
+    const std::string longLabel =
+        "Say anything you like and the tutor will answer you in the language you are learning";
     const auto host = testing::layOut(VoiceModeLiveActivityView{{longLabel}}, {361, 200});
     const auto label = host->root().findText(longLabel);
     ASSERT_TRUE(label);
@@ -100,8 +102,9 @@ TEST(VoiceModeLiveActivity, ExitIntentSetsTheFlagInTheAppGroupSuite) {
     EXPECT_FALSE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
     EXPECT_EQ(intent.performAndWait(), AppIntents::IntentResult::result());
     // Read back through a fresh store of the suite the app group's name gives.
-    EXPECT_EQ(Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())->value<bool>("exitTrueVoiceModeKey"),
-              true);
+    EXPECT_EQ(
+        Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())->value<bool>("exitTrueVoiceModeKey"),
+        true);
     intent.performAndWait();
     EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
     EXPECT_FALSE(system.standard()->objectForKey("exitTrueVoiceModeKey"));

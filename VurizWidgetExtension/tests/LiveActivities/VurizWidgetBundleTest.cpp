@@ -70,27 +70,29 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
     const std::string state = write("s.json", R"({"deadline": 1797294600, "streakCount": 47, "artBucket": 1,)"
                                               R"( "civilDay": "2026-12-14", "revision": 3})");
     const std::string picture = (std::filesystem::path(system.root()) / "compact.png").string();
-    const HostRun run = runBundleHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state,
-                                 "--presentation", "compact", "--now", "1797291000", "--render", picture});
+    const HostRun run = runBundleHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state",
+                                       state, "--presentation", "compact", "--now", "1797291000", "--render", picture});
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     const json answer = json::parse(run.out);
     EXPECT_EQ(answer["presentation"], "compact");
     EXPECT_EQ(answer["size"]["height"], 37.0);
     EXPECT_EQ(answer["texts"], (json::array({"1:00:00"})));  // the hidden width reserve left out
-    EXPECT_EQ(answer["widgetURL"], "vuriz-streak-countdown://open?vuriz_card_id=card-1&vuriz_scene=scene_2"
-                                   "&vuriz_civil_day=2026-12-14&vuriz_streak_count=47");
+    EXPECT_EQ(answer["widgetURL"],
+              "vuriz-streak-countdown://open?vuriz_card_id=card-1&vuriz_scene=scene_2"
+              "&vuriz_civil_day=2026-12-14&vuriz_streak_count=47");
     EXPECT_TRUE(std::filesystem::file_size(picture) > 0);
 
-    const HostRun banner = runBundleHost({"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state",
-                                    state, "--presentation", "lockScreen", "--now", "1797291000"});
+    const HostRun banner = runBundleHost({"activity", "--kind", "streakCountdown", "--attributes", attributes,
+                                          "--state", state, "--presentation", "lockScreen", "--now", "1797291000"});
     ASSERT_EQ(banner.status, WidgetKit::HostExitStatus::success) << banner.err;
     EXPECT_EQ(json::parse(banner.out)["backgroundTint"], "#260451");
     EXPECT_EQ(json::parse(banner.out)["systemActionForegroundColor"], "#FFFFFF");
 }
 
 TEST_F(ActivityHost, ListsOnlyTheVisibleExitButton) {
-    const HostRun run = runBundleHost({"activity", "--kind", "voiceMode", "--attributes", write("a.json", "{}"), "--state",
-                                 write("s.json", R"({"labelText": "Listening"})"), "--presentation", "lockScreen"});
+    const HostRun run =
+        runBundleHost({"activity", "--kind", "voiceMode", "--attributes", write("a.json", "{}"), "--state",
+                       write("s.json", R"({"labelText": "Listening"})"), "--presentation", "lockScreen"});
     ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
     const json answer = json::parse(run.out);
     ASSERT_EQ(answer["buttons"].size(), 1u);
@@ -105,29 +107,45 @@ TEST_F(ActivityHost, RefusesBadInput) {
     const std::string attributes = write("a.json", "{}");
     const std::string state = write("s.json", R"({"labelText": "Hi"})");
     // A state just past the cap of the app group's files (spaces after the JSON are still JSON).
-    const std::string huge = write("huge.json", R"({"labelText": "Hi"})" +
-                                                    std::string(Foundation::FileManager::appGroupFileReadLimit, ' '));
+    const std::string huge =
+        write("huge.json", R"({"labelText": "Hi"})" + std::string(Foundation::FileManager::appGroupFileReadLimit, ' '));
     const struct {
         const char* name;
         std::vector<std::string> arguments;
         WidgetKit::HostExitStatus status;
         std::string message;
     } cases[] = {
-        {"unknown kind", {"activity", "--kind", "nope", "--attributes", attributes, "--state", state},
-         WidgetKit::HostExitStatus::usage, "no live activity of kind \"nope\" (the bundle has voiceMode, streakCountdown)"},
-        {"missing state", {"activity", "--kind", "voiceMode", "--attributes", attributes},
-         WidgetKit::HostExitStatus::usage, "missing --state"},
-        {"unknown presentation", {"activity", "--kind", "voiceMode", "--presentation", "huge"},
-         WidgetKit::HostExitStatus::usage, "--presentation: unknown value \"huge\""},
-        {"unreadable file", {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", state + ".gone"},
-         WidgetKit::HostExitStatus::failure, "cannot read the content state file"},
-        {"endless attributes", {"activity", "--kind", "voiceMode", "--attributes", "/dev/zero", "--state", state},
-         WidgetKit::HostExitStatus::usage, "the attributes file /dev/zero holds more than 4194304 bytes"},
-        {"huge state", {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", huge},
-         WidgetKit::HostExitStatus::usage, "the content state file " + huge + " holds more than 4194304 bytes"},
-        {"state of another activity", {"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state},
-         WidgetKit::HostExitStatus::failure, "do not decode"},
-        {"unknown intent", {"intent", "Nope"}, WidgetKit::HostExitStatus::usage,
+        {"unknown kind",
+         {"activity", "--kind", "nope", "--attributes", attributes, "--state", state},
+         WidgetKit::HostExitStatus::usage,
+         "no live activity of kind \"nope\" (the bundle has voiceMode, streakCountdown)"},
+        {"missing state",
+         {"activity", "--kind", "voiceMode", "--attributes", attributes},
+         WidgetKit::HostExitStatus::usage,
+         "missing --state"},
+        {"unknown presentation",
+         {"activity", "--kind", "voiceMode", "--presentation", "huge"},
+         WidgetKit::HostExitStatus::usage,
+         "--presentation: unknown value \"huge\""},
+        {"unreadable file",
+         {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", state + ".gone"},
+         WidgetKit::HostExitStatus::failure,
+         "cannot read the content state file"},
+        {"endless attributes",
+         {"activity", "--kind", "voiceMode", "--attributes", "/dev/zero", "--state", state},
+         WidgetKit::HostExitStatus::usage,
+         "the attributes file /dev/zero holds more than 4194304 bytes"},
+        {"huge state",
+         {"activity", "--kind", "voiceMode", "--attributes", attributes, "--state", huge},
+         WidgetKit::HostExitStatus::usage,
+         "the content state file " + huge + " holds more than 4194304 bytes"},
+        {"state of another activity",
+         {"activity", "--kind", "streakCountdown", "--attributes", attributes, "--state", state},
+         WidgetKit::HostExitStatus::failure,
+         "do not decode"},
+        {"unknown intent",
+         {"intent", "Nope"},
+         WidgetKit::HostExitStatus::usage,
          "no intent called \"Nope\" (the extension has ExitVoiceModeIntent)"},
     };
     for (const auto& c : cases) {

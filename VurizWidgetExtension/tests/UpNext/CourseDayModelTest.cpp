@@ -48,7 +48,8 @@ TEST(CourseDayModel, BuildsLessonsFromActivitiesThenOptionalActivities) {
 }
 
 TEST(CourseDayModel, WithoutOptionalActivitiesOrFinishedIds) {
-    const CourseDayModel day = decodeDay(upNextJSON("[" + activityJSON("l1", "A") + "," + activityJSON("l2", "B") + "]"));
+    const CourseDayModel day =
+        decodeDay(upNextJSON("[" + activityJSON("l1", "A") + "," + activityJSON("l2", "B") + "]"));
     EXPECT_EQ(lessonIds(day.lessons), (std::vector<std::string>{"l1", "l2"}));
     EXPECT_EQ(lessonIds(day.unfinishedLessons()), (std::vector<std::string>{"l1", "l2"}));
 }
@@ -97,7 +98,8 @@ TEST(CourseDayModel, WidgetLink) {
     CourseDayModel oddId = dayWithFinishedFlags({false});
     oddId.lessons[0].id = "x&source=evil";
     const Case cases[] = {
-        {"firstUnfinishedLesson", dayWithFinishedFlags({true, false, false}), "vuriz://course?id=c1&day=d3&source=widget&lesson=l2"},
+        {"firstUnfinishedLesson", dayWithFinishedFlags({true, false, false}),
+         "vuriz://course?id=c1&day=d3&source=widget&lesson=l2"},
         {"allFinished", dayWithFinishedFlags({true, true}), "vuriz://course?id=c1&day=d3&source=widget"},
         {"noLessons", dayWithFinishedFlags({}), "vuriz://course?id=c1&day=d3&source=widget"},
         {"noIds", withoutIds, "vuriz://course?source=widget&lesson=l2"},

@@ -47,11 +47,13 @@ TEST(HomeScreenWidget, Configuration) {
         Foundation::ScopedOperatingSystemVersion version({major, 0, 0});
         const auto configuration = HomeScreenWidget{}.body();
         EXPECT_EQ(configuration.kind(), "courseUpNext");
-        EXPECT_EQ(configuration.displayName(), VurizLocalization::VurizLocalizationKey::upNextWidgetSelectionTitle.localized());
+        EXPECT_EQ(configuration.displayName(),
+                  VurizLocalization::VurizLocalizationKey::upNextWidgetSelectionTitle.localized());
         EXPECT_EQ(configuration.description(),
                   VurizLocalization::VurizLocalizationKey::upNextWidgetSelectionDescription.localized());
         EXPECT_EQ(configuration.supportedFamilies(),
-                  (std::vector<WidgetFamily>{WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}));
+                  (std::vector<WidgetFamily>{WidgetFamily::systemSmall, WidgetFamily::systemMedium,
+                                             WidgetFamily::systemLarge}));
         EXPECT_EQ(configuration.isContentMarginsDisabled(), major >= 17);
     }
     EXPECT_EQ(VurizWidgetBundle{}.body().at(1).kind(), "courseUpNext");
@@ -183,9 +185,10 @@ TEST(UpNextFamilyWidget, LayoutAndBackgroundsByFamilyAndRenderingMode) {
             const auto medium = host.root().find<UpNextMedium>();
             const auto large = host.root().find<UpNextLarge>();
             ASSERT_TRUE(family == WidgetFamily::systemMedium ? medium.has_value() : large.has_value());
-            const bool drawn = family == WidgetFamily::systemMedium
-                                   ? medium->element().nodeAs<detail::ComponentNode<UpNextMedium>>()->component.includeBackgrounds
-                                   : large->element().nodeAs<detail::ComponentNode<UpNextLarge>>()->component.includeBackgrounds;
+            const bool drawn =
+                family == WidgetFamily::systemMedium
+                    ? medium->element().nodeAs<detail::ComponentNode<UpNextMedium>>()->component.includeBackgrounds
+                    : large->element().nodeAs<detail::ComponentNode<UpNextLarge>>()->component.includeBackgrounds;
             EXPECT_EQ(drawn, c.backgrounds);
         }
     }
@@ -225,7 +228,8 @@ struct HostAnswer {
 
 HostAnswer runHost(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
-    const auto status = WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), arguments, out, err, "VurizWidgetExtension");
+    const auto status =
+        WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), arguments, out, err, "VurizWidgetExtension");
     return {status, out.str().empty() ? json() : json::parse(out.str()), err.str()};
 }
 
@@ -233,8 +237,8 @@ TEST(HomeScreenWidget, HostAnswersATimelineRequest) {
     testing::WidgetTestSystem system;
     storeUpNextFile(upNextJSON("[" + activityJSON("l1", "Warm-up") + "," + activityJSON("l2", "Dialogue") + "]",
                                "[" + activityJSON("l3", "Bonus") + "]", R"(["l1"])"));
-    const HostAnswer answer = runHost({"timeline", "--kind", "courseUpNext", "--family", "systemLarge", "--now",
-                                       "2026-12-15T10:00:00+09:00"});
+    const HostAnswer answer = runHost(
+        {"timeline", "--kind", "courseUpNext", "--family", "systemLarge", "--now", "2026-12-15T10:00:00+09:00"});
     ASSERT_EQ(answer.status, WidgetKit::HostExitStatus::success) << answer.err;
     EXPECT_EQ(answer.out["policy"], (json{{"kind", "never"}}));
     const json& entry = answer.out["entries"][0];

@@ -48,9 +48,9 @@ protected:
 
     testing::WidgetTestSystem system;
     Dispatch::MainQueueTestScope scope;
-    std::shared_ptr<ImageCache::ImageManager> manager = ImageCache::ImageManager::make(
-        {.cache = std::make_shared<ImageCache::ImageCache>("up-next-test"),
-         .callbackQueue = ImageCache::Testing::wakingMainQueue()});
+    std::shared_ptr<ImageCache::ImageManager> manager =
+        ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("up-next-test"),
+                                        .callbackQueue = ImageCache::Testing::wakingMainQueue()});
     UpNextDataRepository repository{{.imageManager = manager,
                                      .scheduler = scope.schedulerPointer(),
                                      .completionQueue = ImageCache::Testing::wakingMainQueue(),
@@ -65,8 +65,8 @@ TEST_F(UpNextDataRepositoryTest, NoFileGivesNoDayAtOnce) {
 }
 
 TEST_F(UpNextDataRepositoryTest, UndecodableFilesGiveNoDay) {
-    for (const std::string& contents : {std::string("not json"), std::string("{}"), upNextJSON(R"([{"title":"x"}])"),
-                                       std::string()}) {
+    for (const std::string& contents :
+         {std::string("not json"), std::string("{}"), upNextJSON(R"([{"title":"x"}])"), std::string()}) {
         SCOPED_TRACE(contents);
         storeUpNextFile(contents);
         EXPECT_FALSE(fetch());
@@ -86,7 +86,8 @@ TEST_F(UpNextDataRepositoryTest, AFileLargerThanTheReadBoundGivesNoDay) {
 TEST_F(UpNextDataRepositoryTest, ReadsTheDayAndPrefetchesItsPicturesIntoMemory) {
     const Foundation::URL picture = server.url("/l1.png");
     storeUpNextFile(upNextJSON("[" + activityJSON("l1", "Warm-up", picture.absoluteString()) + "," +
-                               activityJSON("l2", "Dialogue") + "," + activityJSON("l3", "Again", picture.absoluteString()) + "]",
+                                   activityJSON("l2", "Dialogue") + "," +
+                                   activityJSON("l3", "Again", picture.absoluteString()) + "]",
                                std::nullopt, R"(["l1"])"));
     const auto day = fetch();
     ASSERT_TRUE(day);

@@ -112,10 +112,12 @@ TEST_F(WidgetLessonIconTest, PictureIsDesaturatedAndTintedInAccentedWidgetsFrom1
     for (const int major : {17, 18}) {
         SCOPED_TRACE(major);
         Foundation::ScopedOperatingSystemVersion version({major, 0, 0});
-        const auto host = layOut(WidgetLessonIcon{{VurizUI::VIZImageResource(url), WidgetLessonIcon::Size::large}}, {100, 100});
+        const auto host =
+            layOut(WidgetLessonIcon{{VurizUI::VIZImageResource(url), WidgetLessonIcon::Size::large}}, {100, 100});
         const auto image = host->root().find("Image");
         ASSERT_TRUE(image);
-        const auto expected = major >= 18 ? std::optional(WidgetAccentedRenderingMode::accentedDesaturated) : std::nullopt;
+        const auto expected =
+            major >= 18 ? std::optional(WidgetAccentedRenderingMode::accentedDesaturated) : std::nullopt;
         EXPECT_EQ(image->image()->accentedRenderingMode, expected);
     }
 }
@@ -226,7 +228,8 @@ TEST(UpNextLayouts, EmptyStateWithoutLessons) {
 
 TEST(UpNextLayouts, SmallShowsTheFirstUnfinishedLessonsIconWithoutLinks) {
     CourseDayModel day = dayWithFinishedFlags({true, false, false});
-    day.lessons[1].thumbnailImageResource = VurizUI::VIZImageResource(*Foundation::URL::fromString("https://cdn.example/l2.png"));
+    day.lessons[1].thumbnailImageResource =
+        VurizUI::VIZImageResource(*Foundation::URL::fromString("https://cdn.example/l2.png"));
     const auto host = layOut(UpNextSmall{day}, displaySizeOf(WidgetFamily::systemSmall));
     const auto icon = host->root().find<WidgetLessonIcon>();
     ASSERT_TRUE(icon);

@@ -18,14 +18,15 @@ struct ProgramRun {
 // Runs the program with `arguments`, standard output to `outputPath` (closed when it is empty), standard error captured, and
 // the environment of this process without the sanitizer settings the test driver sets, as a user's
 // shell would have it; the system root is `root`.
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
+                      const std::string& root) {
     const TestSupport::TemporaryFolder scratch;
     auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT="});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root);
     std::vector<std::string> words = {VURIZ_WIDGET_EXTENSION_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    const auto child = TestSupport::runChildProcess(
-        words, environment, {.output = outputPath, .error = scratch.pathString() + "/err"});
+    const auto child = TestSupport::runChildProcess(words, environment,
+                                                    {.output = outputPath, .error = scratch.pathString() + "/err"});
     if (!child.startError.empty()) return {.err = child.startError};
     return {.exitStatus = child.exitStatus, .err = scratch.read("err")};
 }
@@ -34,8 +35,8 @@ TEST(WidgetExtensionProgram, ARenderedTimelineExitsCleanlyWithoutTheTestDriversS
     const TestSupport::TemporaryFolder root;
     const std::string picture = root.pathString() + "/streak.png";
     const ProgramRun run = runProgram({"timeline", "--kind", "streak", "--family", "systemSmall", "--now",
-                                "2026-12-14T18:30:00Z", "--render", picture},
-                               root.pathString() + "/answer.json", root.pathString());
+                                       "2026-12-14T18:30:00Z", "--render", picture},
+                                      root.pathString() + "/answer.json", root.pathString());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
     EXPECT_NE(root.read("answer.json").find("\"entries\""), std::string::npos);

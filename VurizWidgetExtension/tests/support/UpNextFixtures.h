@@ -23,7 +23,8 @@ inline CourseDayModel dayWithFinishedFlags(const std::vector<bool>& finished) {
     day.tagline = "Could I get a latte?";
     for (std::size_t i = 0; i < finished.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        day.lessons.push_back({.courseId = "c1", .dayId = "d3", .id = "l" + n, .title = "Lesson " + n, .isFinished = finished[i]});
+        day.lessons.push_back(
+            {.courseId = "c1", .dayId = "d3", .id = "l" + n, .title = "Lesson " + n, .isFinished = finished[i]});
     }
     return day;
 }
@@ -38,16 +39,18 @@ inline std::vector<std::string> lessonIds(const std::vector<CourseDayModel::Less
 // One activity of an up-next file, as JSON.
 inline std::string activityJSON(const std::string& lessonId, const std::string& title,
                                 const std::optional<std::string>& imageUrl = std::nullopt) {
-    std::string json = R"({"lessonInfo":{"id":")" + lessonId +
-                       R"(","nativeLocale":"ko_KR","learningLocale":"en_US","title":")" + title +
-                       R"(","new":false,"lessonType":"video","context":{"id":"ctx","name":"Cafe"},"showExtraPractice":false},)";
+    std::string json =
+        R"({"lessonInfo":{"id":")" + lessonId + R"(","nativeLocale":"ko_KR","learningLocale":"en_US","title":")" +
+        title +
+        R"(","new":false,"lessonType":"video","context":{"id":"ctx","name":"Cafe"},"showExtraPractice":false},)";
     if (imageUrl) json += R"("imageUrl":")" + *imageUrl + R"(",)";
     return json + R"("iconUrl":{"svg":"https://cdn.example/icon.svg"},"title":")" + title + R"(","color":"#1C49FF"})";
 }
 
 // An up-next file for course "c1", day "d3" (number 3), as JSON. `activities`, `optionalActivities`
 // and `finishedLessonIds` are JSON arrays written in place (none: the key is left out).
-inline std::string upNextJSON(const std::string& activities, const std::optional<std::string>& optionalActivities = std::nullopt,
+inline std::string upNextJSON(const std::string& activities,
+                              const std::optional<std::string>& optionalActivities = std::nullopt,
                               const std::optional<std::string>& finishedLessonIds = std::nullopt) {
     std::string json = R"({"newlyStarted":false,"courseId":"c1","courseTitle":"Everyday English","dayNumber":3,)"
                        R"("dayId":"d3","title":"Ordering coffee","subtitle":"Could I get a latte?","activities":)" +

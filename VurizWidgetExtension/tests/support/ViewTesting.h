@@ -27,8 +27,9 @@ inline std::unique_ptr<DeclarativeUI::ViewHost> layOut(
 
 // Returns the widget URL set in the tree, or none.
 inline std::optional<std::string> widgetURL(const DeclarativeUI::ViewHost& host) {
-    for (const auto& ref : host.root().findAll(
-             [](const DeclarativeUI::ViewRef& r) { return r.modifier<DeclarativeUI::WidgetURLModifier>() != nullptr; })) {
+    for (const auto& ref : host.root().findAll([](const DeclarativeUI::ViewRef& r) {
+             return r.modifier<DeclarativeUI::WidgetURLModifier>() != nullptr;
+         })) {
         if (auto url = ref.modifier<DeclarativeUI::WidgetURLModifier>()->url) return url;
     }
     return std::nullopt;
@@ -39,7 +40,8 @@ inline std::vector<std::string> imageNames(const DeclarativeUI::ViewRef& root) {
     std::vector<std::string> names;
     for (const auto& image : root.findAll("Image")) {
         const auto* data = image.image();
-        if (image.isLive() && data && data->source == DeclarativeUI::Image::Data::Source::asset) names.push_back(data->name);
+        if (image.isLive() && data && data->source == DeclarativeUI::Image::Data::Source::asset)
+            names.push_back(data->name);
     }
     return names;
 }

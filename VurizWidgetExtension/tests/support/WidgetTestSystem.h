@@ -44,7 +44,8 @@ public:
 
     // Stores `json` as the streak model, as the main app does.
     void storeStreakJSON(const std::string& json) const {
-        suite()->set("widget-streak-data", Foundation::PlistValue::data(Foundation::PlistValue::Data(json.begin(), json.end())));
+        suite()->set("widget-streak-data",
+                     Foundation::PlistValue::data(Foundation::PlistValue::Data(json.begin(), json.end())));
     }
 
 private:

@@ -14,11 +14,11 @@
 namespace ActivityKit {
 
 template <typename A>
-concept ActivityAttributes = std::copy_constructible<A> && requires { typename A::ContentState; } &&
-                             std::equality_comparable<typename A::ContentState> &&
-                             std::copy_constructible<typename A::ContentState> &&
-                             requires(const typename A::ContentState& state) {
-                                 { std::hash<typename A::ContentState>{}(state) } -> std::convertible_to<std::size_t>;
-                             };
+concept ActivityAttributes =
+    std::copy_constructible<A> && requires { typename A::ContentState; } &&
+    std::equality_comparable<typename A::ContentState> && std::copy_constructible<typename A::ContentState> &&
+    requires(const typename A::ContentState& state) {
+        { std::hash<typename A::ContentState>{}(state) } -> std::convertible_to<std::size_t>;
+    };
 
 }  // namespace ActivityKit

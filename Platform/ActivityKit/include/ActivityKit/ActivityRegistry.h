@@ -32,7 +32,9 @@ public:
     using Content = typename Activity<A>::Content;
 
     // Returns a new, empty registry with activities enabled.
-    static std::shared_ptr<ActivityRegistry> make() { return std::shared_ptr<ActivityRegistry>(new ActivityRegistry()); }
+    static std::shared_ptr<ActivityRegistry> make() {
+        return std::shared_ptr<ActivityRegistry>(new ActivityRegistry());
+    }
     // Returns the process-wide registry of A.
     static std::shared_ptr<ActivityRegistry> shared() {
         std::lock_guard lock(sharedMutex());

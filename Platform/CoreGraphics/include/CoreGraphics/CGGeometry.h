@@ -44,8 +44,7 @@ struct CGRect {
 
     constexpr CGRect() = default;
     constexpr CGRect(CGPoint o, CGSize s) : origin(o), size(s) {}
-    constexpr CGRect(CGFloat x, CGFloat y, CGFloat width, CGFloat height)
-        : origin{x, y}, size{width, height} {}
+    constexpr CGRect(CGFloat x, CGFloat y, CGFloat width, CGFloat height) : origin{x, y}, size{width, height} {}
 
     static constexpr CGRect zero() { return {}; }
     // Returns the null rectangle: the result of intersecting rectangles that do not meet.

@@ -98,18 +98,16 @@ public:
     // Adds a line to `point` (a move when the path is empty).
     void addLine(CGPoint point, const CGAffineTransform& t = CGAffineTransform::identity());
     // Adds a line through each point: a move to the first, then lines.
-    void addLines(std::span<const CGPoint> points,
-                  const CGAffineTransform& t = CGAffineTransform::identity());
+    void addLines(std::span<const CGPoint> points, const CGAffineTransform& t = CGAffineTransform::identity());
     // Adds a quadratic curve to `point` with one control point.
-    void addQuadCurve(CGPoint point, CGPoint control,
-                      const CGAffineTransform& t = CGAffineTransform::identity());
+    void addQuadCurve(CGPoint point, CGPoint control, const CGAffineTransform& t = CGAffineTransform::identity());
     // Adds a cubic curve to `point` with two control points.
     void addCurve(CGPoint point, CGPoint control1, CGPoint control2,
                   const CGAffineTransform& t = CGAffineTransform::identity());
     // Adds an arc of a circle; a line joins the current point to the arc's start (a move when the
     // path is empty). A full turn or more draws the whole circle.
-    void addArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle,
-                CGArcDirection direction, const CGAffineTransform& t = CGAffineTransform::identity());
+    void addArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat endAngle, CGArcDirection direction,
+                const CGAffineTransform& t = CGAffineTransform::identity());
     // Adds an arc of `delta` radians starting at `startAngle` (positive delta: increasing angles).
     void addRelativeArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat delta,
                         const CGAffineTransform& t = CGAffineTransform::identity());
@@ -133,8 +131,7 @@ public:
     void closeSubpath();
 
 private:
-    void appendArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat sweep,
-                   const CGAffineTransform& t);
+    void appendArc(CGPoint center, CGFloat radius, CGFloat startAngle, CGFloat sweep, const CGAffineTransform& t);
 };
 
 }  // namespace CoreGraphics

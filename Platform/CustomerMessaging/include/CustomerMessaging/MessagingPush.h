@@ -50,9 +50,18 @@ struct PushConfiguration {
 class PushConfigBuilder {
 public:
     explicit PushConfigBuilder(std::string apiKey) { configuration_.apiKey = std::move(apiKey); }
-    PushConfigBuilder& autoFetchDeviceToken(bool on) { configuration_.autoFetchDeviceToken = on; return *this; }
-    PushConfigBuilder& autoTrackPushEvents(bool on) { configuration_.autoTrackPushEvents = on; return *this; }
-    PushConfigBuilder& showPushAppInForeground(bool on) { configuration_.showPushAppInForeground = on; return *this; }
+    PushConfigBuilder& autoFetchDeviceToken(bool on) {
+        configuration_.autoFetchDeviceToken = on;
+        return *this;
+    }
+    PushConfigBuilder& autoTrackPushEvents(bool on) {
+        configuration_.autoTrackPushEvents = on;
+        return *this;
+    }
+    PushConfigBuilder& showPushAppInForeground(bool on) {
+        configuration_.showPushAppInForeground = on;
+        return *this;
+    }
     PushConfiguration build() const { return configuration_; }
 
 private:

@@ -65,7 +65,9 @@ struct AccessibilityTraitsModifier final : Modifier {
     AccessibilityTraits added;
     AccessibilityTraits removed;
     AccessibilityTraitsModifier(AccessibilityTraits a, AccessibilityTraits r) : added(a), removed(r) {}
-    std::string_view name() const override { return added.isEmpty() ? "accessibilityRemoveTraits" : "accessibilityAddTraits"; }
+    std::string_view name() const override {
+        return added.isEmpty() ? "accessibilityRemoveTraits" : "accessibilityAddTraits";
+    }
 };
 
 struct AccessibilityActionModifier final : Modifier {

@@ -22,7 +22,7 @@ namespace DeclarativeUI {
 
 struct Animation {
     enum class Curve {
-        defaultCurve,         // the platform's default (a spring)
+        defaultCurve,  // the platform's default (a spring)
         linear,
         easeIn,
         easeOut,
@@ -100,7 +100,7 @@ struct Transition {
     enum class Kind {
         identity,
         opacity,
-        scale,       // `scale` factor about `anchor`
+        scale,  // `scale` factor about `anchor`
         slide,
         move,        // from `edge`
         offset,      // by `offset`
@@ -176,7 +176,8 @@ struct AnimationRecord {
 
 template <class T>
 View View::animation(std::optional<Animation> animation, const T& value) const {
-    return modified(std::make_shared<const AnimationModifier>(std::move(animation), std::any(value), &detail::anyEqual<T>));
+    return modified(
+        std::make_shared<const AnimationModifier>(std::move(animation), std::any(value), &detail::anyEqual<T>));
 }
 
 }  // namespace DeclarativeUI

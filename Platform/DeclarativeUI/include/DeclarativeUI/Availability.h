@@ -43,7 +43,7 @@ struct Glass {
 };
 
 enum class ScrollBounceBehavior : int {
-    automatic,    // always bounces
+    automatic,  // always bounces
     always,
     basedOnSize,  // bounces only when the content is larger than the scroll view
 };

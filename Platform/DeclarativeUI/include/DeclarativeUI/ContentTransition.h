@@ -20,10 +20,10 @@ enum class NumericDirection {
 
 struct ContentTransition {
     enum class Kind {
-        identity,      // no transition
-        opacity,       // the old content fades into the new
-        interpolate,   // shapes and colours blend
-        numericText,   // digits roll to their new values
+        identity,     // no transition
+        opacity,      // the old content fades into the new
+        interpolate,  // shapes and colours blend
+        numericText,  // digits roll to their new values
     };
     Kind kind = Kind::opacity;
     // For numericText: the direction, none to follow the value's change.

@@ -25,7 +25,7 @@ class TextMeasurer;
 namespace detail {
 struct ComponentSlots;
 class Evaluator;
-}
+}  // namespace detail
 
 class Context {
 public:

@@ -26,8 +26,8 @@ View Button(std::function<void()> action, View label, std::any intent = {});
 View Link(std::string destination, View label);
 
 enum class TemplateRenderingMode {
-    original,  // the image's own colours
-    templated, // the image's alpha filled with the foreground colour
+    original,   // the image's own colours
+    templated,  // the image's alpha filled with the foreground colour
 };
 
 // How an image is drawn when widgets are shown in the accented rendering mode.

@@ -43,10 +43,14 @@ public:
     const ViewNode& node() const { return *node_; }
     // Returns the node as N, or null when it is another kind of node.
     template <class N>
-    const N* nodeAs() const { return dynamic_cast<const N*>(node_.get()); }
+    const N* nodeAs() const {
+        return dynamic_cast<const N*>(node_.get());
+    }
     // Returns whether the element is a component of type C.
     template <class C>
-    bool isComponent() const { return node_->componentType() == typeid(C); }
+    bool isComponent() const {
+        return node_->componentType() == typeid(C);
+    }
 
     const std::vector<AppliedModifier>& modifiers() const { return modifiers_; }
     // Returns the outermost modifier of type M, or null.

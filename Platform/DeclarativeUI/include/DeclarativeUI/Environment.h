@@ -65,8 +65,18 @@ struct RedactionReasons {
 
 // Dynamic type sizes, smallest to largest.
 enum class DynamicTypeSize {
-    xSmall, small, medium, large, xLarge, xxLarge, xxxLarge,
-    accessibility1, accessibility2, accessibility3, accessibility4, accessibility5,
+    xSmall,
+    small,
+    medium,
+    large,
+    xLarge,
+    xxLarge,
+    xxxLarge,
+    accessibility1,
+    accessibility2,
+    accessibility3,
+    accessibility4,
+    accessibility5,
 };
 
 // Returns whether a size is one of the accessibility sizes.
@@ -132,9 +142,7 @@ public:
     // Returns the value of a custom key, or its default when unset.
     template <class Key>
     typename Key::Value get() const {
-        if (const std::any* v = find(std::type_index(typeid(Key)))) {
-            return std::any_cast<typename Key::Value>(*v);
-        }
+        if (const std::any* v = find(std::type_index(typeid(Key)))) { return std::any_cast<typename Key::Value>(*v); }
         return Key::defaultValue();
     }
     // Sets the value of a custom key.

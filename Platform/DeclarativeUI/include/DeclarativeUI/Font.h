@@ -20,7 +20,17 @@ public:
     enum class Design { standard, rounded, serif, monospaced };
     // Dynamic text styles.
     enum class TextStyle {
-        largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption, caption2
+        largeTitle,
+        title,
+        title2,
+        title3,
+        headline,
+        subheadline,
+        body,
+        callout,
+        footnote,
+        caption,
+        caption2
     };
 
     // Returns the system font of `size` points.

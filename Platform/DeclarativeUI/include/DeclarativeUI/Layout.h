@@ -120,8 +120,7 @@ class Layout {
 public:
     virtual ~Layout();
     // Returns the container's size for a proposal.
-    virtual CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutSubviews subviews,
-                                std::any& cache) const = 0;
+    virtual CGSize sizeThatFits(const ProposedViewSize& proposal, LayoutSubviews subviews, std::any& cache) const = 0;
     // Places every subview inside `bounds`.
     virtual void placeSubviews(const CGRect& bounds, const ProposedViewSize& proposal, LayoutSubviews subviews,
                                std::any& cache) const = 0;

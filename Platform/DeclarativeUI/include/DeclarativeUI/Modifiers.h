@@ -27,7 +27,8 @@ struct FrameModifier final : Modifier {
     std::optional<CGFloat> width;
     std::optional<CGFloat> height;
     Alignment alignment;
-    FrameModifier(std::optional<CGFloat> w, std::optional<CGFloat> h, Alignment a) : width(w), height(h), alignment(a) {}
+    FrameModifier(std::optional<CGFloat> w, std::optional<CGFloat> h, Alignment a)
+        : width(w), height(h), alignment(a) {}
     std::string_view name() const override { return "frame"; }
     bool affectsLayout() const override { return true; }
     CGSize sizeThatFits(const ProposedViewSize& p, const ModifierLayoutInput& in) const override;
@@ -250,7 +251,8 @@ struct FlipsForRightToLeftModifier final : Modifier {
 struct EnvironmentModifier final : Modifier {
     std::string_view label;
     std::function<void(EnvironmentValues&)> transform;
-    EnvironmentModifier(std::string_view l, std::function<void(EnvironmentValues&)> t) : label(l), transform(std::move(t)) {}
+    EnvironmentModifier(std::string_view l, std::function<void(EnvironmentValues&)> t)
+        : label(l), transform(std::move(t)) {}
     std::string_view name() const override { return label; }
     bool updatesEnvironment() const override { return true; }
     void updateEnvironment(EnvironmentValues& e) const override { transform(e); }

@@ -41,8 +41,8 @@ enum class TitleDisplayMode {
 
 // Where a toolbar item goes.
 enum class ToolbarItemPlacement {
-    automatic,           // trailing
-    principal,           // the bar's centre, in place of the title
+    automatic,  // trailing
+    principal,  // the bar's centre, in place of the title
     topBarLeading,
     topBarTrailing,
     cancellationAction,  // leading

@@ -59,10 +59,10 @@ struct EllipticalGradient {
 // A fill or stroke paint. `foreground()` is the environment's foreground colour (primary by default).
 class ShapeStyle {
 public:
-    ShapeStyle(Color color) : value_(std::move(color)) {}                  // NOLINT(implicit)
-    ShapeStyle(LinearGradient g) : value_(std::move(g)) {}                 // NOLINT(implicit)
-    ShapeStyle(RadialGradient g) : value_(std::move(g)) {}                 // NOLINT(implicit)
-    ShapeStyle(EllipticalGradient g) : value_(std::move(g)) {}             // NOLINT(implicit)
+    ShapeStyle(Color color) : value_(std::move(color)) {}       // NOLINT(implicit)
+    ShapeStyle(LinearGradient g) : value_(std::move(g)) {}      // NOLINT(implicit)
+    ShapeStyle(RadialGradient g) : value_(std::move(g)) {}      // NOLINT(implicit)
+    ShapeStyle(EllipticalGradient g) : value_(std::move(g)) {}  // NOLINT(implicit)
     static ShapeStyle foreground() { return ShapeStyle(Foreground{}); }
 
     bool isForeground() const { return std::holds_alternative<Foreground>(value_); }

@@ -37,8 +37,7 @@ template <class Key>
 const PreferenceKeyInfo& preferenceKeyInfo() {
     using V = typename Key::Value;
     static const PreferenceKeyInfo info{
-        std::type_index(typeid(Key)),
-        [] { return std::any(Key::defaultValue()); },
+        std::type_index(typeid(Key)), [] { return std::any(Key::defaultValue()); },
         [](std::any& value, const std::any& next) {
             const V& n = std::any_cast<const V&>(next);
             Key::reduce(*std::any_cast<V>(&value), std::function<V()>([&n] { return n; }));
@@ -105,12 +104,14 @@ struct PreferenceValueModifier final : Modifier {
 };
 
 template <class Key, class A>
-View View::anchorPreference(A source, std::function<typename Key::Value(const typename A::AnchorType&)> transform) const {
+View View::anchorPreference(A source,
+                            std::function<typename Key::Value(const typename A::AnchorType&)> transform) const {
     return modified(std::make_shared<const AnchorPreferenceModifier>(
         &preferenceKeyInfo<Key>(), [source, transform](const CGRect& frame) {
             if constexpr (std::is_same_v<A, PointAnchorSource>) {
-                return std::any(transform(AnchorMaker<CGPoint>::make(
-                    {frame.origin.x + source.point.x * frame.size.width, frame.origin.y + source.point.y * frame.size.height})));
+                return std::any(
+                    transform(AnchorMaker<CGPoint>::make({frame.origin.x + source.point.x * frame.size.width,
+                                                          frame.origin.y + source.point.y * frame.size.height})));
             } else {
                 (void)source;  // a bounds anchor needs no point
                 return std::any(transform(AnchorMaker<CGRect>::make(frame)));
@@ -121,14 +122,15 @@ View View::anchorPreference(A source, std::function<typename Key::Value(const ty
 namespace detail {
 template <class Key>
 View preferenceValueView(std::function<View(const typename Key::Value&)> content) {
-    return View(std::make_shared<const PreferenceValueNode>(
-        &preferenceKeyInfo<Key>(),
-        [content](const std::any& v) { return content(std::any_cast<const typename Key::Value&>(v)); }));
+    return View(std::make_shared<const PreferenceValueNode>(&preferenceKeyInfo<Key>(), [content](const std::any& v) {
+        return content(std::any_cast<const typename Key::Value&>(v));
+    }));
 }
 }  // namespace detail
 
 template <class Key>
-View View::backgroundPreferenceValue(std::function<View(const typename Key::Value&)> content, Alignment alignment) const {
+View View::backgroundPreferenceValue(std::function<View(const typename Key::Value&)> content,
+                                     Alignment alignment) const {
     return modified(std::make_shared<const PreferenceValueModifier>(
         &preferenceKeyInfo<Key>(), detail::preferenceValueView<Key>(std::move(content)), alignment,
         PreferenceValueModifier::Placement::background));

@@ -188,8 +188,8 @@ View presentingItem(const View& view, PresentationKind kind, Binding<std::option
 template <class Item, class IdFn, class ContentFn>
 View sheet(const View& presenter, Binding<std::optional<Item>> item, IdFn id, std::function<void()> onDismiss,
            ContentFn content) {
-    return detail::presentingItem(presenter, PresentationKind::sheet, std::move(item), std::move(id), std::move(onDismiss),
-                                  std::move(content));
+    return detail::presentingItem(presenter, PresentationKind::sheet, std::move(item), std::move(id),
+                                  std::move(onDismiss), std::move(content));
 }
 
 // Presents `content(item)` as a full-screen cover while `item` holds a value, as `sheet` above.

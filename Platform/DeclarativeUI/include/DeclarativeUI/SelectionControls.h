@@ -156,9 +156,9 @@ struct Picker {
                 if (value == current) selected = labels.size();
                 labels.push_back(text);
             }
-            return detail::segmentedPicker(title, labels, selected, [binding = selection, values = options](std::size_t i) {
-                binding.set(values[i].first);
-            });
+            return detail::segmentedPicker(
+                title, labels, selected,
+                [binding = selection, values = options](std::size_t i) { binding.set(values[i].first); });
         }
         std::string label;
         for (const auto& [value, text] : options) {

@@ -83,7 +83,8 @@ struct RectangleCornerRadii {
 
 class UnevenRoundedRectangle final : public ShapeBase<UnevenRoundedRectangle> {
 public:
-    explicit UnevenRoundedRectangle(RectangleCornerRadii radii, RoundedCornerStyle style = RoundedCornerStyle::continuous)
+    explicit UnevenRoundedRectangle(RectangleCornerRadii radii,
+                                    RoundedCornerStyle style = RoundedCornerStyle::continuous)
         : radii(radii), style(style) {}
     CGPath path(const CGRect& rect) const override;
     RectangleCornerRadii radii;

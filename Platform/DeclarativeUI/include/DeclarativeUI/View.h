@@ -121,8 +121,8 @@ enum class AccessibilityChildBehavior {
 
 // Where a container background goes.
 enum class ContainerBackgroundPlacement {
-    widget,     // the widget's background
-    navigation, // a navigation container's background
+    widget,      // the widget's background
+    navigation,  // a navigation container's background
 };
 
 class View {
@@ -407,9 +407,8 @@ View View::modifier(M customModifier) const {
 
 template <class Key, class V>
 View View::environment(V value) const {
-    return transformEnvironment([value = typename Key::Value(std::move(value))](EnvironmentValues& e) {
-        e.template set<Key>(value);
-    });
+    return transformEnvironment(
+        [value = typename Key::Value(std::move(value))](EnvironmentValues& e) { e.template set<Key>(value); });
 }
 
 template <class T>

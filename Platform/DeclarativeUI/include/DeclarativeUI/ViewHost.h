@@ -35,7 +35,7 @@ namespace DeclarativeUI {
 namespace detail {
 struct HostImpl;
 struct LayoutResult;
-}
+}  // namespace detail
 
 class ViewHost {
 public:

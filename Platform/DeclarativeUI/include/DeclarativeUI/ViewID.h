@@ -16,10 +16,10 @@ namespace DeclarativeUI {
 class ViewID {
 public:
     template <std::integral T>
-    ViewID(T value) : value_(static_cast<std::int64_t>(value)) {}  // NOLINT(implicit)
-    ViewID(std::string value) : value_(std::move(value)) {}       // NOLINT(implicit)
+    ViewID(T value) : value_(static_cast<std::int64_t>(value)) {}   // NOLINT(implicit)
+    ViewID(std::string value) : value_(std::move(value)) {}         // NOLINT(implicit)
     ViewID(std::string_view value) : value_(std::string(value)) {}  // NOLINT(implicit)
-    ViewID(const char* value) : value_(std::string(value)) {}      // NOLINT(implicit)
+    ViewID(const char* value) : value_(std::string(value)) {}       // NOLINT(implicit)
 
     // Returns the identity text: "i:<integer>" or "s:<string>".
     std::string text() const;

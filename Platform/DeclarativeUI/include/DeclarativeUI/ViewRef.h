@@ -31,11 +31,17 @@ public:
     const Element& element() const { return *element_; }
     std::string_view typeName() const { return element_->typeName(); }
     template <class C>
-    bool is() const { return element_->isComponent<C>(); }
+    bool is() const {
+        return element_->isComponent<C>();
+    }
     template <class M>
-    const M* modifier() const { return element_->modifier<M>(); }
+    const M* modifier() const {
+        return element_->modifier<M>();
+    }
     template <class M>
-    std::vector<const M*> modifiersOf() const { return element_->modifiersOf<M>(); }
+    std::vector<const M*> modifiersOf() const {
+        return element_->modifiersOf<M>();
+    }
     const EnvironmentValues& environment() const { return element_->environment(); }
 
     // Returns the frame of the view (after all its modifiers, or up to the ref's layer), in root coordinates; nullopt

@@ -158,7 +158,8 @@ void HostImpl::diffLifecycle() {
                 const std::string key = element->identity() + "#change" + std::to_string(change++);
                 seenChanges.insert(key);
                 auto it = changeValues.find(key);
-                if (it != changeValues.end() && it->second.type() == c->value.type() && !c->equal(it->second, c->value)) {
+                if (it != changeValues.end() && it->second.type() == c->value.type() &&
+                    !c->equal(it->second, c->value)) {
                     changeActions.push_back([action = c->action, o = it->second, n = c->value] { action(o, n); });
                 }
                 changeValues[key] = c->value;
@@ -166,8 +167,10 @@ void HostImpl::diffLifecycle() {
                 const std::string key = element->identity() + "#anim" + std::to_string(change++);
                 seenChanges.insert(key);
                 auto it = animationValues.find(key);
-                if (it != animationValues.end() && it->second.type() == an->value.type() && !an->equal(it->second, an->value)) {
-                    animations.push_back({AnimationRecord::Cause::valueChange, element->identity(), an->animation, std::nullopt});
+                if (it != animationValues.end() && it->second.type() == an->value.type() &&
+                    !an->equal(it->second, an->value)) {
+                    animations.push_back(
+                        {AnimationRecord::Cause::valueChange, element->identity(), an->animation, std::nullopt});
                 }
                 animationValues[key] = an->value;
             } else if (auto* tr = dynamic_cast<const TransitionModifier*>(m.modifier.get())) {
@@ -202,7 +205,8 @@ void HostImpl::diffLifecycle() {
         if (nowTransitions.contains(key)) continue;
         std::optional<Animation> animation;
         if (lastTransaction && !lastTransaction->disablesAnimations) animation = lastTransaction->animation;
-        animations.push_back({AnimationRecord::Cause::removal, key.substr(0, key.find("#transition")), animation, transition});
+        animations.push_back(
+            {AnimationRecord::Cause::removal, key.substr(0, key.find("#transition")), animation, transition});
     }
     transitions = std::move(nowTransitions);
     lastTransaction.reset();
@@ -250,8 +254,8 @@ ViewHost::ViewHost(View root, Options options) : impl_(std::make_shared<HostImpl
         impl->dirty = true;
         const Transaction& t = currentTransaction();
         impl->lastTransaction = t;
-        impl->animations.push_back({AnimationRecord::Cause::stateChange, "",
-                                    t.disablesAnimations ? std::nullopt : t.animation, std::nullopt});
+        impl->animations.push_back(
+            {AnimationRecord::Cause::stateChange, "", t.disablesAnimations ? std::nullopt : t.animation, std::nullopt});
         if (impl->scheduled) return;
         impl->scheduled = true;
         impl->post([weak] {

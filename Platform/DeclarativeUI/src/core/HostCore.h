@@ -21,9 +21,9 @@ class ScrollController;
 
 // Where a scroll view is scrolled to, and what it showed at the last layout.
 struct ScrollState {
-    CGPoint offset;    // from the content's leading/top edge to the visible area's
-    CGSize content;    // the content's size
-    CGSize viewport;   // the scroll view's size
+    CGPoint offset;   // from the content's leading/top edge to the visible area's
+    CGSize content;   // the content's size
+    CGSize viewport;  // the scroll view's size
 };
 
 // The state values and observations of one component identity.

@@ -38,8 +38,7 @@ void adoptRepresented(const ViewHost& host, UIKit::UIView& container,
 class HostingView final : public UIKit::UIView {
 public:
     std::string className() const override { return "_UIHostingView"; }
-    HostingView(View root, ViewHost::Options options)
-        : root_(std::move(root)), options_(std::move(options)) {}
+    HostingView(View root, ViewHost::Options options) : root_(std::move(root)), options_(std::move(options)) {}
 
     void setRoot(View root) {
         root_ = std::move(root);

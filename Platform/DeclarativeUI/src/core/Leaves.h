@@ -19,7 +19,7 @@
 namespace UIKit {
 class UIView;
 class UIViewController;
-}
+}  // namespace UIKit
 
 namespace DeclarativeUI::detail {
 
@@ -79,8 +79,12 @@ private:
 class ShapeNode final : public LeafNode {
 public:
     enum class Paint { fill, stroke, strokeBorder };
-    ShapeNode(std::shared_ptr<const Shape> shape, Paint paint, ShapeStyle style, FillStyle fillStyle, StrokeStyle strokeStyle)
-        : shape(std::move(shape)), paint(paint), style(std::move(style)), fillStyle(fillStyle),
+    ShapeNode(std::shared_ptr<const Shape> shape, Paint paint, ShapeStyle style, FillStyle fillStyle,
+              StrokeStyle strokeStyle)
+        : shape(std::move(shape)),
+          paint(paint),
+          style(std::move(style)),
+          fillStyle(fillStyle),
           strokeStyle(std::move(strokeStyle)) {}
     std::string_view typeName() const override;
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;

@@ -40,14 +40,21 @@ void applyInsertion(const Transition& t, double p, const CGRect& frame, ViewHost
         if (edge.contains(EdgeSet::trailing())) fx.offset.x += frame.size.width * amount;
     };
     switch (t.kind) {
-        case Transition::Kind::identity: break;
-        case Transition::Kind::opacity: fx.opacity *= p; break;
+        case Transition::Kind::identity:
+            break;
+        case Transition::Kind::opacity:
+            fx.opacity *= p;
+            break;
         case Transition::Kind::scale:
             fx.scale *= lerp(t.scale, 1, p);
             fx.anchor = t.anchor;
             break;
-        case Transition::Kind::slide: moveFrom(EdgeSet::leading(), 1 - p); break;
-        case Transition::Kind::move: moveFrom(t.edge, 1 - p); break;
+        case Transition::Kind::slide:
+            moveFrom(EdgeSet::leading(), 1 - p);
+            break;
+        case Transition::Kind::move:
+            moveFrom(t.edge, 1 - p);
+            break;
         case Transition::Kind::push:
             moveFrom(t.edge, 1 - p);
             fx.opacity *= p;
@@ -179,8 +186,9 @@ void HostImpl::applyMatchedGeometry() {
         const ElementFrames& f = result.elements[e->index()];
         for (std::size_t layer = 0; layer <= top && layer < f.layers; ++layer) {
             CGRect& r = result.frames[f.offset + layer];
-            const CGSize s = layer == top ? size : CGSize{r.size.width + size.width - current.size.width,
-                                                        r.size.height + size.height - current.size.height};
+            const CGSize s = layer == top ? size
+                                          : CGSize{r.size.width + size.width - current.size.width,
+                                                   r.size.height + size.height - current.size.height};
             r = CGRect({r.midX() + dx - s.width / 2, r.midY() + dy - s.height / 2}, s);
         }
         auto shift = [&](auto&& self, const Element& inner) -> void {
@@ -236,7 +244,8 @@ void HostImpl::computeFlights(const std::unordered_map<std::string, Snapshot>& b
                 ++ordinal;
             } else if (auto* an = dynamic_cast<const AnimationModifier*>(m.modifier.get())) {
                 const auto it = animationValues.find(e->identity() + "#anim" + std::to_string(ordinal++));
-                if (it != animationValues.end() && it->second.type() == an->value.type() && !an->equal(it->second, an->value)) {
+                if (it != animationValues.end() && it->second.type() == an->value.type() &&
+                    !an->equal(it->second, an->value)) {
                     valueAnimations.try_emplace(e.get(), an->animation);
                 }
             }
@@ -267,7 +276,8 @@ void HostImpl::computeFlights(const std::unordered_map<std::string, Snapshot>& b
             const auto matched = matchedOf(*e);
             const auto source = matched ? matchedSources.find(*matched) : matchedSources.end();
             if (!tm && source == matchedSources.end()) continue;
-            std::optional<Animation> animation = tm && tm->transition.animation ? tm->transition.animation : animationFor(*e);
+            std::optional<Animation> animation =
+                tm && tm->transition.animation ? tm->transition.animation : animationFor(*e);
             if (!animation) continue;
             Flight flight{*animation, now, {}, {}, std::nullopt};
             if (source != matchedSources.end()) {
@@ -276,9 +286,10 @@ void HostImpl::computeFlights(const std::unordered_map<std::string, Snapshot>& b
                 const CGRect& to = result.frames[f.offset + std::min(matchedLayer(*e), f.layers - 1)];
                 for (std::size_t layer = 0; layer < f.layers; ++layer) {
                     const CGRect& r = result.frames[f.offset + layer];
-                    flight.fromFrames.push_back(CGRect({r.origin.x + from.origin.x - to.origin.x, r.origin.y + from.origin.y - to.origin.y},
-                                                       {r.size.width + from.size.width - to.size.width,
-                                                        r.size.height + from.size.height - to.size.height}));
+                    flight.fromFrames.push_back(
+                        CGRect({r.origin.x + from.origin.x - to.origin.x, r.origin.y + from.origin.y - to.origin.y},
+                               {r.size.width + from.size.width - to.size.width,
+                                r.size.height + from.size.height - to.size.height}));
                 }
             } else {
                 flight.insertion = tm->transition;
@@ -302,7 +313,8 @@ void HostImpl::computeFlights(const std::unordered_map<std::string, Snapshot>& b
         }
         if (!changed) {
             // A flight still under way continues.
-            if (auto running = flights.find(identity); running != flights.end()) next.emplace(identity, running->second);
+            if (auto running = flights.find(identity); running != flights.end())
+                next.emplace(identity, running->second);
             continue;
         }
         const std::optional<Animation> animation = animationFor(*e);

@@ -90,7 +90,8 @@ void HostImpl::scrollTo(const ViewID& id, std::optional<UnitPoint> anchor) {
     } else {
         // Measured from the leading edge, which is the right one in right-to-left layouts.
         const bool rtl = scroll->environment().layoutDirection == LayoutDirection::rightToLeft;
-        const CGFloat start = rtl ? (viewport->maxX() + offset.x) - frame->maxX() : frame->minX() - (viewport->minX() - offset.x);
+        const CGFloat start =
+            rtl ? (viewport->maxX() + offset.x) - frame->maxX() : frame->minX() - (viewport->minX() - offset.x);
         offset.x = offsetFor(start, frame->size.width, viewport->size.width, offset.x,
                              anchor ? std::optional<CGFloat>(anchor->x) : std::nullopt);
         offset.x = std::clamp<CGFloat>(offset.x, 0, std::max<CGFloat>(0, state.content.width - viewport->size.width));

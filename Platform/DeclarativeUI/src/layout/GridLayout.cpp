@@ -39,8 +39,8 @@ const M* cellModifier(const LayoutSubview& s) {
 
 struct GridLayout::Plan {
     std::vector<Row> rows;
-    std::vector<CGFloat> widths;    // by column
-    std::vector<CGFloat> heights;   // by row
+    std::vector<CGFloat> widths;   // by column
+    std::vector<CGFloat> heights;  // by row
     std::vector<std::optional<HorizontalAlignment>> columnAlignment;
     CGFloat hSpacing = 0;
     CGFloat vSpacing = 0;
@@ -73,7 +73,8 @@ GridLayout::Plan GridLayout::plan(const ProposedViewSize& p, LayoutSubviews subv
             for (const LayoutSubview& c : s.engine()->subviewsOf(s.element())) {
                 Cell cell{c};
                 cell.column = column;
-                if (auto* m = cellModifier<GridCellColumnsModifier>(c)) cell.span = static_cast<std::size_t>(std::max(1, m->count));
+                if (auto* m = cellModifier<GridCellColumnsModifier>(c))
+                    cell.span = static_cast<std::size_t>(std::max(1, m->count));
                 if (auto* m = cellModifier<GridCellUnsizedAxesModifier>(c)) cell.unsized = m->axes;
                 if (auto* m = cellModifier<GridCellAnchorModifier>(c)) cell.anchor = m->anchor;
                 column += cell.span;
@@ -100,12 +101,14 @@ GridLayout::Plan GridLayout::plan(const ProposedViewSize& p, LayoutSubviews subv
     for (const Row& row : plan.rows) {
         for (const Cell& cell : row.cells) {
             if (cell.column < columns) {
-                if (auto* m = cellModifier<GridColumnAlignmentModifier>(cell.view)) plan.columnAlignment[cell.column] = m->alignment;
+                if (auto* m = cellModifier<GridColumnAlignmentModifier>(cell.view))
+                    plan.columnAlignment[cell.column] = m->alignment;
             }
             if (cell.span != 1 || cell.unsized.horizontal || cell.column >= columns) continue;
             const CGFloat ideal = cell.view.sizeThatFits({std::nullopt, std::nullopt}).width;
             plan.widths[cell.column] = std::max(plan.widths[cell.column], ideal);
-            if (p.width && std::isfinite(*p.width) && cell.view.sizeThatFits({infinity, std::nullopt}).width > ideal + 1e-9) {
+            if (p.width && std::isfinite(*p.width) &&
+                cell.view.sizeThatFits({infinity, std::nullopt}).width > ideal + 1e-9) {
                 flexible[cell.column] = true;
             }
         }
@@ -128,7 +131,8 @@ GridLayout::Plan GridLayout::plan(const ProposedViewSize& p, LayoutSubviews subv
         if (total > available + 1e-9) {
             std::vector<std::size_t> order(columns);
             std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return plan.widths[a] < plan.widths[b]; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](auto a, auto b) { return plan.widths[a] < plan.widths[b]; });
             CGFloat remaining = available;
             for (std::size_t k = 0; k < columns; ++k) {
                 const CGFloat share = remaining / static_cast<CGFloat>(columns - k);
@@ -150,8 +154,10 @@ GridLayout::Plan GridLayout::plan(const ProposedViewSize& p, LayoutSubviews subv
         for (const Cell& cell : row.cells) {
             if (cell.unsized.vertical) continue;
             const CGFloat width = plan.span(cell.column, cell.span);
-            h = std::max(h, cell.view.sizeThatFits({cell.unsized.horizontal ? std::optional<CGFloat>(width) : width,
-                                                    std::nullopt}).height);
+            h = std::max(
+                h,
+                cell.view.sizeThatFits({cell.unsized.horizontal ? std::optional<CGFloat>(width) : width, std::nullopt})
+                    .height);
         }
         plan.heights.push_back(h);
     }
@@ -170,14 +176,16 @@ void GridLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, 
     for (std::size_t r = 0; r < plan.rows.size(); ++r) {
         const Row& row = plan.rows[r];
         const CGFloat h = plan.heights[r];
-        if (row.rowView) row.rowView->engine()->setFrame(row.rowView->element(), CGRect({bounds.origin.x, y}, {size.width, h}));
+        if (row.rowView)
+            row.rowView->engine()->setFrame(row.rowView->element(), CGRect({bounds.origin.x, y}, {size.width, h}));
         for (const Cell& cell : row.cells) {
             CGFloat x = bounds.origin.x;
             for (std::size_t c = 0; c < cell.column; ++c) x += plan.widths[c] + plan.hSpacing;
             const CGRect slot({x, y}, {plan.span(cell.column, cell.span), h});
             const ProposedViewSize proposal = ProposedViewSize::from(slot.size);
             if (cell.anchor) {
-                const CGPoint at{slot.origin.x + cell.anchor->x * slot.size.width, slot.origin.y + cell.anchor->y * slot.size.height};
+                const CGPoint at{slot.origin.x + cell.anchor->x * slot.size.width,
+                                 slot.origin.y + cell.anchor->y * slot.size.height};
                 cell.view.place(at, *cell.anchor, proposal);
                 continue;
             }
@@ -187,7 +195,8 @@ void GridLayout::placeSubviews(const CGRect& bounds, const ProposedViewSize& p, 
                 ha = *plan.columnAlignment[cell.column];
             }
             VerticalAlignment va = row.alignment.value_or(options.alignment.vertical);
-            if (va == VerticalAlignment::firstTextBaseline || va == VerticalAlignment::lastTextBaseline) va = VerticalAlignment::bottom;
+            if (va == VerticalAlignment::firstTextBaseline || va == VerticalAlignment::lastTextBaseline)
+                va = VerticalAlignment::bottom;
             const ViewDimensions slotDims{slot.size.width, slot.size.height};
             const ViewDimensions cellDims{s.width, s.height};
             cell.view.place({slot.origin.x + slotDims[ha] - cellDims[ha], slot.origin.y + slotDims[va] - cellDims[va]},

@@ -213,8 +213,7 @@ void LayoutEngine::place(const Element& e, int layer, const CGRect& frame, const
     named_.resize(pushed);
 }
 
-void LayoutEngine::placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor,
-                                const ProposedViewSize& p) {
+void LayoutEngine::placeSubview(const LayoutSubview& s, CGPoint position, UnitPoint anchor, const ProposedViewSize& p) {
     const CGSize size = sizeThatFits(s.element(), s.layer(), p);
     const CGRect frame({position.x - anchor.x * size.width, position.y - anchor.y * size.height}, size);
     if (capture_) {
@@ -232,7 +231,9 @@ void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const Propos
             if (e.nodeAs<GeometryReaderNode>()) {
                 std::vector<std::pair<std::string, CGRect>> named(named_.rbegin(), named_.rend());
                 // How far the safe-area margins reach into the reader.
-                auto reach = [](CGFloat amount, CGFloat limit) { return std::clamp<CGFloat>(amount, 0, std::max<CGFloat>(0, limit)); };
+                auto reach = [](CGFloat amount, CGFloat limit) {
+                    return std::clamp<CGFloat>(amount, 0, std::max<CGFloat>(0, limit));
+                };
                 const EdgeInsets safe{reach(safeRect_.minY() - frame.minY(), frame.size.height),
                                       reach(safeRect_.minX() - frame.minX(), frame.size.width),
                                       reach(frame.maxY() - safeRect_.maxY(), frame.size.height),
@@ -281,11 +282,15 @@ namespace {
 std::size_t slot(HorizontalAlignment g) { return static_cast<std::size_t>(g); }
 std::optional<std::size_t> slot(VerticalAlignment g) {
     switch (g) {
-        case VerticalAlignment::top: return 0;
-        case VerticalAlignment::center: return 1;
-        case VerticalAlignment::bottom: return 2;
+        case VerticalAlignment::top:
+            return 0;
+        case VerticalAlignment::center:
+            return 1;
+        case VerticalAlignment::bottom:
+            return 2;
         case VerticalAlignment::firstTextBaseline:
-        case VerticalAlignment::lastTextBaseline: return std::nullopt;
+        case VerticalAlignment::lastTextBaseline:
+            return std::nullopt;
     }
     return std::nullopt;
 }

@@ -42,8 +42,8 @@ public:
     // `evaluate` evaluates geometry-reader content into the element during placement.
     using DeferredEvaluation = std::function<void(Element& reader, const GeometryProxy& proxy)>;
 
-    LayoutEngine(const TextMeasurer& measurer, HostMemory& memory, LayoutResult& result,
-                 DeferredEvaluation evaluate, const std::vector<std::unique_ptr<Element>>& arena)
+    LayoutEngine(const TextMeasurer& measurer, HostMemory& memory, LayoutResult& result, DeferredEvaluation evaluate,
+                 const std::vector<std::unique_ptr<Element>>& arena)
         : measurer_(measurer), memory_(memory), result_(result), evaluate_(std::move(evaluate)), arena_(arena) {}
 
     // Sizes the root for `proposal` less the safe-area insets and places it inside them; returns the

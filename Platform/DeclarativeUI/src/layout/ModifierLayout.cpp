@@ -23,7 +23,8 @@ void placeAligned(const LayoutSubview& s, const CGRect& bounds, const ProposedVi
                   const LayoutSubview* reference = nullptr, const ProposedViewSize& referenceProposal = {}) {
     const CGSize size = s.sizeThatFits(proposal);
     VerticalAlignment v = a.vertical;
-    if (v == VerticalAlignment::firstTextBaseline || v == VerticalAlignment::lastTextBaseline) v = VerticalAlignment::bottom;
+    if (v == VerticalAlignment::firstTextBaseline || v == VerticalAlignment::lastTextBaseline)
+        v = VerticalAlignment::bottom;
     const ViewDimensions boundsDims{bounds.size.width, bounds.size.height};
     const CGFloat bx = reference ? reference->guide(referenceProposal, a.horizontal) : boundsDims[a.horizontal];
     const CGFloat by = reference ? reference->guide(referenceProposal, v) : boundsDims[v];
@@ -179,7 +180,8 @@ CGSize AspectRatioModifier::sizeThatFits(const ProposedViewSize& p, const Modifi
     return in.content.sizeThatFits(aspectProposal(ratio, contentMode, p, in.content));
 }
 
-void AspectRatioModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+void AspectRatioModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
+                                        const ModifierLayoutInput& in) const {
     placeAligned(in.content, b, aspectProposal(ratio, contentMode, p, in.content), Alignment::center());
 }
 
@@ -198,7 +200,8 @@ void placeWithAttachment(const CGRect& b, const ProposedViewSize& p, const Modif
 }
 }  // namespace
 
-void BackgroundModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+void BackgroundModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
+                                       const ModifierLayoutInput& in) const {
     placeWithAttachment(b, p, in, alignment, true);
 }
 void OverlayModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
@@ -242,16 +245,23 @@ CGFloat ViewDimensions::operator[](HorizontalAlignment guide) const {
 
 CGFloat ViewDimensions::operator[](VerticalAlignment guide) const {
     switch (guide) {
-        case VerticalAlignment::top: return verticalGuides[0].value_or(0);
-        case VerticalAlignment::center: return verticalGuides[1].value_or(height / 2);
-        case VerticalAlignment::bottom: return verticalGuides[2].value_or(height);
-        case VerticalAlignment::firstTextBaseline: return firstBaseline.value_or(height);
-        case VerticalAlignment::lastTextBaseline: return lastBaseline.value_or(height);
+        case VerticalAlignment::top:
+            return verticalGuides[0].value_or(0);
+        case VerticalAlignment::center:
+            return verticalGuides[1].value_or(height / 2);
+        case VerticalAlignment::bottom:
+            return verticalGuides[2].value_or(height);
+        case VerticalAlignment::firstTextBaseline:
+            return firstBaseline.value_or(height);
+        case VerticalAlignment::lastTextBaseline:
+            return lastBaseline.value_or(height);
     }
     return 0;
 }
 
-CGSize LayoutSubview::sizeThatFits(const ProposedViewSize& p) const { return engine_->sizeThatFits(*element_, layer_, p); }
+CGSize LayoutSubview::sizeThatFits(const ProposedViewSize& p) const {
+    return engine_->sizeThatFits(*element_, layer_, p);
+}
 ViewDimensions LayoutSubview::dimensions(const ProposedViewSize& p) const {
     return engine_->dimensions(*element_, layer_, p);
 }
@@ -270,7 +280,8 @@ bool LayoutSubview::isSpacer() const { return engine_->isSpacer(*element_); }
 const std::any* LayoutSubview::findLayoutValue(std::type_index key) const {
     const auto& mods = element_->modifiers();
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
-        if (auto* m = dynamic_cast<const LayoutValueModifier*>(it->modifier.get()); m && m->key == key) return &m->value;
+        if (auto* m = dynamic_cast<const LayoutValueModifier*>(it->modifier.get()); m && m->key == key)
+            return &m->value;
     }
     return nullptr;
 }

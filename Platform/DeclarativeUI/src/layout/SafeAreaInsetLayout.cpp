@@ -36,7 +36,8 @@ CGSize SafeAreaInsetModifier::sizeThatFits(const ProposedViewSize& p, const Modi
     return {c.width + s.width + gap, std::max(c.height, s.height)};
 }
 
-void SafeAreaInsetModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p, const ModifierLayoutInput& in) const {
+void SafeAreaInsetModifier::placeSubviews(const CGRect& b, const ProposedViewSize& p,
+                                          const ModifierLayoutInput& in) const {
     if (in.attachments.empty()) return Modifier::placeSubviews(b, p, in);
     const CGFloat gap = spacing.value_or(0);
     const LayoutSubview& inset = in.attachments[0];
@@ -54,7 +55,8 @@ void SafeAreaInsetModifier::placeSubviews(const CGRect& b, const ProposedViewSiz
         restProposal.height = safeAreaShrink(p.height, taken);
         if (edge.contains(EdgeSet::top())) {
             inset.place({x, b.origin.y}, UnitPoint::topLeading(), ip);
-            rest = CGRect({b.origin.x, b.origin.y + taken}, {b.size.width, std::max<CGFloat>(0, b.size.height - taken)});
+            rest =
+                CGRect({b.origin.x, b.origin.y + taken}, {b.size.width, std::max<CGFloat>(0, b.size.height - taken)});
             const CGFloat top = std::max(safe.minY(), rest.minY());
             safe = CGRect({safe.origin.x, top}, {safe.size.width, std::max<CGFloat>(0, safe.maxY() - top)});
         } else {
@@ -72,7 +74,8 @@ void SafeAreaInsetModifier::placeSubviews(const CGRect& b, const ProposedViewSiz
         restProposal.width = safeAreaShrink(p.width, taken);
         if (edge.contains(EdgeSet::leading())) {
             inset.place({b.origin.x, y}, UnitPoint::topLeading(), ip);
-            rest = CGRect({b.origin.x + taken, b.origin.y}, {std::max<CGFloat>(0, b.size.width - taken), b.size.height});
+            rest =
+                CGRect({b.origin.x + taken, b.origin.y}, {std::max<CGFloat>(0, b.size.width - taken), b.size.height});
             const CGFloat left = std::max(safe.minX(), rest.minX());
             safe = CGRect({left, safe.origin.y}, {std::max<CGFloat>(0, safe.maxX() - left), safe.size.height});
         } else {

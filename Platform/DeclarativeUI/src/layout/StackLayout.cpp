@@ -24,9 +24,12 @@ ProposedViewSize make(Axis a, std::optional<CGFloat> main, std::optional<CGFloat
 
 CGFloat guideOffset(HorizontalAlignment guide, CGFloat width) {
     switch (guide) {
-        case HorizontalAlignment::leading: return 0;
-        case HorizontalAlignment::center: return width / 2;
-        case HorizontalAlignment::trailing: return width;
+        case HorizontalAlignment::leading:
+            return 0;
+        case HorizontalAlignment::center:
+            return width / 2;
+        case HorizontalAlignment::trailing:
+            return width;
     }
     return 0;
 }
@@ -114,7 +117,8 @@ namespace {
 std::vector<CGFloat> crossGuides(const StackLayout& s, LayoutSubviews subviews, const std::vector<CGSize>& sizes,
                                  const std::vector<ProposedViewSize>& proposals) {
     std::vector<CGFloat> g(subviews.size());
-    const bool baseline = s.vertical == VerticalAlignment::firstTextBaseline || s.vertical == VerticalAlignment::lastTextBaseline;
+    const bool baseline =
+        s.vertical == VerticalAlignment::firstTextBaseline || s.vertical == VerticalAlignment::lastTextBaseline;
     for (std::size_t i = 0; i < subviews.size(); ++i) {
         const bool plain = !subviews[i].engine()->hasExplicitGuides(subviews[i].element());
         if (s.axis == Axis::vertical) {
@@ -183,10 +187,15 @@ CGSize ZStackLayout::sizeThatFits(const ProposedViewSize& p, LayoutSubviews subv
         const CGSize s = subviews[i].sizeThatFits(p);
         const CGFloat x = offsets[i].x, y = offsets[i].y;
         if (i == 0) {
-            minX = x; maxX = x + s.width; minY = y; maxY = y + s.height;
+            minX = x;
+            maxX = x + s.width;
+            minY = y;
+            maxY = y + s.height;
         } else {
-            minX = std::min(minX, x); maxX = std::max(maxX, x + s.width);
-            minY = std::min(minY, y); maxY = std::max(maxY, y + s.height);
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x + s.width);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y + s.height);
         }
     }
     return {maxX - minX, maxY - minY};
@@ -236,11 +245,13 @@ void ScrollLayout::placeScrolled(const CGRect& bounds, const ProposedViewSize& p
     CGPoint origin = bounds.origin;
     if (axis == Axis::vertical) {
         origin.x += (bounds.size.width - content.width) / 2;
-        state.offset = {0, std::clamp<CGFloat>(state.offset.y, 0, std::max<CGFloat>(0, content.height - bounds.size.height))};
+        state.offset = {
+            0, std::clamp<CGFloat>(state.offset.y, 0, std::max<CGFloat>(0, content.height - bounds.size.height))};
         origin.y -= state.offset.y;
     } else {
         origin.y += (bounds.size.height - content.height) / 2;
-        state.offset = {std::clamp<CGFloat>(state.offset.x, 0, std::max<CGFloat>(0, content.width - bounds.size.width)), 0};
+        state.offset = {std::clamp<CGFloat>(state.offset.x, 0, std::max<CGFloat>(0, content.width - bounds.size.width)),
+                        0};
         origin.x -= state.offset.x;
     }
     stack.placeSubviews(CGRect(origin, content), cp, subviews, cache);

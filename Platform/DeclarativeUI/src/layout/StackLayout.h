@@ -46,7 +46,8 @@ public:
 class ScrollLayout final : public BuiltinLayout {
 public:
     ScrollLayout(Axis axis, ScrollIndicators indicators)
-        : axis(axis), indicators(indicators),
+        : axis(axis),
+          indicators(indicators),
           stack(axis, HorizontalAlignment::center, VerticalAlignment::center, std::nullopt) {}
     CGSize sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any& cache) const override;
     void placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,

@@ -73,10 +73,10 @@ UIKit::UIImagePixels renderToPixels(const PresentationHost& host, const RenderOp
         }
         cairo_save(cr);
         if (!PresentationHost::Impl::isAlertLike(r.kind)) {
-            const CGFloat radius = asCover ? 0
+            const CGFloat radius = asCover          ? 0
                                    : r.cornerRadius ? *r.cornerRadius
-                                   : asSheet       ? PresentationHost::Impl::kSheetCornerRadius
-                                                   : PresentationHost::Impl::kPopoverCornerRadius;
+                                   : asSheet        ? PresentationHost::Impl::kSheetCornerRadius
+                                                    : PresentationHost::Impl::kPopoverCornerRadius;
             roundedRect(cr, r.frame, radius, !asSheet);
             cairo_clip(cr);
             if (layer.background) {
@@ -88,7 +88,8 @@ UIKit::UIImagePixels renderToPixels(const PresentationHost& host, const RenderOp
         }
         drawHost(cr, *layer.host, r.frame.origin);
         if (r.showsDragIndicator) {
-            const CGRect grabber({r.frame.midX() - PresentationHost::Impl::kDragIndicator.width / 2, r.frame.minY() + PresentationHost::Impl::kDragIndicatorTop},
+            const CGRect grabber({r.frame.midX() - PresentationHost::Impl::kDragIndicator.width / 2,
+                                  r.frame.minY() + PresentationHost::Impl::kDragIndicatorTop},
                                  PresentationHost::Impl::kDragIndicator);
             roundedRect(cr, grabber, PresentationHost::Impl::kDragIndicator.height / 2, true);
             setColor(cr, Color::adaptive(Color(0.24, 0.24, 0.26, 0.3), Color(0.92, 0.92, 0.96, 0.3)), layerScheme);

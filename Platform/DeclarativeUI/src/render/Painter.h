@@ -66,16 +66,17 @@ double deviceScaleOf(cairo_t* cr);
 // the current clip; `cr` points at the offscreen context while `draw` runs, and the target origin
 // (when given) is moved by the offscreen's device position meanwhile. Null when nothing of it is
 // visible.
-std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin, const std::function<void()>& draw,
-                                           double* targetOriginX = nullptr, double* targetOriginY = nullptr);
+std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin,
+                                           const std::function<void()>& draw, double* targetOriginX = nullptr,
+                                           double* targetOriginY = nullptr);
 // Draws a hosted UIKit view's layer tree with its top-left corner at `origin`, in the colours of
 // `scheme`.
 void drawHostedUIView(cairo_t* cr, UIKit::UIView& view, CGPoint origin, ColorScheme scheme);
 
 // Paints an offscreen image back at its device position (shifted by `dx`, `dy` device units); with
 // `only`, just that part of it (the rest being clear).
-void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0, double dy = 0,
-                    const std::optional<PixelRect>& only = std::nullopt);
+void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0,
+                    double dy = 0, const std::optional<PixelRect>& only = std::nullopt);
 // Paints the drop shadow of what `image` holds (which it changes): its coverage in a colour
 // (non-premultiplied components and opacity 0...1) blurred with a gaussian of `sigma` device pixels,
 // `dx`, `dy` device units away. Only the part the blur reaches is blurred and painted.
@@ -117,7 +118,8 @@ struct Painter {
     // Draws the views leaving over `anchor` (after its own content).
     void drawLeaving(const Element& anchor);
     // Draws `draw` moved, scaled and faded as a transition has it.
-    void drawWithTransition(const ViewHost::TransitionEffect& fx, const CGRect& frame, const std::function<void()>& draw);
+    void drawWithTransition(const ViewHost::TransitionEffect& fx, const CGRect& frame,
+                            const std::function<void()>& draw);
     void drawLayer(const Element& e, std::size_t layer);
     void drawBase(const Element& e);
 
@@ -127,7 +129,8 @@ struct Painter {
     void drawSymbol(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env);
     void drawCanvas(const CanvasNode& c, const CGRect& frame, const EnvironmentValues& env);
     // Draws recorded canvas commands; `bounds` is the canvas in the current user space.
-    void replay(const std::vector<GraphicsContext::Command>& commands, const CGRect& bounds, const EnvironmentValues& env);
+    void replay(const std::vector<GraphicsContext::Command>& commands, const CGRect& bounds,
+                const EnvironmentValues& env);
 
     // Mirrors what is drawn next about the vertical centre line of `frame`.
     void mirror(const CGRect& frame);

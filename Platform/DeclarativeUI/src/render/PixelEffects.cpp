@@ -75,13 +75,16 @@ std::uint32_t pixelOf(Lanes channels) {
 // exceeds the mean of alpha.
 class BoxMean {
 public:
-    explicit BoxMean(int width) : width_(width), inverse_(1.0 / width), inverseFloat_(1.0f / static_cast<float>(width)) {}
+    explicit BoxMean(int width)
+        : width_(width), inverse_(1.0 / width), inverseFloat_(1.0f / static_cast<float>(width)) {}
     std::uint32_t operator()(Lanes totals) const {
         Lanes rounded;
         if (width_ <= kLargestSinglePrecisionWidth) {
-            rounded = __builtin_convertvector(__builtin_convertvector(totals, FloatLanes) * inverseFloat_ + 0.5f, Lanes);
+            rounded =
+                __builtin_convertvector(__builtin_convertvector(totals, FloatLanes) * inverseFloat_ + 0.5f, Lanes);
         } else {
-            for (int k = 0; k < 4; ++k) rounded[k] = static_cast<std::int32_t>(static_cast<double>(totals[k]) * inverse_ + 0.5);
+            for (int k = 0; k < 4; ++k)
+                rounded[k] = static_cast<std::int32_t>(static_cast<double>(totals[k]) * inverse_ + 0.5);
         }
         return pixelOf(rounded);
     }
@@ -193,7 +196,8 @@ int blurReach(double sigma) {
 }
 
 PixelBuffer subBuffer(const PixelBuffer& image, const PixelRect& rect) {
-    return {image.pixels + static_cast<std::ptrdiff_t>(rect.y) * image.stride + rect.x, rect.width, rect.height, image.stride};
+    return {image.pixels + static_cast<std::ptrdiff_t>(rect.y) * image.stride + rect.x, rect.width, rect.height,
+            image.stride};
 }
 
 PixelRect inkBounds(const PixelBuffer& image) {

@@ -55,7 +55,9 @@ void addPath(cairo_t* cr, const CoreGraphics::CGPath& path) {
                                e.points[2].y);
                 current = e.points[2];
                 break;
-            case T::closeSubpath: cairo_close_path(cr); break;
+            case T::closeSubpath:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -66,8 +68,9 @@ Offscreen::~Offscreen() {
 
 PixelBuffer Offscreen::pixels() const {
     cairo_surface_flush(surface);
-    return {reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)), cairo_image_surface_get_width(surface),
-            cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface) / 4};
+    return {reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+            cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+            cairo_image_surface_get_stride(surface) / 4};
 }
 
 std::optional<CGRect> Painter::frameOf(const Element& e, std::size_t layer) const {
@@ -93,7 +96,8 @@ Color Painter::accentColor(const EnvironmentValues& env) const { return env.tint
 Color::Resolved Painter::resolve(const Color& c, const EnvironmentValues& env) const {
     Color::Resolved r = c.resolve(env.colorScheme);
     switch (env.widgetRenderingMode) {
-        case WidgetRenderingMode::fullColor: return r;
+        case WidgetRenderingMode::fullColor:
+            return r;
         case WidgetRenderingMode::accented:
             if (accentable) {
                 const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
@@ -185,26 +189,66 @@ void Painter::paintPath(const FillStyle& fill, const StrokeStyle* stroke) {
 bool Painter::setOperator(cairo_t* cr, BlendMode mode) {
     cairo_operator_t op = CAIRO_OPERATOR_OVER;
     switch (mode) {
-        case BlendMode::normal: op = CAIRO_OPERATOR_OVER; break;
-        case BlendMode::multiply: op = CAIRO_OPERATOR_MULTIPLY; break;
-        case BlendMode::screen: op = CAIRO_OPERATOR_SCREEN; break;
-        case BlendMode::overlay: op = CAIRO_OPERATOR_OVERLAY; break;
-        case BlendMode::darken: op = CAIRO_OPERATOR_DARKEN; break;
-        case BlendMode::lighten: op = CAIRO_OPERATOR_LIGHTEN; break;
-        case BlendMode::colorDodge: op = CAIRO_OPERATOR_COLOR_DODGE; break;
-        case BlendMode::colorBurn: op = CAIRO_OPERATOR_COLOR_BURN; break;
-        case BlendMode::softLight: op = CAIRO_OPERATOR_SOFT_LIGHT; break;
-        case BlendMode::hardLight: op = CAIRO_OPERATOR_HARD_LIGHT; break;
-        case BlendMode::difference: op = CAIRO_OPERATOR_DIFFERENCE; break;
-        case BlendMode::exclusion: op = CAIRO_OPERATOR_EXCLUSION; break;
-        case BlendMode::hue: op = CAIRO_OPERATOR_HSL_HUE; break;
-        case BlendMode::saturation: op = CAIRO_OPERATOR_HSL_SATURATION; break;
-        case BlendMode::color: op = CAIRO_OPERATOR_HSL_COLOR; break;
-        case BlendMode::luminosity: op = CAIRO_OPERATOR_HSL_LUMINOSITY; break;
-        case BlendMode::sourceAtop: op = CAIRO_OPERATOR_ATOP; break;
-        case BlendMode::destinationOver: op = CAIRO_OPERATOR_DEST_OVER; break;
-        case BlendMode::destinationOut: op = CAIRO_OPERATOR_DEST_OUT; break;
-        case BlendMode::plusLighter: op = CAIRO_OPERATOR_ADD; break;
+        case BlendMode::normal:
+            op = CAIRO_OPERATOR_OVER;
+            break;
+        case BlendMode::multiply:
+            op = CAIRO_OPERATOR_MULTIPLY;
+            break;
+        case BlendMode::screen:
+            op = CAIRO_OPERATOR_SCREEN;
+            break;
+        case BlendMode::overlay:
+            op = CAIRO_OPERATOR_OVERLAY;
+            break;
+        case BlendMode::darken:
+            op = CAIRO_OPERATOR_DARKEN;
+            break;
+        case BlendMode::lighten:
+            op = CAIRO_OPERATOR_LIGHTEN;
+            break;
+        case BlendMode::colorDodge:
+            op = CAIRO_OPERATOR_COLOR_DODGE;
+            break;
+        case BlendMode::colorBurn:
+            op = CAIRO_OPERATOR_COLOR_BURN;
+            break;
+        case BlendMode::softLight:
+            op = CAIRO_OPERATOR_SOFT_LIGHT;
+            break;
+        case BlendMode::hardLight:
+            op = CAIRO_OPERATOR_HARD_LIGHT;
+            break;
+        case BlendMode::difference:
+            op = CAIRO_OPERATOR_DIFFERENCE;
+            break;
+        case BlendMode::exclusion:
+            op = CAIRO_OPERATOR_EXCLUSION;
+            break;
+        case BlendMode::hue:
+            op = CAIRO_OPERATOR_HSL_HUE;
+            break;
+        case BlendMode::saturation:
+            op = CAIRO_OPERATOR_HSL_SATURATION;
+            break;
+        case BlendMode::color:
+            op = CAIRO_OPERATOR_HSL_COLOR;
+            break;
+        case BlendMode::luminosity:
+            op = CAIRO_OPERATOR_HSL_LUMINOSITY;
+            break;
+        case BlendMode::sourceAtop:
+            op = CAIRO_OPERATOR_ATOP;
+            break;
+        case BlendMode::destinationOver:
+            op = CAIRO_OPERATOR_DEST_OVER;
+            break;
+        case BlendMode::destinationOut:
+            op = CAIRO_OPERATOR_DEST_OUT;
+            break;
+        case BlendMode::plusLighter:
+            op = CAIRO_OPERATOR_ADD;
+            break;
         case BlendMode::plusDarker:
             // No cairo operator; the closest one stands in where pixels cannot be reached.
             cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
@@ -226,10 +270,13 @@ std::unique_ptr<Offscreen> Painter::rasterize(const CGRect& rect, double margin,
     return rasterizeRegion(cr, rect, margin, draw, &targetOriginX, &targetOriginY);
 }
 
-void Painter::paint(const Offscreen& image, BlendMode mode, double dx, double dy) { paintOffscreen(cr, image, mode, dx, dy); }
+void Painter::paint(const Offscreen& image, BlendMode mode, double dx, double dy) {
+    paintOffscreen(cr, image, mode, dx, dy);
+}
 
-std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin, const std::function<void()>& draw,
-                                           double* targetOriginX, double* targetOriginY) {
+std::unique_ptr<Offscreen> rasterizeRegion(cairo_t*& cr, const CGRect& rect, double margin,
+                                           const std::function<void()>& draw, double* targetOriginX,
+                                           double* targetOriginY) {
     double unusedX = 0, unusedY = 0;
     if (!targetOriginX) targetOriginX = &unusedX;
     if (!targetOriginY) targetOriginY = &unusedY;
@@ -495,7 +542,8 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         if (e.environment().layoutDirection == LayoutDirection::rightToLeft) mirror(frame);
         addPath(cr, c->shape->path(frame));
         cairo_set_matrix(cr, &unmirrored);
-        cairo_set_fill_rule(cr, c->style.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr,
+                            c->style.rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_set_antialias(cr, c->style.antialiased ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
         cairo_clip(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -521,7 +569,8 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_translate(cr, -ax, -ay);
         inner();
     } else if (auto* g = dynamic_cast<const GlassEffectModifier*>(m)) {
-        if (g->shape && g->glass.variant != Glass::Variant::identity) drawGlass(g->glass, *g->shape, frame, e.environment());
+        if (g->shape && g->glass.variant != Glass::Variant::identity)
+            drawGlass(g->glass, *g->shape, frame, e.environment());
         inner();
     } else if (dynamic_cast<const BackdropModifier*>(m)) {
         drawBackdrop(frame);
@@ -588,8 +637,8 @@ void Painter::drawBase(const Element& e) {
     // Right to left, shapes, gradients, canvases and directional symbols are drawn mirrored (text and
     // other images only under `flipsForRightToLeftLayoutDirection`).
     const auto* image = e.nodeAs<ImageNode>();
-    const bool directional = image && image->data.source == Image::Data::Source::systemSymbol &&
-                             isDirectionalSymbol(image->data.name);
+    const bool directional =
+        image && image->data.source == Image::Data::Source::systemSymbol && isDirectionalSymbol(image->data.name);
     if (env.layoutDirection == LayoutDirection::rightToLeft &&
         (e.nodeAs<ShapeNode>() || e.nodeAs<CanvasNode>() || directional)) {
         mirror(*frame);
@@ -630,7 +679,8 @@ void paintHost(const ViewHost& host, cairo_t* cr, const RenderOptions& options) 
         cairo_paint(cr);
     }
     detail::Painter painter{host, cr};
-    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) painter.backdropSource = cairo_get_target(cr);
+    if (cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE)
+        painter.backdropSource = cairo_get_target(cr);
     painter.leaving = host.presentedRemovals();
     painter.drawElement(host.root().element());
 }
@@ -650,7 +700,7 @@ namespace detail {
 UIKit::UIImagePixels paintToPixels(int width, int height, const std::function<void(cairo_t*)>& paint) {
     UIKit::UIImagePixels px = UIKit::UIImagePixels::transparent(width, height);
     cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
-                                                            CAIRO_FORMAT_ARGB32, width, height, width * 4);
+                                                             CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(s);
     paint(cr);
     cairo_destroy(cr);
@@ -682,9 +732,15 @@ void paintToFile(const std::filesystem::path& path, ImageFormat format, int widt
     std::string bytes;
     cairo_surface_t* s = nullptr;
     switch (format) {
-        case ImageFormat::png: s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); break;
-        case ImageFormat::svg: s = cairo_svg_surface_create_for_stream(appendToString, &bytes, width, height); break;
-        case ImageFormat::pdf: s = cairo_pdf_surface_create_for_stream(appendToString, &bytes, width, height); break;
+        case ImageFormat::png:
+            s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            break;
+        case ImageFormat::svg:
+            s = cairo_svg_surface_create_for_stream(appendToString, &bytes, width, height);
+            break;
+        case ImageFormat::pdf:
+            s = cairo_pdf_surface_create_for_stream(appendToString, &bytes, width, height);
+            break;
     }
     cairo_t* cr = cairo_create(s);
     paint(cr);

@@ -61,8 +61,8 @@ void Painter::replay(const std::vector<GraphicsContext::Command>& commands, cons
                 pattern = cairo_pattern_create_linear(g->start.x, g->start.y, g->end.x, g->end.y);
                 addStops(pattern, g->gradient, env);
             } else if (const auto* g = shading.asRadialGradient()) {
-                pattern = cairo_pattern_create_radial(g->center.x, g->center.y, g->startRadius, g->center.x, g->center.y,
-                                                      g->endRadius);
+                pattern = cairo_pattern_create_radial(g->center.x, g->center.y, g->startRadius, g->center.x,
+                                                      g->center.y, g->endRadius);
                 addStops(pattern, g->gradient, env);
             }
             if (pattern) cairo_set_source(cr, pattern);

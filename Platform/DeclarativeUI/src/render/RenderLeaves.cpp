@@ -87,7 +87,8 @@ std::optional<std::pair<double, double>> pangoTextExtent(const PangoTextLine& li
     for (int i = 0; i < count; ++i) {
         const double left = ranges[2 * i] / double(PANGO_SCALE);
         const double right = ranges[2 * i + 1] / double(PANGO_SCALE);
-        extent = extent ? std::pair{std::min(extent->first, left), std::max(extent->second, right)} : std::pair{left, right};
+        extent =
+            extent ? std::pair{std::min(extent->first, left), std::max(extent->second, right)} : std::pair{left, right};
     }
     g_free(ranges);
     return extent;
@@ -101,10 +102,15 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     const detail::TextAttributes a = textAttributes(env);
     const UIKit::UIFont base = a.font.uiFont();
     const std::vector<TextRunFont> runFonts = t.runFonts(fitted.scale);
-    TextMeasureRequest r{t.text, base.withSize(base.pointSize() * fitted.scale), a.font.isItalic(),
-                         a.font.hasMonospacedDigits(), a.tracking * fitted.scale, frame.size.width,
-                         fitted.measurement.lineCount > 0 ? std::optional<int>(fitted.measurement.lineCount) : std::nullopt,
-                         runFonts};
+    TextMeasureRequest r{
+        t.text,
+        base.withSize(base.pointSize() * fitted.scale),
+        a.font.isItalic(),
+        a.font.hasMonospacedDigits(),
+        a.tracking * fitted.scale,
+        frame.size.width,
+        fitted.measurement.lineCount > 0 ? std::optional<int>(fitted.measurement.lineCount) : std::nullopt,
+        runFonts};
     PangoContext* pc = newPangoContext();
     pango_cairo_update_context(cr, pc);
     PangoLayout* layout = newPangoLayout(pc, r);
@@ -114,8 +120,9 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     } else {
         // Text that fits is not cut: a rounding difference must not ellipsize it, nor the letter spacing
         // after the last character (measured in the width, left out when pango fits a line) wrap it.
-        pango_layout_set_width(layout, static_cast<int>((std::max(0.0, frame.size.width) + 0.5 +
-                                                         std::max<CGFloat>(0, r.tracking)) * PANGO_SCALE));
+        pango_layout_set_width(
+            layout,
+            static_cast<int>((std::max(0.0, frame.size.width) + 0.5 + std::max<CGFloat>(0, r.tracking)) * PANGO_SCALE));
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     }
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -123,9 +130,15 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     // Leading is the right edge in right-to-left layouts.
     const bool rtl = env.layoutDirection == LayoutDirection::rightToLeft;
     switch (env.multilineTextAlignment) {
-        case TextAlignment::leading: pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT); break;
-        case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-        case TextAlignment::trailing: pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT); break;
+        case TextAlignment::leading:
+            pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+            break;
+        case TextAlignment::center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::trailing:
+            pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT);
+            break;
     }
     pango_layout_set_auto_dir(layout, FALSE);
     pango_context_set_base_dir(pc, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
@@ -151,11 +164,12 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
                 setColor(foreground(env), env);
             }
             for (const PangoTextLine& line : lines) {
-                const auto extent = pangoTextExtent(line, static_cast<int>(run.start),
-                                                    static_cast<int>(run.start + run.length));
+                const auto extent =
+                    pangoTextExtent(line, static_cast<int>(run.start), static_cast<int>(run.start + run.length));
                 if (!extent) continue;
-                cairo_rectangle(cr, frame.origin.x + extent->first, frame.origin.y + line.baseline - rise - thickness / 2,
-                                extent->second - extent->first, thickness);
+                cairo_rectangle(cr, frame.origin.x + extent->first,
+                                frame.origin.y + line.baseline - rise - thickness / 2, extent->second - extent->first,
+                                thickness);
                 cairo_fill(cr);
             }
         }
@@ -222,7 +236,8 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
         px->height, px->width * 4);
     cairo_save(cr);
     // A directional image (an image set for left-to-right reading) mirrors in right-to-left layouts.
-    if (image->flipsForRightToLeftLayoutDirection() && env.layoutDirection == LayoutDirection::rightToLeft) mirror(frame);
+    if (image->flipsForRightToLeftLayoutDirection() && env.layoutDirection == LayoutDirection::rightToLeft)
+        mirror(frame);
     cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
     cairo_clip(cr);
     cairo_translate(cr, frame.origin.x, frame.origin.y);
@@ -242,7 +257,6 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     cairo_restore(cr);
     cairo_surface_destroy(s);
 }
-
 
 void Painter::drawSymbol(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env) {
     const Image::Data& d = i.data;

@@ -12,7 +12,7 @@ struct SymbolGlyph {
     CoreGraphics::CGPath fill;    // filled (even-odd)
     CoreGraphics::CGPath stroke;  // stroked with `lineWidth` (unit square)
     double lineWidth = 0;
-    CoreGraphics::CGPath cut;     // stroked with `cutWidth`, removing what fill and stroke drew
+    CoreGraphics::CGPath cut;  // stroked with `cutWidth`, removing what fill and stroke drew
     double cutWidth = 0;
 };
 

@@ -96,9 +96,8 @@ private:
                                    .bottomLeading = corners.contains(M::layerMinXMaxYCorner()) ? r : 0,
                                    .bottomTrailing = corners.contains(M::layerMaxXMaxYCorner()) ? r : 0,
                                    .topTrailing = corners.contains(M::layerMaxXMinYCorner()) ? r : 0};
-        const auto style = layer.cornerCurve() == UIKit::CALayerCornerCurve::continuous
-                               ? RoundedCornerStyle::continuous
-                               : RoundedCornerStyle::circular;
+        const auto style = layer.cornerCurve() == UIKit::CALayerCornerCurve::continuous ? RoundedCornerStyle::continuous
+                                                                                        : RoundedCornerStyle::circular;
         return UnevenRoundedRectangle(radii, style).path(rect);
     }
 
@@ -180,12 +179,10 @@ private:
             cairo_pattern_create_linear(b.origin.x + s.x * b.size.width, b.origin.y + s.y * b.size.height,
                                         b.origin.x + e.x * b.size.width, b.origin.y + e.y * b.size.height);
         for (std::size_t i = 0; i < colors.size(); ++i) {
-            double location =
-                colors.size() == 1 ? 0 : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
+            double location = colors.size() == 1 ? 0 : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
             if (g.locations() && i < g.locations()->size()) location = (*g.locations())[i];
             const auto c = rgba(colors[i]);
-            cairo_pattern_add_color_stop_rgba(p, std::clamp(location, 0.0, 1.0), c.red, c.green, c.blue,
-                                              c.alpha);
+            cairo_pattern_add_color_stop_rgba(p, std::clamp(location, 0.0, 1.0), c.red, c.green, c.blue, c.alpha);
         }
         cairo_save(cr_);
         detail::addPath(cr_, outline(g, b));
@@ -199,9 +196,8 @@ private:
         if (!s.path()) return;
         if (s.fillColor()) {
             detail::addPath(cr_, *s.path());
-            cairo_set_fill_rule(cr_, s.fillRule() == UIKit::CAShapeLayerFillRule::evenOdd
-                                         ? CAIRO_FILL_RULE_EVEN_ODD
-                                         : CAIRO_FILL_RULE_WINDING);
+            cairo_set_fill_rule(cr_, s.fillRule() == UIKit::CAShapeLayerFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                                          : CAIRO_FILL_RULE_WINDING);
             setColor(*s.fillColor());
             cairo_fill(cr_);
             cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
@@ -273,9 +269,8 @@ private:
             if (image->image()) {
                 const auto mode = image->image()->renderingMode();
                 drawImage(*image->image(), image->imageRect(),
-                          mode == UIKit::UIImageRenderingMode::alwaysTemplate
-                              ? std::optional(image->tintColor())
-                              : std::nullopt,
+                          mode == UIKit::UIImageRenderingMode::alwaysTemplate ? std::optional(image->tintColor())
+                                                                              : std::nullopt,
                           image->effectiveUserInterfaceLayoutDirection());
             }
         }
@@ -322,8 +317,10 @@ private:
         for (std::size_t i = 0; i < units.size(); ++i) {
             const char16_t u = units[i];
             int bytes = u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-            if (u >= 0xD800 && u <= 0xDBFF) bytes = 4;       // a pair's high half carries all four bytes
-            else if (u >= 0xDC00 && u <= 0xDFFF) bytes = 0;  // its low half none
+            if (u >= 0xD800 && u <= 0xDBFF)
+                bytes = 4;  // a pair's high half carries all four bytes
+            else if (u >= 0xDC00 && u <= 0xDFFF)
+                bytes = 0;  // its low half none
             offset[i + 1] = offset[i] + bytes;
         }
         PangoAttrList* list = pango_attr_list_new();
@@ -391,10 +388,10 @@ private:
     void drawText(const TextSpec& spec, const CGRect& rect) {
         if (spec.text.empty() || rect.size.width <= 0) return;
         // The first paragraph's style decides the alignment and line breaks of attributed text.
-        const UIKit::NSParagraphStyle* paragraph =
-            spec.attributed && spec.attributed->length() > 0
-                ? spec.attributed->attribute<UIKit::NSParagraphStyle>(Foundation::NSAttributedStringKey::paragraphStyle, 0)
-                : nullptr;
+        const UIKit::NSParagraphStyle* paragraph = spec.attributed && spec.attributed->length() > 0
+                                                       ? spec.attributed->attribute<UIKit::NSParagraphStyle>(
+                                                             Foundation::NSAttributedStringKey::paragraphStyle, 0)
+                                                       : nullptr;
         const auto alignment = paragraph ? paragraph->alignment : spec.alignment;
         const bool truncates = !paragraph || paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingTail ||
                                paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingHead ||
@@ -411,8 +408,8 @@ private:
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
             // Without a line limit the text fills the rectangle's height (pango's default height
             // would ellipsize it to one line).
-            pango_layout_set_height(layout, spec.maxLines > 0 ? -spec.maxLines
-                                                              : static_cast<int>(rect.size.height * PANGO_SCALE));
+            pango_layout_set_height(
+                layout, spec.maxLines > 0 ? -spec.maxLines : static_cast<int>(rect.size.height * PANGO_SCALE));
         } else {
             pango_layout_set_height(layout, -1);
         }
@@ -524,8 +521,8 @@ private:
     void drawButton(const UIKit::UIButton& button) {
         const auto layout = button.contentLayout();
         if (layout.backgroundColor || layout.strokeColor) {
-            const auto path = CoreGraphics::CGPath::roundedRect(layout.backgroundRect, layout.cornerRadius,
-                                                                layout.cornerRadius);
+            const auto path =
+                CoreGraphics::CGPath::roundedRect(layout.backgroundRect, layout.cornerRadius, layout.cornerRadius);
             if (layout.backgroundColor) {
                 detail::addPath(cr_, path);
                 setColor(*layout.backgroundColor);
@@ -534,8 +531,8 @@ private:
             if (layout.strokeColor && layout.strokeWidth > 0) {
                 const double w = layout.strokeWidth;
                 const double r = std::max(0.0, layout.cornerRadius - w / 2);
-                detail::addPath(cr_, CoreGraphics::CGPath::roundedRect(
-                                         layout.backgroundRect.insetBy(w / 2, w / 2), r, r));
+                detail::addPath(cr_,
+                                CoreGraphics::CGPath::roundedRect(layout.backgroundRect.insetBy(w / 2, w / 2), r, r));
                 cairo_set_line_width(cr_, w);
                 setColor(*layout.strokeColor);
                 cairo_stroke(cr_);
@@ -566,14 +563,13 @@ private:
         const double scale = detail::deviceScaleOf(cr_);
         const int pw = std::max(1, static_cast<int>(std::ceil(rect.size.width * scale)));
         const int ph = std::max(1, static_cast<int>(std::ceil(rect.size.height * scale)));
-        UIKit::UIImagePixels px =
-            image.isVector() || !image.pixels() ? image.rasterized(pw, ph) : *image.pixels();
+        UIKit::UIImagePixels px = image.isVector() || !image.pixels() ? image.rasterized(pw, ph) : *image.pixels();
         if (px.isEmpty()) return;
-        cairo_surface_t* s =
-            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.argb.data()),
-                                                CAIRO_FORMAT_ARGB32, px.width, px.height, px.width * 4);
+        cairo_surface_t* s = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(px.argb.data()), CAIRO_FORMAT_ARGB32, px.width, px.height, px.width * 4);
         cairo_save(cr_);
-        if (image.flipsForRightToLeftLayoutDirection() && direction == UIKit::UIUserInterfaceLayoutDirection::rightToLeft) {
+        if (image.flipsForRightToLeftLayoutDirection() &&
+            direction == UIKit::UIUserInterfaceLayoutDirection::rightToLeft) {
             cairo_translate(cr_, rect.midX(), 0);
             cairo_scale(cr_, -1, 1);
             cairo_translate(cr_, -rect.midX(), 0);

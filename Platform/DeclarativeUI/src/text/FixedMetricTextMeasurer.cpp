@@ -61,7 +61,8 @@ std::vector<std::vector<FixedWord>> paragraphs(const TextMeasureRequest& r, CGFl
         }
     };
     const std::string_view text = r.text;
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
     if (ascii) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
@@ -96,7 +97,8 @@ TextMeasurement FixedMetricTextMeasurer::measure(const TextMeasureRequest& r) co
     // Plain text fits by its count of characters; text in several fonts by its width.
     std::size_t capacity = SIZE_MAX;
     if (wraps && uniform) {
-        capacity = advance > 0 ? static_cast<std::size_t>(std::max(0.0, std::floor(maxWidth / advance + 1e-9))) : SIZE_MAX;
+        capacity =
+            advance > 0 ? static_cast<std::size_t>(std::max(0.0, std::floor(maxWidth / advance + 1e-9))) : SIZE_MAX;
         capacity = std::max<std::size_t>(capacity, 1);
     }
     auto fits = [&](const FixedSpan& span) {

@@ -83,15 +83,24 @@ PangoFontMap* sharedFontMap() {
 PangoWeight pangoWeight(UIKit::UIFont::Weight w) {
     using W = UIKit::UIFont::Weight;
     switch (w) {
-        case W::ultraLight: return PANGO_WEIGHT_ULTRALIGHT;
-        case W::thin: return PANGO_WEIGHT_THIN;
-        case W::light: return PANGO_WEIGHT_LIGHT;
-        case W::regular: return PANGO_WEIGHT_NORMAL;
-        case W::medium: return PANGO_WEIGHT_MEDIUM;
-        case W::semibold: return PANGO_WEIGHT_SEMIBOLD;
-        case W::bold: return PANGO_WEIGHT_BOLD;
-        case W::heavy: return PANGO_WEIGHT_ULTRABOLD;
-        case W::black: return PANGO_WEIGHT_HEAVY;
+        case W::ultraLight:
+            return PANGO_WEIGHT_ULTRALIGHT;
+        case W::thin:
+            return PANGO_WEIGHT_THIN;
+        case W::light:
+            return PANGO_WEIGHT_LIGHT;
+        case W::regular:
+            return PANGO_WEIGHT_NORMAL;
+        case W::medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case W::semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case W::bold:
+            return PANGO_WEIGHT_BOLD;
+        case W::heavy:
+            return PANGO_WEIGHT_ULTRABOLD;
+        case W::black:
+            return PANGO_WEIGHT_HEAVY;
     }
     return PANGO_WEIGHT_NORMAL;
 }
@@ -179,8 +188,8 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
         // one letter spacing is added back, because pango fits a line to a width without the spacing after its
         // last character while its unconstrained width includes it.
         const int spacingSlack = std::max(0, static_cast<int>(r.tracking * PANGO_SCALE));
-        pango_layout_set_width(
-            layout, static_cast<int>(std::ceil(std::max(0.0, *r.maxWidth) * PANGO_SCALE)) + spacingSlack);
+        pango_layout_set_width(layout,
+                               static_cast<int>(std::ceil(std::max(0.0, *r.maxWidth) * PANGO_SCALE)) + spacingSlack);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (r.maxLines) {
             pango_layout_set_height(layout, -std::max(1, *r.maxLines));

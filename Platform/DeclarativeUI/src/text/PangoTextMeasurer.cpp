@@ -98,7 +98,8 @@ private:
         m.firstBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
         PangoLayoutIter* it = pango_layout_get_iter(layout);
         int baseline = pango_layout_iter_get_baseline(it);
-        for (int i = 1; i < m.lineCount && pango_layout_iter_next_line(it); ++i) baseline = pango_layout_iter_get_baseline(it);
+        for (int i = 1; i < m.lineCount && pango_layout_iter_next_line(it); ++i)
+            baseline = pango_layout_iter_get_baseline(it);
         m.lastBaseline = baseline / double(PANGO_SCALE);
         pango_layout_iter_free(it);
         g_object_unref(layout);

@@ -21,7 +21,7 @@ struct CancellationState;
 // CancellationRegistration
 // Keeps a cancellation handler registered; releasing it (or calling `reset()`) removes the handler.
 class [[nodiscard]] CancellationRegistration {
-  public:
+public:
     CancellationRegistration() = default;
     CancellationRegistration(std::weak_ptr<detail::CancellationState> state, std::uint64_t id);
     CancellationRegistration(CancellationRegistration&& other) noexcept;
@@ -30,14 +30,14 @@ class [[nodiscard]] CancellationRegistration {
     // Removes the handler if it has not run yet.
     void reset();
 
-  private:
+private:
     std::weak_ptr<detail::CancellationState> state_;
     std::uint64_t id_ = 0;
 };
 
 // CancellationToken
 class CancellationToken {
-  public:
+public:
     // A token that is never cancelled.
     CancellationToken() = default;
 
@@ -48,7 +48,7 @@ class CancellationToken {
     // Registers `handler` to run once when the source is cancelled; runs it now if it already was.
     CancellationRegistration onCancel(std::function<void()> handler) const;
 
-  private:
+private:
     friend class CancellationSource;
     explicit CancellationToken(std::shared_ptr<detail::CancellationState> state) : state_(std::move(state)) {}
     std::shared_ptr<detail::CancellationState> state_;
@@ -56,7 +56,7 @@ class CancellationToken {
 
 // CancellationSource
 class CancellationSource {
-  public:
+public:
     CancellationSource();
     // Returns a token observing this source.
     CancellationToken token() const { return CancellationToken(state_); }
@@ -65,7 +65,7 @@ class CancellationSource {
     // Returns whether `cancel()` was called.
     bool isCancelled() const noexcept;
 
-  private:
+private:
     std::shared_ptr<detail::CancellationState> state_;
 };
 

@@ -13,7 +13,7 @@
 namespace Dispatch {
 
 class ConcurrentQueue final : public Queue {
-  public:
+public:
     // Returns the process-wide pool (lives until exit).
     static const std::shared_ptr<ConcurrentQueue>& global();
     // Returns a new pool of `threadCount` threads (at least one).
@@ -26,10 +26,10 @@ class ConcurrentQueue final : public Queue {
     ConcurrentQueue(std::string label, unsigned threadCount, std::shared_ptr<Scheduler> scheduler);
     ~ConcurrentQueue() override;
 
-  protected:
+protected:
     void syncImpl(const Work& work) override;
 
-  private:
+private:
     struct Pool;
     std::shared_ptr<Pool> pool_;
 };

@@ -20,7 +20,7 @@
 namespace Dispatch {
 
 class MainQueue final : public Queue {
-  public:
+public:
     // Returns the process's main queue.
     static const std::shared_ptr<MainQueue>& shared();
 
@@ -47,10 +47,10 @@ class MainQueue final : public Queue {
 
     explicit MainQueue(std::shared_ptr<Scheduler> scheduler);
 
-  protected:
+protected:
     void syncImpl(const Work& work) override;
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Work> items_;
@@ -62,7 +62,7 @@ class MainQueue final : public Queue {
 // For the lifetime of the scope the main queue uses a fresh ManualScheduler; leftover work is dropped on
 // entry and exit, and the system scheduler is put back at the end.
 class MainQueueTestScope {
-  public:
+public:
     MainQueueTestScope();
     ~MainQueueTestScope();
     MainQueueTestScope(const MainQueueTestScope&) = delete;
@@ -74,7 +74,7 @@ class MainQueueTestScope {
     // Returns the main queue.
     MainQueue& queue() const noexcept { return *MainQueue::shared(); }
 
-  private:
+private:
     std::shared_ptr<ManualScheduler> scheduler_;
 };
 

@@ -14,20 +14,20 @@
 namespace Dispatch {
 
 class Once {
-  public:
+public:
     // Runs `f` unless a previous call completed.
     template <class F>
     void call(F&& f) {
         std::call_once(flag_, std::forward<F>(f));
     }
 
-  private:
+private:
     std::once_flag flag_;
 };
 
 template <class T>
 class Lazy {
-  public:
+public:
     explicit Lazy(std::function<T()> factory) : factory_(std::move(factory)) {}
 
     // Returns the value, building it on the first call.
@@ -39,7 +39,7 @@ class Lazy {
         return *value_;
     }
 
-  private:
+private:
     std::once_flag flag_;
     std::function<T()> factory_;
     std::optional<T> value_;

@@ -34,7 +34,7 @@ enum class ChangePhase {
 };
 
 class Operation : public std::enable_shared_from_this<Operation> {
-  public:
+public:
     static constexpr std::string_view isReadyKey = "isReady";
     static constexpr std::string_view isExecutingKey = "isExecuting";
     static constexpr std::string_view isFinishedKey = "isFinished";
@@ -73,7 +73,7 @@ class Operation : public std::enable_shared_from_this<Operation> {
     void willChangeValue(std::string_view key) { announce(key, ChangePhase::willChange); }
     void didChangeValue(std::string_view key) { announce(key, ChangePhase::didChange); }
 
-  private:
+private:
     void announce(std::string_view key, ChangePhase phase);
 
     mutable std::mutex mutex_;
@@ -87,18 +87,18 @@ class Operation : public std::enable_shared_from_this<Operation> {
 
 // BlockOperation: an operation whose main() runs a function.
 class BlockOperation final : public Operation {
-  public:
+public:
     explicit BlockOperation(std::function<void()> block) : block_(std::move(block)) {}
     void main() override {
         if (block_) block_();
     }
 
-  private:
+private:
     std::function<void()> block_;
 };
 
 class OperationQueue {
-  public:
+public:
     // No limit on operations running at once.
     static constexpr int defaultMaxConcurrentOperationCount = -1;
 
@@ -121,7 +121,7 @@ class OperationQueue {
     void setMaxConcurrentOperationCount(int count);
     int maxConcurrentOperationCount() const;
 
-  private:
+private:
     struct State;
     std::shared_ptr<State> state_;
 };

@@ -28,7 +28,7 @@
 namespace Dispatch {
 
 class Queue : public std::enable_shared_from_this<Queue> {
-  public:
+public:
     using Work = std::function<void()>;
 
     virtual ~Queue();
@@ -73,7 +73,7 @@ class Queue : public std::enable_shared_from_this<Queue> {
     // Returns the innermost queue whose work is running on the calling thread, or null.
     static Queue* current() noexcept;
 
-  protected:
+protected:
     Queue(std::string label, std::shared_ptr<Scheduler> scheduler);
 
     // Runs `work` on this queue and waits for it; rethrows what it threw.
@@ -82,7 +82,7 @@ class Queue : public std::enable_shared_from_this<Queue> {
 
     // Marks this queue as running work on the calling thread for the scope's lifetime.
     class CurrentScope {
-      public:
+    public:
         explicit CurrentScope(const Queue* queue);
         ~CurrentScope();
         CurrentScope(const CurrentScope&) = delete;
@@ -93,7 +93,7 @@ class Queue : public std::enable_shared_from_this<Queue> {
     // Runs submitted work, turning an escaping exception into an abort naming `label`.
     static void runSubmitted(const std::string& label, const Work& work) noexcept;
 
-  private:
+private:
     std::string label_;
     mutable std::mutex schedulerMutex_;
     std::shared_ptr<Scheduler> scheduler_;

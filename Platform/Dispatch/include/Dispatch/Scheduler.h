@@ -56,7 +56,7 @@ double toSeconds(Duration duration) noexcept;
 // The handle of one scheduled action. `cancel()` stops it if it has not started and releases its closure
 // at once; cancelling after it started (or twice) does nothing.
 class ScheduledAction {
-  public:
+public:
     explicit ScheduledAction(std::function<void()> action) : action_(std::move(action)) {}
     ScheduledAction(const ScheduledAction&) = delete;
     ScheduledAction& operator=(const ScheduledAction&) = delete;
@@ -72,7 +72,7 @@ class ScheduledAction {
     // Schedulers call this; nobody else should.
     std::function<void()> take() noexcept;
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::function<void()> action_;
     std::atomic<bool> cancelled_{false};
@@ -81,7 +81,7 @@ class ScheduledAction {
 // Scheduler
 // The clock-and-timer interface queues use for delayed work.
 class Scheduler {
-  public:
+public:
     virtual ~Scheduler() = default;
 
     // Returns the scheduler's current time.
@@ -104,7 +104,7 @@ class Scheduler {
 // ManualScheduler
 // Virtual time for tests: starts at `start` (the zero instant by default) and moves only in `advance`.
 class ManualScheduler final : public Scheduler {
-  public:
+public:
     explicit ManualScheduler(Instant start = Instant{});
     ~ManualScheduler() override;
 
@@ -131,7 +131,7 @@ class ManualScheduler final : public Scheduler {
     // uses it to run the work an action enqueued before time moves on). Empty removes it.
     void setAfterEachAction(std::function<void()> hook);
 
-  private:
+private:
     struct State;
     std::size_t runUntil(Instant target);
     std::shared_ptr<State> state_;

@@ -19,11 +19,10 @@
 namespace Dispatch {
 
 class SerialQueue final : public Queue {
-  public:
+public:
     // Returns a new serial queue. `scheduler` (the system scheduler when null) times its delayed work;
     // `target` (the global pool when null) lends the threads.
-    static std::shared_ptr<SerialQueue> create(std::string label,
-                                               std::shared_ptr<Scheduler> scheduler = nullptr,
+    static std::shared_ptr<SerialQueue> create(std::string label, std::shared_ptr<Scheduler> scheduler = nullptr,
                                                std::shared_ptr<Queue> target = nullptr);
 
     void async(Work work) override;
@@ -32,10 +31,10 @@ class SerialQueue final : public Queue {
 
     SerialQueue(std::string label, std::shared_ptr<Scheduler> scheduler, std::shared_ptr<Queue> target);
 
-  protected:
+protected:
     void syncImpl(const Work& work) override;
 
-  private:
+private:
     struct SyncTurn;
     struct Item {
         Work work;

@@ -27,7 +27,7 @@ template <class Success>
 class Task {
     static_assert(!std::is_void_v<Success>, "a task without a value is a Task<std::monostate>");
 
-  public:
+public:
     // The value of the work, or the exception it threw.
     using Outcome = std::variant<Success, std::exception_ptr>;
     using Completion = std::function<void(const Outcome&)>;
@@ -38,9 +38,7 @@ class Task {
         queue->async([state = task.state_, work = std::move(work)] {
             try {
                 state->finish(Outcome(std::in_place_index<0>, work(state->source.token())));
-            } catch (...) {
-                state->finish(Outcome(std::in_place_index<1>, std::current_exception()));
-            }
+            } catch (...) { state->finish(Outcome(std::in_place_index<1>, std::current_exception())); }
         });
         return task;
     }
@@ -68,7 +66,7 @@ class Task {
         deliver(*queue, std::move(outcome), std::move(completion));
     }
 
-  private:
+private:
     struct Waiter {
         std::shared_ptr<Queue> queue;
         Completion completion;

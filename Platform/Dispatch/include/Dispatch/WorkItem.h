@@ -16,7 +16,7 @@ namespace Dispatch {
 class ScheduledAction;
 
 class WorkItem {
-  public:
+public:
     explicit WorkItem(std::function<void()> work);
     WorkItem(const WorkItem&) = delete;
     WorkItem& operator=(const WorkItem&) = delete;
@@ -31,7 +31,7 @@ class WorkItem {
     // Records the scheduler entry of a delayed submission so `cancel()` can drop it. Used by Queue.
     void attachScheduledAction(std::shared_ptr<ScheduledAction> action);
 
-  private:
+private:
     mutable std::mutex mutex_;
     std::shared_ptr<const std::function<void()>> work_;
     std::weak_ptr<ScheduledAction> scheduled_;  // weak: the scheduler entry holds this item

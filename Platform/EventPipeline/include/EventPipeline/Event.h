@@ -32,11 +32,11 @@ struct Event {
     std::string timestamp;
     std::optional<std::string> anonymousId;
     std::optional<std::string> userId;
-    std::optional<std::string> event;       // track: the event name
-    std::optional<std::string> name;        // screen: the screen title
-    std::optional<std::string> category;    // screen: its category, if any
-    std::optional<std::string> previousId;  // alias: the identity linked to `userId`
-    std::optional<std::string> groupId;     // group
+    std::optional<std::string> event;                            // track: the event name
+    std::optional<std::string> name;                             // screen: the screen title
+    std::optional<std::string> category;                         // screen: its category, if any
+    std::optional<std::string> previousId;                       // alias: the identity linked to `userId`
+    std::optional<std::string> groupId;                          // group
     std::optional<Foundation::AnyValue::Dictionary> properties;  // track, screen
     std::optional<Foundation::AnyValue::Dictionary> traits;      // identify, group
     // JSON values, normally objects; a step may clear them (absent) or replace them.

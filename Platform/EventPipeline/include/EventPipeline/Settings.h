@@ -35,9 +35,7 @@ struct Settings {
         if (!entry) return std::nullopt;
         try {
             return Foundation::JSONDecoder().decode<T>(Foundation::JSONSerialization::string(*entry));
-        } catch (const Foundation::DecodingError&) {
-            return std::nullopt;
-        } catch (const std::exception&) {
+        } catch (const Foundation::DecodingError&) { return std::nullopt; } catch (const std::exception&) {
             return std::nullopt;
         }
     }

@@ -40,14 +40,14 @@ struct CalendarAccess;
 // Civil-time fields of a date in some calendar. Unset fields are none.
 struct DateComponents {
     std::optional<int> era;
-    std::optional<int> year;     // year within the era
-    std::optional<int> month;    // 1-based, as the calendar numbers its months
+    std::optional<int> year;          // year within the era
+    std::optional<int> month;         // 1-based, as the calendar numbers its months
     std::optional<bool> isLeapMonth;  // the month is a leap month (Chinese calendar); unset = no
-    std::optional<int> day;      // day of the month, 1-based
-    std::optional<int> hour;     // 0-23
+    std::optional<int> day;           // day of the month, 1-based
+    std::optional<int> hour;          // 0-23
     std::optional<int> minute;
     std::optional<int> second;
-    std::optional<int> weekday;  // 1 = Sunday … 7 = Saturday (used when building only with week fields)
+    std::optional<int> weekday;            // 1 = Sunday … 7 = Saturday (used when building only with week fields)
     std::optional<int> weekOfMonth;        // week within the month, by the calendar's week rules
     std::optional<int> weekOfYear;         // week within the week-based year
     std::optional<int> yearForWeekOfYear;  // the week-based year that holds `weekOfYear`
@@ -69,13 +69,13 @@ class Calendar {
 public:
     // Calendar systems that can be asked for by name.
     enum class Identifier {
-        gregorian,  // the civil calendar of most of the world
-        iso8601,    // Gregorian with ISO 8601 weeks: Monday first, the first week holds 4 days
-        buddhist,   // Thai solar calendar: Gregorian months, years counted from 543 BCE
-        japanese,   // Gregorian months, years counted by imperial eras
-        hebrew,     // lunisolar, with a leap month
+        gregorian,         // the civil calendar of most of the world
+        iso8601,           // Gregorian with ISO 8601 weeks: Monday first, the first week holds 4 days
+        buddhist,          // Thai solar calendar: Gregorian months, years counted from 543 BCE
+        japanese,          // Gregorian months, years counted by imperial eras
+        hebrew,            // lunisolar, with a leap month
         islamicUmmAlQura,  // lunar, months from the Umm al-Qura tables
-        persian,    // solar hijri
+        persian,           // solar hijri
     };
 
     // The fields a question can be restricted to, that can be added or counted between dates.

@@ -61,20 +61,20 @@ struct DecodeTag {};
 template <typename T, typename M>
 struct CodingField {
     std::string_view key;
-    M T::*member;
+    M T::* member;
 };
 
 // Returns the field entry for `key` and `member` (use inside `codingFields()`).
 template <typename T, typename M>
-constexpr CodingField<T, M> field(std::string_view key, M T::*member) {
+constexpr CodingField<T, M> field(std::string_view key, M T::* member) {
     return CodingField<T, M>{key, member};
 }
 
 namespace detail {
 
-struct PathLink;        // one link of a coding path (private)
-struct DecodingRun;     // options and state of one JSONDecoder run (private)
-struct EncodingRun;     // options and state of one JSONEncoder run (private)
+struct PathLink;     // one link of a coding path (private)
+struct DecodingRun;  // options and state of one JSONDecoder run (private)
+struct EncodingRun;  // options and state of one JSONEncoder run (private)
 
 template <typename T>
 struct IsOptional : std::false_type {};
@@ -369,10 +369,15 @@ T decodeValue(const Decoder& decoder) {
         return decoder.decodeBool();
     } else if constexpr (std::integral<T> && std::is_signed_v<T>) {
         return static_cast<T>(decoder.decodeInteger(std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
-                                                    sizeof(T) == 8 ? "Int64" : sizeof(T) == 4 ? "Int32" : sizeof(T) == 2 ? "Int16" : "Int8"));
+                                                    sizeof(T) == 8   ? "Int64"
+                                                    : sizeof(T) == 4 ? "Int32"
+                                                    : sizeof(T) == 2 ? "Int16"
+                                                                     : "Int8"));
     } else if constexpr (std::integral<T>) {
-        return static_cast<T>(decoder.decodeUnsigned(std::numeric_limits<T>::max(),
-                                                     sizeof(T) == 8 ? "UInt64" : sizeof(T) == 4 ? "UInt32" : sizeof(T) == 2 ? "UInt16" : "UInt8"));
+        return static_cast<T>(decoder.decodeUnsigned(std::numeric_limits<T>::max(), sizeof(T) == 8   ? "UInt64"
+                                                                                    : sizeof(T) == 4 ? "UInt32"
+                                                                                    : sizeof(T) == 2 ? "UInt16"
+                                                                                                     : "UInt8"));
     } else if constexpr (std::same_as<T, double>) {
         return decoder.decodeDouble();
     } else if constexpr (std::same_as<T, float>) {
@@ -403,14 +408,15 @@ T decodeValue(const Decoder& decoder) {
     } else if constexpr (HasRawValues<T>) {
         const std::string text = decoder.decodeString();
         if (const auto value = fromRawValue<T>(text)) return *value;
-        throw decoder.dataCorruptedError("Cannot initialize " + typeName(typeid(T)) + " from invalid String value " + text);
+        throw decoder.dataCorruptedError("Cannot initialize " + typeName(typeid(T)) + " from invalid String value " +
+                                         text);
     } else if constexpr (FieldListCodable<T>) {
         const KeyedDecodingContainer fields = decoder.container();
         T value{};
         std::apply(
             [&](const auto&... entry) {
-                ((value.*(entry.member) = fields.template decode<std::remove_cvref_t<decltype(value.*(entry.member))>>(
-                      entry.key)),
+                ((value.*(entry.member) =
+                      fields.template decode<std::remove_cvref_t<decltype(value.*(entry.member))>>(entry.key)),
                  ...);
             },
             T::codingFields());

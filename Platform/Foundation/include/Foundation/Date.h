@@ -38,16 +38,20 @@ public:
     // Returns the seconds since the reference date.
     constexpr TimeInterval timeIntervalSinceReferenceDate() const { return seconds_; }
     // Returns the seconds since 1970-01-01 00:00:00 UTC.
-    constexpr TimeInterval timeIntervalSince1970() const {
-        return seconds_ + timeIntervalBetween1970AndReferenceDate;
-    }
+    constexpr TimeInterval timeIntervalSince1970() const { return seconds_ + timeIntervalBetween1970AndReferenceDate; }
     // Returns `*this - other` in seconds.
     constexpr TimeInterval timeIntervalSince(Date other) const { return seconds_ - other.seconds_; }
     // Returns this date moved by `interval` seconds.
     constexpr Date addingTimeInterval(TimeInterval interval) const { return Date(seconds_ + interval); }
 
-    constexpr Date& operator+=(TimeInterval interval) { seconds_ += interval; return *this; }
-    constexpr Date& operator-=(TimeInterval interval) { seconds_ -= interval; return *this; }
+    constexpr Date& operator+=(TimeInterval interval) {
+        seconds_ += interval;
+        return *this;
+    }
+    constexpr Date& operator-=(TimeInterval interval) {
+        seconds_ -= interval;
+        return *this;
+    }
     friend constexpr Date operator+(Date date, TimeInterval interval) { return date += interval; }
     friend constexpr Date operator-(Date date, TimeInterval interval) { return date -= interval; }
     friend constexpr TimeInterval operator-(Date lhs, Date rhs) { return lhs.timeIntervalSince(rhs); }

@@ -28,7 +28,7 @@ inline constexpr std::string_view NSURLErrorDomain = "NSURLErrorDomain";
 inline constexpr std::string_view NSURLErrorFailingURLStringErrorKey = "NSErrorFailingURLStringKey";
 
 class URLError final : public Error, public std::exception {
-  public:
+public:
     // The platform's URL error codes (each case's value is the platform's number).
     enum class Code : std::int64_t {
         unknown = -1,                                   // a failure the stack cannot name
@@ -39,31 +39,31 @@ class URLError final : public Error, public std::exception {
         timedOut = -1001,                               // the request ran past its time-out
         unsupportedURL = -1002,                         // the scheme is not served
         cannotFindHost = -1003,                         // the host name does not resolve
-        cannotConnectToHost = -1004,              // no connection could be opened (refused, unreachable host)
-        networkConnectionLost = -1005,            // the connection broke during the exchange
-        dnsLookupFailed = -1006,                  // the name service failed
-        httpTooManyRedirects = -1007,             // the redirect limit was passed
-        resourceUnavailable = -1008,              // the resource cannot be had
-        notConnectedToInternet = -1009,           // the device has no network route
-        badServerResponse = -1011,                // the server's answer is not valid HTTP
-        userAuthenticationRequired = -1013,       // credentials are needed and none work
-        cannotDecodeContentData = -1016,          // the content encoding cannot be undone
-        internationalRoamingOff = -1018,          // cellular data abroad is switched off
-        callIsActive = -1019,                     // a phone call blocks the data connection
-        dataNotAllowed = -1020,                   // cellular data is not allowed
-        requestBodyStreamExhausted = -1021,       // the body could not be sent again
-        fileDoesNotExist = -1100,                 // a file to upload is missing
-        dataLengthExceedsMaximum = -1103,         // the response passed the size limit
-        secureConnectionFailed = -1200,           // the TLS handshake failed
-        serverCertificateHasBadDate = -1201,      // the server's certificate has expired
-        serverCertificateUntrusted = -1202,       // the server's certificate is not trusted
-        serverCertificateHasUnknownRoot = -1203,  // the server's certificate chain has an unknown root
-        serverCertificateNotYetValid = -1204,     // the server's certificate is not valid yet
-        clientCertificateRejected = -1205,        // the server refused the client certificate
-        clientCertificateRequired = -1206,        // the server asks for a client certificate
-        cannotLoadFromNetwork = -2000,            // the cache policy forbids the network
-        downloadDecodingFailedMidStream = -3006,  // a download stopped decoding half-way
-        downloadDecodingFailedToComplete = -3007,  // a download could not finish decoding
+        cannotConnectToHost = -1004,                    // no connection could be opened (refused, unreachable host)
+        networkConnectionLost = -1005,                  // the connection broke during the exchange
+        dnsLookupFailed = -1006,                        // the name service failed
+        httpTooManyRedirects = -1007,                   // the redirect limit was passed
+        resourceUnavailable = -1008,                    // the resource cannot be had
+        notConnectedToInternet = -1009,                 // the device has no network route
+        badServerResponse = -1011,                      // the server's answer is not valid HTTP
+        userAuthenticationRequired = -1013,             // credentials are needed and none work
+        cannotDecodeContentData = -1016,                // the content encoding cannot be undone
+        internationalRoamingOff = -1018,                // cellular data abroad is switched off
+        callIsActive = -1019,                           // a phone call blocks the data connection
+        dataNotAllowed = -1020,                         // cellular data is not allowed
+        requestBodyStreamExhausted = -1021,             // the body could not be sent again
+        fileDoesNotExist = -1100,                       // a file to upload is missing
+        dataLengthExceedsMaximum = -1103,               // the response passed the size limit
+        secureConnectionFailed = -1200,                 // the TLS handshake failed
+        serverCertificateHasBadDate = -1201,            // the server's certificate has expired
+        serverCertificateUntrusted = -1202,             // the server's certificate is not trusted
+        serverCertificateHasUnknownRoot = -1203,        // the server's certificate chain has an unknown root
+        serverCertificateNotYetValid = -1204,           // the server's certificate is not valid yet
+        clientCertificateRejected = -1205,              // the server refused the client certificate
+        clientCertificateRequired = -1206,              // the server asks for a client certificate
+        cannotLoadFromNetwork = -2000,                  // the cache policy forbids the network
+        downloadDecodingFailedMidStream = -3006,        // a download stopped decoding half-way
+        downloadDecodingFailedToComplete = -3007,       // a download could not finish decoding
     };
 
     // Makes the error of `code`, optionally naming the URL that failed.
@@ -100,7 +100,7 @@ class URLError final : public Error, public std::exception {
         return a.code_ == b.code_ && a.failingURLString_ == b.failingURLString_;
     }
 
-  private:
+private:
     Code code_;
     std::optional<std::string> failingURLString_;
     std::string description_;

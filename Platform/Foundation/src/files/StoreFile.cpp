@@ -44,8 +44,7 @@ std::optional<StoreFileLock> StoreFileLock::acquire(const std::string& path, std
         return std::nullopt;
     }
     int result = 0;
-    while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-    }
+    while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
     if (result != 0) {
         error = lastError();
         ::close(fd);
@@ -89,7 +88,7 @@ std::optional<std::string> keepAside(const std::string& path, std::error_code& e
     const std::string base = path + ".unreadable-" + stamp;
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        struct stat info {};
+        struct stat info{};
         if (::lstat(target.c_str(), &info) == 0) continue;  // taken; only writers holding the lock add these
         if (::rename(path.c_str(), target.c_str()) != 0) {
             error = lastError();

@@ -29,12 +29,24 @@ void newline(std::string& out, int indent) {
 
 void write(std::string& out, const OutNode& node, const WriteOptions& options, int indent) {
     switch (node.type) {
-        case OutNode::Type::null: out += "null"; return;
-        case OutNode::Type::boolean: out += node.boolean ? "true" : "false"; return;
-        case OutNode::Type::integer: out += std::to_string(node.integer); return;
-        case OutNode::Type::unsignedInteger: out += std::to_string(node.unsignedInteger); return;
-        case OutNode::Type::real: writeNumber(out, node.real); return;
-        case OutNode::Type::string: writeString(out, node.string); return;
+        case OutNode::Type::null:
+            out += "null";
+            return;
+        case OutNode::Type::boolean:
+            out += node.boolean ? "true" : "false";
+            return;
+        case OutNode::Type::integer:
+            out += std::to_string(node.integer);
+            return;
+        case OutNode::Type::unsignedInteger:
+            out += std::to_string(node.unsignedInteger);
+            return;
+        case OutNode::Type::real:
+            writeNumber(out, node.real);
+            return;
+        case OutNode::Type::string:
+            writeString(out, node.string);
+            return;
         case OutNode::Type::array: {
             if (node.elements.empty()) {
                 out += "[]";
@@ -61,7 +73,8 @@ void write(std::string& out, const OutNode& node, const WriteOptions& options, i
             entries.reserve(node.members.size());
             for (const auto& entry : node.members) entries.push_back(&entry);
             if (options.sortedKeys) {
-                std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+                std::sort(entries.begin(), entries.end(),
+                          [](const auto* a, const auto* b) { return a->first < b->first; });
             }
             out += '{';
             bool first = true;
@@ -85,7 +98,8 @@ void write(std::string& out, const OutNode& node, const WriteOptions& options, i
 class CompactWriter {
 public:
     explicit CompactWriter(std::string& out)
-        : out_(out), serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
+        : out_(out),
+          serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
 
     void text(const std::string& value) {
         scratch_.get_ref<std::string&>().assign(value);  // reuses the one text value's buffer
@@ -94,14 +108,22 @@ public:
     bool value(const AnyValue& value) {
         switch (value.kind()) {
             case AnyValue::Kind::absent:
-            case AnyValue::Kind::null: out_ += "null"; return true;
-            case AnyValue::Kind::boolean: out_ += *value.asBool() ? "true" : "false"; return true;
-            case AnyValue::Kind::integer: out_ += std::to_string(*value.asInteger()); return true;
+            case AnyValue::Kind::null:
+                out_ += "null";
+                return true;
+            case AnyValue::Kind::boolean:
+                out_ += *value.asBool() ? "true" : "false";
+                return true;
+            case AnyValue::Kind::integer:
+                out_ += std::to_string(*value.asInteger());
+                return true;
             case AnyValue::Kind::real:
                 if (!std::isfinite(*value.asDouble())) return false;
                 writeNumber(out_, *value.asDouble());
                 return true;
-            case AnyValue::Kind::string: text(*value.asString()); return true;
+            case AnyValue::Kind::string:
+                text(*value.asString());
+                return true;
             case AnyValue::Kind::array: {
                 out_ += '[';
                 bool first = true;
@@ -113,7 +135,8 @@ public:
                 out_ += ']';
                 return true;
             }
-            case AnyValue::Kind::dictionary: return object(*value.asDictionary());
+            case AnyValue::Kind::dictionary:
+                return object(*value.asDictionary());
         }
         return true;
     }
@@ -141,7 +164,9 @@ private:
 }  // namespace
 
 bool appendCompactJson(std::string& out, const AnyValue& value) { return CompactWriter(out).value(value); }
-bool appendCompactJson(std::string& out, const AnyValue::Dictionary& object) { return CompactWriter(out).object(object); }
+bool appendCompactJson(std::string& out, const AnyValue::Dictionary& object) {
+    return CompactWriter(out).object(object);
+}
 void appendJsonString(std::string& out, const std::string& text) { CompactWriter(out).text(text); }
 
 CodingPath materializePath(const std::shared_ptr<const PathLink>& link) {
@@ -169,23 +194,27 @@ std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, J
         out = Json::parse(text.begin(), text.end(), limitDepth);
         return std::nullopt;
     } catch (const TooDeep&) {
-        return ParseFailure{ParseFailure::Reason::tooDeep,
-                            "The JSON nests arrays and objects deeper than " + std::to_string(maximumDepth) + " levels."};
-    } catch (const Json::exception& error) {
-        return ParseFailure{ParseFailure::Reason::invalidJSON, error.what()};
-    }
+        return ParseFailure{ParseFailure::Reason::tooDeep, "The JSON nests arrays and objects deeper than " +
+                                                               std::to_string(maximumDepth) + " levels."};
+    } catch (const Json::exception& error) { return ParseFailure{ParseFailure::Reason::invalidJSON, error.what()}; }
 }
 
 AnyValue toAnyValue(const Json& json) {
     switch (json.type()) {
         case Json::value_t::null:
         case Json::value_t::discarded:
-        case Json::value_t::binary: return AnyValue(AnyValue::null);
-        case Json::value_t::boolean: return AnyValue(json.get<bool>());
-        case Json::value_t::number_integer: return AnyValue(json.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return AnyValue(json.get<std::uint64_t>());
-        case Json::value_t::number_float: return AnyValue(json.get<double>());
-        case Json::value_t::string: return AnyValue(json.get<std::string>());
+        case Json::value_t::binary:
+            return AnyValue(AnyValue::null);
+        case Json::value_t::boolean:
+            return AnyValue(json.get<bool>());
+        case Json::value_t::number_integer:
+            return AnyValue(json.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return AnyValue(json.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return AnyValue(json.get<double>());
+        case Json::value_t::string:
+            return AnyValue(json.get<std::string>());
         case Json::value_t::array: {
             AnyValue::Array array;
             array.reserve(json.size());
@@ -225,7 +254,9 @@ OutNode& OutNode::append() {
 void assign(OutNode& node, const AnyValue& value) {
     switch (value.kind()) {
         case AnyValue::Kind::absent:
-        case AnyValue::Kind::null: node.reset(OutNode::Type::null); return;
+        case AnyValue::Kind::null:
+            node.reset(OutNode::Type::null);
+            return;
         case AnyValue::Kind::boolean:
             node.reset(OutNode::Type::boolean);
             node.boolean = *value.asBool();

@@ -18,7 +18,8 @@ std::optional<std::uint64_t> bigEndian(std::string_view bytes, std::uint64_t at,
 
 std::string bigEndianBytes(std::uint64_t value, int width) {
     std::string out(static_cast<std::size_t>(width), '\0');
-    for (int i = width - 1; i >= 0; --i, value >>= 8) out[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        out[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
     return out;
 }
 
@@ -108,7 +109,9 @@ std::optional<double> secondsOfDateObject(std::string_view object) {
     return seconds;
 }
 
-std::string unsignedIntegerObject(std::uint64_t value) { return "\x14" + bigEndianBytes(0, 8) + bigEndianBytes(value, 8); }
+std::string unsignedIntegerObject(std::uint64_t value) {
+    return "\x14" + bigEndianBytes(0, 8) + bigEndianBytes(value, 8);
+}
 
 bool isUnsignedIntegerObject(std::string_view object) { return !object.empty() && object[0] == '\x14'; }
 

@@ -57,8 +57,8 @@ std::optional<URLParts> parseURLParts(std::string_view text) {
         parts.query = std::string(rest.substr(question + 1));
         rest = rest.substr(0, question);
     }
-    if (const auto colon = rest.find(':'); colon != std::string_view::npos && colon > 0 &&
-                                           rest.substr(0, colon).find('/') == std::string_view::npos) {
+    if (const auto colon = rest.find(':');
+        colon != std::string_view::npos && colon > 0 && rest.substr(0, colon).find('/') == std::string_view::npos) {
         parts.scheme = std::string(rest.substr(0, colon));
         rest.remove_prefix(colon + 1);
     }

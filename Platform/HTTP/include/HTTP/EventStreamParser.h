@@ -69,19 +69,19 @@ private:
 
     Handlers handlers_;
     std::size_t maximumEventBytes_;
-    std::string pending_;           // bytes of a line not yet ended
-    std::string repaired_;          // a line with its ill-formed sequences replaced
+    std::string pending_;   // bytes of a line not yet ended
+    std::string repaired_;  // a line with its ill-formed sequences replaced
     // The event being read, built in place so that its buffers serve every event: its type once
     // `hasType_`, its data once `hasData_`, and always the stream's last event id.
     EventStreamEvent event_;
     bool hasType_ = false;
     bool hasData_ = false;
     std::optional<std::uint64_t> reconnectionTime_;
-    std::uint8_t bomMatched_ = 0;   // bytes of the byte-order mark seen at the start
-    bool atStart_ = true;           // nothing but (part of) a byte-order mark read yet
-    bool skipLineFeed_ = false;     // the last byte was a CR: an LF right after it ends no new line
+    std::uint8_t bomMatched_ = 0;       // bytes of the byte-order mark seen at the start
+    bool atStart_ = true;               // nothing but (part of) a byte-order mark read yet
+    bool skipLineFeed_ = false;         // the last byte was a CR: an LF right after it ends no new line
     bool pendingMayBeInvalid_ = false;  // `pending_` holds a byte above 0x7F
-    bool overflowed_ = false;       // a limit was passed: nothing more is read until `finish`
+    bool overflowed_ = false;           // a limit was passed: nothing more is read until `finish`
 };
 
 }  // namespace HTTP

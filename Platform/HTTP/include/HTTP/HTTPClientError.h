@@ -25,15 +25,15 @@ class HTTPClientError final : public Foundation::Error, public std::exception {
 public:
     // What failed; the code of the bridged error is the kind's value.
     enum class Kind {
-        explicitlyCancelled = 1,         // cancel() was called, or the caller's token was cancelled
-        invalidURL = 2,                  // the URL text does not parse as an http(s) URL
-        parameterEncodingFailed = 3,     // the parameters could not be encoded
-        multipartEncodingFailed = 4,     // a multipart form could not be encoded
-        requestAdaptationFailed = 5,     // an adapter failed; the underlying error is its error
-        requestRetryFailed = 6,          // a retrier gave up with an error; underlying = that error
-        responseValidationFailed = 7,    // the response did not pass validation
-        responseSerializationFailed = 8, // the response had no body and may not be empty
-        sessionTaskFailed = 9,           // the transfer failed; underlying = a URL-domain error
+        explicitlyCancelled = 1,          // cancel() was called, or the caller's token was cancelled
+        invalidURL = 2,                   // the URL text does not parse as an http(s) URL
+        parameterEncodingFailed = 3,      // the parameters could not be encoded
+        multipartEncodingFailed = 4,      // a multipart form could not be encoded
+        requestAdaptationFailed = 5,      // an adapter failed; the underlying error is its error
+        requestRetryFailed = 6,           // a retrier gave up with an error; underlying = that error
+        responseValidationFailed = 7,     // the response did not pass validation
+        responseSerializationFailed = 8,  // the response had no body and may not be empty
+        sessionTaskFailed = 9,            // the transfer failed; underlying = a URL-domain error
     };
     // Why validation rejected a response.
     enum class ValidationFailure {

@@ -80,17 +80,18 @@ public:
                                          std::shared_ptr<RequestInterceptor> interceptor = nullptr,
                                          RequestModifier modifier = nullptr);
     // Makes a data request from a ready URL request.
-    std::shared_ptr<DataRequest> request(URLRequest urlRequest, std::shared_ptr<RequestInterceptor> interceptor = nullptr);
+    std::shared_ptr<DataRequest> request(URLRequest urlRequest,
+                                         std::shared_ptr<RequestInterceptor> interceptor = nullptr);
 
     // Makes a multipart upload: `fill` fills a new form when the request is made; a form below
     // `encodingMemoryThreshold` bytes is sent from memory, a bigger one from a temporary file that is
     // removed when the request finishes. The form's content type becomes the Content-Type header.
-    std::shared_ptr<DataRequest> upload(const std::function<void(MultipartFormData&)>& fill, const std::string& url,
-                                        HTTPMethod method = HTTPMethod::post(),
-                                        const std::optional<HTTPHeaders>& headers = std::nullopt,
-                                        std::shared_ptr<RequestInterceptor> interceptor = nullptr,
-                                        std::uint64_t encodingMemoryThreshold = multipartFormDataEncodingMemoryThreshold,
-                                        RequestModifier modifier = nullptr);
+    std::shared_ptr<DataRequest> upload(
+        const std::function<void(MultipartFormData&)>& fill, const std::string& url,
+        HTTPMethod method = HTTPMethod::post(), const std::optional<HTTPHeaders>& headers = std::nullopt,
+        std::shared_ptr<RequestInterceptor> interceptor = nullptr,
+        std::uint64_t encodingMemoryThreshold = multipartFormDataEncodingMemoryThreshold,
+        RequestModifier modifier = nullptr);
 
     struct Core;
 

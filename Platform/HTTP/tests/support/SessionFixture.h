@@ -21,7 +21,8 @@ inline DataResponse awaitResponse(const std::shared_ptr<DataRequest>& request, D
     static const auto queue = Dispatch::SerialQueue::create("HTTP.tests.responses");
     auto promise = std::make_shared<std::promise<DataResponse>>();
     auto future = promise->get_future();
-    request->responseData(queue, std::move(options), [promise](DataResponse response) { promise->set_value(std::move(response)); });
+    request->responseData(queue, std::move(options),
+                          [promise](DataResponse response) { promise->set_value(std::move(response)); });
     if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         ADD_FAILURE() << "no response within 30 seconds";
         request->cancel();

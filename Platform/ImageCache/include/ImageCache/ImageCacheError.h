@@ -14,15 +14,15 @@ namespace ImageCache {
 class ImageCacheError {
 public:
     enum class Kind {
-        invalidSource,       // the URL's scheme is neither http, https nor file
-        requestFailed,       // the connection failed or timed out
-        badStatus,           // the server answered with a status outside 200–299
-        responseTooLarge,    // the response body passed the size cap
-        fileUnreadable,      // a local file could not be read
-        processingFailed,    // the processor gave no image (undecodable or refused data)
-        notCached,           // a cache-only look-up found nothing
-        cancelled,           // the load was cancelled before it ended
-        superseded,          // a newer load on the same view replaced this one
+        invalidSource,     // the URL's scheme is neither http, https nor file
+        requestFailed,     // the connection failed or timed out
+        badStatus,         // the server answered with a status outside 200–299
+        responseTooLarge,  // the response body passed the size cap
+        fileUnreadable,    // a local file could not be read
+        processingFailed,  // the processor gave no image (undecodable or refused data)
+        notCached,         // a cache-only look-up found nothing
+        cancelled,         // the load was cancelled before it ended
+        superseded,        // a newer load on the same view replaced this one
     };
 
     static ImageCacheError invalidSource(std::string message) { return {Kind::invalidSource, std::move(message)}; }
@@ -30,9 +30,13 @@ public:
     static ImageCacheError badStatus(long status) {
         return {Kind::badStatus, "the server answered with status " + std::to_string(status), status};
     }
-    static ImageCacheError responseTooLarge(std::string message) { return {Kind::responseTooLarge, std::move(message)}; }
+    static ImageCacheError responseTooLarge(std::string message) {
+        return {Kind::responseTooLarge, std::move(message)};
+    }
     static ImageCacheError fileUnreadable(std::string message) { return {Kind::fileUnreadable, std::move(message)}; }
-    static ImageCacheError processingFailed(std::string message) { return {Kind::processingFailed, std::move(message)}; }
+    static ImageCacheError processingFailed(std::string message) {
+        return {Kind::processingFailed, std::move(message)};
+    }
     static ImageCacheError notCached() { return {Kind::notCached, "the image is not cached"}; }
     static ImageCacheError cancelled() { return {Kind::cancelled, "the load was cancelled"}; }
     static ImageCacheError superseded() { return {Kind::superseded, "a newer load on the view replaced this one"}; }

@@ -23,7 +23,7 @@ namespace ImageCache::ImageIO {
 
 // What an image's header says.
 struct ImageProperties {
-    int pixelWidth = 0;   // as stored, before the orientation is applied
+    int pixelWidth = 0;  // as stored, before the orientation is applied
     int pixelHeight = 0;
     std::optional<std::uint32_t> orientation;  // EXIF orientation 1–8, when the file carries one
     std::string format;                        // the decoder's format name ("png", "jpeg", "gif", ...)
@@ -59,9 +59,8 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
 // (the aspect ratio kept, the shorter side rounded to nearest, never enlarged), at `scale`. None
 // when `maximumPixelSize` is below 1, the data is undecodable or vector, or the decoder would need
 // more than the limits allow.
-std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize,
-                                         double scale = 1, const DecodeLimits& limits = {},
-                                         DecodeReport* report = nullptr);
+std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale = 1,
+                                         const DecodeLimits& limits = {}, DecodeReport* report = nullptr);
 
 // Returns the pixel size `downsample` gives for an upright source of `width` × `height`.
 std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize);

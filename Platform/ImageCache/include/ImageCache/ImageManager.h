@@ -63,10 +63,10 @@ public:
     static constexpr std::size_t maximumLocalFileBytes = 8 * 1024 * 1024;
 
     struct Dependencies {
-        std::shared_ptr<ImageCache> cache;              // null: a cache named "default"
-        std::shared_ptr<ImageDownloader> downloader;    // null: default options
-        std::shared_ptr<Dispatch::Queue> workQueue;     // null: a pool of four threads
-        std::shared_ptr<Dispatch::Queue> callbackQueue; // null: the main queue
+        std::shared_ptr<ImageCache> cache;               // null: a cache named "default"
+        std::shared_ptr<ImageDownloader> downloader;     // null: default options
+        std::shared_ptr<Dispatch::Queue> workQueue;      // null: a pool of four threads
+        std::shared_ptr<Dispatch::Queue> callbackQueue;  // null: the main queue
     };
 
     static std::shared_ptr<ImageManager> make(Dependencies dependencies = {});

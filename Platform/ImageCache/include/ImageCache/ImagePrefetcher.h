@@ -26,12 +26,13 @@ namespace ImageCache {
 
 class ImagePrefetcher : public std::enable_shared_from_this<ImagePrefetcher> {
 public:
-    using Completion = std::function<void(const std::vector<ImageResource>& skipped,
-                                          const std::vector<ImageResource>& failed,
-                                          const std::vector<ImageResource>& completed)>;
+    using Completion =
+        std::function<void(const std::vector<ImageResource>& skipped, const std::vector<ImageResource>& failed,
+                           const std::vector<ImageResource>& completed)>;
 
     static std::shared_ptr<ImagePrefetcher> make(const std::vector<Foundation::URL>& urls, LoadOptions options,
-                                                 Completion completion, std::shared_ptr<ImageManager> manager = nullptr);
+                                                 Completion completion,
+                                                 std::shared_ptr<ImageManager> manager = nullptr);
 
     std::size_t maximumConcurrentLoads = 5;
 

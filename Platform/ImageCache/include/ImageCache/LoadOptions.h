@@ -37,7 +37,9 @@ public:
     // A fade-in transition of `seconds` when a loaded image (not one from memory) is shown.
     static LoadOption fade(double seconds) { return LoadOption(Fade{seconds}); }
     // The cache the loaded images are read from and stored into (default: the manager's).
-    static LoadOption targetCache(std::shared_ptr<ImageCache> cache) { return LoadOption(TargetCache{std::move(cache)}); }
+    static LoadOption targetCache(std::shared_ptr<ImageCache> cache) {
+        return LoadOption(TargetCache{std::move(cache)});
+    }
     // For a prefetch: images kept only on disk are loaded into the memory store too, rather than
     // skipped as cached.
     static LoadOption alsoPrefetchToMemory() { return LoadOption(AlsoPrefetchToMemory{}); }

@@ -18,9 +18,8 @@ protected:
         server.serve("/photo.png", ImageCache::Testing::makePNG(40, 20), "image/png");
         server.serve("/other.png", ImageCache::Testing::makePNG(8, 8), "image/png");
         server.serve("/broken.png", ImageCache::Testing::bytes("not an image"), "image/png");
-        manager = ImageCache::ImageManager::make(
-            {.cache = std::make_shared<ImageCache::ImageCache>("test"),
-             .callbackQueue = ImageCache::Testing::wakingMainQueue()});
+        manager = ImageCache::ImageManager::make({.cache = std::make_shared<ImageCache::ImageCache>("test"),
+                                                  .callbackQueue = ImageCache::Testing::wakingMainQueue()});
         ImageCache::ImageManager::setSharedForTesting(manager);
     }
     ~LoadingFixture() override { ImageCache::ImageManager::setSharedForTesting(nullptr); }

@@ -52,9 +52,12 @@ public:
     INPerson(INPersonHandle personHandle, std::optional<PersonNameComponents> nameComponents,
              std::optional<std::string> displayName, std::shared_ptr<const INImage> image,
              std::optional<std::string> contactIdentifier, std::optional<std::string> customIdentifier)
-        : personHandle_(std::move(personHandle)), nameComponents_(std::move(nameComponents)),
-          displayName_(std::move(displayName)), image_(std::move(image)),
-          contactIdentifier_(std::move(contactIdentifier)), customIdentifier_(std::move(customIdentifier)) {}
+        : personHandle_(std::move(personHandle)),
+          nameComponents_(std::move(nameComponents)),
+          displayName_(std::move(displayName)),
+          image_(std::move(image)),
+          contactIdentifier_(std::move(contactIdentifier)),
+          customIdentifier_(std::move(customIdentifier)) {}
 
     const INPersonHandle& personHandle() const { return personHandle_; }
     const std::optional<PersonNameComponents>& nameComponents() const { return nameComponents_; }
@@ -85,9 +88,14 @@ public:
                         std::optional<std::string> content, std::optional<std::string> speakableGroupName,
                         std::optional<std::string> conversationIdentifier, std::optional<std::string> serviceName,
                         std::optional<INPerson> sender, std::optional<std::vector<INSendMessageAttachment>> attachments)
-        : recipients_(std::move(recipients)), outgoingMessageType_(outgoingMessageType), content_(std::move(content)),
-          speakableGroupName_(std::move(speakableGroupName)), conversationIdentifier_(std::move(conversationIdentifier)),
-          serviceName_(std::move(serviceName)), sender_(std::move(sender)), attachments_(std::move(attachments)) {}
+        : recipients_(std::move(recipients)),
+          outgoingMessageType_(outgoingMessageType),
+          content_(std::move(content)),
+          speakableGroupName_(std::move(speakableGroupName)),
+          conversationIdentifier_(std::move(conversationIdentifier)),
+          serviceName_(std::move(serviceName)),
+          sender_(std::move(sender)),
+          attachments_(std::move(attachments)) {}
 
     const std::optional<std::vector<INPerson>>& recipients() const { return recipients_; }
     INOutgoingMessageType outgoingMessageType() const { return outgoingMessageType_; }

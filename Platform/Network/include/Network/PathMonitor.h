@@ -56,7 +56,7 @@ struct Path {
 Path readPath(const std::string& root = "/");
 
 class PathMonitor {
-  public:
+public:
     virtual ~PathMonitor() = default;
     // Starts watching; `onUpdate` runs on `queue` with the first reading and every change.
     virtual void start(std::shared_ptr<Dispatch::Queue> queue, std::function<void(const Path&)> onUpdate) = 0;
@@ -65,7 +65,7 @@ class PathMonitor {
 };
 
 class SystemPathMonitor final : public PathMonitor, public std::enable_shared_from_this<SystemPathMonitor> {
-  public:
+public:
     // Reads under `root` every `interval`.
     explicit SystemPathMonitor(std::string root = "/", Dispatch::Duration interval = std::chrono::seconds(2));
     ~SystemPathMonitor() override;
@@ -73,7 +73,7 @@ class SystemPathMonitor final : public PathMonitor, public std::enable_shared_fr
     void start(std::shared_ptr<Dispatch::Queue> queue, std::function<void(const Path&)> onUpdate) override;
     void cancel() override;
 
-  private:
+private:
     void poll();
 
     const std::string root_;

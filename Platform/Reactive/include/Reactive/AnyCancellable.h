@@ -12,7 +12,7 @@
 namespace Reactive {
 
 class [[nodiscard]] AnyCancellable {
-  public:
+public:
     // A token that cancels nothing.
     AnyCancellable() = default;
     // A token that calls `cancel` once, when cancelled or released.
@@ -28,7 +28,7 @@ class [[nodiscard]] AnyCancellable {
     // Moves the token into `bag`, which then keeps the subscription alive.
     void store(std::vector<AnyCancellable>& bag) &&;
 
-  private:
+private:
     std::function<void()> cancel_;
 };
 

@@ -43,9 +43,9 @@ template <class T>
 class AsyncStream {
     struct State;
 
-  public:
+public:
     class Continuation {
-      public:
+    public:
         // YieldResult: what happened to a yielded value.
         enum class YieldResult {
             enqueued,    // buffered for (or delivered to) the consumer
@@ -63,7 +63,7 @@ class AsyncStream {
             handle_->state->setOnTermination(std::move(handler));
         }
 
-      private:
+    private:
         friend class AsyncStream;
         // Finishes the stream when the last copy of the continuation goes away.
         struct Handle {
@@ -71,8 +71,7 @@ class AsyncStream {
             ~Handle() { state->finish(); }
             std::shared_ptr<State> state;
         };
-        explicit Continuation(std::shared_ptr<State> state)
-            : handle_(std::make_shared<Handle>(std::move(state))) {}
+        explicit Continuation(std::shared_ptr<State> state) : handle_(std::make_shared<Handle>(std::move(state))) {}
         std::shared_ptr<Handle> handle_;
     };
 
@@ -104,7 +103,7 @@ class AsyncStream {
         });
     }
 
-  private:
+private:
     // Cancels the stream when the last copy of it goes away unsubscribed.
     struct Reader {
         explicit Reader(std::shared_ptr<State> s) : state(std::move(s)) {}

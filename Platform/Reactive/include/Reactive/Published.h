@@ -23,7 +23,7 @@ namespace Reactive {
 // ObservableObjectPublisher
 // Fires before any published property of its object changes.
 class ObservableObjectPublisher {
-  public:
+public:
     ObservableObjectPublisher() = default;
     ObservableObjectPublisher(const ObservableObjectPublisher&) = delete;
     ObservableObjectPublisher& operator=(const ObservableObjectPublisher&) = delete;
@@ -37,13 +37,13 @@ class ObservableObjectPublisher {
         return subject_.sink([receive = std::move(receive)](const Void&) { receive(); });
     }
 
-  private:
+private:
     PassthroughSubject<Void> subject_;
 };
 
 template <class T>
 class Published {
-  public:
+public:
     // A value with no owner to announce to.
     explicit Published(T initial = T{}) : storage_(std::make_shared<Storage>(std::move(initial))) {}
     // A value that announces through `objectWillChange` (which must outlive it: declare it first).
@@ -82,7 +82,7 @@ class Published {
         return publisher().sink(std::move(receiveValue));
     }
 
-  private:
+private:
     struct Storage {
         explicit Storage(T initial) : value(std::move(initial)) {}
         T get() const {

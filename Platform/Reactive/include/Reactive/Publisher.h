@@ -36,16 +36,14 @@ struct Subscriber {
 
 template <class T>
 class Publisher {
-  public:
+public:
     using Output = T;
     using SubscribeFunction = std::function<AnyCancellable(Subscriber<T>)>;
 
     explicit Publisher(SubscribeFunction subscribe) : subscribe_(std::move(subscribe)) {}
 
     // Attaches `subscriber`; returns the token that keeps it attached.
-    [[nodiscard]] AnyCancellable subscribe(Subscriber<T> subscriber) const {
-        return subscribe_(std::move(subscriber));
-    }
+    [[nodiscard]] AnyCancellable subscribe(Subscriber<T> subscriber) const { return subscribe_(std::move(subscriber)); }
 
     // Attaches a value callback.
     [[nodiscard]] AnyCancellable sink(std::function<void(const T&)> receiveValue) const {
@@ -83,7 +81,7 @@ class Publisher {
         });
     }
 
-  private:
+private:
     SubscribeFunction subscribe_;
 };
 

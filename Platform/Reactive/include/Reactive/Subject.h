@@ -26,7 +26,7 @@ namespace detail {
 // The subscriber list shared by the subjects and the subscriptions they hand out.
 template <class T>
 class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
-  public:
+public:
     struct Entry {
         std::shared_ptr<std::atomic<bool>> active;
         Subscriber<T> subscriber;
@@ -96,7 +96,7 @@ class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
 
     std::mutex& mutex() const { return mutex_; }
 
-  private:
+private:
     void remove(std::uint64_t id) {
         std::optional<Entry> released;
         std::lock_guard lock(mutex_);
@@ -116,7 +116,7 @@ class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
 
 template <class T>
 class PassthroughSubject {
-  public:
+public:
     PassthroughSubject() : core_(std::make_shared<detail::SubjectCore<T>>()) {}
     PassthroughSubject(const PassthroughSubject&) = delete;
     PassthroughSubject& operator=(const PassthroughSubject&) = delete;
@@ -144,16 +144,15 @@ class PassthroughSubject {
     // Returns how many subscribers are attached.
     std::size_t subscriberCount() const { return core_->subscriberCount(); }
 
-  private:
+private:
     std::shared_ptr<detail::SubjectCore<T>> core_;
 };
 
 template <class T>
 class CurrentValueSubject {
-  public:
+public:
     explicit CurrentValueSubject(T initial)
-        : core_(std::make_shared<detail::SubjectCore<T>>()),
-          value_(std::make_shared<T>(std::move(initial))) {}
+        : core_(std::make_shared<detail::SubjectCore<T>>()), value_(std::make_shared<T>(std::move(initial))) {}
     CurrentValueSubject(const CurrentValueSubject&) = delete;
     CurrentValueSubject& operator=(const CurrentValueSubject&) = delete;
 
@@ -190,7 +189,7 @@ class CurrentValueSubject {
     }
     std::size_t subscriberCount() const { return core_->subscriberCount(); }
 
-  private:
+private:
     std::shared_ptr<detail::SubjectCore<T>> core_;
     std::shared_ptr<T> value_;  // guarded by core_->mutex()
 };

@@ -22,7 +22,8 @@ void expectDecodingFailure(std::string_view json, Foundation::DecodingError::Kin
         (void)Foundation::JSONDecoder().decode<T>(json);
         ADD_FAILURE() << "decoded without error: " << json;
     } catch (const Foundation::DecodingError& error) {
-        EXPECT_EQ(std::string(Foundation::kindName(error.kind())), std::string(Foundation::kindName(kind))) << error.what();
+        EXPECT_EQ(std::string(Foundation::kindName(error.kind())), std::string(Foundation::kindName(kind)))
+            << error.what();
         auto fullPath = error.codingPath();
         if (const auto* key = error.key()) fullPath.push_back(*key);
         EXPECT_EQ(Foundation::codingPathDescription(fullPath), path) << error.what();

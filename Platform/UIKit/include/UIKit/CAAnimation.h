@@ -28,8 +28,8 @@
 namespace UIKit {
 
 // A value an animation moves between.
-using AnimatableValue = std::variant<double, CoreGraphics::CGPoint, CoreGraphics::CGSize,
-                                     CoreGraphics::CGRect, UIColor, CoreGraphics::CGAffineTransform>;
+using AnimatableValue = std::variant<double, CoreGraphics::CGPoint, CoreGraphics::CGSize, CoreGraphics::CGRect, UIColor,
+                                     CoreGraphics::CGAffineTransform>;
 
 // Returns the value a fraction `t` of the way from `from` to `to` (t may leave 0...1, as springs
 // overshoot). Values of different kinds jump at t = 1. Colours are mixed in the calling thread's
@@ -150,9 +150,7 @@ private:
 class CAKeyframeAnimation : public CAAnimation {
 public:
     explicit CAKeyframeAnimation(std::string keyPath = {}) : keyPath_(std::move(keyPath)) {}
-    std::unique_ptr<CAAnimation> copy() const override {
-        return std::make_unique<CAKeyframeAnimation>(*this);
-    }
+    std::unique_ptr<CAAnimation> copy() const override { return std::make_unique<CAKeyframeAnimation>(*this); }
     std::string className() const override { return "CAKeyframeAnimation"; }
 
     const std::string& keyPath() const { return keyPath_; }

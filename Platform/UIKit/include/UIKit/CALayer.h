@@ -43,9 +43,7 @@ struct CACornerMask {
     static constexpr CACornerMask layerMinXMaxYCorner() { return {4}; }
     static constexpr CACornerMask layerMaxXMaxYCorner() { return {8}; }
     static constexpr CACornerMask all() { return {15}; }
-    constexpr bool contains(CACornerMask other) const {
-        return (rawValue & other.rawValue) == other.rawValue;
-    }
+    constexpr bool contains(CACornerMask other) const { return (rawValue & other.rawValue) == other.rawValue; }
     constexpr CACornerMask operator|(CACornerMask other) const { return {rawValue | other.rawValue}; }
     friend constexpr bool operator==(const CACornerMask&, const CACornerMask&) = default;
 };

@@ -54,9 +54,9 @@ struct Expression {
     double constant = 0;
 
     Expression() = default;
-    Expression(double c) : constant(c) {}  // NOLINT: a number is an expression
+    Expression(double c) : constant(c) {}             // NOLINT: a number is an expression
     Expression(const Variable& v) : terms{{v, 1}} {}  // NOLINT: so is a variable
-    Expression(Term t) : terms{std::move(t)} {}  // NOLINT
+    Expression(Term t) : terms{std::move(t)} {}       // NOLINT
     Expression(std::vector<Term> t, double c) : terms(std::move(t)), constant(c) {}
 };
 

@@ -50,9 +50,9 @@ enum class NSLayoutRelation {
 class NSLayoutItem {
 public:
     NSLayoutItem() = default;
-    NSLayoutItem(const std::shared_ptr<UIView>& view) : view_(view) {}  // NOLINT: any view is an item
-    NSLayoutItem(const std::shared_ptr<UILayoutGuide>& guide) : guide_(guide) {}  // NOLINT: so is a guide
-    NSLayoutItem(std::weak_ptr<UIView> view) : view_(std::move(view)) {}  // NOLINT
+    NSLayoutItem(const std::shared_ptr<UIView>& view) : view_(view) {}              // NOLINT: any view is an item
+    NSLayoutItem(const std::shared_ptr<UILayoutGuide>& guide) : guide_(guide) {}    // NOLINT: so is a guide
+    NSLayoutItem(std::weak_ptr<UIView> view) : view_(std::move(view)) {}            // NOLINT
     NSLayoutItem(std::weak_ptr<UILayoutGuide> guide) : guide_(std::move(guide)) {}  // NOLINT
 
     // Returns the view, or null when the item is a guide, absent or gone.
@@ -113,7 +113,8 @@ public:
         return make(NSLayoutRelation::equal, &other, 1, constant);
     }
     // Returns this >= other + constant.
-    std::shared_ptr<NSLayoutConstraint> constraintGreaterThanOrEqualTo(const Anchor& other, CGFloat constant = 0) const {
+    std::shared_ptr<NSLayoutConstraint> constraintGreaterThanOrEqualTo(const Anchor& other,
+                                                                       CGFloat constant = 0) const {
         return make(NSLayoutRelation::greaterThanOrEqual, &other, 1, constant);
     }
     // Returns this <= other + constant.
@@ -134,10 +135,10 @@ public:
 
 class NSLayoutDimension final : public NSLayoutAnchorOf<NSLayoutDimension> {
 public:
-    using NSLayoutAnchorOf::NSLayoutAnchorOf;
     using NSLayoutAnchorOf::constraintEqualTo;
     using NSLayoutAnchorOf::constraintGreaterThanOrEqualTo;
     using NSLayoutAnchorOf::constraintLessThanOrEqualTo;
+    using NSLayoutAnchorOf::NSLayoutAnchorOf;
 
     // Returns this == constant (and >=, <=).
     std::shared_ptr<NSLayoutConstraint> constraintEqualToConstant(CGFloat constant) const {

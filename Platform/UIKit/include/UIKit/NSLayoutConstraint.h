@@ -58,8 +58,7 @@ public:
     // vertical, leading/trailing with left/right, a position equal to a constant, or a null first item.
     static std::shared_ptr<NSLayoutConstraint> make(const NSLayoutItem& item1, NSLayoutAttribute attribute1,
                                                     NSLayoutRelation relation, const NSLayoutItem& item2,
-                                                    NSLayoutAttribute attribute2, CGFloat multiplier,
-                                                    CGFloat constant);
+                                                    NSLayoutAttribute attribute2, CGFloat multiplier, CGFloat constant);
 
     // Activates every constraint, in order. Stops with a fatal error when the items of one have no
     // common ancestor.

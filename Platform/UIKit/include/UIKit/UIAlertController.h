@@ -43,7 +43,9 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     const std::optional<std::string>& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::optional<std::string> identifier) { accessibilityIdentifier_ = std::move(identifier); }
+    void setAccessibilityIdentifier(std::optional<std::string> identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
     // Runs the handler, if any.
     void perform() {
         if (handler_) handler_(*this);

@@ -100,7 +100,9 @@ public:
 
     // The back chevron and the mask of its transition (none: the system's).
     const std::optional<UIBarImage>& backIndicatorImage() const { return backIndicatorImage_; }
-    const std::optional<UIBarImage>& backIndicatorTransitionMaskImage() const { return backIndicatorTransitionMaskImage_; }
+    const std::optional<UIBarImage>& backIndicatorTransitionMaskImage() const {
+        return backIndicatorTransitionMaskImage_;
+    }
     void setBackIndicatorImage(UIBarImage image, UIBarImage transitionMaskImage);
 
 private:

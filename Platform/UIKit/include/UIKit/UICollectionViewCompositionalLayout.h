@@ -130,9 +130,11 @@ public:
     // Returns a new group of `size` holding `count` copies of `subitem` along the axis
     // (…GroupWithLayoutSize:repeatingSubitem:count:); a count below 1 counts as 1.
     static std::shared_ptr<NSCollectionLayoutGroup> horizontal(NSCollectionLayoutSize size,
-                                                               std::shared_ptr<NSCollectionLayoutItem> subitem, int count);
+                                                               std::shared_ptr<NSCollectionLayoutItem> subitem,
+                                                               int count);
     static std::shared_ptr<NSCollectionLayoutGroup> vertical(NSCollectionLayoutSize size,
-                                                             std::shared_ptr<NSCollectionLayoutItem> subitem, int count);
+                                                             std::shared_ptr<NSCollectionLayoutItem> subitem,
+                                                             int count);
 
     const std::vector<std::shared_ptr<NSCollectionLayoutItem>>& subitems() const { return subitems_; }
     Axis axis() const { return axis_; }
@@ -142,7 +144,9 @@ public:
     int itemsPerGroup() const;
     // The space between neighbouring items; none leaves them touching.
     const std::optional<NSCollectionLayoutSpacing>& interItemSpacing() const { return interItemSpacing_; }
-    void setInterItemSpacing(std::optional<NSCollectionLayoutSpacing> spacing) { interItemSpacing_ = std::move(spacing); }
+    void setInterItemSpacing(std::optional<NSCollectionLayoutSpacing> spacing) {
+        interItemSpacing_ = std::move(spacing);
+    }
 
 private:
     std::vector<std::shared_ptr<NSCollectionLayoutItem>> subitems_;
@@ -232,8 +236,8 @@ class NSCollectionLayoutSection {
 public:
     // Gets the visible items (in the order the layout lists them: by index), the section's content
     // offset and the layout environment.
-    using VisibleItemsInvalidationHandler = std::function<void(
-        const std::vector<NSCollectionLayoutVisibleItem>&, CGPoint, const NSCollectionLayoutEnvironment&)>;
+    using VisibleItemsInvalidationHandler = std::function<void(const std::vector<NSCollectionLayoutVisibleItem>&,
+                                                               CGPoint, const NSCollectionLayoutEnvironment&)>;
 
     explicit NSCollectionLayoutSection(std::shared_ptr<NSCollectionLayoutGroup> group) : group_(std::move(group)) {}
     // Returns a new section of `group` (sectionWithGroup:).
@@ -249,13 +253,19 @@ public:
     const VisibleItemsInvalidationHandler& visibleItemsInvalidationHandler() const { return handler_; }
     void setVisibleItemsInvalidationHandler(VisibleItemsInvalidationHandler handler) { handler_ = std::move(handler); }
     // The views drawn behind the section.
-    const std::vector<std::shared_ptr<NSCollectionLayoutDecorationItem>>& decorationItems() const { return decorations_; }
-    void setDecorationItems(std::vector<std::shared_ptr<NSCollectionLayoutDecorationItem>> items) { decorations_ = std::move(items); }
+    const std::vector<std::shared_ptr<NSCollectionLayoutDecorationItem>>& decorationItems() const {
+        return decorations_;
+    }
+    void setDecorationItems(std::vector<std::shared_ptr<NSCollectionLayoutDecorationItem>> items) {
+        decorations_ = std::move(items);
+    }
     // The section's headers and footers.
-    const std::vector<std::shared_ptr<NSCollectionLayoutBoundarySupplementaryItem>>& boundarySupplementaryItems() const {
+    const std::vector<std::shared_ptr<NSCollectionLayoutBoundarySupplementaryItem>>& boundarySupplementaryItems()
+        const {
         return boundaryItems_;
     }
-    void setBoundarySupplementaryItems(std::vector<std::shared_ptr<NSCollectionLayoutBoundarySupplementaryItem>> items) {
+    void setBoundarySupplementaryItems(
+        std::vector<std::shared_ptr<NSCollectionLayoutBoundarySupplementaryItem>> items) {
         boundaryItems_ = std::move(items);
     }
 
@@ -359,21 +369,24 @@ public:
     explicit UICollectionViewCompositionalLayout(std::shared_ptr<NSCollectionLayoutSection> section)
         : section_(std::move(section)) {}
     // A layout that asks `provider` for every section at every layout pass.
-    explicit UICollectionViewCompositionalLayout(SectionProvider provider)
-        : provider_(std::move(provider)) {}
+    explicit UICollectionViewCompositionalLayout(SectionProvider provider) : provider_(std::move(provider)) {}
 
     // The section of a one-section layout; null for a provider layout.
     const std::shared_ptr<NSCollectionLayoutSection>& section() const { return section_; }
     const SectionProvider& sectionProvider() const { return provider_; }
     // Returns the section at `index`: the provider's, or the one section.
-    std::shared_ptr<NSCollectionLayoutSection> sectionAt(int index, const NSCollectionLayoutEnvironment& environment) const;
+    std::shared_ptr<NSCollectionLayoutSection> sectionAt(int index,
+                                                         const NSCollectionLayoutEnvironment& environment) const;
 
     // The layout-wide settings (never null; a new one replaces the old).
-    const std::shared_ptr<UICollectionViewCompositionalLayoutConfiguration>& configuration() const { return configuration_; }
+    const std::shared_ptr<UICollectionViewCompositionalLayoutConfiguration>& configuration() const {
+        return configuration_;
+    }
     void setConfiguration(std::shared_ptr<UICollectionViewCompositionalLayoutConfiguration> configuration);
 
     UICollectionViewSectionGeometry sectionGeometry(int itemCount, CGSize container) const override;
-    UICollectionViewContentGeometry contentGeometry(const std::vector<int>& itemCounts, CGSize container) const override;
+    UICollectionViewContentGeometry contentGeometry(const std::vector<int>& itemCounts,
+                                                    CGSize container) const override;
     // Calls the one section's visible-items handler, when it has one.
     void didLayOut(const std::vector<NSCollectionLayoutVisibleItem>& visible, CGPoint offset,
                    CGSize container) const override;

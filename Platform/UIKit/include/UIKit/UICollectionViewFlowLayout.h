@@ -34,7 +34,9 @@ public:
     CGFloat minimumLineSpacing() const { return minimumLineSpacing_; }
     void setMinimumLineSpacing(CGFloat spacing) { minimumLineSpacing_ = spacing; }
     // The delegate is held weakly.
-    void setDelegate(std::weak_ptr<const UICollectionViewDelegateFlowLayout> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<const UICollectionViewDelegateFlowLayout> delegate) {
+        delegate_ = std::move(delegate);
+    }
 
     // Marks the layout invalid; the collection view asks it again at its next layout pass.
     void invalidateLayout() { ++invalidationCount_; }

@@ -61,11 +61,11 @@ public:
     static UIColor black();  // (0, 0, 0, 1)
     static UIColor clear();  // (0, 0, 0, 0)
     // Shared dynamic system colours (one object each), with the platform's light and dark values.
-    static UIColor systemGray();       // 8E8E93 in both appearances
-    static UIColor label();            // black / white
-    static UIColor secondaryLabel();   // 3C3C43 at 0.6 / EBEBF5 at 0.6
-    static UIColor placeholderText();  // 3C3C43 at 0.3 / EBEBF5 at 0.3
-    static UIColor systemBackground(); // white / black
+    static UIColor systemGray();        // 8E8E93 in both appearances
+    static UIColor label();             // black / white
+    static UIColor secondaryLabel();    // 3C3C43 at 0.6 / EBEBF5 at 0.6
+    static UIColor placeholderText();   // 3C3C43 at 0.3 / EBEBF5 at 0.3
+    static UIColor systemBackground();  // white / black
 
     // Returns the colour of the asset `name` in the asset catalogue of the resource bundle at
     // `bundlePath` (its `Assets` folder), or nothing when there is no such colour asset. An asset

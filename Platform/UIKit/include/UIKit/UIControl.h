@@ -59,9 +59,7 @@ struct UIControlState {
     static constexpr UIControlState selected() { return {1u << 2}; }
     static constexpr UIControlState focused() { return {1u << 3}; }
 
-    constexpr bool contains(UIControlState other) const {
-        return (rawValue & other.rawValue) == other.rawValue;
-    }
+    constexpr bool contains(UIControlState other) const { return (rawValue & other.rawValue) == other.rawValue; }
     constexpr UIControlState operator|(UIControlState other) const { return {rawValue | other.rawValue}; }
     friend constexpr auto operator<=>(const UIControlState&, const UIControlState&) = default;
 };

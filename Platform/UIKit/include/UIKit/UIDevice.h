@@ -25,7 +25,7 @@ enum class UIUserInterfaceIdiom {
 };
 
 class UIDevice {
-  public:
+public:
     // Returns the current device.
     static UIDevice& current();
 
@@ -36,12 +36,12 @@ class UIDevice {
     // Returns the interface idiom: the test override, else phone.
     UIUserInterfaceIdiom userInterfaceIdiom() const;
 
-  private:
+private:
     UIDevice() = default;
 };
 
 class UIScreen {
-  public:
+public:
     // Returns the main screen.
     static UIScreen& main();
     // Returns the screen's bounds in points for the current orientation.
@@ -49,31 +49,31 @@ class UIScreen {
     // Returns the points-to-pixels factor (3, as on current phones).
     double scale() const { return 3.0; }
 
-  private:
+private:
     UIScreen() = default;
 };
 
 // Makes UIDevice report `idiom` for the guard's lifetime.
 class ScopedUserInterfaceIdiom {
-  public:
+public:
     explicit ScopedUserInterfaceIdiom(UIUserInterfaceIdiom idiom);
     ~ScopedUserInterfaceIdiom();
     ScopedUserInterfaceIdiom(const ScopedUserInterfaceIdiom&) = delete;
     ScopedUserInterfaceIdiom& operator=(const ScopedUserInterfaceIdiom&) = delete;
 
-  private:
+private:
     std::optional<UIUserInterfaceIdiom> previous_;
 };
 
 // Makes the main screen report `bounds` for the guard's lifetime.
 class ScopedMainScreenBounds {
-  public:
+public:
     explicit ScopedMainScreenBounds(CoreGraphics::CGRect bounds);
     ~ScopedMainScreenBounds();
     ScopedMainScreenBounds(const ScopedMainScreenBounds&) = delete;
     ScopedMainScreenBounds& operator=(const ScopedMainScreenBounds&) = delete;
 
-  private:
+private:
     std::optional<CoreGraphics::CGRect> previous_;
 };
 

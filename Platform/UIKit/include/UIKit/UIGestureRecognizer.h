@@ -201,7 +201,6 @@ private:
 // first, each view's in the order they were added) and to the control hit (touch down, then touch
 // up inside, or touch cancel when a recognizer that cancels touches recognized). Returns the view
 // hit, or null.
-std::shared_ptr<UIView> simulateTap(const std::shared_ptr<UIView>& root, CoreGraphics::CGPoint point,
-                                    int taps = 1);
+std::shared_ptr<UIView> simulateTap(const std::shared_ptr<UIView>& root, CoreGraphics::CGPoint point, int taps = 1);
 
 }  // namespace UIKit

@@ -85,8 +85,8 @@ public:
     std::vector<std::shared_ptr<UIViewController>> popToRootViewController(Animated animated);
     // Pops down to `controller`; returns the popped controllers (empty, with a message, when the
     // controller is not in the stack).
-    std::vector<std::shared_ptr<UIViewController>> popToViewController(const std::shared_ptr<UIViewController>& controller,
-                                                                       Animated animated);
+    std::vector<std::shared_ptr<UIViewController>> popToViewController(
+        const std::shared_ptr<UIViewController>& controller, Animated animated);
 
     std::shared_ptr<UINavigationControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<UINavigationControllerDelegate>& delegate) { delegate_ = delegate; }
@@ -100,7 +100,9 @@ public:
 
     // The interactive pop's delegate (held weakly) and whether the gesture is enabled.
     std::shared_ptr<UINavigationInteractivePopDelegate> interactivePopDelegate() const { return popDelegate_.lock(); }
-    void setInteractivePopDelegate(const std::shared_ptr<UINavigationInteractivePopDelegate>& delegate) { popDelegate_ = delegate; }
+    void setInteractivePopDelegate(const std::shared_ptr<UINavigationInteractivePopDelegate>& delegate) {
+        popDelegate_ = delegate;
+    }
     bool isInteractivePopEnabled() const { return popEnabled_; }
     void setInteractivePopEnabled(bool enabled) { popEnabled_ = enabled; }
     // Starts a swipe back: refused (false) with fewer than two controllers, while a transition runs,

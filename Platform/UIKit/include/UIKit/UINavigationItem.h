@@ -36,7 +36,8 @@ enum class UINavigationItemBackButtonDisplayMode {
 class UIBarButtonItem {
 public:
     UIBarButtonItem() = default;
-    UIBarButtonItem(std::optional<std::string> title, UIBarButtonItemStyle style, std::function<void()> action = nullptr)
+    UIBarButtonItem(std::optional<std::string> title, UIBarButtonItemStyle style,
+                    std::function<void()> action = nullptr)
         : title_(std::move(title)), style_(style), action_(std::move(action)) {}
     // An item that shows `image` instead of a title.
     UIBarButtonItem(UIImage image, UIBarButtonItemStyle style, std::function<void()> action = nullptr)
@@ -58,7 +59,9 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     const std::optional<std::string>& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::optional<std::string> identifier) { accessibilityIdentifier_ = std::move(identifier); }
+    void setAccessibilityIdentifier(std::optional<std::string> identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
     // Runs the action as a tap does, when the item is enabled.
     void simulateTap() const {
         if (enabled_ && action_) action_();
@@ -91,17 +94,27 @@ public:
     void setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) { right_ = std::move(items); }
     // The first left / right item, or null; setting one replaces the list.
     std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
-    void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { left_ = item ? std::vector{item} : std::vector<std::shared_ptr<UIBarButtonItem>>{}; }
+    void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
+        left_ = item ? std::vector{item} : std::vector<std::shared_ptr<UIBarButtonItem>>{};
+    }
     std::shared_ptr<UIBarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
-    void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item) { right_ = item ? std::vector{item} : std::vector<std::shared_ptr<UIBarButtonItem>>{}; }
+    void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
+        right_ = item ? std::vector{item} : std::vector<std::shared_ptr<UIBarButtonItem>>{};
+    }
 
     // The bar's look while this item is on top, in place of the bar's own (none: the bar's).
     const std::shared_ptr<const UINavigationBarAppearance>& standardAppearance() const { return standardAppearance_; }
-    void setStandardAppearance(std::shared_ptr<const UINavigationBarAppearance> a) { standardAppearance_ = std::move(a); }
+    void setStandardAppearance(std::shared_ptr<const UINavigationBarAppearance> a) {
+        standardAppearance_ = std::move(a);
+    }
     const std::shared_ptr<const UINavigationBarAppearance>& compactAppearance() const { return compactAppearance_; }
     void setCompactAppearance(std::shared_ptr<const UINavigationBarAppearance> a) { compactAppearance_ = std::move(a); }
-    const std::shared_ptr<const UINavigationBarAppearance>& scrollEdgeAppearance() const { return scrollEdgeAppearance_; }
-    void setScrollEdgeAppearance(std::shared_ptr<const UINavigationBarAppearance> a) { scrollEdgeAppearance_ = std::move(a); }
+    const std::shared_ptr<const UINavigationBarAppearance>& scrollEdgeAppearance() const {
+        return scrollEdgeAppearance_;
+    }
+    void setScrollEdgeAppearance(std::shared_ptr<const UINavigationBarAppearance> a) {
+        scrollEdgeAppearance_ = std::move(a);
+    }
 
 private:
     std::shared_ptr<const UINavigationBarAppearance> standardAppearance_;

@@ -69,7 +69,8 @@ public:
 
     // Registers `builder` as the nib `name` of `bundle` (null: the main bundle), replacing one
     // registered before under the same bundle and name.
-    static void registerNib(const std::string& name, const std::shared_ptr<Foundation::Bundle>& bundle, Builder builder);
+    static void registerNib(const std::string& name, const std::shared_ptr<Foundation::Bundle>& bundle,
+                            Builder builder);
     // Removes the nib `name` of `bundle` (tests).
     static void unregisterNib(const std::string& name, const std::shared_ptr<Foundation::Bundle>& bundle);
     // Returns whether `bundle` has a nib named `name`.

@@ -66,7 +66,9 @@ public:
 
     // Delegate, held weakly as on the platform.
     std::shared_ptr<UIAdaptivePresentationControllerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<UIAdaptivePresentationControllerDelegate>& delegate) { delegate_ = delegate; }
+    void setDelegate(const std::shared_ptr<UIAdaptivePresentationControllerDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     // Hooks; the base ones do nothing.
     virtual void presentationTransitionWillBegin() {}

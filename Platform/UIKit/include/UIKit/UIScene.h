@@ -21,10 +21,10 @@ class UIWindow;
 
 // Where a scene is in its life.
 enum class UISceneActivationState {
-    unattached = -1,          // not connected yet
-    foregroundActive = 0,     // on screen and receiving events
-    foregroundInactive = 1,   // on screen, not receiving events
-    background = 2,           // off screen
+    unattached = -1,         // not connected yet
+    foregroundActive = 0,    // on screen and receiving events
+    foregroundInactive = 1,  // on screen, not receiving events
+    background = 2,          // off screen
 };
 
 // The orientation of the interface. Raw values as the platform numbers them.

@@ -31,7 +31,8 @@ public:
     // One height the sheet can rest at.
     class Detent {
     public:
-        using Resolver = std::function<std::optional<CGFloat>(const UISheetPresentationControllerDetentResolutionContext&)>;
+        using Resolver =
+            std::function<std::optional<CGFloat>(const UISheetPresentationControllerDetentResolutionContext&)>;
         // The system's half-height detent ("com.apple.UIKit.medium").
         static Detent medium();
         // The system's full-height detent ("com.apple.UIKit.large").
@@ -43,7 +44,8 @@ public:
         std::optional<CGFloat> resolvedValue(const UISheetPresentationControllerDetentResolutionContext& context) const;
 
     private:
-        Detent(std::string identifier, Resolver resolver) : identifier_(std::move(identifier)), resolver_(std::move(resolver)) {}
+        Detent(std::string identifier, Resolver resolver)
+            : identifier_(std::move(identifier)), resolver_(std::move(resolver)) {}
         std::string identifier_;
         Resolver resolver_;
     };

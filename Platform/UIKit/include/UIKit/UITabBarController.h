@@ -23,7 +23,9 @@ class UITabBarControllerDelegate {
 public:
     virtual ~UITabBarControllerDelegate() = default;
     // Returns whether a tap may select `controller`; the base answers true.
-    virtual bool shouldSelect(UITabBarController&, const std::shared_ptr<UIViewController>& /*controller*/) { return true; }
+    virtual bool shouldSelect(UITabBarController&, const std::shared_ptr<UIViewController>& /*controller*/) {
+        return true;
+    }
     // Called after a tap selected (or re-selected) `controller`.
     virtual void didSelect(UITabBarController&, const std::shared_ptr<UIViewController>& /*controller*/) {}
 };
@@ -35,7 +37,8 @@ public:
 
     const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return tabs_; }
     // Replaces the tabs; the first becomes selected (the selection is kept when it stays a tab).
-    void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers, Animated animated = Animated::no);
+    void setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                            Animated animated = Animated::no);
     // Returns the selected controller, or null without tabs.
     std::shared_ptr<UIViewController> selectedViewController() const;
     void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);

@@ -34,7 +34,8 @@ public:
     // Returns the number of rows in `section`.
     virtual int numberOfRowsInSection(UITableView& tableView, int section) = 0;
     // Returns the cell for the row at `indexPath` (dequeued from `tableView`).
-    virtual std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView, const IndexPath& indexPath) = 0;
+    virtual std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView& tableView,
+                                                                   const IndexPath& indexPath) = 0;
 };
 
 // The table's visual style (the platform's raw values).

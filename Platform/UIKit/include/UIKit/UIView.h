@@ -146,9 +146,7 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::string identifier) {
-        accessibilityIdentifier_ = std::move(identifier);
-    }
+    void setAccessibilityIdentifier(std::string identifier) { accessibilityIdentifier_ = std::move(identifier); }
     // The element's current value (a state, a level), none when it has none.
     const std::optional<std::string>& accessibilityValue() const { return accessibilityValue_; }
     void setAccessibilityValue(std::optional<std::string> value) { accessibilityValue_ = std::move(value); }
@@ -186,9 +184,7 @@ public:
     void sizeToFit();
 
     // Gesture recognizers attached to the view, in the order they were added.
-    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const {
-        return gestureRecognizers_;
-    }
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     void removeGestureRecognizer(const UIGestureRecognizer& recognizer);
 
@@ -204,20 +200,17 @@ public:
     static void animate(double duration, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
     static void animate(double duration, double delay, UIViewAnimationOptions options,
-                        const std::function<void()>& animations,
-                        std::function<void(bool finished)> completion = {});
+                        const std::function<void()>& animations, std::function<void(bool finished)> completion = {});
     static void animate(double duration, double delay, double dampingRatio, double initialVelocity,
                         UIViewAnimationOptions options, const std::function<void()>& animations,
                         std::function<void(bool finished)> completion = {});
     // Runs `animations` as a transition of `view`'s whole content (a cross-dissolve, a flip, ... as
     // the options say): records a CATransition under "transition" on its layer.
-    static void transition(const std::shared_ptr<UIView>& view, double duration,
-                           UIViewAnimationOptions options, const std::function<void()>& animations,
-                           std::function<void(bool finished)> completion = {});
+    static void transition(const std::shared_ptr<UIView>& view, double duration, UIViewAnimationOptions options,
+                           const std::function<void()>& animations, std::function<void(bool finished)> completion = {});
     // Replaces `from` by `to` in `from`'s superview as a transition.
-    static void transition(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to,
-                           double duration, UIViewAnimationOptions options,
-                           std::function<void(bool finished)> completion = {});
+    static void transition(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to, double duration,
+                           UIViewAnimationOptions options, std::function<void(bool finished)> completion = {});
     // Returns the view animations this thread has made since the last clear, oldest first.
     static const std::vector<UIViewAnimationRecord>& recordedAnimations();
     static void clearRecordedAnimations();

@@ -54,9 +54,7 @@ struct UIViewAnimationOptions {
     static constexpr UIViewAnimationOptions transitionFlipFromBottom() { return {7ul << 20}; }
 
     // Returns the curve the options ask for.
-    constexpr UIViewAnimationCurve curve() const {
-        return static_cast<UIViewAnimationCurve>((rawValue >> 16) & 0xF);
-    }
+    constexpr UIViewAnimationCurve curve() const { return static_cast<UIViewAnimationCurve>((rawValue >> 16) & 0xF); }
     // Returns whether every bit of `other` is set (the curve and transition fields compare whole).
     constexpr bool contains(UIViewAnimationOptions other) const {
         return (rawValue & other.rawValue) == other.rawValue;

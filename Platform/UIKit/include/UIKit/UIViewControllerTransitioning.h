@@ -93,7 +93,9 @@ public:
     void cancelInteractiveTransition();
     double percentComplete() const { return percent_; }
     // The animator run when the transition starts; the driver sets it.
-    void setAnimator(std::shared_ptr<UIViewControllerAnimatedTransitioning> animator) { animator_ = std::move(animator); }
+    void setAnimator(std::shared_ptr<UIViewControllerAnimatedTransitioning> animator) {
+        animator_ = std::move(animator);
+    }
 
 private:
     std::weak_ptr<UIViewControllerContextTransitioning> context_;

@@ -20,8 +20,7 @@ void apply(UIView& view, const std::string& keyPath, const AnimatableValue& valu
     } else if (keyPath == "bounds") {
         if (const auto* v = std::get_if<CoreGraphics::CGRect>(&value)) {
             const auto c = view.center();
-            view.setFrame(
-                CGRect(c.x - v->size.width / 2, c.y - v->size.height / 2, v->size.width, v->size.height));
+            view.setFrame(CGRect(c.x - v->size.width / 2, c.y - v->size.height / 2, v->size.width, v->size.height));
         }
     } else if (keyPath == "backgroundColor") {
         if (const auto* v = std::get_if<UIColor>(&value)) view.setBackgroundColor(*v);
@@ -32,8 +31,7 @@ void apply(UIView& view, const std::string& keyPath, const AnimatableValue& valu
 
 }  // namespace
 
-UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UIViewAnimationCurve curve,
-                                               Animations animations)
+UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UIViewAnimationCurve curve, Animations animations)
     : duration_(duration), curve_(timingFunction(curve)) {
     if (animations) animations_.push_back(std::move(animations));
 }
@@ -48,16 +46,16 @@ UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, double dampingRa
 UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UISpringTimingParameters timing)
     : duration_(duration),
       curve_(timingFunction(UIViewAnimationCurve::easeInOut)),
-      spring_(UISpringParameters{timing.dampingRatio,
-                                 std::hypot(timing.initialVelocity.dx, timing.initialVelocity.dy)}) {}
+      spring_(
+          UISpringParameters{timing.dampingRatio, std::hypot(timing.initialVelocity.dx, timing.initialVelocity.dy)}) {}
 
 UIViewPropertyAnimator::~UIViewPropertyAnimator() = default;
 
-std::shared_ptr<UIViewPropertyAnimator> UIViewPropertyAnimator::runningPropertyAnimator(
-    double duration, double delay, UIViewAnimationOptions options, Animations animations,
-    Completion completion) {
-    auto animator =
-        std::make_shared<UIViewPropertyAnimator>(duration, options.curve(), std::move(animations));
+std::shared_ptr<UIViewPropertyAnimator> UIViewPropertyAnimator::runningPropertyAnimator(double duration, double delay,
+                                                                                        UIViewAnimationOptions options,
+                                                                                        Animations animations,
+                                                                                        Completion completion) {
+    auto animator = std::make_shared<UIViewPropertyAnimator>(duration, options.curve(), std::move(animations));
     if (completion) animator->addCompletion(std::move(completion));
     animator->startAnimation(delay);
     return animator;

@@ -70,8 +70,7 @@ CAMediaTimingFunction timingFunction(UIViewAnimationCurve curve) {
 
 namespace detail {
 
-void ViewAnimationGroup::add(const std::shared_ptr<CALayer>& layer, CAAnimation& animation,
-                             const std::string& key) {
+void ViewAnimationGroup::add(const std::shared_ptr<CALayer>& layer, CAAnimation& animation, const std::string& key) {
     ++pending_;
     // The layer's copy of the animation keeps the group alive until it stops.
     animation.setDidStop([group = shared_from_this()](bool finished) { group->stopped(finished); });
@@ -105,8 +104,7 @@ void ViewAnimationGroup::stopped(bool finished) {
     completion(allFinished_);
 }
 
-void recordViewChange(UIView& view, const char* keyPath, const AnimatableValue& from,
-                      const AnimatableValue& to) {
+void recordViewChange(UIView& view, const char* keyPath, const AnimatableValue& from, const AnimatableValue& to) {
     if (blockContexts.empty() || !UIView::areAnimationsEnabled()) return;
     auto& changes = blockContexts.back()->changes;
     for (auto& c : changes) {
@@ -198,8 +196,7 @@ std::shared_ptr<ViewAnimationGroup> runViewAnimation(const ViewAnimationSpec& sp
 
 }  // namespace detail
 
-void UIView::animate(double duration, const std::function<void()>& animations,
-                     std::function<void(bool)> completion) {
+void UIView::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion) {
     animate(duration, 0, UIViewAnimationOptions{}, animations, std::move(completion));
 }
 
@@ -235,9 +232,8 @@ void UIView::transition(const std::shared_ptr<UIView>& view, double duration, UI
                              animations, std::move(completion));
 }
 
-void UIView::transition(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to,
-                        double duration, UIViewAnimationOptions options,
-                        std::function<void(bool)> completion) {
+void UIView::transition(const std::shared_ptr<UIView>& from, const std::shared_ptr<UIView>& to, double duration,
+                        UIViewAnimationOptions options, std::function<void(bool)> completion) {
     auto container = from ? from->superview() : nullptr;
     if (!container || !to) {
         if (completion) Dispatch::MainQueue::shared()->async([completion] { completion(false); });
@@ -252,16 +248,10 @@ void UIView::transition(const std::shared_ptr<UIView>& from, const std::shared_p
         std::move(completion));
 }
 
-const std::vector<UIViewAnimationRecord>& UIView::recordedAnimations() {
-    return records;
-}
+const std::vector<UIViewAnimationRecord>& UIView::recordedAnimations() { return records; }
 
-double UIView::inheritedAnimationDuration() {
-    return UIView::areAnimationsEnabled() ? blockDuration : 0;
-}
+double UIView::inheritedAnimationDuration() { return UIView::areAnimationsEnabled() ? blockDuration : 0; }
 
-void UIView::clearRecordedAnimations() {
-    records.clear();
-}
+void UIView::clearRecordedAnimations() { records.clear(); }
 
 }  // namespace UIKit

@@ -60,7 +60,6 @@ std::shared_ptr<ViewAnimationGroup> runViewAnimation(const ViewAnimationSpec& sp
 
 // Notes that `view`'s animatable property `keyPath` changes from `from` to `to` (called by setters;
 // does nothing outside an animation block).
-void recordViewChange(UIView& view, const char* keyPath, const AnimatableValue& from,
-                      const AnimatableValue& to);
+void recordViewChange(UIView& view, const char* keyPath, const AnimatableValue& from, const AnimatableValue& to);
 
 }  // namespace UIKit::detail

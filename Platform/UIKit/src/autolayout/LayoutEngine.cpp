@@ -24,18 +24,27 @@ const ItemVariables* variablesOf(const NSLayoutItem& item) {
 Expression attributeExpression(const ItemVariables& v, NSLayoutAttribute attribute) {
     switch (attribute) {
         case NSLayoutAttribute::left:
-        case NSLayoutAttribute::leading: return v.left;
+        case NSLayoutAttribute::leading:
+            return v.left;
         case NSLayoutAttribute::right:
-        case NSLayoutAttribute::trailing: return v.left + v.width;
+        case NSLayoutAttribute::trailing:
+            return v.left + v.width;
         case NSLayoutAttribute::top:
-        case NSLayoutAttribute::firstBaseline: return v.top;
+        case NSLayoutAttribute::firstBaseline:
+            return v.top;
         case NSLayoutAttribute::bottom:
-        case NSLayoutAttribute::lastBaseline: return v.top + v.height;
-        case NSLayoutAttribute::width: return v.width;
-        case NSLayoutAttribute::height: return v.height;
-        case NSLayoutAttribute::centerX: return v.left + v.width * 0.5;
-        case NSLayoutAttribute::centerY: return v.top + v.height * 0.5;
-        case NSLayoutAttribute::notAnAttribute: break;
+        case NSLayoutAttribute::lastBaseline:
+            return v.top + v.height;
+        case NSLayoutAttribute::width:
+            return v.width;
+        case NSLayoutAttribute::height:
+            return v.height;
+        case NSLayoutAttribute::centerX:
+            return v.left + v.width * 0.5;
+        case NSLayoutAttribute::centerY:
+            return v.top + v.height * 0.5;
+        case NSLayoutAttribute::notAnAttribute:
+            break;
     }
     return Expression(0.0);
 }
@@ -47,10 +56,14 @@ bool isDirectional(NSLayoutAttribute a) { return a == NSLayoutAttribute::leading
 // and an inequality keeps its meaning in reading order.
 Expression mirroredAttributeExpression(const ItemVariables& v, NSLayoutAttribute attribute) {
     switch (attribute) {
-        case NSLayoutAttribute::leading: return -(v.left + v.width);
-        case NSLayoutAttribute::trailing: return -Expression(v.left);
-        case NSLayoutAttribute::centerX: return -(v.left + v.width * 0.5);
-        default: return attributeExpression(v, attribute);
+        case NSLayoutAttribute::leading:
+            return -(v.left + v.width);
+        case NSLayoutAttribute::trailing:
+            return -Expression(v.left);
+        case NSLayoutAttribute::centerX:
+            return -(v.left + v.width * 0.5);
+        default:
+            return attributeExpression(v, attribute);
     }
 }
 
@@ -74,7 +87,8 @@ const UIView* arrangingView(const std::shared_ptr<UIView>& a, const std::shared_
 bool runsRightToLeft(const NSLayoutConstraint& c) {
     if (!isDirectional(c.firstAttribute()) && !isDirectional(c.secondAttribute())) return false;
     const UIView* arranging = arrangingView(c.firstItem().hierarchyView(), c.secondItem().hierarchyView());
-    return arranging && arranging->effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::rightToLeft;
+    return arranging &&
+           arranging->effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::rightToLeft;
 }
 
 // Turns a solver value into a frame coordinate: values within rounding of a short decimal become

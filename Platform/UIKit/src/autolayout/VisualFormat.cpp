@@ -97,7 +97,8 @@ private:
 
     std::string parseName() {
         const std::size_t start = pos_;
-        while (pos_ < format_.size() && (std::isalnum(static_cast<unsigned char>(format_[pos_])) || format_[pos_] == '_')) {
+        while (pos_ < format_.size() &&
+               (std::isalnum(static_cast<unsigned char>(format_[pos_])) || format_[pos_] == '_')) {
             ++pos_;
         }
         if (start == pos_) fail("Expected a name");
@@ -111,8 +112,8 @@ private:
     }
 
     double parseNumberOrMetric() {
-        if (pos_ < format_.size() && (std::isdigit(static_cast<unsigned char>(format_[pos_])) || format_[pos_] == '-' ||
-                                      format_[pos_] == '.')) {
+        if (pos_ < format_.size() &&
+            (std::isdigit(static_cast<unsigned char>(format_[pos_])) || format_[pos_] == '-' || format_[pos_] == '.')) {
             const char* begin = format_.c_str() + pos_;
             char* end = nullptr;
             const double value = std::strtod(begin, &end);
@@ -138,7 +139,7 @@ private:
             pos_ += 2;
         }
         const bool startsNumber = pos_ < format_.size() && (std::isdigit(static_cast<unsigned char>(format_[pos_])) ||
-                                                           format_[pos_] == '-' || format_[pos_] == '.');
+                                                            format_[pos_] == '-' || format_[pos_] == '.');
         if (!startsNumber && allowView) {
             const std::size_t save = pos_;
             const std::string name = parseName();
@@ -225,8 +226,8 @@ private:
                                              spacing);
             } else if (!b.view) {
                 // [a]-spacing-|: the superview's trailing edge is a's plus the spacing.
-                c = NSLayoutConstraint::make(requireSuperview(a.view), trailingEdge, p.relation, a.view, trailingEdge, 1,
-                                             spacing);
+                c = NSLayoutConstraint::make(requireSuperview(a.view), trailingEdge, p.relation, a.view, trailingEdge,
+                                             1, spacing);
             } else {
                 c = NSLayoutConstraint::make(b.view, leadingEdge, p.relation, a.view, trailingEdge, 1, spacing);
             }

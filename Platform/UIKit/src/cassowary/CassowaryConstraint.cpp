@@ -40,17 +40,13 @@ Expression operator+(const Expression& a, const Expression& b) {
 Expression operator-(const Expression& e) { return e * -1.0; }
 Expression operator-(const Expression& a, const Expression& b) { return a + (-b); }
 
-Constraint operator==(const Expression& a, const Expression& b) {
-    return Constraint(a - b, RelationalOperator::equal);
-}
+Constraint operator==(const Expression& a, const Expression& b) { return Constraint(a - b, RelationalOperator::equal); }
 Constraint operator<=(const Expression& a, const Expression& b) {
     return Constraint(a - b, RelationalOperator::lessThanOrEqual);
 }
 Constraint operator>=(const Expression& a, const Expression& b) {
     return Constraint(a - b, RelationalOperator::greaterThanOrEqual);
 }
-Constraint operator|(const Constraint& c, double priority) {
-    return Constraint(c.expression(), c.op(), priority);
-}
+Constraint operator|(const Constraint& c, double priority) { return Constraint(c.expression(), c.op(), priority); }
 
 }  // namespace UIKit::Cassowary

@@ -348,7 +348,8 @@ struct Solver::Impl {
                         break;
                     }
                 }
-                if (entering == invalidSymbol) entering = r.cells().front().symbol;  // only dummies: a redundant equality
+                if (entering == invalidSymbol)
+                    entering = r.cells().front().symbol;  // only dummies: a redundant equality
                 r.solveFor(art, entering);
                 substitute(entering, r);
                 addRow(entering, std::move(r));
@@ -465,9 +466,15 @@ std::string describe(const Constraint& c) {
     }
     text += " + " + std::to_string(c.expression().constant);
     switch (c.op()) {
-        case RelationalOperator::lessThanOrEqual: text += " <= 0"; break;
-        case RelationalOperator::equal: text += " == 0"; break;
-        case RelationalOperator::greaterThanOrEqual: text += " >= 0"; break;
+        case RelationalOperator::lessThanOrEqual:
+            text += " <= 0";
+            break;
+        case RelationalOperator::equal:
+            text += " == 0";
+            break;
+        case RelationalOperator::greaterThanOrEqual:
+            text += " >= 0";
+            break;
     }
     return text;
 }
@@ -486,7 +493,8 @@ Solver& Solver::operator=(Solver&&) noexcept = default;
 void Solver::addConstraint(const Constraint& constraint) {
     auto& d = *impl_;
     if (d.constraints.contains(constraint.id())) {
-        throw CassowaryError(CassowaryError::Kind::duplicateConstraint, "Duplicate constraint: " + describe(constraint));
+        throw CassowaryError(CassowaryError::Kind::duplicateConstraint,
+                             "Duplicate constraint: " + describe(constraint));
     }
     if (!isValidPriority(constraint.priority())) {
         throw CassowaryError(CassowaryError::Kind::badPriority,
@@ -495,7 +503,8 @@ void Solver::addConstraint(const Constraint& constraint) {
     bool finite = std::isfinite(constraint.expression().constant);
     for (const auto& term : constraint.expression().terms) finite = finite && std::isfinite(term.coefficient);
     if (!finite) {
-        throw CassowaryError(CassowaryError::Kind::nonFiniteValue, "Constraint with a value that is not a finite number");
+        throw CassowaryError(CassowaryError::Kind::nonFiniteValue,
+                             "Constraint with a value that is not a finite number");
     }
 
     Tag tag;
@@ -540,14 +549,16 @@ void Solver::removeConstraint(const Constraint& constraint) {
 
     const double priority = constraint.priority();
     if (d.typeOf(tag.marker) == SymbolType::error) d.removeErrorEffects(tag.marker, priority);
-    if (tag.other != invalidSymbol && d.typeOf(tag.other) == SymbolType::error) d.removeErrorEffects(tag.other, priority);
+    if (tag.other != invalidSymbol && d.typeOf(tag.other) == SymbolType::error)
+        d.removeErrorEffects(tag.other, priority);
 
     if (d.rows.find(tag.marker)) {
         d.rows.erase(tag.marker);
     } else {
         const Symbol leaving = d.markerLeavingRow(tag.marker);
         if (leaving == invalidSymbol) {
-            throw CassowaryError(CassowaryError::Kind::internalError, "Failed to find a leaving row for " + describe(constraint));
+            throw CassowaryError(CassowaryError::Kind::internalError,
+                                 "Failed to find a leaving row for " + describe(constraint));
         }
         Row row = d.rows.extract(leaving);
         row.solveFor(leaving, tag.marker);
@@ -581,9 +592,9 @@ void Solver::setConstant(const Constraint& constraint, double constant) {
     it->second.constant = old;
     d.shiftConstant(it->second.tag, -delta);
     if (!d.dualOptimize()) throw CassowaryError(CassowaryError::Kind::internalError, "Dual optimize failed.");
-    throw CassowaryError(CassowaryError::Kind::unsatisfiableConstraint,
-                         "Unable to satisfy the required constraint " + describe(constraint) + " with constant " +
-                             std::to_string(constant));
+    throw CassowaryError(CassowaryError::Kind::unsatisfiableConstraint, "Unable to satisfy the required constraint " +
+                                                                            describe(constraint) + " with constant " +
+                                                                            std::to_string(constant));
 }
 
 double Solver::constantOf(const Constraint& constraint) const {

@@ -46,21 +46,19 @@ struct OwnedGObject {
     }
 };
 
-bool validSize(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
-}
+bool validSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
 
 // Copies a cairo ARGB32 surface into a tightly packed bitmap.
 UIImagePixels fromSurface(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
-    UIImagePixels out = UIImagePixels::transparent(cairo_image_surface_get_width(surface),
-                                                   cairo_image_surface_get_height(surface));
+    UIImagePixels out =
+        UIImagePixels::transparent(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     if (!data) return {};
     for (int y = 0; y < out.height; ++y) {
-        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * out.width, data + static_cast<std::size_t>(y) * stride,
-                    static_cast<std::size_t>(out.width) * 4);
+        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * out.width,
+                    data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(out.width) * 4);
     }
     return out;
 }
@@ -71,7 +69,8 @@ OwnedSurface wrap(const UIImagePixels& pixels) {
     if (stride != pixels.width * 4) return OwnedSurface();
     // cairo only reads from a source surface; the const_cast does not lead to writes.
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.argb.data()));
-    return OwnedSurface(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, stride));
+    return OwnedSurface(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, stride));
 }
 
 }  // namespace

@@ -311,8 +311,7 @@ void UINavigationController::interactivePopGestureChanged(UIGestureRecognizer& r
         case UIGestureRecognizerState::ended: {
             const double velocity = pan.velocity(view.get()).x;
             updateInteractivePop(progress());
-            const bool finish = velocity > kPopCommitVelocity ||
-                                (velocity >= -kPopCommitVelocity && progress() > 0.5);
+            const bool finish = velocity > kPopCommitVelocity || (velocity >= -kPopCommitVelocity && progress() > 0.5);
             endInteractivePop(finish);
             break;
         }

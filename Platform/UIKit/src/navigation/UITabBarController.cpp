@@ -29,7 +29,8 @@ void UITabBarController::setViewControllers(std::vector<std::shared_ptr<UIViewCo
     for (const auto& c : tabs_) {
         if (std::find(unique.begin(), unique.end(), c) != unique.end()) continue;
         c->willMoveToParentViewController(nullptr);
-        if (c->isViewLoaded() && c->viewIfLoaded()->superview() == viewIfLoaded()) c->viewIfLoaded()->removeFromSuperview();
+        if (c->isViewLoaded() && c->viewIfLoaded()->superview() == viewIfLoaded())
+            c->viewIfLoaded()->removeFromSuperview();
         c->removeFromParent();
     }
     std::vector<std::shared_ptr<UIViewController>> arriving;

@@ -21,8 +21,10 @@ bool isSheetStyle(UIModalPresentationStyle style) {
         case UIModalPresentationStyle::automatic:
         case UIModalPresentationStyle::pageSheet:
         case UIModalPresentationStyle::formSheet:
-        case UIModalPresentationStyle::popover: return true;
-        default: return false;
+        case UIModalPresentationStyle::popover:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -345,10 +347,11 @@ void PresentationDriver::dismiss(UIViewController& receiver, Animated animated, 
     dismissOne(presenter, target, animated, std::move(completion));
 }
 
-std::function<void(bool)> PresentationDriver::dismissalCompletion(
-    const std::shared_ptr<UIViewController>& presenter, const std::shared_ptr<UIViewController>& presented,
-    const std::shared_ptr<UIPresentationController>& pc, const std::shared_ptr<UIView>& container, bool removes,
-    std::function<void()> completion) {
+std::function<void(bool)> PresentationDriver::dismissalCompletion(const std::shared_ptr<UIViewController>& presenter,
+                                                                  const std::shared_ptr<UIViewController>& presented,
+                                                                  const std::shared_ptr<UIPresentationController>& pc,
+                                                                  const std::shared_ptr<UIView>& container,
+                                                                  bool removes, std::function<void()> completion) {
     std::weak_ptr<UIViewController> weakPresenter = presenter;
     return [weakPresenter, presented, pc, container, removes,
             completion = std::move(completion)](bool didComplete) mutable {
@@ -390,8 +393,8 @@ void PresentationDriver::restorePresenterView(const std::shared_ptr<UIViewContro
                                               const std::shared_ptr<UIView>& container) {
     if (!presenter->isViewLoaded() || presenter->view()->superview()) return;
     std::shared_ptr<UIView> presenterSuperview;
-    if (auto presenterOfPresenter = presenter->presentationController_; presenterOfPresenter &&
-                                                                         presenterOfPresenter->container_) {
+    if (auto presenterOfPresenter = presenter->presentationController_;
+        presenterOfPresenter && presenterOfPresenter->container_) {
         presenterSuperview = presenterOfPresenter->container_;
     } else if (auto window = container ? container->window() : nullptr) {
         presenterSuperview = window;

@@ -93,7 +93,7 @@ void TransitionContext::notifyWhenInteractionChanges(Block handler) {
     if (!ended_ && handler) interactionHandlers_.push_back(std::move(handler));
 }
 
-}  // namespace UIKit
+}  // namespace UIKit::detail
 
 namespace UIKit {
 

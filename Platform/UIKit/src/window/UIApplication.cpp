@@ -14,7 +14,8 @@ const Notification::Name UIApplicationDidBecomeActiveNotification{"UIApplication
 const Notification::Name UIApplicationWillResignActiveNotification{"UIApplicationWillResignActiveNotification"};
 const Notification::Name UIApplicationDidEnterBackgroundNotification{"UIApplicationDidEnterBackgroundNotification"};
 const Notification::Name UIApplicationWillEnterForegroundNotification{"UIApplicationWillEnterForegroundNotification"};
-const Notification::Name UIApplicationUserDidTakeScreenshotNotification{"UIApplicationUserDidTakeScreenshotNotification"};
+const Notification::Name UIApplicationUserDidTakeScreenshotNotification{
+    "UIApplicationUserDidTakeScreenshotNotification"};
 const Notification::Name UIApplicationDidReceiveMemoryWarningNotification{
     "UIApplicationDidReceiveMemoryWarningNotification"};
 
@@ -22,9 +23,12 @@ const std::string UIApplication::openSettingsURLString = "app-settings:";
 
 const char* applicationStateName(UIApplicationState state) {
     switch (state) {
-        case UIApplicationState::active: return "active";
-        case UIApplicationState::inactive: return "inactive";
-        case UIApplicationState::background: return "background";
+        case UIApplicationState::active:
+            return "active";
+        case UIApplicationState::inactive:
+            return "inactive";
+        case UIApplicationState::background:
+            return "background";
     }
     return "active";
 }
@@ -33,9 +37,12 @@ namespace {
 
 UISceneActivationState sceneState(UIApplicationState state) {
     switch (state) {
-        case UIApplicationState::active: return UISceneActivationState::foregroundActive;
-        case UIApplicationState::inactive: return UISceneActivationState::foregroundInactive;
-        case UIApplicationState::background: return UISceneActivationState::background;
+        case UIApplicationState::active:
+            return UISceneActivationState::foregroundActive;
+        case UIApplicationState::inactive:
+            return UISceneActivationState::foregroundInactive;
+        case UIApplicationState::background:
+            return UISceneActivationState::background;
     }
     return UISceneActivationState::foregroundActive;
 }

@@ -71,16 +71,16 @@ namespace {
 
 // Posts the did-notifications of a change once its animation has run, unless a later change came.
 void postAfterAnimation(const std::shared_ptr<unsigned>& generation, double duration,
-                        const Notification::Name& didChange, const Notification::Name& did,
-                        AnyValue::Dictionary info) {
+                        const Notification::Name& didChange, const Notification::Name& did, AnyValue::Dictionary info) {
     const unsigned mine = *generation;
     std::weak_ptr<unsigned> weak = generation;
-    Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(duration), [weak, mine, didChange, did, info = std::move(info)] {
-        auto current = weak.lock();
-        if (!current || *current != mine) return;
-        post(didChange, info);
-        post(did, info);
-    });
+    Dispatch::MainQueue::shared()->asyncAfter(Dispatch::fromSeconds(duration),
+                                              [weak, mine, didChange, did, info = std::move(info)] {
+                                                  auto current = weak.lock();
+                                                  if (!current || *current != mine) return;
+                                                  post(didChange, info);
+                                                  post(did, info);
+                                              });
 }
 
 double keyboardDuration(double duration) { return std::isfinite(duration) && duration > 0 ? duration : 0; }

@@ -16,8 +16,7 @@ std::shared_ptr<UIWindow> UIView::window() const {
         root = holder.get();
     }
     if (auto window = dynamic_cast<const UIWindow*>(root)) {
-        return std::const_pointer_cast<UIWindow>(
-            std::static_pointer_cast<const UIWindow>(window->shared_from_this()));
+        return std::const_pointer_cast<UIWindow>(std::static_pointer_cast<const UIWindow>(window->shared_from_this()));
     }
     return nullptr;
 }
@@ -73,10 +72,12 @@ UIUserInterfaceLayoutDirection UIView::userInterfaceLayoutDirection(UISemanticCo
             return direction == UITraitEnvironmentLayoutDirection::rightToLeft
                        ? UIUserInterfaceLayoutDirection::rightToLeft
                        : UIUserInterfaceLayoutDirection::leftToRight;
-        case UISemanticContentAttribute::forceRightToLeft: return UIUserInterfaceLayoutDirection::rightToLeft;
+        case UISemanticContentAttribute::forceRightToLeft:
+            return UIUserInterfaceLayoutDirection::rightToLeft;
         case UISemanticContentAttribute::playback:
         case UISemanticContentAttribute::spatial:
-        case UISemanticContentAttribute::forceLeftToRight: break;
+        case UISemanticContentAttribute::forceLeftToRight:
+            break;
     }
     return UIUserInterfaceLayoutDirection::leftToRight;
 }

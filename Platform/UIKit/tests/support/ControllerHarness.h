@@ -25,10 +25,22 @@ class Recording : public Base {
 public:
     Recording(std::string name, Log log) : name_(std::move(name)), log_(std::move(log)) {}
     void record(const std::string& call) const { log_->push_back(name_ + "." + call); }
-    void viewDidLoad() override { Base::viewDidLoad(); record("viewDidLoad"); }
-    void viewWillAppear(UIKit::Animated a) override { Base::viewWillAppear(a); record("viewWillAppear"); }
-    void viewDidAppear(UIKit::Animated a) override { Base::viewDidAppear(a); record("viewDidAppear"); }
-    void viewWillDisappear(UIKit::Animated a) override { Base::viewWillDisappear(a); record("viewWillDisappear"); }
+    void viewDidLoad() override {
+        Base::viewDidLoad();
+        record("viewDidLoad");
+    }
+    void viewWillAppear(UIKit::Animated a) override {
+        Base::viewWillAppear(a);
+        record("viewWillAppear");
+    }
+    void viewDidAppear(UIKit::Animated a) override {
+        Base::viewDidAppear(a);
+        record("viewDidAppear");
+    }
+    void viewWillDisappear(UIKit::Animated a) override {
+        Base::viewWillDisappear(a);
+        record("viewWillDisappear");
+    }
     void viewDidDisappear(UIKit::Animated a) override {
         Base::viewDidDisappear(a);
         record(this->isBeingDismissed() ? "viewDidDisappear(dismissed)" : "viewDidDisappear");

@@ -56,8 +56,9 @@ std::shared_ptr<UNNotificationContent> contentFromPush(const Foundation::AnyValu
 
 // Runs the host for `arguments` (without the program name); the push is read from the named file,
 // else from `in`. Call on the main thread.
-HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory, const std::vector<std::string>& arguments,
-                                          std::istream& in, std::ostream& out, std::ostream& err,
+HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory,
+                                          const std::vector<std::string>& arguments, std::istream& in,
+                                          std::ostream& out, std::ostream& err,
                                           std::string_view programName = "notification-host");
 
 // Runs the host for the program's command line with the standard streams; returns the exit status.

@@ -61,7 +61,8 @@ public:
 
     // Returns a copy updated from `provider` (a communication notification). Throws `UNError`
     // when the extension does not declare support for the provider's intent type.
-    std::shared_ptr<UNNotificationContent> updating(std::shared_ptr<const UNNotificationContentProviding> provider) const;
+    std::shared_ptr<UNNotificationContent> updating(
+        std::shared_ptr<const UNNotificationContentProviding> provider) const;
 
 protected:
     UNNotificationContent(const UNNotificationContent&) = default;

@@ -99,7 +99,8 @@ public:
     const std::optional<DeclarativeUI::Color>& keylineTint() const { return keylineTint_; }
 
     // Return a copy with the setting changed. Margins set on some edges keep the others' values.
-    DynamicIsland contentMargins(DeclarativeUI::EdgeSet edges, DeclarativeUI::CGFloat length, DynamicIslandMode mode) const;
+    DynamicIsland contentMargins(DeclarativeUI::EdgeSet edges, DeclarativeUI::CGFloat length,
+                                 DynamicIslandMode mode) const;
     DynamicIsland widgetURL(std::optional<std::string> url) const;
     DynamicIsland keylineTint(std::optional<DeclarativeUI::Color> color) const;
 
@@ -152,7 +153,8 @@ public:
                 const Foundation::JSONDecoder decoder;
                 ActivityViewContext<A> context{decoder.decode<A>(attributesJSON),
                                                decoder.decode<typename A::ContentState>(stateJSON)};
-                return ActivityPresentations{DeclarativeUI::View(lockScreen(context)), DynamicIsland(dynamicIsland(context))};
+                return ActivityPresentations{DeclarativeUI::View(lockScreen(context)),
+                                             DynamicIsland(dynamicIsland(context))};
             });
     }
 

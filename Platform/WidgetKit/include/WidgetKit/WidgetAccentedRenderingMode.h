@@ -27,7 +27,8 @@ struct WidgetAccentedRenderingModeKey {
 };
 
 // Returns `image` with the accented rendering mode `mode` recorded.
-inline DeclarativeUI::View widgetAccentedRenderingMode(const DeclarativeUI::View& image, WidgetAccentedRenderingMode mode) {
+inline DeclarativeUI::View widgetAccentedRenderingMode(const DeclarativeUI::View& image,
+                                                       WidgetAccentedRenderingMode mode) {
     return image.environment<WidgetAccentedRenderingModeKey>(std::optional<WidgetAccentedRenderingMode>(mode));
 }
 

@@ -36,8 +36,8 @@ namespace WidgetKit {
 // Exit statuses of the host.
 enum class HostExitStatus : int {
     success = 0,
-    failure = 1,       // the request could not be answered (for example a picture not written)
-    usage = 2,         // the command line is wrong
+    failure = 1,  // the request could not be answered (for example a picture not written)
+    usage = 2,    // the command line is wrong
 };
 
 // Runs the request in `arguments` (without the program name) against `widgets`, writing the answer
@@ -45,7 +45,8 @@ enum class HostExitStatus : int {
 HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::vector<std::string>& arguments,
                              std::ostream& out, std::ostream& err, std::string_view programName = "widget-host");
 // As above, with the app intents the `intent` request can run.
-HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets, const std::vector<AppIntents::AnyAppIntent>& intents,
+HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets,
+                             const std::vector<AppIntents::AnyAppIntent>& intents,
                              const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                              std::string_view programName = "widget-host");
 
@@ -54,7 +55,8 @@ int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** arg
                      const std::vector<AppIntents::AnyAppIntent>& intents = {});
 
 template <WidgetBundle B>
-int widgetBundleMain(const B& bundle, int argc, char** argv, const std::vector<AppIntents::AnyAppIntent>& intents = {}) {
+int widgetBundleMain(const B& bundle, int argc, char** argv,
+                     const std::vector<AppIntents::AnyAppIntent>& intents = {}) {
     return widgetBundleMain(bundle.body(), argc, argv, intents);
 }
 

@@ -86,7 +86,8 @@ std::optional<Color> recordedColor(const ViewRef& root) {
 }
 
 std::optional<std::string> treeWidgetURL(const ViewRef& root) {
-    for (const ViewRef& ref : root.findAll([](const ViewRef& r) { return r.modifier<WidgetURLModifier>() != nullptr; })) {
+    for (const ViewRef& ref :
+         root.findAll([](const ViewRef& r) { return r.modifier<WidgetURLModifier>() != nullptr; })) {
         if (const auto& url = ref.modifier<WidgetURLModifier>()->url) return url;
     }
     return std::nullopt;
@@ -94,7 +95,9 @@ std::optional<std::string> treeWidgetURL(const ViewRef& root) {
 
 // A compact region inset from the island's rounded end.
 View compactRegion(const View& content, EdgeSet outerEdge) {
-    return content.frame(std::nullopt, kRegionHeight).frame(std::nullopt, kIslandHeight).padding(outerEdge, kCompactInset);
+    return content.frame(std::nullopt, kRegionHeight)
+        .frame(std::nullopt, kIslandHeight)
+        .padding(outerEdge, kCompactInset);
 }
 
 struct Layout {
@@ -112,8 +115,10 @@ Layout layoutFor(const ActivityPresentations& presentations, const HostRequest& 
             return {presentations.lockScreen.frame(screen - 32, std::nullopt), {screen - 32, std::nullopt}, false};
         case ActivityPresentation::expanded:
             return {island.expandedContent()
-                        .frame(FlexibleFrame{.minWidth = screen - 22, .maxWidth = screen - 22,
-                                             .minHeight = kExpandedMinHeight, .maxHeight = kExpandedMaxHeight,
+                        .frame(FlexibleFrame{.minWidth = screen - 22,
+                                             .maxWidth = screen - 22,
+                                             .minHeight = kExpandedMinHeight,
+                                             .maxHeight = kExpandedMaxHeight,
                                              .alignment = Alignment::top()})
                         .background(black)
                         .clipShape(RoundedRectangle(44)),
@@ -170,9 +175,9 @@ HostJSON answerActivity(const std::vector<AnyWidget>& widgets, const HostRequest
     host.update();
 
     const CGSize size = host.size();
-    const std::optional<std::string> widgetURL =
-        layout.isIsland && presentations.dynamicIsland.widgetURL() ? presentations.dynamicIsland.widgetURL()
-                                                                   : treeWidgetURL(host.root());
+    const std::optional<std::string> widgetURL = layout.isIsland && presentations.dynamicIsland.widgetURL()
+                                                     ? presentations.dynamicIsland.widgetURL()
+                                                     : treeWidgetURL(host.root());
     HostJSON answer{{"request", "activity"},
                     {"kind", activity.kind()},
                     {"presentation", Foundation::rawValue(request.presentation)},
@@ -217,15 +222,17 @@ HostJSON answerIntent(const std::vector<AppIntents::AnyAppIntent>& intents, cons
             for (std::size_t i = reportedBefore; i < incidents.size(); ++i) {
                 const Foundation::UserDefaultsIncident& incident = incidents[i];
                 if (incident.kind != Foundation::UserDefaultsIncident::Kind::keptUnreadableFile) {
-                    throw HostFailure("intent " + intent.name() + ": its change could not be stored in " + incident.filePath +
-                                      ": " + incident.reason);
+                    throw HostFailure("intent " + intent.name() + ": its change could not be stored in " +
+                                      incident.filePath + ": " + incident.reason);
                 }
-                defaults.push_back({{"event", "keptUnreadableFile"}, {"file", incident.filePath},
-                                    {"keptAs", incident.keptAs}, {"reason", incident.reason}});
+                defaults.push_back({{"event", "keptUnreadableFile"},
+                                    {"file", incident.filePath},
+                                    {"keptAs", incident.keptAs},
+                                    {"reason", incident.reason}});
             }
-            return HostJSON{{"request", "intent"}, {"intent", intent.name()}, {"title", intent.title()},
-                            {"opensApp", intent.openAppWhenRun()}, {"result", HostJSON::object()},
-                            {"defaults", std::move(defaults)}};
+            return HostJSON{{"request", "intent"},          {"intent", intent.name()},
+                            {"title", intent.title()},      {"opensApp", intent.openAppWhenRun()},
+                            {"result", HostJSON::object()}, {"defaults", std::move(defaults)}};
         }
         names += (names.empty() ? "" : ", ") + intent.name();
     }

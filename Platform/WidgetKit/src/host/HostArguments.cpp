@@ -12,12 +12,11 @@ std::string hostUsage(std::string_view program) {
     const std::string name(program);
     return "usage: " + name + " placeholder|snapshot|timeline [--kind KIND] [--family FAMILY] [--now DATE]\n" +
            "           [--color-scheme light|dark] [--rendering-mode fullColor|accented|vibrant]\n" +
-           "           [--device phone3x|phone2x] [--preview] [--render FILE.png|.svg|.pdf]\n" +
-           "       " + name + " activity --kind KIND --attributes FILE.json --state FILE.json\n" +
+           "           [--device phone3x|phone2x] [--preview] [--render FILE.png|.svg|.pdf]\n" + "       " + name +
+           " activity --kind KIND --attributes FILE.json --state FILE.json\n" +
            "           --presentation lockScreen|expanded|compact|compactLeading|compactTrailing|minimal\n" +
            "           [--now DATE] [--color-scheme light|dark] [--limited-width] [--render FILE.png|.svg|.pdf]\n" +
-           "       " + name + " intent INTENT\n" +
-           "       " + name + " widgets\n" +
+           "       " + name + " intent INTENT\n" + "       " + name + " widgets\n" +
            "DATE is an internet date-time (2026-12-14T09:30:00Z, 2026-12-14T18:30:00+09:00) or seconds since 1970.\n";
 }
 
@@ -42,7 +41,8 @@ HostRequest::Kind parseRequest(const std::string& word) {
     if (word == "activity") return HostRequest::Kind::activity;
     if (word == "intent") return HostRequest::Kind::intent;
     if (word == "help") return HostRequest::Kind::help;
-    throw HostUsageError("unknown request \"" + word + "\" (expected placeholder, snapshot, timeline, activity, intent or widgets)");
+    throw HostUsageError("unknown request \"" + word +
+                         "\" (expected placeholder, snapshot, timeline, activity, intent or widgets)");
 }
 
 }  // namespace
@@ -115,7 +115,8 @@ HostRequest parseHostArguments(const std::vector<std::string>& arguments) {
             throw HostUsageError("unknown option " + argument);
         }
     }
-    if (!haveRequest) throw HostUsageError("missing request (placeholder, snapshot, timeline, activity, intent or widgets)");
+    if (!haveRequest)
+        throw HostUsageError("missing request (placeholder, snapshot, timeline, activity, intent or widgets)");
     if (request.request == HostRequest::Kind::activity) {
         if (!request.kind) throw HostUsageError("activity: missing --kind");
         if (!request.attributesPath) throw HostUsageError("activity: missing --attributes FILE");

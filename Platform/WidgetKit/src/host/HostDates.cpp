@@ -93,7 +93,8 @@ std::optional<Foundation::Date> parseDateTime(std::string_view text) {
         return std::nullopt;
     }
     if (pos != text.size()) return std::nullopt;
-    const double seconds = static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + second + fraction - offset;
+    const double seconds =
+        static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + second + fraction - offset;
     return Foundation::Date::withTimeIntervalSince1970(seconds);
 }
 
@@ -122,11 +123,12 @@ std::string formatHostDate(Foundation::Date date) {
     const std::int64_t rest = secs - days * 86400;
     const Civil civil = civilFromDays(days);
     char buffer[64];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld",
-                                     static_cast<long long>(civil.year), civil.month, civil.day,
-                                     static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60),
-                                     static_cast<long long>(rest % 60));
-    if (millis > 0 && length > 0) std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), ".%03d", millis);
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld",
+                      static_cast<long long>(civil.year), civil.month, civil.day, static_cast<long long>(rest / 3600),
+                      static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    if (millis > 0 && length > 0)
+        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), ".%03d", millis);
     std::string text = buffer;
     return text + "Z";
 }

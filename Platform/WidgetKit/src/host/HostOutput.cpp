@@ -10,7 +10,8 @@
 namespace WidgetKit::detail {
 
 HostJSON frameJSON(const CoreGraphics::CGRect& frame) {
-    return HostJSON{{"x", frame.origin.x}, {"y", frame.origin.y}, {"width", frame.size.width}, {"height", frame.size.height}};
+    return HostJSON{
+        {"x", frame.origin.x}, {"y", frame.origin.y}, {"width", frame.size.width}, {"height", frame.size.height}};
 }
 
 HostJSON linksJSON(const DeclarativeUI::ViewRef& root) {
@@ -79,10 +80,9 @@ void renderHost(const DeclarativeUI::ViewHost& host, const std::filesystem::path
     if (extension == ".pdf") format = ImageFormat::pdf;
     if (!format) throw HostFailure("cannot render to " + path.string() + ": use a .png, .svg or .pdf file name");
     try {
-        DeclarativeUI::renderToFile(host, path, *format, DeclarativeUI::RenderOptions{.scale = scale, .background = std::nullopt});
-    } catch (const std::exception& error) {
-        throw HostFailure(error.what());
-    }
+        DeclarativeUI::renderToFile(host, path, *format,
+                                    DeclarativeUI::RenderOptions{.scale = scale, .background = std::nullopt});
+    } catch (const std::exception& error) { throw HostFailure(error.what()); }
 }
 
 }  // namespace WidgetKit::detail

@@ -72,7 +72,8 @@ template <class Controller>
              std::derived_from<Controller, VurizAnalytics::AnalyticsScreenNameProviding>
 void presentTrackedErrorAlert(Controller& controller, const VurizFoundation::DisplayableError& error,
                               VurizAnalytics::AnalyticsProtocol& analytics, const ErrorAlertOptions& options = {}) {
-    const std::string screenName = static_cast<const VurizAnalytics::AnalyticsScreenNameProviding&>(controller).screenName();
+    const std::string screenName =
+        static_cast<const VurizAnalytics::AnalyticsScreenNameProviding&>(controller).screenName();
     presentTrackedErrorAlert(static_cast<UIKit::UIViewController&>(controller), error, analytics, screenName, options);
 }
 

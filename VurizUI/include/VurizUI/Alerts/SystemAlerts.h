@@ -71,8 +71,8 @@ namespace RequiredPermissionsAlert {
 // `onOpenSettings`, opens the app's settings page through `application`, then runs `completion`).
 // So `completion` runs once, last, whichever button is tapped. No identifiers.
 AlertConfiguration microphone(VurizLocalization::VurizLocalizationKey title,
-                              std::shared_ptr<UIApplicationProtocol> application,
-                              std::function<void()> onOpenSettings, std::function<void()> completion);
+                              std::shared_ptr<UIApplicationProtocol> application, std::function<void()> onOpenSettings,
+                              std::function<void()> completion);
 
 }  // namespace RequiredPermissionsAlert
 
@@ -90,8 +90,8 @@ std::shared_ptr<UIKit::UIViewController> alertPresentationTarget(
 
 // Presents the microphone permission alert from `controller`, opening settings through the shared
 // application.
-void presentMicrophonePermissionAlert(UIKit::UIViewController& controller, VurizLocalization::VurizLocalizationKey title,
-                                      std::function<void()> completion);
+void presentMicrophonePermissionAlert(UIKit::UIViewController& controller,
+                                      VurizLocalization::VurizLocalizationKey title, std::function<void()> completion);
 
 }  // namespace UIViewControllerExt
 

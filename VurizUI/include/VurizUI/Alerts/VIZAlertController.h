@@ -65,8 +65,9 @@ public:
 
     // Builds the row: keeps `action`, takes its identifier, lays the content out inside `insets`
     // (14, 16, 14, 16 when none) in `textColor` (the label colour when none).
-    void configure(const std::string& title, std::optional<UIKit::UIColor> textColor, std::optional<UIKit::UIImage> image,
-                   std::optional<UIKit::UIEdgeInsets> insets, VIZAlertAction action);
+    void configure(const std::string& title, std::optional<UIKit::UIColor> textColor,
+                   std::optional<UIKit::UIImage> image, std::optional<UIKit::UIEdgeInsets> insets,
+                   VIZAlertAction action);
     // Touch down: the selection colour at once.
     void highlightAction();
     // Touch up, cancel or drag exit: the row colour at once.
@@ -107,7 +108,8 @@ public:
     std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> transitionHandlingDelegate() const override {
         return transitionHandlingDelegate_;
     }
-    void setTransitionHandlingDelegate(std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> delegate) override {
+    void setTransitionHandlingDelegate(
+        std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> delegate) override {
         transitionHandlingDelegate_ = std::move(delegate);
     }
     std::shared_ptr<UIKit::UIScrollView> dismissalScrollView() const override { return actionsScrollView_; }

@@ -36,8 +36,7 @@ public:
 // The invisible marker a declarative screen plants behind its content: it hosts a UIKit marker view
 // that carries the identifier and value for automation and takes no touches; the declarative view
 // reports them too.
-struct AutomationStateMarker
-    : DeclarativeUI::UIViewRepresentable<AutomationStateMarker, AutomationStateMarkerView> {
+struct AutomationStateMarker : DeclarativeUI::UIViewRepresentable<AutomationStateMarker, AutomationStateMarkerView> {
     std::string identifier;
     std::optional<std::string> value;
 
@@ -54,7 +53,8 @@ namespace ViewExt {
 DeclarativeUI::View automationStateMarker(const DeclarativeUI::View& view, const std::optional<std::string>& identifier,
                                           const std::optional<std::string>& value = std::nullopt);
 // Gives `view` the accessibility identifier when one is given; `view` unchanged otherwise.
-DeclarativeUI::View accessibilityIdentifier(const DeclarativeUI::View& view, const std::optional<std::string>& identifier);
+DeclarativeUI::View accessibilityIdentifier(const DeclarativeUI::View& view,
+                                            const std::optional<std::string>& identifier);
 
 }  // namespace ViewExt
 }  // namespace VurizUI

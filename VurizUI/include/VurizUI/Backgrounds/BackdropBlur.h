@@ -28,13 +28,13 @@ DeclarativeUI::Gradient backdropBlurRamp(CoreGraphics::CGFloat start, CoreGraphi
 
 struct ProgressiveBackdropBlurModifier {
     CoreGraphics::CGFloat radius = 0;
-    CoreGraphics::CGFloat offset = 0;          // where along the direction the blur starts (0...1)
-    CoreGraphics::CGFloat interpolation = 1;   // over how much of the direction it rises to full
+    CoreGraphics::CGFloat offset = 0;         // where along the direction the blur starts (0...1)
+    CoreGraphics::CGFloat interpolation = 1;  // over how much of the direction it rises to full
     BackdropBlurDirection direction = BackdropBlurDirection::down;
     CoreGraphics::CGFloat darkeningStartOffset = 0;
     CoreGraphics::CGFloat darkeningTransitionLength = 1;
     bool ignoresSafeArea = false;
-    CoreGraphics::CGFloat blurExtension = 0;   // downward shift of the blur layer, for `down` only
+    CoreGraphics::CGFloat blurExtension = 0;  // downward shift of the blur layer, for `down` only
 
     // The overlay laid over the content: the masked blur layer under the masked darkening.
     DeclarativeUI::View overlay() const;
@@ -48,8 +48,7 @@ DeclarativeUI::View backgroundBlur(const DeclarativeUI::View& view, CoreGraphics
 
 DeclarativeUI::View progressiveBackdropBlur(const DeclarativeUI::View& view, CoreGraphics::CGFloat radius,
                                             CoreGraphics::CGFloat offset, CoreGraphics::CGFloat interpolation,
-                                            BackdropBlurDirection direction,
-                                            CoreGraphics::CGFloat darkeningStartOffset,
+                                            BackdropBlurDirection direction, CoreGraphics::CGFloat darkeningStartOffset,
                                             CoreGraphics::CGFloat darkeningTransitionLength, bool ignoresSafeArea,
                                             CoreGraphics::CGFloat blurExtension);
 

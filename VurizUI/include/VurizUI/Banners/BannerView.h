@@ -22,8 +22,11 @@ public:
         Model(std::optional<DeclarativeUI::Image> leadingImage, std::string text,
               std::optional<DeclarativeUI::Image> trailingImage, std::optional<std::string> accessibilityIdentifier,
               std::optional<int> lineLimit)
-            : leadingImage(std::move(leadingImage)), text(std::move(text)), trailingImage(std::move(trailingImage)),
-              accessibilityIdentifier(std::move(accessibilityIdentifier)), lineLimit(lineLimit) {}
+            : leadingImage(std::move(leadingImage)),
+              text(std::move(text)),
+              trailingImage(std::move(trailingImage)),
+              accessibilityIdentifier(std::move(accessibilityIdentifier)),
+              lineLimit(lineLimit) {}
 
         std::optional<DeclarativeUI::Image> leadingImage;
         std::string text;
@@ -37,7 +40,8 @@ public:
     static constexpr CoreGraphics::CGFloat horizontalPadding = 24;
     static constexpr CoreGraphics::CGFloat iconSide = 12;
 
-    BannerView(Model model, std::function<void()> tapAction) : model(std::move(model)), tapAction(std::move(tapAction)) {}
+    BannerView(Model model, std::function<void()> tapAction)
+        : model(std::move(model)), tapAction(std::move(tapAction)) {}
 
     DeclarativeUI::View body() const;
 

@@ -26,7 +26,9 @@ struct SavedItemBookmarkButton {
 
     SavedItemBookmarkButton(bool isSaved, bool isEnabled, std::optional<std::string> accessibilityIdentifier,
                             std::function<void()> action)
-        : isSaved(isSaved), isEnabled(isEnabled), accessibilityIdentifier(std::move(accessibilityIdentifier)),
+        : isSaved(isSaved),
+          isEnabled(isEnabled),
+          accessibilityIdentifier(std::move(accessibilityIdentifier)),
           action(std::move(action)) {}
 
     // The icon of a saved state: the filled bookmark with a check mark when saved, the outline otherwise.

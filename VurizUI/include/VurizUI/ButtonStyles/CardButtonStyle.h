@@ -27,9 +27,9 @@ public:
     // on all edges, radius 16, a clear border of width 1, no shadow.
     CardButtonStyle();
     CardButtonStyle(DeclarativeUI::Color defaultBackgroundColor, DeclarativeUI::Color highlightedBackgroundColor,
-                    CoreGraphics::CGFloat padding, DeclarativeUI::EdgeSet paddingEdges, CoreGraphics::CGFloat cornerRadius,
-                    DeclarativeUI::Color borderColor, CoreGraphics::CGFloat borderWidth,
-                    std::optional<VurizDesignTokens::VurizShadow> shadow);
+                    CoreGraphics::CGFloat padding, DeclarativeUI::EdgeSet paddingEdges,
+                    CoreGraphics::CGFloat cornerRadius, DeclarativeUI::Color borderColor,
+                    CoreGraphics::CGFloat borderWidth, std::optional<VurizDesignTokens::VurizShadow> shadow);
 
     DeclarativeUI::View makeBody(const DeclarativeUI::ButtonStyleConfiguration& configuration) const;
 

@@ -67,7 +67,7 @@ struct PrimaryWhiteButtonStyle {
 struct SecondaryButtonStyle {
     DeclarativeUI::Font font = FilledButtonDefaults::font();
     DeclarativeUI::EdgeInsets padding = FilledButtonDefaults::padding;
-    bool pill = false;  // a capsule; `cornerRadius` is then ignored
+    bool pill = false;                // a capsule; `cornerRadius` is then ignored
     bool discreteInDarkMode = false;  // kept for callers; the look does not depend on it
     bool fillWidth = false;
     CoreGraphics::CGFloat cornerRadius = 16;

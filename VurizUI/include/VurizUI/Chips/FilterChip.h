@@ -42,13 +42,16 @@ public:
     struct Model {
         Model(std::string id, std::optional<DeclarativeUI::Image> icon, VurizLocalization::VurizLocalizationKey title,
               std::optional<DeclarativeUI::Image> trailingIcon, Role role)
-            : id(std::move(id)), icon(std::move(icon)), title(std::move(title)), trailingIcon(std::move(trailingIcon)),
+            : id(std::move(id)),
+              icon(std::move(icon)),
+              title(std::move(title)),
+              trailingIcon(std::move(trailingIcon)),
               role(role) {}
 
-        std::string id;                                     // identity in a bar, and what a selection holds
-        std::optional<DeclarativeUI::Image> icon;           // leading, at its own size
-        VurizLocalization::VurizLocalizationKey title;      // localized when shown
-        std::optional<DeclarativeUI::Image> trailingIcon;   // 16 × 16
+        std::string id;                                    // identity in a bar, and what a selection holds
+        std::optional<DeclarativeUI::Image> icon;          // leading, at its own size
+        VurizLocalization::VurizLocalizationKey title;     // localized when shown
+        std::optional<DeclarativeUI::Image> trailingIcon;  // 16 × 16
         Role role;
     };
 

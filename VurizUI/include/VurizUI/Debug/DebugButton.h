@@ -33,8 +33,8 @@ struct DebugButton {
     // copy the title, success haptic).
     explicit DebugButton(std::string title, std::optional<std::string> accessibilityIdentifier = std::nullopt,
                          std::function<void()> action = nullptr,
-                         DeclarativeUI::Font textFont = DeclarativeUI::Font::system(DeclarativeUI::Font::TextStyle::caption,
-                                                                                    DeclarativeUI::Font::Design::monospaced),
+                         DeclarativeUI::Font textFont = DeclarativeUI::Font::system(
+                             DeclarativeUI::Font::TextStyle::caption, DeclarativeUI::Font::Design::monospaced),
                          std::optional<int> lineLimit = std::nullopt);
 
     std::string title;

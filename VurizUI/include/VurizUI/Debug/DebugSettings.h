@@ -36,9 +36,9 @@ void copyDebugSettingValue(std::string_view title, std::string_view value);
 
 // The copy options a value row carries: the context menu's one button and the accessibility action.
 struct DebugSettingsCopyOptionsModifier final : DeclarativeUI::Modifier {
-    std::string menuTitle;        // "Copy value"
-    std::string menuSystemImage;  // "doc.on.doc"
-    std::string accessibilityHint;     // "Long press for copy options"
+    std::string menuTitle;                // "Copy value"
+    std::string menuSystemImage;          // "doc.on.doc"
+    std::string accessibilityHint;        // "Long press for copy options"
     std::string accessibilityActionName;  // "Copy"
     std::function<void()> copy;
     std::string_view name() const override { return "contextMenu"; }
@@ -135,8 +135,8 @@ struct DebugSettingsActionLabel {
 namespace DebugSettingsSearchBar {
 
 enum class Placement {
-    toolbar,                         // from system 26 on
-    navigationBarDrawerAutomatic,    // earlier systems: the drawer under the navigation bar, shown automatically
+    toolbar,                       // from system 26 on
+    navigationBarDrawerAutomatic,  // earlier systems: the drawer under the navigation bar, shown automatically
 };
 
 // Returns where the debug settings screen puts its search field on this system.

@@ -72,7 +72,9 @@ inline DeclarativeUI::Image infoIconFilled() { return image("info-icon-filled");
 inline DeclarativeUI::Image historyNavigationBarIcon() { return image("history-navigation-bar-icon"); }
 inline UIKit::UIImage historyNavigationBarIconUIImage() { return uiImage("history-navigation-bar-icon"); }
 inline DeclarativeUI::Image pronunciationMagicDictionaryIcon() { return image("pronunciation-magic-dictionary-icon"); }
-inline UIKit::UIImage pronunciationMagicDictionaryIconUIImage() { return uiImage("pronunciation-magic-dictionary-icon"); }
+inline UIKit::UIImage pronunciationMagicDictionaryIconUIImage() {
+    return uiImage("pronunciation-magic-dictionary-icon");
+}
 inline DeclarativeUI::Image shapesBackground() { return image("shapes-background"); }
 inline UIKit::UIImage shapesBackgroundUIImage() { return uiImage("shapes-background"); }
 inline DeclarativeUI::Image soundPlay() { return image("sound-play"); }
@@ -87,10 +89,12 @@ namespace VurizUI::UICollectionViewExt {
 
 // Returns the last item of the last section; none when there is no section or the last section is
 // empty (earlier sections are not searched).
-std::optional<UIKit::IndexPath> lastItemIndexPath(int numberOfSections, const std::function<int(int)>& numberOfItemsInSection);
+std::optional<UIKit::IndexPath> lastItemIndexPath(int numberOfSections,
+                                                  const std::function<int(int)>& numberOfItemsInSection);
 std::optional<UIKit::IndexPath> lastItemIndexPath(UIKit::UICollectionView& collectionView);
 
 // Scrolls to the last item at `position`; does nothing without one.
-void scrollToLastItem(UIKit::UICollectionView& collectionView, UIKit::UICollectionViewScrollPosition position, bool animated);
+void scrollToLastItem(UIKit::UICollectionView& collectionView, UIKit::UICollectionViewScrollPosition position,
+                      bool animated);
 
 }  // namespace VurizUI::UICollectionViewExt

@@ -102,7 +102,8 @@ struct GradientShimmerOverlayView {
     bool shimmerTrigger = false;
     double duration = 1;
 
-    GradientShimmerOverlayView(bool shimmerTrigger, double duration) : shimmerTrigger(shimmerTrigger), duration(duration) {}
+    GradientShimmerOverlayView(bool shimmerTrigger, double duration)
+        : shimmerTrigger(shimmerTrigger), duration(duration) {}
 
     // Returns where the disc's frame sits in a view of `size` at `phase`.
     static DeclarativeUI::CGPoint offset(AnimationPhase phase, DeclarativeUI::CGSize size);
@@ -145,14 +146,16 @@ namespace ViewExt {
 // Puts an AuroraGlow behind the view: clipped to a continuous rounded rectangle of `cornerRadius`,
 // reaching `outset` points beyond the view on every side, blurred and at `opacity`.
 DeclarativeUI::View auroraGlow(const DeclarativeUI::View& view, std::vector<DeclarativeUI::Color> colors,
-                               DeclarativeUI::CGFloat cornerRadius, DeclarativeUI::CGFloat outset = AuroraGlowDefaults::outset,
+                               DeclarativeUI::CGFloat cornerRadius,
+                               DeclarativeUI::CGFloat outset = AuroraGlowDefaults::outset,
                                DeclarativeUI::CGFloat blurRadius = AuroraGlowDefaults::blurRadius,
                                double opacity = AuroraGlowDefaults::opacity,
                                double cycleDuration = AuroraGlowDefaults::cycleDuration);
 
 // Lays a GradientShimmerOverlayView over the view; when asked, the overlay (not the view) is clipped
 // to the view's rectangle.
-DeclarativeUI::View gradientShimmerOverlay(const DeclarativeUI::View& view, bool trigger, double duration, bool clipped);
+DeclarativeUI::View gradientShimmerOverlay(const DeclarativeUI::View& view, bool trigger, double duration,
+                                           bool clipped);
 
 }  // namespace ViewExt
 

@@ -24,14 +24,14 @@ namespace VurizUI {
 class Haptic {
 public:
     enum class Case {
-        progressTick,     // light impact at the carried intensity
-        primaryAction,    // heavy impact
-        buttonTap,        // medium impact
-        secondaryAction,  // light impact
-        tick,             // light impact
-        success,          // success notification
-        error,            // error notification
-        selectionChanged, // selection change
+        progressTick,      // light impact at the carried intensity
+        primaryAction,     // heavy impact
+        buttonTap,         // medium impact
+        secondaryAction,   // light impact
+        tick,              // light impact
+        success,           // success notification
+        error,             // error notification
+        selectionChanged,  // selection change
     };
 
     static Haptic progressTick(double intensity) { return Haptic(Case::progressTick, intensity); }

@@ -58,7 +58,7 @@ struct TabRootHeader {
     // top safe-area inset `topInset`: opaque to the top of the bar row, 75 % 20 points above the
     // header's bottom edge, clear `backdropOverhang` points below it.
     static std::vector<DeclarativeUI::Gradient::Stop> backdropStops(DeclarativeUI::CGFloat height,
-                                                                   DeclarativeUI::CGFloat topInset);
+                                                                    DeclarativeUI::CGFloat topInset);
 
     DeclarativeUI::View body() const;
 };

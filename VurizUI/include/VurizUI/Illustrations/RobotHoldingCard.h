@@ -19,10 +19,10 @@ namespace VurizUI {
 
 // Where the mascot's pieces go.
 struct RobotConfiguration {
-    DeclarativeUI::View ponkBodyImage;   // drawn behind the card, unchanged
-    DeclarativeUI::View ponkArmsImage;   // drawn in front of the card
-    DeclarativeUI::CGPoint ponkArmsOffset;  // padding of the arms: y on their top edge, x on their leading edge
-    DeclarativeUI::CGFloat cardYOffset = 0; // padding on the card's top edge
+    DeclarativeUI::View ponkBodyImage;       // drawn behind the card, unchanged
+    DeclarativeUI::View ponkArmsImage;       // drawn in front of the card
+    DeclarativeUI::CGPoint ponkArmsOffset;   // padding of the arms: y on their top edge, x on their leading edge
+    DeclarativeUI::CGFloat cardYOffset = 0;  // padding on the card's top edge
 
     // The kit's "ponk-body" and "ponk-arms" images, arms 41.2 and card 88.9 points down.
     static RobotConfiguration standard();

@@ -27,7 +27,8 @@ namespace VurizUI {
 class ImagePreloader {
 public:
     ImagePreloader() = delete;
-    static void preloadImages(const std::vector<std::optional<Foundation::URL>>& urls, std::function<void()> completion);
+    static void preloadImages(const std::vector<std::optional<Foundation::URL>>& urls,
+                              std::function<void()> completion);
     // Returns the summary line for the counts.
     static std::string summaryLine(std::size_t completed, std::size_t skipped, std::size_t failed);
 };

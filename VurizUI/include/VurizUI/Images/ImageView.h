@@ -32,9 +32,9 @@ public:
     class Resource {
     public:
         Resource(const VIZImageResource& resource) : value_(DynamicImageResource(resource, resource)) {}  // NOLINT
-        Resource(const UIKit::UIImage& image) : Resource(VIZImageResource(image)) {}                     // NOLINT
-        Resource(const Foundation::URL& url) : Resource(VIZImageResource(url)) {}                        // NOLINT
-        Resource(const DynamicImageResource& resource) : value_(resource) {}                             // NOLINT
+        Resource(const UIKit::UIImage& image) : Resource(VIZImageResource(image)) {}                      // NOLINT
+        Resource(const Foundation::URL& url) : Resource(VIZImageResource(url)) {}                         // NOLINT
+        Resource(const DynamicImageResource& resource) : value_(resource) {}                              // NOLINT
         const std::optional<DynamicImageResource>& dynamicImageResource() const { return value_; }
 
     private:
@@ -69,8 +69,8 @@ public:
     // processor without a positive `downsampledTo`; else covering (fill) or the cache's downsampling
     // (fit) to the size rounded to whole points and multiplied by `displayScale`.
     static ImageCache::ImageProcessorRef processor(const Foundation::URL& url,
-                                                  std::optional<CoreGraphics::CGSize> downsampledTo,
-                                                  double displayScale, DeclarativeUI::ContentMode contentMode);
+                                                   std::optional<CoreGraphics::CGSize> downsampledTo,
+                                                   double displayScale, DeclarativeUI::ContentMode contentMode);
 
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 

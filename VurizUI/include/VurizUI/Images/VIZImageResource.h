@@ -48,7 +48,8 @@ private:
 
 class DynamicImageResource {
 public:
-    DynamicImageResource(VIZImageResource light, VIZImageResource dark) : light_(std::move(light)), dark_(std::move(dark)) {}
+    DynamicImageResource(VIZImageResource light, VIZImageResource dark)
+        : light_(std::move(light)), dark_(std::move(dark)) {}
     // Returns none when both are absent; a missing side is filled from the other.
     static std::optional<DynamicImageResource> make(std::optional<VIZImageResource> light,
                                                     std::optional<VIZImageResource> dark);

@@ -25,8 +25,8 @@ class AudioActivityView : public UIKit::UIView {
 
 public:
     // Makes the view with 19 black bars at level 0. `random` jitters the bars (null: the system's).
-    static std::shared_ptr<AudioActivityView> make(UIKit::CGRect frame,
-                                                   std::shared_ptr<VurizFoundation::RandomNumberProvider> random = nullptr);
+    static std::shared_ptr<AudioActivityView> make(
+        UIKit::CGRect frame, std::shared_ptr<VurizFoundation::RandomNumberProvider> random = nullptr);
     // Makes the view from a nib or storyboard.
     static std::shared_ptr<AudioActivityView> make(const UIKit::NSCoder& coder);
     AudioActivityView(Passkey, UIKit::CGRect frame, std::shared_ptr<VurizFoundation::RandomNumberProvider> random);

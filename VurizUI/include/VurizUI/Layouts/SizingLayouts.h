@@ -85,7 +85,10 @@ struct FractionalFrameView {
     FractionalFrameView(std::optional<DeclarativeUI::CGFloat> widthFraction,
                         std::optional<DeclarativeUI::CGFloat> heightFraction, DeclarativeUI::Alignment alignment,
                         std::function<DeclarativeUI::View()> content)
-        : widthFraction(widthFraction), heightFraction(heightFraction), alignment(alignment), content(std::move(content)) {}
+        : widthFraction(widthFraction),
+          heightFraction(heightFraction),
+          alignment(alignment),
+          content(std::move(content)) {}
 
     std::optional<DeclarativeUI::CGFloat> widthFraction;
     std::optional<DeclarativeUI::CGFloat> heightFraction;

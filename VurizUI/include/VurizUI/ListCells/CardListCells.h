@@ -34,7 +34,9 @@ namespace VurizUI {
 // Registers the nib "SettingsItemCell" in the kit's bundle (once).
 void registerCardListCellNibs();
 
-class SUIHostingSectionListCell : public UIKit::UITableViewCell, public SectionListItem, public HighlightableItemProtocol {
+class SUIHostingSectionListCell : public UIKit::UITableViewCell,
+                                  public SectionListItem,
+                                  public HighlightableItemProtocol {
 public:
     // Makes the cell; its card is added by the first configure, layout or highlight (adding views
     // needs the shared cell).
@@ -46,7 +48,9 @@ public:
 
     std::shared_ptr<UIKit::UIView> cardView() const override { return cardView_; }
     std::shared_ptr<UIKit::CAShapeLayer> cardViewRoundCornersShapeLayer() const override { return cornersLayer_; }
-    void setCardViewRoundCornersShapeLayer(std::shared_ptr<UIKit::CAShapeLayer> layer) override { cornersLayer_ = std::move(layer); }
+    void setCardViewRoundCornersShapeLayer(std::shared_ptr<UIKit::CAShapeLayer> layer) override {
+        cornersLayer_ = std::move(layer);
+    }
     std::shared_ptr<UIKit::UIView> separatorView() const override { return separatorView_; }
     void setSeparatorView(std::shared_ptr<UIKit::UIView> view) override { separatorView_ = std::move(view); }
     std::shared_ptr<UIKit::UIView> highlightableView() const override { return cardView(); }
@@ -87,8 +91,8 @@ public:
         Model(std::optional<VIZImageResource> image, Foundation::NSAttributedString title,
               std::optional<Foundation::NSAttributedString> subtitle, bool showsNewBadge);
         // Plain texts become plain attributed texts.
-        Model(std::optional<VIZImageResource> image, const std::string& title, const std::optional<std::string>& subtitle,
-              bool showsNewBadge);
+        Model(std::optional<VIZImageResource> image, const std::string& title,
+              const std::optional<std::string>& subtitle, bool showsNewBadge);
         // A present image becomes a resource of that image and no URL.
         Model(std::optional<UIKit::UIImage> image, const std::string& title, const std::optional<std::string>& subtitle,
               bool showsNewBadge);
@@ -112,7 +116,9 @@ public:
 
     std::shared_ptr<UIKit::UIView> cardView() const override { return cardViewOutlet.lock(); }
     std::shared_ptr<UIKit::CAShapeLayer> cardViewRoundCornersShapeLayer() const override { return cornersLayer_; }
-    void setCardViewRoundCornersShapeLayer(std::shared_ptr<UIKit::CAShapeLayer> layer) override { cornersLayer_ = std::move(layer); }
+    void setCardViewRoundCornersShapeLayer(std::shared_ptr<UIKit::CAShapeLayer> layer) override {
+        cornersLayer_ = std::move(layer);
+    }
     std::shared_ptr<UIKit::UIView> separatorView() const override { return separatorView_; }
     void setSeparatorView(std::shared_ptr<UIKit::UIView> view) override { separatorView_ = std::move(view); }
     std::shared_ptr<UIKit::UIView> highlightableView() const override { return cardView(); }

@@ -65,7 +65,8 @@ public:
     using HostProvider = std::function<std::shared_ptr<UIKit::UIView>()>;
 
     // `clock` times the removals; `defaultHost` gives the host when `show` gets none.
-    static std::shared_ptr<LoadingOverlayPresenter> make(std::shared_ptr<Dispatch::Scheduler> clock, HostProvider defaultHost);
+    static std::shared_ptr<LoadingOverlayPresenter> make(std::shared_ptr<Dispatch::Scheduler> clock,
+                                                         HostProvider defaultHost);
 
     void show(std::shared_ptr<UIKit::UIView> host = nullptr);
     void hide();

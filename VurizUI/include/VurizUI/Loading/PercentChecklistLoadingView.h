@@ -33,7 +33,8 @@ struct PercentChecklistLoadingView {
     std::function<void()> onFinished;
 
     PercentChecklistLoadingView(VurizLocalization::VurizLocalizationKey subtitle, std::vector<ChecklistItem> checklist,
-                                ProgressSource progressSource, bool isPaused, std::function<void()> onFinished = nullptr)
+                                ProgressSource progressSource, bool isPaused,
+                                std::function<void()> onFinished = nullptr)
         : subtitle(std::move(subtitle)),
           checklist(std::move(checklist)),
           progressSource(progressSource),

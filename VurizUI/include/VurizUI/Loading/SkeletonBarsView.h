@@ -13,7 +13,7 @@ namespace VurizUI {
 struct SkeletonBarsView {
     // How one bar looks at one instant.
     struct Bar {
-        double progress = 0;       // through the bar's own 1.2 s pulse, 0...1
+        double progress = 0;        // through the bar's own 1.2 s pulse, 0...1
         double pulseOpacity = 0.5;  // of the whole bar
         double sheenOpacity = 0;
         double sheenOffset = -300;  // horizontal, in points

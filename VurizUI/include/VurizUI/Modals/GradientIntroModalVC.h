@@ -74,7 +74,8 @@ public:
     static constexpr const char* storyboardIdentifier = "GradientIntroModalVC";
     // Registers the kit's storyboard (once; `instantiate` does it).
     static void registerStoryboard();
-    static std::shared_ptr<GradientIntroModalVC> instantiate(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
+    static std::shared_ptr<GradientIntroModalVC> instantiate(
+        std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
 
     explicit GradientIntroModalVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
     GradientIntroModalVC(const UIKit::NSCoder& coder, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);

@@ -80,7 +80,8 @@ public:
     std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> transitionHandlingDelegate() const override {
         return transitionHandlingDelegate_;
     }
-    void setTransitionHandlingDelegate(std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> delegate) override {
+    void setTransitionHandlingDelegate(
+        std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> delegate) override {
         transitionHandlingDelegate_ = std::move(delegate);
     }
 

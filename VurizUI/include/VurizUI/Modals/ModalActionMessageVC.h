@@ -84,7 +84,8 @@ public:
     static constexpr const char* storyboardIdentifier = "ModalActionMessageVC";
     // Registers the kit's storyboard "ModalActionMessage" (once; `instantiate` does it).
     static void registerStoryboard();
-    static std::shared_ptr<ModalActionMessageVC> instantiate(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
+    static std::shared_ptr<ModalActionMessageVC> instantiate(
+        std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
 
     explicit ModalActionMessageVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
     ModalActionMessageVC(const UIKit::NSCoder& coder, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
@@ -117,7 +118,8 @@ public:
     // Passes links to the delegate (refusing "javascript:", "data:" and "file:") and never lets the
     // view open a link.
     bool textViewShouldInteractWithURL(UIKit::UITextView& textView, const Foundation::URL& url,
-                                       Foundation::NSRange characterRange, UIKit::UITextItemInteraction interaction) override;
+                                       Foundation::NSRange characterRange,
+                                       UIKit::UITextItemInteraction interaction) override;
 
     // Outlets, connected by the storyboard scene.
     std::weak_ptr<UIKit::UIImageView> imageView;

@@ -84,7 +84,8 @@ public:
     explicit Backport(DeclarativeUI::View content) : content_(std::move(content)) {}
 
     DeclarativeUI::View glassEffect(const BackportGlass& glass, const DeclarativeUI::Shape& shape) const;
-    DeclarativeUI::View glassEffect(const BackportGlass& glass, const DeclarativeUI::Shape& shape, const Builder& fallback) const;
+    DeclarativeUI::View glassEffect(const BackportGlass& glass, const DeclarativeUI::Shape& shape,
+                                    const Builder& fallback) const;
     DeclarativeUI::View glassEffectID(const std::string& id, const std::string& nameSpace) const;
     DeclarativeUI::View glassEffectContainer(std::optional<CoreGraphics::CGFloat> spacing) const;
     DeclarativeUI::View scrollEdgeEffectHidden(bool hidden, DeclarativeUI::EdgeSet edges) const;
@@ -106,10 +107,12 @@ DeclarativeUI::View typesettingLanguageIfAvailable(const DeclarativeUI::View& vi
                                                    std::optional<VurizLocalization::VurizLanguage> language);
 DeclarativeUI::View scrollBounceBasedOnSize(const DeclarativeUI::View& view);
 // From 16.4 up to 26 the given radius; from 26 on always the system default (none).
-DeclarativeUI::View backportPresentationCornerRadius(const DeclarativeUI::View& view, std::optional<CoreGraphics::CGFloat> radius);
+DeclarativeUI::View backportPresentationCornerRadius(const DeclarativeUI::View& view,
+                                                     std::optional<CoreGraphics::CGFloat> radius);
 // Square sheet corners on small screens (main screen at most 667 points high), else the default.
 DeclarativeUI::View smallScreenPresentationCornerRadius(const DeclarativeUI::View& view);
-DeclarativeUI::View presentationBackgroundIfAvailable(const DeclarativeUI::View& view, const DeclarativeUI::View& background);
+DeclarativeUI::View presentationBackgroundIfAvailable(const DeclarativeUI::View& view,
+                                                      const DeclarativeUI::View& background);
 DeclarativeUI::View sheetPresentationBackground(const DeclarativeUI::View& view);
 
 // The key's text; with a language, the localized text marked with that language's identifier (so

@@ -69,7 +69,8 @@ namespace ViewExt {
 // whenever they moved by more than `tolerance` since the last report. Records of observers nested
 // inside the view are ignored.
 DeclarativeUI::View onGeometryChanged(const DeclarativeUI::View& view, DeclarativeUI::CoordinateSpace space,
-                                      DeclarativeUI::CGFloat tolerance, std::function<void(const GeometryInfo&)> perform);
+                                      DeclarativeUI::CGFloat tolerance,
+                                      std::function<void(const GeometryInfo&)> perform);
 
 // Calls `perform` with the view's size at its first layout and whenever the width or the height
 // changed by more than `tolerance` since the last report.

@@ -55,9 +55,10 @@ struct WiggleModifier {
         const State<bool> isWiggling = context.state(false);
         return content.rotationEffect(rotation.get())
             .animation(rotationAnimation.get(), rotation.get())
-            .template onChange<Trigger>(trigger, [rotation, rotationAnimation, isWiggling](const Trigger&, const Trigger&) {
-                detail::startWiggle(rotation, rotationAnimation, isWiggling);
-            });
+            .template onChange<Trigger>(trigger,
+                                        [rotation, rotationAnimation, isWiggling](const Trigger&, const Trigger&) {
+                                            detail::startWiggle(rotation, rotationAnimation, isWiggling);
+                                        });
     }
 };
 

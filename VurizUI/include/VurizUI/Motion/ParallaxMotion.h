@@ -32,7 +32,8 @@ struct DeviceMotionSample {
 // Where device-motion samples come from. Samples and errors are delivered on the main thread.
 class MotionSource {
 public:
-    using Handler = std::function<void(const std::optional<DeviceMotionSample>&, const std::optional<Foundation::NSError>&)>;
+    using Handler =
+        std::function<void(const std::optional<DeviceMotionSample>&, const std::optional<Foundation::NSError>&)>;
     virtual ~MotionSource() = default;
     virtual bool isDeviceMotionAvailable() const = 0;
     virtual bool isDeviceMotionActive() const = 0;

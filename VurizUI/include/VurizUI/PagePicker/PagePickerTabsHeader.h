@@ -38,9 +38,11 @@ public:
     static constexpr double backdropTintAlpha = 0.6;
     static constexpr double underlineAnimationDuration = 0.25;
 
-    PagePickerTabsHeader(const std::shared_ptr<UIKit::UIViewController>& host, std::shared_ptr<UIKit::UIView> switcherView,
-                         std::vector<std::shared_ptr<UIKit::UIView>> containers, VurizLocalization::VurizLocalizationKey title,
-                         bool scrollsContentUnderHeader, UIKit::UIColor backdropTint, double horizontalInset);
+    PagePickerTabsHeader(const std::shared_ptr<UIKit::UIViewController>& host,
+                         std::shared_ptr<UIKit::UIView> switcherView,
+                         std::vector<std::shared_ptr<UIKit::UIView>> containers,
+                         VurizLocalization::VurizLocalizationKey title, bool scrollsContentUnderHeader,
+                         UIKit::UIColor backdropTint, double horizontalInset);
 
     // Returns the height of the whole header under a safe-area top inset: max(20 − top, 0) + 68 + 54.
     static double headerHeight(double safeAreaTop);
@@ -61,8 +63,12 @@ public:
     bool isInstalled() const { return isInstalled_; }
     const std::shared_ptr<UIKit::UIView>& switcherView() const { return switcherView_; }
     const std::shared_ptr<UIKit::UIView>& underlineView();
-    const std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>>& underlineConstraints() const { return underlineConstraints_; }
-    const std::shared_ptr<DeclarativeUI::UIHostingController>& headerHostingController() const { return headerHostingController_; }
+    const std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>>& underlineConstraints() const {
+        return underlineConstraints_;
+    }
+    const std::shared_ptr<DeclarativeUI::UIHostingController>& headerHostingController() const {
+        return headerHostingController_;
+    }
     const std::shared_ptr<UIKit::UIView>& backdropView() const { return backdropView_; }
     const std::shared_ptr<UIKit::UIView>& hairlineView() const { return hairlineView_; }
     const VurizLocalization::VurizLocalizationKey& title() const { return title_; }

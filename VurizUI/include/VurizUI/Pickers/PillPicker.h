@@ -38,20 +38,23 @@ struct PillPicker {
 
     PillPicker(std::vector<Item> items, DeclarativeUI::Binding<Item> selectedItem,
                ItemAccessibilityIdentifier itemAccessibilityIdentifier, Label label)
-        : items(std::move(items)), label(std::move(label)),
-          itemAccessibilityIdentifier(std::move(itemAccessibilityIdentifier)), selectedItem(std::move(selectedItem)) {}
+        : items(std::move(items)),
+          label(std::move(label)),
+          itemAccessibilityIdentifier(std::move(itemAccessibilityIdentifier)),
+          selectedItem(std::move(selectedItem)) {}
 
     DeclarativeUI::View body() const {
         const Item current = selectedItem.get();
         return DeclarativeUI::HStack(
             {.alignment = DeclarativeUI::VerticalAlignment::center, .spacing = 4},
-            {DeclarativeUI::ForEach(items, [](const Item& x) { return detail::pickerItemID(x); },
-                                    [&](const Item& x) {
-                                        auto binding = selectedItem;
-                                        return detail::pillPickerPill(
-                                            label(x), current == x, [binding, x] { binding.set(x); },
-                                            itemAccessibilityIdentifier ? itemAccessibilityIdentifier(x) : std::nullopt);
-                                    })});
+            {DeclarativeUI::ForEach(
+                items, [](const Item& x) { return detail::pickerItemID(x); },
+                [&](const Item& x) {
+                    auto binding = selectedItem;
+                    return detail::pillPickerPill(
+                        label(x), current == x, [binding, x] { binding.set(x); },
+                        itemAccessibilityIdentifier ? itemAccessibilityIdentifier(x) : std::nullopt);
+                })});
     }
 };
 

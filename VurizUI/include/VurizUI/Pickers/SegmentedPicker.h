@@ -80,8 +80,12 @@ struct SegmentedPicker {
     SegmentedPicker(std::vector<Item> items, DeclarativeUI::Binding<Item> selectedItem, Style style,
                     DeclarativeUI::CGFloat trackHeight, Label label,
                     ItemAccessibilityIdentifier itemAccessibilityIdentifier, Content content)
-        : items(std::move(items)), style(std::move(style)), trackHeight(trackHeight), content(std::move(content)),
-          label(std::move(label)), itemAccessibilityIdentifier(std::move(itemAccessibilityIdentifier)),
+        : items(std::move(items)),
+          style(std::move(style)),
+          trackHeight(trackHeight),
+          content(std::move(content)),
+          label(std::move(label)),
+          itemAccessibilityIdentifier(std::move(itemAccessibilityIdentifier)),
           selectedItem(std::move(selectedItem)) {}
 
     DeclarativeUI::View body(DeclarativeUI::Context& context) const {

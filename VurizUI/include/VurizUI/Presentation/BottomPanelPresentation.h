@@ -91,8 +91,9 @@ private:
 
 class BottomPanelTransitioningDelegate : public UIKit::UIViewControllerTransitioningDelegate {
 public:
-    BottomPanelTransitioningDelegate(BottomPanelPresentationController::Configuration presentationControllerConfiguration,
-                                     std::shared_ptr<InteractionControlling> interactionController);
+    BottomPanelTransitioningDelegate(
+        BottomPanelPresentationController::Configuration presentationControllerConfiguration,
+        std::shared_ptr<InteractionControlling> interactionController);
 
     const BottomPanelPresentationController::Configuration& presentationControllerConfiguration() const {
         return configuration_;
@@ -103,10 +104,12 @@ public:
     }
 
     std::shared_ptr<UIKit::UIPresentationController> presentationController(
-        const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
+        const std::shared_ptr<UIKit::UIViewController>& presented,
+        const std::shared_ptr<UIKit::UIViewController>& presenting,
         const std::shared_ptr<UIKit::UIViewController>& source) override;
     std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> animationControllerForPresented(
-        const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
+        const std::shared_ptr<UIKit::UIViewController>& presented,
+        const std::shared_ptr<UIKit::UIViewController>& presenting,
         const std::shared_ptr<UIKit::UIViewController>& source) override;
     std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> animationControllerForDismissed(
         const std::shared_ptr<UIKit::UIViewController>& dismissed) override;

@@ -39,7 +39,8 @@ public:
 
     // Holds the transitioning delegate strongly for the controller's lifetime.
     virtual std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> transitionHandlingDelegate() const = 0;
-    virtual void setTransitionHandlingDelegate(std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> delegate) = 0;
+    virtual void setTransitionHandlingDelegate(
+        std::shared_ptr<UIKit::UIViewControllerTransitioningDelegate> delegate) = 0;
     // A scroll view inside the screen whose scrolling yields to the swipe-to-dismiss drag; none by
     // default.
     virtual std::shared_ptr<UIKit::UIScrollView> dismissalScrollView() const { return nullptr; }

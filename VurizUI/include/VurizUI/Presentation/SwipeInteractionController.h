@@ -33,7 +33,8 @@ public:
     explicit SwipeInteractionController(const std::shared_ptr<UIKit::UIViewController>& presentable);
     // Makes the controller for `presentable` (a `CustomPresentable` controller) and schedules the
     // set-up of its pan recognizer on the main queue.
-    static std::shared_ptr<SwipeInteractionController> make(const std::shared_ptr<UIKit::UIViewController>& presentable);
+    static std::shared_ptr<SwipeInteractionController> make(
+        const std::shared_ptr<UIKit::UIViewController>& presentable);
 
     bool interactionInProgress() const override { return interactionInProgress_; }
     const std::shared_ptr<UIKit::UIPanGestureRecognizer>& panGestureRecognizer();

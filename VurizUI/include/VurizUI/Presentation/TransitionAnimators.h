@@ -64,7 +64,8 @@ private:
 class FadeTransitioningDelegate : public UIKit::UIViewControllerTransitioningDelegate {
 public:
     std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> animationControllerForPresented(
-        const std::shared_ptr<UIKit::UIViewController>& presented, const std::shared_ptr<UIKit::UIViewController>& presenting,
+        const std::shared_ptr<UIKit::UIViewController>& presented,
+        const std::shared_ptr<UIKit::UIViewController>& presenting,
         const std::shared_ptr<UIKit::UIViewController>& source) override;
     std::shared_ptr<UIKit::UIViewControllerAnimatedTransitioning> animationControllerForDismissed(
         const std::shared_ptr<UIKit::UIViewController>& dismissed) override;

@@ -73,7 +73,9 @@ public:
     void setEnabled(bool enabled) { isEnabled_ = enabled; }
 
     bool gestureRecognizerShouldBegin(UIKit::UIGestureRecognizer& recognizer) override;
-    bool shouldRecognizeSimultaneously(UIKit::UIGestureRecognizer&, UIKit::UIGestureRecognizer&) override { return true; }
+    bool shouldRecognizeSimultaneously(UIKit::UIGestureRecognizer&, UIKit::UIGestureRecognizer&) override {
+        return true;
+    }
     // The navigation controller's own question for its swipe back.
     bool shouldBegin(UIKit::UINavigationController& navigation) override;
 
@@ -89,8 +91,9 @@ namespace UINavigationControllerExt {
 void popToRootViewController(UIKit::UINavigationController& navigation, UIKit::Animated animated,
                              std::function<void()> completion = nullptr);
 // Pops to `target`; nothing is popped when it is not on the stack or already the top.
-void popToViewController(UIKit::UINavigationController& navigation, const std::shared_ptr<UIKit::UIViewController>& target,
-                         UIKit::Animated animated, std::function<void()> completion = nullptr);
+void popToViewController(UIKit::UINavigationController& navigation,
+                         const std::shared_ptr<UIKit::UIViewController>& target, UIKit::Animated animated,
+                         std::function<void()> completion = nullptr);
 }  // namespace UINavigationControllerExt
 
 namespace UIViewControllerExt {

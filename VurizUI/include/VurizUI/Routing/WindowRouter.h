@@ -40,7 +40,9 @@ public:
 
     // Called after the window's appearance changed.
     const std::function<void()>& onUserInterfaceStyleChange() const { return onUserInterfaceStyleChange_; }
-    void setOnUserInterfaceStyleChange(std::function<void()> action) { onUserInterfaceStyleChange_ = std::move(action); }
+    void setOnUserInterfaceStyleChange(std::function<void()> action) {
+        onUserInterfaceStyleChange_ = std::move(action);
+    }
 
     std::shared_ptr<UIKit::UIViewController> topViewController() const override;
     // Makes `style` the window's appearance, then tells `onUserInterfaceStyleChange`; nothing without

@@ -39,8 +39,11 @@ public:
     CollapsibleSearchBar(DeclarativeUI::Binding<std::string> searchText, DeclarativeUI::Binding<bool> isSearchActive,
                          std::string placeholder, std::function<void()> onActivate, std::function<void()> onDismiss,
                          std::optional<SearchBarAccessibilityIdentifiers> accessibilityIdentifiers)
-        : searchText(std::move(searchText)), isSearchActive(std::move(isSearchActive)), placeholder(std::move(placeholder)),
-          onActivate(std::move(onActivate)), onDismiss(std::move(onDismiss)),
+        : searchText(std::move(searchText)),
+          isSearchActive(std::move(isSearchActive)),
+          placeholder(std::move(placeholder)),
+          onActivate(std::move(onActivate)),
+          onDismiss(std::move(onDismiss)),
           accessibilityIdentifiers(std::move(accessibilityIdentifiers)) {}
 
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;

@@ -84,7 +84,8 @@ namespace ViewExt {
 
 // Returns `view` clipped to a `RoundedCornerRectangle` with `radius` on `corners` (the others square),
 // filled by the default rule (non-zero winding, antialiased).
-DeclarativeUI::View cornerRadius(const DeclarativeUI::View& view, DeclarativeUI::CGFloat radius, UIKit::UIRectCorner corners);
+DeclarativeUI::View cornerRadius(const DeclarativeUI::View& view, DeclarativeUI::CGFloat radius,
+                                 UIKit::UIRectCorner corners);
 
 }  // namespace ViewExt
 

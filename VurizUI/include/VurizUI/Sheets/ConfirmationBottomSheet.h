@@ -52,18 +52,15 @@ struct BottomSheetButtonConfiguration {
 // What a confirmation sheet shows and does.
 class ConfirmationBottomSheetViewModel final : public DeclarativeUI::ObservableObject {
 public:
-    ConfirmationBottomSheetViewModel(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
-                                     std::optional<VurizLocalization::VurizLocalizationKey> titleText,
-                                     std::optional<VurizLocalization::VurizLocalizationKey> subtitleText,
-                                     std::optional<std::string> centerImageName,
-                                     std::shared_ptr<const Foundation::Bundle> centerImageBundle,
-                                     std::function<void()> showCloseButtonWithAction,
-                                     std::vector<BottomSheetButtonConfiguration> buttons,
-                                     std::optional<std::string> analyticsScreenName,
-                                     VurizAnalytics::AnalyticsParameters analyticsParameters,
-                                     std::optional<std::string> accessibilityIdentifier,
-                                     std::optional<std::string> closeButtonAccessibilityIdentifier,
-                                     std::function<void()> onAppear, std::function<void()> onDidSwipeToDismiss);
+    ConfirmationBottomSheetViewModel(
+        std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
+        std::optional<VurizLocalization::VurizLocalizationKey> titleText,
+        std::optional<VurizLocalization::VurizLocalizationKey> subtitleText, std::optional<std::string> centerImageName,
+        std::shared_ptr<const Foundation::Bundle> centerImageBundle, std::function<void()> showCloseButtonWithAction,
+        std::vector<BottomSheetButtonConfiguration> buttons, std::optional<std::string> analyticsScreenName,
+        VurizAnalytics::AnalyticsParameters analyticsParameters, std::optional<std::string> accessibilityIdentifier,
+        std::optional<std::string> closeButtonAccessibilityIdentifier, std::function<void()> onAppear,
+        std::function<void()> onDidSwipeToDismiss);
 
     std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics;
     std::optional<VurizLocalization::VurizLocalizationKey> titleText;

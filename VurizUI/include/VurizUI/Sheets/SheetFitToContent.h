@@ -49,8 +49,9 @@ struct SheetFitToContent {
     // How long an animated change offers both heights.
     static constexpr double animationSeconds = 0.1;
 
-    SheetFitToContent(bool prefersGrabberVisible, bool animateHeightChanges, SheetBackgroundOwnership backgroundOwnership,
-                      bool measuresIdealHeight, std::function<DeclarativeUI::View()> content);
+    SheetFitToContent(bool prefersGrabberVisible, bool animateHeightChanges,
+                      SheetBackgroundOwnership backgroundOwnership, bool measuresIdealHeight,
+                      std::function<DeclarativeUI::View()> content);
 
     // Hosts `viewController` as a `PreferredContentSizeView`, without animated changes, with the
     // kit's sheet colour and at its ideal height; the sheet starts at the controller's preferred

@@ -27,9 +27,8 @@ class Tag {
 public:
     enum class Status { neutral, brand, info, success, warning, error, pending };
     enum class Size { small, medium, large };
-    static constexpr std::array<Status, 7> allStatuses{Status::neutral, Status::brand,   Status::info,
-                                                       Status::success, Status::warning, Status::error,
-                                                       Status::pending};
+    static constexpr std::array<Status, 7> allStatuses{Status::neutral, Status::brand, Status::info,   Status::success,
+                                                       Status::warning, Status::error, Status::pending};
     static constexpr std::array<Size, 3> allSizes{Size::small, Size::medium, Size::large};
 
     struct Colors {

@@ -97,8 +97,8 @@ struct AnnotatedData {
     std::vector<Annotation> annotations;
 
     // Returns the data's text with its annotations applied (see `applyAnnotations`).
-    Foundation::NSMutableAttributedString attributedString(std::optional<double> fontSize = std::nullopt,
-                                                           const AnnotationAttributes* customAttributes = nullptr) const;
+    Foundation::NSMutableAttributedString attributedString(
+        std::optional<double> fontSize = std::nullopt, const AnnotationAttributes* customAttributes = nullptr) const;
     friend bool operator==(const AnnotatedData&, const AnnotatedData&) = default;
 };
 
@@ -116,7 +116,8 @@ std::string annotationLiteral(std::string_view value);
 AnnotatedData parseAnnotations(std::string_view text);
 
 // Returns a new attributed string of `text` (no attributes) with `annotations` applied.
-Foundation::NSMutableAttributedString attributedString(std::string_view text, const std::vector<Annotation>& annotations,
+Foundation::NSMutableAttributedString attributedString(std::string_view text,
+                                                       const std::vector<Annotation>& annotations,
                                                        std::optional<double> fontSize = std::nullopt,
                                                        const AnnotationAttributes* customAttributes = nullptr);
 
@@ -139,7 +140,8 @@ namespace VurizUI::NSMutableAttributedStringExt {
 // link sets the link attribute to the target text (allowed schemes only); a custom key adds that
 // entry's attributes when the table holds it. Later annotations win for the same attribute.
 // Annotations whose range leaves the text are skipped.
-void applyAnnotations(Foundation::NSMutableAttributedString& text, const std::vector<StringExt::Annotation>& annotations,
+void applyAnnotations(Foundation::NSMutableAttributedString& text,
+                      const std::vector<StringExt::Annotation>& annotations,
                       std::optional<double> fontSize = std::nullopt,
                       const StringExt::AnnotationAttributes* customAttributes = nullptr);
 

@@ -52,9 +52,9 @@ struct CorrectionStrikethroughRenderer final : DeclarativeUI::TextRenderer {
 struct CorrectionPairView {
     // How the learner's text is struck in an environment.
     struct StrikeStyle {
-        bool usesRenderer = false;              // system 18 on
+        bool usesRenderer = false;                                   // system 18 on
         DeclarativeUI::Color color = DeclarativeUI::Color::clear();  // fixed with the renderer, else adaptive
-        DeclarativeUI::CGFloat lineWidth = 1;   // 1.5 with the renderer; the platform's line otherwise
+        DeclarativeUI::CGFloat lineWidth = 1;       // 1.5 with the renderer; the platform's line otherwise
         DeclarativeUI::CGFloat baselineOffset = 0;  // half the x-height of the medium 16 font
     };
 

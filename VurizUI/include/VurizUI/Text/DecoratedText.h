@@ -34,7 +34,7 @@
 namespace DeclarativeUI {
 class Context;
 class TextMeasurer;
-}
+}  // namespace DeclarativeUI
 
 namespace VurizUI {
 
@@ -142,7 +142,9 @@ struct DecoratedText {
         }
         static Decoration underline(Underline underline) { return Decoration(std::move(underline)); }
         static Decoration strikethrough(Strikethrough strikethrough) { return Decoration(std::move(strikethrough)); }
-        static Decoration colorOverride(DeclarativeUI::Color color) { return Decoration(ColorOverride{std::move(color)}); }
+        static Decoration colorOverride(DeclarativeUI::Color color) {
+            return Decoration(ColorOverride{std::move(color)});
+        }
         static Decoration fontWeight(DeclarativeUI::Font::Weight weight) { return Decoration(FontWeight{weight}); }
         static Decoration highlight(DeclarativeUI::Color color) { return Decoration(Highlight{std::move(color)}); }
         static Decoration gloss(Gloss gloss) { return Decoration(std::move(gloss)); }
@@ -331,9 +333,8 @@ struct DecoratedText {
     // ---- Token frames and styled lines -------------------------------------------------------
 
     // Returns the token frames of a word whose frame in the flow is `rect`.
-    std::vector<TokenFrame> tokenFrames(const DecoratedTextTokenizer::Token& token,
-                                        const DecorationCoverage& coverage, const CGRect& rect,
-                                        const DeclarativeUI::TextMeasurer& measurer) const;
+    std::vector<TokenFrame> tokenFrames(const DecoratedTextTokenizer::Token& token, const DecorationCoverage& coverage,
+                                        const CGRect& rect, const DeclarativeUI::TextMeasurer& measurer) const;
     // Returns the four decoration layers (fills, highlights, underlines, strikethroughs) of the
     // collected token frames, positioned in the frames' coordinate space.
     DeclarativeUI::View styledLineLayers(const std::vector<TokenFrame>& frames) const;
@@ -432,7 +433,9 @@ struct DecorationCoverage {
     DecorationCoverage(const std::vector<DecoratedText::DecoratedSpan>& spans, const IntRange& range);
 
     // Returns whether the coverage holds a fill, highlight, underline or strikethrough.
-    bool hasBars() const { return !fills.empty() || !highlights.empty() || !underlines.empty() || !strikethroughs.empty(); }
+    bool hasBars() const {
+        return !fills.empty() || !highlights.empty() || !underlines.empty() || !strikethroughs.empty();
+    }
     friend bool operator==(const DecorationCoverage&, const DecorationCoverage&) = default;
 };
 

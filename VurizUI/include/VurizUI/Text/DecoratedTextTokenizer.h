@@ -53,7 +53,9 @@ public:
 
     static Source characterRanges(std::string text) { return Source(Kind::characterRanges, std::move(text)); }
     static Source utf16(std::string text) { return Source(Kind::utf16, std::move(text)); }
-    static Source explicitWords(std::vector<std::string> words) { return Source(Kind::explicitWords, std::move(words)); }
+    static Source explicitWords(std::vector<std::string> words) {
+        return Source(Kind::explicitWords, std::move(words));
+    }
 
     Kind kind() const { return kind_; }
     // Returns the string of a characterRanges or utf16 source, or null.

@@ -25,7 +25,8 @@ bool isEmoji(std::string_view character);
 Foundation::AttributedString removingEmoji(const Foundation::AttributedString& text);
 
 // Returns the catalogue entry of the transliteration-mode button for `script`.
-const ImageResource& transliterationScriptButtonResource(VurizLocalization::VurizLanguage::TransliterationScript script);
+const ImageResource& transliterationScriptButtonResource(
+    VurizLocalization::VurizLanguage::TransliterationScript script);
 UIKit::UIImage transliterationScriptButtonImage(VurizLocalization::VurizLanguage::TransliterationScript script);
 
 // Returns the catalogue entry of the transcription-mode button: the script's button when romanized,
@@ -33,9 +34,9 @@ UIKit::UIImage transliterationScriptButtonImage(VurizLocalization::VurizLanguage
 const ImageResource* transcriptionModeButtonResource(VurizLocalization::VurizLanguage::TranscriptionMode mode,
                                                      VurizLocalization::VurizLanguage::TransliterationScript script,
                                                      VurizLocalization::VurizLanguage language);
-std::optional<UIKit::UIImage> transcriptionModeButtonImage(VurizLocalization::VurizLanguage::TranscriptionMode mode,
-                                                           VurizLocalization::VurizLanguage::TransliterationScript script,
-                                                           VurizLocalization::VurizLanguage language);
+std::optional<UIKit::UIImage> transcriptionModeButtonImage(
+    VurizLocalization::VurizLanguage::TranscriptionMode mode,
+    VurizLocalization::VurizLanguage::TransliterationScript script, VurizLocalization::VurizLanguage language);
 
 // Returns the language's locale identifier on systems from 17 on when a language is given, else none.
 std::optional<std::string> localeIdentifierIfSupported(std::optional<VurizLocalization::VurizLanguage> language);

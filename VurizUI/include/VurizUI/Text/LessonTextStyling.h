@@ -34,8 +34,8 @@ enum class CustomHtmlTag {
     highlight,  // "pr": shown in the highlight blue
     wildcard,   // "wc": shown in the wildcard grey
 };
-inline constexpr Foundation::RawValueEntry<CustomHtmlTag> customHtmlTagRawValues[] = {
-    {CustomHtmlTag::highlight, "pr"}, {CustomHtmlTag::wildcard, "wc"}};
+inline constexpr Foundation::RawValueEntry<CustomHtmlTag> customHtmlTagRawValues[] = {{CustomHtmlTag::highlight, "pr"},
+                                                                                      {CustomHtmlTag::wildcard, "wc"}};
 constexpr std::span<const Foundation::RawValueEntry<CustomHtmlTag>> rawValueTable(CustomHtmlTag) {
     return customHtmlTagRawValues;
 }
@@ -61,7 +61,8 @@ Foundation::AttributedString highlightedAttributedString(std::string_view text, 
 
 // Returns the text in `color` and `font` with each valid range (length > 0, inside the text) in the
 // highlight colour; each invalid one is reported once and skipped.
-Foundation::AttributedString drawHighlightRanges(std::string_view text, const std::vector<Foundation::NSRange>& highlightRanges,
+Foundation::AttributedString drawHighlightRanges(std::string_view text,
+                                                 const std::vector<Foundation::NSRange>& highlightRanges,
                                                  const UIKit::UIColor& color, const UIKit::UIFont& font);
 
 // Returns `text` with each pair's mark on its range (invalid ranges skipped silently); an empty list

@@ -65,7 +65,8 @@ private:
     struct RevealTask;
     TextStreamingAnimation() = default;
     void cancelTask();
-    static void scheduleTick(const std::weak_ptr<TextStreamingAnimation>& weakSelf, const std::shared_ptr<RevealTask>& task);
+    static void scheduleTick(const std::weak_ptr<TextStreamingAnimation>& weakSelf,
+                             const std::shared_ptr<RevealTask>& task);
     static void tick(const std::weak_ptr<TextStreamingAnimation>& weakSelf, const std::shared_ptr<RevealTask>& task);
 
     DeclarativeUI::Published<std::string> displayedText_{*this, std::string()};

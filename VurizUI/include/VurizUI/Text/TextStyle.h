@@ -27,7 +27,9 @@ public:
     enum class Kind { custom, primary, secondary, tertiary };
 
     // A caller's own colour.
-    static ForegroundColor custom(DeclarativeUI::Color color) { return ForegroundColor(Kind::custom, std::move(color)); }
+    static ForegroundColor custom(DeclarativeUI::Color color) {
+        return ForegroundColor(Kind::custom, std::move(color));
+    }
     // Main text: light 090A0B, dark FFFFFF.
     static ForegroundColor primary() { return ForegroundColor(Kind::primary, std::nullopt); }
     // Supporting text: light 363C4A, dark D1D8E4.

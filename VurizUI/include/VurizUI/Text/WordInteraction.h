@@ -31,7 +31,8 @@ struct WordInteractionModifier {
     void handleTap(CGFloat x) const;
     // Calls `onTap` at most once: with the selection of the first region holding `x`, anchored at
     // the word's range, or with the word itself when no region holds it.
-    static void dispatchTap(const DecoratedText::WordTap& word, const std::vector<DecoratedText::VisualTapRegion>& regions,
+    static void dispatchTap(const DecoratedText::WordTap& word,
+                            const std::vector<DecoratedText::VisualTapRegion>& regions,
                             const std::function<void(const DecoratedText::WordTap&)>& onTap, CGFloat x);
 
     DeclarativeUI::View body(DeclarativeUI::View content) const;

@@ -33,8 +33,8 @@ struct TooltipAccessibilityIdentifiers {
 class DismissableHostedTooltipView final : public UIKit::UIView {
 public:
     // Makes the view (zero frame) and installs its hosting controller.
-    static std::shared_ptr<DismissableHostedTooltipView> make(VurizLocalization::VurizLocalizationKey text,
-                                                              std::optional<TooltipAccessibilityIdentifiers> identifiers);
+    static std::shared_ptr<DismissableHostedTooltipView> make(
+        VurizLocalization::VurizLocalizationKey text, std::optional<TooltipAccessibilityIdentifiers> identifiers);
     std::string className() const override { return "DismissableHostedTooltipView"; }
 
     // Called when the text is tapped / when the close button is tapped.

@@ -73,14 +73,14 @@ struct TooltipModifier {
 
     DeclarativeUI::View body(DeclarativeUI::View content, DeclarativeUI::Context& context) const {
         tooltipInternal::TooltipConfiguration c{.anchor = anchor,
-                                       .placement = placement,
-                                       .animated = animated,
-                                       .style = style,
-                                       .spacing = spacing,
-                                       .screenPadding = screenPadding,
-                                       .contentPadding = contentPadding,
-                                       .onTooltipTap = onTooltipTap,
-                                       .accessibilityIdentifier = accessibilityIdentifier};
+                                                .placement = placement,
+                                                .animated = animated,
+                                                .style = style,
+                                                .spacing = spacing,
+                                                .screenPadding = screenPadding,
+                                                .contentPadding = contentPadding,
+                                                .onTooltipTap = onTooltipTap,
+                                                .accessibilityIdentifier = accessibilityIdentifier};
         if (item) c.bubbleContent = [make = tooltipContent, value = *item] { return make(value); };
         return tooltipInternal::tooltipBody(content, context, c);
     }
@@ -90,14 +90,15 @@ namespace ViewExt {
 
 // The item form: the bubble exists while `item` is present and shows `content(item)`.
 template <class Item>
-DeclarativeUI::View tooltip(const DeclarativeUI::View& view, std::optional<Item> item, std::optional<std::string> anchor,
-                            TooltipPlacement placement, bool animated, TooltipStyle style, double spacing,
-                            double screenPadding, DeclarativeUI::EdgeInsets contentPadding,
-                            std::function<void()> onTooltipTap, std::optional<std::string> accessibilityIdentifier,
+DeclarativeUI::View tooltip(const DeclarativeUI::View& view, std::optional<Item> item,
+                            std::optional<std::string> anchor, TooltipPlacement placement, bool animated,
+                            TooltipStyle style, double spacing, double screenPadding,
+                            DeclarativeUI::EdgeInsets contentPadding, std::function<void()> onTooltipTap,
+                            std::optional<std::string> accessibilityIdentifier,
                             std::function<DeclarativeUI::View(const Item&)> content) {
-    return view.modifier(TooltipModifier<Item>{std::move(item), std::move(anchor), placement, animated, std::move(content),
-                                               std::move(style), spacing, screenPadding, contentPadding,
-                                               std::move(onTooltipTap), std::move(accessibilityIdentifier)});
+    return view.modifier(TooltipModifier<Item>{
+        std::move(item), std::move(anchor), placement, animated, std::move(content), std::move(style), spacing,
+        screenPadding, contentPadding, std::move(onTooltipTap), std::move(accessibilityIdentifier)});
 }
 
 // The flag form: the bubble exists while `isPresented` is true.

@@ -56,9 +56,13 @@ private:
 struct TooltipView {
     static constexpr double minimumWidth = 76;
 
-    TooltipView(DeclarativeUI::CGFloat arrowCenterX, TooltipPlacement placement, DeclarativeUI::EdgeInsets contentPadding,
-                TooltipStyle style, const std::function<DeclarativeUI::View()>& content)
-        : arrowCenterX(arrowCenterX), placement(placement), contentPadding(contentPadding), style(std::move(style)),
+    TooltipView(DeclarativeUI::CGFloat arrowCenterX, TooltipPlacement placement,
+                DeclarativeUI::EdgeInsets contentPadding, TooltipStyle style,
+                const std::function<DeclarativeUI::View()>& content)
+        : arrowCenterX(arrowCenterX),
+          placement(placement),
+          contentPadding(contentPadding),
+          style(std::move(style)),
           content(content()) {}
 
     DeclarativeUI::CGFloat arrowCenterX;
@@ -68,7 +72,8 @@ struct TooltipView {
     DeclarativeUI::View content;
 
     // Returns the bubble's size for content of `contentSize`.
-    static DeclarativeUI::CGSize size(DeclarativeUI::CGSize contentSize, const DeclarativeUI::EdgeInsets& contentPadding);
+    static DeclarativeUI::CGSize size(DeclarativeUI::CGSize contentSize,
+                                      const DeclarativeUI::EdgeInsets& contentPadding);
 
     DeclarativeUI::View body() const;
 };

@@ -39,7 +39,7 @@ public:
     UIKit::CGRect textDrawingRect(const UIKit::CGRect& rect) const override;
 
 private:
-    void setTextInset(double UIKit::UIEdgeInsets::*side, double inset);
+    void setTextInset(double UIKit::UIEdgeInsets::* side, double inset);
 
     UIKit::UIEdgeInsets textInsets_;
 };

@@ -41,7 +41,8 @@ namespace NSAttributedStringExt {
 // Returns `string` with the attributes.
 Foundation::NSMutableAttributedString make(std::string_view string, const TextAttributes& attributes);
 // Returns a copy of `string` with the attributes set over all of it (others kept).
-Foundation::NSMutableAttributedString make(const Foundation::NSAttributedString& string, const TextAttributes& attributes);
+Foundation::NSMutableAttributedString make(const Foundation::NSAttributedString& string,
+                                           const TextAttributes& attributes);
 // Returns the parts joined by `separator`, which carries no attributes.
 Foundation::NSMutableAttributedString joined(const std::vector<Foundation::NSAttributedString>& parts,
                                              std::string_view separator);

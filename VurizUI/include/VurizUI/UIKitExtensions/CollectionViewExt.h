@@ -87,7 +87,8 @@ namespace UITableViewExt {
 // Returns the cell registered under `reuseIdentifier` (none: the type's name) as a `Cell`; a cell of
 // another type stops the program.
 template <class Cell>
-std::shared_ptr<Cell> dequeueReusableCell(UIKit::UITableView& tableView, const std::optional<std::string>& reuseIdentifier,
+std::shared_ptr<Cell> dequeueReusableCell(UIKit::UITableView& tableView,
+                                          const std::optional<std::string>& reuseIdentifier,
                                           const UIKit::IndexPath& indexPath) {
     return CollectionViewExtDetail::dequeueAs<Cell>(tableView, reuseIdentifier, indexPath);
 }

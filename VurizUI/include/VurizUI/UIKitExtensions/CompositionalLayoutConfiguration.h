@@ -60,8 +60,9 @@ struct CompositionalLayoutConfiguration {
                                                  UIKit::NSCollectionLayoutSize groupSize,
                                                  const CompositionalLayoutGroupSettings& rest);
     // Items of itemWidth × itemHeight in groups of groupWidth × groupHeight.
-    static CompositionalLayoutConfiguration withDimensions(Dimension itemWidth, Dimension itemHeight, Dimension groupWidth,
-                                                           Dimension groupHeight, const CompositionalLayoutGroupSettings& rest);
+    static CompositionalLayoutConfiguration withDimensions(Dimension itemWidth, Dimension itemHeight,
+                                                           Dimension groupWidth, Dimension groupHeight,
+                                                           const CompositionalLayoutGroupSettings& rest);
     // Items and groups both of width × height.
     static CompositionalLayoutConfiguration withSize(Dimension width, Dimension height,
                                                      const CompositionalLayoutGroupSettings& rest);
@@ -126,7 +127,8 @@ struct CompositionalLayoutProvider {
         if constexpr (std::is_polymorphic_v<Provider>) {
             out.decorations = std::dynamic_pointer_cast<CollectionViewDecorationItemProvidable>(provider);
             out.insets = std::dynamic_pointer_cast<CollectionViewSectionInsetProvidable>(provider);
-            out.interGroupSpacing = std::dynamic_pointer_cast<CollectionViewSectionInterGroupSpacingProvidable>(provider);
+            out.interGroupSpacing =
+                std::dynamic_pointer_cast<CollectionViewSectionInterGroupSpacingProvidable>(provider);
             out.boundaryItems = std::dynamic_pointer_cast<CollectionViewBoundarySupplementaryItemsProvidable>(provider);
         }
         return out;
@@ -138,10 +140,12 @@ namespace UICollectionViewExt {
 // Installs a compositional layout made from `configuration` (not animated): every section is the
 // configuration's, refined by what the provider adopts; the layout's inter-section spacing and
 // scroll direction come from the configuration.
-void setCompositionalLayout(UIKit::UICollectionView& collectionView, const CompositionalLayoutConfiguration& configuration,
+void setCompositionalLayout(UIKit::UICollectionView& collectionView,
+                            const CompositionalLayoutConfiguration& configuration,
                             const CompositionalLayoutProvider& provider = {});
 template <class Provider>
-void setCompositionalLayout(UIKit::UICollectionView& collectionView, const CompositionalLayoutConfiguration& configuration,
+void setCompositionalLayout(UIKit::UICollectionView& collectionView,
+                            const CompositionalLayoutConfiguration& configuration,
                             const std::shared_ptr<Provider>& provider) {
     setCompositionalLayout(collectionView, configuration, CompositionalLayoutProvider::of(provider));
 }

@@ -56,8 +56,8 @@ std::optional<StoryboardName> storyboardNameFromRawValue(std::string_view raw);
 namespace UIStoryboardExt {
 
 // Makes the controller `identifier` (or the initial controller, which must exist) of the storyboard.
-std::shared_ptr<UIKit::UIViewController> instantiateViewController(StoryboardName name,
-                                                                   std::optional<std::string> identifier = std::nullopt);
+std::shared_ptr<UIKit::UIViewController> instantiateViewController(
+    StoryboardName name, std::optional<std::string> identifier = std::nullopt);
 std::shared_ptr<UIKit::UIViewController> instantiateViewControllerFromStoryboardNamed(
     const std::string& name, std::optional<std::string> identifier = std::nullopt);
 std::shared_ptr<UIKit::UIViewController> instantiateViewController(const UIKit::UIStoryboard& storyboard,

@@ -57,7 +57,8 @@ namespace UIViewControllerExt {
 CloseableLoadingOverlay showCloseableLoadingOverlay(UIKit::UIViewController& screen, double closeButtonDelay,
                                                     std::function<void()> onClose);
 // Takes the overlay away (nothing for none).
-void removeCloseableLoadingOverlay(UIKit::UIViewController& screen, const std::optional<CloseableLoadingOverlay>& overlay);
+void removeCloseableLoadingOverlay(UIKit::UIViewController& screen,
+                                   const std::optional<CloseableLoadingOverlay>& overlay);
 // Puts the close item (which dismisses the screen, animated) at the left of the navigation bar.
 void addCloseButton(UIKit::UIViewController& screen);
 // The close item's action: dismisses the screen, animated.
@@ -65,8 +66,9 @@ void viz_closeButtonTapped(UIKit::UIViewController& screen);
 
 // Returns the screen as a declarative view that ignores the safe area in `regions` on `edges`,
 // titled `title` (the empty text when none) in the large or inline title style.
-DeclarativeUI::View asView(const std::shared_ptr<UIKit::UIViewController>& screen, DeclarativeUI::SafeAreaRegions regions,
-                           DeclarativeUI::EdgeSet edges, const std::optional<std::string>& title, bool prefersLargeTitle);
+DeclarativeUI::View asView(const std::shared_ptr<UIKit::UIViewController>& screen,
+                           DeclarativeUI::SafeAreaRegions regions, DeclarativeUI::EdgeSet edges,
+                           const std::optional<std::string>& title, bool prefersLargeTitle);
 // Returns a preview of the screen as the root of a navigation controller.
 DeclarativeUI::View previewInNavigationController(const std::shared_ptr<UIKit::UIViewController>& screen);
 // Returns a preview of the screen pushed (not animated) onto a navigation controller whose root is a

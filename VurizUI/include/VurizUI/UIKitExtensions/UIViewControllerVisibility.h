@@ -27,7 +27,8 @@ public:
 namespace UIViewControllerExt {
 
 // Returns the controller the user sees on top, starting at `controller` (null gives null).
-std::shared_ptr<UIKit::UIViewController> topMostViewController(const std::shared_ptr<UIKit::UIViewController>& controller);
+std::shared_ptr<UIKit::UIViewController> topMostViewController(
+    const std::shared_ptr<UIKit::UIViewController>& controller);
 // Returns whether `controller` is the screen its nearest container shows (and presents nothing).
 bool isTopmostInContainer(UIKit::UIViewController& controller);
 // Returns whether `controller` is in a window and is what `topMostViewController` finds from itself.

@@ -48,7 +48,7 @@ void animate(UIKit::Animated animated, double duration, double delay, UIKit::UIV
 void animate(UIKit::Animated animated, double duration, double delay, double dampingRatio, double velocity,
              UIKit::UIViewAnimationOptions options, const Animations& animations, Completion completion = nullptr);
 void transition(const std::shared_ptr<UIKit::UIView>& view, UIKit::Animated animated, double duration,
-                 UIKit::UIViewAnimationOptions options, const Animations& animations, Completion completion = nullptr);
+                UIKit::UIViewAnimationOptions options, const Animations& animations, Completion completion = nullptr);
 // Runs `animations` and then `completion(true)` after `delay` seconds on the main queue (at once
 // when the delay is not positive).
 void runAfterDelay(double delay, Animations animations, Completion completion = nullptr);

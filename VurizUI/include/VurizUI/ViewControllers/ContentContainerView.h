@@ -29,11 +29,14 @@ public:
     // The child shown, or null.
     const std::shared_ptr<UIKit::UIViewController>& currentController() const { return currentController_; }
     // The four constraints that pin the child's view.
-    const std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>>& addedConstraints() const { return addedConstraints_; }
+    const std::vector<std::shared_ptr<UIKit::NSLayoutConstraint>>& addedConstraints() const {
+        return addedConstraints_;
+    }
 
     // Shows `child` as a child of `parent`, its view filling the container; `traitCollection`, when
     // given, becomes the parent's override traits for the child.
-    void embed(const std::shared_ptr<UIKit::UIViewController>& child, const std::shared_ptr<UIKit::UIViewController>& parent,
+    void embed(const std::shared_ptr<UIKit::UIViewController>& child,
+               const std::shared_ptr<UIKit::UIViewController>& parent,
                const std::optional<UIKit::UITraitCollection>& traitCollection);
     // Takes the current child out: its view, its constraints and its place in its parent.
     void removeCurrentController();

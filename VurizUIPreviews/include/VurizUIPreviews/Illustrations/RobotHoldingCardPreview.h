@@ -27,10 +27,11 @@ struct RobotHoldingCardPreview {
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
 };
 
-inline constexpr Foundation::RawValueEntry<RobotHoldingCardPreview::Content> kRobotHoldingCardPreviewContentRawValues[] = {
-    {RobotHoldingCardPreview::Content::shortText, "Short Text"},
-    {RobotHoldingCardPreview::Content::button, "Button"},
-    {RobotHoldingCardPreview::Content::longText, "Long Text"},
+inline constexpr Foundation::RawValueEntry<RobotHoldingCardPreview::Content>
+    kRobotHoldingCardPreviewContentRawValues[] = {
+        {RobotHoldingCardPreview::Content::shortText, "Short Text"},
+        {RobotHoldingCardPreview::Content::button, "Button"},
+        {RobotHoldingCardPreview::Content::longText, "Long Text"},
 };
 constexpr std::span<const Foundation::RawValueEntry<RobotHoldingCardPreview::Content>> rawValueTable(
     RobotHoldingCardPreview::Content) {

@@ -47,15 +47,15 @@ struct ClosedDateRange {
 
 struct StreakCountdownActivityAttributes {
     struct ContentState {
-        Foundation::Date deadline;    // the moment by which the learner must practise
-        std::int64_t streakCount = 0;  // the learner's streak length
-        std::int64_t artBucket = 0;    // the art scene's raw value (see `scene`)
-        std::string civilDay;          // the learner's calendar day of the countdown, carried unchanged
-        std::int64_t revision = 0;     // revision number of the content
-        std::optional<bool> isFinal;              // true once the countdown reached its final state
-        std::optional<bool> isEarlyEnd;           // whether the activity ended before its deadline
-        std::optional<std::int64_t> repairLessons;      // lessons that repair the streak
-        std::optional<std::int64_t> repairStreakCount;  // streak count shown in the repair state
+        Foundation::Date deadline;                  // the moment by which the learner must practise
+        std::int64_t streakCount = 0;               // the learner's streak length
+        std::int64_t artBucket = 0;                 // the art scene's raw value (see `scene`)
+        std::string civilDay;                       // the learner's calendar day of the countdown, carried unchanged
+        std::int64_t revision = 0;                  // revision number of the content
+        std::optional<bool> isFinal;                // true once the countdown reached its final state
+        std::optional<bool> isEarlyEnd;             // whether the activity ended before its deadline
+        std::optional<std::int64_t> repairLessons;  // lessons that repair the streak
+        std::optional<std::int64_t> repairStreakCount;                       // streak count shown in the repair state
         std::optional<CustomerMessaging::LiveActivityMetadata> cioMetadata;  // the delivery's metadata
 
         // Makes a state with the five required fields; the optional ones are absent.
@@ -91,8 +91,8 @@ struct StreakCountdownActivityAttributes {
     static StreakCountdownActivityAttributes decode(const Foundation::Decoder& decoder);
     void encode(Foundation::Encoder& encoder) const;
 
-    friend bool operator==(const StreakCountdownActivityAttributes&, const StreakCountdownActivityAttributes&) =
-        default;
+    friend bool operator==(const StreakCountdownActivityAttributes&,
+                           const StreakCountdownActivityAttributes&) = default;
 };
 
 // Returns a hash over all ten fields of `state`.
@@ -102,8 +102,8 @@ std::size_t hashValue(const StreakCountdownActivityAttributes::ContentState& sta
 
 template <>
 struct std::hash<StreakCountdownActivity::StreakCountdownActivityAttributes::ContentState> {
-    std::size_t operator()(const StreakCountdownActivity::StreakCountdownActivityAttributes::ContentState& state) const
-        noexcept {
+    std::size_t operator()(
+        const StreakCountdownActivity::StreakCountdownActivityAttributes::ContentState& state) const noexcept {
         return StreakCountdownActivity::hashValue(state);
     }
 };

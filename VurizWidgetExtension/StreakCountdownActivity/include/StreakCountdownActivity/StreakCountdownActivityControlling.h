@@ -36,8 +36,8 @@ struct StreakCountdownUpdateTokenArrival {
     StreakCountdownAnalyticsCard card;  // of the content at that moment
     Foundation::Date deadline;          // the content's deadline
 
-    friend bool operator==(const StreakCountdownUpdateTokenArrival&, const StreakCountdownUpdateTokenArrival&) =
-        default;
+    friend bool operator==(const StreakCountdownUpdateTokenArrival&,
+                           const StreakCountdownUpdateTokenArrival&) = default;
 };
 
 class StreakCountdownActivityControlling {

@@ -31,8 +31,8 @@ std::string_view analyticsSceneName(const SharedModels::StreakCountdownFinalStat
 }  // namespace StreakCountdownFinalStateExt
 
 struct StreakCountdownAnalyticsCard {
-    std::string sceneName;        // one of the scene names above
-    std::string civilDay;         // the content state's civil day
+    std::string sceneName;         // one of the scene names above
+    std::string civilDay;          // the content state's civil day
     std::int64_t streakCount = 0;  // the content state's displayed streak count
 
     StreakCountdownAnalyticsCard() = default;

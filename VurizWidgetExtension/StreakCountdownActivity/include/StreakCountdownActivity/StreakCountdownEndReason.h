@@ -21,12 +21,9 @@ enum class StreakCountdownEndReason {
 };
 
 inline constexpr Foundation::RawValueEntry<StreakCountdownEndReason> kStreakCountdownEndReasonRawValues[] = {
-    {StreakCountdownEndReason::completed, "completed"},
-    {StreakCountdownEndReason::ineligible, "ineligible"},
-    {StreakCountdownEndReason::dismissed, "dismissed"},
-    {StreakCountdownEndReason::expired, "expired"},
-    {StreakCountdownEndReason::signedOut, "signed_out"},
-    {StreakCountdownEndReason::endedByServer, "ended_by_server"},
+    {StreakCountdownEndReason::completed, "completed"},  {StreakCountdownEndReason::ineligible, "ineligible"},
+    {StreakCountdownEndReason::dismissed, "dismissed"},  {StreakCountdownEndReason::expired, "expired"},
+    {StreakCountdownEndReason::signedOut, "signed_out"}, {StreakCountdownEndReason::endedByServer, "ended_by_server"},
 };
 constexpr std::span<const Foundation::RawValueEntry<StreakCountdownEndReason>> rawValueTable(StreakCountdownEndReason) {
     return kStreakCountdownEndReasonRawValues;

@@ -129,10 +129,9 @@ Reactive::AnyCancellable tokenWatcher(
 // Starts per-activity watchers (through `startWatcher`, which stores them in `watchers`) for the
 // listed activities and for every activity started later, once per id. The watcher of new
 // activities goes to `newActivities`. A repeated call first cancels what the earlier one started.
-void watchEveryActivity(
-    const std::shared_ptr<State>& state, Reactive::AnyCancellable State::*newActivities,
-    std::unordered_map<std::string, Reactive::AnyCancellable> State::*watchers,
-    std::function<void(const std::shared_ptr<State>&, const ActivityPointer&)> startWatcher) {
+void watchEveryActivity(const std::shared_ptr<State>& state, Reactive::AnyCancellable State::* newActivities,
+                        std::unordered_map<std::string, Reactive::AnyCancellable> State::* watchers,
+                        std::function<void(const std::shared_ptr<State>&, const ActivityPointer&)> startWatcher) {
     ((*state).*newActivities).cancel();
     for (auto& [id, watcher] : (*state).*watchers) watcher.cancel();
     ((*state).*watchers).clear();
@@ -253,8 +252,8 @@ void LiveStreakCountdownActivities::endServerEndedActivities(
             if (activity->activityState() != ActivityState::ended || state.isLocallyEnded(activity)) return false;
             const auto content = activity->content();
             if (!content.state.endedEarly(now)) return false;
-            records->push_back(StreakCountdownServerEnd{StreakCountdownAnalyticsCard(content.state),
-                                                        activity->attributes().userId});
+            records->push_back(
+                StreakCountdownServerEnd{StreakCountdownAnalyticsCard(content.state), activity->attributes().userId});
             return true;
         },
         [records, completion = std::move(completion)] {
@@ -276,8 +275,8 @@ void LiveStreakCountdownActivities::dismissEndedActivities(std::function<void()>
 }
 
 void LiveStreakCountdownActivities::endAllActivities(std::function<void()> completion) {
-    runEnding(state_, state_->registry->activities(), [](const ActivityPointer&) { return true; },
-              std::move(completion));
+    runEnding(
+        state_, state_->registry->activities(), [](const ActivityPointer&) { return true; }, std::move(completion));
 }
 
 void LiveStreakCountdownActivities::endActivities(std::optional<std::string> notBelongingTo,

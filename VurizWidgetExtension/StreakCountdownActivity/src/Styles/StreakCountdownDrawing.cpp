@@ -11,13 +11,12 @@ namespace StreakCountdownActivity {
 using namespace DeclarativeUI;
 
 EllipticalGradientPlacement EllipticalRadialGradient::placement(CGSize size) const {
-    const bool usable = std::isfinite(radii.width) && radii.width > 0 && std::isfinite(radii.height) &&
-                        radii.height >= 0;
+    const bool usable =
+        std::isfinite(radii.width) && radii.width > 0 && std::isfinite(radii.height) && radii.height >= 0;
     const CGFloat k = usable ? radii.height / radii.width : 1;
     // A flat ellipse (k = 0) would need an endless square; the smallest positive scale stands in.
     const CGFloat m = std::max(std::min(k, CGFloat(1)), CGFloat(1e-6));
-    return {2 * std::hypot(size.width, size.height) / m, k,
-            CGPoint{center.x * size.width, center.y * size.height}};
+    return {2 * std::hypot(size.width, size.height) / m, k, CGPoint{center.x * size.width, center.y * size.height}};
 }
 
 View EllipticalRadialGradient::body() const {

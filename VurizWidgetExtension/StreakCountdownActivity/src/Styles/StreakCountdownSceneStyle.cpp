@@ -32,10 +32,8 @@ View leadingCutMask(CGFloat location) {
 View layerView(const detail::LayerRow& layer) {
     switch (layer.kind) {
         case detail::LayerKind::elliptical: {
-            View view = EllipticalRadialGradient{stops(layer.stops),
-                                                 UnitPoint{layer.center.x, layer.center.y},
-                                                 CGSize{layer.radii.x, layer.radii.y},
-                                                 Angle::degrees(layer.angle)};
+            View view = EllipticalRadialGradient{stops(layer.stops), UnitPoint{layer.center.x, layer.center.y},
+                                                 CGSize{layer.radii.x, layer.radii.y}, Angle::degrees(layer.angle)};
             // The blur comes after the mask, so the cut edge is softened.
             if (layer.leadingCut > 0) view = view.mask(leadingCutMask(layer.leadingCut));
             if (layer.blur > 0) view = view.blur(layer.blur, false);

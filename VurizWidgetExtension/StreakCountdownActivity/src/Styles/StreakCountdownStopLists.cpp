@@ -24,7 +24,8 @@ std::vector<DeclarativeUI::Gradient::Stop> buildStops(StreakCountdownStopList li
 const std::vector<StreakCountdownStopList>& allStopLists() {
     static const std::vector<StreakCountdownStopList> lists = [] {
         std::vector<StreakCountdownStopList> out;
-        for (std::size_t i = 0; i < detail::stopListRows.size(); ++i) out.push_back(static_cast<StreakCountdownStopList>(i));
+        for (std::size_t i = 0; i < detail::stopListRows.size(); ++i)
+            out.push_back(static_cast<StreakCountdownStopList>(i));
         return out;
     }();
     return lists;

@@ -67,7 +67,8 @@ Font streakCountdownTitleFont(const ContentState& state) {
 
 VurizLocalizationKey streakCountdownSubtitleKey(const ContentState& state) {
     if (const auto final = state.finalState()) {
-        if (const auto* repair = final->asRepair()) return VurizLocalizationKey::streakCountdownSaveLessons(repair->lessons);
+        if (const auto* repair = final->asRepair())
+            return VurizLocalizationKey::streakCountdownSaveLessons(repair->lessons);
         return final->isLost() ? VurizLocalizationKey::streakCountdownStartStreakAffirmation
                                : VurizLocalizationKey::streakCountdownStreakFrozen;
     }
@@ -89,10 +90,9 @@ View StreakCountdownFlame::body() const {
 
 View StreakCountdownStreakRow::body() const {
     const bool lost = isLost(state);
-    const View number = contentTransition(
-        Text(streakCountText(state.displayedStreakCount()))
-            .font(Font::system(15, Font::Weight::heavy, Font::Design::rounded)),
-        ContentTransition::numericText(NumericDirection::up));
+    const View number = contentTransition(Text(streakCountText(state.displayedStreakCount()))
+                                              .font(Font::system(15, Font::Weight::heavy, Font::Design::rounded)),
+                                          ContentTransition::numericText(NumericDirection::up));
     return HStack({.alignment = VerticalAlignment::center, .spacing = lost ? 0.0 : 4.0},
                   {StreakCountdownFlame{!lost}, number})
         .foregroundColor(white());

@@ -61,7 +61,8 @@ struct ExitVoiceModeIntent {
 
 template <>
 struct std::hash<VurizWidgetExtension::VoiceModeLiveActivity::Attributes::ContentState> {
-    std::size_t operator()(const VurizWidgetExtension::VoiceModeLiveActivity::Attributes::ContentState& state) const noexcept {
+    std::size_t operator()(
+        const VurizWidgetExtension::VoiceModeLiveActivity::Attributes::ContentState& state) const noexcept {
         return std::hash<std::string>{}(state.labelText);
     }
 };
@@ -87,4 +88,3 @@ struct VoiceModeLiveActivityWidget {
 };
 
 }  // namespace VurizWidgetExtension
-

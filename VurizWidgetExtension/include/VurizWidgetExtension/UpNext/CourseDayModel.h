@@ -71,8 +71,9 @@ struct CourseDayModel {
     static constexpr auto codingFields() {
         using M = CourseDayModel;
         using Foundation::field;
-        return std::tuple{field("courseId", &M::courseId), field("id", &M::id),           field("number", &M::number),
-                          field("title", &M::title),       field("tagline", &M::tagline), field("lessons", &M::lessons)};
+        return std::tuple{field("courseId", &M::courseId), field("id", &M::id),
+                          field("number", &M::number),     field("title", &M::title),
+                          field("tagline", &M::tagline),   field("lessons", &M::lessons)};
     }
     friend bool operator==(const CourseDayModel&, const CourseDayModel&) = default;
 };

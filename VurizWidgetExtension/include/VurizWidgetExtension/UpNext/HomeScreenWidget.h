@@ -65,7 +65,8 @@ public:
 
 private:
     // Fetches the day and calls `completion` with the entry (from the repository's completion queue).
-    void makeEntry(const WidgetKit::TimelineProviderContext& context, std::function<void(SimpleEntry)> completion) const;
+    void makeEntry(const WidgetKit::TimelineProviderContext& context,
+                   std::function<void(SimpleEntry)> completion) const;
 
     UpNextDataRepository repository_;
     std::shared_ptr<Dispatch::Queue> taskQueue_;
