@@ -7,10 +7,12 @@
 // uncompressed answers written from static memory), so it costs little per request and its CPU is
 // measured on its own threads and taken out of the client's figures; both sides are reported.
 // Our requests complete on the caller's queue: the bench thread runs the main queue, so each request
-// hands its completion over once.
+// hands its completion over once. Every download's peak is taken from a trimmed heap, so memory the
+// libcurl loop freed but the allocator kept does not count as ours.
 //   cmake --build --preset release --target HTTPClientBench && build/release/bench/HTTPClientBench
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -231,6 +233,9 @@ int main() {
     std::size_t peak = 0, growth = 0;
     for (int round = 0; round < rounds; ++round) {
         std::size_t size = 0;
+        // Each download starts from the same heap: what the libcurl loop freed goes back to the system
+        // instead of counting into our peak.
+        malloc_trim(0);
         resetPeakResident();
         const std::size_t before = resident("VmRSS:");
         oursLarge.push_back(measure(server, [&] {

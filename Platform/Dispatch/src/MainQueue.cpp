@@ -18,8 +18,12 @@ const std::shared_ptr<MainQueue>& MainQueue::shared() {
 std::shared_ptr<Queue> mainQueue() { return MainQueue::shared(); }
 
 void MainQueue::async(Work work) {
-    std::lock_guard lock(mutex_);
-    items_.push_back(std::move(work));
+    {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(work));
+    }
+    // Notified after unlocking, so the woken loop does not at once wait for the mutex this thread holds
+    // (the caller's reference keeps the queue alive until this returns).
     wake_.notify_all();
 }
 

@@ -115,20 +115,24 @@ void handleFailure(const ImplPtr& impl, HTTPClientError error) {
 }
 
 void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
-    URLRequest sent;
+    const URLRequest* sentRequest = nullptr;
     std::vector<Validator> validators;
     {
         std::lock_guard lock(impl->mutex);
         impl->transferId.reset();
         if (outcome.cancelled || impl->cancelled) {
             impl->cancelled = true;
+        } else if (outcome.response) {
+            impl->response = std::move(outcome.response);
+            impl->data = std::move(outcome.body);
         } else {
-            impl->response = outcome.response;
-            if (outcome.response) impl->data = std::move(outcome.body);
+            impl->response.reset();
         }
-        sent = impl->requests.back();
+        // Only this completion changes the list (a retry adds to it after it), so the entry stays put.
+        sentRequest = &impl->requests.back();
         validators = impl->validators;
     }
+    const URLRequest& sent = *sentRequest;
     if (outcome.cancelled) {
         finish(impl, HTTPClientError::explicitlyCancelled());
         return;
@@ -142,16 +146,17 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
         handleFailure(impl, HTTPClientError::sessionTaskFailed(urlError(code, sent.url)));
         return;
     }
-    if (!outcome.response) {
+    if (!impl->response) {
         handleFailure(impl, HTTPClientError::sessionTaskFailed(
                                 urlError(Foundation::URLError::Code::badServerResponse, sent.url)));
         return;
     }
-    // Only this transfer's completion writes the body, so it is read in place, without the lock.
+    // Only this transfer's completion writes the response and the body, so they are read in place,
+    // without the lock.
     static const std::vector<std::uint8_t> noBody;
     const std::vector<std::uint8_t>& body = impl->data ? *impl->data : noBody;
     for (const auto& validator : validators) {
-        if (auto failure = validator(sent, *outcome.response, body)) {
+        if (auto failure = validator(sent, *impl->response, body)) {
             handleFailure(impl, std::move(*failure));
             return;
         }
@@ -186,7 +191,14 @@ void performAttempt(const ImplPtr& impl) {
             impl->core->rootQueue->async([impl] { finish(impl, HTTPClientError::explicitlyCancelled()); });
             return;
         }
-        base = impl->baseRequest;
+        // Retriers may send the request again, so with an interceptor it is kept; without one there
+        // is a single attempt, which takes it.
+        if (impl->baseRequest && impl->interceptor) {
+            base = impl->baseRequest;
+        } else if (impl->baseRequest) {
+            base = std::move(impl->baseRequest);
+            impl->baseRequest.reset();
+        }
     }
     if (!base) {
         try {
@@ -195,8 +207,10 @@ void performAttempt(const ImplPtr& impl) {
             handleFailure(impl, error);
             return;
         }
-        std::lock_guard lock(impl->mutex);
-        impl->baseRequest = base;
+        if (impl->interceptor) {
+            std::lock_guard lock(impl->mutex);
+            impl->baseRequest = base;
+        }
     }
     if (!impl->interceptor) {
         startTransfer(impl, std::move(*base));
@@ -379,8 +393,9 @@ namespace detail {
 std::shared_ptr<DataRequest> makeDataRequest(std::shared_ptr<Session> session, std::shared_ptr<Session::Core> core,
                                              std::shared_ptr<RequestInterceptor> interceptor,
                                              std::function<URLRequest()> makeRequest, std::function<void()> cleanup,
-                                             bool makesRequestCheaply) {
+                                             bool makesRequestCheaply, std::optional<URLRequest> request) {
     auto impl = std::make_shared<Request::Impl>();
+    impl->baseRequest = std::move(request);
     impl->session = std::move(session);
     impl->core = std::move(core);
     impl->interceptor = std::move(interceptor);

@@ -35,7 +35,8 @@ struct Request::Impl {
     std::shared_ptr<Session> session;
     std::shared_ptr<Session::Core> core;
     std::shared_ptr<RequestInterceptor> interceptor;
-    // Makes the URL request of the first attempt (encoding, multipart form); throws HTTPClientError.
+    // Makes the URL request of the first attempt (encoding, multipart form) when it was not made
+    // beforehand; throws HTTPClientError.
     std::function<URLRequest()> makeRequest;
     // Runs once when the request finishes (removes a temporary upload file).
     std::function<void()> cleanup;
@@ -47,6 +48,7 @@ struct Request::Impl {
     bool cancelled = false;
     unsigned retryCount = 0;
     std::vector<Validator> validators;
+    // The URL request every attempt starts from, once made.
     std::optional<URLRequest> baseRequest;
     std::vector<URLRequest> requests;
     std::optional<HTTPURLResponse> response;
@@ -64,11 +66,12 @@ struct Request::Impl {
 };
 
 namespace detail {
-// Makes a data request whose first URL request comes from `makeRequest`.
+// Makes a data request whose URL request is `request`, or, without one, comes from `makeRequest`.
 std::shared_ptr<DataRequest> makeDataRequest(std::shared_ptr<Session> session, std::shared_ptr<Session::Core> core,
                                              std::shared_ptr<RequestInterceptor> interceptor,
                                              std::function<URLRequest()> makeRequest, std::function<void()> cleanup,
-                                             bool makesRequestCheaply);
+                                             bool makesRequestCheaply,
+                                             std::optional<URLRequest> request = std::nullopt);
 }  // namespace detail
 
 }  // namespace HTTP

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <random>
-#include <variant>
 
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/URL.h"
@@ -71,28 +70,26 @@ std::shared_ptr<DataRequest> Session::request(const std::string& url, HTTPMethod
                                               std::shared_ptr<RequestInterceptor> interceptor,
                                               RequestModifier modifier) {
     // The encoding is applied now, since the caller's encoding object need not outlive this call.
-    std::variant<URLRequest, HTTPClientError> made = HTTPClientError::invalidURL(url);
+    std::optional<URLRequest> made;
     try {
         URLRequest request = makeURLRequest(url, std::move(method), headers, core_->configuration);
         if (modifier) modifier(request);
         request = encoding.encode(std::move(request), parameters);
         addSessionHeaders(request, core_->configuration);
         made = std::move(request);
-    } catch (const HTTPClientError& error) { made = error; }
-    return detail::makeDataRequest(
-        shared_from_this(), core_, std::move(interceptor),
-        [made = std::move(made)]() -> URLRequest {
-            if (const auto* error = std::get_if<HTTPClientError>(&made)) throw *error;
-            return std::get<URLRequest>(made);
-        },
-        nullptr, true);
+    } catch (const HTTPClientError& error) {
+        // The failure is the first attempt's, offered to the retriers like any other.
+        return detail::makeDataRequest(
+            shared_from_this(), core_, std::move(interceptor), [error]() -> URLRequest { throw error; }, nullptr, true);
+    }
+    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor), nullptr, nullptr, true,
+                                   std::move(made));
 }
 
 std::shared_ptr<DataRequest> Session::request(URLRequest urlRequest, std::shared_ptr<RequestInterceptor> interceptor) {
     addSessionHeaders(urlRequest, core_->configuration);
-    return detail::makeDataRequest(
-        shared_from_this(), core_, std::move(interceptor), [urlRequest = std::move(urlRequest)] { return urlRequest; },
-        nullptr, true);
+    return detail::makeDataRequest(shared_from_this(), core_, std::move(interceptor), nullptr, nullptr, true,
+                                   std::move(urlRequest));
 }
 
 std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartFormData&)>& fill,

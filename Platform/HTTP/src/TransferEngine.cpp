@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -20,6 +19,18 @@ namespace HTTP::detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the transfer thread, left idle by a completion, watches for the caller's next start before
+// it sleeps.
+constexpr auto followUpWait = std::chrono::microseconds(50);
+
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 void initialiseCurl() {
     static std::once_flag once;
@@ -185,11 +196,13 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, connectMs)));
 
     const std::string& method = r.method.rawValue;
+    bool sendsBody = false;
     if (method == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (method == "GET" && !r.httpBody && !r.httpBodyFile) {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
+        sendsBody = true;
         if (r.httpBodyFile) {
             t.bodyFile = std::fopen(r.httpBodyFile->c_str(), "rb");
             std::error_code ec;
@@ -220,13 +233,14 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
     for (const auto& header : r.headers) {
         appendHeader(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
     }
-    // No implicit form content type for bodies the caller did not type, and no 100-continue round trip.
-    if (!r.headers.contains("Content-Type")) appendHeader("Content-Type:");
-    if (!r.headers.contains("Expect")) appendHeader("Expect:");
+    // No implicit form content type for bodies the caller did not type, and no 100-continue round trip
+    // (the library adds neither to a request without a body).
+    if (sendsBody && !r.headers.contains("Content-Type")) appendHeader("Content-Type:");
+    if (sendsBody && !r.headers.contains("Expect")) appendHeader("Expect:");
     if (r.cachePolicy == CachePolicy::reloadIgnoringLocalAndRemoteCacheData && !r.headers.contains("Cache-Control")) {
         appendHeader("Cache-Control: no-cache");
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     return true;
 }
 
@@ -239,18 +253,35 @@ struct TransferEngine::State {
     CURLM* multi = nullptr;
     std::atomic<std::uint64_t> nextId{1};
     std::mutex mutex;
-    std::deque<std::unique_ptr<Transfer>> pendingStarts;
+    std::vector<std::unique_ptr<Transfer>> pendingStarts;
     std::vector<std::uint64_t> pendingCancels;
     bool stopping = false;
-    bool stopped = false;  // the loop has ended: starts complete at once, cancelled
+    // Set under `mutex` when starts, cancels or the stop wait for the loop, cleared when it takes them.
+    std::atomic<bool> hasWork{false};
+    // Whether the loop waits (or is about to wait) in curl_multi_poll; only then does a submission need
+    // the library's wake-up.
+    std::atomic<bool> polling{false};
+    bool completedAny = false;  // engine thread only: this round of the loop completed a transfer
+    bool stopped = false;       // the loop has ended: starts complete at once, cancelled
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
     std::vector<CURL*> handlePool;                              // engine thread only
+    // What one round of the loop took over from the pending lists (engine thread only; kept, so their
+    // storage is reused from round to round).
+    std::vector<std::unique_ptr<Transfer>> starts;
+    std::vector<std::uint64_t> cancels;
     std::thread thread;
 
     // `multi` lives until the loop ends; the destructor wakes the loop under `mutex`, under which the
     // loop also frees it, so a late wake-up never reaches a freed handle.
     void wake() {
         if (multi) curl_multi_wakeup(multi);
+    }
+    // Called under `mutex` after queueing work for the loop. The loop sets `polling` before it checks
+    // `hasWork` and waits, and this sets `hasWork` before it checks `polling` (both sequentially
+    // consistent), so either the loop sees the work or this wakes it.
+    void submitted() {
+        hasWork.store(true);
+        if (polling.load()) wake();
     }
 
     void complete(std::unique_ptr<Transfer> t) {
@@ -271,6 +302,7 @@ struct TransferEngine::State {
         auto done = std::move(t->done);
         auto outcome = std::move(t->outcome);
         t.reset();  // frees the handle before the callback, which may start another transfer
+        completedAny = true;
         if (done) done(std::move(outcome));
     }
 
@@ -282,17 +314,27 @@ struct TransferEngine::State {
         return t;
     }
 
+    // A caller that waited for a transfer usually starts its next one as soon as the completion reached
+    // it. Watching for that start briefly, before going to sleep in the poll, spares both threads the
+    // wake-up through the library's wake-up socket, which costs more than this short wait.
+    void awaitFollowUp() {
+        const auto until = Clock::now() + followUpWait;
+        while (!hasWork.load(std::memory_order_acquire) && Clock::now() < until) {
+            for (int i = 0; i < 16; ++i) cpuRelax();
+        }
+    }
+
     void run() {
         for (;;) {
-            std::deque<std::unique_ptr<Transfer>> starts;
-            std::vector<std::uint64_t> cancels;
             bool stop = false;
             {
                 std::lock_guard lock(mutex);
                 starts.swap(pendingStarts);
                 cancels.swap(pendingCancels);
                 stop = stopping;
+                hasWork.store(false, std::memory_order_relaxed);
             }
+            completedAny = false;
             for (auto& t : starts) {
                 t->lastActivity = Clock::now();
                 if (!setUp(*t, settings, handlePool) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
@@ -303,12 +345,14 @@ struct TransferEngine::State {
                 const auto id = t->id;
                 active.emplace(id, std::move(t));
             }
+            starts.clear();
             for (const auto id : cancels) {
                 if (auto t = take(id)) {
                     t->outcome.cancelled = true;
                     complete(std::move(t));
                 }
             }
+            cancels.clear();
             if (stop) {
                 while (!active.empty()) {
                     auto t = take(active.begin()->first);
@@ -358,11 +402,15 @@ struct TransferEngine::State {
                 1;
             waitMs = std::clamp(waitMs, 0L, 1000L);
             if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
-            curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+            if (waitMs > 0 && completedAny && active.empty()) awaitFollowUp();
+            if (waitMs == 0 || hasWork.load()) continue;
+            polling.store(true);
+            if (!hasWork.load()) curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+            polling.store(false, std::memory_order_relaxed);
         }
         for (CURL* handle : handlePool) curl_easy_cleanup(handle);
         handlePool.clear();
-        std::deque<std::unique_ptr<Transfer>> late;
+        std::vector<std::unique_ptr<Transfer>> late;
         {
             std::lock_guard lock(mutex);
             curl_multi_cleanup(multi);
@@ -389,6 +437,7 @@ TransferEngine::~TransferEngine() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
+        state_->hasWork.store(true);
         state_->wake();
     }
     if (state_->thread.get_id() == std::this_thread::get_id()) {
@@ -413,7 +462,7 @@ std::uint64_t TransferEngine::start(URLRequest request, std::function<void(Trans
         std::lock_guard lock(state_->mutex);
         if (!state_->stopped) {
             state_->pendingStarts.push_back(std::move(t));
-            state_->wake();
+            state_->submitted();
             return id;
         }
     }
@@ -423,11 +472,9 @@ std::uint64_t TransferEngine::start(URLRequest request, std::function<void(Trans
 }
 
 void TransferEngine::cancel(std::uint64_t id) {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->pendingCancels.push_back(id);
-    }
-    state_->wake();
+    std::lock_guard lock(state_->mutex);
+    state_->pendingCancels.push_back(id);
+    state_->submitted();
 }
 
 }  // namespace HTTP::detail
