@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Dispatch/Scheduler.h"
 #include "EventPipeline/Pipeline.h"
@@ -32,11 +33,16 @@ double queuedPerSecond = 0;
 double deliveredPerSecond = 0;
 double cpuMicrosecondsPerDelivered = 0;
 
+// The folders of every run, removed when the program ends: removing thousands of files between runs
+// would make the file system search past the recently freed inodes for each batch file the next run
+// creates, a cost of the benchmark's own clean-up rather than of the queue.
+std::vector<std::string> folders;
+
 std::string freshFolder() {
-    static int counter = 0;
     auto path = std::filesystem::temp_directory_path() /
-                ("vuriz-pipeline-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+                ("vuriz-pipeline-bench-" + std::to_string(::getpid()) + "-" + std::to_string(folders.size() + 1));
     std::filesystem::remove_all(path);
+    folders.push_back(path.string());
     return path.string();
 }
 
@@ -88,7 +94,6 @@ void BM_TrackIntoDurableQueue(benchmark::State& state) {
         state.counters["events/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TrackIntoDurableQueue)->UseRealTime();
 
@@ -113,7 +118,6 @@ void BM_DeliverToCollector(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (report.keptBatches == 0) delivered += events;
         pipeline.reset();
-        std::filesystem::remove_all(folder);
     }
     state.counters["cpu_us/event"] = delivered > 0 ? cpu / static_cast<double>(delivered) * 1e6 : 0;
     state.counters["events"] = static_cast<double>(delivered);
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto& folder : folders) std::filesystem::remove_all(folder);
     std::printf("events queued durably: ours %.0f events/s\n", queuedPerSecond);
     std::printf("events delivered end to end: ours %.0f events/s\n", deliveredPerSecond);
     std::printf("CPU per delivered event: ours %.1f us\n", cpuMicrosecondsPerDelivered);

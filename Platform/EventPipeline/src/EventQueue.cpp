@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -47,20 +48,24 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// Reads the whole file into one buffer of its size (grown should it grow meanwhile).
 std::optional<std::string> readAll(int fd) {
-    std::string text;
-    char buffer[64 * 1024];
-    off_t offset = 0;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    std::string text(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+    std::size_t length = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (length == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = ::pread(fd, text.data() + length, text.size() - length, static_cast<off_t>(length));
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (n == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
+        if (n == 0) break;
+        length += static_cast<std::size_t>(n);
     }
+    text.resize(length);
+    return text;
 }
 
 void syncDirectory(const std::string& directory) {
@@ -313,13 +318,14 @@ void EventQueue::closeLocked() {
         log_(true, "cannot close the queue file " + from + ": " + describe(error));
         return;
     }
-    auto sync = [file = to, directory = directory_] {
+    // Only the records need syncing: should the new name be lost with power, the batch is found
+    // under its open name at the next start and closed like any other left behind.
+    auto sync = [file = to] {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {  // gone when it was already sent
-            ::fsync(fd);
+            ::fdatasync(fd);
             ::close(fd);
         }
-        syncDirectory(directory);
     };
     if (deferSync_) {
         deferSync_(std::move(sync));

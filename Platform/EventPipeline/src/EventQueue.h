@@ -5,8 +5,8 @@
 // kernel's copy survives the process being killed) when `append` returns. A write that stops short
 // is cut back to the last whole record, and the event reported as not queued with its cause. A batch
 // is closed when it reaches its event or byte limit, or when the pipeline sends: renamed to its
-// closed name (never over another file), then synced to disk by a job handed to `deferSync`, or at
-// once when there is none.
+// closed name (never over another file), then its records synced to disk by a job handed to
+// `deferSync`, or at once when there is none.
 //
 // Processes never take each other's files: a new batch is created under a name no other file has
 // (exclusive creation; the random tag keeps processes apart), and each process holds a lock on the

@@ -1,4 +1,5 @@
 #include "Foundation/JSONSerialization.h"
+#include "Foundation/JSONWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,32 @@ TEST(JSONSerialization, WritesCompactAndPrettyText) {
     const auto bytes = JSONSerialization::data(object);
     EXPECT_EQ(JSONSerialization::jsonObject(bytes),
               (AnyValue::Dictionary{{"z", 2}, {"a", AnyValue::Array{1, nullptr, "s"}}}));
+}
+
+TEST(JSONSerialization, WritesEachTextEscapedAsJSONNeeds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"plain", "Lesson 42: done", R"("Lesson 42: done")"},
+        {"quote", "say \"hi\"", R"("say \"hi\"")"},
+        {"backslash", "a\\b", R"("a\\b")"},
+        {"newlineAndTab", "a\n\tb", R"("a\n\tb")"},
+        {"otherControl", std::string("a\x01") + "\x1f", R"("a\u0001\u001f")"},
+        {"nul", std::string("a\0b", 3), R"("a\u0000b")"},
+        {"delete", "a\x7f", "\"a\x7f\""},
+        {"nonASCII", "caf\xC3\xA9", "\"caf\xC3\xA9\""},
+        {"invalidUTF8", "a\xC3", "\"a\xEF\xBF\xBD\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As a value, as a key, and on its own.
+        EXPECT_EQ(JSONSerialization::string(AnyValue::Array{c.text}), "[" + c.written + "]");
+        EXPECT_EQ(JSONSerialization::string(AnyValue::Dictionary{{c.text, 1}}), "{" + c.written + ":1}");
+        std::string out = "x";
+        JSONWriting::append(out, c.text);
+        EXPECT_EQ(out, "x" + c.written);
+    }
 }

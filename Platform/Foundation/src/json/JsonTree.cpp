@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Foundation/Description.h"
@@ -93,17 +95,35 @@ void write(std::string& out, const OutNode& node, const WriteOptions& options, i
     }
 }
 
+// Returns whether the serializer would write `text` unchanged between its quotes: printable ASCII
+// without a quote or a backslash, which is what keys and most texts are.
+bool isPlainText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\';
+    });
+}
+
 // Writes texts as `writeString` does (invalid UTF-8 replaced, no escaping of non-ASCII), straight into
-// the output instead of through a JSON value made for each one.
+// the output instead of through a JSON value made for each one. Plain texts are copied as they are;
+// the serializer, whose making costs more than most texts, is made for the first text that needs it.
 class CompactWriter {
 public:
-    explicit CompactWriter(std::string& out)
-        : out_(out),
-          serializer_(nlohmann::detail::output_adapter<char, std::string>(out), ' ', Json::error_handler_t::replace) {}
+    explicit CompactWriter(std::string& out) : out_(out) {}
 
     void text(const std::string& value) {
+        if (isPlainText(value)) {
+            out_ += '"';
+            out_ += value;
+            out_ += '"';
+            return;
+        }
+        if (!serializer_) {
+            serializer_.emplace(nlohmann::detail::output_adapter<char, std::string>(out_), ' ',
+                                Json::error_handler_t::replace);
+        }
         scratch_.get_ref<std::string&>().assign(value);  // reuses the one text value's buffer
-        serializer_.dump(scratch_, false, false, 0);
+        serializer_->dump(scratch_, false, false, 0);
     }
     bool value(const AnyValue& value) {
         switch (value.kind()) {
@@ -157,7 +177,7 @@ public:
 
 private:
     std::string& out_;
-    nlohmann::detail::serializer<Json> serializer_;
+    std::optional<nlohmann::detail::serializer<Json>> serializer_;
     Json scratch_ = std::string();
 };
 
