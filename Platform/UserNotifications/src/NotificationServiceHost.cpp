@@ -2,6 +2,7 @@
 // delivered content.
 #include "UserNotifications/NotificationServiceHost.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -132,7 +133,7 @@ struct Delivery {
     Dispatch::Instant at{};
     bool afterExpiry = false;
     bool expiryCalled = false;
-    bool received = false;  // didReceive has returned
+    bool timeUp = false;  // the time limit has passed, seen on the main queue
     int calls = 0;
 };
 
@@ -225,8 +226,11 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
     const std::shared_ptr<const UNNotificationContent> received = contentFromPush(*pushDictionary);
     const auto request =
         std::make_shared<UNNotificationRequest>(options.requestId.value_or(randomRequestIdentifier()), received);
-    const auto start = Dispatch::MonotonicClock::now();
-    const auto deadline = start + Dispatch::fromSeconds(options.timeLimit);
+    // The host's time is the main queue's (the system's monotonic clock, or a test's manual one).
+    const auto main = Dispatch::MainQueue::shared();
+    const auto scheduler = main->scheduler();
+    const auto start = scheduler->now();
+    const auto deadline = Dispatch::deadlineAfter(start, Dispatch::fromSeconds(options.timeLimit));
     const auto delivery = std::make_shared<Delivery>();
 
     std::shared_ptr<UNNotificationServiceExtension> extension;
@@ -239,57 +243,60 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
     } else {
         extension = factory();
         extension->setTimeLimitDeadline(deadline);
-        ContentHandler handler = [delivery](std::shared_ptr<UNNotificationContent> content) {
+        ContentHandler handler = [delivery, scheduler](std::shared_ptr<UNNotificationContent> content) {
             std::lock_guard lock(delivery->mutex);
             ++delivery->calls;
             if (delivery->calls > 1) return;
             delivery->content = content ? std::move(content) : std::make_shared<UNMutableNotificationContent>();
-            delivery->at = Dispatch::MonotonicClock::now();
+            delivery->at = scheduler->now();
             delivery->afterExpiry = delivery->expiryCalled;
             delivery->changed.notify_all();
         };
-        const auto main = Dispatch::MainQueue::shared();
-        // The system's side: watch the clock, call the expiry, show the push if nothing came, then
-        // let the extension finish its background work and end the run loop.
+        // The time limit ends on the main queue, behind the request: however short the limit, the
+        // request reaches the extension, and `didReceive` returns, before the expiry is due.
+        main->async([extension, request, handler] { extension->didReceive(request, handler); });
+        const auto timeUp = scheduler->schedule(deadline, [main, delivery] {
+            main->async([delivery] {
+                std::lock_guard lock(delivery->mutex);
+                delivery->timeUp = true;
+                delivery->changed.notify_all();
+            });
+        });
+        // The system's side: call the expiry once the time is up, show the push if nothing came,
+        // then let the extension finish its background work and end the run loop.
         std::thread system([&] {
             const auto delivered = [&] { return delivery->calls > 0; };
-            const auto waitUntil = [&](Dispatch::Instant until) {
-                std::unique_lock lock(delivery->mutex);
-                while (!delivered() && Dispatch::MonotonicClock::now() < until) {
-                    delivery->changed.wait_for(
-                        lock, std::min<Dispatch::Duration>(until - Dispatch::MonotonicClock::now(), 50ms));
-                }
-                return delivered();
-            };
+            bool expire = false;
             {
-                // The request reaches the extension before its expiry, whatever the limit.
                 std::unique_lock lock(delivery->mutex);
-                delivery->changed.wait(lock, [&] { return delivery->received; });
+                delivery->changed.wait(lock, [&] { return delivered() || delivery->timeUp; });
+                expire = !delivered();
+                delivery->expiryCalled = expire;
             }
-            if (!waitUntil(deadline)) {
-                {
-                    std::lock_guard lock(delivery->mutex);
-                    delivery->expiryCalled = true;
-                }
+            if (expire) {
                 extension->serviceExtensionTimeWillExpire();
-                if (!waitUntil(deadline + kExpiryGrace)) {
+                const auto graceEnd = Dispatch::deadlineAfter(scheduler->now(), kExpiryGrace);
+                const auto graceOver = scheduler->schedule(graceEnd, [delivery] {
                     std::lock_guard lock(delivery->mutex);
+                    delivery->changed.notify_all();
+                });
+                std::unique_lock lock(delivery->mutex);
+                delivery->changed.wait(lock, [&] { return delivered() || scheduler->now() >= graceEnd; });
+                graceOver->cancel();
+                if (!delivered()) {
                     delivery->content = received->mutableCopy();
-                    delivery->at = Dispatch::MonotonicClock::now();
+                    delivery->at = scheduler->now();
                     deliveredBy = "system";
                 }
             }
-            ExtensionActivity::waitUntilIdle(std::max(deadline, Dispatch::MonotonicClock::now() + 200ms));
+            // Background work may run on until the time limit, and for a moment after a delivery.
+            const auto left = std::max<Dispatch::Duration>(deadline - scheduler->now(), 200ms);
+            ExtensionActivity::waitUntilIdle(Dispatch::MonotonicClock::now() + left);
             main->stop();
-        });
-        main->async([&] {
-            extension->didReceive(request, handler);
-            std::lock_guard lock(delivery->mutex);
-            delivery->received = true;
-            delivery->changed.notify_all();
         });
         main->run();
         system.join();
+        timeUp->cancel();
     }
 
     std::lock_guard lock(delivery->mutex);

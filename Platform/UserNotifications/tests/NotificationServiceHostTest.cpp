@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "Dispatch/MainQueue.h"
 #include "Foundation/JSONSerialization.h"
 
 namespace UserNotifications {
@@ -175,37 +178,68 @@ TEST(NotificationServiceHost, APushOfTheLargestSizeIsAccepted) {
 }
 
 // An extension whose didReceive takes until after the time limit: the expiry must still come after it.
+// The time passes on the main queue's manual clock, moved on by another thread while didReceive
+// waits for it, as the system's clock runs on while the main thread is busy. Then didReceive returns
+// once the host has queued the end of the limit behind it on the main queue, or once an expiry has
+// come meanwhile (which it must not).
 class SlowToReceive final : public UNNotificationServiceExtension {
 public:
+    explicit SlowToReceive(Dispatch::ManualScheduler& clock) : clock_(clock) {}
     void didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler handler) override {
-        journal.push_back("didReceive");
-        while (Dispatch::MonotonicClock::now() < *timeLimitDeadline() + std::chrono::milliseconds(5))
-            std::this_thread::yield();
-        journal.push_back("didReceive returns");
-        request_ = std::move(request);
-        handler_ = std::move(handler);
+        {
+            std::lock_guard lock(mutex_);
+            journal_.push_back("didReceive");
+            request_ = std::move(request);
+            handler_ = std::move(handler);
+        }
+        std::thread([this] { clock_.advance(*timeLimitDeadline() + std::chrono::milliseconds(5)); }).join();
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(10),
+                          [this] { return expired_ || Dispatch::MainQueue::shared()->pendingCount() > 0; });
+        journal_.push_back("didReceive returns");
     }
     void serviceExtensionTimeWillExpire() override {
-        journal.push_back("expiry");
-        handler_(request_->content()->mutableCopy());
+        std::unique_lock lock(mutex_);
+        journal_.push_back("expiry");
+        expired_ = true;
+        changed_.notify_all();
+        auto handler = handler_;
+        auto request = request_;
+        lock.unlock();
+        handler(request->content()->mutableCopy());
     }
-    std::vector<std::string> journal;  // written by one thread at a time once the order holds
+    std::vector<std::string> journal() const {
+        std::lock_guard lock(mutex_);
+        return journal_;
+    }
 
 private:
+    Dispatch::ManualScheduler& clock_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool expired_ = false;
+    std::vector<std::string> journal_;
     std::shared_ptr<const UNNotificationRequest> request_;
     ContentHandler handler_;
 };
 
 TEST(NotificationServiceHost, TheRequestReachesTheExtensionBeforeItsExpiryWhateverTheLimit) {
-    auto extension = std::make_shared<SlowToReceive>();
-    std::istringstream in(kMutablePush);
-    std::ostringstream out;
-    std::ostringstream err;
-    const auto status =
-        runNotificationServiceHost([&] { return extension; }, {"--time-limit", "0.01"}, in, out, err, "host");
-    ASSERT_EQ(status, HostExitStatus::success) << err.str();
-    EXPECT_EQ(extension->journal, (std::vector<std::string>{"didReceive", "didReceive returns", "expiry"}));
-    EXPECT_EQ(Foundation::JSONSerialization::jsonObject(out.str())["deliveredBy"], AnyValue("expiry"));
+    for (const char* limit : {"0.01", "1"}) {
+        SCOPED_TRACE(limit);
+        Dispatch::MainQueueTestScope scope;
+        auto extension = std::make_shared<SlowToReceive>(scope.scheduler());
+        std::istringstream in(kMutablePush);
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto status =
+            runNotificationServiceHost([&] { return extension; }, {"--time-limit", limit}, in, out, err, "host");
+        ASSERT_EQ(status, HostExitStatus::success) << err.str();
+        EXPECT_EQ(extension->journal(), (std::vector<std::string>{"didReceive", "didReceive returns", "expiry"}));
+        const auto answer = Foundation::JSONSerialization::jsonObject(out.str());
+        EXPECT_EQ(answer["deliveredBy"], AnyValue("expiry"));
+        ASSERT_NE(answer["deliveredAfterSeconds"].asDouble(), nullptr);
+        EXPECT_NEAR(*answer["deliveredAfterSeconds"].asDouble(), std::stod(limit) + 0.005, 1e-9);
+    }
 }
 
 }  // namespace

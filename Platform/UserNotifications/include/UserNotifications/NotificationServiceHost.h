@@ -8,7 +8,8 @@
 // "title", "subtitle", "body"), "badge", "sound" (a name, or a dictionary with "name"), "thread-id",
 // "category" and "mutable-content"; the whole push becomes the user info. The extension runs with
 // the main queue driven on the main thread; `didReceive` is called first, `serviceExtensionTimeWillExpire`
-// on another thread once the time limit has passed. A push that is not mutable, or that the extension
+// on another thread once the time limit has passed. Time is the main queue's scheduler's: the system's
+// monotonic clock, or the manual clock of a test's MainQueueTestScope. A push that is not mutable, or that the extension
 // has not delivered shortly after the expiry call, is delivered as received: every push that parses
 // is shown. After delivery the host waits, within the time limit, for the extension's background
 // activities (ExtensionActivity.h) before it exits.
