@@ -20,18 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the transfer thread, left idle by a completion, watches for the caller's next start before
-// it sleeps.
-constexpr auto followUpWait = std::chrono::microseconds(50);
-
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 void initialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -44,6 +32,12 @@ std::string_view trim(std::string_view text) {
     }
     return text;
 }
+
+// A transfer handle kept for reuse; `prepared` when it still holds the options every transfer shares.
+struct PooledHandle {
+    CURL* easy = nullptr;
+    bool prepared = false;
+};
 
 struct Transfer {
     std::uint64_t id = 0;
@@ -61,14 +55,16 @@ struct Transfer {
     std::uint64_t streamedBytes = 0;
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool announced = false;
+    bool sendsBody = false;  // set the body options, which the next transfer must not inherit
 
-    // Hands the handle back to `pool` for reuse (reset to defaults) instead of freeing it.
-    std::vector<CURL*>* pool = nullptr;
+    // Hands the handle back to `pool` for reuse instead of freeing it: as it is after a transfer
+    // without a body (the next one sets every option that differs), reset to defaults otherwise.
+    std::vector<PooledHandle>* pool = nullptr;
 
     ~Transfer() {
         if (easy && pool && pool->size() < 16) {
-            curl_easy_reset(easy);
-            pool->push_back(easy);
+            if (sendsBody) curl_easy_reset(easy);
+            pool->push_back({easy, !sendsBody});
         } else if (easy) {
             curl_easy_cleanup(easy);
         }
@@ -151,30 +147,9 @@ std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void
     return n;
 }
 
-// Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
-bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& pool) {
-    if (!pool.empty()) {
-        t.easy = pool.back();
-        pool.pop_back();
-    } else {
-        t.easy = curl_easy_init();
-    }
-    t.pool = &pool;
-    if (!t.easy) {
-        t.outcome.curlCode = CURLE_FAILED_INIT;
-        return false;
-    }
-    CURL* e = t.easy;
-    const URLRequest& r = t.request;
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+// The options every transfer of an engine shares, which a pooled handle keeps.
+void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A secure request follows redirects only to secure URLs: its headers (credentials included) go
-    // along and must never travel in the clear.
-    const bool secure = r.url.size() >= 6 && std::equal(r.url.begin(), r.url.begin() + 6, "https:", [](char a, char b) {
-                            return (a | 0x20) == b || a == b;
-                        });
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -188,19 +163,49 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
     }
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maximumResponseBytes));
+}
+
+// Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
+bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHandle>& pool) {
+    PooledHandle handle;
+    if (!pool.empty()) {
+        handle = pool.back();
+        pool.pop_back();
+    } else {
+        handle.easy = curl_easy_init();
+    }
+    t.easy = handle.easy;
+    t.pool = &pool;
+    if (!t.easy) {
+        t.outcome.curlCode = CURLE_FAILED_INIT;
+        return false;
+    }
+    CURL* e = t.easy;
+    if (!handle.prepared) setSharedOptions(e, settings);
+    // From here on every option a transfer may set differently is set, so none is left from the
+    // handle's previous transfer.
+    const URLRequest& r = t.request;
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    // A secure request follows redirects only to secure URLs: its headers (credentials included) go
+    // along and must never travel in the clear.
+    const bool secure = r.url.size() >= 6 && std::equal(r.url.begin(), r.url.begin() + 6, "https:", [](char a, char b) {
+                            return (a | 0x20) == b || a == b;
+                        });
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     const auto connectMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.idleLimit).count();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, connectMs)));
 
     const std::string& method = r.method.rawValue;
-    bool sendsBody = false;
+    bool& sendsBody = t.sendsBody;
     if (method == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);  // also makes the request a HEAD after a GET
     } else if (method == "GET" && !r.httpBody && !r.httpBodyFile) {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);  // also clears a HEAD's NOBODY
     } else {
         sendsBody = true;
         if (r.httpBodyFile) {
@@ -240,7 +245,7 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<CURL*>& po
     if (r.cachePolicy == CachePolicy::reloadIgnoringLocalAndRemoteCacheData && !r.headers.contains("Cache-Control")) {
         appendHeader("Cache-Control: no-cache");
     }
-    if (t.headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);  // none clears the previous transfer's
     return true;
 }
 
@@ -261,10 +266,9 @@ struct TransferEngine::State {
     // Whether the loop waits (or is about to wait) in curl_multi_poll; only then does a submission need
     // the library's wake-up.
     std::atomic<bool> polling{false};
-    bool completedAny = false;  // engine thread only: this round of the loop completed a transfer
-    bool stopped = false;       // the loop has ended: starts complete at once, cancelled
+    bool stopped = false;  // the loop has ended: starts complete at once, cancelled
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
-    std::vector<CURL*> handlePool;                              // engine thread only
+    std::vector<PooledHandle> handlePool;                       // engine thread only
     // What one round of the loop took over from the pending lists (engine thread only; kept, so their
     // storage is reused from round to round).
     std::vector<std::unique_ptr<Transfer>> starts;
@@ -302,7 +306,6 @@ struct TransferEngine::State {
         auto done = std::move(t->done);
         auto outcome = std::move(t->outcome);
         t.reset();  // frees the handle before the callback, which may start another transfer
-        completedAny = true;
         if (done) done(std::move(outcome));
     }
 
@@ -312,16 +315,6 @@ struct TransferEngine::State {
         auto t = std::move(it->second);
         active.erase(it);
         return t;
-    }
-
-    // A caller that waited for a transfer usually starts its next one as soon as the completion reached
-    // it. Watching for that start briefly, before going to sleep in the poll, spares both threads the
-    // wake-up through the library's wake-up socket, which costs more than this short wait.
-    void awaitFollowUp() {
-        const auto until = Clock::now() + followUpWait;
-        while (!hasWork.load(std::memory_order_acquire) && Clock::now() < until) {
-            for (int i = 0; i < 16; ++i) cpuRelax();
-        }
     }
 
     void run() {
@@ -334,7 +327,6 @@ struct TransferEngine::State {
                 stop = stopping;
                 hasWork.store(false, std::memory_order_relaxed);
             }
-            completedAny = false;
             for (auto& t : starts) {
                 t->lastActivity = Clock::now();
                 if (!setUp(*t, settings, handlePool) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
@@ -402,13 +394,12 @@ struct TransferEngine::State {
                 1;
             waitMs = std::clamp(waitMs, 0L, 1000L);
             if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
-            if (waitMs > 0 && completedAny && active.empty()) awaitFollowUp();
             if (waitMs == 0 || hasWork.load()) continue;
             polling.store(true);
             if (!hasWork.load()) curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
             polling.store(false, std::memory_order_relaxed);
         }
-        for (CURL* handle : handlePool) curl_easy_cleanup(handle);
+        for (const auto& handle : handlePool) curl_easy_cleanup(handle.easy);
         handlePool.clear();
         std::vector<std::unique_ptr<Transfer>> late;
         {

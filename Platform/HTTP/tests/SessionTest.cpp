@@ -98,6 +98,50 @@ TEST_F(SessionTest, EveryMethodArrivesWithItsEncoding) {
     EXPECT_EQ(seen.target, "/e?" + pairs);
 }
 
+// Transfer handles are reused from request to request on one connection: each request arrives with
+// its own method, body and headers only, whatever the request before it on the same handle sent.
+TEST_F(SessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndHeaders) {
+    Seen seen;
+    std::string contentLength;
+    auto echo = [&](const httplib::Request& r, httplib::Response& response) {
+        seen.record(r);
+        contentLength = r.get_header_value("Content-Length");
+        response.set_content("ok", "text/plain");
+    };
+    server.server().Get("/r", echo).Post("/r", echo).Delete("/r", echo);  // HEAD runs the GET handler
+    server.start();
+    struct Case {
+        const char* name;
+        HTTPMethod method;
+        std::optional<HTTPHeaders> headers;
+        std::string body, token, contentLength, received;
+    };
+    const HTTPHeaders token{{"x-access-token", "t"}};
+    const Case cases[] = {
+        {"POST with a token", HTTPMethod::post(), token, "a=1", "t", "3", "ok"},
+        {"GET after POST", HTTPMethod::get(), std::nullopt, "", "", "", "ok"},
+        {"HEAD", HTTPMethod::head(), token, "", "t", "", ""},
+        {"GET after HEAD", HTTPMethod::get(), std::nullopt, "", "", "", "ok"},
+        {"DELETE", HTTPMethod::delete_(), std::nullopt, "", "", "0", "ok"},
+        {"GET after DELETE", HTTPMethod::get(), token, "", "t", "", "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto response = awaitResponse(
+            session->request(server.url("/r"), c.method,
+                             c.body.empty() ? std::nullopt : std::optional<Parameters>(Parameters{{"a", 1}}),
+                             URLEncoding(), c.headers),
+            DataResponseOptions{.emptyRequestMethods = {HTTPMethod::head()}});
+        EXPECT_TRUE(response.result.isSuccess()) << failure(response).localizedDescription();
+        EXPECT_EQ(text(response), c.received);
+        std::lock_guard lock(seen.mutex);
+        EXPECT_EQ(seen.method, c.method.rawValue);
+        EXPECT_EQ(seen.body, c.body);
+        EXPECT_EQ(seen.token, c.token);
+        EXPECT_EQ(contentLength, c.contentLength);
+    }
+}
+
 TEST_F(SessionTest, ConnectionsAreKeptAliveAndReused) {
     Seen seen;
     std::vector<int> ports;
