@@ -181,9 +181,9 @@ View SheetFitToContent::body(Context& context) const {
     if (backgroundOwnership == SheetBackgroundOwnership::standard) {
         sheet = ViewExt::sheetPresentationBackground(sheet);
     }
-    return sheet.onDisappear([weak] {
-        if (auto s = weak.lock()) s->cancelWaits();
-    });
+    // Held strongly: the framework lets go of the content's state before it runs disappear actions, and
+    // a weak hold would leave the waits running.
+    return sheet.onDisappear([state] { state->cancelWaits(); });
 }
 
 }  // namespace VurizUI

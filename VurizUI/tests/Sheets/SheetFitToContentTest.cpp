@@ -147,6 +147,31 @@ TEST_F(SheetFitToContentTest, AWaitOfContentThatWentAwayEndsWithoutWriting) {
     EXPECT_EQ(scope.scheduler().pendingCount(), 0u);
 }
 
+TEST_F(SheetFitToContentTest, AWaitOfASheetSwipedAwayIsCancelledAtOnce) {
+    auto shown = std::make_shared<bool>(true);
+    auto m = model;
+    ViewHost::Options options;
+    options.proposal = {390, 844};
+    PresentationHost host(
+        Text("Root").sheet(Binding<bool>([shown] { return *shown; }, [shown](bool v) { *shown = v; }), nullptr,
+                           [m] {
+                               return View(SheetFitToContent(true, true, SheetBackgroundOwnership::standard, true,
+                                                             [m] { return View(SheetFitContent{m}); }));
+                           }),
+        options);
+    scope.queue().runUntilIdle();
+    host.update();
+    ASSERT_EQ(host.layers()[0].detents.size(), 2u);  // the wait of the first height runs
+    const auto waitEnds = scope.scheduler().now() + 100ms;
+    ASSERT_EQ(scope.scheduler().nextDeadline(), waitEnds);
+    advance(50ms);
+    ASSERT_TRUE(host.swipeDown());  // the sheet's content goes away while its wait runs
+    scope.queue().runUntilIdle();
+    // Whatever the dismissal itself schedules comes later; the wait due at 100 ms is gone.
+    const auto next = scope.scheduler().nextDeadline();
+    EXPECT_TRUE(!next || *next > waitEnds);
+}
+
 // A screen whose content Auto Layout makes `ratio` times as tall as it is wide.
 class SheetFitRatioController final : public UIKit::UIViewController {
 public:
