@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <source_location>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "Foundation/AnyValue.h"
 #include "Foundation/FatalError.h"
@@ -44,6 +47,40 @@ std::string baseVCQualifiedName(const std::type_info& type) {
     return dotted;
 }
 
+// Returns the qualified name of the class whose constructor `caller` is ("VurizUI.InfoMessageVC"
+// for "VurizUI::InfoMessageVC::InfoMessageVC(...)"), or "" when `caller` is no constructor (a
+// subclass that inherits the constructors is made from inside the library's construction helpers).
+std::string baseVCConstructingClassName(const std::source_location& caller) {
+    std::string signature = caller.function_name();
+    const std::string anonymous = "(anonymous namespace)::";
+    for (auto at = signature.find(anonymous); at != std::string::npos; at = signature.find(anonymous)) {
+        signature.erase(at, anonymous.size());
+    }
+    // The qualified name ends at the parameter list; template arguments are dropped on the way.
+    std::vector<std::string> parts(1);
+    int depth = 0;
+    for (std::size_t i = 0; i < signature.size(); ++i) {
+        const char c = signature[i];
+        if (c == '<') {
+            ++depth;
+        } else if (c == '>') {
+            if (depth > 0) --depth;
+        } else if (depth == 0 && c == '(') {
+            break;
+        } else if (depth == 0 && c == ':' && i + 1 < signature.size() && signature[i + 1] == ':') {
+            parts.emplace_back();
+            ++i;
+        } else if (depth == 0) {
+            if (c == ' ') return "";  // a return type: no constructor
+            parts.back() += c;
+        }
+    }
+    if (parts.size() < 2 || parts.back().empty() || parts.back() != parts[parts.size() - 2]) return "";
+    std::string dotted;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) dotted += (i ? "." : "") + parts[i];
+    return dotted;
+}
+
 }  // namespace
 
 VurizAnalytics::AnalyticsParameters makeScreenAnalyticsProperties(const std::string& screenName) {
@@ -52,10 +89,12 @@ VurizAnalytics::AnalyticsParameters makeScreenAnalyticsProperties(const std::str
             {"screen", Foundation::AnyValue(screenName)}};
 }
 
-BaseVC::BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics) : analytics_(std::move(analytics)) {}
+BaseVC::BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics, std::source_location caller)
+    : analytics_(std::move(analytics)), qualifiedClassName_(baseVCConstructingClassName(caller)) {}
 
-BaseVC::BaseVC(const UIKit::NSCoder&, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)
-    : analytics_(std::move(analytics)) {}
+BaseVC::BaseVC(const UIKit::NSCoder&, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
+               std::source_location caller)
+    : analytics_(std::move(analytics)), qualifiedClassName_(baseVCConstructingClassName(caller)) {}
 
 BaseVC::BaseVC(const UIKit::NSCoder&) { Foundation::fatalError("Use the designated initializer"); }
 
@@ -68,7 +107,10 @@ BaseVC::~BaseVC() {
 }
 
 std::string BaseVC::dynamicClassName() const {
-    if (qualifiedClassName_.empty()) qualifiedClassName_ = baseVCQualifiedName(typeid(*this));
+    if (!classNameIsDynamic_) {
+        qualifiedClassName_ = baseVCQualifiedName(typeid(*this));
+        classNameIsDynamic_ = true;
+    }
     return qualifiedClassName_;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class NamedScreen : public BaseVC {
 public:
     using BaseVC::BaseVC;
     std::string screenName() const override { return "Info Message"; }
+};
+
+// A subclass of a screen, inheriting its constructor.
+class ChildScreen : public RecordingScreen {
+public:
+    using RecordingScreen::RecordingScreen;
 };
 
 class BaseVCTest : public ::testing::Test {
@@ -202,6 +209,32 @@ TEST_F(BaseVCTest, MemoryWarningsAndDeallocationAreLogged) {
     screen.reset();
     const auto deinit = captured.linesContaining("🗑 deinit: <VurizUI.NamedScreen: 0x");
     EXPECT_EQ(deinit.size(), 1u);
+}
+
+TEST_F(BaseVCTest, DeallocationNamesTheScreensOwnClassLoadedOrNot) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<BaseVC>()> make;
+        bool load;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"neverLoaded", [this] { return std::make_shared<RecordingScreen>(analytics, log); }, false,
+         "🗑 deinit: <VurizUI.RecordingScreen: 0x"},
+        {"loaded", [this] { return std::make_shared<RecordingScreen>(analytics, log); }, true,
+         "🗑 deinit: <VurizUI.RecordingScreen: 0x"},
+        {"subclassLoaded", [this] { return std::make_shared<ChildScreen>(analytics, log); }, true,
+         "🗑 deinit: <VurizUI.ChildScreen: 0x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VurizUITest::CapturedLog captured(harness.queue);
+        auto screen = c.make();
+        if (c.load) screen->loadViewIfNeeded();
+        screen.reset();
+        EXPECT_EQ(captured.linesContaining(c.logged).size(), 1u);
+        EXPECT_TRUE(captured.linesContaining("VurizUI.BaseVC").empty());
+    }
 }
 
 TEST_F(BaseVCTest, AScreenWithoutAnAnalyticsServiceShowsAndHidesWithoutReporting) {

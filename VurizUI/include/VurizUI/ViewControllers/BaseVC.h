@@ -10,7 +10,8 @@
 // coder-only ways of creating a controller are closed.
 //   class InfoMessageVC : public VurizUI::BaseVC {
 //   public:
-//       using BaseVC::BaseVC;
+//       explicit InfoMessageVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics)
+//           : BaseVC(std::move(analytics)) {}
 //       std::string screenName() const override { return "Info Message"; }
 //       void languageDidChange() override { titleLabel->setText(key.localized()); }
 //   };
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 
 #include "Foundation/NotificationCenter.h"
@@ -37,15 +39,20 @@ VurizAnalytics::AnalyticsParameters makeScreenAnalyticsProperties(const std::str
 class BaseVC : public UIKit::UIViewController, public VurizAnalytics::AnalyticsScreenNameProviding {
 public:
     // Makes a screen that reports through `analytics` (kept for the screen's life; a null service
-    // reports nothing).
-    explicit BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
+    // reports nothing). `caller` names the subclass for the deinit line of a screen whose class is
+    // never read while it lives (left to its default: the subclass constructor that calls this one).
+    explicit BaseVC(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
+                    std::source_location caller = std::source_location::current());
     // Makes a storyboard scene's screen from `coder` with `analytics` (a creator closure supplies it).
-    BaseVC(const UIKit::NSCoder& coder, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics);
+    BaseVC(const UIKit::NSCoder& coder, std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics,
+           std::source_location caller = std::source_location::current());
     // Stops the program with "Use the designated initializer": a screen needs its analytics service.
     explicit BaseVC(const UIKit::NSCoder& coder);
     // The nib initializer is not available.
     BaseVC(std::string nibName, std::shared_ptr<Foundation::Bundle> bundle) = delete;
-    // Logs "🗑 deinit: " and the controller's description.
+    // Logs "🗑 deinit: " and the controller's description: its class as last read while it lived (on
+    // load or when its name was asked for), else the class whose constructor made it; a subclass that
+    // inherits the constructors and is never read is logged as "VurizUI.BaseVC".
     ~BaseVC() override;
 
     // True until the first appearance has run its first-time hook.
@@ -102,7 +109,7 @@ private:
     // Asks the system to read the status-bar style again when it would change something.
     void updateStatusBarAppearanceIfNeeded();
     // Returns the dynamic class's qualified name ("VurizUI.InfoMessageVC") and remembers it for the
-    // destructor, which no longer sees the dynamic class.
+    // destructor, which no longer sees the dynamic class. Not for use during construction.
     std::string dynamicClassName() const;
 
     bool viewFirstAppearance_ = true;
@@ -110,7 +117,9 @@ private:
     std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics_;
     mutable std::optional<std::string> controllerName_;
     UIKit::UIStatusBarStyle statusBarStyle_ = UIKit::UIStatusBarStyle::defaultStyle;
+    // The class the destructor logs: the constructing subclass's until `dynamicClassName` reads the real one.
     mutable std::string qualifiedClassName_;
+    mutable bool classNameIsDynamic_ = false;
     Foundation::ObservationToken languageObservation_;
     Foundation::ObservationToken screenshotObservation_;
 };
