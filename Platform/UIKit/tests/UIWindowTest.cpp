@@ -93,6 +93,18 @@ TEST(UIWindow, TheWindowStyleOverridesTheSceneAndTheSystem) {
     EXPECT_EQ(view->traitCollection().horizontalSizeClass, UIUserInterfaceSizeClass::regular);
 }
 
+TEST(UIWindow, TraitsSetOnTheWindowReachEveryViewItHolds) {
+    Harness h;
+    auto view = std::make_shared<UIView>();
+    h.window->addSubview(view);
+    h.window->makeKeyAndVisible();
+    EXPECT_EQ(view->effectiveUserInterfaceLayoutDirection(), UIUserInterfaceLayoutDirection::leftToRight);
+    h.window->setTraitOverrides(UITraitCollection::withLayoutDirection(UITraitEnvironmentLayoutDirection::rightToLeft));
+    EXPECT_EQ(h.window->traitCollection().layoutDirection, UITraitEnvironmentLayoutDirection::rightToLeft);
+    EXPECT_EQ(view->effectiveUserInterfaceLayoutDirection(), UIUserInterfaceLayoutDirection::rightToLeft);
+    EXPECT_EQ(view->traitCollection().displayScale, 3.0);  // the scene's other traits stay
+}
+
 TEST(UIApplication, StateChangesPostThePlatformsNotificationsInOrder) {
     Harness h;
     NotificationLog log;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -155,6 +156,58 @@ TEST_F(PagePickerVCTest, TheSelectedTabIsInTheLabelColourAndCarriesTheUnderline)
     // The second page is the one on top, the header above it.
     EXPECT_EQ(picker->currentViewController()->view()->superview(), picker->secondContainerView.lock());
     EXPECT_EQ(picker->view()->subviews().back(), picker->pageSwitcherView.lock());
+}
+
+// Right to left the tab row starts at the right: the first tab is the rightmost, 16 points in from
+// the view's right side, and the underline follows it.
+TEST_F(PagePickerVCTest, RightToLeftTheTabsRunFromTheRightSide) {
+    using Direction = UIKit::UITraitEnvironmentLayoutDirection;
+    for (auto direction : {Direction::leftToRight, Direction::rightToLeft}) {
+        const bool rightToLeft = direction == Direction::rightToLeft;
+        SCOPED_TRACE(rightToLeft ? "rightToLeft" : "leftToRight");
+        harness.window->setTraitOverrides(UIKit::UITraitCollection::withLayoutDirection(direction));
+        auto picker = makePicker(Content::leagues, Content::challenges, Content::orgLeaderboard);
+        const auto root = picker->view();
+        const auto frameOf = [&](const std::shared_ptr<UIKit::UIView>& v) {
+            return v->convert(v->bounds(), root.get());
+        };
+        const auto first = frameOf(picker->firstButton.lock());
+        const auto second = frameOf(picker->secondButton.lock());
+        const auto third = frameOf(picker->thirdButton.lock());
+        if (rightToLeft) {
+            EXPECT_EQ(first.maxX(), root->bounds().size.width - 16);
+            EXPECT_GT(first.minX(), second.maxX());
+            EXPECT_GT(second.minX(), third.maxX());
+        } else {
+            EXPECT_EQ(first.minX(), 16);
+            EXPECT_LT(first.maxX(), second.minX());
+            EXPECT_LT(second.maxX(), third.minX());
+        }
+        const auto underline = frameOf(picker->tabsHeader()->underlineView());
+        EXPECT_EQ(underline.minX(), first.minX());
+        EXPECT_EQ(underline.width(), first.width());
+    }
+}
+
+// Relative luminance of an opaque sRGB colour, for contrast ratios.
+double pickerLuminance(const UIKit::UIColor::RGBA& c) {
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+// The titles of the tabs not shown stay readable (3:1 at least) on the picker's background, which
+// is also the tint of the header's backdrop, in either look.
+TEST_F(PagePickerVCTest, InactiveTabTitlesReadOnThePickersBackgroundInBothLooks) {
+    auto picker = makePicker(Content::leagues, Content::challenges, Content::orgLeaderboard, Option::second);
+    for (auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        SCOPED_TRACE(style == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light");
+        const auto traits = UIKit::UITraitCollection::withUserInterfaceStyle(style);
+        const auto title = picker->firstButton.lock()->titleColor(UIKit::UIControlState::normal()).rgba(traits);
+        const auto page = picker->view()->backgroundColor()->rgba(traits);
+        const double a = pickerLuminance(title) + 0.05;
+        const double b = pickerLuminance(page) + 0.05;
+        EXPECT_GE(std::max(a, b) / std::min(a, b), 3.0);
+    }
 }
 
 TEST_F(PagePickerVCTest, TappingATabShowsItsPageAndReportsWhereTheTapCameFrom) {

@@ -1,6 +1,7 @@
 // The catalogue page of the kit's UIKit container screens: the page picker with three tabs, in the
 // translucent header of system 26 and in the classic layout, and the closeable loading overlay over
 // a screen, drawn by the UIKit renderer.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ namespace {
 
 using namespace DeclarativeUI;
 
-// A sample page: a column of rounded rows under the header.
+// A sample page: a column of rounded rows under the header, 16 points in from its sides.
 class PagePickerPreviewPage : public BaseVC {
 public:
     PagePickerPreviewPage(std::shared_ptr<VurizAnalytics::AnalyticsProtocol> analytics, std::vector<std::string> rows)
@@ -33,30 +34,28 @@ public:
     void viewDidLoad() override {
         BaseVC::viewDidLoad();
         view()->setBackgroundColor(VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor());
-        double y = 16;
         for (const auto& text : rows_) {
-            auto row = std::make_shared<UIKit::UIView>(UIKit::CGRect{16, y, 358, 56});
+            auto row = std::make_shared<UIKit::UIView>();
             row->setBackgroundColor(VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor());
             row->layer()->setCornerRadius(16);
-            auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{16, 0, 326, 56});
+            auto label = std::make_shared<UIKit::UILabel>();
             label->setText(text);
             label->setTextColor(UIKit::UIColor::label());
             row->addSubview(label);
             view()->addSubview(row);
-            y += 64;
         }
     }
 
 protected:
     void viewDidLayoutSubviews() override {
         BaseVC::viewDidLayoutSubviews();
-        // Rows start below the safe area, which the header extends.
+        // Rows start below the safe area, which the header extends, and span the page's width.
         const double top = view()->safeAreaInsets().top;
+        const double width = std::max(0.0, view()->bounds().size.width - 32);
         double y = top + 16;
         for (const auto& row : view()->subviews()) {
-            auto frame = row->frame();
-            frame.origin.y = y;
-            row->setFrame(frame);
+            row->setFrame({16, y, width, 56});
+            if (!row->subviews().empty()) row->subviews().front()->setFrame({16, 0, std::max(0.0, width - 32), 56});
             y += 64;
         }
     }
@@ -64,6 +63,9 @@ protected:
 private:
     std::vector<std::string> rows_;
 };
+
+// The width of the pictures: the showcase's column on a 390-point phone, 16 points in from each side.
+constexpr double kPagePickerPreviewWidth = 358;
 
 // The picture's root: it keeps the screen whose view it shows alive while the picture is drawn.
 class PagePickerPreviewHolder : public UIKit::UIView {
@@ -87,7 +89,8 @@ std::vector<std::string> pagePickerPreviewRows(PagePickerVC::PageContent content
     return {};
 }
 
-// A picker of three pages on a 390-point-wide phone with a 59-point safe-area top.
+// A picker of three pages with a 59-point safe-area top, as wide as the page's column (the
+// page's margins stay on both sides, as around every other sample).
 View pagePickerPreview(int systemMajor) {
     return detail::UIKitViewPicture{[systemMajor](UIKit::UIUserInterfaceStyle) {
         Foundation::ScopedOperatingSystemVersion system(Foundation::OperatingSystemVersion{systemMajor, 0, 0});
@@ -104,10 +107,11 @@ View pagePickerPreview(int systemMajor) {
         picker->setUp(PagePickerVC::PageContent::leagues, PagePickerVC::PageContent::challenges,
                       PagePickerVC::PageContent::orgLeaderboard, PagePickerVC::PageOption::first);
         auto root = picker->view();
-        root->setFrame({0, 0, 390, 420});
+        root->setFrame({0, 0, kPagePickerPreviewWidth, 420});
         root->setContainerSafeAreaInsets({59, 0, 0, 0});
         root->layoutIfNeeded();
-        auto holder = std::make_shared<PagePickerPreviewHolder>(UIKit::CGRect{0, 0, 390, 420}, picker);
+        auto holder =
+            std::make_shared<PagePickerPreviewHolder>(UIKit::CGRect{0, 0, kPagePickerPreviewWidth, 420}, picker);
         holder->addSubview(root);
         return std::static_pointer_cast<UIKit::UIView>(holder);
     }};
@@ -118,12 +122,13 @@ View closeableLoadingOverlayPreview() {
     return detail::UIKitViewPicture{[](UIKit::UIUserInterfaceStyle) {
         auto screen = std::make_shared<UIKit::UIViewController>();
         auto root = screen->view();
-        root->setFrame({0, 0, 390, 300});
+        root->setFrame({0, 0, kPagePickerPreviewWidth, 300});
         root->setContainerSafeAreaInsets({47, 0, 0, 0});
         root->setBackgroundColor(VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor());
         UIViewControllerExt::showCloseableLoadingOverlay(*screen, 0, [] {});
         root->layoutIfNeeded();
-        auto holder = std::make_shared<PagePickerPreviewHolder>(UIKit::CGRect{0, 0, 390, 300}, screen);
+        auto holder =
+            std::make_shared<PagePickerPreviewHolder>(UIKit::CGRect{0, 0, kPagePickerPreviewWidth, 300}, screen);
         holder->addSubview(root);
         return std::static_pointer_cast<UIKit::UIView>(holder);
     }};

@@ -97,6 +97,9 @@ UITraitCollection UIWindow::traitCollection() const {
     if (overrideUserInterfaceStyle() != UIUserInterfaceStyle::unspecified) {
         traits.userInterfaceStyle = overrideUserInterfaceStyle();
     }
+    // Traits set on the window itself override the scene's, for the window and everything it holds.
+    if (traitOverrides() != UITraitCollection{})
+        traits = UITraitCollection::fromCollections({traits, traitOverrides()});
     return traits;
 }
 
