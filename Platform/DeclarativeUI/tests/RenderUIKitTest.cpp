@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "../tools/UIKitSampleCard.h"
 #include "DeclarativeUI/Render.h"
@@ -251,6 +254,90 @@ TEST(RenderUIKit, AttributedRunsAreDrawnWithTheirAttributes) {
     EXPECT_GT(countPixels(px, 50, 110, 0, 150, isDarkInk), 20);
     EXPECT_GT(countPixels(px, 50, 110, 150, 300, isBlueInk), 20);
     EXPECT_EQ(countPixels(px, 50, 110, 0, 60, [](const RGBA8& c) { return c.red < 250 || c.blue < 250; }), 0);
+}
+
+// Returns the first and last rows of [y0, y1) with a pixel that `matches` in columns [x0, x1), or
+// (-1, -1) when none has.
+template <class Match>
+std::pair<int, int> inkRows(const UIKit::UIImagePixels& px, int y0, int y1, int x0, int x1, Match matches) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = y0; y < y1; ++y) {
+        if (countPixels(px, y, y + 1, x0, x1, matches) == 0) continue;
+        if (rows.first < 0) rows.first = y;
+        rows.second = y;
+    }
+    return rows;
+}
+
+TEST(RenderUIKit, ParagraphLineSpacingSeparatesTheLines) {
+    namespace Key = Foundation::NSAttributedStringKey;
+    const auto spanOfInk = [](double lineSpacing) {
+        auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 200, 200});
+        root->setBackgroundColor(UIKit::UIColor::white());
+        auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{0, 0, 200, 200});
+        label->setNumberOfLines(0);
+        label->setTextColor(UIKit::UIColor::black());
+        label->setAttributedText(Foundation::NSAttributedString(
+            "HHH\nHHH", {{std::string(Key::font), UIKit::UIFont::systemFont(20)},
+                         {std::string(Key::paragraphStyle), UIKit::NSParagraphStyle{.lineSpacing = lineSpacing}}}));
+        root->addSubview(label);
+        const auto rows = inkRows(renderToPixels(*root), 0, 200, 0, 200, isDarkInk);
+        return rows.second - rows.first;
+    };
+    const int plain = spanOfInk(0);
+    ASSERT_GT(plain, 20);  // two lines of capitals
+    EXPECT_NEAR(spanOfInk(24) - plain, 24, 1);
+}
+
+TEST(RenderUIKit, TextAttachmentsAreDrawnInlineOnTheBaseline) {
+    namespace Key = Foundation::NSAttributedStringKey;
+    UIKit::UIImagePixels square = UIKit::UIImagePixels::transparent(16, 16);
+    for (auto& p : square.argb) p = 0xFFFF0000;
+    struct Case {
+        const char* name;
+        std::optional<UIKit::CGRect> bounds;
+        int width, height, raise;
+    };
+    const Case cases[] = {
+        {"imageSizeOnTheBaseline", std::nullopt, 16, 16, 0},
+        {"ownBoundsRaised", UIKit::CGRect{0, 4, 10, 10}, 10, 10, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Foundation::NSMutableAttributedString text("H", {{std::string(Key::font), UIKit::UIFont::systemFont(24)}});
+        text.replaceCharacters(
+            {1, 0}, Foundation::NSAttributedString(
+                        "\xEF\xBF\xBC",
+                        {{std::string(Key::attachment), UIKit::NSTextAttachment{UIKit::UIImage(square, 1), c.bounds}},
+                         {std::string(Key::font), UIKit::UIFont::systemFont(24)}}));
+        text.replaceCharacters(
+            {2, 0}, Foundation::NSAttributedString("H", {{std::string(Key::font), UIKit::UIFont::systemFont(24)}}));
+        auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 200, 60});
+        root->setBackgroundColor(UIKit::UIColor::white());
+        auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{0, 0, 200, 60});
+        label->setTextColor(UIKit::UIColor::black());
+        label->setAttributedText(text);
+        root->addSubview(label);
+        const auto px = renderToPixels(*root);
+        // The image in full, in place of its character: between the letters, its bottom on their
+        // baseline (raised by its bounds), and no replacement glyph drawn for it.
+        const int redPixels = countPixels(px, 0, 60, 0, 200, isRedInk);
+        EXPECT_GE(redPixels, (c.width - 1) * (c.height - 1));
+        EXPECT_LE(redPixels, c.width * c.height);
+        const auto red = inkRows(px, 0, 60, 0, 200, isRedInk);
+        const auto letters = inkRows(px, 0, 60, 0, 200, isDarkInk);
+        EXPECT_NEAR(red.second - red.first + 1, c.height, 1);
+        EXPECT_NEAR(letters.second - red.second, c.raise, 1);
+        int redLeft = 200, redRight = -1;
+        for (int x = 0; x < 200; ++x) {
+            if (countPixels(px, 0, 60, x, x + 1, isRedInk) == 0) continue;
+            redLeft = std::min(redLeft, x);
+            redRight = std::max(redRight, x);
+        }
+        EXPECT_GT(countPixels(px, 0, 60, 0, redLeft, isDarkInk), 20);
+        EXPECT_GT(countPixels(px, 0, 60, redRight + 1, 200, isDarkInk), 20);
+        EXPECT_LT(redRight - redLeft, 2 * c.width) << "one image, no glyph box beside it";
+    }
 }
 
 }  // namespace

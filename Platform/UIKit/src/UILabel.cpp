@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "UIKit/NSParagraphStyle.h"
+
 namespace UIKit {
 
 void UILabel::setText(std::optional<std::string> text) {
@@ -47,6 +49,8 @@ CGRect UILabel::textRect(const CGRect& bounds, int lines) const {
                                        .maxWidth = wraps ? std::optional<double>(bounds.size.width) : std::nullopt,
                                        .maxLines = lines > 0 ? std::optional<int>(lines) : std::nullopt});
     CGSize size = result.size;
+    // Attributed text keeps its paragraph's line spacing between the lines.
+    if (attributedText_) size.height += extraLineSpacingHeight(*attributedText_, result.lineCount);
     size.width = std::min(size.width, bounds.size.width);
     size.height = std::min(size.height, bounds.size.height);
     return {bounds.origin, {std::ceil(size.width), std::ceil(size.height)}};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UIKit/NSParagraphStyle.h"
+
 namespace UIKit {
 
 const Foundation::Notification::Name UITextViewTextDidChangeNotification{"UITextViewTextDidChangeNotification"};
@@ -71,7 +73,9 @@ bool UITextView::simulateLinkInteraction(std::size_t index, UITextItemInteractio
 CGSize UITextView::sizeThatFits(CGSize size) const {
     const double width = std::max(0.0, size.width - inset_.left - inset_.right - 2 * padding_);
     const auto measured = sizing_->size({.text = text_, .font = font_, .maxWidth = width});
-    const double lines = text_.empty() ? font_.lineHeight() : measured.size.height;
+    double lines = text_.empty() ? font_.lineHeight() : measured.size.height;
+    // Attributed text keeps its paragraph's line spacing between the lines.
+    if (attributedText_ && !text_.empty()) lines += extraLineSpacingHeight(*attributedText_, measured.lineCount);
     return {size.width, std::ceil(lines + inset_.top + inset_.bottom)};
 }
 

@@ -4,6 +4,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "UIKit/NSLayoutConstraint.h"
+#include "UIKit/NSParagraphStyle.h"
 #include "UIKit/UIButton.h"
 #include "UIKit/UITextField.h"
 #include "UIKit/UITextView.h"
@@ -124,6 +125,29 @@ TEST(UILabel, AttributedTextSetsTheTextAndItsFirstRunStyles) {
     EXPECT_FALSE(label->attributedText());
     EXPECT_EQ(label->effectiveFont(), UIFont::systemFont(17));
     EXPECT_NE(label->debugDescription().find("text = 'plain'"), std::string::npos);
+}
+
+TEST(UILabel, AttributedLineSpacingAddsSpaceBetweenLinesOnly) {
+    struct Case {
+        const char* name;
+        const char* text;
+        double height;  // lines of 12.102 points, rounded up, plus 6 between every two
+    };
+    const Case cases[] = {
+        {"oneLine", "one", 13},
+        {"twoLines", "one\ntwo", 31},
+        {"threeLines", "one\ntwo\nsix", 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = std::make_shared<UILabel>();
+        label->setNumberOfLines(0);
+        label->setAttributedText(Foundation::NSAttributedString(
+            c.text,
+            {{std::string(Foundation::NSAttributedStringKey::font), UIFont::systemFont(10)},
+             {std::string(Foundation::NSAttributedStringKey::paragraphStyle), NSParagraphStyle{.lineSpacing = 6}}}));
+        EXPECT_EQ(label->intrinsicContentSize().height, c.height);
+    }
 }
 
 TEST(UITextView, FitsItsTextInsideTheInsets) {

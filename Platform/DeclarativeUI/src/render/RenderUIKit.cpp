@@ -307,8 +307,24 @@ private:
         }
     }
 
-    // Returns the pango attributes of the attributed text's runs (byte ranges of its UTF-8 string).
-    PangoAttrList* runAttributes(const TextSpec& spec) {
+    // An inline image of attributed text: the byte index of its character and what to draw there.
+    struct InlineAttachment {
+        int index = 0;
+        UIKit::UIImage image;
+        CGRect bounds;  // origin.y above the baseline, as the attachment's bounds give it
+        std::optional<UIColor> tint;
+    };
+
+    // Returns the place an attachment takes on its line: its own bounds, else the image's size on the baseline.
+    static CGRect attachmentBounds(const UIKit::NSTextAttachment& attachment) {
+        if (attachment.bounds) return *attachment.bounds;
+        return {{0, 0}, attachment.image.size()};
+    }
+
+    // Returns the pango attributes of the attributed text's runs (byte ranges of its UTF-8 string);
+    // every attachment character becomes a blank of the attachment's size, listed in `attachments`
+    // to be drawn once the text is laid out.
+    PangoAttrList* runAttributes(const TextSpec& spec, std::vector<InlineAttachment>& attachments) {
         namespace Key = Foundation::NSAttributedStringKey;
         const auto& text = *spec.attributed;
         // Byte offset of every UTF-16 unit boundary.
@@ -337,6 +353,25 @@ private:
                 const auto it = run.attributes.find(key);
                 return it == run.attributes.end() ? nullptr : &it->second;
             };
+            if (const auto* value = find(Key::attachment); value && std::any_cast<UIKit::NSTextAttachment>(value)) {
+                const auto* attachment = std::any_cast<UIKit::NSTextAttachment>(value);
+                const CGRect box = attachmentBounds(*attachment);
+                const auto* color = find(Key::foregroundColor);
+                const bool tinted = attachment->image.renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate;
+                const std::optional<UIColor> tint = !tinted ? std::nullopt
+                                                    : color && std::any_cast<UIColor>(color)
+                                                        ? std::optional(*std::any_cast<UIColor>(color))
+                                                        : std::optional(spec.color);
+                // Pango's rectangles grow downwards from the baseline, the attachment's bounds upwards.
+                PangoRectangle logical{0, static_cast<int>(-(box.origin.y + box.size.height) * PANGO_SCALE),
+                                       static_cast<int>(std::max(0.0, box.origin.x + box.size.width) * PANGO_SCALE),
+                                       static_cast<int>(box.size.height * PANGO_SCALE)};
+                for (std::size_t i = run.range.location; i < run.range.location + run.range.length; ++i) {
+                    if (units[i] != u'\uFFFC') continue;
+                    insert(pango_attr_shape_new(&logical, &logical), offset[i], offset[i + 1]);
+                    attachments.push_back({offset[i], attachment->image, box, tint});
+                }
+            }
             if (const auto* font = find(Key::font); font && std::any_cast<UIKit::UIFont>(font)) {
                 PangoFontDescription* d = detail::newFontDescription(*std::any_cast<UIKit::UIFont>(font), false);
                 insert(pango_attr_font_desc_new(d), start, end);
@@ -387,11 +422,9 @@ private:
 
     void drawText(const TextSpec& spec, const CGRect& rect) {
         if (spec.text.empty() || rect.size.width <= 0) return;
-        // The first paragraph's style decides the alignment and line breaks of attributed text.
-        const UIKit::NSParagraphStyle* paragraph = spec.attributed && spec.attributed->length() > 0
-                                                       ? spec.attributed->attribute<UIKit::NSParagraphStyle>(
-                                                             Foundation::NSAttributedStringKey::paragraphStyle, 0)
-                                                       : nullptr;
+        // The first paragraph's style decides the alignment, line breaks and line spacing of attributed text.
+        const UIKit::NSParagraphStyle* paragraph =
+            spec.attributed ? UIKit::firstParagraphStyle(*spec.attributed) : nullptr;
         const auto alignment = paragraph ? paragraph->alignment : spec.alignment;
         const bool truncates = !paragraph || paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingTail ||
                                paragraph->lineBreakMode == UIKit::NSLineBreakMode::byTruncatingHead ||
@@ -413,10 +446,14 @@ private:
         } else {
             pango_layout_set_height(layout, -1);
         }
+        std::vector<InlineAttachment> attachments;
         if (spec.attributed) {
-            PangoAttrList* runs = runAttributes(spec);
+            PangoAttrList* runs = runAttributes(spec, attachments);
             pango_layout_set_attributes(layout, runs);
             pango_attr_list_unref(runs);
+        }
+        if (paragraph && paragraph->lineSpacing > 0) {
+            pango_layout_set_spacing(layout, static_cast<int>(paragraph->lineSpacing * PANGO_SCALE));
         }
         // The text's own first strong character sets its reading order; alignment is on the sides
         // the view's direction gives (natural: its leading edge), whatever that order.
@@ -456,9 +493,29 @@ private:
         setColor(spec.color, spec.alpha);
         cairo_move_to(cr_, rect.origin.x, y);
         pango_cairo_show_layout(cr_, layout);
+        for (const auto& placed : attachments) drawAttachment(layout, placed, {rect.origin.x, y}, spec.direction);
         cairo_restore(cr_);
         g_object_unref(layout);
         g_object_unref(pc);
+    }
+
+    // Draws an attachment's image in the blank its character left in `layout`, drawn at `origin`.
+    void drawAttachment(PangoLayout* layout, const InlineAttachment& placed, CGPoint origin,
+                        UIKit::UIUserInterfaceLayoutDirection direction) {
+        PangoRectangle character;
+        pango_layout_index_to_pos(layout, placed.index, &character);
+        int line = 0, lineX = 0;
+        pango_layout_index_to_line_x(layout, placed.index, FALSE, &line, &lineX);
+        PangoLayoutIter* lines = pango_layout_get_iter(layout);
+        for (int i = 0; i < line && pango_layout_iter_next_line(lines); ++i) {}
+        const double baseline = static_cast<double>(pango_layout_iter_get_baseline(lines)) / PANGO_SCALE;
+        pango_layout_iter_free(lines);
+        const double x = static_cast<double>(std::min(character.x, character.x + character.width)) / PANGO_SCALE;
+        const CGRect& box = placed.bounds;
+        drawImage(placed.image,
+                  {origin.x + x + box.origin.x, origin.y + baseline - box.origin.y - box.size.height, box.size.width,
+                   box.size.height},
+                  placed.tint, direction);
     }
 
     void drawLabel(const UIKit::UILabel& label) {

@@ -2,8 +2,8 @@
 // style (under `NSAttributedStringKey::paragraphStyle`), the line style of underlines and
 // strikethroughs (`underlineStyle`, `strikethroughStyle`) and inline images (`attachment`).
 //
-// Plain values. A paragraph style's alignment and line-break mode apply to the whole text a view
-// draws, taken from its first character, as the text's first paragraph decides them.
+// Plain values. A paragraph style's alignment, line-break mode and line spacing apply to the whole
+// text a view draws, taken from its first character, as the text's first paragraph decides them.
 //   text.addAttribute(std::string(Foundation::NSAttributedStringKey::underlineStyle),
 //                     UIKit::NSUnderlineStyle::single, range);
 #pragma once
@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "CoreGraphics/CGGeometry.h"
+#include "Foundation/NSAttributedString.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UILabel.h"
 
@@ -36,5 +37,17 @@ struct NSTextAttachment {
     UIImage image;
     std::optional<CoreGraphics::CGRect> bounds;  // none: the image's own size, on the baseline
 };
+
+// Returns the paragraph style of `text` at its first character, none when it has none.
+inline const NSParagraphStyle* firstParagraphStyle(const Foundation::NSAttributedString& text) {
+    return text.length() > 0 ? text.attribute<NSParagraphStyle>(Foundation::NSAttributedStringKey::paragraphStyle, 0)
+                             : nullptr;
+}
+
+// Returns the height the line spacing of `text`'s paragraph style adds between `lineCount` lines.
+inline double extraLineSpacingHeight(const Foundation::NSAttributedString& text, int lineCount) {
+    const NSParagraphStyle* style = firstParagraphStyle(text);
+    return style && style->lineSpacing > 0 && lineCount > 1 ? style->lineSpacing * (lineCount - 1) : 0;
+}
 
 }  // namespace UIKit
