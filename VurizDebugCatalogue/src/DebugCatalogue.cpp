@@ -99,11 +99,12 @@ std::unique_ptr<ViewHost> previewHost(const DebugScreenPreview& preview, const R
                                          .maxWidth = size.width,
                                          .minHeight = size.height,
                                          .maxHeight = kMaximumHeight,
-                                         .alignment = Alignment::top()})
+                                         .alignment = Alignment::center()})
                     .background(screenBackground());
     auto host = std::make_unique<ViewHost>(
         root, ViewHost::Options{.proposal = {size.width, std::nullopt}, .environment = environmentFor(settings)});
     settle(*host);
+    // A page shorter than the screen stands in its middle, as the catalogue screen shows it.
     // The first pass finds the page's height: the screen's, or its natural height when that is
     // taller. Offered that height, a page that stretches (a spacer pushing its last row down, a
     // background filling the screen) fills it as it does on the device.

@@ -228,6 +228,27 @@ TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
     }
 }
 
+// A page shorter than the screen stands in the middle of it, as the catalogue screen shows a pushed
+// preview (the demo pages are one text each).
+TEST(DebugCatalogue, APageShorterThanTheScreenIsCentredOnIt) {
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope scope;
+    TemporaryFolder folder;
+    const DebugScreenPreviews::DebugScreenPreview preview{.previewName = "short",
+                                                          .sectionName = "Test",
+                                                          .className = "",
+                                                          .getView = [] { return View(Color::red()).frame(100, 20); },
+                                                          .lastAccessedDate = {}};
+    renderPreview(preview, {.scale = 1}, folder.path / "short.png");
+    const auto pixels = readPNG(folder.path / "short.png");
+    ASSERT_EQ(pixels.height, 844);
+    const UIKit::UIImagePixels::RGBA8 red{255, 59, 48, 255};
+    EXPECT_EQ(pixels.colorAt(195, 422), red);
+    EXPECT_EQ(pixels.colorAt(195, 411), pixels.colorAt(195, 0));  // just above the bar: the screen
+    EXPECT_EQ(pixels.colorAt(195, 432), pixels.colorAt(195, 843));
+    EXPECT_NE(pixels.colorAt(195, 0), red);
+}
+
 // Every registered preview, today's and each one added later, renders in light and in dark, full width
 // and at least the device's height.
 class EveryPreview : public ::testing::TestWithParam<std::string> {};

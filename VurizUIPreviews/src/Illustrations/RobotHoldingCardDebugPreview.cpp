@@ -34,7 +34,9 @@ View robotPreviewText(std::string text) {
 View RobotHoldingCardPreview::sample(Content content) {
     switch (content) {
         case Content::shortText:
-            return robotPreviewText("Short text");
+            // Padded as the long sample is, so the text clears the hands on the card's top edge and
+            // the card's rounded corners.
+            return robotPreviewText("Short text").padding(24);
         case Content::button:
             return VStack({.alignment = HorizontalAlignment::center},
                           {robotPreviewText("Hi Maya, add a few answers to your notepad to get started..."), Spacer(),

@@ -21,6 +21,12 @@ namespace {
 using namespace DeclarativeUI;
 using VurizDesignTokens::VurizColor;
 
+// A glow in the 330 × 300 area it is laid out for, unclipped: its blur fades out past the area as
+// over a screen, into room kept free above and below it.
+View glowStage(const OrbitingGlowBackground& glow) {
+    return View(glow).frame(330, 300).padding(EdgeSet::vertical(), glow.blurRadius());
+}
+
 View placeholderPage() {
     const Color bars = VurizColor::light7A879CDark97A3B8().color();
     const Color ink = VurizColor::light1C49FFDark5E7BFF().color();
@@ -52,15 +58,13 @@ View placeholderPage() {
                                ShowcaseItem{"One tall bar", std::nullopt, SkeletonBarsView(1, 40, 0, 12, bars)}})},
         ShowcaseSection{
             "Orbiting glow",
-            Group({ShowcaseItem{"Orbiting", "Two blurred glows circle once every 20 s",
-                                View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::orbiting()))
-                                    .frame(330, 300)
-                                    .clipped()},
-                   ShowcaseItem{"Spotlight", "One still disc",
-                                View(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::spotlight(
-                                                                            VurizColor::lightFF3A6CDarkE3496C())))
-                                    .frame(330, 300)
-                                    .clipped()}})},
+            Group(
+                {ShowcaseItem{"Orbiting", "Two blurred glows circle once every 20 s",
+                              glowStage(OrbitingGlowBackground({330, 300}, OrbitingGlowBackground::Mode::orbiting()))},
+                 ShowcaseItem{
+                     "Spotlight", "One still disc",
+                     glowStage(OrbitingGlowBackground(
+                         {330, 300}, OrbitingGlowBackground::Mode::spotlight(VurizColor::lightFF3A6CDarkE3496C())))}})},
         ShowcaseSection{"New tag", Group({ShowcaseItem{"Feature", std::nullopt, NewTagView(NewTagView::Style::feature)},
                                           ShowcaseItem{"Announcement", "28 pt high, at least 60 pt wide",
                                                        NewTagView(NewTagView::Style::announcement)}})},

@@ -216,6 +216,34 @@ TEST_F(ShowcasePreviewTest, TheLoaderPagesUIKitLoadersFollowTheirToggles) {
     EXPECT_EQ(drawn(), (std::vector<bool>{true, true}));
 }
 
+// The glows fade out past the area they are laid out in, as over a screen: no hard edge where that
+// area ends, and the spotlight's disc reads as a disc, its pink still showing beside its area.
+TEST_F(ShowcasePreviewTest, ThePlaceholderPagesGlowsFadeOutWithoutAnEdge) {
+    ViewHost::Options options = showcaseOptions();
+    options.proposal = {390, 2400};
+    ViewHost host(showcasePreview("Design System - Placeholders").getView(), options);
+    settle();
+    const auto glows = host.root().findAll("OrbitingGlowBackground");
+    ASSERT_EQ(glows.size(), 2u);  // orbiting, then spotlight
+    const auto pixels = renderToPixels(host);
+    for (const auto& glow : glows) {
+        const CGRect f = *glow.frame();
+        SCOPED_TRACE(f.minY());
+        const int y = static_cast<int>(f.midY());
+        const int edge = static_cast<int>(f.maxX());
+        // Across the area's edge the colour changes no more than over as many pixels just inside it.
+        const auto change = [&](int from, int to) {
+            const auto a = pixels.colorAt(from, y), b = pixels.colorAt(to, y);
+            const auto step = [](int u, int v) { return u > v ? u - v : v - u; };
+            return step(a.red, b.red) + step(a.green, b.green) + step(a.blue, b.blue);
+        };
+        EXPECT_LE(change(edge - 2, edge + 2), change(edge - 6, edge - 2) + 3);
+    }
+    const CGRect spot = *glows[1].frame();
+    const auto beside = pixels.colorAt(static_cast<int>(spot.maxX()) + 8, static_cast<int>(spot.midY()));
+    EXPECT_GT(beside.red, beside.blue + 8);  // pink over the page's blue-grey
+}
+
 TEST_F(ShowcasePreviewTest, TheProgressPageHasFourSectionsAndTheSegmentedBarAdvances) {
     ViewHost host(showcasePreview("Design System - Progress").getView(), showcaseOptions());
     settle();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
 #include "DeclarativeUI/Accessibility.h"
@@ -152,6 +153,27 @@ TEST_F(TogglePagesTest, TheRobotCardGrowsWithTheLongSample) {
         return r.text() && r.text()->starts_with("Line 0\n") && r.text()->ends_with("Line 39");
     }));
     EXPECT_GT(framed().height(), shortHeight + 39 * 17);
+}
+
+TEST_F(TogglePagesTest, TheShortSampleClearsTheHandsAndTheCardsCorners) {
+    auto h = page("Robot");
+    const auto robot = *h->root().find<RobotHoldingCard>();
+    const CGRect text = *robot.findText("Short text")->frame(0);
+    const auto images = robot.findAll([](const ViewRef& r) { return r.image() != nullptr; });
+    ASSERT_EQ(images.size(), 2u);  // the body behind the card, the arms in front of it
+    const CGRect arms = *images[1].frame();
+    const auto shapes =
+        robot.findAll([](const ViewRef& r) { return r.typeName().find("RoundedRectangle") != std::string_view::npos; });
+    ASSERT_FALSE(shapes.empty());
+    const CGRect card = *shapes.front().frame();
+    // The hands (the bottom of the arms picture) hold the card's top edge above the text.
+    EXPECT_GE(text.minY(), arms.maxY());
+    // A corner of radius 24 cuts up to 24 × (1 − 1/√2) ≈ 7 points into the card's bounding box.
+    const double corner = 24 * (1 - std::sqrt(0.5));
+    EXPECT_GE(text.minX() - card.minX(), corner);
+    EXPECT_GE(card.maxX() - text.maxX(), corner);
+    EXPECT_GE(text.minY() - card.minY(), corner);
+    EXPECT_GE(card.maxY() - text.maxY(), corner);
 }
 
 TEST(TogglePagesPictures, EachPageInEveryLook) {
