@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,33 @@ TEST(GaussianBlur, SpreadsAPointAndKeepsItsCoverage) {
     EXPECT_GT(image.alpha(25, 20), 0u);
     EXPECT_EQ(image.alpha(0, 0), 0u);
     EXPECT_EQ(image.alpha(20, 16), image.alpha(16, 20));  // the same in both axes
+}
+
+TEST(GaussianBlur, TheFaintTailOfADiscStaysRound) {
+    // A faint disc (4 levels, as one channel of a soft shadow) blurred far beyond its size: the pixels
+    // the tail still reaches fill a disc, about π/4 of the box around them, not the box's square; and
+    // the tail fades out rather than running on at one level to a hard edge.
+    Image image(501, 501);
+    for (int y = 0; y < 501; ++y)
+        for (int x = 0; x < 501; ++x)
+            if ((x - 250) * (x - 250) + (y - 250) * (y - 250) <= 36 * 36) image.at(x, y) = 0x04000000u;
+    gaussianBlur(image.buffer(), 60, BlurEdges::transparent);
+    int left = 501, right = -1, top = 501, bottom = -1, ink = 0;
+    for (int y = 0; y < 501; ++y) {
+        for (int x = 0; x < 501; ++x) {
+            if (image.alpha(x, y) == 0) continue;
+            ++ink;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GT(right - left, 72);
+    const double fill = static_cast<double>(ink) / ((right - left + 1) * (bottom - top + 1));
+    EXPECT_LT(fill, 0.81);
+    EXPECT_GT(fill, 0.74);
+    EXPECT_LT(right - 250, 50);  // where the blur falls below half a level
 }
 
 TEST(GaussianBlur, ExtendedEdgesKeepAnOpaqueImageOpaque) {

@@ -193,6 +193,33 @@ TEST_F(RenderTest, ShadowIsBlurredAndOffset) {
     EXPECT_EQ(px.colorAt(30, 58).alpha, 0);  // beyond its reach
 }
 
+TEST_F(RenderTest, AFaintWideShadowOfADiscIsRound) {
+    // A disc 48 across with a faint shadow of radius 40 (a soft badge shadow), drawn at 1.5×: the
+    // pixels its last trace reaches fill a disc, about π/4 of the box around them, not the box, and
+    // the trace fades out where the blur falls below half a level instead of running on to a hard edge.
+    const View badge =
+        View(Circle().fill(Color::white())).frame(48, 48).shadow(Color::black().opacity(4.0 / 255), 40, 0, 0);
+    ViewHost host(badge.padding(110), fixedOptions({268, 268}));
+    const auto px = renderToPixels(host, {.scale = 1.5});
+    int left = px.width, right = -1, top = px.height, bottom = -1, ink = 0;
+    for (int y = 0; y < px.height; ++y) {
+        for (int x = 0; x < px.width; ++x) {
+            if (px.colorAt(x, y).alpha == 0) continue;
+            ++ink;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    ASSERT_GT(right - left, 48 * 1.5);  // the shadow shows beyond the disc
+    ASSERT_GT(left, 0);                 // and ends inside the picture
+    const double fill = static_cast<double>(ink) / ((right - left + 1) * (bottom - top + 1));
+    EXPECT_LT(fill, 0.81);
+    EXPECT_GT(fill, 0.74);
+    EXPECT_LT(right - left, 100);
+}
+
 TEST_F(RenderTest, BlurSoftensEdges) {
     ViewHost host(View(Color(0, 0, 1)).frame(20, 20).blur(2).padding(10), fixedOptions({100, 100}));
     const auto px = renderToPixels(host);

@@ -23,9 +23,14 @@ std::uint32_t clampByte(double v, std::uint32_t max) {
     return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, static_cast<long>(max)));
 }
 
+// Blurs wider than this many pixels are made as wide as this: no image the renderer draws is large
+// enough to tell them apart, and the box sums of the working form (below) stay within 32 bits.
+constexpr double kWidestSigma = 10000;
+
 // Widths of three box filters whose sequence approximates a gaussian of `sigma`.
 std::array<int, 3> boxWidths(double sigma) {
     constexpr int n = 3;
+    sigma = std::min(sigma, kWidestSigma);
     const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
     int lower = static_cast<int>(std::floor(ideal));
     if (lower % 2 == 0) --lower;
@@ -42,6 +47,14 @@ std::array<int, 3> boxWidths(double sigma) {
 using Lanes = std::int32_t __attribute__((vector_size(16)));
 using FloatLanes = float __attribute__((vector_size(16)));
 using ByteLanes = std::uint8_t __attribute__((vector_size(4)));
+
+// The blur's working form of a pixel: the four channels with eight bits of fraction (0...255 × 256).
+// The box passes carry these fractions from one to the next and the image is rounded to whole levels
+// once, at the end. Rounding after every pass instead turns the faint tail of a blur into flat
+// plateaus with the box's square edges (a square halo around a round shadow) and steps a wide soft
+// gradient into visible bands.
+using FineLanes = std::uint16_t __attribute__((vector_size(8)));
+constexpr int kFractionBits = 8;
 
 Lanes lanes(std::uint32_t pixel) {
 #ifdef __SSE2__
@@ -68,16 +81,23 @@ std::uint32_t pixelOf(Lanes channels) {
 #endif
 }
 
-// The mean of a box's pixels, each channel rounded to nearest. The width is odd, so a mean never lies
-// on a half, and its distance to one (at least 1 / (2 × width)) is above the error of one
-// multiplication in single precision up to widths of several thousand (in double beyond): the result
-// is that of rounding the exact quotient. The pixels are premultiplied, so the mean of a colour never
-// exceeds the mean of alpha.
+FineLanes fineOf(std::uint32_t pixel) { return __builtin_convertvector(lanes(pixel) << kFractionBits, FineLanes); }
+
+// The pixel of a working form, each channel rounded to the nearest level. Rounding keeps order, so a
+// colour never exceeds its alpha.
+std::uint32_t pixelOfFine(FineLanes fine) {
+    return pixelOf((__builtin_convertvector(fine, Lanes) + (1 << (kFractionBits - 1))) >> kFractionBits);
+}
+
+// The mean of a box's pixels in the working form, each channel rounded to nearest. Rounding keeps
+// order and the pixels are premultiplied, so the mean of a colour never exceeds the mean of alpha.
+// Single precision is within a hundredth of a fraction step of the exact mean up to widths of a few
+// thousand; double precision beyond.
 class BoxMean {
 public:
     explicit BoxMean(int width)
         : width_(width), inverse_(1.0 / width), inverseFloat_(1.0f / static_cast<float>(width)) {}
-    std::uint32_t operator()(Lanes totals) const {
+    FineLanes operator()(Lanes totals) const {
         Lanes rounded;
         if (width_ <= kLargestSinglePrecisionWidth) {
             rounded =
@@ -86,7 +106,7 @@ public:
             for (int k = 0; k < 4; ++k)
                 rounded[k] = static_cast<std::int32_t>(static_cast<double>(totals[k]) * inverse_ + 0.5);
         }
-        return pixelOf(rounded);
+        return __builtin_convertvector(rounded, FineLanes);
     }
 
 private:
@@ -96,64 +116,68 @@ private:
     float inverseFloat_;
 };
 
-// One box pass along each row, in place: a running sum over the box, from a copy of the row.
-void boxRows(const PixelBuffer& image, int radius, BlurEdges edges, std::vector<std::uint32_t>& copy) {
-    const int count = image.width;
+// An image in the working form: `width` × `height` pixels, rows packed.
+struct FineImage {
+    std::vector<FineLanes> pixels;
+    int width = 0;
+    int height = 0;
+    FineLanes* row(int y) { return pixels.data() + static_cast<std::ptrdiff_t>(y) * width; }
+    const FineLanes* row(int y) const { return pixels.data() + static_cast<std::ptrdiff_t>(y) * width; }
+};
+
+// One box pass along each row, from `source` into `target` (of the same size): a running sum over
+// the box.
+void boxRows(const FineImage& source, FineImage& target, int radius, BlurEdges edges) {
+    const int count = source.width;
     const BoxMean mean(2 * radius + 1);
     const bool extend = edges == BlurEdges::extend;
-    copy.resize(static_cast<std::size_t>(count));
-    for (int y = 0; y < image.height; ++y) {
-        std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-        std::copy(row, row + count, copy.begin());
+    for (int y = 0; y < source.height; ++y) {
+        const FineLanes* in = source.row(y);
+        FineLanes* out = target.row(y);
         const auto at = [&](int i) -> Lanes {
-            if (i < 0) return extend ? lanes(copy.front()) : Lanes{};
-            if (i >= count) return extend ? lanes(copy.back()) : Lanes{};
-            return lanes(copy[static_cast<std::size_t>(i)]);
+            if (i < 0) return extend ? __builtin_convertvector(in[0], Lanes) : Lanes{};
+            if (i >= count) return extend ? __builtin_convertvector(in[count - 1], Lanes) : Lanes{};
+            return __builtin_convertvector(in[i], Lanes);
         };
         Lanes totals{};
         for (int i = -radius; i <= radius; ++i) totals += at(i);
         for (int i = 0; i < count; ++i) {
-            row[i] = mean(totals);
+            out[i] = mean(totals);
             totals += at(i + radius + 1) - at(i - radius);
         }
     }
 }
 
-// One box pass along each column, row by row (memory in order): running sums of every column over
-// the box, from a copy of the image.
-void boxColumns(const PixelBuffer& image, int radius, BlurEdges edges, std::vector<std::uint32_t>& copy,
-                std::vector<Lanes>& totals) {
-    const int width = image.width, height = image.height;
+// One box pass along each column, from `source` into `target` (of the same size), row by row
+// (memory in order): running sums of every column over the box.
+void boxColumns(const FineImage& source, FineImage& target, int radius, BlurEdges edges, std::vector<Lanes>& totals) {
+    const int width = source.width, height = source.height;
     const BoxMean mean(2 * radius + 1);
     const bool extend = edges == BlurEdges::extend;
-    copy.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-        std::copy(row, row + width, copy.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    }
-    // The row `y` of the copy, the edge row beyond the edges when they extend, none when clear.
-    const auto rowAt = [&](int y) -> const std::uint32_t* {
+    // The row `y` of the source, the edge row beyond the edges when they extend, none when clear.
+    const auto rowAt = [&](int y) -> const FineLanes* {
         if (y < 0 || y >= height) {
             if (!extend) return nullptr;
             y = std::clamp(y, 0, height - 1);
         }
-        return copy.data() + static_cast<std::ptrdiff_t>(y) * width;
+        return source.row(y);
     };
     totals.assign(static_cast<std::size_t>(width), Lanes{});
     for (int y = -radius; y <= radius; ++y) {
-        if (const std::uint32_t* row = rowAt(y)) {
-            for (int x = 0; x < width; ++x) totals[static_cast<std::size_t>(x)] += lanes(row[x]);
+        if (const FineLanes* row = rowAt(y)) {
+            for (int x = 0; x < width; ++x)
+                totals[static_cast<std::size_t>(x)] += __builtin_convertvector(row[x], Lanes);
         }
     }
     for (int y = 0; y < height; ++y) {
-        std::uint32_t* out = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-        const std::uint32_t* entering = rowAt(y + radius + 1);
-        const std::uint32_t* leaving = rowAt(y - radius);
+        FineLanes* out = target.row(y);
+        const FineLanes* entering = rowAt(y + radius + 1);
+        const FineLanes* leaving = rowAt(y - radius);
         for (int x = 0; x < width; ++x) {
             Lanes& t = totals[static_cast<std::size_t>(x)];
             out[x] = mean(t);
-            if (entering) t += lanes(entering[x]);
-            if (leaving) t -= lanes(leaving[x]);
+            if (entering) t += __builtin_convertvector(entering[x], Lanes);
+            if (leaving) t -= __builtin_convertvector(leaving[x], Lanes);
         }
     }
 }
@@ -178,13 +202,27 @@ double luminance(const Channels& c) { return 0.2126 * c[1] + 0.7152 * c[2] + 0.0
 
 void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges) {
     if (!(sigma > 0) || image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return;
-    std::vector<std::uint32_t> copy;
+    const auto widths = boxWidths(sigma);
+    if (std::all_of(widths.begin(), widths.end(), [](int width) { return width <= 1; })) return;
+    const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    FineImage work{std::vector<FineLanes>(count), image.width, image.height};
+    FineImage passed{std::vector<FineLanes>(count), image.width, image.height};
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        FineLanes* fine = work.row(y);
+        for (int x = 0; x < image.width; ++x) fine[x] = fineOf(row[x]);
+    }
     std::vector<Lanes> totals;
-    for (int width : boxWidths(sigma)) {
+    for (int width : widths) {
         const int radius = (width - 1) / 2;
         if (radius <= 0) continue;
-        boxRows(image, radius, edges, copy);
-        boxColumns(image, radius, edges, copy, totals);
+        boxRows(work, passed, radius, edges);
+        boxColumns(passed, work, radius, edges, totals);
+    }
+    for (int y = 0; y < image.height; ++y) {
+        std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        const FineLanes* fine = work.row(y);
+        for (int x = 0; x < image.width; ++x) row[x] = pixelOfFine(fine[x]);
     }
 }
 
