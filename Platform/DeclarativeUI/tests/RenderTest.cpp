@@ -11,6 +11,7 @@
 #include "DeclarativeUI/Canvas.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/TextRenderer.h"
+#include "DeclarativeUI/WidgetAccentedRenderingModeKey.h"
 #include "Foundation/AttributedString.h"
 #include "support/LayoutSupport.h"
 
@@ -125,18 +126,96 @@ TEST_F(RenderTest, ImagesAreDrawnAtTheirFrame) {
     EXPECT_EQ(px.colorAt(20, 20), (RGBA8{0, 255, 0, 255}));
 }
 
-TEST_F(RenderTest, AccentedModeTintsAccentableContentAndDesaturatesTheRest) {
+TEST_F(RenderTest, AccentedModeDrawsEachGroupInOneColourKeepingOpacity) {
+    // With the accent (0, 0, 1), the default group's colour is the accent three quarters of the way
+    // to white. Black text colours stay as readable as white ones once the style removes the
+    // backgrounds they were chosen for.
     EnvironmentValues env;
     env.widgetRenderingMode = WidgetRenderingMode::accented;
     env.tint = Color(0, 0, 1);
-    ViewHost host(HStack({.spacing = 0},
-                         {View(Color(1, 0, 0)).frame(10, 10).widgetAccentable(), View(Color(1, 0, 0)).frame(10, 10)}),
-                  fixedOptions({100, 100}, env));
-    const auto px = renderToPixels(host);
-    EXPECT_EQ(px.colorAt(5, 5), (RGBA8{0, 0, 255, 255}));
-    const RGBA8 gray = px.colorAt(15, 5);
-    EXPECT_EQ(gray.red, gray.green);
-    EXPECT_EQ(gray.green, gray.blue);
+    struct Case {
+        const char* name;
+        View view;
+        RGBA8 expected;
+    };
+    const Case cases[] = {
+        {"AccentableRed", View(Color(1, 0, 0)).widgetAccentable(), {0, 0, 255, 255}},
+        {"Red", Color(1, 0, 0), {191, 191, 255, 255}},
+        {"Black", Color::black(), {191, 191, 255, 255}},
+        {"HalfClearGreen", Color(0, 1, 0, 0.5), {191, 191, 255, 128}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost host(c.view.frame(10, 10), fixedOptions({10, 10}, env));
+        const RGBA8 got = renderToPixels(host).colorAt(5, 5);
+        EXPECT_NEAR(got.red, c.expected.red, 1);
+        EXPECT_NEAR(got.green, c.expected.green, 1);
+        EXPECT_EQ(got.blue, c.expected.blue);
+        EXPECT_NEAR(got.alpha, c.expected.alpha, 1);
+    }
+}
+
+TEST_F(RenderTest, AccentedModeLeavesOutTheWidgetsContainerBackground) {
+    const View widget =
+        View(Color::clear()).frame(10, 10).containerBackground(Color(1, 0, 0), ContainerBackgroundPlacement::widget);
+    for (const WidgetRenderingMode mode :
+         {WidgetRenderingMode::fullColor, WidgetRenderingMode::accented, WidgetRenderingMode::vibrant}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        EnvironmentValues env;
+        env.widgetRenderingMode = mode;
+        ViewHost host(widget, fixedOptions({10, 10}, env));
+        EXPECT_EQ(renderToPixels(host).colorAt(5, 5).alpha, mode == WidgetRenderingMode::fullColor ? 255 : 0);
+    }
+}
+
+TEST_F(RenderTest, AccentedModeDrawsImagesInOneColourByTheirMode) {
+    // A red disc with a white glyph, as a 4 × 4 image: red left half, white right half.
+    UIKit::UIImagePixels picture = UIKit::UIImagePixels::transparent(4, 4);
+    for (int i = 0; i < 16; ++i) picture.argb[static_cast<std::size_t>(i)] = i % 4 < 2 ? 0xFFFF0000u : 0xFFFFFFFFu;
+    const auto image = [&] { return Image::uiImage(UIKit::UIImage(picture, 1)).resizable(); };
+    using Mode = WidgetAccentedRenderingMode;
+    const RGBA8 accent{0, 0, 255, 255}, primary{191, 191, 255, 255};
+    struct Case {
+        const char* name;
+        View view;
+        RGBA8 disc, glyph;
+    };
+    const Case cases[] = {
+        // Unset: the image's shape in its group's colour, so a glyph painted on the disc is lost.
+        {"Unset", image(), primary, primary},
+        {"UnsetAccentable", View(image()).widgetAccentable(), accent, accent},
+        {"Accented", image().widgetAccentedRenderingMode(Mode::accented), accent, accent},
+        {"FullColor",
+         View(image().widgetAccentedRenderingMode(Mode::fullColor)).widgetAccentable(),
+         {255, 0, 0, 255},
+         {255, 255, 255, 255}},
+        // The desaturated modes: luminance as alpha, so the light glyph stands out of the red disc.
+        {"Desaturated", image().widgetAccentedRenderingMode(Mode::desaturated), {191, 191, 255, 54}, primary},
+        {"AccentedDesaturated",
+         image().widgetAccentedRenderingMode(Mode::accentedDesaturated),
+         {0, 0, 255, 54},
+         accent},
+        // Set in the environment above the image, as the widget framework's modifier does.
+        {"AccentedDesaturatedFromTheEnvironment",
+         View(image()).environment<WidgetAccentedRenderingModeKey>(Mode::accentedDesaturated),
+         {0, 0, 255, 54},
+         accent},
+    };
+    EnvironmentValues env;
+    env.widgetRenderingMode = WidgetRenderingMode::accented;
+    env.tint = Color(0, 0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost host(c.view.frame(40, 40), fixedOptions({40, 40}, env));
+        const auto px = renderToPixels(host);
+        for (const auto& [x, expected] : {std::pair{10, c.disc}, std::pair{30, c.glyph}}) {
+            const RGBA8 got = px.colorAt(x, 20);
+            EXPECT_NEAR(got.red, expected.red, 2) << x;
+            EXPECT_NEAR(got.green, expected.green, 2) << x;
+            EXPECT_NEAR(got.blue, expected.blue, 2) << x;
+            EXPECT_NEAR(got.alpha, expected.alpha, 2) << x;
+        }
+    }
 }
 
 TEST_F(RenderTest, WritesWellFormedSvgAndPdf) {
@@ -228,27 +307,6 @@ TEST_F(RenderTest, BlurSoftensEdges) {
     EXPECT_GT(edge.alpha, 60);
     EXPECT_LT(edge.alpha, 200);
     EXPECT_GT(px.colorAt(8, 20).alpha, 0);  // colour leaks out of the frame
-}
-
-TEST_F(RenderTest, AccentedModeDesaturatesImagesAndTintsAccentableOnes) {
-    UIKit::UIImagePixels red = UIKit::UIImagePixels::transparent(2, 2);
-    for (auto& p : red.argb) p = 0xFFFF0000u;
-    const auto image = [&] { return Image::uiImage(UIKit::UIImage(red, 1)).resizable(); };
-    EnvironmentValues env;
-    env.widgetRenderingMode = WidgetRenderingMode::accented;
-    env.tint = Color(0, 0, 1);
-    ViewHost host(
-        HStack({.spacing = 0},
-               {View(image()).frame(10, 10), View(image()).frame(10, 10).widgetAccentable(),
-                View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)).frame(10, 10),
-                View(image().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::accentedDesaturated))
-                    .frame(10, 10)}),
-        fixedOptions({100, 100}, env));
-    const auto px = renderToPixels(host);
-    EXPECT_EQ(px.colorAt(5, 5), (RGBA8{54, 54, 54, 255}));
-    EXPECT_EQ(px.colorAt(15, 5), (RGBA8{0, 0, 255, 255}));
-    EXPECT_EQ(px.colorAt(25, 5), (RGBA8{255, 0, 0, 255}));
-    EXPECT_EQ(px.colorAt(35, 5), (RGBA8{0, 0, 54, 255}));
 }
 
 TEST_F(RenderTest, BlendModesCombineWithWhatIsBelow) {

@@ -82,10 +82,17 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
     }
     // The home screen's own widget background, behind whatever background the widget draws: the
     // system background in full colour, the dark tinted glass of the accented and vibrant styles.
+    // The rendering mode and its accent colour reach the widget's content only: the system's own
+    // background keeps its colour.
     const Color homeScreenBackground = request.renderingMode == WidgetRenderingMode::fullColor
                                            ? Color(UIKit::UIColor::systemBackground())
                                            : Color(0.11, 0.11, 0.13);
+    const WidgetRenderingMode mode = request.renderingMode;
     View root = content.frame(size.width, size.height)
+                    .transformEnvironment([mode](EnvironmentValues& environment) {
+                        environment.widgetRenderingMode = mode;
+                        if (mode == WidgetRenderingMode::accented) environment.tint = Color::accentColor();
+                    })
                     .background(homeScreenBackground)
                     .clipShape(RoundedRectangle(std::min(cornerRadius(family), size.height / 2)));
 
@@ -93,9 +100,7 @@ json describeEntry(const AnyTimelineEntry& entry, const WidgetConfiguration& con
     options.proposal = ProposedViewSize::from(size);
     options.environment.colorScheme = request.colorScheme;
     options.environment.widgetFamily = family;
-    options.environment.widgetRenderingMode = request.renderingMode;
     options.environment.displayScale = request.device.scale;
-    if (request.renderingMode == WidgetRenderingMode::accented) options.environment.tint = Color::accentColor();
     options.date = entry.date;
     ViewHost host(root, options);
     host.update();

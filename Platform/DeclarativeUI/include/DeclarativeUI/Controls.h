@@ -30,12 +30,13 @@ enum class TemplateRenderingMode {
     templated,  // the image's alpha filled with the foreground colour
 };
 
-// How an image is drawn when widgets are shown in the accented rendering mode.
+// How an image is drawn when widgets are shown in the accented rendering mode (unset: its shape in
+// the colour of its group).
 enum class WidgetAccentedRenderingMode {
     fullColor,            // the image's own colours
     accented,             // the image's shape in the accent colour
-    desaturated,          // the image in greys
-    accentedDesaturated,  // the image in greys, tinted with the accent colour
+    desaturated,          // the image's luminance as alpha, in the widget's primary accented colour
+    accentedDesaturated,  // the image's luminance as alpha, in the accent colour
 };
 
 enum class ResizingMode {
@@ -56,7 +57,7 @@ public:
     Image resizable(EdgeInsets capInsets = {}, ResizingMode mode = ResizingMode::stretch) const;
     Image renderingMode(TemplateRenderingMode mode) const;
     // Sets how the image is drawn in the accented widget rendering mode (unset: accentable images in
-    // the accent colour, the others desaturated).
+    // the accent colour, the others in the widget's primary accented colour).
     Image widgetAccentedRenderingMode(WidgetAccentedRenderingMode mode) const;
     // Sets the natural size when the asset's own size is not known to the view framework.
     Image naturalSize(CGSize size) const;

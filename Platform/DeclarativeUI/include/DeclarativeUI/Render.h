@@ -1,9 +1,10 @@
 // Rendering: draws a host's laid-out view tree with cairo to PNG, SVG, PDF or pixels.
 //
 // Colours resolve in the host's colour scheme; the widget rendering mode applies (accented mode
-// draws accentable content in the accent colour and desaturates the rest; vibrant desaturates
-// everything; images follow their accented rendering mode). Text is drawn with pango in the
-// renderer's own font configuration (Inter, then Noto, whatever else is installed). Blur, shadows,
+// draws accentable content in the accent colour and the rest in the widget's primary accented
+// colour, each keeping only its opacity, leaves widget container backgrounds out and draws images
+// as their accented rendering mode says; vibrant desaturates everything). Text is drawn with pango
+// in the renderer's own font configuration (Inter, then Noto, whatever else is installed). Blur, shadows,
 // brightness and blend modes cairo lacks are drawn on offscreen images at device resolution (so an
 // SVG or PDF embeds them as pictures). Throws `std::runtime_error` when a file cannot be written.
 //

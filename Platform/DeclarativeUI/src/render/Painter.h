@@ -103,6 +103,9 @@ struct Painter {
     bool isShown(const Element& e) const;
     Color::Resolved resolve(const Color& c, const EnvironmentValues& env) const;
     Color accentColor(const EnvironmentValues& env) const;
+    // The one colour of a group in the accented widget style: the accent colour for the accent
+    // group, the widget's primary accented colour for the default group.
+    Color::Resolved accentedGroupColor(const EnvironmentValues& env, bool accentGroup) const;
     Color foreground(const EnvironmentValues& env) const;
     void setColor(const Color& c, const EnvironmentValues& env);
     // Sets the paint for a shape style over `rect`; returns a pattern to release (or null).

@@ -306,13 +306,19 @@ void addBrightness(const PixelBuffer& image, double amount) {
     });
 }
 
-void desaturate(const PixelBuffer& image) { desaturateAndTint(image, 1, 1, 1); }
-
-void desaturateAndTint(const PixelBuffer& image, double red, double green, double blue) {
+void desaturate(const PixelBuffer& image) {
     eachPixel(image, [&](std::uint32_t p) {
         const Channels c = unpack(p);
-        const double l = luminance(c);
-        return pack(c[0], clampByte(l * red, c[0]), clampByte(l * green, c[0]), clampByte(l * blue, c[0]));
+        const std::uint32_t l = clampByte(luminance(c), c[0]);
+        return pack(c[0], l, l, l);
+    });
+}
+
+void luminanceToAlpha(const PixelBuffer& image) {
+    eachPixel(image, [&](std::uint32_t p) {
+        // Premultiplied components: their luminance already carries the alpha.
+        const std::uint32_t a = clampByte(luminance(unpack(p)), 255);
+        return pack(a, a, a, a);
     });
 }
 

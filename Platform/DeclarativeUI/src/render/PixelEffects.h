@@ -62,10 +62,12 @@ PixelRect castShadow(const PixelBuffer& image, double red, double green, double 
 // Adds `amount` (-1...1) to every colour component, keeping it within the pixel's alpha.
 void addBrightness(const PixelBuffer& image, double amount);
 
-// Replaces the colour of every pixel by its luminance (Rec. 709 weights), keeping alpha; with a
-// tint, multiplies that grey by the tint (non-premultiplied components 0...1).
+// Replaces the colour of every pixel by its luminance (Rec. 709 weights), keeping alpha.
 void desaturate(const PixelBuffer& image);
-void desaturateAndTint(const PixelBuffer& image, double red, double green, double blue);
+
+// Makes every pixel's luminance (Rec. 709 weights) times its alpha its new alpha, in white: the
+// image as a mask in which light parts are opaque and dark or clear parts clear.
+void luminanceToAlpha(const PixelBuffer& image);
 
 // Composites `source` over `destination` (same size) with the plus-darker rule:
 // result = max(0, 1 - ((1 - D) + (1 - S))) in premultiplied form.

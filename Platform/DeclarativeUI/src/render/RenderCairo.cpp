@@ -93,17 +93,26 @@ bool Painter::isShown(const Element& e) const {
 
 Color Painter::accentColor(const EnvironmentValues& env) const { return env.tint.value_or(Color::white()); }
 
+Color::Resolved Painter::accentedGroupColor(const EnvironmentValues& env, bool accentGroup) const {
+    const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
+    if (accentGroup) return a;
+    // The default group: the accent colour taken most of the way to white, so that the two groups
+    // stay apart and both read on the system's dark tinted glass.
+    constexpr double kLift = 0.75;
+    return {a.red + (1 - a.red) * kLift, a.green + (1 - a.green) * kLift, a.blue + (1 - a.blue) * kLift, a.opacity};
+}
+
 Color::Resolved Painter::resolve(const Color& c, const EnvironmentValues& env) const {
     Color::Resolved r = c.resolve(env.colorScheme);
     switch (env.widgetRenderingMode) {
         case WidgetRenderingMode::fullColor:
             return r;
-        case WidgetRenderingMode::accented:
-            if (accentable) {
-                const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
-                return {a.red, a.green, a.blue, r.opacity * a.opacity};
-            }
-            [[fallthrough]];
+        case WidgetRenderingMode::accented: {
+            // Every colour becomes its group's colour, keeping only its opacity: a dark text on a
+            // background the style removed stays as readable as a light one.
+            const Color::Resolved g = accentedGroupColor(env, accentable);
+            return {g.red, g.green, g.blue, r.opacity * g.opacity};
+        }
         case WidgetRenderingMode::vibrant: {
             const double l = 0.2126 * r.red + 0.7152 * r.green + 0.0722 * r.blue;
             return {l, l, l, r.opacity};
@@ -504,7 +513,14 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         for (const Element* a : am.attachments) drawElement(*a);
     };
     if (dynamic_cast<const HiddenModifier*>(m)) return;
-    if (dynamic_cast<const BackgroundModifier*>(m) || dynamic_cast<const ContainerBackgroundModifier*>(m)) {
+    if (auto* cb = dynamic_cast<const ContainerBackgroundModifier*>(m)) {
+        // In the accented and vibrant styles the system shows its own background in place of the
+        // widget's.
+        const bool removed = cb->placement == ContainerBackgroundPlacement::widget &&
+                             e.environment().widgetRenderingMode != WidgetRenderingMode::fullColor;
+        if (!removed) attachments();
+        inner();
+    } else if (dynamic_cast<const BackgroundModifier*>(m)) {
         attachments();
         inner();
     } else if (dynamic_cast<const OverlayModifier*>(m) || dynamic_cast<const SafeAreaInsetModifier*>(m)) {

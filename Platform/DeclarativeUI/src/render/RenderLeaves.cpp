@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeclarativeUI/TextRenderer.h"
+#include "DeclarativeUI/WidgetAccentedRenderingModeKey.h"
 #include "core/Leaves.h"
 #include "render/Painter.h"
 #include "render/RenderSymbols.h"
@@ -211,25 +212,32 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     if (px->isEmpty()) return;
     const bool templated = d.renderingMode ? *d.renderingMode == TemplateRenderingMode::templated
                                            : image->renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate;
-    // In the accented widget mode an image is drawn in the accent colour or in greys; vibrant
-    // widgets show every image in greys.
+    // The accented widget style draws an image in one colour, its group's or the one its accented
+    // rendering mode asks for: its shape (alpha), or for the desaturated modes its luminance as
+    // alpha, so that a glyph drawn light on a dark disc stays apart from the disc. The vibrant style
+    // shows images in greys.
     using Accented = WidgetAccentedRenderingMode;
-    std::optional<Accented> look;
-    if (!templated && env.widgetRenderingMode == WidgetRenderingMode::accented) {
-        look = d.accentedRenderingMode.value_or(accentable ? Accented::accented : Accented::desaturated);
-    } else if (!templated && env.widgetRenderingMode == WidgetRenderingMode::vibrant) {
-        look = d.accentedRenderingMode == Accented::fullColor ? Accented::fullColor : Accented::desaturated;
+    const std::optional<Accented> asked =
+        d.accentedRenderingMode ? d.accentedRenderingMode : env.get<WidgetAccentedRenderingModeKey>();
+    enum class Look { asIs, greys, shape, luminance } look = Look::asIs;
+    Color::Resolved oneColor{};
+    if (!templated && asked != Accented::fullColor) {
+        if (env.widgetRenderingMode == WidgetRenderingMode::accented) {
+            const bool accentGroup =
+                asked ? (asked == Accented::accented || asked == Accented::accentedDesaturated) : accentable;
+            oneColor = accentedGroupColor(env, accentGroup);
+            look = asked == Accented::desaturated || asked == Accented::accentedDesaturated ? Look::luminance
+                                                                                            : Look::shape;
+        } else if (env.widgetRenderingMode == WidgetRenderingMode::vibrant) {
+            look = Look::greys;
+        }
     }
-    if ((look == Accented::desaturated || look == Accented::accentedDesaturated) && px != &owned) {
+    if ((look == Look::greys || look == Look::luminance) && px != &owned) {
         owned = *px;
         px = &owned;
     }
-    if (look == Accented::desaturated) {
-        desaturate({owned.argb.data(), owned.width, owned.height, owned.width});
-    } else if (look == Accented::accentedDesaturated) {
-        const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
-        desaturateAndTint({owned.argb.data(), owned.width, owned.height, owned.width}, a.red, a.green, a.blue);
-    }
+    if (look == Look::greys) desaturate({owned.argb.data(), owned.width, owned.height, owned.width});
+    if (look == Look::luminance) luminanceToAlpha({owned.argb.data(), owned.width, owned.height, owned.width});
     // cairo only reads a surface drawn as a source or mask, so the image's own pixels can back it.
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(px->argb.data())), CAIRO_FORMAT_ARGB32, px->width,
@@ -242,12 +250,11 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     cairo_clip(cr);
     cairo_translate(cr, frame.origin.x, frame.origin.y);
     cairo_scale(cr, frame.size.width / px->width, frame.size.height / px->height);
-    if (templated || look == Accented::accented) {
+    if (templated || look == Look::shape || look == Look::luminance) {
         if (templated) {
             setColor(foreground(env), env);
         } else {
-            const Color::Resolved a = accentColor(env).resolve(env.colorScheme);
-            cairo_set_source_rgba(cr, a.red, a.green, a.blue, a.opacity);
+            cairo_set_source_rgba(cr, oneColor.red, oneColor.green, oneColor.blue, oneColor.opacity);
         }
         cairo_mask_surface(cr, s, 0, 0);
     } else {
