@@ -121,7 +121,10 @@ WidgetKit::DynamicIsland StreakCountdownLiveActivityWidget::dynamicIsland(const 
 }
 
 WidgetKit::ActivityConfiguration StreakCountdownLiveActivityWidget::body() const {
-    return WidgetKit::ActivityConfiguration::of<Attributes>(std::string(kind), &lockScreen, &dynamicIsland);
+    // The banner paints its own background to the edges and sets its own paddings: it takes the
+    // whole banner, without the system's content margins.
+    return WidgetKit::ActivityConfiguration::of<Attributes>(std::string(kind), &lockScreen, &dynamicIsland)
+        .contentMarginsDisabled();
 }
 
 }  // namespace VurizWidgetExtension

@@ -10,6 +10,8 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/UserDefaults.h"
+#include "UIKit/UIImage.h"
+#include "WidgetKit/ActivityConfiguration.h"
 #include "WidgetKit/WidgetHost.h"
 #include "support/WidgetTestSystem.h"
 
@@ -86,6 +88,8 @@ TEST_F(ActivityHost, DescribesAndRendersAPresentation) {
                                           "--state", state, "--presentation", "lockScreen", "--now", "1797291000"});
     ASSERT_EQ(banner.status, WidgetKit::HostExitStatus::success) << banner.err;
     EXPECT_EQ(json::parse(banner.out)["backgroundTint"], "#260451");
+    // The streak countdown paints its banner to the edges: no content margins around its 160 points.
+    EXPECT_EQ(json::parse(banner.out)["size"]["height"], 160.0);
     EXPECT_EQ(json::parse(banner.out)["systemActionForegroundColor"], "#FFFFFF");
 }
 
@@ -97,10 +101,38 @@ TEST_F(ActivityHost, ListsOnlyTheVisibleExitButton) {
     const json answer = json::parse(run.out);
     ASSERT_EQ(answer["buttons"].size(), 1u);
     EXPECT_EQ(answer["buttons"][0]["intent"], "ExitVoiceModeIntent");
-    EXPECT_EQ(answer["buttons"][0]["frame"]["x"], 361.0 - 46);
+    // The button's 46 points end at the banner's trailing content margin.
+    EXPECT_EQ(answer["buttons"][0]["frame"]["x"], 361.0 - WidgetKit::systemLockScreenContentMargin - 46);
     EXPECT_EQ(answer["backgroundTint"], "#000000");
     EXPECT_EQ(answer["widgetURL"], nullptr);
     EXPECT_EQ(answer["texts"], json::array({"Listening"}));
+}
+
+TEST_F(ActivityHost, TheVoiceModeBannerKeepsItsContentInsideTheContentMargins) {
+    const std::string picture = (std::filesystem::path(system.root()) / "banner.png").string();
+    const HostRun run = runBundleHost({"activity", "--kind", "voiceMode", "--attributes", write("a.json", "{}"),
+                                       "--state", write("s.json", R"({"labelText": "Listening"})"), "--presentation",
+                                       "lockScreen", "--render", picture});
+    ASSERT_EQ(run.status, WidgetKit::HostExitStatus::success) << run.err;
+    const auto image = UIKit::UIImage::contentsOfFile(picture);
+    ASSERT_TRUE(image && image->pixels());
+    const UIKit::UIImagePixels& px = *image->pixels();
+    // Rows holding anything but the banner's black tint (or the clear corners outside its card).
+    int first = -1, last = -1;
+    for (int y = 0; y < px.height; ++y) {
+        for (int x = 0; x < px.width; ++x) {
+            const auto c = px.colorAt(x, y);
+            if (c.alpha == 255 && (c.red > 16 || c.green > 16 || c.blue > 16)) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    const int margin = static_cast<int>(WidgetKit::systemLockScreenContentMargin * 3);  // at 3 pixels a point
+    ASSERT_GE(first, 0);
+    EXPECT_GE(first, margin);
+    EXPECT_LE(last, px.height - 1 - margin);
 }
 
 TEST_F(ActivityHost, RefusesBadInput) {

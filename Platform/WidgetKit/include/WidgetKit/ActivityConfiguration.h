@@ -9,7 +9,9 @@
 // expanded regions (a position and a priority each), the compact leading and trailing regions and
 // the minimal view; its content margins per mode, widget URL and key-line tint are settings that
 // return changed copies. Lock-screen banners set the colour the system paints behind them and the
-// colour of system buttons on them with the two modifiers below. From system 27 on, the system
+// colour of system buttons on them with the two modifiers below; from system 17 on the system keeps
+// a banner's content inside its content margins unless the configuration disables them (a banner
+// that paints its own background to the edges). From system 27 on, the system
 // tells views whether the Dynamic Island is limited in width (`IsDynamicIslandLimitedInWidthKey`).
 // Views are built on the main thread.
 //
@@ -121,6 +123,10 @@ private:
 
 // The system's content margins of the expanded presentation.
 inline constexpr DeclarativeUI::CGFloat systemExpandedContentMargin = 16;
+// The system's content margins of a lock-screen banner (from system 17 on, unless the
+// configuration disables them), on every edge: its content sits inside them, on the banner's
+// background tint.
+inline constexpr DeclarativeUI::CGFloat systemLockScreenContentMargin = 14;
 
 // What a presentation is built from: the activity's attributes and its current content state.
 template <ActivityKit::ActivityAttributes A>
@@ -164,10 +170,20 @@ public:
     ActivityPresentations presentations(std::string_view attributesJSON, std::string_view stateJSON) const {
         return builder_(attributesJSON, stateJSON);
     }
+    // Returns whether the lock-screen banner's content margins are off (the content reaches the
+    // banner's edges).
+    bool isContentMarginsDisabled() const { return contentMarginsDisabled_; }
+    // Returns a copy whose lock-screen banner has no content margins.
+    ActivityConfiguration contentMarginsDisabled() const {
+        ActivityConfiguration copy = *this;
+        copy.contentMarginsDisabled_ = true;
+        return copy;
+    }
 
 private:
     std::string kind_;
     Builder builder_;
+    bool contentMarginsDisabled_ = false;
 };
 
 // Raw names of the presentations ("lockScreen", "expanded", "compact", "compactLeading", …).

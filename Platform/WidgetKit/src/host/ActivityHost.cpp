@@ -1,10 +1,11 @@
 // Live-activity presentations and app intents, as the widget host answers them.
 //
 // Sizes follow the phone's screen: the lock-screen banner spans the screen less 16 points a side
-// and takes its content's height; the expanded island spans the screen less 11 points a side and
-// takes its content's height (84 to 160 points); the compact island is 37 points high with the
-// camera's 126 points between its regions; the minimal island is a 37-point circle. The Dynamic
-// Island is always dark and black.
+// and takes its content's height, the system's content margins around the content (from system 17
+// on, unless the configuration disables them); the expanded island spans the screen less 11 points
+// a side and takes its content's height (84 to 160 points); the compact island is 37 points high
+// with the camera's 126 points between its regions; the minimal island is a 37-point circle. The
+// Dynamic Island is always dark and black.
 #include "host/ActivityHost.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "DeclarativeUI/Views.h"
 #include "Foundation/DecodingError.h"
 #include "Foundation/FileManager.h"
+#include "Foundation/ProcessInfo.h"
 #include "Foundation/RawValue.h"
 #include "Foundation/UserDefaults.h"
 #include "WidgetKit/WidgetHost.h"
@@ -106,13 +108,20 @@ struct Layout {
     bool isIsland = true;
 };
 
-Layout layoutFor(const ActivityPresentations& presentations, const HostRequest& request) {
+Layout layoutFor(const ActivityConfiguration& activity, const ActivityPresentations& presentations,
+                 const HostRequest& request) {
     const CGFloat screen = screenWidth(request.device);
     const DynamicIsland& island = presentations.dynamicIsland;
     const Color black = Color::black();
     switch (request.presentation) {
-        case ActivityPresentation::lockScreen:
-            return {presentations.lockScreen.frame(screen - 32, std::nullopt), {screen - 32, std::nullopt}, false};
+        case ActivityPresentation::lockScreen: {
+            View banner = presentations.lockScreen;
+            if (!activity.isContentMarginsDisabled() &&
+                Foundation::ProcessInfo::processInfo().isOperatingSystemAtLeast(17)) {
+                banner = banner.padding(systemLockScreenContentMargin);
+            }
+            return {banner.frame(screen - 32, std::nullopt), {screen - 32, std::nullopt}, false};
+        }
         case ActivityPresentation::expanded:
             return {island.expandedContent()
                         .frame(FlexibleFrame{.minWidth = screen - 22,
@@ -164,7 +173,7 @@ HostJSON answerActivity(const std::vector<AnyWidget>& widgets, const HostRequest
         }
     }();
 
-    const Layout layout = layoutFor(presentations, request);
+    const Layout layout = layoutFor(activity, presentations, request);
     ViewHost::Options options;
     options.proposal = layout.proposal;
     options.environment.colorScheme = layout.isIsland ? ColorScheme::dark : request.colorScheme;
