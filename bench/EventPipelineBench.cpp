@@ -30,6 +30,7 @@ using Foundation::AnyValue;
 
 // The figures of the last run of each benchmark, printed at the end.
 double queuedPerSecond = 0;
+double queuedPerCPUSecond = 0;
 double deliveredPerSecond = 0;
 double cpuMicrosecondsPerDelivered = 0;
 
@@ -44,6 +45,12 @@ std::string freshFolder() {
     std::filesystem::remove_all(path);
     folders.push_back(path.string());
     return path.string();
+}
+
+double threadCPUSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double processCPUSeconds() {
@@ -88,9 +95,12 @@ void BM_TrackIntoDurableQueue(benchmark::State& state) {
         auto pipeline = EventPipeline::Pipeline::create(configuration("collector.invalid/v1", folder));
         std::int64_t i = 0;
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCPUSeconds();
         for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
+        const double cpu = threadCPUSeconds() - cpuStart;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         queuedPerSecond = static_cast<double>(state.iterations()) / seconds;
+        queuedPerCPUSecond = cpu > 0 ? static_cast<double>(state.iterations()) / cpu : 0;
         state.counters["events/s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
@@ -136,6 +146,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const auto& folder : folders) std::filesystem::remove_all(folder);
     std::printf("events queued durably: ours %.0f events/s\n", queuedPerSecond);
+    // The same per second of the tracking thread's CPU: what a machine whose cores are all taken
+    // leaves of the figure above.
+    std::printf("events queued durably per CPU second: ours %.0f events/s\n", queuedPerCPUSecond);
     std::printf("events delivered end to end: ours %.0f events/s\n", deliveredPerSecond);
     std::printf("CPU per delivered event: ours %.1f us\n", cpuMicrosecondsPerDelivered);
     return 0;

@@ -159,19 +159,22 @@ void Pipeline::Impl::process(Event event, const Enrichment& enrichment) {
 
 void Pipeline::Impl::enqueue(const Event& event) {
     if (const auto* flag = event.integrations[detail::collectorKey].asBool(); flag && !*flag) return;
-    std::string json;
-    json.reserve(writtenContext.text.size() + 512);
+    // The JSON text is written straight into its record line, after the room for its checksum.
+    std::string line(detail::recordPrefixSize, ' ');
+    line.reserve(writtenContext.text.size() + 512);
     try {
-        detail::appendEventJSON(json, event, &writtenContext);
+        detail::appendEventJSON(line, event, &writtenContext);
     } catch (const std::exception& error) {
         log(LogLevel::warning, "an event cannot be written as JSON and is dropped: " + std::string(error.what()));
         return;
     }
-    const auto result = queue->append(json);
+    const std::size_t jsonSize = line.size() - detail::recordPrefixSize;
+    detail::completeRecord(line);
+    const auto result = queue->appendRecord(line);
     using Status = detail::EventQueue::AppendResult::Status;
     if (result.status == Status::tooLarge) {
         log(LogLevel::warning,
-            "an event of " + std::to_string(json.size()) + " bytes does not fit a batch and is dropped");
+            "an event of " + std::to_string(jsonSize) + " bytes does not fit a batch and is dropped");
         return;
     }
     if (result.status == Status::failed) {

@@ -253,9 +253,13 @@ EventQueue::AppendResult EventQueue::openLocked() {
 }
 
 EventQueue::AppendResult EventQueue::append(std::string_view json) {
-    const std::uint64_t size = json.size() + 1;
+    if (json.size() + 1 > limits_.batchBytes) return {AppendResult::Status::tooLarge, {}};
+    return appendRecord(encodeRecord(json));
+}
+
+EventQueue::AppendResult EventQueue::appendRecord(std::string_view line) {
+    const std::uint64_t size = line.size() - recordPrefixSize;  // the JSON text and its separator
     if (size > limits_.batchBytes) return {AppendResult::Status::tooLarge, {}};
-    const std::string line = encodeRecord(json);
     std::lock_guard lock(mutex_);
     if (openFd_ >= 0 && (openEvents_ >= limits_.batchEvents || openSize_ + size > limits_.batchBytes)) closeLocked();
     if (openFd_ < 0) {

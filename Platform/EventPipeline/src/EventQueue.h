@@ -98,6 +98,8 @@ public:
 
     // Appends the record of one event, given as its JSON text.
     AppendResult append(std::string_view json);
+    // Appends the record of one event, given as its whole record line (see `completeRecord`).
+    AppendResult appendRecord(std::string_view line);
     // Closes the open batch if it holds anything.
     void closeOpenBatch();
     // Returns the closed batches, oldest first.

@@ -34,13 +34,19 @@ std::uint32_t checksum(std::string_view bytes) {
     return static_cast<std::uint32_t>(crc);
 }
 
-void appendHex(std::string& out, std::uint32_t value) {
+static_assert(recordPrefixSize == kChecksumDigits + 1);
+
+void writeHex(char* text, std::uint32_t value) {
     static constexpr char digits[] = "0123456789abcdef";
-    char text[kChecksumDigits];
     for (int i = kChecksumDigits - 1; i >= 0; --i) {
         text[i] = digits[value & 0xf];
         value >>= 4;
     }
+}
+
+void appendHex(std::string& out, std::uint32_t value) {
+    char text[kChecksumDigits];
+    writeHex(text, value);
     out.append(text, kChecksumDigits);
 }
 
@@ -94,6 +100,12 @@ void appendRecord(std::string& out, std::string_view json) {
     out += ' ';
     out += json;
     out += '\n';
+}
+
+void completeRecord(std::string& line) {
+    writeHex(line.data(), checksum(std::string_view(line).substr(recordPrefixSize)));
+    line[kChecksumDigits] = ' ';
+    line += '\n';
 }
 
 std::string encodeRecord(std::string_view json) {

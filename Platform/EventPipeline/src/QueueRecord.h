@@ -43,8 +43,15 @@ std::optional<BatchName> parseBatchName(std::string_view name);
 // name is kept as it was (16 digits, no tag).
 std::string batchFileName(const BatchName& name);
 
+// The bytes a record line has before its JSON text: the checksum and a space.
+inline constexpr std::size_t recordPrefixSize = 9;
+
 // Returns the record line (newline included) that stores the event `json`.
 std::string encodeRecord(std::string_view json);
+// Makes a record line of `line`, which holds `recordPrefixSize` bytes of room followed by the JSON
+// text: writes the checksum into the room and ends the line. Spares writers that put the JSON text
+// together themselves a copy of it.
+void completeRecord(std::string& line);
 // Appends the record line of `json` to `out`.
 void appendRecord(std::string& out, std::string_view json);
 
