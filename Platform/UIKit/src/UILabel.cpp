@@ -1,7 +1,9 @@
 #include "UIKit/UILabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "UIKit/NSParagraphStyle.h"
 
@@ -51,6 +53,27 @@ CGRect UILabel::textRect(const CGRect& bounds, int lines) const {
     CGSize size = result.size;
     // Attributed text keeps its paragraph's line spacing between the lines.
     if (attributedText_) size.height += extraLineSpacingHeight(*attributedText_, result.lineCount);
+    // On one line an attachment takes its image's room, not its placeholder character's, and a tall
+    // one raises the line.
+    if (attributedText_ && result.lineCount <= 1) {
+        const UIFont font = effectiveFont();
+        std::optional<double> placeholderWidth;
+        const std::u16string_view units = attributedText_->utf16();
+        for (const auto& run : attributedText_->runs()) {
+            const auto found = run.attributes.find(Foundation::NSAttributedStringKey::attachment);
+            const auto* attachment =
+                found == run.attributes.end() ? nullptr : std::any_cast<NSTextAttachment>(&found->second);
+            if (!attachment) continue;
+            const CGRect box = attachment->bounds.value_or(CGRect{{0, 0}, attachment->image.size()});
+            for (std::size_t i = run.range.location; i < run.range.location + run.range.length; ++i) {
+                if (units[i] != u'\uFFFC') continue;
+                if (!placeholderWidth)
+                    placeholderWidth = sizing_->size({.text = "\xEF\xBF\xBC", .font = font}).size.width;
+                size.width += std::max(0.0, box.origin.x + box.size.width) - *placeholderWidth;
+                size.height = std::max(size.height, box.origin.y + box.size.height - font.descender() + font.leading());
+            }
+        }
+    }
     size.width = std::min(size.width, bounds.size.width);
     size.height = std::min(size.height, bounds.size.height);
     return {bounds.origin, {std::ceil(size.width), std::ceil(size.height)}};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Dispatch/MainQueue.h"
 #include "UIKit/NSLayoutConstraint.h"
 #include "UIKit/NSParagraphStyle.h"
@@ -148,6 +150,24 @@ TEST(UILabel, AttributedLineSpacingAddsSpaceBetweenLinesOnly) {
              {std::string(Foundation::NSAttributedStringKey::paragraphStyle), NSParagraphStyle{.lineSpacing = 6}}}));
         EXPECT_EQ(label->intrinsicContentSize().height, c.height);
     }
+}
+
+TEST(UILabel, AnAttachmentTakesItsImagesRoomOnTheLine) {
+    Foundation::NSMutableAttributedString text(
+        "AB", {{std::string(Foundation::NSAttributedStringKey::font), UIFont::systemFont(10)}});
+    text.replaceCharacters(
+        {1, 0},
+        Foundation::NSAttributedString(
+            "\xEF\xBF\xBC", {{std::string(Foundation::NSAttributedStringKey::font), UIFont::systemFont(10)},
+                             {std::string(Foundation::NSAttributedStringKey::attachment),
+                              NSTextAttachment{UIImage(UIImagePixels::transparent(40, 30), 1), std::nullopt}}}));
+    auto label = std::make_shared<UILabel>();
+    label->setAttributedText(text);
+    // Two characters of 5 points and the 40-point image; the line as tall as the image standing on
+    // the baseline, with the font's descent below it.
+    const CGSize size = label->intrinsicContentSize();
+    EXPECT_EQ(size.width, 50);
+    EXPECT_EQ(size.height, std::ceil(30 - UIFont::systemFont(10).descender()));
 }
 
 TEST(UITextView, FitsItsTextInsideTheInsets) {
