@@ -84,7 +84,8 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
     Element* parent = cursor_.parent;
     const std::size_t mark = parent->children_.size();
     const std::shared_ptr<const EnvironmentValues> outer = cursor_.environment;
-    const std::string savedIdentity = cursor_.identity;
+    // The content's identity only extends this one: cutting it back restores it without a copy.
+    const std::size_t identityLength = cursor_.identity.size();
     if (modifier->updatesEnvironment()) {
         auto updated = std::make_shared<EnvironmentValues>(*outer);
         modifier->updateEnvironment(*updated);
@@ -96,7 +97,7 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
     }
     content.node().evaluate(*this, content.nodePointer());
     cursor_.environment = outer;
-    cursor_.identity = savedIdentity;
+    cursor_.identity.resize(identityLength);
     for (std::size_t i = mark; i < parent->children_.size(); ++i) {
         applyModifier(parent->children_[i], modifier, outer);
     }

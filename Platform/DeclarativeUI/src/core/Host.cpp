@@ -100,15 +100,19 @@ void HostImpl::evaluate() {
     result = LayoutResult{};
     Evaluator evaluator(memory, arena);
     root = evaluator.evaluateRoot(rootView, std::make_shared<const EnvironmentValues>(options.environment));
-    engine = std::make_unique<LayoutEngine>(
-        *measurer, memory, result,
-        [this](Element& reader, const GeometryProxy& proxy) {
-            auto* node = reader.nodeAs<GeometryReaderNode>();
-            Evaluator deferred(memory, arena);
-            deferred.clearChildren(&reader);
-            deferred.evaluateInto(&reader, node->content(proxy), "g");
-        },
-        arena);
+    // One engine for the host's life: its caches are by element index and stamped with the pass that
+    // filled them, so a new tree reuses their storage instead of allocating and clearing it anew.
+    if (!engine) {
+        engine = std::make_unique<LayoutEngine>(
+            *measurer, memory, result,
+            [this](Element& reader, const GeometryProxy& proxy) {
+                auto* node = reader.nodeAs<GeometryReaderNode>();
+                Evaluator deferred(memory, arena);
+                deferred.clearChildren(&reader);
+                deferred.evaluateInto(&reader, node->content(proxy), "g");
+            },
+            arena);
+    }
     dirty = false;
 }
 

@@ -120,6 +120,13 @@ double removalSeconds(const Animation& a) {
 }  // namespace
 
 void HostImpl::computeRemovals(const std::shared_ptr<RemovedTree>& old) {
+    // Only views with a transition can leave with one: without such a view and without a removal
+    // under way, the identities of the shown views need not be gathered.
+    std::vector<const Element*> leaving;
+    for (const auto& e : old->arena) {
+        if (e->modifier<TransitionModifier>()) leaving.push_back(e.get());
+    }
+    if (leaving.empty() && removals.empty()) return;
     const Dispatch::Instant now = queue->scheduler()->now();
     std::unordered_map<std::string, const Element*> shown;
     for (const auto& e : arena) {
@@ -130,10 +137,9 @@ void HostImpl::computeRemovals(const std::shared_ptr<RemovedTree>& old) {
         return shown.contains(r.element->identity()) ||
                Dispatch::toSeconds(now - r.start) >= removalSeconds(r.animation);
     });
-    if (old->arena.empty()) return;
-    for (const auto& e : old->arena) {
+    for (const Element* e : leaving) {
         const auto* tm = e->modifier<TransitionModifier>();
-        if (!tm || shown.contains(e->identity()) || !removedTreeShows(old->result, *e)) continue;
+        if (shown.contains(e->identity()) || !removedTreeShows(old->result, *e)) continue;
         // Drawn over the nearest ancestor still shown, when only pass-through wrappers (conditional
         // content, groups, ForEach) left with it; inside anything else removed it goes with that.
         const Element* anchor = e->parent();
@@ -152,7 +158,7 @@ void HostImpl::computeRemovals(const std::shared_ptr<RemovedTree>& old) {
         if (!animation) animation = transactionAnimation(*e);
         if (!animation || removalSeconds(*animation) <= 0) continue;
         std::erase_if(removals, [&](const Removal& r) { return r.element->identity() == e->identity(); });
-        removals.push_back({old, e.get(), anchor->identity(), std::move(removal), *animation, now});
+        removals.push_back({old, e, anchor->identity(), std::move(removal), *animation, now});
     }
 }
 
