@@ -1,9 +1,14 @@
-// One evaluation (evaluate and lay out) of a decorated paragraph of 60 words with fills, highlights,
-// underlines, colour and weight overrides and a gloss, shrinking on (down to half size) in a box
-// too small for it at full size, so the fitting container tries several scales.
+// One evaluation (evaluate and lay out) of a decorated paragraph of 60, 120 or 240 words with fills,
+// highlights, underlines, colour and weight overrides and a gloss, shrinking on (down to half size) in
+// a box too small for it at full size, so the fitting container tries several scales. The peer is one
+// pango layout of the paragraph's plain text at the box's width. Ends with the figures: the time per
+// evaluation of 60 words against the plain layout, and the growth from 60 to 240 words against the
+// word count's.
 #include <benchmark/benchmark.h>
 
 #include <string>
+
+#include "FigureReporter.h"
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "VurizUI/Text/DecoratedText.h"
@@ -15,12 +20,12 @@ using Decoration = DecoratedText::Decoration;
 
 namespace {
 
-DecoratedText paragraph() {
+DecoratedText paragraph(int wordCount) {
     static const char* const words[] = {"Ayer",   "fuimos", "al",        "mercado", "con",  "mi",
                                         "abuela", "y",      "compramos", "tomates", "rojos"};
     std::string text;
     std::vector<DecoratedText::DecoratedSpan> spans;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < wordCount; ++i) {
         if (!text.empty()) text += ' ';
         const int start = static_cast<int>(text.size());
         text += words[i % 11];
@@ -59,8 +64,13 @@ DecoratedText paragraph() {
                          .minimumScaleFactor = 0.5};
 }
 
+std::string plainText(int wordCount) {
+    const DecoratedText text = paragraph(wordCount);
+    return *text.source.asString();
+}
+
 void evaluate(benchmark::State& state, std::shared_ptr<const TextMeasurer> measurer) {
-    const DecoratedText text = paragraph();
+    const DecoratedText text = paragraph(static_cast<int>(state.range(0)));
     ViewHost host(View(text), {.proposal = {340, 200}, .textMeasurer = std::move(measurer)});
     for (auto _ : state) {
         host.setRootView(View(text));
@@ -74,7 +84,45 @@ void BM_DecoratedParagraphFixedMetrics(benchmark::State& state) {
 }
 void BM_DecoratedParagraphPango(benchmark::State& state) { evaluate(state, makePangoTextMeasurer()); }
 
+// One pango layout of the plain paragraph at the box's width in the body font, through the pango
+// measurer; a number at the end makes every text new, so the measurer's cache never answers.
+void BM_PlainParagraphPangoLayout(benchmark::State& state) {
+    const std::string text = plainText(static_cast<int>(state.range(0)));
+    const auto measurer = makePangoTextMeasurer();
+    const UIKit::UIFont font = UIKit::UIFont::systemFont(17);
+    long n = 0;
+    for (auto _ : state) {
+        const std::string varied = text + ' ' + std::to_string(n++);
+        benchmark::DoNotOptimize(measurer->measure({.text = varied, .font = font, .maxWidth = 340}).size);
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_DecoratedParagraphFixedMetrics)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecoratedParagraphPango)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoratedParagraphFixedMetrics)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoratedParagraphPango)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParagraphPangoLayout)->Arg(60)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    VurizBench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto* plain = reporter.result("BM_PlainParagraphPangoLayout/60");
+    for (const char* kind : {"Pango", "FixedMetrics"}) {
+        const std::string name = std::string("BM_DecoratedParagraph") + kind;
+        const auto* sixty = reporter.result(name + "/60");
+        const auto* twoForty = reporter.result(name + "/240");
+        const std::string label = std::string("decorated paragraph, ") + (kind[0] == 'P' ? "pango" : "fixed metrics");
+        if (sixty && plain) {
+            VurizBench::printFigure(label + ", 60 words", sixty->time, "one plain pango layout", plain->time, "ms");
+        } else if (sixty) {
+            VurizBench::printFigure(label + ", 60 words", sixty->time, "ms");
+        }
+        if (sixty && twoForty && sixty->time > 0) {
+            VurizBench::printFigure(label + ", growth from 60 to 240 words", twoForty->time / sixty->time, "word count",
+                                    4, "times");
+        }
+    }
+    return 0;
+}

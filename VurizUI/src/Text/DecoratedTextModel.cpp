@@ -64,26 +64,26 @@ int DecoratedText::insertionIndex(const IntRange& range) const {
 }
 
 DecorationCoverage::DecorationCoverage(const std::vector<DecoratedText::DecoratedSpan>& spans, const IntRange& range) {
-    const auto shifted = [&](const IntRange& r) {
-        return IntRange{r.lowerBound - range.lowerBound, r.upperBound - range.lowerBound};
-    };
-    for (const auto& span : spans) {
-        const IntRange clamped = span.range.clamped(range);
-        if (clamped.isEmpty()) continue;
-        const auto& d = span.decoration;
-        if (const auto* fill = d.asFill()) {
-            fills.push_back({clamped, FillBox{fill->color, fill->cornerRadius}});
-        } else if (const auto* highlight = d.asHighlight()) {
-            highlights.push_back({clamped, highlight->color});
-        } else if (const auto* underline = d.asUnderline()) {
-            underlines.push_back({clamped, *underline});
-        } else if (const auto* strike = d.asStrikethrough()) {
-            strikethroughs.push_back({clamped, *strike});
-        } else if (const auto* colour = d.asColorOverride()) {
-            colorOverrides.push_back({shifted(clamped), colour->color});
-        } else if (const auto* weight = d.asFontWeight()) {
-            weightOverrides.push_back({shifted(clamped), weight->weight});
-        }
+    for (const auto& span : spans) add(span, range);
+}
+
+void DecorationCoverage::add(const DecoratedText::DecoratedSpan& span, const IntRange& range) {
+    const IntRange clamped = span.range.clamped(range);
+    if (clamped.isEmpty()) return;
+    const IntRange shifted{clamped.lowerBound - range.lowerBound, clamped.upperBound - range.lowerBound};
+    const auto& d = span.decoration;
+    if (const auto* fill = d.asFill()) {
+        fills.push_back({clamped, FillBox{fill->color, fill->cornerRadius}});
+    } else if (const auto* highlight = d.asHighlight()) {
+        highlights.push_back({clamped, highlight->color});
+    } else if (const auto* underline = d.asUnderline()) {
+        underlines.push_back({clamped, *underline});
+    } else if (const auto* strike = d.asStrikethrough()) {
+        strikethroughs.push_back({clamped, *strike});
+    } else if (const auto* colour = d.asColorOverride()) {
+        colorOverrides.push_back({shifted, colour->color});
+    } else if (const auto* weight = d.asFontWeight()) {
+        weightOverrides.push_back({shifted, weight->weight});
     }
 }
 

@@ -23,24 +23,152 @@ using DeclarativeUI::View;
 
 namespace {
 
+using DecoratedTextTokenizer::Token;
+
+// Returns the decorations of every token, by token id, each holding the spans in span order. When
+// the tokens' ranges ascend without overlapping (the tokenizer's words), a sweep visits only the
+// tokens each span overlaps, so the cost grows with the words and spans rather than their product.
+std::vector<DecorationCoverage> tokenCoverages(const std::vector<DecoratedText::DecoratedSpan>& spans,
+                                               const std::vector<const Token*>& tokens) {
+    std::size_t count = 0;
+    for (const Token* t : tokens) count = std::max(count, static_cast<std::size_t>(std::max(t->id, 0)) + 1);
+    std::vector<DecorationCoverage> coverages(count);
+    const bool ascending = std::adjacent_find(tokens.begin(), tokens.end(), [](const Token* l, const Token* r) {
+                               return l->range.upperBound > r->range.lowerBound || l->range.isEmpty();
+                           }) == tokens.end();
+    if (!ascending) {
+        for (const Token* t : tokens) {
+            if (t->id >= 0) coverages[static_cast<std::size_t>(t->id)] = DecorationCoverage(spans, t->range);
+        }
+        return coverages;
+    }
+    for (const auto& span : spans) {
+        if (span.range.isEmpty()) continue;
+        // The first token ending after the span starts.
+        auto it = std::partition_point(tokens.begin(), tokens.end(),
+                                       [&](const Token* t) { return t->range.upperBound <= span.range.lowerBound; });
+        for (; it != tokens.end() && (*it)->range.lowerBound < span.range.upperBound; ++it) {
+            if ((*it)->id >= 0) coverages[static_cast<std::size_t>((*it)->id)].add(span, (*it)->range);
+        }
+    }
+    return coverages;
+}
+
+// The view of one word with its decorations resolved. `shared` is the text the word's frame reader
+// keeps; null: a copy is made when the word draws bars.
+View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared, const Token& token,
+              const DecorationCoverage& coverage, const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) {
+    using namespace DeclarativeUI;
+    const Color base = text.textColor.color();
+    const DecoratedText::OffsetUnit unit = text.offsetUnit();
+    const auto& style = text.textStyle;
+
+    // Runs: one text per stretch of one colour and one weight; the later override wins.
+    const std::vector<int> cuts =
+        DecoratedText::runBoundaries(token.text, coverage.colorOverrides, coverage.weightOverrides, unit);
+    std::vector<View> runs;
+    runs.reserve(cuts.size());
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        const int a = cuts[i];
+        Font::Weight weight = style.weight();
+        for (const auto& w : coverage.weightOverrides) {
+            if (w.range.lowerBound <= a && a < w.range.upperBound) weight = w.weight;
+        }
+        Color colour = base;
+        for (const auto& c : coverage.colorOverrides) {
+            if (c.range.lowerBound <= a && a < c.range.upperBound) colour = c.color;
+        }
+        runs.push_back(Text(cuts.size() == 2 ? token.text : DecoratedText::substring(token.text, a, cuts[i + 1], unit))
+                           .font(Font::system(style.size(), weight, style.design()))
+                           .foregroundColor(colour));
+    }
+    View word = runs.size() == 1 ? std::move(runs.front()) : HStack(HStackOptions{.spacing = 0}, std::move(runs));
+
+    std::vector<DecoratedText::Insertion> overlapping;
+    for (const auto& insertion : text.insertions) {
+        if (insertion.range.overlaps(token.range)) overlapping.push_back(insertion);
+    }
+    if (!overlapping.empty()) {
+        word = word.mask(text.revealMask(token, overlapping, coverage.weightOverrides, *measurer).view(),
+                         Alignment::leading());
+    }
+
+    if (coverage.hasBars()) {
+        if (!shared) shared = std::make_shared<const DecoratedText>(text);
+        word = word.background(GeometryReader([shared, token, coverage, measurer](const GeometryProxy& proxy) {
+            return View(Color::clear())
+                .preference<TokenFrameKey>(shared->tokenFrames(
+                    token, coverage, proxy.frame(CoordinateSpace::named(decoratedTextFlowSpace)), *measurer));
+        }));
+    }
+
+    return word.modifier(WordInteractionModifier{{token.text, token.range, std::nullopt},
+                                                 text.wordInteraction,
+                                                 text.visualTapRegions(token, coverage.weightOverrides, *measurer)});
+}
+
+// What the items of one flow share, resolved once per evaluation: one copy of the text for every
+// word's frame reader, the gloss placements, the word spacing and each word's decorations.
+struct FlowItems {
+    std::shared_ptr<const DecoratedText> text;
+    std::shared_ptr<const DeclarativeUI::TextMeasurer> measurer;
+    std::vector<GlossPlacement> placements;
+    CGFloat wordSpacing = 0;
+    std::vector<DecorationCoverage> coverages;  // by token id
+
+    FlowItems(std::shared_ptr<const DecoratedText> shared, std::shared_ptr<const DeclarativeUI::TextMeasurer> m,
+              const std::vector<GlossSegment>& segments)
+        : text(std::move(shared)),
+          measurer(std::move(m)),
+          placements(DecoratedText::glossPlacements(text->spans)),
+          wordSpacing(text->resolvedWordSpacing(*measurer)) {
+        std::vector<const Token*> tokens;
+        for (const auto& segment : segments) {
+            for (const auto& token : segment.tokens) tokens.push_back(&token);
+        }
+        coverages = tokenCoverages(text->spans, tokens);
+    }
+
+    View word(const Token& token) const {
+        return wordView(*text, text, token, coverages[static_cast<std::size_t>(token.id)], measurer);
+    }
+
+    View segment(const GlossSegment& segment) const {
+        using namespace DeclarativeUI;
+        if (!segment.glossIndex || *segment.glossIndex < 0 ||
+            static_cast<std::size_t>(*segment.glossIndex) >= placements.size()) {
+            return word(segment.tokens.front());
+        }
+        const GlossPlacement& placement = placements[static_cast<std::size_t>(*segment.glossIndex)];
+        const DecoratedText::GlossInsets insets = text->glossInsets(segment.tokens, placement.range, *measurer);
+        View words = HStack(
+            HStackOptions{.alignment = VerticalAlignment::center, .spacing = wordSpacing},
+            {ForEach(
+                segment.tokens, [](const Token& t) { return ViewID(t.id); }, [&](const Token& t) { return word(t); })});
+        const auto& style = text->glossStyle;
+        return CustomLayout(std::make_shared<GlossLabelLayout>(insets.leading, insets.trailing, style.spacing),
+                            {DecoratedText::glossLabel(placement.gloss.text, placement.gloss.spans, style), words})
+            .padding(EdgeSet::top(), style.spacing);
+    }
+};
+
 // One scale's flow. The frames its words publish come back after layout; they are kept here and drawn
 // behind the words at the next evaluation (equal frames end the round trip).
 struct DecoratedTextFlow {
-    DecoratedText text;
+    std::shared_ptr<const DecoratedText> text;
 
     View body(DeclarativeUI::Context& context) const {
         using namespace DeclarativeUI;
         auto frames = context.state(std::vector<TokenFrame>{});
-        const auto measurer = context.textMeasurer();
-        std::vector<View> items;
-        const auto segments = text.glossSegments();
+        const auto segments = text->glossSegments();
+        const FlowItems items(text, context.textMeasurer(), segments);
         View content = ForEach(
             segments, [](const GlossSegment& s) { return ViewID(s.id); },
-            [&](const GlossSegment& s) { return text.segmentView(s, measurer); });
-        View flow = HFlow(text.alignment, VerticalAlignment::bottom, text.resolvedWordSpacing(*measurer),
-                          text.resolvedLineSpacing(), [&] { return content; });
+            [&](const GlossSegment& s) { return items.segment(s); });
+        View flow = HFlow(text->alignment, VerticalAlignment::bottom, items.wordSpacing, text->resolvedLineSpacing(),
+                          [&] { return content; });
         return flow.coordinateSpace(decoratedTextFlowSpace)
-            .background(text.decorationLayer(frames.get()))
+            .background(text->decorationLayer(frames.get()))
             .onPreferenceChange<TokenFrameKey>([frames](const std::vector<TokenFrame>& value) mutable {
                 if (!(frames.get() == value)) frames.set(value);
             });
@@ -88,71 +216,12 @@ CGFloat DecoratedText::resolvedLineSpacing() const {
 
 View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
                               const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    using namespace DeclarativeUI;
-    const DecorationCoverage coverage(spans, token.range);
-    const Color base = textColor.color();
-    const OffsetUnit unit = offsetUnit();
-
-    // Runs: one text per stretch of one colour and one weight; the later override wins.
-    const std::vector<int> cuts = runBoundaries(token.text, coverage.colorOverrides, coverage.weightOverrides, unit);
-    std::vector<View> runs;
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-        const int a = cuts[i];
-        Font::Weight weight = textStyle.weight();
-        for (const auto& w : coverage.weightOverrides) {
-            if (w.range.lowerBound <= a && a < w.range.upperBound) weight = w.weight;
-        }
-        Color colour = base;
-        for (const auto& c : coverage.colorOverrides) {
-            if (c.range.lowerBound <= a && a < c.range.upperBound) colour = c.color;
-        }
-        runs.push_back(Text(substring(token.text, a, cuts[i + 1], unit))
-                           .font(Font::system(textStyle.size(), weight, textStyle.design()))
-                           .foregroundColor(colour));
-    }
-    View word = runs.size() == 1 ? runs.front() : HStack(HStackOptions{.spacing = 0}, std::move(runs));
-
-    std::vector<Insertion> overlapping;
-    for (const auto& insertion : insertions) {
-        if (insertion.range.overlaps(token.range)) overlapping.push_back(insertion);
-    }
-    if (!overlapping.empty()) {
-        word =
-            word.mask(revealMask(token, overlapping, coverage.weightOverrides, *measurer).view(), Alignment::leading());
-    }
-
-    if (coverage.hasBars()) {
-        const DecoratedText self = *this;
-        word = word.background(GeometryReader([self, token, coverage, measurer](const GeometryProxy& proxy) {
-            return View(Color::clear())
-                .preference<TokenFrameKey>(self.tokenFrames(
-                    token, coverage, proxy.frame(CoordinateSpace::named(decoratedTextFlowSpace)), *measurer));
-        }));
-    }
-
-    return word.modifier(WordInteractionModifier{{token.text, token.range, std::nullopt},
-                                                 wordInteraction,
-                                                 visualTapRegions(token, coverage.weightOverrides, *measurer)});
+    return wordView(*this, nullptr, token, DecorationCoverage(spans, token.range), measurer);
 }
 
 View DecoratedText::segmentView(const GlossSegment& segment,
                                 const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    using namespace DeclarativeUI;
-    const auto placements = glossPlacements(spans);
-    if (!segment.glossIndex || *segment.glossIndex < 0 ||
-        static_cast<std::size_t>(*segment.glossIndex) >= placements.size()) {
-        return tokenView(segment.tokens.front(), measurer);
-    }
-    const GlossPlacement& placement = placements[static_cast<std::size_t>(*segment.glossIndex)];
-    const GlossInsets insets = glossInsets(segment.tokens, placement.range, *measurer);
-    View words =
-        HStack(HStackOptions{.alignment = VerticalAlignment::center, .spacing = resolvedWordSpacing(*measurer)},
-               {ForEach(
-                   segment.tokens, [](const DecoratedTextTokenizer::Token& t) { return ViewID(t.id); },
-                   [&](const DecoratedTextTokenizer::Token& t) { return tokenView(t, measurer); })});
-    return CustomLayout(std::make_shared<GlossLabelLayout>(insets.leading, insets.trailing, glossStyle.spacing),
-                        {glossLabel(placement.gloss.text, placement.gloss.spans, glossStyle), words})
-        .padding(EdgeSet::top(), glossStyle.spacing);
+    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer, {segment}).segment(segment);
 }
 
 View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const {
@@ -162,9 +231,11 @@ View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const
 
 View DecoratedText::body(DeclarativeUI::Context&) const {
     using namespace DeclarativeUI;
-    if (!(minimumScaleFactor < 1)) return DecoratedTextFlow{*this};
+    if (!(minimumScaleFactor < 1)) return DecoratedTextFlow{std::make_shared<const DecoratedText>(*this)};
     std::vector<View> candidates;
-    for (CGFloat s : scaleCandidates(minimumScaleFactor, 0.05)) candidates.push_back(DecoratedTextFlow{scaled(s)});
+    for (CGFloat s : scaleCandidates(minimumScaleFactor, 0.05)) {
+        candidates.push_back(DecoratedTextFlow{std::make_shared<const DecoratedText>(scaled(s))});
+    }
     return ViewThatFits(std::move(candidates), FitAxes{.horizontal = false, .vertical = true});
 }
 

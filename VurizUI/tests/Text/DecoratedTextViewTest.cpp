@@ -137,6 +137,39 @@ TEST(DecoratedTextView, FlowsWordsAndPaintsTheirBarsBehindThem) {
     EXPECT_NEAR(bars[1].height(), 3.5, 1e-9);
 }
 
+TEST(DecoratedTextView, SpansOverSeveralWordsReachEachOfThemInSpanOrder) {
+    // 10-point text: "uno" 0..<3, "dos" 4..<7, "tres" 8..<12; 5 points a character and a space.
+    DecoratedText text = viewText("uno dos tres");
+    text.spans = {
+        {{5, 6}, Decoration::colorOverride(Color(0, 1, 0))},  {{2, 9}, Decoration::highlight(Color(1, 1, 0))},
+        {{0, 12}, Decoration::colorOverride(Color(1, 0, 0))}, {{9, 9}, Decoration::fill(Color(0, 0, 0), 1)},
+        {{10, 6}, Decoration::fill(Color(0, 0, 0), 1)},       {{5, 6}, Decoration::colorOverride(Color(0, 0, 1))}};
+    DecoratedViewHost v(text, {200, std::nullopt});
+    const struct {
+        const char* run;
+        Color colour;
+    } runs[] = {{"uno", Color(1, 0, 0)},
+                {"d", Color(1, 0, 0)},
+                {"o", Color(0, 0, 1)},
+                {"s", Color(1, 0, 0)},
+                {"tres", Color(1, 0, 0)}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.run);
+        const auto found = v.host.root().findText(r.run);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->environment().foregroundColor, r.colour);
+    }
+    // The highlight covers the end of "uno", all of "dos" and the start of "tres": one band from
+    // x 10 to 45, with no bleed at its ends inside words; the empty and reversed fills draw nothing.
+    std::vector<CGRect> bars;
+    for (const auto& f : v.host.root().findAll("RoundedRectangle")) {
+        if (f.frame(0)) bars.push_back(*f.frame(0));
+    }
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_DOUBLE_EQ(bars[0].minX(), 10);
+    EXPECT_DOUBLE_EQ(bars[0].width(), 35);
+}
+
 TEST(DecoratedTextView, GlossedWordsStayTogetherUnderTheirLabel) {
     DecoratedText text = viewText("ab cd ef");
     text.glossStyle.spacing = 2;

@@ -431,6 +431,8 @@ struct DecorationCoverage {
     DecorationCoverage() = default;
     // Clamps every span to `range` and keeps the non-empty ones, each kind in span order.
     DecorationCoverage(const std::vector<DecoratedText::DecoratedSpan>& spans, const IntRange& range);
+    // Adds one span clamped to `range` when it covers any of it (what the constructor does per span).
+    void add(const DecoratedText::DecoratedSpan& span, const IntRange& range);
 
     // Returns whether the coverage holds a fill, highlight, underline or strikethrough.
     bool hasBars() const {
