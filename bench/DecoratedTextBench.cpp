@@ -1,9 +1,9 @@
 // One evaluation (evaluate and lay out) of a decorated paragraph of 60, 120 or 240 words with fills,
 // highlights, underlines, colour and weight overrides and a gloss, shrinking on (down to half size) in
-// a box too small for it at full size, so the fitting container tries several scales. The peer is one
-// pango layout of the paragraph's plain text at the box's width. Ends with the figures: the time per
-// evaluation of 60 words against the plain layout, and the growth from 60 to 240 words against the
-// word count's.
+// a box too small for it at full size (as high as the words need), so the fitting container tries
+// several scales. The peer is one pango layout of the paragraph's plain text at the box's width. Ends
+// with the figures: the time per evaluation of 60 words against the plain layout, and the growth from
+// 60 to 240 words against the word count's.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -70,8 +70,10 @@ std::string plainText(int wordCount) {
 }
 
 void evaluate(benchmark::State& state, std::shared_ptr<const TextMeasurer> measurer) {
-    const DecoratedText text = paragraph(static_cast<int>(state.range(0)));
-    ViewHost host(View(text), {.proposal = {340, 200}, .textMeasurer = std::move(measurer)});
+    const int words = static_cast<int>(state.range(0));
+    const DecoratedText text = paragraph(words);
+    // The box grows with the paragraph, so every length fits at the same scale and tries as many.
+    ViewHost host(View(text), {.proposal = {340, 200.0 * words / 60}, .textMeasurer = std::move(measurer)});
     for (auto _ : state) {
         host.setRootView(View(text));
         host.update();

@@ -43,12 +43,15 @@ void LayoutEngine::ensureCapacity() {
     if (result_.elements.size() < n) {
         const std::size_t old = result_.elements.size();
         result_.elements.resize(n);
+        // One resize of the frames for all the new elements, not one per element.
+        std::size_t frames = result_.frames.size();
         for (std::size_t i = old; i < n; ++i) {
             ElementFrames& f = result_.elements[i];
-            f.offset = result_.frames.size();
+            f.offset = frames;
             f.layers = arena_[i]->modifiers().size() + 1;
-            result_.frames.resize(f.offset + f.layers);
+            frames += f.layers;
         }
+        result_.frames.resize(frames);
     }
     if (cache_.size() < n * kSlots) cache_.resize(n * kSlots);
     if (scratch_.size() < n) scratch_.resize(n);
