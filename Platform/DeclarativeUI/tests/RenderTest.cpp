@@ -501,7 +501,7 @@ TEST_F(RenderTest, TextRendererDrawsOverEachLaidOutLine) {
     }
 }
 
-TEST_F(RenderTest, EmojiAreDrawnInColourAtEveryScale) {
+TEST_F(RenderTest, EmojiAreDrawnInColourAtTheTextsSizeAtEveryScale) {
     if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")) {
         GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
     }
@@ -511,14 +511,24 @@ TEST_F(RenderTest, EmojiAreDrawnInColourAtEveryScale) {
             textHost(Text("\xF0\x9F\x8E\x81").font(Font::system(40)).foregroundColor(Color::black()), 200);
         const auto px = renderToPixels(*host, {.scale = scale, .background = Color::white()});
         int coloured = 0;
+        int left = px.width, right = -1, top = px.height, bottom = -1;
         for (int y = 0; y < px.height; ++y) {
             for (int x = 0; x < px.width; ++x) {
                 const RGBA8 c = px.colorAt(x, y);
-                coloured += std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) > 80;
+                if (std::max({c.red, c.green, c.blue}) - std::min({c.red, c.green, c.blue}) <= 80) continue;
+                ++coloured;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
             }
         }
         // The wrapped present is red and yellow, not a black outline or a box.
         EXPECT_GT(coloured, static_cast<int>(200 * scale * scale));
+        // About as large as the text's 40 points, not the font's 109-pixel bitmap at any size.
+        EXPECT_LE(right - left + 1, 48 * scale);
+        EXPECT_LE(bottom - top + 1, 48 * scale);
+        EXPECT_GE(right - left + 1, 24 * scale);
+        // Its line is measured at that size too.
+        EXPECT_LE(host->root().findText("\xF0\x9F\x8E\x81")->frame()->height(), 60);
     }
 }
 

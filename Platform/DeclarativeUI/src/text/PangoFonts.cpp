@@ -16,7 +16,9 @@ namespace {
 // The fonts the renderer sees: only the directories of the fonts we install (Inter, Noto, Noto CJK,
 // Noto Color Emoji), whatever else the machine has, with every generic family resolving to Inter,
 // then Noto, and emoji (which pango asks for by the family "emoji") to the colour emoji font. The
-// system's font caches are reused; nothing is written when they are current.
+// colour emoji font holds bitmaps of one size only: fontconfig's own bitmap-scaling rules scale them
+// to the size asked for (without them an emoji is drawn and measured at 109 pixels whatever the
+// text's size). The system's font caches are reused; nothing is written when they are current.
 constexpr const char* kFontsConf = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -25,6 +27,7 @@ constexpr const char* kFontsConf = R"(<?xml version="1.0"?>
   <dir>/usr/share/fonts/opentype/noto</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
+  <include ignore_missing="yes">/usr/share/fontconfig/conf.avail/10-scale-bitmap-fonts.conf</include>
   <alias binding="strong">
     <family>sans-serif</family>
     <prefer><family>Inter</family><family>Noto Sans</family><family>Noto Sans CJK SC</family>
