@@ -145,7 +145,8 @@ View PreviewRow::body(Context& context) const {
                          Image::systemName("chevron.right")
                              .font(Font::system(13, Font::Weight::semibold))
                              .foregroundColor(Color::gray())})
-                     .padding(EdgeSet::horizontal(), 16)
+                     // The list row's insets: a one-line title keeps the 44 pt row, a wrapped one grows it.
+                     .padding(EdgeInsets{11, 16, 11, 16})
                      .frame(FlexibleFrame{.maxWidth = infinity, .minHeight = 44, .alignment = Alignment::leading()})
                      .contentShape(Rectangle());
     auto open = [push, getView, access] {

@@ -82,6 +82,27 @@ TEST_F(DebugScreenPreviewViewTest, RowsCarryTheirListAndKeyAndTheFixedIdentifier
     EXPECT_TRUE(host->root().findText("Search"));
 }
 
+TEST_F(DebugScreenPreviewViewTest, ARowGrowsWithItsTitleAndKeepsItsInsets) {
+    // On a wide screen the title fits one line in the 44 pt row; on a narrow one it wraps, and the row
+    // grows with it instead of pressing the lines against its edges.
+    for (double width : {390.0, 200.0}) {
+        SCOPED_TRACE(width);
+        host = std::make_unique<ViewHost>(
+            View(DebugScreenPreviewView(std::nullopt, false, true, defaults)),
+            ViewHost::Options{.proposal = {width, 3000}, .textMeasurer = std::make_shared<FixedMetricTextMeasurer>()});
+        settle();
+        const auto row = host->root().findIdentifier("debug.previews.item.Demo_XCode Preview");
+        ASSERT_TRUE(row);
+        const auto title = row->findText("XCode Preview");
+        ASSERT_TRUE(title);
+        const CGRect r = *row->frame(), t = *title->frame();
+        EXPECT_GE(r.size.height, 44);
+        EXPECT_GE(t.minY() - r.minY(), 11 - 0.01);
+        EXPECT_GE(r.maxY() - t.maxY(), 11 - 0.01);
+        if (width < 300) EXPECT_GT(r.size.height, 44);
+    }
+}
+
 TEST_F(DebugScreenPreviewViewTest, PinningShowsThePinnedSectionUntilCleared) {
     show(DebugScreenPreviewView(std::nullopt, false, false, defaults));
     EXPECT_FALSE(has(std::string(Id::closeButton)));

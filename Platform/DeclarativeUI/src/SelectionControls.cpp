@@ -44,10 +44,12 @@ View Toggle::body(Context& context) const {
 View SwitchToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Context& context) const {
     const auto& environment = context.environment();
     const bool on = configuration.isOn.get();
+    // Off, the track is the platform's fill colour: a stronger veil in dark mode, so it shows on a dark page.
     View track = ZStack(on ? Alignment::trailing() : Alignment::leading(),
                         {
                             Capsule().fill(on ? environment.tint.value_or(Color(52 / 255.0, 199 / 255.0, 89 / 255.0))
-                                              : Color(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.16)),
+                                              : Color::adaptive(Color(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.16),
+                                                                Color(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.36))),
                             Circle().fill(Color::white()).shadow(Color(0, 0, 0, 0.15), 2, 0, 1).padding(2),
                         })
                      .frame(toggleSwitchSize.width, toggleSwitchSize.height)

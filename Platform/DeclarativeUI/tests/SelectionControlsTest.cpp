@@ -143,5 +143,28 @@ TEST_F(SelectionControlsTest, HiddenLabelsLeaveTheSwitchAloneInTheTintWhenOn) {
     EXPECT_EQ(px.colorAt(6, 15).green, 59);
 }
 
+TEST_F(SelectionControlsTest, TheOffTrackIsTheFillOfTheColourScheme) {
+    // The platform's fill: a light grey veil over a light page, a stronger one over a dark page so the
+    // track still shows there.
+    struct Case {
+        const char* name;
+        ColorScheme scheme;
+        Color page;
+        int green;  // of the track over the page
+    };
+    const Case cases[] = {
+        {"Light", ColorScheme::light, Color::white(), 235},  // 255 − 0.16 × (255 − 120)
+        {"Dark", ColorScheme::dark, Color::black(), 43},     // 0.36 × 120
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost::Options o = options();
+        o.environment.colorScheme = c.scheme;
+        ViewHost host(labelsHidden(View(Toggle{Text("Label"), Binding<bool>::constant(false)})), o);
+        const auto px = renderToPixels(host, {.background = c.page});
+        EXPECT_NEAR(px.colorAt(toggleSwitchSize.width - 6, 15).green, c.green, 1);  // the track beside the knob
+    }
+}
+
 }  // namespace
 }  // namespace DeclarativeUI

@@ -116,6 +116,7 @@ View messageModalsPage() {
                  ShowcaseItem{
                      "Outage without gradients or close button", std::nullopt,
                      gradientIntroPreview({.type = IntroKind::aiOutage,
+                                           .image = ImageResource::tutorRobotIconGreenToPurple().uiImage(),
                                            .title = "Your tutor is offline",
                                            .description = "We're working on it. Lessons without the tutor still work.",
                                            .primaryButtonTitle = "OK",

@@ -1,7 +1,7 @@
 // A catalogue sample of a UIKit view: the view is made for the page's colour scheme (so that colours
 // resolved into layers when it is built and laid out are the right ones), laid out at its own size
 // and drawn by the UIKit renderer into an image the page shows (declarative pages do not draw hosted
-// UIKit views themselves), in the page's layout direction. Its texts are measured as they are drawn: the views made, laid out and
+// UIKit views themselves), in the page's layout direction, centred in the page's width. Its texts are measured as they are drawn: the views made, laid out and
 // drawn for the picture measure with the renderer's fonts, not the fixed metric UIKit views measure
 // with by default. Catalogue pages only.
 #pragma once
@@ -45,7 +45,9 @@ struct UIKitViewPicture {
         auto pixels = DeclarativeUI::renderToPixels(*view, {.scale = pictureScale, .appearance = style});
         return DeclarativeUI::View(
                    DeclarativeUI::Image::uiImage(UIKit::UIImage(std::move(pixels), pictureScale)).resizable())
-            .frame(size.width, size.height);
+            .frame(size.width, size.height)
+            // Centred in the width the page gives it, as a fixed-width sample is shown on the device.
+            .frame(DeclarativeUI::FlexibleFrame{.maxWidth = DeclarativeUI::infinity});
     }
 };
 
