@@ -79,15 +79,17 @@ bool MessagingPush::didReceive(const std::shared_ptr<const UserNotifications::UN
     if (!id) return false;
     std::shared_ptr<HTTP::Session> session;
     PushConfiguration configuration;
-    auto pending = std::make_shared<Pending>();
-    pending->request = request;
-    pending->handler = std::move(contentHandler);
-    pending->activity = UserNotifications::ExtensionActivity::begin("customer-messaging delivery receipt");
+    std::shared_ptr<Pending> pending;
     {
         std::lock_guard lock(mutex_);
+        // Not set up: the push is not taken, so its handler stays unused and no activity starts.
         if (!configuration_) return false;
         configuration = *configuration_;
         session = session_;
+        pending = std::make_shared<Pending>();
+        pending->request = request;
+        pending->handler = std::move(contentHandler);
+        pending->activity = UserNotifications::ExtensionActivity::begin("customer-messaging delivery receipt");
         pending_.push_back(pending);
     }
     std::string url = trackURL();
