@@ -3,6 +3,15 @@
 #include <type_traits>
 
 namespace VurizNetworking {
+
+APIEndpoint::APIEndpoint(const APIEndpoint&) = default;
+APIEndpoint::APIEndpoint(APIEndpoint&&) noexcept = default;
+APIEndpoint& APIEndpoint::operator=(const APIEndpoint&) = default;
+APIEndpoint& APIEndpoint::operator=(APIEndpoint&&) noexcept = default;
+APIEndpoint::~APIEndpoint() = default;
+
+bool operator==(const APIEndpoint& a, const APIEndpoint& b) { return a.storage_ == b.storage_; }
+
 namespace {
 
 using Pieces = std::vector<APIEndpoint::PathPiece>;

@@ -443,6 +443,14 @@ public:
     // Wraps an endpoint without values.
     explicit APIEndpoint(PlainEndpoint endpoint) : storage_(endpoint) {}
 
+    // Copies, moves, destruction and comparison are defined out of line: each is a visit over the
+    // 63 cases, which would otherwise be compiled again in every file that copies an endpoint.
+    APIEndpoint(const APIEndpoint&);
+    APIEndpoint(APIEndpoint&&) noexcept;
+    APIEndpoint& operator=(const APIEndpoint&);
+    APIEndpoint& operator=(APIEndpoint&&) noexcept;
+    ~APIEndpoint();
+
     // Returns the relative path, values inserted verbatim, not percent-encoded.
     std::string path() const;
     // Returns the relative path as pieces, values kept apart from the fixed text.
@@ -473,7 +481,7 @@ public:
         return std::visit(std::forward<Visitor>(visitor), storage_);
     }
 
-    friend bool operator==(const APIEndpoint&, const APIEndpoint&) = default;
+    friend bool operator==(const APIEndpoint&, const APIEndpoint&);
 
     // The number of cases with values.
     static constexpr std::size_t valuedCaseCount = 62;
@@ -493,7 +501,7 @@ private:
         PhoneVerifyCode, EmailVerifyCode, CustomUnitApprove, CustomUnitRetryLesson, CustomUnitRegenerateAnchorPhrase,
         CustomUnitPlan, CustomUnitStatus, CustomUnitDiscardActivity, CustomCourse, ShowCustomUnitAppOpenModal>;
     template <typename Case>
-    explicit APIEndpoint(Case value) : storage_(std::move(value)) {}
+    explicit APIEndpoint(Case value) : storage_(std::in_place_type<Case>, std::move(value)) {}
 
     Storage storage_;
 };
