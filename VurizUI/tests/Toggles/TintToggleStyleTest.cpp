@@ -93,14 +93,16 @@ TEST(TintToggleStylePictures, OffAndOnInEveryLook) {
         auto h = Testing::pictureHost(HStack({.spacing = 16}, {bare(false), bare(true)}).padding(8), look, {200, 60});
         const auto px = Testing::controlPicture(*h, "tint-switch", look);
         const bool rtl = look == Testing::PictureLook::rightToLeft;
-        // Near the track's far end from the knob: off is D1D8E4 under the platform's faint grey, on is blue.
+        // Near the track's far end from the knob: off is D1D8E4 under the platform's grey fill (faint in
+        // light mode, stronger in dark mode), on is blue.
         // Left to right the off switch is first (8...59, knob at the left) and the on one second
         // (75...126, knob at the right); right to left both the order and the knobs are mirrored.
         const int offX = rtl ? 81 : 53;
         const int onX = rtl ? 53 : 81;
+        const bool dark = look == Testing::PictureLook::dark;
         const auto off = px.colorAt(offX, 8 + 15);
-        EXPECT_NEAR(off.red, 0xC6, 12);
-        EXPECT_NEAR(off.blue, 0xD8, 12);
+        EXPECT_NEAR(off.red, dark ? 0xB1 : 0xC6, 12);
+        EXPECT_NEAR(off.blue, dark ? 0xC0 : 0xD8, 12);
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(onX, 8 + 15), 0x1C49FF));
     }
 }
