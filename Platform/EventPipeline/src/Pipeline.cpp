@@ -3,6 +3,7 @@
 #include "EventPipeline/Pipeline.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
@@ -17,6 +18,12 @@ namespace {
 
 // Room left in a batch for the envelope around its events.
 constexpr std::uint64_t kEnvelopeBytes = 256;
+
+// How long a closed batch waits before its records are synced to disk. Most batches are delivered
+// (and removed) well within it, and syncing those would only make the disk flush a file about to go;
+// the events of the open batch are never synced before it closes, so a batch that waits this long
+// is no less safe than the one still being filled.
+constexpr auto kSyncDelay = std::chrono::seconds(1);
 
 int kindRank(PluginType type) {
     switch (type) {
@@ -115,7 +122,7 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
             if (auto self = weak.lock()) self->log(warning ? LogLevel::warning : LogLevel::info, message);
         },
         [sync = Dispatch::SerialQueue::create("EventPipeline.sync", impl.scheduler)](std::function<void()> job) {
-            sync->async(std::move(job));
+            sync->asyncAfter(kSyncDelay, std::move(job));
         });
     HTTP::SessionConfiguration session;
     session.timeoutIntervalForRequest = c.requestTimeout;
