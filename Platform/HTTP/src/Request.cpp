@@ -170,17 +170,20 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
         impl->core->rootQueue->async([impl] { finish(impl, HTTPClientError::explicitlyCancelled()); });
         return;
     }
-    impl->requests.push_back(request);
+    // The transfer sends the request as recorded, without a copy of its body: the entry stays put and
+    // alive (the completion holds `impl`) until the transfer ends, and only the next attempt adds one.
+    impl->requests.push_back(std::move(request));
     impl->response.reset();
     impl->data.reset();
-    impl->transferId = impl->core->engine->start(std::move(request), [impl](detail::TransferOutcome outcome) {
-        // Without retriers to ask, validating and finishing are quick: do them on the transfer thread.
-        if (!impl->interceptor) {
-            didComplete(impl, std::move(outcome));
-            return;
-        }
-        onRoot(impl, [impl, outcome = std::move(outcome)]() mutable { didComplete(impl, std::move(outcome)); });
-    });
+    impl->transferId =
+        impl->core->engine->startBorrowing(impl->requests.back(), [impl](detail::TransferOutcome outcome) {
+            // Without retriers to ask, validating and finishing are quick: do them on the transfer thread.
+            if (!impl->interceptor) {
+                didComplete(impl, std::move(outcome));
+                return;
+            }
+            onRoot(impl, [impl, outcome = std::move(outcome)]() mutable { didComplete(impl, std::move(outcome)); });
+        });
 }
 
 void performAttempt(const ImplPtr& impl) {
@@ -272,7 +275,7 @@ unsigned Request::retryCount() const {
 
 std::vector<URLRequest> Request::requests() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->requests;
+    return {impl_->requests.begin(), impl_->requests.end()};
 }
 
 std::optional<URLRequest> Request::lastRequest() const {

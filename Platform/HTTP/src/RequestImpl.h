@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,7 +51,9 @@ struct Request::Impl {
     std::vector<Validator> validators;
     // The URL request every attempt starts from, once made.
     std::optional<URLRequest> baseRequest;
-    std::vector<URLRequest> requests;
+    // Every attempt's URL request, in order. An entry stays where it is as later ones are added: the
+    // transfer of an attempt reads its request (and body) in place.
+    std::deque<URLRequest> requests;
     std::optional<HTTPURLResponse> response;
     std::optional<std::vector<std::uint8_t>> data;
     std::optional<HTTPClientError> error;

@@ -41,7 +41,10 @@ struct PooledHandle {
 
 struct Transfer {
     std::uint64_t id = 0;
-    URLRequest request;
+    URLRequest ownRequest;
+    // The caller's request, read where it is (see `startBorrowing`); none: `ownRequest`.
+    const URLRequest* borrowedRequest = nullptr;
+    const URLRequest& request() const { return borrowedRequest ? *borrowedRequest : ownRequest; }
     std::function<void(TransferOutcome)> done;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -186,7 +189,7 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     if (!handle.prepared) setSharedOptions(e, settings);
     // From here on every option a transfer may set differently is set, so none is left from the
     // handle's previous transfer.
-    const URLRequest& r = t.request;
+    const URLRequest& r = t.request();
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
@@ -298,7 +301,7 @@ struct TransferEngine::State {
                 if (t->response) {
                     char* url = nullptr;
                     curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
-                    t->response->url = url ? url : t->request.url;
+                    t->response->url = url ? url : t->request().url;
                 }
             }
         }
@@ -438,28 +441,45 @@ TransferEngine::~TransferEngine() {
     }
 }
 
-std::uint64_t TransferEngine::start(URLRequest request, std::function<void(TransferOutcome)> done,
-                                    TransferStream stream) {
-    auto t = std::make_unique<Transfer>();
-    t->id = state_->nextId++;
+namespace {
+
+// Hands the transfer `t` to the engine's thread; returns its id.
+std::uint64_t submit(TransferEngine::State& state, std::unique_ptr<Transfer> t) {
+    t->id = state.nextId++;
+    const double timeout = t->request().timeoutInterval;
     t->idleLimit = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(request.timeoutInterval > 0 ? request.timeoutInterval : defaultTimeoutInterval));
-    t->maximumBytes = state_->settings.maximumResponseBytes;
-    t->request = std::move(request);
-    t->done = std::move(done);
-    t->stream = std::move(stream);
+        std::chrono::duration<double>(timeout > 0 ? timeout : defaultTimeoutInterval));
+    t->maximumBytes = state.settings.maximumResponseBytes;
     const auto id = t->id;
     {
-        std::lock_guard lock(state_->mutex);
-        if (!state_->stopped) {
-            state_->pendingStarts.push_back(std::move(t));
-            state_->submitted();
+        std::lock_guard lock(state.mutex);
+        if (!state.stopped) {
+            state.pendingStarts.push_back(std::move(t));
+            state.submitted();
             return id;
         }
     }
     t->outcome.cancelled = true;
-    state_->complete(std::move(t));
+    state.complete(std::move(t));
     return id;
+}
+
+}  // namespace
+
+std::uint64_t TransferEngine::start(URLRequest request, std::function<void(TransferOutcome)> done,
+                                    TransferStream stream) {
+    auto t = std::make_unique<Transfer>();
+    t->ownRequest = std::move(request);
+    t->done = std::move(done);
+    t->stream = std::move(stream);
+    return submit(*state_, std::move(t));
+}
+
+std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done) {
+    auto t = std::make_unique<Transfer>();
+    t->borrowedRequest = &request;
+    t->done = std::move(done);
+    return submit(*state_, std::move(t));
 }
 
 void TransferEngine::cancel(std::uint64_t id) {

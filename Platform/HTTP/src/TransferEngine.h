@@ -63,6 +63,9 @@ public:
     // engine has already stopped). Returns the transfer's id.
     // With `stream`, the body goes to its hooks and the outcome's body stays empty.
     std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done, TransferStream stream = {});
+    // Like `start`, but reads `request` where it is instead of taking it: a large body is sent without
+    // a copy. The caller keeps `request` alive and unchanged until `done` runs.
+    std::uint64_t startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done);
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 
