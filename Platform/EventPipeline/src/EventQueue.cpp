@@ -48,25 +48,37 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
     return 0;
 }
 
-// Reads the whole file into one buffer of its size (grown should it grow meanwhile).
-std::optional<std::string> readAll(int fd) {
+// Reads the whole file into `buffer` after `offset` bytes, in one buffer of its size (grown should
+// the file grow meanwhile); returns false when it cannot be read.
+template <typename Buffer>
+bool readAllInto(int fd, Buffer& buffer, std::size_t offset) {
     struct stat info{};
-    if (::fstat(fd, &info) != 0) return std::nullopt;
-    std::string text(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1, '\0');
+    if (::fstat(fd, &info) != 0) return false;
+    buffer.resize(offset + static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
     std::size_t length = 0;
     for (;;) {
-        if (length == text.size()) text.resize(text.size() * 2);
-        const ssize_t n = ::pread(fd, text.data() + length, text.size() - length, static_cast<off_t>(length));
+        if (offset + length == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t n =
+            ::pread(fd, buffer.data() + offset + length, buffer.size() - offset - length, static_cast<off_t>(length));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return false;
         }
         if (n == 0) break;
         length += static_cast<std::size_t>(n);
     }
-    text.resize(length);
+    buffer.resize(offset + length);
+    return true;
+}
+
+std::optional<std::string> readAll(int fd) {
+    std::string text;
+    if (!readAllInto(fd, text, 0)) return std::nullopt;
     return text;
 }
+
+// Room a claimed batch's buffer keeps before the file's text, for what goes before its records.
+constexpr std::size_t kHeadroom = 32;
 
 void syncDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -100,6 +112,35 @@ EventQueue::Claim& EventQueue::Claim::operator=(Claim&& other) noexcept {
 
 EventQueue::Claim::~Claim() {
     if (fd_ >= 0) ::close(fd_);  // releases the lock
+}
+
+std::vector<std::uint8_t> EventQueue::Claim::takeJoinedRecords(std::string_view before, char separator,
+                                                               std::string_view after) {
+    std::vector<std::uint8_t> joined;
+    std::size_t at = 0;
+    const auto put = [&](std::string_view bytes) {
+        std::memmove(joined.data() + at, bytes.data(), bytes.size());
+        at += bytes.size();
+    };
+    if (before.size() <= kHeadroom) {
+        // In place: each record moves towards the front, never past where the next one starts, as
+        // every record is followed by at least its newline and the room before the text holds `before`.
+        joined = std::move(text_);
+    } else {
+        std::size_t size = before.size() + records_.size();
+        for (const auto record : records_) size += record.size();
+        joined.resize(size);
+    }
+    put(before);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        if (i > 0) joined[at++] = static_cast<std::uint8_t>(separator);
+        put(records_[i]);
+    }
+    records_.clear();
+    text_.clear();
+    joined.resize(at);
+    joined.insert(joined.end(), after.begin(), after.end());
+    return joined;
 }
 
 // Start -----------------------------------------------------------------------------------------
@@ -381,10 +422,10 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
         forget();
         return std::nullopt;
     }
-    auto text = readAll(claim.fd_);
-    if (!text) return std::nullopt;
-    claim.text_ = std::move(*text);
-    claim.skipped_ = forEachRecord(claim.text_, batch.name.format, batch.writer,
+    if (!readAllInto(claim.fd_, claim.text_, kHeadroom)) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(claim.text_.data()) + kHeadroom,
+                                claim.text_.size() - kHeadroom);
+    claim.skipped_ = forEachRecord(text, batch.name.format, batch.writer,
                                    [&](std::string_view json) { claim.records_.push_back(json); });
     if (claim.skipped_ > 0) {
         log_(true, "skipped " + std::to_string(claim.skipped_) + " damaged records of the queue file " +

@@ -79,13 +79,18 @@ public:
         const std::vector<std::string_view>& records() const { return records_; }
         // How many lines were skipped as damaged.
         std::size_t skipped() const { return skipped_; }
+        // Returns `before`, the records joined by `separator`, then `after`, put together in place in
+        // the buffer the file was read into, so a batch's records are never copied into a second one.
+        // Empties `records()`; the claim keeps its batch and lock.
+        std::vector<std::uint8_t> takeJoinedRecords(std::string_view before, char separator, std::string_view after);
 
     private:
         friend class EventQueue;
         Claim() = default;
         Batch batch_;
         int fd_ = -1;
-        std::string text_;
+        // The file's text, after `kHeadroom` bytes of room for what `takeJoinedRecords` puts first.
+        std::vector<std::uint8_t> text_;
         std::vector<std::string_view> records_;
         std::size_t skipped_ = 0;
     };

@@ -100,7 +100,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void startRound(bool explicitly, std::function<void(FlushReport)> completion);
     void finishRound();
     void sendNext();
-    void onSent(detail::EventQueue::Claim& claim, const HTTP::DataResponse& response);
+    // The answer to the batch `claim` of `events` events.
+    void onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response);
     void scheduleRetry();
     Dispatch::Duration backOff(unsigned failureCount);
     void scheduleTick();

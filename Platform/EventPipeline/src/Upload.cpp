@@ -1,5 +1,6 @@
 // Sending the queue to the collector: rounds of batches, one request at a time on the `work` queue,
-// each body built from the batch's stored records as they are (they are JSON texts already); a
+// each body built from the batch's stored records as they are (they are JSON texts already), in the
+// buffer the batch was read into; a
 // failed round is tried again after an exponential back-off with jitter, and a timer sends every
 // `flushInterval`.
 #include <algorithm>
@@ -15,27 +16,6 @@ namespace {
 constexpr std::string_view kBodyStart = "{\"batch\":[";
 constexpr std::string_view kSentAt = "],\"sentAt\":\"";
 constexpr std::string_view kBodyEnd = "\"}";
-
-void appendText(std::vector<std::uint8_t>& body, std::string_view text) {
-    body.insert(body.end(), text.begin(), text.end());
-}
-
-// Returns the body of a batch: its records, as stored, in a JSON array.
-std::vector<std::uint8_t> batchBody(const std::vector<std::string_view>& records, const std::string& sentAt) {
-    std::size_t size = kBodyStart.size() + kSentAt.size() + sentAt.size() + kBodyEnd.size() + records.size();
-    for (const auto record : records) size += record.size();
-    std::vector<std::uint8_t> body;
-    body.reserve(size);
-    appendText(body, kBodyStart);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i > 0) body.push_back(',');
-        appendText(body, records[i]);
-    }
-    appendText(body, kSentAt);
-    appendText(body, sentAt);
-    appendText(body, kBodyEnd);
-    return body;
-}
 
 }  // namespace
 
@@ -106,19 +86,22 @@ void Pipeline::Impl::sendNext() {
         request.method = HTTP::HTTPMethod::post();
         request.headers.add("Content-Type", "application/json");
         request.headers.add("Authorization", "Basic " + detail::base64(config.writeKey + ":"));
-        request.httpBody = batchBody(claim->records(), detail::isoTimestamp(clock->now()));
+        // The body is the batch's records, as stored, in a JSON array: put together where the file was read.
+        const std::size_t events = claim->records().size();
+        request.httpBody = claim->takeJoinedRecords(
+            kBodyStart, ',', std::string(kSentAt) + detail::isoTimestamp(clock->now()) + std::string(kBodyEnd));
         request.timeoutInterval = config.requestTimeout;
         auto held = std::make_shared<detail::EventQueue::Claim>(std::move(*claim));
         std::weak_ptr<Impl> weak = weak_from_this();
-        session->request(std::move(request))->responseData(work, {}, [weak, held](HTTP::DataResponse response) {
-            if (auto self = weak.lock()) self->onSent(*held, response);
+        session->request(std::move(request))->responseData(work, {}, [weak, held, events](HTTP::DataResponse response) {
+            if (auto self = weak.lock()) self->onSent(*held, events, response);
         });
         return;
     }
 }
 
 // On `work`.
-void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, const HTTP::DataResponse& response) {
+void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response) {
     const int status = response.response ? response.response->statusCode : 0;
     if (status >= 200 && status < 300) {
         queue->remove(std::move(claim));
@@ -128,8 +111,8 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, const HTTP::DataRe
         return;
     }
     if (status >= 400 && status < 500 && status != 429) {
-        log(LogLevel::warning, "the collector refused a batch of " + std::to_string(claim.records().size()) +
-                                   " events with status " + std::to_string(status) + "; it is dropped");
+        log(LogLevel::warning, "the collector refused a batch of " + std::to_string(events) + " events with status " +
+                                   std::to_string(status) + "; it is dropped");
         queue->remove(std::move(claim));
         ++report.droppedBatches;
         sendNext();

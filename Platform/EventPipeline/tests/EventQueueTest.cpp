@@ -237,6 +237,38 @@ TEST_F(EventQueueTest, QueuesSharingAFolderNeverTakeEachOthersBatches) {
     EXPECT_EQ(third->closedBatches().size(), 1u);
 }
 
+TEST_F(EventQueueTest, ARequestBodyJoinsTheIntactRecordsOfABatchInOrder) {
+    const std::string damaged = "00000000 " + event(9) + "\n";  // its checksum does not hold
+    const std::string bigStart(40, '[');                        // more than the buffer keeps room for
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string text;
+        std::string before;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"current format, damaged and torn records skipped", "00000000000000000001-00000000000000aa.batch",
+         encodeRecord(event(1)) + damaged + encodeRecord(event(2)) + encodeRecord(event(3)).substr(0, 12), "[",
+         "[" + event(1) + "," + event(2) + "]"},
+        {"earlier format, records one byte apart", "0000000000000001.batch", "{}\n{\"a\":1}\n\n{}\n",
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{},{\"a\":1},{}]"},
+        {"a start longer than the room kept", "00000000000000000001-00000000000000aa.batch",
+         encodeRecord(event(1)) + encodeRecord(event(2)), bigStart, bigStart + event(1) + "," + event(2) + "]"},
+        {"nothing intact", "00000000000000000001-00000000000000aa.batch", damaged, "[", "[]"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder());
+        write(c.name, c.text);
+        auto queue = makeQueue();
+        auto claim = queue->claim(queue->closedBatches().front());
+        ASSERT_TRUE(claim.has_value()) << c.what;
+        const auto body = claim->takeJoinedRecords(c.before, ',', "]");
+        EXPECT_EQ(std::string(body.begin(), body.end()), c.expected) << c.what;
+        EXPECT_TRUE(claim->records().empty()) << c.what;
+    }
+}
+
 TEST_F(EventQueueTest, TheOpenBatchOfAProcessThatIsGoneIsClosedAsItIs) {
     write("00000000000000000003-00000000000000bb.open", encodeRecord(event(1)) + encodeRecord(event(2)).substr(0, 9));
     write("0000000000000004.open", event(3) + "\n" + R"({"ty)");
