@@ -83,10 +83,36 @@ std::uint32_t pixelOf(Lanes channels) {
 
 FineLanes fineOf(std::uint32_t pixel) { return __builtin_convertvector(lanes(pixel) << kFractionBits, FineLanes); }
 
-// The pixel of a working form, each channel rounded to the nearest level. Rounding keeps order, so a
-// colour never exceeds its alpha.
-std::uint32_t pixelOfFine(FineLanes fine) {
-    return pixelOf((__builtin_convertvector(fine, Lanes) + (1 << (kFractionBits - 1))) >> kFractionBits);
+// The thresholds of a 16 × 16 ordered (Bayer) dither, one for each of the 256 fractions of a level:
+// over any 16 × 16 tile a fraction f rounds up at exactly f of its pixels.
+constexpr std::array<std::array<std::uint8_t, 16>, 16> kDitherThresholds = [] {
+    std::array<std::array<std::uint8_t, 16>, 16> m{};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            int v = 0;
+            for (int bit = 0; bit < 4; ++bit) {
+                const int xb = (x >> bit) & 1, yb = (y >> bit) & 1;
+                v |= (((xb ^ yb) << 1) | yb) << (2 * (3 - bit));
+            }
+            m[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(v);
+        }
+    }
+    return m;
+}();
+
+// The pixel of a working form whose position picks `threshold` from the dither. A channel of a level
+// or more is rounded up where its fraction exceeds the threshold, so a wide soft gradient (a large blur
+// of a disc on a dark page moves one level every 15 pixels) keeps its fractions as a fine pattern
+// instead of flat bands with visible steps. A channel below one level is rounded to the nearest level:
+// the faint tail of a blur ends where it falls below half a level, round and clean, rather than in
+// scattered dots. Both keep order with one threshold for the whole pixel (and a channel below one
+// level is at most one level), so a colour never exceeds its alpha.
+std::uint32_t pixelOfFine(FineLanes fine, std::int32_t threshold) {
+    const Lanes value = __builtin_convertvector(fine, Lanes);
+    const Lanes nearest = (value + (1 << (kFractionBits - 1))) >> kFractionBits;
+    const Lanes dithered = (value + threshold) >> kFractionBits;
+    const Lanes faint = value < (1 << kFractionBits);
+    return pixelOf((nearest & faint) | (dithered & ~faint));
 }
 
 // The mean of a box's pixels in the working form, each channel rounded to nearest. Rounding keeps
@@ -200,7 +226,7 @@ double luminance(const Channels& c) { return 0.2126 * c[1] + 0.7152 * c[2] + 0.0
 
 }  // namespace
 
-void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges) {
+void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, int originX, int originY) {
     if (!(sigma > 0) || image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return;
     const auto widths = boxWidths(sigma);
     if (std::all_of(widths.begin(), widths.end(), [](int width) { return width <= 1; })) return;
@@ -222,7 +248,9 @@ void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges) {
     for (int y = 0; y < image.height; ++y) {
         std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
         const FineLanes* fine = work.row(y);
-        for (int x = 0; x < image.width; ++x) row[x] = pixelOfFine(fine[x]);
+        const auto& thresholds = kDitherThresholds[static_cast<std::size_t>((originY + y) & 15)];
+        for (int x = 0; x < image.width; ++x)
+            row[x] = pixelOfFine(fine[x], thresholds[static_cast<std::size_t>((originX + x) & 15)]);
     }
 }
 
@@ -264,7 +292,7 @@ namespace {
 PixelRect blurAround(const PixelBuffer& image, const PixelRect& ink, double sigma) {
     if (ink.empty()) return {};
     const PixelRect region = grown(ink, blurReach(sigma), image);
-    gaussianBlur(subBuffer(image, region), sigma, BlurEdges::transparent);
+    gaussianBlur(subBuffer(image, region), sigma, BlurEdges::transparent, region.x, region.y);
     return region;
 }
 

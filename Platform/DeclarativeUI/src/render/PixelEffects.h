@@ -40,8 +40,10 @@ enum class BlurEdges {
 };
 
 // Blurs every channel with a gaussian of standard deviation `sigma` pixels (three box passes per
-// axis). Does nothing for sigma <= 0 or an empty buffer.
-void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges);
+// axis), rounding the result to whole levels through an ordered dither so soft gradients show no
+// bands. (`originX`, `originY`) is the buffer's place in a larger image it is part of, which keeps
+// the dither's pattern in step across the parts. Does nothing for sigma <= 0 or an empty buffer.
+void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, int originX = 0, int originY = 0);
 
 // Returns how many pixels beyond itself `gaussianBlur` with `sigma` spreads a content (0 for
 // sigma <= 0): outside that reach the blurred image stays clear.
