@@ -78,6 +78,21 @@ TEST(GaussianBlur, ZeroSigmaChangesNothing) {
     EXPECT_EQ(image.at(0, 0), 0u);
 }
 
+TEST(GaussianBlur, TheOpacityIsAppliedWithOrWithoutABlur) {
+    // An opacity layer right around a blur hands its opacity to the blur, so a blur of nothing must
+    // still fade the image.
+    for (double sigma : {0.0, 0.2, 3.0}) {
+        SCOPED_TRACE(sigma);
+        Image image(41, 41, 0xFE804020u);
+        gaussianBlur(image.buffer(), sigma, BlurEdges::extend, {.opacity = 0.5});
+        EXPECT_EQ(image.at(20, 20), 0x7F402010u);
+    }
+    Image clear(9, 9);
+    clear.at(4, 4) = 0xFCFCFCFCu;
+    gaussianBlurInk(clear.buffer(), 0, 0.25);
+    EXPECT_EQ(clear.at(4, 4), 0x3F3F3F3Fu);
+}
+
 TEST(GaussianBlur, InkBoundsHoldEveryPixelThatIsNotClear) {
     Image image(9, 7);
     EXPECT_TRUE(inkBounds(image.buffer()).empty());

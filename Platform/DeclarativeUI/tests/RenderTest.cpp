@@ -301,42 +301,52 @@ TEST_F(RenderTest, AFaintWideShadowOfADiscIsRound) {
 }
 
 TEST_F(RenderTest, AWideGlowOnADarkPageKeepsTheFractionsOfItsLevels) {
-    // A large blurred disc in a dark green (8 levels at its middle) on a black page, as a glow behind
-    // a dark screen: its soft edge moves one level every 30 or so pixels. Averaged over any 16 × 16
-    // tile it must match the same glow drawn in full green scaled down to 8 levels; rounded to whole
-    // levels everywhere it would instead show flat bands, up to half a level off the true fall.
-    const auto glow = [](double green) {
-        return ZStack(
-            {View(Color::black()).frame(480, 480), View(Circle().fill(Color(0, green, 0))).frame(200, 200).blur(60)});
+    // A large blurred disc, 8 levels of green at its middle, on a black page, as a glow behind a dark
+    // screen: its soft edge moves one level every 30 or so pixels. Averaged over any 16 × 16 tile it
+    // must match the same glow drawn in full green scaled down to 8 levels; rounded to whole levels
+    // everywhere it would instead show flat bands, up to half a level off the true fall. The 8 levels
+    // come from a dark colour, or from a brighter one faded by an opacity around the blur.
+    struct Case {
+        const char* name;
+        double green;
+        double opacity;
     };
     constexpr double kLevels = 8;
-    ViewHost faintHost(glow(kLevels / 255), fixedOptions({480, 480}));
-    ViewHost fullHost(glow(1), fixedOptions({480, 480}));
-    const auto faint = renderToPixels(faintHost);
+    const auto glow = [](double green, double opacity) {
+        return ZStack({View(Color::black()).frame(480, 480),
+                       View(Circle().fill(Color(0, green, 0))).frame(200, 200).blur(60).opacity(opacity)});
+    };
+    ViewHost fullHost(glow(1, 1), fixedOptions({480, 480}));
     const auto full = renderToPixels(fullHost);
-    ASSERT_EQ(faint.width, 480);
     ASSERT_EQ(full.width, 480);
-    double worst = 0;
-    int tiles = 0;
-    for (int top = 0; top + 16 <= 480; top += 4) {
-        for (int left = 0; left + 16 <= 480; left += 4) {
-            double faintSum = 0, expectedSum = 0, lowest = 255, highest = 0;
-            for (int y = top; y < top + 16; ++y) {
-                for (int x = left; x < left + 16; ++x) {
-                    const double expected = full.colorAt(x, y).green * kLevels / 255;
-                    faintSum += faint.colorAt(x, y).green;
-                    expectedSum += expected;
-                    lowest = std::min(lowest, expected);
-                    highest = std::max(highest, expected);
+    for (const Case& c : {Case{"DarkColour", kLevels / 255, 1}, Case{"Faded", 2 * kLevels / 255, 0.5},
+                          Case{"FadedFar", 1, kLevels / 255}}) {
+        SCOPED_TRACE(c.name);
+        ViewHost faintHost(glow(c.green, c.opacity), fixedOptions({480, 480}));
+        const auto faint = renderToPixels(faintHost);
+        ASSERT_EQ(faint.width, 480);
+        double worst = 0;
+        int tiles = 0;
+        for (int top = 0; top + 16 <= 480; top += 4) {
+            for (int left = 0; left + 16 <= 480; left += 4) {
+                double faintSum = 0, expectedSum = 0, lowest = 255, highest = 0;
+                for (int y = top; y < top + 16; ++y) {
+                    for (int x = left; x < left + 16; ++x) {
+                        const double expected = full.colorAt(x, y).green * kLevels / 255;
+                        faintSum += faint.colorAt(x, y).green;
+                        expectedSum += expected;
+                        lowest = std::min(lowest, expected);
+                        highest = std::max(highest, expected);
+                    }
                 }
+                if (lowest < 1.5 || highest > kLevels - 0.5) continue;  // the faint tail and the flat middle
+                ++tiles;
+                worst = std::max(worst, std::abs(faintSum - expectedSum) / 256);
             }
-            if (lowest < 1.5 || highest > kLevels - 0.5) continue;  // the faint tail and the flat middle
-            ++tiles;
-            worst = std::max(worst, std::abs(faintSum - expectedSum) / 256);
         }
+        EXPECT_GT(tiles, 1000);
+        EXPECT_LT(worst, 0.1) << "levels off the true fall, averaged over a tile";
     }
-    EXPECT_GT(tiles, 1000);
-    EXPECT_LT(worst, 0.1) << "levels off the true fall, averaged over a tile";
 }
 
 TEST_F(RenderTest, BlurSoftensEdges) {

@@ -88,6 +88,9 @@ struct Painter {
     cairo_t* cr;
     // Whether the content being drawn is marked accentable.
     bool accentable = false;
+    // The opacity of an opacity layer right around the blur layer being drawn, which the blur applies
+    // to its pixels before rounding them (1 otherwise).
+    double blurOpacity = 1;
     // The image the drawing is composited on, which backdrops read (null for vector output), and the
     // device position of the current target's origin on it (offscreen images sit elsewhere).
     cairo_surface_t* backdropSource = nullptr;

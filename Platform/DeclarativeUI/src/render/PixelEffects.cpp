@@ -226,10 +226,11 @@ double luminance(const Channels& c) { return 0.2126 * c[1] + 0.7152 * c[2] + 0.0
 
 }  // namespace
 
-void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, int originX, int originY) {
-    if (!(sigma > 0) || image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return;
-    const auto widths = boxWidths(sigma);
-    if (std::all_of(widths.begin(), widths.end(), [](int width) { return width <= 1; })) return;
+void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, const BlurOutput& output) {
+    if (image.width <= 0 || image.height <= 0 || image.pixels == nullptr) return;
+    const auto widths = sigma > 0 ? boxWidths(sigma) : std::array<int, 3>{1, 1, 1};
+    const bool blurs = std::any_of(widths.begin(), widths.end(), [](int width) { return width > 1; });
+    if (!blurs && !(output.opacity < 1)) return;
     const auto count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     FineImage work{std::vector<FineLanes>(count), image.width, image.height};
     FineImage passed{std::vector<FineLanes>(count), image.width, image.height};
@@ -245,12 +246,19 @@ void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, int o
         boxRows(work, passed, radius, edges);
         boxColumns(passed, work, radius, edges, totals);
     }
+    const float opacity = static_cast<float>(std::clamp(output.opacity, 0.0, 1.0));
     for (int y = 0; y < image.height; ++y) {
         std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-        const FineLanes* fine = work.row(y);
-        const auto& thresholds = kDitherThresholds[static_cast<std::size_t>((originY + y) & 15)];
+        FineLanes* fine = work.row(y);
+        if (opacity < 1) {
+            for (int x = 0; x < image.width; ++x)
+                fine[x] = __builtin_convertvector(
+                    __builtin_convertvector(__builtin_convertvector(fine[x], FloatLanes) * opacity + 0.5f, Lanes),
+                    FineLanes);
+        }
+        const auto& thresholds = kDitherThresholds[static_cast<std::size_t>((output.originY + y) & 15)];
         for (int x = 0; x < image.width; ++x)
-            row[x] = pixelOfFine(fine[x], thresholds[static_cast<std::size_t>((originX + x) & 15)]);
+            row[x] = pixelOfFine(fine[x], thresholds[static_cast<std::size_t>((output.originX + x) & 15)]);
     }
 }
 
@@ -289,18 +297,18 @@ namespace {
 // Blurs the part of `image` within the blur's reach of `ink`, outside which the image is clear.
 // Clear pixels farther than the reach from any content stay clear, and the pixels within it read only
 // pixels that are clear in the whole image too: the same result as blurring everything.
-PixelRect blurAround(const PixelBuffer& image, const PixelRect& ink, double sigma) {
+PixelRect blurAround(const PixelBuffer& image, const PixelRect& ink, double sigma, double opacity = 1) {
     if (ink.empty()) return {};
     const PixelRect region = grown(ink, blurReach(sigma), image);
-    gaussianBlur(subBuffer(image, region), sigma, BlurEdges::transparent, region.x, region.y);
+    gaussianBlur(subBuffer(image, region), sigma, BlurEdges::transparent, {region.x, region.y, opacity});
     return region;
 }
 
 }  // namespace
 
-PixelRect gaussianBlurInk(const PixelBuffer& image, double sigma) {
+PixelRect gaussianBlurInk(const PixelBuffer& image, double sigma, double opacity) {
     if (image.pixels == nullptr) return {};
-    return blurAround(image, inkBounds(image), sigma);
+    return blurAround(image, inkBounds(image), sigma, opacity);
 }
 
 void fillCoverage(const PixelBuffer& image, double red, double green, double blue, double alpha) {

@@ -39,11 +39,22 @@ enum class BlurEdges {
     extend,       // outside repeats the edge pixels: an opaque content stays opaque
 };
 
+// How a blur's result is rounded to whole levels.
+struct BlurOutput {
+    // The buffer's place in a larger image it is part of, which keeps the dither's pattern in step
+    // across the parts.
+    int originX = 0;
+    int originY = 0;
+    // The opacity (0...1) the result is painted at, applied before rounding: the blurred image at this
+    // opacity rounded once, where painting it at the opacity would round it a second time and bring
+    // back half of the bands the dither took out.
+    double opacity = 1;
+};
+
 // Blurs every channel with a gaussian of standard deviation `sigma` pixels (three box passes per
 // axis), rounding the result to whole levels through an ordered dither so soft gradients show no
-// bands. (`originX`, `originY`) is the buffer's place in a larger image it is part of, which keeps
-// the dither's pattern in step across the parts. Does nothing for sigma <= 0 or an empty buffer.
-void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, int originX = 0, int originY = 0);
+// bands. Blurs nothing for sigma <= 0 (but still applies `output.opacity`).
+void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, const BlurOutput& output = {});
 
 // Returns how many pixels beyond itself `gaussianBlur` with `sigma` spreads a content (0 for
 // sigma <= 0): outside that reach the blurred image stays clear.
@@ -52,7 +63,7 @@ int blurReach(double sigma);
 // Blurs like `gaussianBlur` with transparent edges, but works only on the part of the image the blur
 // can reach from its content (its ink bounds grown by the reach), which gives the same pixels. Returns
 // that part, empty when the image is clear.
-PixelRect gaussianBlurInk(const PixelBuffer& image, double sigma);
+PixelRect gaussianBlurInk(const PixelBuffer& image, double sigma, double opacity = 1);
 
 // Replaces every pixel by `color` (non-premultiplied components 0...1) at the pixel's coverage.
 void fillCoverage(const PixelBuffer& image, double red, double green, double blue, double alpha);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "DeclarativeUI/Availability.h"
 #include "DeclarativeUI/Backdrop.h"
@@ -542,10 +543,19 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         cairo_pattern_destroy(mask);
         cairo_pattern_destroy(content);
     } else if (auto* o = dynamic_cast<const OpacityModifier*>(m)) {
-        cairo_push_group(cr);
-        inner();
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::clamp(host.presentedValue(e, layer, 0, o->opacity), 0.0, 1.0));
+        const double opacity = std::clamp(host.presentedValue(e, layer, 0, o->opacity), 0.0, 1.0);
+        if (layer >= 2 && dynamic_cast<const BlurModifier*>(e.modifiers()[layer - 2].modifier.get())) {
+            // A blur paints one image: it takes the opacity into its pixels before rounding them, so
+            // they are rounded once and a faded soft glow keeps the fractions of its levels.
+            blurOpacity = opacity;
+            inner();
+            blurOpacity = 1;
+        } else {
+            cairo_push_group(cr);
+            inner();
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        }
     } else if (dynamic_cast<const ClippedModifier*>(m)) {
         cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
         cairo_clip(cr);
@@ -595,13 +605,14 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         drawWithShadow(frame, sh->color, sh->radius, sh->x, sh->y, e.environment(), inner);
     } else if (auto* b = dynamic_cast<const BlurModifier*>(m)) {
         const double margin = 3 * std::max<CGFloat>(0, b->radius) + std::max(frame.size.width, frame.size.height) / 2;
+        const double opacity = std::exchange(blurOpacity, 1);
         if (auto image = rasterize(frame, margin, inner)) {
             const double sigma = std::max<CGFloat>(0, b->radius) * deviceScale();
             if (b->opaque) {
-                gaussianBlur(image->pixels(), sigma, BlurEdges::extend);
+                gaussianBlur(image->pixels(), sigma, BlurEdges::extend, {image->x, image->y, opacity});
                 cairo_surface_mark_dirty(image->surface);
                 paint(*image);
-            } else if (const PixelRect region = gaussianBlurInk(image->pixels(), sigma); !region.empty()) {
+            } else if (const PixelRect region = gaussianBlurInk(image->pixels(), sigma, opacity); !region.empty()) {
                 cairo_surface_mark_dirty(image->surface);
                 paintOffscreen(cr, *image, BlendMode::normal, 0, 0, region);
             }
