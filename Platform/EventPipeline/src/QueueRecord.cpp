@@ -1,6 +1,6 @@
 #include "QueueRecord.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <charconv>
@@ -23,16 +23,9 @@ bool allOf(std::string_view text, bool (*accepted)(char)) { return std::all_of(t
 bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isLowerHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f'); }
 
-std::uint32_t checksum(std::string_view bytes) {
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    // zlib takes at most a uInt per call.
-    while (!bytes.empty()) {
-        const auto chunk = static_cast<uInt>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), chunk);
-        bytes.remove_prefix(chunk);
-    }
-    return static_cast<std::uint32_t>(crc);
-}
+// The CRC-32 (the zlib polynomial) of `bytes`, computed with the processor's carry-less multiply
+// where it has one: every record is checksummed when written and again when read.
+std::uint32_t checksum(std::string_view bytes) { return ::libdeflate_crc32(0, bytes.data(), bytes.size()); }
 
 static_assert(recordPrefixSize == kChecksumDigits + 1);
 

@@ -162,6 +162,16 @@ TEST_F(EventQueueTest, OnlyIntactCompleteRecordsAreSent) {
     EXPECT_TRUE(logged("skipped 4 damaged records"));
 }
 
+TEST_F(EventQueueTest, RecordsKeepTheirChecksumFromOneVersionToTheNext) {
+    // A record as an earlier build wrote it: the CRC-32 of its JSON text, in lowercase hexadecimal.
+    EXPECT_EQ(encodeRecord(event(1)), "931c985e " + event(1) + "\n");
+    write("00000000000000000001-00000000000000aa.batch", "931c985e " + event(1) + "\n");
+    auto queue = makeQueue();
+    const auto [records, skipped] = sendable(*queue);
+    EXPECT_EQ(records, (std::vector<std::string>{event(1)}));
+    EXPECT_EQ(skipped, 0u);
+}
+
 TEST_F(EventQueueTest, AShortWriteIsCutBackAndReportedWithItsCause) {
     struct Case {
         const char* name;
