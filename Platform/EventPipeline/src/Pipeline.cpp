@@ -19,10 +19,11 @@ namespace {
 // Room left in a batch for the envelope around its events.
 constexpr std::uint64_t kEnvelopeBytes = 256;
 
-// How long a closed batch waits before its records are synced to disk. Most batches are delivered
+// How long a closed batch may wait before its records are synced to disk. Most batches are delivered
 // (and removed) well within it, and syncing those would only make the disk flush a file about to go;
 // the events of the open batch are never synced before it closes, so a batch that waits this long
-// is no less safe than the one still being filled.
+// is no less safe than the one still being filled. A batch that fails to send, or that is still
+// queued when the pipeline ends, is synced at once.
 constexpr auto kSyncDelay = std::chrono::seconds(1);
 
 int kindRank(PluginType type) {
@@ -91,6 +92,27 @@ void Pipeline::Impl::endWait(const Plugin* plugin) {
     runChanged.notify_all();
 }
 
+// Syncing closed batches -------------------------------------------------------------------------
+
+void Pipeline::Impl::deferSync(std::function<void()> job) {
+    std::lock_guard lock(syncMutex);
+    pendingSyncs.push_back(std::move(job));
+    if (pendingSyncs.size() > 1) return;  // the run already planned takes it too
+    std::weak_ptr<Impl> weak = weak_from_this();
+    syncQueue->asyncAfter(kSyncDelay, [weak] {
+        if (auto self = weak.lock()) self->runPendingSyncs();
+    });
+}
+
+void Pipeline::Impl::runPendingSyncs() {
+    std::vector<std::function<void()>> jobs;
+    {
+        std::lock_guard lock(syncMutex);
+        jobs.swap(pendingSyncs);
+    }
+    for (auto& job : jobs) job();
+}
+
 // Making and ending ------------------------------------------------------------------------------
 
 Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()) {
@@ -111,6 +133,7 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
     impl.writtenContext.value = impl.context;
     impl.writtenContext.text = Foundation::JSONSerialization::string(impl.writtenContext.value);
     impl.work = Dispatch::SerialQueue::create("EventPipeline", impl.scheduler);
+    impl.syncQueue = Dispatch::SerialQueue::create("EventPipeline.sync", impl.scheduler);
     std::weak_ptr<Impl> weak = impl_;
     const auto& c = impl.config;
     impl.queue = std::make_unique<detail::EventQueue>(
@@ -121,8 +144,12 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
         [weak](bool warning, const std::string& message) {
             if (auto self = weak.lock()) self->log(warning ? LogLevel::warning : LogLevel::info, message);
         },
-        [sync = Dispatch::SerialQueue::create("EventPipeline.sync", impl.scheduler)](std::function<void()> job) {
-            sync->asyncAfter(kSyncDelay, std::move(job));
+        [weak](std::function<void()> job) {
+            if (auto self = weak.lock()) {
+                self->deferSync(std::move(job));
+            } else {
+                job();
+            }
         });
     HTTP::SessionConfiguration session;
     session.timeoutIntervalForRequest = c.requestTimeout;
@@ -153,6 +180,7 @@ Pipeline::~Pipeline() {
     }
     for (const auto& step : impl_->snapshot()) step->shutdown();
     impl_->queue->closeOpenBatch();
+    impl_->runPendingSyncs();
     auto work = impl_->work;
     std::weak_ptr<Impl> weak = impl_;
     work->async([weak] {

@@ -118,6 +118,8 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events
         sendNext();
         return;
     }
+    // The batches wait for the next round: on disk they go now rather than after the delay.
+    runPendingSyncs();
     ++failures;
     const auto delay = backOff(failures);
     const std::string reason = status != 0
