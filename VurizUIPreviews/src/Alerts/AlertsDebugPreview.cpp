@@ -45,22 +45,27 @@ View alertsPreviewScreen() {
 }
 
 // Draws `present` applied to the sample screen, with everything it presents, in `scheme`.
-UIKit::UIImage alertsPreviewPicture(const std::function<View(View)>& present, ColorScheme scheme) {
+UIKit::UIImage alertsPreviewPicture(const std::function<View(View)>& present, ColorScheme scheme,
+                                    LayoutDirection direction) {
     ViewHost::Options options;
     options.proposal = ProposedViewSize::from(kAlertsPreviewScreen);
     options.environment.colorScheme = scheme;
+    options.environment.layoutDirection = direction;
     PresentationHost host(present(alertsPreviewScreen()), options);
     host.update();
     return UIKit::UIImage(renderToPixels(host, {.scale = 2}), 2);
 }
 
-// One alert over the sample screen, drawn in the page's appearance.
+// One alert over the sample screen, drawn in the page's appearance and layout direction, centred in
+// the page.
 struct AlertsPreviewPicture {
     std::function<View(View)> present;
 
     View body(Context& context) const {
-        return Image::uiImage(alertsPreviewPicture(present, context.environment().colorScheme))
-            .clipShape(RoundedRectangle(12));
+        const EnvironmentValues& environment = context.environment();
+        return centredInPage(
+            Image::uiImage(alertsPreviewPicture(present, environment.colorScheme, environment.layoutDirection))
+                .clipShape(RoundedRectangle(12)));
     }
 };
 

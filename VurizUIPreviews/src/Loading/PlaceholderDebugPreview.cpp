@@ -22,9 +22,9 @@ using namespace DeclarativeUI;
 using VurizDesignTokens::VurizColor;
 
 // A glow in the 330 × 300 area it is laid out for, unclipped: its blur fades out past the area as
-// over a screen, into room kept free above and below it.
+// over a screen, into room kept free above and below it; centred in the page.
 View glowStage(const OrbitingGlowBackground& glow) {
-    return View(glow).frame(330, 300).padding(EdgeSet::vertical(), glow.blurRadius());
+    return centredInPage(View(glow).frame(330, 300).padding(EdgeSet::vertical(), glow.blurRadius()));
 }
 
 View placeholderPage() {

@@ -29,22 +29,27 @@ View cardText(const std::string& title) {
         .frame(FlexibleFrame{.maxWidth = infinity, .alignment = Alignment::leading()});
 }
 
-// Busy content for the blurs to work on: coloured tiles with words over them.
-View busyContent() {
-    const Color colours[] = {Color(0.99, 0.42, 0.29), Color(0.16, 0.56, 0.98), Color(0.98, 0.80, 0.18),
-                             Color(0.30, 0.78, 0.47)};
-    std::vector<View> rows;
-    for (int row = 0; row < 4; ++row) {
-        std::vector<View> tiles;
-        for (int column = 0; column < 4; ++column)
-            tiles.push_back(
-                ZStack({View(colours[(row + column) % 4]),
-                        Text(std::string(1, static_cast<char>('A' + row * 4 + column))).font(Font::title()).bold()})
-                    .frame(80, 40));
-        rows.push_back(HStack(HStackOptions{.spacing = 0}, std::move(tiles)));
+// Busy content for the blurs to work on: coloured tiles with words over them, 320 points wide (each
+// sample centred in the page).
+struct BusyTiles {
+    View body() const {
+        const Color colours[] = {Color(0.99, 0.42, 0.29), Color(0.16, 0.56, 0.98), Color(0.98, 0.80, 0.18),
+                                 Color(0.30, 0.78, 0.47)};
+        std::vector<View> rows;
+        for (int row = 0; row < 4; ++row) {
+            std::vector<View> tiles;
+            for (int column = 0; column < 4; ++column)
+                tiles.push_back(
+                    ZStack({View(colours[(row + column) % 4]),
+                            Text(std::string(1, static_cast<char>('A' + row * 4 + column))).font(Font::title()).bold()})
+                        .frame(80, 40));
+            rows.push_back(HStack(HStackOptions{.spacing = 0}, std::move(tiles)));
+        }
+        return VStack(VStackOptions{.spacing = 0}, std::move(rows));
     }
-    return VStack(VStackOptions{.spacing = 0}, std::move(rows));
-}
+};
+
+View busyContent() { return BusyTiles{}; }
 
 View cardsAndBackdropsPage() {
     const CardBorder colourBorder{CardBorder::Stroke::color(Color(0.16, 0.56, 0.98)), 2};
@@ -77,22 +82,22 @@ View cardsAndBackdropsPage() {
             "Backdrop blur",
             Group({
                 ShowcaseItem{"Background blur 12", std::nullopt,
-                             busyContent().overlay(ViewExt::backgroundBlur(
-                                 Text("Blurred backdrop").font(Font::headline()).padding(12), 12, false))},
+                             centredInPage(busyContent().overlay(ViewExt::backgroundBlur(
+                                 Text("Blurred backdrop").font(Font::headline()).padding(12), 12, false)))},
                 ShowcaseItem{"Progressive, down from the middle", "Darkening from 60 %",
-                             ViewExt::progressiveBackdropBlur(busyContent(), 10, 0.5, 0.5, BackdropBlurDirection::down,
-                                                              0.6, 0.4, false, 0)},
+                             centredInPage(ViewExt::progressiveBackdropBlur(
+                                 busyContent(), 10, 0.5, 0.5, BackdropBlurDirection::down, 0.6, 0.4, false, 0))},
                 ShowcaseItem{"Progressive, up", std::nullopt,
-                             ViewExt::progressiveBackdropBlur(busyContent(), 10, 0.3, 0.7, BackdropBlurDirection::up, 1,
-                                                              0, false, 0)},
+                             centredInPage(ViewExt::progressiveBackdropBlur(
+                                 busyContent(), 10, 0.3, 0.7, BackdropBlurDirection::up, 1, 0, false, 0))},
                 ShowcaseItem{"Progressive, right", std::nullopt,
-                             ViewExt::progressiveBackdropBlur(busyContent(), 10, 0.2, 0.6, BackdropBlurDirection::right,
-                                                              0.5, 0.5, false, 0)},
+                             centredInPage(ViewExt::progressiveBackdropBlur(
+                                 busyContent(), 10, 0.2, 0.6, BackdropBlurDirection::right, 0.5, 0.5, false, 0))},
             })},
         ShowcaseSection{"Learning path damping",
                         Group({
                             ShowcaseItem{"Damped (dark mode only)", std::nullopt,
-                                         ViewExt::learningPathDarkModeDamped(busyContent(), true)},
+                                         centredInPage(ViewExt::learningPathDarkModeDamped(busyContent(), true))},
                         })},
     })};
 }

@@ -75,6 +75,7 @@ struct SheetsPreviewPicture {
         ViewHost::Options options;
         options.proposal = ProposedViewSize::from(kSheetsPreviewScreen);
         options.environment.colorScheme = context.environment().colorScheme;
+        options.environment.layoutDirection = context.environment().layoutDirection;
         options.queue = queue;
         auto make = content;
         PresentationHost host(
@@ -88,7 +89,8 @@ struct SheetsPreviewPicture {
             queue->settle();
             host.update();
         }
-        return Image::uiImage(UIKit::UIImage(renderToPixels(host, {.scale = 2}), 2)).clipShape(RoundedRectangle(12));
+        return centredInPage(
+            Image::uiImage(UIKit::UIImage(renderToPixels(host, {.scale = 2}), 2)).clipShape(RoundedRectangle(12)));
     }
 };
 

@@ -44,4 +44,6 @@ View ShowcaseItem::body() const {
     return VStack({.alignment = HorizontalAlignment::leading, .spacing = 8}, std::move(children));
 }
 
+View centredInPage(const View& sample) { return sample.frame(FlexibleFrame{.maxWidth = infinity}); }
+
 }  // namespace VurizUI

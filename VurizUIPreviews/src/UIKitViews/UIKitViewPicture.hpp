@@ -19,6 +19,7 @@
 #include "UIKit/UITextSizing.h"
 #include "UIKit/UITraitCollection.h"
 #include "UIKit/UIView.h"
+#include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
 namespace VurizUI::detail {
 
@@ -43,11 +44,10 @@ struct UIKitViewPicture {
         view->setNeedsLayout();
         const UIKit::CGSize size = view->bounds().size;
         auto pixels = DeclarativeUI::renderToPixels(*view, {.scale = pictureScale, .appearance = style});
-        return DeclarativeUI::View(
-                   DeclarativeUI::Image::uiImage(UIKit::UIImage(std::move(pixels), pictureScale)).resizable())
-            .frame(size.width, size.height)
-            // Centred in the width the page gives it, as a fixed-width sample is shown on the device.
-            .frame(DeclarativeUI::FlexibleFrame{.maxWidth = DeclarativeUI::infinity});
+        return centredInPage(
+            DeclarativeUI::View(
+                DeclarativeUI::Image::uiImage(UIKit::UIImage(std::move(pixels), pictureScale)).resizable())
+                .frame(size.width, size.height));
     }
 };
 

@@ -63,6 +63,40 @@ TEST(KitDebugPreviews, TheRegistryListsBothPagesWithTheirTitlesAndSections) {
               listed.end());
 }
 
+// Samples of a set width narrower than the page (stages, pictures, tile grids) stand in the middle of
+// the page's width in both directions, not against its leading margin.
+TEST(KitDebugPreviews, FixedWidthSamplesStandInTheMiddleOfThePage) {
+    struct Case {
+        const char* page;
+        const char* component;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"Design System - Placeholders", "OrbitingGlowBackground", 2},
+        {"Design System - Alerts", "AlertsPreviewPicture", 8},
+        {"Design System - Sheets", "SheetsPreviewPicture", 4},
+        {"Cards and backdrops - Card background and backdrop blur", "BusyTiles", 5},
+        {"Design System - UIKit Views", "UIKitViewPicture", 1},
+    };
+    for (const auto direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.page) + (direction == LayoutDirection::rightToLeft ? ", right to left" : ""));
+            Dispatch::MainQueueTestScope scope;
+            EnvironmentValues environment;
+            environment.layoutDirection = direction;
+            ViewHost host(preview(c.page).getView(), pageOptions(environment));
+            scope.queue().runUntilIdle();
+            const auto samples = host.root().findAll(c.component);
+            ASSERT_GE(samples.size(), c.count);
+            for (const auto& sample : samples) {
+                const CGRect f = *sample.frame();
+                EXPECT_LE(f.width(), 390 - 2 * 16);
+                EXPECT_NEAR(f.minX(), 390 - f.maxX(), 0.5) << f.minX() << "..." << f.maxX();
+            }
+        }
+    }
+}
+
 // The unreachable sample is served from a stub cache that already holds it: nothing is downloaded.
 class ImageViewPreviewTest : public ::testing::Test {
 protected:

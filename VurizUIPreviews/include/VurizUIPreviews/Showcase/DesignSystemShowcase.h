@@ -37,4 +37,8 @@ struct ShowcaseItem {
     DeclarativeUI::View body() const;
 };
 
+// A fixed-width sample (a stage, a picture, a card of set width) centred in the width the page gives
+// it, as such a sample is shown on the device, instead of against the page's leading margin.
+DeclarativeUI::View centredInPage(const DeclarativeUI::View& sample);
+
 }  // namespace VurizUI
