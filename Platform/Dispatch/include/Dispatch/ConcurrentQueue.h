@@ -1,6 +1,7 @@
 #pragma once
 // ConcurrentQueue: a pool of worker threads running submitted work in any order and in parallel.
-// `global()` is the process-wide pool (one thread per processor, at least two). `sync` runs the work on
+// `global()` is the process-wide pool (one thread per processor, at least two). Workers start as work
+// arrives, up to the pool's size, so a pool given little to do holds few threads. `sync` runs the work on
 // the calling thread. A pool made with `create` stops its threads when released, after the work already
 // submitted has run.
 //
