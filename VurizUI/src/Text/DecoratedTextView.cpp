@@ -1,7 +1,12 @@
 // The decorated text's view: shrinking by scale candidates, the word flow, word and segment views and
 // the decoration layer behind the flow.
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Preference.h"
@@ -10,6 +15,7 @@
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/Views.h"
+#include "Foundation/Unicode.h"
 #include "VurizUI/Layouts/HFlow.h"
 #include "VurizUI/Text/GlossLabel.h"
 #include "VurizUI/Text/StyledLine.h"
@@ -54,10 +60,48 @@ std::vector<DecorationCoverage> tokenCoverages(const std::vector<DecoratedText::
     return coverages;
 }
 
-// The view of one word with its decorations resolved. `shared` is the text the word's frame reader
-// keeps; null: a copy is made when the word draws bars.
+// Returns the offsets (in `unit`) inside `word` where a line may break by the language's rules:
+// between ideographs and kana, at Thai word boundaries, after a hyphen. Languages written without
+// spaces (Japanese, Chinese, Thai) give the tokenizer whole sentences as one word; the flow breaks
+// such a word at these offsets instead of letting it wrap inside itself, where its decorations,
+// measured along one line, would miss the letters they cover. None for whole-word units.
+std::vector<int> lineBreaksInside(const std::string& word, DecoratedText::OffsetUnit unit) {
+    std::vector<int> breaks;
+    if (unit == DecoratedText::OffsetUnit::wholeWord || word.empty()) return breaks;
+    // One iterator per thread: making one costs far more than using it.
+    thread_local const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!iterator) return breaks;
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(word);
+    iterator->setText(text);
+    std::vector<int> utf16Breaks;
+    for (std::int32_t b = iterator->next(); b != icu::BreakIterator::DONE && b < text.length(); b = iterator->next()) {
+        if (b > 0) utf16Breaks.push_back(b);
+    }
+    if (unit == DecoratedText::OffsetUnit::utf16 || utf16Breaks.empty()) return utf16Breaks;
+    // Characters: the breaks that fall between two characters, counted in characters.
+    std::size_t next = 0, position = 0;
+    int index = 0;
+    for (const std::string_view character : Foundation::Unicode::graphemes(word)) {
+        position += Foundation::Unicode::utf16Length(character);
+        ++index;
+        while (next < utf16Breaks.size() && static_cast<std::size_t>(utf16Breaks[next]) < position) ++next;
+        if (next < utf16Breaks.size() && static_cast<std::size_t>(utf16Breaks[next]) == position)
+            breaks.push_back(index);
+    }
+    return breaks;
+}
+
+// The view of one word, or of one piece of a word the flow may break (`token`), with its decorations
+// resolved; taps report `whole`, the word the piece belongs to. `shared` is the text the word's frame
+// reader keeps; null: a copy is made when the word draws bars.
 View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared, const Token& token,
-              const DecorationCoverage& coverage, const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) {
+              const DecorationCoverage& coverage, const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer,
+              const Token& whole) {
     using namespace DeclarativeUI;
     const Color base = text.textColor.color();
     const DecoratedText::OffsetUnit unit = text.offsetUnit();
@@ -102,19 +146,23 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
         }));
     }
 
-    return word.modifier(WordInteractionModifier{{token.text, token.range, std::nullopt},
+    return word.modifier(WordInteractionModifier{{whole.text, whole.range, std::nullopt},
                                                  text.wordInteraction,
                                                  text.visualTapRegions(token, coverage.weightOverrides, *measurer)});
 }
 
 // What the items of one flow share, resolved once per evaluation: one copy of the text for every
-// word's frame reader, the gloss placements, the word spacing and each word's decorations.
+// word's frame reader, the gloss placements, the word spacing, the pieces the flow may break a word
+// without a gloss into, and the decorations of each word and piece.
 struct FlowItems {
     std::shared_ptr<const DecoratedText> text;
     std::shared_ptr<const DeclarativeUI::TextMeasurer> measurer;
     std::vector<GlossPlacement> placements;
     CGFloat wordSpacing = 0;
-    std::vector<DecorationCoverage> coverages;  // by token id
+    // By token id, for the words broken into several pieces: the pieces, in order. Pieces take ids
+    // after the tokens' own, so the frames they publish stay apart.
+    std::vector<std::vector<Token>> pieces;
+    std::vector<DecorationCoverage> coverages;  // by token or piece id
 
     FlowItems(std::shared_ptr<const DecoratedText> shared, std::shared_ptr<const DeclarativeUI::TextMeasurer> m,
               const std::vector<GlossSegment>& segments)
@@ -122,22 +170,70 @@ struct FlowItems {
           measurer(std::move(m)),
           placements(DecoratedText::glossPlacements(text->spans)),
           wordSpacing(text->resolvedWordSpacing(*measurer)) {
-        std::vector<const Token*> tokens;
+        int nextId = 0;
         for (const auto& segment : segments) {
-            for (const auto& token : segment.tokens) tokens.push_back(&token);
+            for (const auto& token : segment.tokens) nextId = std::max(nextId, token.id + 1);
         }
-        coverages = tokenCoverages(text->spans, tokens);
+        const DecoratedText::OffsetUnit unit = text->offsetUnit();
+        for (const auto& segment : segments) {
+            for (const auto& token : segment.tokens) {
+                const std::vector<int> breaks =
+                    segment.glossIndex || token.id < 0 ? std::vector<int>{} : lineBreaksInside(token.text, unit);
+                if (breaks.empty()) continue;
+                if (pieces.size() <= static_cast<std::size_t>(token.id))
+                    pieces.resize(static_cast<std::size_t>(token.id) + 1);
+                auto& parts = pieces[static_cast<std::size_t>(token.id)];
+                int from = 0;
+                for (std::size_t i = 0; i <= breaks.size(); ++i) {
+                    const int to = i < breaks.size() ? breaks[i] : token.range.count();
+                    parts.push_back({nextId++,
+                                     DecoratedText::substring(token.text, from, to, unit),
+                                     {token.range.lowerBound + from, token.range.lowerBound + to},
+                                     std::nullopt});
+                    from = to;
+                }
+            }
+        }
+        // The pieces in text order among the words, for the coverage sweep.
+        std::vector<const Token*> ordered;
+        for (const auto& segment : segments) {
+            for (const auto& token : segment.tokens) {
+                const auto* parts = piecesOf(token);
+                if (!parts) {
+                    ordered.push_back(&token);
+                    continue;
+                }
+                for (const auto& piece : *parts) ordered.push_back(&piece);
+            }
+        }
+        coverages = tokenCoverages(text->spans, ordered);
     }
 
-    View word(const Token& token) const {
-        return wordView(*text, text, token, coverages[static_cast<std::size_t>(token.id)], measurer);
+    const std::vector<Token>* piecesOf(const Token& token) const {
+        if (token.id < 0 || static_cast<std::size_t>(token.id) >= pieces.size()) return nullptr;
+        const auto& parts = pieces[static_cast<std::size_t>(token.id)];
+        return parts.empty() ? nullptr : &parts;
     }
+
+    View word(const Token& token, const Token& whole) const {
+        return wordView(*text, text, token, coverages[static_cast<std::size_t>(token.id)], measurer, whole);
+    }
+    View word(const Token& token) const { return word(token, token); }
 
     View segment(const GlossSegment& segment) const {
         using namespace DeclarativeUI;
         if (!segment.glossIndex || *segment.glossIndex < 0 ||
             static_cast<std::size_t>(*segment.glossIndex) >= placements.size()) {
-            return word(segment.tokens.front());
+            const Token& token = segment.tokens.front();
+            const auto* parts = piecesOf(token);
+            if (!parts) return word(token);
+            // The pieces of one word follow one another without a gap; the flow may wrap between them.
+            std::vector<View> views;
+            for (std::size_t i = 0; i < parts->size(); ++i) {
+                View piece = word((*parts)[i], token);
+                views.push_back(i == 0 ? piece : piece.layoutValue<HFlowLeadingSpaceKey>(false));
+            }
+            return Group(std::move(views));
         }
         const GlossPlacement& placement = placements[static_cast<std::size_t>(*segment.glossIndex)];
         const DecoratedText::GlossInsets insets = text->glossInsets(segment.tokens, placement.range, *measurer);
@@ -216,7 +312,7 @@ CGFloat DecoratedText::resolvedLineSpacing() const {
 
 View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
                               const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    return wordView(*this, nullptr, token, DecorationCoverage(spans, token.range), measurer);
+    return wordView(*this, nullptr, token, DecorationCoverage(spans, token.range), measurer, token);
 }
 
 View DecoratedText::segmentView(const GlossSegment& segment,

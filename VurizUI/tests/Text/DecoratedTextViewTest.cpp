@@ -170,6 +170,51 @@ TEST(DecoratedTextView, SpansOverSeveralWordsReachEachOfThemInSpanOrder) {
     EXPECT_DOUBLE_EQ(bars[0].width(), 35);
 }
 
+TEST(DecoratedTextView, AWordWithoutSpacesBreaksWhereItsLanguageAllowsAndItsBarsFollowTheLines) {
+    // Japanese, Chinese and Thai are written without spaces, so a sentence is one word to the
+    // tokenizer. At 10 points (5 a character) in 62 points the flow breaks it between ideographs or
+    // at Thai word boundaries, and a highlight over most of it becomes one band per line, each on
+    // its line's letters, instead of one band as long as the sentence along the first line.
+    struct Case {
+        const char* name;
+        const char* sentence;
+        IntRange highlighted;
+    };
+    const Case cases[] = {
+        {"Japanese", "日本語の文章は単語の間に空白を入れずに書きます", {2, 20}},
+        {"Chinese", "中文句子里的词语之间没有空格所以很长", {1, 16}},
+        {"Thai", "ภาษาไทยเขียนคำต่อกันโดยไม่เว้นวรรค", {4, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoratedText text = viewText(c.sentence);
+        text.spans = {{c.highlighted, Decoration::highlight(Color(1, 1, 0))}};
+        DecoratedViewHost v(text, {62, std::nullopt});
+        EXPECT_LE(v.host.size().width, 62);
+        double lowest = 0;
+        for (const auto& piece : v.host.root().findAll("Text")) {
+            const CGRect f = Testing::frameOf(piece);
+            EXPECT_LE(f.maxX(), 62 + 1e-9) << *piece.text();
+            lowest = std::max(lowest, f.maxY());
+        }
+        std::vector<CGRect> bars;
+        for (const auto& f : v.host.root().findAll("RoundedRectangle")) {
+            if (f.frame(0)) bars.push_back(*f.frame(0));
+        }
+        ASSERT_GE(bars.size(), 2u);
+        CGFloat covered = 0;
+        for (const CGRect& bar : bars) {
+            EXPECT_GE(bar.minX(), -4 - 1e-9);
+            EXPECT_LE(bar.maxX(), 62 + 4 + 1e-9);
+            EXPECT_LE(bar.maxY(), lowest + 1e-9);
+            covered += bar.width();
+        }
+        // Every highlighted character is under a band; a band bleeds at most 4 points at each end.
+        EXPECT_GE(covered, 5.0 * c.highlighted.count() - 1e-9);
+        EXPECT_LE(covered, 5.0 * c.highlighted.count() + 8.0 * bars.size() + 1e-9);
+    }
+}
+
 TEST(DecoratedTextView, GlossedWordsStayTogetherUnderTheirLabel) {
     DecoratedText text = viewText("ab cd ef");
     text.glossStyle.spacing = 2;
