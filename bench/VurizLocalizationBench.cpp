@@ -5,9 +5,10 @@
 // does) and as a gettext catalogue compiled by msgfmt. Warm lookups resolve a plain and a formatted
 // key again and again; cold lookups resolve the first key from a fresh copy of the files (bundle
 // search and table load for the library, catalogue binding and loading for gettext), one fresh copy
-// per iteration (so the cold figures hold for one run only, not for repetitions). The library's
-// copies keep their files' times, as an install does; a copy that loses them costs the library one
-// read and hash of the text file, to tell that its compiled table is still the text's.
+// per iteration (so the cold figures hold for one run only, not for repetitions: take the median of
+// several runs' figures). The library's copies keep their files' times, as an install does; a copy
+// that loses them costs the library one read and hash of the text file, to tell that its compiled
+// table is still the text's. The run ends with one figure line per comparison.
 //
 //   build/release/bench/VurizLocalizationBench
 #include "VurizLocalization/BundleExt.h"
@@ -19,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 #include <libintl.h>
+
+#include "FigureReporter.h"
 
 #include <clocale>
 #include <cstdio>
@@ -231,3 +234,21 @@ BENCHMARK(VurizWarmFormatted);
 BENCHMARK(GettextWarmFormatted);
 BENCHMARK(VurizColdFirstLookup)->Iterations(kColdCopies);
 BENCHMARK(GettextColdFirstLookup)->Iterations(kColdCopies);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    VurizBench::FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto figure = [&](const char* name, const std::string& ours, const std::string& gettext) {
+        const auto* o = reporter.result(ours);
+        const auto* g = reporter.result(gettext);
+        if (o && g) VurizBench::printFigure(name, o->time, "gettext", g->time, "ns");
+    };
+    figure("warm plain lookup", "VurizWarmPlain", "GettextWarmPlain");
+    figure("warm plain lookup as a string", "VurizWarmPlain", "GettextWarmPlainAsString");
+    figure("warm formatted lookup", "VurizWarmFormatted", "GettextWarmFormatted");
+    const std::string cold = "FirstLookup/iterations:" + std::to_string(kColdCopies);
+    figure("cold first lookup", "VurizCold" + cold, "GettextCold" + cold);
+    return 0;
+}
