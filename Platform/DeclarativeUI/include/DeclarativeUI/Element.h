@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -19,7 +20,19 @@ namespace DeclarativeUI {
 
 namespace detail {
 class Evaluator;
+
+// Returns `p` as a T, or null when it is something else. For a final T the dynamic type can only be
+// T itself, so one comparison of type identities answers what a full cast's walk of the hierarchy
+// would: the host's passes ask this for every modifier of every element.
+template <class T, class B>
+const T* as(const B* p) {
+    if constexpr (std::is_final_v<T>) {
+        return p && typeid(*p) == typeid(T) ? static_cast<const T*>(p) : nullptr;
+    } else {
+        return dynamic_cast<const T*>(p);
+    }
 }
+}  // namespace detail
 
 enum class ElementKind {
     leaf,       // Text, Image, shapes, colours, spacers: sized by the node itself
@@ -44,7 +57,7 @@ public:
     // Returns the node as N, or null when it is another kind of node.
     template <class N>
     const N* nodeAs() const {
-        return dynamic_cast<const N*>(node_.get());
+        return detail::as<N>(node_.get());
     }
     // Returns whether the element is a component of type C.
     template <class C>
@@ -57,7 +70,7 @@ public:
     template <class M>
     const M* modifier() const {
         for (auto it = modifiers_.rbegin(); it != modifiers_.rend(); ++it) {
-            if (auto* m = dynamic_cast<const M*>(it->modifier.get())) return m;
+            if (auto* m = detail::as<M>(it->modifier.get())) return m;
         }
         return nullptr;
     }
@@ -66,7 +79,7 @@ public:
     std::vector<const M*> modifiersOf() const {
         std::vector<const M*> out;
         for (const auto& a : modifiers_) {
-            if (auto* m = dynamic_cast<const M*>(a.modifier.get())) out.push_back(m);
+            if (auto* m = detail::as<M>(a.modifier.get())) out.push_back(m);
         }
         return out;
     }

@@ -39,17 +39,39 @@ const std::shared_ptr<const ViewNode>& attachmentNode() {
 }  // namespace
 
 Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
-                               std::string identity, std::shared_ptr<const EnvironmentValues> environment) {
-    auto element = std::make_unique<Element>();
+                               std::string_view identity, std::shared_ptr<const EnvironmentValues> environment) {
+    std::unique_ptr<Element> element;
+    if (spare_ && !spare_->empty()) {
+        element = std::move(spare_->back());
+        spare_->pop_back();
+    } else {
+        element = std::make_unique<Element>();
+    }
     element->kind_ = kind;
     element->node_ = std::move(node);
     element->parent_ = parent;
-    element->identity_ = std::move(identity);
+    element->identity_.assign(identity);
     element->environment_ = std::move(environment);
     element->index_ = arena_.size();
+    element->isAttachment_ = false;
     Element* raw = element.get();
     arena_.push_back(std::move(element));
     return raw;
+}
+
+void Evaluator::recycle(std::vector<std::unique_ptr<Element>>& elements, std::vector<std::unique_ptr<Element>>& spare) {
+    spare.reserve(spare.size() + elements.size());
+    for (auto& element : elements) {
+        // What the element refers to is let go now, as when it was destroyed; only storage stays.
+        element->node_.reset();
+        element->modifiers_.clear();
+        element->children_.clear();
+        element->parent_ = nullptr;
+        element->environment_.reset();
+        element->identity_.clear();
+        spare.push_back(std::move(element));
+    }
+    elements.clear();
 }
 
 Element* Evaluator::evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment) {
@@ -81,6 +103,7 @@ void Evaluator::evaluateChild(Element* parent, const View& child, std::string_vi
 }
 
 void Evaluator::evaluateModified(const View& content, const std::shared_ptr<const Modifier>& modifier) {
+    memory_.modifierKinds.note(*modifier);
     Element* parent = cursor_.parent;
     const std::size_t mark = parent->children_.size();
     const std::shared_ptr<const EnvironmentValues> outer = cursor_.environment;
@@ -91,7 +114,7 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
         modifier->updateEnvironment(*updated);
         cursor_.environment = std::move(updated);
     }
-    if (auto* id = dynamic_cast<const IDModifier*>(modifier.get())) {
+    if (auto* id = detail::as<IDModifier>(modifier.get())) {
         cursor_.identity += '#';
         cursor_.identity += id->id.text();
     }
@@ -113,12 +136,13 @@ void Evaluator::applyModifier(Element* element, const std::shared_ptr<const Modi
     AppliedModifier applied{modifier, {}};
     const auto views = modifier->attachments();
     for (std::size_t k = 0; k < views.size(); ++k) {
-        std::string identity = element->identity_;
+        std::string& identity = attachmentIdentity_;
+        identity.assign(element->identity_);
         identity += '@';
         identity += std::to_string(element->modifiers_.size());
         identity += '.';
         identity += std::to_string(k);
-        Element* holder = newElement(ElementKind::wrapper, attachmentNode(), element, std::move(identity), outer);
+        Element* holder = newElement(ElementKind::wrapper, attachmentNode(), element, identity, outer);
         holder->isAttachment_ = true;
         evaluateChild(holder, views[k], "0");
         applied.attachments.push_back(holder);

@@ -13,7 +13,15 @@ namespace DeclarativeUI::detail {
 
 class Evaluator {
 public:
-    Evaluator(HostMemory& memory, std::vector<std::unique_ptr<Element>>& arena) : memory_(memory), arena_(arena) {}
+    // `spare` (optional) holds emptied elements of an earlier tree, reused before new ones are made.
+    Evaluator(HostMemory& memory, std::vector<std::unique_ptr<Element>>& arena,
+              std::vector<std::unique_ptr<Element>>* spare = nullptr)
+        : memory_(memory), arena_(arena), spare_(spare) {}
+
+    // Empties the elements of a tree no longer shown and keeps them in `spare` for the next tree, so
+    // a host that evaluates again reuses their storage (and their identities' and lists' capacity)
+    // instead of freeing it and allocating it anew.
+    static void recycle(std::vector<std::unique_ptr<Element>>& elements, std::vector<std::unique_ptr<Element>>& spare);
 
     // Makes the root element and evaluates `view` as its child.
     Element* evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment);
@@ -40,14 +48,16 @@ private:
         std::string identity;
         std::shared_ptr<const EnvironmentValues> environment;
     };
-    Element* newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent, std::string identity,
-                        std::shared_ptr<const EnvironmentValues> environment);
+    Element* newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
+                        std::string_view identity, std::shared_ptr<const EnvironmentValues> environment);
     void applyModifier(Element* element, const std::shared_ptr<const Modifier>& modifier,
                        const std::shared_ptr<const EnvironmentValues>& outer);
 
     HostMemory& memory_;
     std::vector<std::unique_ptr<Element>>& arena_;
+    std::vector<std::unique_ptr<Element>>* spare_;
     Cursor cursor_;
+    std::string attachmentIdentity_;  // built here for each attached view, to spare an allocation
 };
 
 }  // namespace DeclarativeUI::detail

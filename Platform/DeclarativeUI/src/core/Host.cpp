@@ -27,7 +27,7 @@ std::optional<Animation> HostImpl::transactionAnimation(const Element& element) 
     for (const Element* e = &element; e; e = e->parent()) {
         const auto& mods = e->modifiers();
         for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
-            if (auto* m = dynamic_cast<const TransactionModifier*>(it->modifier.get())) transforms.push_back(m);
+            if (auto* m = detail::as<TransactionModifier>(it->modifier.get())) transforms.push_back(m);
         }
     }
     for (auto it = transforms.rbegin(); it != transforms.rend(); ++it) (*it)->transform(t);
@@ -44,6 +44,7 @@ void HostImpl::refresh() {
         // the views that leave with a transition.
         old->arena = std::move(arena);
         old->result = std::move(result);
+        old->modifierKinds = memory.modifierKinds;
         arena.clear();
     }
     evaluate();
@@ -55,6 +56,11 @@ void HostImpl::refresh() {
     }
     computeFlights(before);
     computeRemovals(old);
+    // Unless views leave from it, the old tree's storage serves the next evaluation.
+    if (old.use_count() == 1) {
+        Evaluator::recycle(old->arena, spareElements);
+        spareResult = std::move(old->result);
+    }
     presentedValid = false;
     diffLifecycle();
     deliverPreferences();
@@ -97,9 +103,15 @@ void HostImpl::evaluate() {
     // Keep the old elements alive while the new tree is built: nodes may be shared.
     std::vector<std::unique_ptr<Element>> old = std::move(arena);
     arena.clear();
-    result = LayoutResult{};
-    Evaluator evaluator(memory, arena);
+    memory.modifierKinds.clear();
+    // The frames of the last tree no one keeps lend their storage to this one's.
+    if (result.frames.capacity() < spareResult.frames.capacity()) std::swap(result, spareResult);
+    result.elements.clear();
+    result.frames.clear();
+    result.chosen.clear();
+    Evaluator evaluator(memory, arena, &spareElements);
     root = evaluator.evaluateRoot(rootView, std::make_shared<const EnvironmentValues>(options.environment));
+    Evaluator::recycle(old, spareElements);
     // One engine for the host's life: its caches are by element index and stamped with the pass that
     // filled them, so a new tree reuses their storage instead of allocating and clearing it anew.
     if (!engine) {
@@ -107,7 +119,7 @@ void HostImpl::evaluate() {
             *measurer, memory, result,
             [this](Element& reader, const GeometryProxy& proxy) {
                 auto* node = reader.nodeAs<GeometryReaderNode>();
-                Evaluator deferred(memory, arena);
+                Evaluator deferred(memory, arena, &spareElements);
                 deferred.clearChildren(&reader);
                 deferred.evaluateInto(&reader, node->content(proxy), "g");
             },
@@ -145,20 +157,24 @@ void HostImpl::diffLifecycle() {
     std::set<std::string> seenChanges, seenTasks;
     std::vector<std::function<void()>> changeActions, taskActions;
     std::map<std::string, Transition> nowTransitions;
+    // Without any modifier of these kinds, no element has anything to appear, change or start.
+    const bool lifecycle = memory.modifierKinds.holdsAny<OnAppearModifier, OnDisappearModifier, OnChangeModifier,
+                                                         AnimationModifier, TransitionModifier, TaskModifier>();
     for (const auto& element : arena) {
+        if (!lifecycle) break;
         if (!live[element->index()]) continue;
         std::size_t appear = 0, change = 0, task = 0, transitionOrdinal = 0;
         // An element's disappear actions are keyed by its identity and the onAppear/onDisappear ordinal.
         std::vector<std::function<void()>> disappear;
         for (const AppliedModifier& m : element->modifiers()) {
-            if (auto* a = dynamic_cast<const OnAppearModifier*>(m.modifier.get())) {
+            if (auto* a = detail::as<OnAppearModifier>(m.modifier.get())) {
                 const std::string key = element->identity() + "#appear" + std::to_string(appear++);
                 nowAppeared[key];
                 if (!appeared.contains(key)) appearActions.push_back(a->action);
-            } else if (auto* d = dynamic_cast<const OnDisappearModifier*>(m.modifier.get())) {
+            } else if (auto* d = detail::as<OnDisappearModifier>(m.modifier.get())) {
                 const std::string key = element->identity() + "#disappear" + std::to_string(appear++);
                 nowAppeared[key] = d->action;
-            } else if (auto* c = dynamic_cast<const OnChangeModifier*>(m.modifier.get())) {
+            } else if (auto* c = detail::as<OnChangeModifier>(m.modifier.get())) {
                 const std::string key = element->identity() + "#change" + std::to_string(change++);
                 seenChanges.insert(key);
                 auto it = changeValues.find(key);
@@ -167,7 +183,7 @@ void HostImpl::diffLifecycle() {
                     changeActions.push_back([action = c->action, o = it->second, n = c->value] { action(o, n); });
                 }
                 changeValues[key] = c->value;
-            } else if (auto* an = dynamic_cast<const AnimationModifier*>(m.modifier.get())) {
+            } else if (auto* an = detail::as<AnimationModifier>(m.modifier.get())) {
                 const std::string key = element->identity() + "#anim" + std::to_string(change++);
                 seenChanges.insert(key);
                 auto it = animationValues.find(key);
@@ -177,14 +193,14 @@ void HostImpl::diffLifecycle() {
                         {AnimationRecord::Cause::valueChange, element->identity(), an->animation, std::nullopt});
                 }
                 animationValues[key] = an->value;
-            } else if (auto* tr = dynamic_cast<const TransitionModifier*>(m.modifier.get())) {
+            } else if (auto* tr = detail::as<TransitionModifier>(m.modifier.get())) {
                 const std::string key = element->identity() + "#transition" + std::to_string(transitionOrdinal++);
                 nowTransitions[key] = tr->transition;
                 if (!firstUpdate && !transitions.contains(key)) {
                     animations.push_back({AnimationRecord::Cause::insertion, element->identity(),
                                           transactionAnimation(*element), tr->transition});
                 }
-            } else if (auto* t = dynamic_cast<const TaskModifier*>(m.modifier.get())) {
+            } else if (auto* t = detail::as<TaskModifier>(m.modifier.get())) {
                 const std::string key = element->identity() + "#task" + std::to_string(task++);
                 seenTasks.insert(key);
                 const std::string id = t->id ? t->id->text() : std::string();
@@ -337,8 +353,8 @@ std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, C
     // Views on top first: overlays and safe-area inset bars (outermost first), then the content, then
     // backgrounds.
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
-        if (!dynamic_cast<const OverlayModifier*>(it->modifier.get()) &&
-            !dynamic_cast<const SafeAreaInsetModifier*>(it->modifier.get())) {
+        if (!detail::as<OverlayModifier>(it->modifier.get()) &&
+            !detail::as<SafeAreaInsetModifier>(it->modifier.get())) {
             continue;
         }
         for (const Element* a : it->attachments) {
@@ -361,10 +377,10 @@ std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, C
     // A tap gesture answers inside the frame it was attached to: padding added outside it does not,
     // nor does padding added outside a content shape below it (the shape's frame bounds the area).
     for (std::size_t layer = 0; layer < mods.size(); ++layer) {
-        if (!dynamic_cast<const TapGestureModifier*>(mods[layer].modifier.get())) continue;
+        if (!detail::as<TapGestureModifier>(mods[layer].modifier.get())) continue;
         auto area = ref.frame(layer + 1);
         for (std::size_t below = layer; below-- > 0;) {
-            if (dynamic_cast<const ContentShapeModifier*>(mods[below].modifier.get())) {
+            if (detail::as<ContentShapeModifier>(mods[below].modifier.get())) {
                 area = ref.frame(below + 1);
                 break;
             }
@@ -373,7 +389,7 @@ std::optional<ViewHost::HitTarget> hit(const ViewHost& host, const Element& e, C
         break;
     }
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
-        if (!dynamic_cast<const BackgroundModifier*>(it->modifier.get())) continue;
+        if (!detail::as<BackgroundModifier>(it->modifier.get())) continue;
         for (const Element* a : it->attachments) {
             if (auto h = hit(host, *a, p)) return h;
         }

@@ -6,11 +6,13 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "DeclarativeUI/Geometry.h"
+#include "DeclarativeUI/Modifier.h"
 #include "DeclarativeUI/State.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "Foundation/Date.h"
@@ -43,7 +45,41 @@ public:
     std::function<void()> onChange;
 };
 
+// The dynamic types of the modifiers one evaluated tree holds, so passes after layout can tell at once
+// that no element carries a kind they look for instead of asking every modifier of every element.
+class ModifierCensus {
+public:
+    void note(const Modifier& modifier) {
+        const std::type_info* type = &typeid(modifier);
+        if (type == last_) return;
+        last_ = type;
+        for (const std::type_info* t : types_) {
+            if (*t == *type) return;
+        }
+        types_.push_back(type);
+    }
+    // Returns whether the tree may hold a modifier of one of the (final) types Ms.
+    template <class... Ms>
+    bool holdsAny() const {
+        static_assert((std::is_final_v<Ms> && ...), "a census tells dynamic types, not bases");
+        for (const std::type_info* t : types_) {
+            if (((*t == typeid(Ms)) || ...)) return true;
+        }
+        return false;
+    }
+    void clear() {
+        types_.clear();
+        last_ = nullptr;
+    }
+
+private:
+    std::vector<const std::type_info*> types_;
+    const std::type_info* last_ = nullptr;
+};
+
 struct HostMemory {
+    // The kinds of modifier in the tree being built (and laid out).
+    ModifierCensus modifierKinds;
     std::unordered_map<std::string, ComponentSlots> slots;
     std::shared_ptr<HostSignal> signal = std::make_shared<HostSignal>();
     // Custom-layout caches by container identity: the subviews' identities and the cache.

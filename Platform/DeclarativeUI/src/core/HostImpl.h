@@ -34,6 +34,9 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     std::unique_ptr<LayoutEngine> engine;
     CGSize size;
     std::vector<bool> live;
+    // Emptied elements and frame storage of trees no longer shown, reused by the next evaluation.
+    std::vector<std::unique_ptr<Element>> spareElements;
+    LayoutResult spareResult;
     bool dirty = true;
     bool scheduled = false;
 
@@ -75,6 +78,7 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     struct RemovedTree {
         std::vector<std::unique_ptr<Element>> arena;
         LayoutResult result;
+        ModifierCensus modifierKinds;
     };
     // A view removed with a transition, drawn leaving over the nearest ancestor still shown.
     struct Removal {

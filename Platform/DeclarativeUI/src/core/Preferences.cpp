@@ -18,10 +18,11 @@ struct Collector {
     // When set, the values preference readers see are stored here instead of delivering changes.
     std::unordered_map<std::string, std::any>* reads = nullptr;
 
-    void fold(std::optional<std::any>& into, const std::optional<std::any>& next, const PreferenceKeyInfo& key) {
+    // The subtree's value is handed up, not copied at every level it passes.
+    void fold(std::optional<std::any>& into, std::optional<std::any>&& next, const PreferenceKeyInfo& key) {
         if (!next) return;
         if (!into) {
-            into = next;
+            into = std::move(next);
         } else {
             key.reduce(*into, *next);
         }
@@ -35,16 +36,16 @@ struct Collector {
         std::size_t ordinal = 0;
         for (std::size_t i = 0; i < e.modifiers().size(); ++i) {
             const AppliedModifier& m = e.modifiers()[i];
-            if (auto* p = dynamic_cast<const PreferenceModifier*>(m.modifier.get())) {
+            if (auto* p = detail::as<PreferenceModifier>(m.modifier.get())) {
                 if (p->key == key) value = p->value;
-            } else if (auto* a = dynamic_cast<const AnchorPreferenceModifier*>(m.modifier.get())) {
+            } else if (auto* a = detail::as<AnchorPreferenceModifier>(m.modifier.get())) {
                 if (a->key == key) {
                     if (const CGRect* frame = host.result.frame(e, i + 1)) value = a->value(*frame);
                 }
-            } else if (auto* c = dynamic_cast<const OnPreferenceChangeModifier*>(m.modifier.get())) {
+            } else if (auto* c = detail::as<OnPreferenceChangeModifier>(m.modifier.get())) {
                 const std::string id = e.identity() + "#pref" + std::to_string(ordinal++);
                 if (c->key == key && !reads) deliver(id, *c, value ? *value : key->defaultValue());
-            } else if (auto* r = dynamic_cast<const PreferenceValueModifier*>(m.modifier.get())) {
+            } else if (auto* r = detail::as<PreferenceValueModifier>(m.modifier.get())) {
                 // The reader's own view neither feeds back into the value it is built from.
                 if (r->key == key && reads && !m.attachments.empty()) {
                     (*reads)[m.attachments[0]->identity() + "/0"] = value ? *value : key->defaultValue();
@@ -70,9 +71,13 @@ struct Collector {
 
 bool HostImpl::updatePreferenceReads() {
     std::vector<const PreferenceKeyInfo*> keys;
+    if (!memory.modifierKinds.holdsAny<PreferenceValueModifier>()) {
+        memory.preferenceReads.clear();
+        return false;
+    }
     for (const auto& e : arena) {
         for (const AppliedModifier& m : e->modifiers()) {
-            if (auto* r = dynamic_cast<const PreferenceValueModifier*>(m.modifier.get())) {
+            if (auto* r = detail::as<PreferenceValueModifier>(m.modifier.get())) {
                 if (std::find(keys.begin(), keys.end(), r->key) == keys.end()) keys.push_back(r->key);
             }
         }
@@ -110,10 +115,11 @@ void PreferenceValueNode::evaluate(Evaluator& evaluator, const std::shared_ptr<c
 
 void HostImpl::deliverPreferences() {
     // Which keys are observed anywhere?
+    if (!memory.modifierKinds.holdsAny<OnPreferenceChangeModifier>()) return;
     std::vector<const PreferenceKeyInfo*> keys;
     for (const auto& e : arena) {
         for (const AppliedModifier& m : e->modifiers()) {
-            if (auto* c = dynamic_cast<const OnPreferenceChangeModifier*>(m.modifier.get())) {
+            if (auto* c = detail::as<OnPreferenceChangeModifier>(m.modifier.get())) {
                 if (std::find(keys.begin(), keys.end(), c->key) == keys.end()) keys.push_back(c->key);
             }
         }

@@ -17,9 +17,9 @@ namespace {
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 std::array<double, 2> animatableValues(const Modifier* m) {
-    if (auto* o = dynamic_cast<const OpacityModifier*>(m)) return {o->opacity, kNone};
-    if (auto* s = dynamic_cast<const ScaleEffectModifier*>(m)) return {s->x, s->y};
-    if (auto* r = dynamic_cast<const RotationEffectModifier*>(m)) return {r->angle.radians, kNone};
+    if (auto* o = detail::as<OpacityModifier>(m)) return {o->opacity, kNone};
+    if (auto* s = detail::as<ScaleEffectModifier>(m)) return {s->x, s->y};
+    if (auto* r = detail::as<RotationEffectModifier>(m)) return {r->angle.radians, kNone};
     return {kNone, kNone};
 }
 
@@ -81,7 +81,7 @@ std::optional<std::pair<std::string, std::uint64_t>> matchedOf(const Element& e)
 std::size_t matchedLayer(const Element& e) {
     const auto& mods = e.modifiers();
     for (std::size_t i = mods.size(); i-- > 0;) {
-        if (dynamic_cast<const MatchedGeometryEffectModifier*>(mods[i].modifier.get())) return i + 1;
+        if (detail::as<MatchedGeometryEffectModifier>(mods[i].modifier.get())) return i + 1;
     }
     return mods.size();
 }
@@ -122,6 +122,7 @@ double removalSeconds(const Animation& a) {
 void HostImpl::computeRemovals(const std::shared_ptr<RemovedTree>& old) {
     // Only views with a transition can leave with one: without such a view and without a removal
     // under way, the identities of the shown views need not be gathered.
+    if (removals.empty() && !old->modifierKinds.holdsAny<TransitionModifier>()) return;
     std::vector<const Element*> leaving;
     for (const auto& e : old->arena) {
         if (e->modifier<TransitionModifier>()) leaving.push_back(e.get());
@@ -246,9 +247,9 @@ void HostImpl::computeFlights(const std::unordered_map<std::string, Snapshot>& b
         if (!live[e->index()]) continue;
         std::size_t ordinal = 0;
         for (const AppliedModifier& m : e->modifiers()) {
-            if (dynamic_cast<const OnChangeModifier*>(m.modifier.get())) {
+            if (detail::as<OnChangeModifier>(m.modifier.get())) {
                 ++ordinal;
-            } else if (auto* an = dynamic_cast<const AnimationModifier*>(m.modifier.get())) {
+            } else if (auto* an = detail::as<AnimationModifier>(m.modifier.get())) {
                 const auto it = animationValues.find(e->identity() + "#anim" + std::to_string(ordinal++));
                 if (it != animationValues.end() && it->second.type() == an->value.type() &&
                     !an->equal(it->second, an->value)) {

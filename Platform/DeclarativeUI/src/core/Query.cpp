@@ -83,16 +83,16 @@ void walk(const ViewHost* host, const Element* e, const std::function<bool(const
         if (firstOnly) return;
     }
     for (const auto& m : e->modifiers()) {
-        if (!dynamic_cast<const BackgroundModifier*>(m.modifier.get()) &&
-            !dynamic_cast<const ContainerBackgroundModifier*>(m.modifier.get())) {
+        if (!detail::as<BackgroundModifier>(m.modifier.get()) &&
+            !detail::as<ContainerBackgroundModifier>(m.modifier.get())) {
             continue;
         }
         for (const Element* a : m.attachments) walk(host, a, pred, out, firstOnly);
     }
     for (const Element* c : e->children()) walk(host, c, pred, out, firstOnly);
     for (const auto& m : e->modifiers()) {
-        if (dynamic_cast<const BackgroundModifier*>(m.modifier.get()) ||
-            dynamic_cast<const ContainerBackgroundModifier*>(m.modifier.get())) {
+        if (detail::as<BackgroundModifier>(m.modifier.get()) ||
+            detail::as<ContainerBackgroundModifier>(m.modifier.get())) {
             continue;
         }
         for (const Element* a : m.attachments) walk(host, a, pred, out, firstOnly);
@@ -129,7 +129,7 @@ std::optional<ViewRef> ViewRef::findIdentifier(std::string_view identifier) cons
     auto layerOf = [identifier](const Element& e) -> std::optional<std::size_t> {
         const auto& mods = e.modifiers();
         for (std::size_t i = mods.size(); i-- > 0;) {
-            auto* m = dynamic_cast<const AccessibilityIdentifierModifier*>(mods[i].modifier.get());
+            auto* m = detail::as<AccessibilityIdentifierModifier>(mods[i].modifier.get());
             if (m && m->identifier == identifier) return i + 1;
         }
         return std::nullopt;

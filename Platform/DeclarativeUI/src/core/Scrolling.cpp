@@ -42,7 +42,7 @@ bool hasIdentity(const Element& e, const std::string& id) {
 
 const ScrollLayout* scrollLayoutOf(const Element& e) {
     auto* c = e.nodeAs<ContainerNode>();
-    return c ? dynamic_cast<const ScrollLayout*>(c->layout.get()) : nullptr;
+    return c ? detail::as<ScrollLayout>(c->layout.get()) : nullptr;
 }
 
 // Returns the offset along one axis that shows [start, start + length) of the content in a visible

@@ -30,7 +30,7 @@ const M* cellModifier(const LayoutSubview& s) {
     // Only the modifiers the cell view carries itself count.
     const auto& mods = s.element().modifiers();
     for (std::size_t i = std::min<std::size_t>(mods.size(), static_cast<std::size_t>(s.layer())); i-- > 0;) {
-        if (auto* m = dynamic_cast<const M*>(mods[i].modifier.get())) return m;
+        if (auto* m = detail::as<M>(mods[i].modifier.get())) return m;
     }
     return nullptr;
 }

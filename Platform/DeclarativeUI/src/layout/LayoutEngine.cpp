@@ -118,7 +118,7 @@ LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
     s.cache = nullptr;
     if (auto* container = e.nodeAs<ContainerNode>()) {
         auto& [signature, cache] = memory_.layoutCaches[e.identity()];
-        if (dynamic_cast<const BuiltinLayout*>(container->layout.get()) != nullptr) {
+        if (detail::as<BuiltinLayout>(container->layout.get()) != nullptr) {
             s.cache = &cache;
         } else {
             std::string current;
@@ -201,7 +201,7 @@ void LayoutEngine::place(const Element& e, int layer, const CGRect& frame, const
             break;
         }
         const AppliedModifier& m = e.modifiers()[layer - 1];
-        if (auto* space = dynamic_cast<const CoordinateSpaceModifier*>(m.modifier.get())) {
+        if (auto* space = detail::as<CoordinateSpaceModifier>(m.modifier.get())) {
             named_.emplace_back(space->spaceName, frame);
         }
         if (!m.modifier->affectsLayout()) {
@@ -261,7 +261,7 @@ void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const Propos
             const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
             const auto saved = axis_;
             axis_ = layout.layoutProperties().stackOrientation;
-            if (auto* scroll = dynamic_cast<const ScrollLayout*>(&layout)) {
+            if (auto* scroll = detail::as<ScrollLayout>(&layout)) {
                 scroll->placeScrolled(frame, p, s.subviews, *s.cache, memory_.scrolls[e.identity()]);
             } else {
                 layout.placeSubviews(frame, p, s.subviews, *s.cache);
@@ -328,7 +328,7 @@ bool LayoutEngine::hasExplicitGuides(const Element& e) {
     if (generation == generation_) return answer;
     bool found = false;
     for (const auto& m : e.modifiers()) {
-        if (dynamic_cast<const AlignmentGuideModifier*>(m.modifier.get())) found = true;
+        if (detail::as<AlignmentGuideModifier>(m.modifier.get())) found = true;
     }
     if (!found && e.kind() == ElementKind::wrapper) {
         const auto& subviews = scratch(e).subviews;
@@ -344,7 +344,7 @@ ViewDimensions LayoutEngine::resolveDimensions(const Element& e, int layer, cons
     // Layers that neither lay out nor move a guide see the same dimensions as their content.
     while (layer > 0) {
         const Modifier* m = e.modifiers()[layer - 1].modifier.get();
-        if (auto* moved = dynamic_cast<const AlignmentGuideModifier*>(m)) {
+        if (auto* moved = detail::as<AlignmentGuideModifier>(m)) {
             d = resolveDimensions(e, layer - 1, p, size);
             const CGFloat value = moved->compute(d);
             if (auto* h = std::get_if<HorizontalAlignment>(&moved->guide)) {

@@ -280,8 +280,7 @@ bool LayoutSubview::isSpacer() const { return engine_->isSpacer(*element_); }
 const std::any* LayoutSubview::findLayoutValue(std::type_index key) const {
     const auto& mods = element_->modifiers();
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) {
-        if (auto* m = dynamic_cast<const LayoutValueModifier*>(it->modifier.get()); m && m->key == key)
-            return &m->value;
+        if (auto* m = detail::as<LayoutValueModifier>(it->modifier.get()); m && m->key == key) return &m->value;
     }
     return nullptr;
 }
