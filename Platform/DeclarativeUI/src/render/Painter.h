@@ -77,6 +77,11 @@ void drawHostedUIView(cairo_t* cr, UIKit::UIView& view, CGPoint origin, ColorSch
 // `only`, just that part of it (the rest being clear).
 void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode = BlendMode::normal, double dx = 0,
                     double dy = 0, const std::optional<PixelRect>& only = std::nullopt);
+// Ends the group pushed last on `cr` and paints it at `alpha` with the current operator. Where the
+// group is an image and the operator is over, only the part of it holding ink is composited: a group
+// is as large as the clip (a whole picture for a button's title), and painting its clear rest over
+// the target changes nothing.
+void paintGroupWithAlpha(cairo_t* cr, double alpha);
 // Paints the drop shadow of what `image` holds (which it changes): its coverage in a colour
 // (non-premultiplied components and opacity 0...1) blurred with a gaussian of `sigma` device pixels,
 // `dx`, `dy` device units away. Only the part the blur reaches is blurred and painted.

@@ -373,6 +373,45 @@ void paintOffscreen(cairo_t* cr, const Offscreen& image, BlendMode mode, double 
     cairo_restore(cr);
 }
 
+void paintGroupWithAlpha(cairo_t* cr, double alpha) {
+    cairo_pattern_t* group = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_surface_t* surface = nullptr;
+    cairo_matrix_t toUser;
+    cairo_pattern_get_matrix(group, &toUser);
+    if (cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+        cairo_pattern_get_surface(group, &surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 &&
+        cairo_matrix_invert(&toUser) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(surface);
+        const PixelRect ink =
+            inkBounds({reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                       cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                       cairo_image_surface_get_stride(surface) / 4});
+        if (ink.empty()) {
+            cairo_restore(cr);
+            cairo_pattern_destroy(group);
+            return;
+        }
+        // The ink's pixels in the group's pattern space (its pixels less the surface's device offset),
+        // taken to the current user space and clipped there. One clear pixel more on each side keeps
+        // every inked pixel whole inside the clip whatever rounding the inverse brings.
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(surface, &ox, &oy);
+        cairo_matrix_t user;
+        cairo_get_matrix(cr, &user);
+        cairo_transform(cr, &toUser);
+        cairo_rectangle(cr, ink.x - ox - 1, ink.y - oy - 1, ink.width + 2, ink.height + 2);
+        cairo_set_matrix(cr, &user);
+        cairo_clip(cr);
+    }
+    cairo_set_source(cr, group);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    cairo_pattern_destroy(group);
+}
+
 void paintShadow(cairo_t* cr, const Offscreen& image, double red, double green, double blue, double alpha, double sigma,
                  double dx, double dy) {
     const PixelRect region = castShadow(image.pixels(), red, green, blue, alpha, sigma);
@@ -461,8 +500,7 @@ void Painter::drawWithTransition(const ViewHost::TransitionEffect& fx, const CGR
     cairo_translate(cr, -ax, -ay);
     cairo_push_group(cr);
     draw();
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, std::clamp(fx.opacity, 0.0, 1.0));
+    paintGroupWithAlpha(cr, std::clamp(fx.opacity, 0.0, 1.0));
     cairo_restore(cr);
 }
 
@@ -553,8 +591,7 @@ void Painter::drawLayer(const Element& e, std::size_t layer) {
         } else {
             cairo_push_group(cr);
             inner();
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, opacity);
+            paintGroupWithAlpha(cr, opacity);
         }
     } else if (dynamic_cast<const ClippedModifier*>(m)) {
         cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);

@@ -72,10 +72,7 @@ public:
         } else {
             drawContent(layer);
         }
-        if (faded) {
-            cairo_pop_group_to_source(cr_);
-            cairo_paint_with_alpha(cr_, std::clamp(layer.opacity(), 0.0, 1.0));
-        }
+        if (faded) detail::paintGroupWithAlpha(cr_, std::clamp(layer.opacity(), 0.0, 1.0));
         cairo_restore(cr_);
     }
 
@@ -608,8 +605,7 @@ private:
                       .alignment = UIKit::NSTextAlignment::center},
                      layout.titleRect.insetBy(-2, 0));
         }
-        cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, layout.contentAlpha);
+        detail::paintGroupWithAlpha(cr_, layout.contentAlpha);
     }
 
     // Draws an image into `rect`; with a tint, as a mask in that colour. A directional image is
