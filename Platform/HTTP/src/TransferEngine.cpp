@@ -1,6 +1,9 @@
 #include "TransferEngine.h"
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -256,42 +259,100 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
 
 struct TransferEngine::State {
     explicit State(TransferSettings s) : settings(std::move(s)) {}
+    ~State() {
+        if (epoll >= 0) close(epoll);
+        if (wakeFd >= 0) close(wakeFd);
+    }
+
+    // A finished transfer's callback and outcome, run once the library's lock is released.
+    struct Ended {
+        std::function<void(TransferOutcome)> done;
+        TransferOutcome outcome;
+    };
 
     TransferSettings settings;
+    // The library is driven through its socket interface: the loop waits in epoll on the sockets the
+    // library names and on `wakeFd`, without touching the library, so a caller's thread may start a
+    // transfer meanwhile (under `curlMutex`) and its answer still wakes the loop.
     CURLM* multi = nullptr;
+    int epoll = -1;
+    int wakeFd = -1;  // an eventfd: written to wake the loop
     std::atomic<std::uint64_t> nextId{1};
-    std::mutex mutex;
+    std::thread::id loopThread;
+
+    std::mutex mutex;  // the pending lists and the stop flags
     std::vector<std::unique_ptr<Transfer>> pendingStarts;
     std::vector<std::uint64_t> pendingCancels;
     bool stopping = false;
-    // Set under `mutex` when starts, cancels or the stop wait for the loop, cleared when it takes them.
-    std::atomic<bool> hasWork{false};
-    // Whether the loop waits (or is about to wait) in curl_multi_poll; only then does a submission need
-    // the library's wake-up.
-    std::atomic<bool> polling{false};
     bool stopped = false;  // the loop has ended: starts complete at once, cancelled
-    std::map<std::uint64_t, std::unique_ptr<Transfer>> active;  // engine thread only
-    std::vector<PooledHandle> handlePool;                       // engine thread only
-    // What one round of the loop took over from the pending lists (engine thread only; kept, so their
-    // storage is reused from round to round).
-    std::vector<std::unique_ptr<Transfer>> starts;
-    std::vector<std::uint64_t> cancels;
+    // Set under `mutex` when starts, cancels or the stop wait for the loop (or a caller left it
+    // something to do), cleared when it takes them.
+    std::atomic<bool> hasWork{false};
+    // Whether the loop waits (or is about to wait) in epoll; only then does a submission need a wake-up.
+    std::atomic<bool> polling{false};
+
+    // Held by whichever thread drives the library: the loop, or a caller starting a transfer while the
+    // loop waits. Taken before `mutex` when both are held.
+    std::mutex curlMutex;
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
+    std::vector<PooledHandle> handlePool;
+    // Transfers that ended while a caller drove the library, for the loop to complete.
+    std::vector<std::unique_ptr<Transfer>> endedByCaller;
+    std::size_t activeStreams = 0;  // a stream's hooks run on the loop's thread only
+    Clock::time_point waitsUntil;   // when the loop's current wait ends at the latest
+    int running = 0;                // what the library reports running (unused)
     std::thread thread;
 
-    // `multi` lives until the loop ends; the destructor wakes the loop under `mutex`, under which the
-    // loop also frees it, so a late wake-up never reaches a freed handle.
     void wake() {
-        if (multi) curl_multi_wakeup(multi);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(wakeFd, &one, sizeof one);
     }
-    // Called under `mutex` after queueing work for the loop. The loop sets `polling` before it checks
-    // `hasWork` and waits, and this sets `hasWork` before it checks `polling` (both sequentially
-    // consistent), so either the loop sees the work or this wakes it.
+    // Called after queueing work for the loop. The loop sets `polling` before it checks `hasWork` and
+    // waits, and this sets `hasWork` before it checks `polling` (both sequentially consistent), so
+    // either the loop sees the work or this wakes it.
     void submitted() {
         hasWork.store(true);
         if (polling.load()) wake();
     }
 
-    void complete(std::unique_ptr<Transfer> t) {
+    // The library's socket callback: keeps the epoll set to the sockets and directions it waits for.
+    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void* watched) {
+        auto* state = static_cast<State*>(user);
+        if (what == CURL_POLL_REMOVE) {
+            epoll_ctl(state->epoll, EPOLL_CTL_DEL, socket, nullptr);
+            curl_multi_assign(state->multi, socket, nullptr);
+            return 0;
+        }
+        epoll_event event{};
+        event.events = (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
+        event.data.fd = socket;
+        // A socket the library closed and opened again under the same number may be in either state.
+        if (epoll_ctl(state->epoll, watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
+            epoll_ctl(state->epoll, watched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
+        }
+        static char watching;
+        curl_multi_assign(state->multi, socket, &watching);
+        return 0;
+    }
+
+    // Hands `t` to the library; false (with the outcome's code set) when it cannot start. Under `curlMutex`.
+    bool begin(Transfer& t) {
+        t.lastActivity = Clock::now();
+        if (!setUp(t, settings, handlePool) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+            if (t.outcome.curlCode == 0) t.outcome.curlCode = CURLE_FAILED_INIT;
+            return false;
+        }
+        return true;
+    }
+    void activate(std::unique_ptr<Transfer> t) {
+        if (t->stream.onData || t->stream.onResponse) ++activeStreams;
+        const auto id = t->id;
+        active.emplace(id, std::move(t));
+    }
+
+    // Takes a finished transfer out of the library and returns what its callback gets; the handle
+    // goes back to the pool. Under `curlMutex` (once the loop has ended, for transfers without a handle).
+    Ended end(std::unique_ptr<Transfer> t) {
         if (t->easy) {
             curl_multi_remove_handle(multi, t->easy);
             if (!t->outcome.cancelled) {
@@ -306,10 +367,9 @@ struct TransferEngine::State {
             }
         }
         t->outcome.response = std::move(t->response);
-        auto done = std::move(t->done);
-        auto outcome = std::move(t->outcome);
-        t.reset();  // frees the handle before the callback, which may start another transfer
-        if (done) done(std::move(outcome));
+        Ended ended{std::move(t->done), std::move(t->outcome)};
+        t.reset();
+        return ended;
     }
 
     std::unique_ptr<Transfer> take(std::uint64_t id) {
@@ -317,10 +377,71 @@ struct TransferEngine::State {
         if (it == active.end()) return nullptr;
         auto t = std::move(it->second);
         active.erase(it);
+        if (t->stream.onData || t->stream.onResponse) --activeStreams;
         return t;
     }
 
+    // Moves the transfers the library reports finished from `active` to `into`. Under `curlMutex`.
+    void collectFinished(std::vector<std::unique_ptr<Transfer>>& into) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Transfer* raw = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+            const CURLcode code = message->data.result;
+            if (auto t = raw ? take(raw->id) : nullptr) {
+                t->outcome.curlCode = code;
+                into.push_back(std::move(t));
+            }
+        }
+    }
+
+    // Runs the library's timers when they are due.
+    void runTimers() {
+        long due = -1;
+        curl_multi_timeout(multi, &due);
+        if (due == 0) curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+
+    // Starts `t` on the calling thread when the loop waits and nothing else is queued: the request goes
+    // out at once, and the loop, whose epoll set now holds the connection, wakes only for the answer.
+    // Returns `t` back when it must go through the loop instead.
+    std::unique_ptr<Transfer> startHere(std::unique_ptr<Transfer> t) {
+        if (t->stream.onData || t->stream.onResponse || std::this_thread::get_id() == loopThread) return t;
+        std::unique_lock curl(curlMutex, std::try_to_lock);
+        if (!curl.owns_lock() || activeStreams > 0) return t;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping || !pendingStarts.empty()) return t;
+        }
+        std::vector<std::unique_ptr<Transfer>> ended;
+        if (begin(*t)) {
+            const auto deadline = t->lastActivity + t->idleLimit;
+            activate(std::move(t));
+            curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+            collectFinished(ended);
+            long due = -1;
+            curl_multi_timeout(multi, &due);
+            // The loop sleeps past a time-out that is now due earlier: wake it to measure from there.
+            const bool sooner =
+                deadline < waitsUntil || (due >= 0 && Clock::now() + std::chrono::milliseconds(due) < waitsUntil);
+            if (ended.empty() && !sooner) return nullptr;
+        } else {
+            ended.push_back(std::move(t));
+        }
+        for (auto& e : ended) endedByCaller.push_back(std::move(e));
+        curl.unlock();
+        std::lock_guard lock(mutex);
+        submitted();
+        return nullptr;
+    }
+
     void run() {
+        std::vector<epoll_event> events(64);
+        int ready = 0;
+        std::vector<std::unique_ptr<Transfer>> starts, finished;
+        std::vector<std::uint64_t> cancels;
+        std::vector<Ended> ended;
         for (;;) {
             bool stop = false;
             {
@@ -330,82 +451,97 @@ struct TransferEngine::State {
                 stop = stopping;
                 hasWork.store(false, std::memory_order_relaxed);
             }
-            for (auto& t : starts) {
-                t->lastActivity = Clock::now();
-                if (!setUp(*t, settings, handlePool) || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
-                    if (t->outcome.curlCode == 0) t->outcome.curlCode = CURLE_FAILED_INIT;
-                    complete(std::move(t));
-                    continue;
+            long waitMs = 0;
+            {
+                std::lock_guard curl(curlMutex);
+                for (auto& t : endedByCaller) finished.push_back(std::move(t));
+                endedByCaller.clear();
+                for (auto& t : starts) {
+                    if (begin(*t)) {
+                        activate(std::move(t));
+                    } else {
+                        finished.push_back(std::move(t));
+                    }
                 }
-                const auto id = t->id;
-                active.emplace(id, std::move(t));
-            }
-            starts.clear();
-            for (const auto id : cancels) {
-                if (auto t = take(id)) {
-                    t->outcome.cancelled = true;
-                    complete(std::move(t));
+                starts.clear();
+                for (const auto id : cancels) {
+                    if (auto t = take(id)) {
+                        t->outcome.cancelled = true;
+                        finished.push_back(std::move(t));
+                    }
                 }
-            }
-            cancels.clear();
-            if (stop) {
-                while (!active.empty()) {
-                    auto t = take(active.begin()->first);
-                    t->outcome.cancelled = true;
-                    complete(std::move(t));
-                }
-                break;
-            }
-
-            int running = 0;
-            curl_multi_perform(multi, &running);
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg != CURLMSG_DONE) continue;
-                Transfer* raw = nullptr;
-                curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
-                const CURLcode code = message->data.result;
-                if (auto t = raw ? take(raw->id) : nullptr) {
-                    t->outcome.curlCode = code;
-                    complete(std::move(t));
-                }
-            }
-
-            // Idle time-outs: no bytes moved for a transfer's whole time-out.
-            const auto now = Clock::now();
-            auto next = now + std::chrono::seconds(1);
-            std::vector<std::uint64_t> expired;
-            for (const auto& [id, t] : active) {
-                const auto deadline = t->lastActivity + t->idleLimit;
-                if (deadline <= now) {
-                    expired.push_back(id);
+                cancels.clear();
+                if (stop) {
+                    while (!active.empty()) {
+                        auto t = take(active.begin()->first);
+                        t->outcome.cancelled = true;
+                        finished.push_back(std::move(t));
+                    }
                 } else {
-                    next = std::min(next, deadline);
-                }
-            }
-            for (const auto id : expired) {
-                auto t = take(id);
-                t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
-                t->outcome.timedOut = true;
-                complete(std::move(t));
-            }
+                    for (int i = 0; i < ready; ++i) {
+                        const auto& event = events[static_cast<std::size_t>(i)];
+                        if (event.data.fd == wakeFd) {
+                            std::uint64_t count = 0;
+                            [[maybe_unused]] const auto n = read(wakeFd, &count, sizeof count);
+                            continue;
+                        }
+                        const int mask =
+                            (event.events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP) ? CURL_CSELECT_IN : 0) |
+                            (event.events & (EPOLLOUT | EPOLLERR) ? CURL_CSELECT_OUT : 0);
+                        curl_multi_socket_action(multi, event.data.fd, mask, &running);
+                    }
+                    runTimers();
+                    collectFinished(finished);
 
-            long libraryTimeout = -1;
-            curl_multi_timeout(multi, &libraryTimeout);
-            long waitMs =
-                static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()) +
-                1;
-            waitMs = std::clamp(waitMs, 0L, 1000L);
-            if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
+                    // Idle time-outs: no bytes moved for a transfer's whole time-out.
+                    const auto now = Clock::now();
+                    auto next = now + std::chrono::seconds(1);
+                    std::vector<std::uint64_t> expired;
+                    for (const auto& [id, t] : active) {
+                        const auto deadline = t->lastActivity + t->idleLimit;
+                        if (deadline <= now) {
+                            expired.push_back(id);
+                        } else {
+                            next = std::min(next, deadline);
+                        }
+                    }
+                    for (const auto id : expired) {
+                        auto t = take(id);
+                        t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
+                        t->outcome.timedOut = true;
+                        finished.push_back(std::move(t));
+                    }
+
+                    long libraryTimeout = -1;
+                    curl_multi_timeout(multi, &libraryTimeout);
+                    waitMs = static_cast<long>(
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()) +
+                             1;
+                    waitMs = std::clamp(waitMs, 0L, 1000L);
+                    if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
+                    waitsUntil = Clock::now() + std::chrono::milliseconds(waitMs);
+                }
+                for (auto& t : finished) ended.push_back(end(std::move(t)));
+                finished.clear();
+            }
+            ready = 0;
+            // Callbacks run without the library's lock: they may start other transfers.
+            for (auto& e : ended) {
+                if (e.done) e.done(std::move(e.outcome));
+            }
+            ended.clear();
+            if (stop) break;
             if (waitMs == 0 || hasWork.load()) continue;
             polling.store(true);
-            if (!hasWork.load()) curl_multi_poll(multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
+            if (!hasWork.load()) ready = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), waitMs);
             polling.store(false, std::memory_order_relaxed);
+            if (ready < 0) ready = 0;
         }
-        for (const auto& handle : handlePool) curl_easy_cleanup(handle.easy);
-        handlePool.clear();
         std::vector<std::unique_ptr<Transfer>> late;
         {
+            std::lock_guard curl(curlMutex);
+            for (const auto& handle : handlePool) curl_easy_cleanup(handle.easy);
+            handlePool.clear();
             std::lock_guard lock(mutex);
             curl_multi_cleanup(multi);
             multi = nullptr;
@@ -415,16 +551,27 @@ struct TransferEngine::State {
         // Started by the callbacks of the last round, after the loop took its starts.
         for (auto& t : late) {
             t->outcome.cancelled = true;
-            complete(std::move(t));
+            auto e = end(std::move(t));
+            if (e.done) e.done(std::move(e.outcome));
         }
     }
 };
 
 TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_shared<State>(std::move(settings))) {
     initialiseCurl();
-    state_->multi = curl_multi_init();
-    curl_multi_setopt(state_->multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
-    state_->thread = std::thread([state = state_] { state->run(); });
+    auto& state = *state_;
+    state.multi = curl_multi_init();
+    curl_multi_setopt(state.multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+    state.epoll = epoll_create1(EPOLL_CLOEXEC);
+    state.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = state.wakeFd;
+    epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wakeFd, &event);
+    curl_multi_setopt(state.multi, CURLMOPT_SOCKETFUNCTION, &State::watchSocket);
+    curl_multi_setopt(state.multi, CURLMOPT_SOCKETDATA, state_.get());
+    state.thread = std::thread([state = state_] { state->run(); });
+    state.loopThread = state.thread.get_id();
 }
 
 TransferEngine::~TransferEngine() {
@@ -451,6 +598,8 @@ std::uint64_t submit(TransferEngine::State& state, std::unique_ptr<Transfer> t) 
         std::chrono::duration<double>(timeout > 0 ? timeout : defaultTimeoutInterval));
     t->maximumBytes = state.settings.maximumResponseBytes;
     const auto id = t->id;
+    t = state.startHere(std::move(t));
+    if (!t) return id;
     {
         std::lock_guard lock(state.mutex);
         if (!state.stopped) {
@@ -460,7 +609,8 @@ std::uint64_t submit(TransferEngine::State& state, std::unique_ptr<Transfer> t) 
         }
     }
     t->outcome.cancelled = true;
-    state.complete(std::move(t));
+    auto ended = state.end(std::move(t));
+    if (ended.done) ended.done(std::move(ended.outcome));
     return id;
 }
 

@@ -1,7 +1,9 @@
 // TransferEngine: runs HTTP transfers with the transfer library's multi interface on one background
 // thread.
 //
-// `start` hands a transfer to the thread and returns its id; `cancel` aborts it. Each transfer ends
+// `start` hands a transfer to the thread and returns its id; `cancel` aborts it. While the thread
+// waits and nothing else is queued, `start` sends a plain (not streamed) request from the caller's
+// thread itself, and the thread wakes only for the answer: one hand-off per request instead of two. Each transfer ends
 // exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
 // hop to their own queue). Connections stay in the engine's pool between transfers and are reused.
 // The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
