@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Dispatch/MainQueue.h"
@@ -212,6 +215,34 @@ TEST(DecoratedTextView, AWordWithoutSpacesBreaksWhereItsLanguageAllowsAndItsBars
         // Every highlighted character is under a band; a band bleeds at most 4 points at each end.
         EXPECT_GE(covered, 5.0 * c.highlighted.count() - 1e-9);
         EXPECT_LE(covered, 5.0 * c.highlighted.count() + 8.0 * bars.size() + 1e-9);
+    }
+}
+
+TEST(DecoratedTextView, LinesKeepOnePitchWhetherTheyBreakAtASpaceOrInsideAWord) {
+    // Measured as drawn (pango): a Thai or Japanese sentence with one space, underlined, at 17 points
+    // in 150 points wraps over several lines, some at the space, the others inside a word; every
+    // line stands the same distance below the one before.
+    const char* sentences[] = {"ภาษาไทยเขียนคำต่อกันโดยไม่เว้นวรรค ฉันไปตลาดกับพี่สาวเมื่อวานนี้",
+                               "日本語の文章は単語の間に空白を入れずに書きます。 今日は友達と市場へ行きました。"};
+    for (const char* sentence : sentences) {
+        SCOPED_TRACE(sentence);
+        Dispatch::MainQueueTestScope scope;
+        DecoratedText text = viewText(sentence, 17);
+        text.spans = {{{0, 4}, Decoration::underline({Color(1, 0, 0), 2, DecoratedText::UnderlineStyle::solid(), 2})}};
+        DeclarativeUI::ViewHost::Options options;
+        options.proposal = {150, std::nullopt};
+        DeclarativeUI::ViewHost host(DeclarativeUI::View(text), options);
+        host.update();
+        scope.queue().runUntilIdle();
+        std::vector<CGFloat> tops;
+        for (const auto& piece : host.root().findAll("Text")) {
+            const CGFloat top = Testing::frameOf(piece).minY();
+            if (std::none_of(tops.begin(), tops.end(), [&](CGFloat t) { return std::abs(t - top) < 1; }))
+                tops.push_back(top);
+        }
+        std::sort(tops.begin(), tops.end());
+        ASSERT_GE(tops.size(), 4u);
+        for (std::size_t i = 2; i < tops.size(); ++i) EXPECT_NEAR(tops[i] - tops[i - 1], tops[1] - tops[0], 0.5);
     }
 }
 
