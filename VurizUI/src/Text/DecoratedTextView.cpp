@@ -164,8 +164,10 @@ struct FlowItems {
     std::vector<std::vector<Token>> pieces;
     std::vector<DecorationCoverage> coverages;  // by token or piece id
 
+    // `breaksWords`: whether words may be broken into pieces. Not in a right-to-left layout, where the
+    // flow places its items from the right and would turn a left-to-right word's pieces around.
     FlowItems(std::shared_ptr<const DecoratedText> shared, std::shared_ptr<const DeclarativeUI::TextMeasurer> m,
-              const std::vector<GlossSegment>& segments)
+              const std::vector<GlossSegment>& segments, bool breaksWords)
         : text(std::move(shared)),
           measurer(std::move(m)),
           placements(DecoratedText::glossPlacements(text->spans)),
@@ -177,8 +179,9 @@ struct FlowItems {
         const DecoratedText::OffsetUnit unit = text->offsetUnit();
         for (const auto& segment : segments) {
             for (const auto& token : segment.tokens) {
-                const std::vector<int> breaks =
-                    segment.glossIndex || token.id < 0 ? std::vector<int>{} : lineBreaksInside(token.text, unit);
+                const std::vector<int> breaks = !breaksWords || segment.glossIndex || token.id < 0
+                                                    ? std::vector<int>{}
+                                                    : lineBreaksInside(token.text, unit);
                 if (breaks.empty()) continue;
                 if (pieces.size() <= static_cast<std::size_t>(token.id))
                     pieces.resize(static_cast<std::size_t>(token.id) + 1);
@@ -257,7 +260,8 @@ struct DecoratedTextFlow {
         using namespace DeclarativeUI;
         auto frames = context.state(std::vector<TokenFrame>{});
         const auto segments = text->glossSegments();
-        const FlowItems items(text, context.textMeasurer(), segments);
+        const FlowItems items(text, context.textMeasurer(), segments,
+                              context.environment().layoutDirection != LayoutDirection::rightToLeft);
         View content = ForEach(
             segments, [](const GlossSegment& s) { return ViewID(s.id); },
             [&](const GlossSegment& s) { return items.segment(s); });
@@ -317,7 +321,7 @@ View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
 
 View DecoratedText::segmentView(const GlossSegment& segment,
                                 const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer, {segment}).segment(segment);
+    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer, {segment}, true).segment(segment);
 }
 
 View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const {

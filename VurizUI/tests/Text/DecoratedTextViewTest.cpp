@@ -218,6 +218,27 @@ TEST(DecoratedTextView, AWordWithoutSpacesBreaksWhereItsLanguageAllowsAndItsBars
     }
 }
 
+TEST(DecoratedTextView, AWordBreaksIntoPiecesOnlyLeftToRight) {
+    // Left to right "multi-word" may wrap after its hyphen; right to left the flow places its items
+    // from the right, so the word stays whole rather than show as "word-multi".
+    for (const auto direction :
+         {DeclarativeUI::LayoutDirection::leftToRight, DeclarativeUI::LayoutDirection::rightToLeft}) {
+        const bool rightToLeft = direction == DeclarativeUI::LayoutDirection::rightToLeft;
+        SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+        Dispatch::MainQueueTestScope scope;
+        DecoratedText text = viewText("a multi-word");
+        text.spans = {{{2, 12}, Decoration::highlight(Color(1, 1, 0))}};
+        auto options = Testing::fixedMetrics({200, std::nullopt});
+        options.environment.layoutDirection = direction;
+        DeclarativeUI::ViewHost host(DeclarativeUI::View(text), options);
+        host.update();
+        scope.queue().runUntilIdle();
+        EXPECT_EQ(host.root().findText("multi-word").has_value(), rightToLeft);
+        EXPECT_EQ(host.root().findText("multi-").has_value(), !rightToLeft);
+        if (!rightToLeft) EXPECT_EQ(Testing::frameOf(host.root().findText("word")).minX(), 40);  // no gap
+    }
+}
+
 TEST(DecoratedTextView, LinesKeepOnePitchWhetherTheyBreakAtASpaceOrInsideAWord) {
     // Measured as drawn (pango): a Thai or Japanese sentence with one space, underlined, at 17 points
     // in 150 points wraps over several lines, some at the space, the others inside a word; every
