@@ -98,10 +98,10 @@ std::vector<int> lineBreaksInside(const std::string& word, DecoratedText::Offset
 
 // The view of one word, or of one piece of a word the flow may break (`token`), with its decorations
 // resolved; taps report `whole`, the word the piece belongs to. `shared` is the text the word's frame
-// reader keeps; null: a copy is made when the word draws bars.
+// reader keeps; null: a copy is made when the word draws bars. `rightToLeft`: the layout's direction.
 View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared, const Token& token,
               const DecorationCoverage& coverage, const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer,
-              const Token& whole) {
+              const Token& whole, bool rightToLeft = false) {
     using namespace DeclarativeUI;
     const Color base = text.textColor.color();
     const DecoratedText::OffsetUnit unit = text.offsetUnit();
@@ -126,6 +126,9 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
                            .font(Font::system(style.size(), weight, style.design()))
                            .foregroundColor(colour));
     }
+    // The kit's languages are all written left to right, so a word's runs read left to right also in
+    // a right-to-left layout, whose stack places its first child at the right ("olorrec" otherwise).
+    if (rightToLeft) std::reverse(runs.begin(), runs.end());
     View word = runs.size() == 1 ? std::move(runs.front()) : HStack(HStackOptions{.spacing = 0}, std::move(runs));
 
     std::vector<DecoratedText::Insertion> overlapping;
@@ -164,14 +167,17 @@ struct FlowItems {
     std::vector<std::vector<Token>> pieces;
     std::vector<DecorationCoverage> coverages;  // by token or piece id
 
-    // `breaksWords`: whether words may be broken into pieces. Not in a right-to-left layout, where the
-    // flow places its items from the right and would turn a left-to-right word's pieces around.
+    bool rightToLeft = false;
+
+    // Words are broken into pieces only left to right: a right-to-left flow places its items from the
+    // right and would turn a left-to-right word's pieces around.
     FlowItems(std::shared_ptr<const DecoratedText> shared, std::shared_ptr<const DeclarativeUI::TextMeasurer> m,
-              const std::vector<GlossSegment>& segments, bool breaksWords)
+              const std::vector<GlossSegment>& segments, DeclarativeUI::LayoutDirection direction)
         : text(std::move(shared)),
           measurer(std::move(m)),
           placements(DecoratedText::glossPlacements(text->spans)),
-          wordSpacing(text->resolvedWordSpacing(*measurer)) {
+          wordSpacing(text->resolvedWordSpacing(*measurer)),
+          rightToLeft(direction == DeclarativeUI::LayoutDirection::rightToLeft) {
         int nextId = 0;
         for (const auto& segment : segments) {
             for (const auto& token : segment.tokens) nextId = std::max(nextId, token.id + 1);
@@ -179,7 +185,7 @@ struct FlowItems {
         const DecoratedText::OffsetUnit unit = text->offsetUnit();
         for (const auto& segment : segments) {
             for (const auto& token : segment.tokens) {
-                const std::vector<int> breaks = !breaksWords || segment.glossIndex || token.id < 0
+                const std::vector<int> breaks = rightToLeft || segment.glossIndex || token.id < 0
                                                     ? std::vector<int>{}
                                                     : lineBreaksInside(token.text, unit);
                 if (breaks.empty()) continue;
@@ -219,7 +225,8 @@ struct FlowItems {
     }
 
     View word(const Token& token, const Token& whole) const {
-        return wordView(*text, text, token, coverages[static_cast<std::size_t>(token.id)], measurer, whole);
+        return wordView(*text, text, token, coverages[static_cast<std::size_t>(token.id)], measurer, whole,
+                        rightToLeft);
     }
     View word(const Token& token) const { return word(token, token); }
 
@@ -260,8 +267,7 @@ struct DecoratedTextFlow {
         using namespace DeclarativeUI;
         auto frames = context.state(std::vector<TokenFrame>{});
         const auto segments = text->glossSegments();
-        const FlowItems items(text, context.textMeasurer(), segments,
-                              context.environment().layoutDirection != LayoutDirection::rightToLeft);
+        const FlowItems items(text, context.textMeasurer(), segments, context.environment().layoutDirection);
         View content = ForEach(
             segments, [](const GlossSegment& s) { return ViewID(s.id); },
             [&](const GlossSegment& s) { return items.segment(s); });
@@ -321,7 +327,9 @@ View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
 
 View DecoratedText::segmentView(const GlossSegment& segment,
                                 const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer, {segment}, true).segment(segment);
+    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer, {segment},
+                     DeclarativeUI::LayoutDirection::leftToRight)
+        .segment(segment);
 }
 
 View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const {

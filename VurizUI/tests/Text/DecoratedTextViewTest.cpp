@@ -239,6 +239,25 @@ TEST(DecoratedTextView, AWordBreaksIntoPiecesOnlyLeftToRight) {
     }
 }
 
+TEST(DecoratedTextView, AWordsRunsReadLeftToRightInBothLayoutDirections) {
+    // "recolor" with its first three letters recoloured is two runs; right to left the words change
+    // places, but the runs of one word still read "rec" then "olor", not "olorrec".
+    for (const auto direction :
+         {DeclarativeUI::LayoutDirection::leftToRight, DeclarativeUI::LayoutDirection::rightToLeft}) {
+        SCOPED_TRACE(direction == DeclarativeUI::LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        Dispatch::MainQueueTestScope scope;
+        DecoratedText text = viewText("Partial recolor");
+        text.spans = {{{8, 11}, Decoration::colorOverride(Color(0, 0, 1))}};
+        auto options = Testing::fixedMetrics({200, std::nullopt});
+        options.environment.layoutDirection = direction;
+        DeclarativeUI::ViewHost host(DeclarativeUI::View(text), options);
+        host.update();
+        scope.queue().runUntilIdle();
+        EXPECT_EQ(Testing::frameOf(host.root().findText("olor")).minX(),
+                  Testing::frameOf(host.root().findText("rec")).maxX());
+    }
+}
+
 TEST(DecoratedTextView, LinesKeepOnePitchWhetherTheyBreakAtASpaceOrInsideAWord) {
     // Measured as drawn (pango): a Thai or Japanese sentence with one space, underlined, at 17 points
     // in 150 points wraps over several lines, some at the space, the others inside a word; every
