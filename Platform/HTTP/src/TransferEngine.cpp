@@ -15,6 +15,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "HTTP/HTTPHeaders.h"
 
@@ -299,8 +300,10 @@ struct TransferEngine::State {
     // Transfers that ended while a caller drove the library, for the loop to complete.
     std::vector<std::unique_ptr<Transfer>> endedByCaller;
     std::size_t activeStreams = 0;  // a stream's hooks run on the loop's thread only
-    Clock::time_point waitsUntil;   // when the loop's current wait ends at the latest
-    int running = 0;                // what the library reports running (unused)
+    // The sockets in the epoll set, and whether the library still watches each.
+    std::unordered_map<curl_socket_t, bool> sockets;
+    Clock::time_point waitsUntil;  // when the loop's current wait ends at the latest
+    int running = 0;               // what the library reports running (unused)
     std::thread thread;
 
     void wake() {
@@ -316,22 +319,23 @@ struct TransferEngine::State {
     }
 
     // The library's socket callback: keeps the epoll set to the sockets and directions it waits for.
-    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void* watched) {
+    // A socket the library stops watching stays in the set until it next reports something (then it
+    // leaves), so a kept-alive connection costs one change per request (re-arming it) instead of two.
+    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
         auto* state = static_cast<State*>(user);
         if (what == CURL_POLL_REMOVE) {
-            epoll_ctl(state->epoll, EPOLL_CTL_DEL, socket, nullptr);
-            curl_multi_assign(state->multi, socket, nullptr);
+            if (auto it = state->sockets.find(socket); it != state->sockets.end()) it->second = false;
             return 0;
         }
         epoll_event event{};
         event.events = (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
         event.data.fd = socket;
-        // A socket the library closed and opened again under the same number may be in either state.
-        if (epoll_ctl(state->epoll, watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
-            epoll_ctl(state->epoll, watched ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
+        // A socket closed meanwhile left the set, and one opened under the same number is not in it.
+        const bool known = state->sockets.contains(socket);
+        if (epoll_ctl(state->epoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
+            epoll_ctl(state->epoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
         }
-        static char watching;
-        curl_multi_assign(state->multi, socket, &watching);
+        state->sockets[socket] = true;
         return 0;
     }
 
@@ -483,6 +487,11 @@ struct TransferEngine::State {
                         if (event.data.fd == wakeFd) {
                             std::uint64_t count = 0;
                             [[maybe_unused]] const auto n = read(wakeFd, &count, sizeof count);
+                            continue;
+                        }
+                        if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second) {
+                            epoll_ctl(epoll, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
+                            sockets.erase(it);
                             continue;
                         }
                         const int mask =
