@@ -103,6 +103,15 @@ TEST(GaussianBlur, InkBoundsHoldEveryPixelThatIsNotClear) {
     EXPECT_EQ(ink.y, 1);
     EXPECT_EQ(ink.width, 5);
     EXPECT_EQ(ink.height, 5);
+    // Rows within the bounds so far, then rows that widen them on one side only.
+    image.at(4, 3) = 0xFF000000u;
+    image.at(0, 4) = 0x10000000u;
+    image.at(8, 6) = 0x10000000u;
+    const PixelRect wider = inkBounds(image.buffer());
+    EXPECT_EQ(wider.x, 0);
+    EXPECT_EQ(wider.y, 1);
+    EXPECT_EQ(wider.width, 9);
+    EXPECT_EQ(wider.height, 6);
 }
 
 struct InkBlurCase {

@@ -278,11 +278,16 @@ PixelRect inkBounds(const PixelBuffer& image) {
     int left = image.width, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < image.height; ++y) {
         const std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        // Most rows of a page-sized group are clear: one pass of wide ors tells, without stopping at
+        // each pixel.
+        std::uint32_t any = 0;
+        for (int x = 0; x < image.width; ++x) any |= row[x];
+        if (any == 0) continue;
+        // Only ink beyond the bounds so far can widen them.
         int first = 0;
-        while (first < image.width && row[first] == 0) ++first;
-        if (first == image.width) continue;
+        while (first < left && row[first] == 0) ++first;
         int last = image.width - 1;
-        while (row[last] == 0) --last;
+        while (last > right && row[last] == 0) --last;
         if (top < 0) top = y;
         bottom = y;
         left = std::min(left, first);

@@ -592,7 +592,11 @@ private:
                 cairo_stroke(cr_);
             }
         }
-        cairo_push_group(cr_);
+        // The content fades as one (a dimmed button's image and title do not show through each
+        // other). A single fully opaque part draws the same pixels without the group, which is as large
+        // as the whole picture.
+        const bool grouped = layout.contentAlpha < 1 || (layout.image && layout.title);
+        if (grouped) cairo_push_group(cr_);
         if (layout.image) {
             drawImage(*layout.image, layout.imageRect,
                       layout.imageIsTemplate ? std::optional(layout.imageTint) : std::nullopt,
@@ -605,7 +609,7 @@ private:
                       .alignment = UIKit::NSTextAlignment::center},
                      layout.titleRect.insetBy(-2, 0));
         }
-        detail::paintGroupWithAlpha(cr_, layout.contentAlpha);
+        if (grouped) detail::paintGroupWithAlpha(cr_, layout.contentAlpha);
     }
 
     // Draws an image into `rect`; with a tint, as a mask in that colour. A directional image is
