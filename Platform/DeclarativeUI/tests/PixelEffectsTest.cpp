@@ -124,6 +124,7 @@ constexpr InkBlurCase kInkBlur[] = {
     {"HalfPixel", 0.5, 30, 30, 34, 33},    {"OnePixel", 1, 20, 40, 21, 41},
     {"Three", 3, 25, 25, 40, 31},          {"Fractional", 7.3, 30, 28, 44, 36},
     {"TouchesTheEdges", 2.5, 0, 0, 7, 79}, {"WiderThanTheImage", 40, 35, 35, 44, 44},
+    {"OddSizedPart", 1.7, 13, 9, 21, 26},  {"OneRowNearTheBottom", 2, 5, 77, 70, 77},
 };
 
 // Blurring around the content only gives the pixels that blurring the whole image gives.
@@ -140,14 +141,19 @@ TEST(GaussianBlur, AroundTheInkEqualsTheWholeImage) {
         EXPECT_EQ(part.pixels, whole.pixels);
         EXPECT_FALSE(region.empty());
 
-        castShadow(shadow.buffer(), 0.2, 0.4, 0.6, 0.5, c.sigma);
-        Image expected(80, 80);
-        for (int y = c.top; y <= c.bottom; ++y) {
-            for (int x = c.left; x <= c.right; ++x) expected.at(x, y) = (x + y) % 3 ? 0xFF204060u : 0x80102030u;
+        // A coloured shadow, and a black one (whose alpha alone is blurred, a pixel per lane).
+        for (const double grey : {0.0, 0.2}) {
+            SCOPED_TRACE(grey);
+            Image cast = shadow;
+            castShadow(cast.buffer(), grey, 2 * grey, 3 * grey, 0.5, c.sigma);
+            Image expected(80, 80);
+            for (int y = c.top; y <= c.bottom; ++y) {
+                for (int x = c.left; x <= c.right; ++x) expected.at(x, y) = (x + y) % 3 ? 0xFF204060u : 0x80102030u;
+            }
+            fillCoverage(expected.buffer(), grey, 2 * grey, 3 * grey, 0.5);
+            gaussianBlur(expected.buffer(), c.sigma, BlurEdges::transparent);
+            EXPECT_EQ(cast.pixels, expected.pixels);
         }
-        fillCoverage(expected.buffer(), 0.2, 0.4, 0.6, 0.5);
-        gaussianBlur(expected.buffer(), c.sigma, BlurEdges::transparent);
-        EXPECT_EQ(shadow.pixels, expected.pixels);
         // Nothing outside the returned part.
         for (int y = 0; y < 80; ++y) {
             for (int x = 0; x < 80; ++x) {

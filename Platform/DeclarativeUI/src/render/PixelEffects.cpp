@@ -208,6 +208,83 @@ void boxColumns(const FineImage& source, FineImage& target, int radius, BlurEdge
     }
 }
 
+// Writes the blurred image back, `fineAt(x, y)` giving each pixel's working form: at the output's
+// opacity, then rounded to whole levels.
+template <class FineAt>
+void writeFine(const PixelBuffer& image, const BlurOutput& output, FineAt fineAt) {
+    const float opacity = static_cast<float>(std::clamp(output.opacity, 0.0, 1.0));
+    for (int y = 0; y < image.height; ++y) {
+        std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        const auto& thresholds = kDitherThresholds[static_cast<std::size_t>((output.originY + y) & 15)];
+        for (int x = 0; x < image.width; ++x) {
+            FineLanes fine = fineAt(x, y);
+            if (opacity < 1) {
+                fine = __builtin_convertvector(
+                    __builtin_convertvector(__builtin_convertvector(fine, FloatLanes) * opacity + 0.5f, Lanes),
+                    FineLanes);
+            }
+            row[x] = pixelOfFine(fine, thresholds[static_cast<std::size_t>((output.originX + x) & 15)]);
+        }
+    }
+}
+
+// Blurs an image whose colour channels are all clear (a black shadow: only its alpha holds anything)
+// with transparent edges, giving the pixels `gaussianBlur` gives, at a quarter of the work: each lane
+// of the working form carries the alpha of another pixel instead of a channel of one. The passes
+// along rows take four rows at once (a lane per row), the passes along columns four columns at once
+// (a lane per column); the alphas are regrouped between them. Lanes never mix, and each runs the sums
+// and rounding the four-channel blur runs on that pixel's alpha.
+void blurAlpha(const PixelBuffer& image, const std::array<int, 3>& widths, const BlurOutput& output) {
+    constexpr int kAlphaLane = 3;  // a pixel's alpha, in memory order
+    const bool blurs = std::any_of(widths.begin(), widths.end(), [](int w) { return w > 1; });
+    if (!blurs && !(output.opacity < 1)) return;
+    const int width = image.width, height = image.height;
+    const int bands = (height + 3) / 4, strips = (width + 3) / 4;
+    // Four rows per element: element (x, band) holds column x of rows 4 × band ... 4 × band + 3.
+    FineImage byRows{std::vector<FineLanes>(static_cast<std::size_t>(width) * bands), width, bands};
+    FineImage byRowsPassed{std::vector<FineLanes>(byRows.pixels.size()), width, bands};
+    // Four columns per element: element (strip, y) holds row y of columns 4 × strip ... 4 × strip + 3.
+    FineImage byColumns{std::vector<FineLanes>(static_cast<std::size_t>(strips) * height), strips, height};
+    FineImage byColumnsPassed{std::vector<FineLanes>(byColumns.pixels.size()), strips, height};
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
+        FineLanes* band = byRows.row(y / 4);
+        for (int x = 0; x < width; ++x) band[x][y % 4] = static_cast<std::uint16_t>((row[x] >> 24) << kFractionBits);
+    }
+    // Lanes beyond the image's last row or column stay clear in both forms, as the edges are.
+    const auto toColumns = [&] {
+        for (int y = 0; y < height; ++y) {
+            const FineLanes* band = byRowsPassed.row(y / 4);
+            FineLanes* out = byColumns.row(y);
+            for (int x = 0; x < width; ++x) out[x / 4][x % 4] = band[x][y % 4];
+        }
+    };
+    const auto toRows = [&] {
+        for (int y = 0; y < height; ++y) {
+            const FineLanes* in = byColumnsPassed.row(y);
+            FineLanes* band = byRows.row(y / 4);
+            for (int x = 0; x < width; ++x) band[x][y % 4] = in[x / 4][x % 4];
+        }
+    };
+    std::vector<Lanes> totals;
+    bool inRows = true;  // where the latest pass left the image: `byRows`, or `byColumnsPassed`
+    for (int boxWidth : widths) {
+        const int radius = (boxWidth - 1) / 2;
+        if (radius <= 0) continue;
+        if (!inRows) toRows();
+        boxRows(byRows, byRowsPassed, radius, BlurEdges::transparent);
+        toColumns();
+        boxColumns(byColumns, byColumnsPassed, radius, BlurEdges::transparent, totals);
+        inRows = false;
+    }
+    writeFine(image, output, [&](int x, int y) {
+        const std::uint16_t alpha = inRows ? byRows.row(y / 4)[x][y % 4] : byColumnsPassed.row(y)[x / 4][x % 4];
+        FineLanes fine{};
+        fine[kAlphaLane] = alpha;
+        return fine;
+    });
+}
+
 PixelRect grown(const PixelRect& r, int by, const PixelBuffer& within) {
     const int left = std::max(0, r.x - by), top = std::max(0, r.y - by);
     const int right = std::min(within.width, r.x + r.width + by), bottom = std::min(within.height, r.y + r.height + by);
@@ -246,20 +323,7 @@ void gaussianBlur(const PixelBuffer& image, double sigma, BlurEdges edges, const
         boxRows(work, passed, radius, edges);
         boxColumns(passed, work, radius, edges, totals);
     }
-    const float opacity = static_cast<float>(std::clamp(output.opacity, 0.0, 1.0));
-    for (int y = 0; y < image.height; ++y) {
-        std::uint32_t* row = image.pixels + static_cast<std::ptrdiff_t>(y) * image.stride;
-        FineLanes* fine = work.row(y);
-        if (opacity < 1) {
-            for (int x = 0; x < image.width; ++x)
-                fine[x] = __builtin_convertvector(
-                    __builtin_convertvector(__builtin_convertvector(fine[x], FloatLanes) * opacity + 0.5f, Lanes),
-                    FineLanes);
-        }
-        const auto& thresholds = kDitherThresholds[static_cast<std::size_t>((output.originY + y) & 15)];
-        for (int x = 0; x < image.width; ++x)
-            row[x] = pixelOfFine(fine[x], thresholds[static_cast<std::size_t>((output.originX + x) & 15)]);
-    }
+    writeFine(image, output, [&](int x, int y) { return work.row(y)[x]; });
 }
 
 int blurReach(double sigma) {
@@ -302,10 +366,16 @@ namespace {
 // Blurs the part of `image` within the blur's reach of `ink`, outside which the image is clear.
 // Clear pixels farther than the reach from any content stay clear, and the pixels within it read only
 // pixels that are clear in the whole image too: the same result as blurring everything.
-PixelRect blurAround(const PixelBuffer& image, const PixelRect& ink, double sigma, double opacity = 1) {
+PixelRect blurAround(const PixelBuffer& image, const PixelRect& ink, double sigma, double opacity = 1,
+                     bool alphaOnly = false) {
     if (ink.empty()) return {};
     const PixelRect region = grown(ink, blurReach(sigma), image);
-    gaussianBlur(subBuffer(image, region), sigma, BlurEdges::transparent, {region.x, region.y, opacity});
+    const BlurOutput output{region.x, region.y, opacity};
+    if (alphaOnly && sigma > 0) {
+        blurAlpha(subBuffer(image, region), boxWidths(sigma), output);
+    } else {
+        gaussianBlur(subBuffer(image, region), sigma, BlurEdges::transparent, output);
+    }
     return region;
 }
 
@@ -336,7 +406,9 @@ PixelRect castShadow(const PixelBuffer& image, double red, double green, double 
     if (ink.empty()) return {};
     // Outside its ink the image is clear, and clear pixels stay clear when coloured.
     fillCoverage(subBuffer(image, ink), red, green, blue, alpha);
-    return blurAround(image, ink, sigma);
+    // A black shadow's colour channels are clear: only its alpha needs blurring.
+    const bool black = !(red > 0) && !(green > 0) && !(blue > 0);
+    return blurAround(image, ink, sigma, 1, black);
 }
 
 void addBrightness(const PixelBuffer& image, double amount) {
