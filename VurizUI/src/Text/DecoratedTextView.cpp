@@ -97,19 +97,19 @@ std::vector<int> lineBreaksInside(const std::string& word, DecoratedText::Offset
 }
 
 // The view of one word, or of one piece of a word the flow may break (`token`), with its decorations
-// resolved; taps report `whole`, the word the piece belongs to. `shared` is the text the word's frame
-// reader keeps; null: a copy is made when the word draws bars. `rightToLeft`: the layout's direction.
+// resolved; taps report `whole`, the word the piece belongs to. `cuts` are the token's run boundaries
+// (`DecoratedText::runBoundaries`). `shared` is the text the word's frame reader keeps; null: a copy is
+// made when the word draws bars. `rightToLeft`: the layout's direction.
 View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared, const Token& token,
-              const DecorationCoverage& coverage, const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer,
-              const Token& whole, bool rightToLeft = false) {
+              const DecorationCoverage& coverage, const std::vector<int>& cuts,
+              const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer, const Token& whole,
+              bool rightToLeft = false) {
     using namespace DeclarativeUI;
     const Color base = text.textColor.color();
     const DecoratedText::OffsetUnit unit = text.offsetUnit();
     const auto& style = text.textStyle;
 
     // Runs: one text per stretch of one colour and one weight; the later override wins.
-    const std::vector<int> cuts =
-        DecoratedText::runBoundaries(token.text, coverage.colorOverrides, coverage.weightOverrides, unit);
     std::vector<View> runs;
     runs.reserve(cuts.size());
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
@@ -154,35 +154,28 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
                                                  text.visualTapRegions(token, coverage.weightOverrides, *measurer)});
 }
 
-// What the items of one flow share, resolved once per evaluation: one copy of the text for every
-// word's frame reader, the gloss placements, the word spacing, the pieces the flow may break a word
-// without a gloss into, and the decorations of each word and piece.
-struct FlowItems {
-    std::shared_ptr<const DecoratedText> text;
-    std::shared_ptr<const DeclarativeUI::TextMeasurer> measurer;
-    std::vector<GlossPlacement> placements;
-    CGFloat wordSpacing = 0;
+// The words of a text in their gloss segments, the pieces the flow may break a word without a gloss
+// into, and the decorations and run boundaries of each word and piece. None of it depends on the
+// scale, so the flows of every scale candidate share one.
+struct FlowWords {
+    std::vector<GlossSegment> segments;
     // By token id, for the words broken into several pieces: the pieces, in order. Pieces take ids
     // after the tokens' own, so the frames they publish stay apart.
     std::vector<std::vector<Token>> pieces;
     std::vector<DecorationCoverage> coverages;  // by token or piece id
-
+    std::vector<std::vector<int>> runCuts;      // by token or piece id
     bool rightToLeft = false;
 
     // Words are broken into pieces only left to right: a right-to-left flow places its items from the
     // right and would turn a left-to-right word's pieces around.
-    FlowItems(std::shared_ptr<const DecoratedText> shared, std::shared_ptr<const DeclarativeUI::TextMeasurer> m,
-              const std::vector<GlossSegment>& segments, DeclarativeUI::LayoutDirection direction)
-        : text(std::move(shared)),
-          measurer(std::move(m)),
-          placements(DecoratedText::glossPlacements(text->spans)),
-          wordSpacing(text->resolvedWordSpacing(*measurer)),
-          rightToLeft(direction == DeclarativeUI::LayoutDirection::rightToLeft) {
+    FlowWords(const DecoratedText& text, std::vector<GlossSegment> glossSegments,
+              DeclarativeUI::LayoutDirection direction)
+        : segments(std::move(glossSegments)), rightToLeft(direction == DeclarativeUI::LayoutDirection::rightToLeft) {
         int nextId = 0;
         for (const auto& segment : segments) {
             for (const auto& token : segment.tokens) nextId = std::max(nextId, token.id + 1);
         }
-        const DecoratedText::OffsetUnit unit = text->offsetUnit();
+        const DecoratedText::OffsetUnit unit = text.offsetUnit();
         for (const auto& segment : segments) {
             for (const auto& token : segment.tokens) {
                 const std::vector<int> breaks = rightToLeft || segment.glossIndex || token.id < 0
@@ -215,18 +208,48 @@ struct FlowItems {
                 for (const auto& piece : *parts) ordered.push_back(&piece);
             }
         }
-        coverages = tokenCoverages(text->spans, ordered);
+        coverages = tokenCoverages(text.spans, ordered);
+        runCuts.resize(coverages.size());
+        for (const Token* t : ordered) {
+            if (t->id < 0) continue;
+            const DecorationCoverage& c = coverages[static_cast<std::size_t>(t->id)];
+            runCuts[static_cast<std::size_t>(t->id)] =
+                DecoratedText::runBoundaries(t->text, c.colorOverrides, c.weightOverrides, unit);
+        }
     }
+    FlowWords(const DecoratedText& text, DeclarativeUI::LayoutDirection direction)
+        : FlowWords(text, text.glossSegments(), direction) {}
 
     const std::vector<Token>* piecesOf(const Token& token) const {
         if (token.id < 0 || static_cast<std::size_t>(token.id) >= pieces.size()) return nullptr;
         const auto& parts = pieces[static_cast<std::size_t>(token.id)];
         return parts.empty() ? nullptr : &parts;
     }
+};
+
+// What the items of one flow share, resolved once per evaluation: one copy of the text for every
+// word's frame reader, the gloss placements, the word spacing and the words.
+struct FlowItems {
+    std::shared_ptr<const DecoratedText> text;
+    std::shared_ptr<const DeclarativeUI::TextMeasurer> measurer;
+    std::shared_ptr<const FlowWords> words;
+    std::vector<GlossPlacement> placements;
+    CGFloat wordSpacing = 0;
+
+    FlowItems(std::shared_ptr<const DecoratedText> shared, std::shared_ptr<const DeclarativeUI::TextMeasurer> m,
+              std::shared_ptr<const FlowWords> w)
+        : text(std::move(shared)),
+          measurer(std::move(m)),
+          words(std::move(w)),
+          placements(DecoratedText::glossPlacements(text->spans)),
+          wordSpacing(text->resolvedWordSpacing(*measurer)) {}
+
+    const std::vector<Token>* piecesOf(const Token& token) const { return words->piecesOf(token); }
 
     View word(const Token& token, const Token& whole) const {
-        return wordView(*text, text, token, coverages[static_cast<std::size_t>(token.id)], measurer, whole,
-                        rightToLeft);
+        const auto id = static_cast<std::size_t>(token.id);
+        return wordView(*text, text, token, words->coverages[id], words->runCuts[id], measurer, whole,
+                        words->rightToLeft);
     }
     View word(const Token& token) const { return word(token, token); }
 
@@ -247,13 +270,13 @@ struct FlowItems {
         }
         const GlossPlacement& placement = placements[static_cast<std::size_t>(*segment.glossIndex)];
         const DecoratedText::GlossInsets insets = text->glossInsets(segment.tokens, placement.range, *measurer);
-        View words = HStack(
+        View row = HStack(
             HStackOptions{.alignment = VerticalAlignment::center, .spacing = wordSpacing},
             {ForEach(
                 segment.tokens, [](const Token& t) { return ViewID(t.id); }, [&](const Token& t) { return word(t); })});
         const auto& style = text->glossStyle;
         return CustomLayout(std::make_shared<GlossLabelLayout>(insets.leading, insets.trailing, style.spacing),
-                            {DecoratedText::glossLabel(placement.gloss.text, placement.gloss.spans, style), words})
+                            {DecoratedText::glossLabel(placement.gloss.text, placement.gloss.spans, style), row})
             .padding(EdgeSet::top(), style.spacing);
     }
 };
@@ -262,14 +285,19 @@ struct FlowItems {
 // behind the words at the next evaluation (equal frames end the round trip).
 struct DecoratedTextFlow {
     std::shared_ptr<const DecoratedText> text;
+    // The words, shared by the flows of every scale.
+    std::shared_ptr<const FlowWords> words;
 
     View body(DeclarativeUI::Context& context) const {
         using namespace DeclarativeUI;
         auto frames = context.state(std::vector<TokenFrame>{});
-        const auto segments = text->glossSegments();
-        const FlowItems items(text, context.textMeasurer(), segments, context.environment().layoutDirection);
+        const LayoutDirection direction = context.environment().layoutDirection;
+        const bool rightToLeft = direction == LayoutDirection::rightToLeft;
+        const FlowItems items(
+            text, context.textMeasurer(),
+            words && words->rightToLeft == rightToLeft ? words : std::make_shared<const FlowWords>(*text, direction));
         View content = ForEach(
-            segments, [](const GlossSegment& s) { return ViewID(s.id); },
+            items.words->segments, [](const GlossSegment& s) { return ViewID(s.id); },
             [&](const GlossSegment& s) { return items.segment(s); });
         View flow = HFlow(text->alignment, VerticalAlignment::bottom, items.wordSpacing, text->resolvedLineSpacing(),
                           [&] { return content; });
@@ -322,13 +350,17 @@ CGFloat DecoratedText::resolvedLineSpacing() const {
 
 View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
                               const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    return wordView(*this, nullptr, token, DecorationCoverage(spans, token.range), measurer, token);
+    const DecorationCoverage coverage(spans, token.range);
+    return wordView(*this, nullptr, token, coverage,
+                    runBoundaries(token.text, coverage.colorOverrides, coverage.weightOverrides, offsetUnit()),
+                    measurer, token);
 }
 
 View DecoratedText::segmentView(const GlossSegment& segment,
                                 const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer, {segment},
-                     DeclarativeUI::LayoutDirection::leftToRight)
+    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer,
+                     std::make_shared<const FlowWords>(*this, std::vector<GlossSegment>{segment},
+                                                       DeclarativeUI::LayoutDirection::leftToRight))
         .segment(segment);
 }
 
@@ -337,12 +369,14 @@ View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const
     return ZStack(Alignment::topLeading(), {styledLineLayers(frames)}).allowsHitTesting(false);
 }
 
-View DecoratedText::body(DeclarativeUI::Context&) const {
+View DecoratedText::body(DeclarativeUI::Context& context) const {
     using namespace DeclarativeUI;
-    if (!(minimumScaleFactor < 1)) return DecoratedTextFlow{std::make_shared<const DecoratedText>(*this)};
+    // The words are the same at every scale: they are split, decorated and cut into runs once.
+    auto words = std::make_shared<const FlowWords>(*this, context.environment().layoutDirection);
+    if (!(minimumScaleFactor < 1)) return DecoratedTextFlow{std::make_shared<const DecoratedText>(*this), words};
     std::vector<View> candidates;
     for (CGFloat s : scaleCandidates(minimumScaleFactor, 0.05)) {
-        candidates.push_back(DecoratedTextFlow{std::make_shared<const DecoratedText>(scaled(s))});
+        candidates.push_back(DecoratedTextFlow{std::make_shared<const DecoratedText>(scaled(s)), words});
     }
     return ViewThatFits(std::move(candidates), FitAxes{.horizontal = false, .vertical = true});
 }

@@ -103,7 +103,7 @@ void Evaluator::evaluateChild(Element* parent, const View& child, std::string_vi
 }
 
 void Evaluator::evaluateModified(const View& content, const std::shared_ptr<const Modifier>& modifier) {
-    memory_.modifierKinds.note(*modifier);
+    const bool identifies = memory_.modifierKinds.note<IDModifier>(*modifier);
     Element* parent = cursor_.parent;
     const std::size_t mark = parent->children_.size();
     const std::shared_ptr<const EnvironmentValues> outer = cursor_.environment;
@@ -114,7 +114,8 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
         modifier->updateEnvironment(*updated);
         cursor_.environment = std::move(updated);
     }
-    if (auto* id = detail::as<IDModifier>(modifier.get())) {
+    if (identifies) {
+        const auto* id = static_cast<const IDModifier*>(modifier.get());
         cursor_.identity += '#';
         cursor_.identity += id->id.text();
     }

@@ -49,14 +49,24 @@ public:
 // that no element carries a kind they look for instead of asking every modifier of every element.
 class ModifierCensus {
 public:
-    void note(const Modifier& modifier) {
+    // Notes the modifier's type. Returns whether it is of type `Identifying` (the evaluator asks that
+    // of every modifier it applies), answered from the census rather than by comparing type names.
+    template <class Identifying>
+    bool note(const Modifier& modifier) {
+        static_assert(std::is_final_v<Identifying>);
         const std::type_info* type = &typeid(modifier);
-        if (type == last_) return;
+        if (type == last_) return lastIdentifies_;
         last_ = type;
-        for (const std::type_info* t : types_) {
-            if (*t == *type) return;
+        for (std::size_t i = 0; i < seen_.size(); ++i) {
+            if (seen_[i] == type) return lastIdentifies_ = identifies_[i];
         }
-        types_.push_back(type);
+        // A type met for the first time under this type identity: one comparison of names each.
+        seen_.push_back(type);
+        identifies_.push_back(*type == typeid(Identifying));
+        bool known = false;
+        for (const std::type_info* t : types_) known = known || *t == *type;
+        if (!known) types_.push_back(type);
+        return lastIdentifies_ = identifies_.back();
     }
     // Returns whether the tree may hold a modifier of one of the (final) types Ms.
     template <class... Ms>
@@ -69,12 +79,20 @@ public:
     }
     void clear() {
         types_.clear();
+        seen_.clear();
+        identifies_.clear();
         last_ = nullptr;
+        lastIdentifies_ = false;
     }
 
 private:
-    std::vector<const std::type_info*> types_;
+    std::vector<const std::type_info*> types_;  // one per type
+    // Every type identity met (a type may have several across shared objects), and whether it is the
+    // identifying type.
+    std::vector<const std::type_info*> seen_;
+    std::vector<bool> identifies_;
     const std::type_info* last_ = nullptr;
+    bool lastIdentifies_ = false;
 };
 
 struct HostMemory {
