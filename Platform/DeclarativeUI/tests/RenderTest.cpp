@@ -521,6 +521,78 @@ TEST_F(RenderTest, StrikethroughRunsOnEachLineButNotOverTheSpaceThatEndsIt) {
     }
 }
 
+TEST_F(RenderTest, TextReadsInItsOwnDirectionAndAlignsToTheLayoutsLeadingSide) {
+    // Two lines: "<first> <second>." and a short line. The second word is struck in red, so its place
+    // shows where the full stop went; the short line shows which side is leading.
+    struct Case {
+        const char* name;
+        std::string first, second, shortLine;
+        LayoutDirection direction;
+        bool readsRightToLeft;
+    };
+    const Case cases[] = {
+        {"English in a right-to-left layout", "Height", "28", "ab", LayoutDirection::rightToLeft, false},
+        {"English in a left-to-right layout", "Height", "28", "ab", LayoutDirection::leftToRight, false},
+        {"Hebrew in a left-to-right layout", "\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05d0\u05d1",
+         LayoutDirection::leftToRight, true},
+        {"Hebrew in a right-to-left layout", "\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05d0\u05d1",
+         LayoutDirection::rightToLeft, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.first + " " + c.second + ".\n" + c.shortLine;
+        Foundation::AttributedString attributed(c.first + " ");
+        attributed.append(Foundation::AttributedString(
+            c.second, {{std::string(TextAttributeKey::strikethrough), TextLineStyle{UIKit::UIColor(1, 0, 0, 1)}}}));
+        attributed.append(Foundation::AttributedString(".\n" + c.shortLine));
+        ViewHost::Options options;
+        options.proposal = {400, std::nullopt};
+        options.environment.layoutDirection = c.direction;
+        const ViewHost host(Text(attributed).font(Font::system(20)).foregroundColor(Color::black()).fixedSize(),
+                            options);
+        const CGRect frame = *host.root().findText(text)->frame();
+        ASSERT_GT(frame.height(), 40);  // two lines
+        const auto px = renderToPixels(host, {.scale = 2, .background = Color::white()});
+        const int left = static_cast<int>(frame.minX() * 2), right = static_cast<int>(frame.maxX() * 2);
+        const int lineHeight = static_cast<int>(frame.height());  // two lines of half that at scale 2
+        const int top = static_cast<int>(frame.minY() * 2);
+        int redLeft = px.width, redRight = -1, inkLeft = px.width, inkRight = -1;
+        for (int y = top; y < top + lineHeight; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (isRed(px.colorAt(x, y))) {
+                    redLeft = std::min(redLeft, x);
+                    redRight = std::max(redRight, x);
+                }
+                if (isInk(px.colorAt(x, y))) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        ASSERT_GE(redRight, 0);
+        // The full stop ends the sentence: right of the struck word in English, left of it in Hebrew.
+        if (c.readsRightToLeft) {
+            EXPECT_LT(inkLeft, redLeft - 2);
+        } else {
+            EXPECT_GT(inkRight, redRight + 2);
+        }
+        int shortLeft = px.width, shortRight = -1;
+        for (int y = top + lineHeight; y < top + 2 * lineHeight; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (!isInk(px.colorAt(x, y))) continue;
+                shortLeft = std::min(shortLeft, x);
+                shortRight = std::max(shortRight, x);
+            }
+        }
+        ASSERT_GE(shortRight, 0);
+        if (c.direction == LayoutDirection::rightToLeft) {
+            EXPECT_GT(shortLeft - left, (right - left) / 2);  // at the right edge
+        } else {
+            EXPECT_LT(shortRight - left, (right - left) / 2);  // at the left edge
+        }
+    }
+}
+
 TEST_F(RenderTest, TextRendererDrawsOverEachLaidOutLine) {
     struct Marker final : TextRenderer {
         std::shared_ptr<std::vector<TextLayout::Line>> seen = std::make_shared<std::vector<TextLayout::Line>>();

@@ -128,22 +128,21 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     }
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout, -std::max(1, fitted.measurement.lineCount));
-    // Leading is the right edge in right-to-left layouts.
-    const bool rtl = env.layoutDirection == LayoutDirection::rightToLeft;
+    // A text reads in its own direction (an English sentence keeps its full stop at its end in a
+    // right-to-left layout); the layout direction decides the sides: leading is the right edge there.
+    const PangoAlignment leadingSide =
+        setNaturalDirection(pc, layout, t.text, env.layoutDirection == LayoutDirection::rightToLeft);
     switch (env.multilineTextAlignment) {
         case TextAlignment::leading:
-            pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
+            pango_layout_set_alignment(layout, leadingSide);
             break;
         case TextAlignment::center:
             pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
             break;
         case TextAlignment::trailing:
-            pango_layout_set_alignment(layout, rtl ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT);
+            pango_layout_set_alignment(layout, leadingSide == PANGO_ALIGN_LEFT ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
             break;
     }
-    pango_layout_set_auto_dir(layout, FALSE);
-    pango_context_set_base_dir(pc, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
-    pango_layout_context_changed(layout);
     setColor(foreground(env), env);
     cairo_move_to(cr, frame.origin.x, frame.origin.y);
     pango_cairo_show_layout(cr, layout);

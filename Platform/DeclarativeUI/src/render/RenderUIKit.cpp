@@ -454,14 +454,8 @@ private:
         }
         // The text's own first strong character sets its reading order; alignment is on the sides
         // the view's direction gives (natural: its leading edge), whatever that order.
-        const bool rightToLeft = spec.direction == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
-        const PangoDirection own = pango_find_base_dir(spec.text.data(), static_cast<int>(spec.text.size()));
-        pango_layout_set_auto_dir(layout, FALSE);
-        pango_context_set_base_dir(pc, own == PANGO_DIRECTION_RTL || (own == PANGO_DIRECTION_NEUTRAL && rightToLeft)
-                                           ? PANGO_DIRECTION_RTL
-                                           : PANGO_DIRECTION_LTR);
-        pango_layout_context_changed(layout);
-        const PangoAlignment leadingSide = rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+        const PangoAlignment leadingSide = detail::setNaturalDirection(
+            pc, layout, spec.text, spec.direction == UIKit::UIUserInterfaceLayoutDirection::rightToLeft);
         switch (alignment) {
             case UIKit::NSTextAlignment::center:
                 pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);

@@ -202,4 +202,16 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
     return layout;
 }
 
+PangoAlignment setNaturalDirection(PangoContext* context, PangoLayout* layout, std::string_view text,
+                                   bool rightToLeft) {
+    const PangoDirection own = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
+    const bool reversed = own == PANGO_DIRECTION_RTL || (own == PANGO_DIRECTION_NEUTRAL && rightToLeft);
+    // With automatic direction pango would swap left and right alignment on right-to-left lines; the
+    // direction is set once here so an alignment means the same side for every text.
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_context_set_base_dir(context, reversed ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    pango_layout_context_changed(layout);
+    return rightToLeft ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT;
+}
+
 }  // namespace DeclarativeUI::detail
