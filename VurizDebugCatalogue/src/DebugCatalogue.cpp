@@ -56,6 +56,8 @@ EnvironmentValues environmentFor(const RenderSettings& settings) {
     EnvironmentValues environment;
     environment.colorScheme = settings.dark ? ColorScheme::dark : ColorScheme::light;
     environment.layoutDirection = settings.rightToLeft ? LayoutDirection::rightToLeft : LayoutDirection::leftToRight;
+    // Pages that draw a picture of their own draw it at the pixels per point the page is drawn at.
+    environment.displayScale = settings.scale;
     return environment;
 }
 

@@ -44,16 +44,17 @@ View alertsPreviewScreen() {
         .background(VurizColor::lightF4F6F9Dark090A0BAlt2().color());
 }
 
-// Draws `present` applied to the sample screen, with everything it presents, in `scheme`.
-UIKit::UIImage alertsPreviewPicture(const std::function<View(View)>& present, ColorScheme scheme,
-                                    LayoutDirection direction) {
+// Draws `present` applied to the sample screen, with everything it presents, in the page's appearance,
+// layout direction and pixels per point, so the picture is as sharp as the page around it.
+UIKit::UIImage alertsPreviewPicture(const std::function<View(View)>& present, const EnvironmentValues& page) {
     ViewHost::Options options;
     options.proposal = ProposedViewSize::from(kAlertsPreviewScreen);
-    options.environment.colorScheme = scheme;
-    options.environment.layoutDirection = direction;
+    options.environment.colorScheme = page.colorScheme;
+    options.environment.layoutDirection = page.layoutDirection;
+    options.environment.displayScale = page.displayScale;
     PresentationHost host(present(alertsPreviewScreen()), options);
     host.update();
-    return UIKit::UIImage(renderToPixels(host, {.scale = 2}), 2);
+    return UIKit::UIImage(renderToPixels(host, {.scale = page.displayScale}), page.displayScale);
 }
 
 // One alert over the sample screen, drawn in the page's appearance and layout direction, centred in
@@ -64,8 +65,7 @@ struct AlertsPreviewPicture {
     View body(Context& context) const {
         const EnvironmentValues& environment = context.environment();
         return centredInPage(
-            Image::uiImage(alertsPreviewPicture(present, environment.colorScheme, environment.layoutDirection))
-                .clipShape(RoundedRectangle(12)));
+            Image::uiImage(alertsPreviewPicture(present, environment)).clipShape(RoundedRectangle(12)));
     }
 };
 

@@ -76,6 +76,7 @@ struct SheetsPreviewPicture {
         options.proposal = ProposedViewSize::from(kSheetsPreviewScreen);
         options.environment.colorScheme = context.environment().colorScheme;
         options.environment.layoutDirection = context.environment().layoutDirection;
+        options.environment.displayScale = context.environment().displayScale;
         options.queue = queue;
         auto make = content;
         PresentationHost host(
@@ -90,7 +91,10 @@ struct SheetsPreviewPicture {
             host.update();
         }
         return centredInPage(
-            Image::uiImage(UIKit::UIImage(renderToPixels(host, {.scale = 2}), 2)).clipShape(RoundedRectangle(12)));
+            // At the page's pixels per point, so the picture is as sharp as the page around it.
+            Image::uiImage(UIKit::UIImage(renderToPixels(host, {.scale = options.environment.displayScale}),
+                                          options.environment.displayScale))
+                .clipShape(RoundedRectangle(12)));
     }
 };
 

@@ -97,6 +97,33 @@ TEST(KitDebugPreviews, FixedWidthSamplesStandInTheMiddleOfThePage) {
     }
 }
 
+// Pages that draw pictures of presented alerts and sheets draw them at the page's pixels per point,
+// so they are as sharp as what surrounds them.
+TEST(KitDebugPreviews, PresentationPicturesAreDrawnAtThePagesScale) {
+    const std::pair<const char*, const char*> pages[] = {
+        {"Design System - Alerts", "AlertsPreviewPicture"},
+        {"Design System - Sheets", "SheetsPreviewPicture"},
+    };
+    for (const auto& [page, component] : pages) {
+        for (const double scale : {2.0, 3.0}) {
+            SCOPED_TRACE(std::string(page) + " at " + std::to_string(scale));
+            Dispatch::MainQueueTestScope scope;
+            EnvironmentValues environment;
+            environment.displayScale = scale;
+            ViewHost host(preview(page).getView(), pageOptions(environment));
+            scope.queue().runUntilIdle();
+            const auto samples = host.root().findAll(component);
+            ASSERT_FALSE(samples.empty());
+            for (const auto& sample : samples) {
+                const auto images =
+                    sample.findAll([](const ViewRef& r) { return r.image() != nullptr && r.image()->bitmap; });
+                ASSERT_EQ(images.size(), 1u);
+                EXPECT_EQ(images.front().image()->bitmap->scale(), scale);
+            }
+        }
+    }
+}
+
 // The unreachable sample is served from a stub cache that already holds it: nothing is downloaded.
 class ImageViewPreviewTest : public ::testing::Test {
 protected:
