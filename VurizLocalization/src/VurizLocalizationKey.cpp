@@ -13,7 +13,10 @@ struct KeyText::Owned {
     std::string text;
 };
 
-KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) { view_ = owned_->text; }
+KeyText::KeyText(std::string text) : owned_(new Owned(std::move(text))) {
+    data_ = owned_->text.data();
+    size_ = owned_->text.size();
+}
 
 void KeyText::retain(Owned* owned) noexcept { owned->references.fetch_add(1, std::memory_order_relaxed); }
 
@@ -42,9 +45,9 @@ VurizLocalizationKey VurizLocalizationKey::alreadyLocalized(std::string text) {
     return VurizLocalizationKey(AlreadyLocalized{KeyText(std::move(text))});
 }
 
-VurizLocalizationKey VurizLocalizationKey::fixedFormatted(std::string_view rawKey,
-                                                          std::vector<VurizLocalizationFormatArgument> arguments) {
-    return VurizLocalizationKey(FormattedLocalizationKey{KeyText::fixed(rawKey), std::move(arguments)});
+VurizLocalizationKey VurizLocalizationKey::cataloguedFormatted(std::uint32_t offset, std::uint32_t length,
+                                                               std::vector<VurizLocalizationFormatArgument> arguments) {
+    return VurizLocalizationKey(FormattedLocalizationKey{KeyText::catalogued(offset, length), std::move(arguments)});
 }
 
 }  // namespace VurizLocalization

@@ -100,10 +100,15 @@ TEST(KeyCatalogue, MemberNameRule) {
 }
 
 TEST(KeyCatalogue, EveryConstantIsAPlainKeyOfItsRawKey) {
-    for (const auto& entry : detail::catalogueEntries()) {
-        SCOPED_TRACE(entry.rawKey);
-        ASSERT_NE(entry.constant, nullptr);
-        EXPECT_EQ(*entry.constant, VurizLocalizationKey::localizationKey(std::string(entry.rawKey)));
+    // The plain members and `unformatted_` companions in catalogue order.
+    const VurizLocalizationKey* const constants[] = {
+#include "CatalogueConstants.inc"
+    };
+    const auto entries = detail::catalogueEntries();
+    ASSERT_EQ(std::size(constants), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].rawKey);
+        EXPECT_EQ(*constants[i], VurizLocalizationKey::localizationKey(std::string(entries[i].rawKey)));
     }
 }
 

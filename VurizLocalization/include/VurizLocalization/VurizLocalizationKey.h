@@ -34,29 +34,38 @@ class Bundle;
 
 namespace VurizLocalization {
 
+namespace detail {
+// The raw keys of the text-key catalogue, back to back (generated with the catalogue).
+extern VURIZ_LOCALIZATION_EXPORT const char catalogueText[];
+}  // namespace detail
+
 // KeyText: the text payload of a key. Either a view of fixed data that lives as long as the
-// library (the catalogue's raw keys; copying it allocates nothing), or a string the value owns
-// (shared between copies). Compares by canonical equivalence.
+// library (copying it allocates nothing), or a string the value owns (shared between copies).
+// The catalogue's raw keys are fixed data named by offset and length in the catalogue's text, so
+// its constants hold no pointers and stay in read-only pages. Compares by canonical equivalence.
 class VURIZ_LOCALIZATION_EXPORT KeyText {
 public:
     constexpr KeyText() = default;
     // Keeps a view of text with static storage duration.
     static constexpr KeyText fixed(std::string_view text) {
         KeyText result;
-        result.view_ = text;
+        result.data_ = text.data();
+        result.size_ = text.size();
         return result;
     }
     // Takes ownership of `text`.
     explicit KeyText(std::string text);
-    constexpr KeyText(const KeyText& other) noexcept : view_(other.view_), owned_(other.owned_) {
+    constexpr KeyText(const KeyText& other) noexcept : data_(other.data_), size_(other.size_), owned_(other.owned_) {
         if (owned_ != nullptr) retain(owned_);
     }
-    constexpr KeyText(KeyText&& other) noexcept : view_(other.view_), owned_(other.owned_) {
-        other.view_ = {};
+    constexpr KeyText(KeyText&& other) noexcept : data_(other.data_), size_(other.size_), owned_(other.owned_) {
+        other.data_ = nullptr;
+        other.size_ = 0;
         other.owned_ = nullptr;
     }
     constexpr KeyText& operator=(KeyText other) noexcept {
-        std::swap(view_, other.view_);
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
         std::swap(owned_, other.owned_);
         return *this;
     }
@@ -64,19 +73,32 @@ public:
         if (owned_ != nullptr) release(owned_);
     }
 
-    constexpr std::string_view view() const { return view_; }
-    constexpr operator std::string_view() const { return view_; }  // NOLINT: reads as a string
-    std::string str() const { return std::string(view_); }
+    constexpr std::string_view view() const {
+        if (data_ != nullptr || size_ == 0) return {data_, size_};
+        return {detail::catalogueText + (size_ >> 32), size_ & 0xffff'ffffU};
+    }
+    constexpr operator std::string_view() const { return view(); }  // NOLINT: reads as a string
+    std::string str() const { return std::string(view()); }
 
     // Returns whether both texts are canonically equivalent (same NFC form), case-sensitive.
     friend VURIZ_LOCALIZATION_EXPORT bool operator==(const KeyText& lhs, const KeyText& rhs);
 
 private:
+    friend class VurizLocalizationKey;
     struct Owned;
     static void retain(Owned* owned) noexcept;
     static void release(Owned* owned) noexcept;
+    // The catalogue's text from `offset`, `length` bytes long (never empty).
+    static constexpr KeyText catalogued(std::uint32_t offset, std::uint32_t length) {
+        KeyText result;
+        result.size_ = std::uint64_t{offset} << 32 | length;
+        return result;
+    }
 
-    std::string_view view_;
+    // With `data_` null and `size_` not zero, the text is in the catalogue's text: its offset in
+    // the high 32 bits of `size_`, its length in the low ones.
+    const char* data_ = nullptr;
+    std::uint64_t size_ = 0;
     Owned* owned_ = nullptr;
 };
 
@@ -228,11 +250,12 @@ private:
     template <class T>
         requires std::is_constructible_v<Payload, T>
     constexpr explicit VurizLocalizationKey(T payload) : case_(caseOf<T>()), payload_(std::move(payload)) {}
-    static constexpr VurizLocalizationKey fixedKey(std::string_view rawKey) {
-        return VurizLocalizationKey(LocalizationKey{KeyText::fixed(rawKey)});
+    // The catalogue's keys: raw keys by offset and length in the catalogue's text.
+    static constexpr VurizLocalizationKey cataloguedKey(std::uint32_t offset, std::uint32_t length) {
+        return VurizLocalizationKey(LocalizationKey{KeyText::catalogued(offset, length)});
     }
-    static VurizLocalizationKey fixedFormatted(std::string_view rawKey,
-                                               std::vector<VurizLocalizationFormatArgument> arguments);
+    static VurizLocalizationKey cataloguedFormatted(std::uint32_t offset, std::uint32_t length,
+                                                    std::vector<VurizLocalizationFormatArgument> arguments);
 
     constexpr void destroyPayload() noexcept {
         dispatch(*this, [](auto& payload) { std::destroy_at(&payload); });

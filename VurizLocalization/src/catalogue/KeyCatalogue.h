@@ -26,11 +26,10 @@ struct CatalogueEntry {
     std::string_view rawKey;      // the key of the string tables
     std::string_view memberName;  // the static member of VurizLocalizationKey
     CatalogueKind kind;
-    std::string_view shape;                // parameter kinds in order: 's' string, 'i' integer
-    const VurizLocalizationKey* constant;  // the plain member, or the `unformatted_` companion
+    std::string_view shape;  // parameter kinds in order: 's' string, 'i' integer
 };
 
-// Returns every catalogue entry in declared order.
+// Returns every catalogue entry in declared order (built at the first call).
 VURIZ_LOCALIZATION_EXPORT std::span<const CatalogueEntry> catalogueEntries();
 
 // Returns the member name the catalogue gives a raw key: split at "_", "." and "-", drop empty
