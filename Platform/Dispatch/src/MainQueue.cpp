@@ -1,5 +1,11 @@
 #include "Dispatch/MainQueue.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
 #include <future>
 #include <utility>
 
@@ -21,10 +27,29 @@ void MainQueue::async(Work work) {
     {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(work));
+        epoch_.fetch_add(1);
     }
-    // Notified after unlocking, so the woken loop does not at once wait for the mutex this thread holds
+    // Woken after unlocking, so the woken loop does not at once wait for the mutex this thread holds
     // (the caller's reference keeps the queue alive until this returns).
-    wake_.notify_all();
+    wakeSleepers();
+}
+
+// A sleeper counts itself before it compares the epoch (in the kernel, atomically with going to
+// sleep), and a waker moves the epoch before it reads the count: either the sleeper sees the new
+// epoch and does not sleep, or the waker sees the sleeper and wakes it.
+void MainQueue::waitForChange(std::uint32_t seen) {
+    sleepers_.fetch_add(1);
+    while (epoch_.load() == seen) {
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&epoch_), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    }
+    sleepers_.fetch_sub(1);
+}
+
+void MainQueue::wakeSleepers() {
+    if (sleepers_.load() > 0) {
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&epoch_), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr,
+                0);
+    }
 }
 
 bool MainQueue::isCurrent() const { return isMainThread() || isHeldByCallingThread(); }
@@ -61,7 +86,12 @@ std::size_t MainQueue::runUntilIdle() {
 void MainQueue::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopRequested_ || !items_.empty(); });
+        while (!stopRequested_ && items_.empty()) {
+            const std::uint32_t seen = epoch_.load();
+            lock.unlock();
+            waitForChange(seen);
+            lock.lock();
+        }
         if (stopRequested_) {
             stopRequested_ = false;
             return;
@@ -79,9 +109,12 @@ void MainQueue::run() {
 }
 
 void MainQueue::stop() {
-    std::lock_guard lock(mutex_);
-    stopRequested_ = true;
-    wake_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+        epoch_.fetch_add(1);
+    }
+    wakeSleepers();
 }
 
 std::size_t MainQueue::pendingCount() const {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -51,10 +52,19 @@ protected:
     void syncImpl(const Work& work) override;
 
 private:
+    // Waits until `epoch_` differs from `seen`, without `mutex_` held.
+    void waitForChange(std::uint32_t seen);
+    // Wakes `run()` if it sleeps; called after `epoch_` moved on.
+    void wakeSleepers();
+
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Work> items_;
     bool stopRequested_ = false;
+    // Moved on (under `mutex_`) by every submission and stop. `run()` sleeps on it directly rather
+    // than on a condition variable, whose waiter takes the mutex back marked contended, so that each
+    // wake-up cost one more system call to release it.
+    std::atomic<std::uint32_t> epoch_{0};
+    std::atomic<int> sleepers_{0};
     std::atomic<std::size_t> executed_{0};  // items run by drain(), for runUntilIdle's count
 };
 
