@@ -220,6 +220,68 @@ TEST(RenderUIKit, NaturalTextAndDirectionalImagesFollowTheLayoutDirection) {
     }
 }
 
+// A label's text reads in the direction of its first strong character whatever the layout direction,
+// which decides only the side natural alignment puts it on: the red number stays before the full stop
+// of an English sentence in a right-to-left layout, and comes after it (to its right) in a Hebrew one.
+TEST(RenderUIKit, LabelTextReadsInItsOwnDirectionOnTheLayoutsLeadingSide) {
+    namespace Key = Foundation::NSAttributedStringKey;
+    using D = UIKit::UITraitEnvironmentLayoutDirection;
+    struct Case {
+        const char* name;
+        std::string word;
+        std::size_t wordLength;  // in UTF-16 units, as attribute ranges count
+        D direction;
+        bool readsRightToLeft;
+    };
+    const Case cases[] = {
+        {"English in a right-to-left layout", "Height", 6, D::rightToLeft, false},
+        {"English in a left-to-right layout", "Height", 6, D::leftToRight, false},
+        {"Hebrew in a left-to-right layout", "\u05e9\u05dc\u05d5\u05dd", 4, D::leftToRight, true},
+        {"Hebrew in a right-to-left layout", "\u05e9\u05dc\u05d5\u05dd", 4, D::rightToLeft, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<UIKit::UIView>(UIKit::CGRect{0, 0, 300, 40});
+        root->setBackgroundColor(UIKit::UIColor::white());
+        root->setTraitOverrides(UIKit::UITraitCollection::withLayoutDirection(c.direction));
+        Foundation::NSMutableAttributedString text(c.word + " 28.",
+                                                   {{std::string(Key::font), UIKit::UIFont::systemFont(24)}});
+        text.addAttribute(std::string(Key::foregroundColor), UIKit::UIColor(1, 0, 0, 1), {c.wordLength + 1, 2});
+        auto label = std::make_shared<UIKit::UILabel>(UIKit::CGRect{0, 0, 300, 40});
+        label->setTextColor(UIKit::UIColor::black());
+        label->setAttributedText(text);
+        root->addSubview(label);
+        const auto px = renderToPixels(*root, {.scale = 2});
+        int redLeft = px.width, redRight = -1, inkLeft = px.width, inkRight = -1;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                if (isRedInk(px.colorAt(x, y))) {
+                    redLeft = std::min(redLeft, x);
+                    redRight = std::max(redRight, x);
+                } else if (isDarkInk(px.colorAt(x, y))) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        ASSERT_GE(redRight, 0);
+        ASSERT_GE(inkRight, 0);
+        if (c.readsRightToLeft) {
+            EXPECT_LT(inkLeft, redLeft - 2);     // the full stop, left of the number
+            EXPECT_GT(inkRight, redRight + 10);  // the word, right of it
+        } else {
+            EXPECT_LT(inkLeft, redLeft - 10);   // the word, left of the number
+            EXPECT_GT(inkRight, redRight + 2);  // the full stop, right of it
+        }
+        const int left = std::min(inkLeft, redLeft), right = std::max(inkRight, redRight);
+        if (c.direction == D::rightToLeft) {
+            EXPECT_GT(left, px.width / 2);  // natural alignment: the leading edge
+        } else {
+            EXPECT_LT(right, px.width / 2);
+        }
+    }
+}
+
 TEST(RenderUIKit, AttributedRunsAreDrawnWithTheirAttributes) {
     namespace Key = Foundation::NSAttributedStringKey;
     const UIKit::UIColor red(1, 0, 0, 1), blue(0, 0, 1, 1);
