@@ -85,7 +85,7 @@ protected:
                                       environment);
     }
 
-    // Runs the main queue until `done` holds (events arrive from the client's own thread).
+    // Runs the main queue until `done` holds (events arrive from the client's own thread), at most 10 s.
     template <typename Predicate>
     bool runMainUntil(Predicate done) {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -116,8 +116,9 @@ TEST_F(VurizNetworkerLiveStreamTest, EndingTheIterationLetsGoOfTheConnection) {
     ASSERT_TRUE(runMainUntil([&] { return opened; }));
     ASSERT_FALSE(watched.expired());
     subscription.cancel();
-    main.queue().runUntilIdle();
-    EXPECT_TRUE(watched.expired());
+    // A comment the client's thread was handing over as the stream ended may still hold the source
+    // until the main queue runs it; the source must go once that is done.
+    EXPECT_TRUE(runMainUntil([&] { return watched.expired(); }));
 }
 
 TEST_F(VurizNetworkerLiveStreamTest, DroppingAStreamNobodyReadsLetsGoOfTheConnection) {
@@ -128,8 +129,7 @@ TEST_F(VurizNetworkerLiveStreamTest, DroppingAStreamNobodyReadsLetsGoOfTheConnec
     ASSERT_TRUE(server.waitForConnection());
     ASSERT_FALSE(watched.expired());
     stream.reset();
-    main.queue().runUntilIdle();
-    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(runMainUntil([&] { return watched.expired(); }));
 }
 
 TEST_F(VurizNetworkerLiveStreamTest, StreamWithHandlersConnectsWithoutAnAuthenticator) {
