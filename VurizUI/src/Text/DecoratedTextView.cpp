@@ -1,6 +1,7 @@
 // The decorated text's view: shrinking by scale candidates, the word flow, word and segment views and
 // the decoration layer behind the flow.
 #include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -99,11 +100,10 @@ std::vector<int> lineBreaksInside(const std::string& word, DecoratedText::Offset
 // The view of one word, or of one piece of a word the flow may break (`token`), with its decorations
 // resolved; taps report `whole`, the word the piece belongs to. `cuts` are the token's run boundaries
 // (`DecoratedText::runBoundaries`). `shared` is the text the word's frame reader keeps; null: a copy is
-// made when the word draws bars. `rightToLeft`: the layout's direction.
+// made when the word draws bars.
 View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared, const Token& token,
               const DecorationCoverage& coverage, const std::vector<int>& cuts,
-              const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer, const Token& whole,
-              bool rightToLeft = false) {
+              const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer, const Token& whole) {
     using namespace DeclarativeUI;
     const Color base = text.textColor.color();
     const DecoratedText::OffsetUnit unit = text.offsetUnit();
@@ -126,9 +126,6 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
                            .font(Font::system(style.size(), weight, style.design()))
                            .foregroundColor(colour));
     }
-    // The kit's languages are all written left to right, so a word's runs read left to right also in
-    // a right-to-left layout, whose stack places its first child at the right ("olorrec" otherwise).
-    if (rightToLeft) std::reverse(runs.begin(), runs.end());
     View word = runs.size() == 1 ? std::move(runs.front()) : HStack(HStackOptions{.spacing = 0}, std::move(runs));
 
     std::vector<DecoratedText::Insertion> overlapping;
@@ -248,8 +245,7 @@ struct FlowItems {
 
     View word(const Token& token, const Token& whole) const {
         const auto id = static_cast<std::size_t>(token.id);
-        return wordView(*text, text, token, words->coverages[id], words->runCuts[id], measurer, whole,
-                        words->rightToLeft);
+        return wordView(*text, text, token, words->coverages[id], words->runCuts[id], measurer, whole);
     }
     View word(const Token& token) const { return word(token, token); }
 
@@ -371,14 +367,50 @@ View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const
 
 View DecoratedText::body(DeclarativeUI::Context& context) const {
     using namespace DeclarativeUI;
-    // The words are the same at every scale: they are split, decorated and cut into runs once.
-    auto words = std::make_shared<const FlowWords>(*this, context.environment().layoutDirection);
-    if (!(minimumScaleFactor < 1)) return DecoratedTextFlow{std::make_shared<const DecoratedText>(*this), words};
-    std::vector<View> candidates;
-    for (CGFloat s : scaleCandidates(minimumScaleFactor, 0.05)) {
-        candidates.push_back(DecoratedTextFlow{std::make_shared<const DecoratedText>(scaled(s)), words});
+    // Like a plain text, the words run in the text's own writing direction (its first strong
+    // character's; a text with none follows the layout), so a left-to-right sentence keeps its word
+    // order in a right-to-left layout, where only its lines move to the layout's leading side.
+    const LayoutDirection layout = context.environment().layoutDirection;
+    const LayoutDirection own = writingDirection(layout);
+    const DecoratedText* shown = this;
+    std::optional<DecoratedText> flipped;
+    if (own != layout && alignment != HorizontalAlignment::center) {
+        flipped = *this;
+        flipped->alignment =
+            alignment == HorizontalAlignment::leading ? HorizontalAlignment::trailing : HorizontalAlignment::leading;
+        shown = &*flipped;
     }
-    return ViewThatFits(std::move(candidates), FitAxes{.horizontal = false, .vertical = true});
+    // The words are the same at every scale: they are split, decorated and cut into runs once.
+    auto words = std::make_shared<const FlowWords>(*shown, own);
+    View flow = [&] {
+        if (!(minimumScaleFactor < 1))
+            return View(DecoratedTextFlow{std::make_shared<const DecoratedText>(*shown), words});
+        std::vector<View> candidates;
+        for (CGFloat s : scaleCandidates(minimumScaleFactor, 0.05)) {
+            candidates.push_back(DecoratedTextFlow{std::make_shared<const DecoratedText>(shown->scaled(s)), words});
+        }
+        return ViewThatFits(std::move(candidates), FitAxes{.horizontal = false, .vertical = true});
+    }();
+    if (own == layout) return flow;
+    return flow.transformEnvironment([own](EnvironmentValues& e) { e.layoutDirection = own; });
+}
+
+DeclarativeUI::LayoutDirection DecoratedText::writingDirection(DeclarativeUI::LayoutDirection layout) const {
+    std::string joined;
+    if (const std::string* text = source.asString()) {
+        joined = *text;
+    } else if (const auto* words = source.asWords()) {
+        for (const auto& word : *words) joined += word;
+    }
+    const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(joined);
+    switch (ubidi_getBaseDirection(utf16.getBuffer(), utf16.length())) {
+        case UBIDI_LTR:
+            return DeclarativeUI::LayoutDirection::leftToRight;
+        case UBIDI_RTL:
+            return DeclarativeUI::LayoutDirection::rightToLeft;
+        default:
+            return layout;
+    }
 }
 
 }  // namespace VurizUI

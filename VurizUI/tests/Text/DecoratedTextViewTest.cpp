@@ -218,9 +218,9 @@ TEST(DecoratedTextView, AWordWithoutSpacesBreaksWhereItsLanguageAllowsAndItsBars
     }
 }
 
-TEST(DecoratedTextView, AWordBreaksIntoPiecesOnlyLeftToRight) {
-    // Left to right "multi-word" may wrap after its hyphen; right to left the flow places its items
-    // from the right, so the word stays whole rather than show as "word-multi".
+TEST(DecoratedTextView, ALeftToRightTextKeepsItsWordOrderAndBreaksInARightToLeftLayout) {
+    // Like a plain text, "a multi-word" reads left to right in either layout: "a" before "multi-",
+    // which may wrap after its hyphen, then "word"; right to left, its lines stand at the right.
     for (const auto direction :
          {DeclarativeUI::LayoutDirection::leftToRight, DeclarativeUI::LayoutDirection::rightToLeft}) {
         const bool rightToLeft = direction == DeclarativeUI::LayoutDirection::rightToLeft;
@@ -230,18 +230,29 @@ TEST(DecoratedTextView, AWordBreaksIntoPiecesOnlyLeftToRight) {
         text.spans = {{{2, 12}, Decoration::highlight(Color(1, 1, 0))}};
         auto options = Testing::fixedMetrics({200, std::nullopt});
         options.environment.layoutDirection = direction;
-        DeclarativeUI::ViewHost host(DeclarativeUI::View(text), options);
+        DeclarativeUI::ViewHost host(
+            DeclarativeUI::View(DeclarativeUI::VStack(
+                DeclarativeUI::VStackOptions{.alignment = DeclarativeUI::HorizontalAlignment::leading},
+                {DeclarativeUI::View(text), DeclarativeUI::View(DeclarativeUI::Color::clear()).frame(200, 1)})),
+            options);
         host.update();
         scope.queue().runUntilIdle();
-        EXPECT_EQ(host.root().findText("multi-word").has_value(), rightToLeft);
-        EXPECT_EQ(host.root().findText("multi-").has_value(), !rightToLeft);
-        if (!rightToLeft) EXPECT_EQ(Testing::frameOf(host.root().findText("word")).minX(), 40);  // no gap
+        const auto a = Testing::frameOf(host.root().findText("a"));
+        const auto multi = Testing::frameOf(host.root().findText("multi-"));
+        const auto word = Testing::frameOf(host.root().findText("word"));
+        EXPECT_LT(a.maxX(), multi.minX());
+        EXPECT_EQ(word.minX(), multi.maxX());  // no gap between the pieces of one word
+        if (rightToLeft) {
+            EXPECT_NEAR(word.maxX(), 200, 0.5);
+        } else {
+            EXPECT_NEAR(a.minX(), 0, 0.5);
+        }
     }
 }
 
 TEST(DecoratedTextView, AWordsRunsReadLeftToRightInBothLayoutDirections) {
-    // "recolor" with its first three letters recoloured is two runs; right to left the words change
-    // places, but the runs of one word still read "rec" then "olor", not "olorrec".
+    // "recolor" with its first three letters recoloured is two runs that read "rec" then "olor" in
+    // either layout direction, not "olorrec".
     for (const auto direction :
          {DeclarativeUI::LayoutDirection::leftToRight, DeclarativeUI::LayoutDirection::rightToLeft}) {
         SCOPED_TRACE(direction == DeclarativeUI::LayoutDirection::rightToLeft ? "right to left" : "left to right");

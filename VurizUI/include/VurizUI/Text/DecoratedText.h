@@ -389,6 +389,9 @@ struct DecoratedText {
     // Returns the flow of the text at its own scale, or, when it may shrink, the first scaled copy
     // whose height fits the offered height (the smallest when none does).
     DeclarativeUI::View body(DeclarativeUI::Context& context) const;
+    // Returns the text's own writing direction: its first strong character's, or `layout` when it has
+    // none (digits and signs only).
+    DeclarativeUI::LayoutDirection writingDirection(DeclarativeUI::LayoutDirection layout) const;
 };
 
 // The resolved forms of a word's decorations.
