@@ -22,7 +22,26 @@ using detail::stampOf;
 
 constexpr std::string_view kDefaultTable = "Localizable";
 
+// Returns whether `path` is absolute and lexically normal apart from trailing "/": no empty, "." or
+// ".." components.
+bool isNormalAbsolute(std::string_view path) {
+    if (path.empty() || path.front() != '/') return false;
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    for (std::size_t start = 1; start < path.size();) {
+        const auto slash = path.find('/', start);
+        const std::string_view component = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (component.empty() || component == "." || component == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
 std::string normalizedPath(std::string_view path) {
+    if (isNormalAbsolute(path)) {
+        while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+        return std::string(path);
+    }
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
     if (error) absolute = std::filesystem::path(path);

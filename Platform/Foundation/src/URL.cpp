@@ -17,6 +17,27 @@ std::string decodedOrWritten(const std::string& text) {
     return decoded ? std::move(*decoded) : text;
 }
 
+// Returns `path` without its trailing "/", unless it is "/" itself.
+std::string_view withoutTrailingSlash(std::string_view path) {
+    if (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    return path;
+}
+
+// Returns the last component of a decoded path without trailing "/", as `lastPathComponent` does.
+std::string_view lastComponentOf(std::string_view path) {
+    if (path.empty() || path == "/") return path;
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view extensionOf(std::string_view component) {
+    const auto dot = component.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == component.size()) return {};
+    return component.substr(dot + 1);
+}
+
+std::size_t delimitedLength(const std::optional<std::string>& part) { return part ? part->size() + 1 : 0; }
+
 }  // namespace
 
 std::optional<URL> URL::fromString(std::string_view text) {
@@ -32,19 +53,24 @@ std::optional<URL> URL::fromParts(const detail::URLParts& parts) {
 }
 
 URL URL::fileURLWithPath(std::string_view path) {
-    std::string absolute(path);
-    if (absolute.empty() || absolute.front() != '/') {
+    std::string base;
+    if (path.empty() || path.front() != '/') {
         std::error_code error;
-        std::string base = std::filesystem::current_path(error).string();
+        base = std::filesystem::current_path(error).string();
         if (error || base.empty()) base = "/";
         if (base.back() != '/') base.push_back('/');
-        absolute = base + absolute;
     }
+    // The text is "file://" and the encoded path: what composing the parts below writes.
+    constexpr std::string_view kPrefix = "file://";
+    std::string text;
+    text.reserve(kPrefix.size() + base.size() + path.size());
+    text += kPrefix;
+    detail::appendPercentEncoded(text, base, URLCharacterSet::urlPathAllowed);
+    detail::appendPercentEncoded(text, path, URLCharacterSet::urlPathAllowed);
     detail::URLParts parts;
     parts.scheme = "file";
     parts.host = "";
-    parts.path = addingPercentEncoding(absolute, URLCharacterSet::urlPathAllowed);
-    std::string text = detail::composeURL(parts);
+    parts.path = text.substr(kPrefix.size());
     return URL(std::move(text), std::move(parts));
 }
 
@@ -71,6 +97,8 @@ std::optional<int> URL::port() const {
 }
 
 std::string URL::path() const {
+    // A path without escapes decodes to itself.
+    if (parts_.path.find('%') == std::string::npos) return std::string(withoutTrailingSlash(parts_.path));
     std::string path = decodedOrWritten(parts_.path);
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -81,20 +109,58 @@ bool URL::isFileURL() const { return parts_.scheme && detail::equalsIgnoringASCI
 bool URL::hasDirectoryPath() const { return !parts_.path.empty() && parts_.path.back() == '/'; }
 
 std::string URL::lastPathComponent() const {
-    const std::string full = path();
-    if (full.empty() || full == "/") return full;
-    const auto slash = full.rfind('/');
-    return slash == std::string::npos ? full : full.substr(slash + 1);
+    if (parts_.path.find('%') == std::string::npos) {
+        return std::string(lastComponentOf(withoutTrailingSlash(parts_.path)));
+    }
+    return std::string(lastComponentOf(path()));
 }
 
 std::string URL::pathExtension() const {
-    const std::string component = lastPathComponent();
-    const auto dot = component.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == component.size()) return {};
-    return component.substr(dot + 1);
+    if (parts_.path.find('%') == std::string::npos) {
+        return std::string(extensionOf(lastComponentOf(withoutTrailingSlash(parts_.path))));
+    }
+    return std::string(extensionOf(lastComponentOf(path())));
+}
+
+std::optional<URL> URL::replacingAuthorityPath(std::string path, bool keepQueryAndFragment) const {
+    // The text is its parts composed, so the scheme and authority are the text before the path;
+    // the comparison below only guards that.
+    const std::size_t tail = delimitedLength(parts_.query) + delimitedLength(parts_.fragment);
+    if (!parts_.host || path.empty() || path.front() != '/' || string_.size() < tail + parts_.path.size()) {
+        return std::nullopt;
+    }
+    const std::size_t pathStart = string_.size() - tail - parts_.path.size();
+    if (string_.compare(pathStart, parts_.path.size(), parts_.path) != 0) return std::nullopt;
+    std::string text;
+    text.reserve(pathStart + path.size() + (keepQueryAndFragment ? tail : 0));
+    text.append(string_, 0, pathStart).append(path);
+    if (keepQueryAndFragment) text.append(string_, string_.size() - tail, tail);
+    detail::URLParts parts{
+        .scheme = parts_.scheme,
+        .user = parts_.user,
+        .password = parts_.password,
+        .host = parts_.host,
+        .port = parts_.port,
+        .path = std::move(path),
+        .query = keepQueryAndFragment ? parts_.query : std::nullopt,
+        .fragment = keepQueryAndFragment ? parts_.fragment : std::nullopt,
+    };
+    return URL(std::move(text), std::move(parts));
 }
 
 URL URL::deletingLastPathComponent() const {
+    if (parts_.host) {
+        // After an authority, a path that starts with "/" and holds only characters a path allows
+        // (here: the start of this URL's path) always composes into a valid reference that parses
+        // back into the same parts, so the text is put together without parsing it again.
+        const std::string_view path = withoutTrailingSlash(parts_.path);
+        const auto slash = path.rfind('/');
+        if (auto url = replacingAuthorityPath(
+                std::string(slash == std::string_view::npos ? std::string_view("/") : path.substr(0, slash + 1)),
+                false)) {
+            return *std::move(url);
+        }
+    }
     detail::URLParts parts = parts_;
     parts.query.reset();
     parts.fragment.reset();
@@ -112,6 +178,19 @@ URL URL::deletingLastPathComponent() const {
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {
+    if (parts_.host) {
+        // As above: an encoded component holds only characters a path allows.
+        std::string path;
+        path.reserve(parts_.path.size() + 1 + component.size());
+        path = parts_.path.empty() ? std::string_view("/") : std::string_view(parts_.path);
+        if (path.back() == '/') {
+            while (!component.empty() && component.front() == '/') component.remove_prefix(1);
+        } else {
+            path.push_back('/');
+        }
+        detail::appendPercentEncoded(path, component, URLCharacterSet::urlPathAllowed);
+        if (auto url = replacingAuthorityPath(std::move(path), true)) return *std::move(url);
+    }
     detail::URLParts parts = parts_;
     std::string encoded = addingPercentEncoding(component, URLCharacterSet::urlPathAllowed);
     std::string& path = parts.path;

@@ -56,6 +56,30 @@ TEST_F(BundleTest, OpensOnlyExistingFoldersOnceEach) {
     EXPECT_EQ(bundle->bundlePath(), appex);
 }
 
+TEST_F(BundleTest, EverySpellingOfAFolderGivesItsOneBundle) {
+    const auto bundle = Bundle::atPath(appex);
+    ASSERT_NE(bundle, nullptr);
+    const std::string spellings[] = {
+        appex + "/",
+        appex + "//",
+        appex + "/.",
+        appex + "/./",
+        app + "//PlugIns/Widget.appex",
+        app + "/./PlugIns/Widget.appex",
+        app + "/PlugIns/../PlugIns/Widget.appex/",
+    };
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        EXPECT_EQ(Bundle::atPath(spelling), bundle);
+    }
+    for (const char* root : {"/", "//", "///", "/.", "/.."}) {
+        SCOPED_TRACE(root);
+        const auto bundle = Bundle::atPath(root);
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(bundle->bundlePath(), "/");
+    }
+}
+
 TEST_F(BundleTest, MainBundleOfAnExtensionLeadsToTheHostApp) {
     const ScopedMainBundleOverride main(Bundle::atPath(appex));
     const URL mainURL = Bundle::main()->bundleURL();

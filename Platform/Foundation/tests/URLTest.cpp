@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
 #include <unordered_set>
 
 namespace Foundation {
@@ -144,6 +146,109 @@ TEST(URL, AppendingPathComponentEncodesAndKeepsQuery) {
     const auto slash = URL::fromString("https://example.com/dir/");
     ASSERT_TRUE(slash);
     EXPECT_EQ(slash->appendingPathComponent("/x").absoluteString(), "https://example.com/dir/x");
+}
+
+// Path arithmetic composes the result's text from the parts it keeps; the result must be exactly
+// what parsing that text gives, whatever the base (escapes, trailing "/", root, empty and relative
+// paths, other schemes, userinfo, port, query and fragment).
+TEST(URL, PathArithmeticMatchesAFullParseOfItsResult) {
+    const struct {
+        const char* name;
+        const char* base;
+        std::optional<std::string_view> appended;  // none: delete the last component
+        const char* expected;
+    } cases[] = {
+        {"delete_file", "file:///a/b/c", std::nullopt, "file:///a/b/"},
+        {"delete_trailing_slash", "file:///a/b/c/", std::nullopt, "file:///a/b/"},
+        {"delete_root", "file:///", std::nullopt, "file:///"},
+        {"delete_top_level", "file:///a", std::nullopt, "file:///"},
+        {"delete_empty_path", "https://h", std::nullopt, "https://h/"},
+        {"delete_drops_query_fragment", "https://u:p@h:8/a/b?q=1#f", std::nullopt, "https://u:p@h:8/a/"},
+        {"delete_escapes_kept", "https://h/a%20b/c%2Fd", std::nullopt, "https://h/a%20b/"},
+        {"delete_double_slash", "file:////a", std::nullopt, "file:////"},
+        {"delete_ipv6", "http://[::1]:80/x/y", std::nullopt, "http://[::1]:80/x/"},
+        {"delete_network_path", "//h/a/b", std::nullopt, "//h/a/"},
+        {"delete_relative", "a/b", std::nullopt, "a/"},
+        {"delete_relative_single", "a", std::nullopt, "./"},
+        {"delete_no_authority", "mailto:x@y", std::nullopt, "mailto:./"},
+        {"append_file", "file:///a/b", "c d", "file:///a/b/c%20d"},
+        {"append_after_slash", "file:///a/b/", "/c", "file:///a/b/c"},
+        {"append_to_root", "file:///", "x", "file:///x"},
+        {"append_to_empty_path", "https://h", "x", "https://h/x"},
+        {"append_keeps_query_fragment", "https://h/v1?x=1#f", "a?b#c;", "https://h/v1/a%3Fb%23c%3B?x=1#f"},
+        {"append_empty", "https://h/a", "", "https://h/a/"},
+        {"append_utf8", "https://h/a", "\xC3\xA4", "https://h/a/%C3%A4"},
+        {"append_percent", "https://h/a", "%41", "https://h/a/%2541"},
+        {"append_slashes", "file:///a", "///", "file:///a////"},
+        {"append_userinfo_port", "ftp://u@h:21/d/", "f", "ftp://u@h:21/d/f"},
+        {"append_network_path", "//h", "x", "//h/x"},
+        {"append_relative", "a", "b", "a/b"},
+        {"append_query_only", "?q", "b", "b?q"},
+        {"append_no_authority", "mailto:x@y", "z", "mailto:x@y/z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto base = URL::fromString(c.base);
+        ASSERT_TRUE(base);
+        const URL result = c.appended ? base->appendingPathComponent(*c.appended) : base->deletingLastPathComponent();
+        EXPECT_EQ(result.absoluteString(), c.expected);
+        const auto parsed = URL::fromString(result.absoluteString());
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(result.parts(), parsed->parts());
+    }
+}
+
+TEST(URL, FileURLOfAPathMatchesAFullParse) {
+    const struct {
+        const char* name;
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"plain", "/a/b", "file:///a/b"},
+        {"directory", "/a/b/", "file:///a/b/"},
+        {"root", "/", "file:///"},
+        {"escapes", "/a b;c/%/\xC3\xA4?#", "file:///a%20b%3Bc/%25/%C3%A4%3F%23"},
+        {"double_slash", "//a", "file:////a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const URL url = URL::fileURLWithPath(c.path);
+        EXPECT_EQ(url.absoluteString(), c.expected);
+        const auto parsed = URL::fromString(url.absoluteString());
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(url.parts(), parsed->parts());
+    }
+}
+
+// A path without escapes is read as written; one with escapes is decoded, or kept as written when
+// they do not decode to UTF-8.
+TEST(URL, PathAndItsLastComponentWithAndWithoutEscapes) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* path;
+        const char* lastComponent;
+        const char* extension;
+    } cases[] = {
+        {"trailing_slash", "file:///a/b.txt/", "/a/b.txt", "b.txt", "txt"},
+        {"two_trailing_slashes", "file:///a/b//", "/a/b/", "", ""},
+        {"escaped", "file:///a%20b/c%2Ed", "/a b/c.d", "c.d", "d"},
+        {"escaped_slash_at_end", "file:///a/b%2F", "/a/b", "b", ""},
+        {"not_utf8", "file:///a/%FF.txt", "/a/%FF.txt", "%FF.txt", "txt"},
+        {"root", "file:///", "/", "/", ""},
+        {"empty", "https://h", "", "", ""},
+        {"query_not_path", "https://h/a/?q=1.2", "/a", "a", ""},
+        {"relative", "a/b.c", "a/b.c", "b.c", "c"},
+        {"no_authority", "mailto:x@y.z", "x@y.z", "x@y.z", "z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto url = URL::fromString(c.text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->path(), c.path);
+        EXPECT_EQ(url->lastPathComponent(), c.lastComponent);
+        EXPECT_EQ(url->pathExtension(), c.extension);
+    }
 }
 
 TEST(URL, EqualityAndHashFollowTheText) {

@@ -95,6 +95,10 @@ public:
 private:
     URL(std::string string, detail::URLParts parts) : string_(std::move(string)), parts_(std::move(parts)) {}
 
+    // Returns this URL with `path` (which starts with "/") in place of its path, and its query and
+    // fragment when `keepQueryAndFragment`; none when the URL has no authority.
+    std::optional<URL> replacingAuthorityPath(std::string path, bool keepQueryAndFragment) const;
+
     std::string string_;
     detail::URLParts parts_;
 };

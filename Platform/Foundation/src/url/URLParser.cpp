@@ -74,21 +74,25 @@ std::optional<URLParts> parseURLParts(std::string_view text) {
 }
 
 std::string composeURL(const URLParts& parts) {
+    const auto length = [](const std::optional<std::string>& part) { return part ? part->size() + 1 : 0; };
     std::string out;
-    if (parts.scheme) out += *parts.scheme + ":";
+    out.reserve(length(parts.scheme) + (parts.host ? 2 + parts.host->size() : 0) + length(parts.user) +
+                length(parts.password) + length(parts.port) + parts.path.size() + length(parts.query) +
+                length(parts.fragment));
+    if (parts.scheme) out.append(*parts.scheme).push_back(':');
     if (parts.host) {
         out += "//";
         if (parts.user) {
             out += *parts.user;
-            if (parts.password) out += ":" + *parts.password;
-            out += "@";
+            if (parts.password) out.append(1, ':').append(*parts.password);
+            out.push_back('@');
         }
         out += *parts.host;
-        if (parts.port) out += ":" + *parts.port;
+        if (parts.port) out.append(1, ':').append(*parts.port);
     }
     out += parts.path;
-    if (parts.query) out += "?" + *parts.query;
-    if (parts.fragment) out += "#" + *parts.fragment;
+    if (parts.query) out.append(1, '?').append(*parts.query);
+    if (parts.fragment) out.append(1, '#').append(*parts.fragment);
     return out;
 }
 
