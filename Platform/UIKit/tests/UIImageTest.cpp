@@ -1,10 +1,15 @@
 #include "UIKit/UIImage.h"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "Foundation/Bundle.h"
@@ -81,6 +86,70 @@ TEST(UIImage, PixelsRoundTripThroughPNG) {
     EXPECT_EQ(decoded->pixels()->colorAt(0, 0), (RGBA8{255, 0, 0, 255}));
     EXPECT_EQ(decoded->pixels()->colorAt(3, 1), (RGBA8{0, 0, 255, 128}));
     EXPECT_EQ(decoded->pixels()->colorAt(4, 0), RGBA8{});
+}
+
+// Decodes PNG data to straight 8-bit RGBA rows; nothing when libpng cannot read it.
+std::optional<std::vector<std::uint8_t>> straightRGBA(std::span<const std::uint8_t> png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rows(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr)) return std::nullopt;
+    return rows;
+}
+
+TEST(UIImage, EncodesPNGWithTheComponentsCairosWriterGives) {
+    // Every premultiplied colour cairo can hold: alpha down the rows, a component up to it across,
+    // with the row padded past its pixels as a surface's may be.
+    constexpr int kSide = 256;
+    constexpr std::size_t kStride = kSide * 4 + 16;
+    std::vector<std::uint8_t> rows(kStride * kSide, 0xAB);
+    for (std::uint32_t alpha = 0; alpha < kSide; ++alpha) {
+        for (std::uint32_t component = 0; component < kSide; ++component) {
+            const std::uint32_t c = std::min(component, alpha);
+            const std::uint32_t pixel = alpha << 24 | c << 16 | (c / 2) << 8 | (alpha - c);
+            std::memcpy(rows.data() + alpha * kStride + component * 4, &pixel, sizeof pixel);
+        }
+    }
+    const auto ours = encodePNG(rows.data(), kSide, kSide, kStride);
+    ASSERT_TRUE(ours.has_value());
+
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(rows.data(), CAIRO_FORMAT_ARGB32, kSide, kSide, static_cast<int>(kStride));
+    std::vector<std::uint8_t> cairos;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    ASSERT_EQ(cairo_surface_write_to_png_stream(surface, append, &cairos), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+
+    const auto decoded = straightRGBA(*ours);
+    const auto expected = straightRGBA(cairos);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_TRUE(*decoded == *expected);
+}
+
+TEST(UIImage, EncodesNoPNGForAnEmptySizeOrAShortStride) {
+    const std::uint8_t pixels[16] = {};
+    struct Case {
+        const char* description;
+        const std::uint8_t* rows;
+        int width, height;
+        std::size_t stride;
+    };
+    const Case cases[] = {{"no rows", nullptr, 1, 1, 4},
+                          {"no width", pixels, 0, 1, 4},
+                          {"negative height", pixels, 1, -1, 4},
+                          {"stride shorter than a row", pixels, 2, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_FALSE(encodePNG(c.rows, c.width, c.height, c.stride).has_value());
+    }
+    EXPECT_TRUE(encodePNG(pixels, 2, 2, 8).has_value());
 }
 
 TEST(UIImage, DecodesJpegAndWebp) {

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "DeclarativeUI/Availability.h"
 #include "DeclarativeUI/Backdrop.h"
@@ -16,6 +19,7 @@
 #include "DeclarativeUI/SafeAreaInset.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Foundation/FileManager.h"
+#include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
 #include "core/Leaves.h"
 #include "layout/LayoutEngine.h"
@@ -780,7 +784,7 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
-void writePicture(const std::filesystem::path& path, cairo_status_t status, const std::string& bytes) {
+void writePicture(const std::filesystem::path& path, cairo_status_t status, std::string_view bytes) {
     if (status != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
     }
@@ -809,21 +813,37 @@ void paintToFile(const std::filesystem::path& path, ImageFormat format, int widt
     cairo_t* cr = cairo_create(s);
     paint(cr);
     cairo_destroy(cr);
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
     if (format == ImageFormat::png) {
-        status = cairo_surface_write_to_png_stream(s, appendToString, &bytes);
-    } else {
-        cairo_surface_finish(s);
-        status = cairo_surface_status(s);
+        try {
+            writeSurfaceToPNG(s, path);
+        } catch (...) {
+            cairo_surface_destroy(s);
+            throw;
+        }
+        cairo_surface_destroy(s);
+        return;
     }
+    cairo_surface_finish(s);
+    const cairo_status_t status = cairo_surface_status(s);
     cairo_surface_destroy(s);
     writePicture(path, status, bytes);
 }
 
 void writeSurfaceToPNG(cairo_surface_t* surface, const std::filesystem::path& path) {
-    std::string bytes;
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendToString, &bytes);
-    writePicture(path, status, bytes);
+    cairo_surface_flush(surface);
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        status = CAIRO_STATUS_INVALID_FORMAT;
+    }
+    std::optional<std::vector<std::uint8_t>> png;
+    if (status == CAIRO_STATUS_SUCCESS) {
+        png = UIKit::encodePNG(cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+                               cairo_image_surface_get_height(surface),
+                               static_cast<std::size_t>(cairo_image_surface_get_stride(surface)));
+        if (!png) status = CAIRO_STATUS_WRITE_ERROR;
+    }
+    writePicture(path, status,
+                 png ? std::string_view(reinterpret_cast<const char*>(png->data()), png->size()) : std::string_view());
 }
 
 }  // namespace detail

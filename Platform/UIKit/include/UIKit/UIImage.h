@@ -54,6 +54,13 @@ struct UIImagePixels {
     bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// Returns `height` rows of `width` premultiplied ARGB32 pixels (native byte order, as cairo's image
+// surfaces hold them), each row starting `stride` bytes after the one before, as PNG data: 8-bit
+// RGBA with straight alpha, each component rounded as cairo's own PNG writer rounds it. Written
+// fast (light compression, no row filters), since pictures are encoded once per request; nothing
+// for an empty size or a stride shorter than a row.
+std::optional<std::vector<std::uint8_t>> encodePNG(const std::uint8_t* rows, int width, int height, std::size_t stride);
+
 namespace detail {
 struct ImageObject;
 }

@@ -3,10 +3,13 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string_view>
 
 namespace UIKit::image {
@@ -71,6 +74,63 @@ OwnedSurface wrap(const UIImagePixels& pixels) {
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.argb.data()));
     return OwnedSurface(
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, stride));
+}
+
+// libpng reports failure by a long jump back to the encoder: nothing here may need destroying.
+[[noreturn]] void failPNG(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void ignorePNGWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+void appendPNGBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bool stored = true;
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) { stored = false; }
+    // Outside the handler: the long jump must not leave a caught exception behind.
+    if (!stored) png_error(png, "out of memory");
+}
+void flushNothing(png_structp /*png*/) {}
+
+// Turns a row of premultiplied ARGB32 words into straight RGBA bytes in place, rounding as cairo's
+// writer does; the row is libpng's copy. Opaque and clear pixels, most of a picture, need no division.
+void unpremultiplyRow(png_structp /*png*/, png_row_infop row, png_bytep data) {
+    for (png_size_t i = 0; i + 4 <= row->rowbytes; i += 4) {
+        std::uint8_t* bytes = data + i;
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, bytes, sizeof pixel);
+        const std::uint32_t alpha = pixel >> 24;
+        const std::uint32_t red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
+        if (alpha == 0xFF) {
+            bytes[0] = static_cast<std::uint8_t>(red);
+            bytes[1] = static_cast<std::uint8_t>(green);
+            bytes[2] = static_cast<std::uint8_t>(blue);
+        } else if (alpha == 0) {
+            bytes[0] = bytes[1] = bytes[2] = 0;
+        } else {
+            bytes[0] = static_cast<std::uint8_t>((red * 255 + alpha / 2) / alpha);
+            bytes[1] = static_cast<std::uint8_t>((green * 255 + alpha / 2) / alpha);
+            bytes[2] = static_cast<std::uint8_t>((blue * 255 + alpha / 2) / alpha);
+        }
+        bytes[3] = static_cast<std::uint8_t>(alpha);
+    }
+}
+
+// Writes the rows through `png` into `out`; false when libpng failed.
+bool writePNGRows(png_structp png, png_infop info, const std::uint8_t* rows, int width, int height, std::size_t stride,
+                  std::vector<std::uint8_t>* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, appendPNGBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pictures are written once per request: light compression without row filters costs a
+    // fifth of the library's defaults (level 6, a filter tried per row), for files a little larger.
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    png_set_write_user_transform_fn(png, unpremultiplyRow);
+    for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<std::size_t>(y) * stride);
+    png_write_end(png, info);
+    return true;
 }
 
 }  // namespace
@@ -183,16 +243,27 @@ UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height) {
 
 std::optional<std::vector<std::uint8_t>> encodePNG(const UIImagePixels& pixels) {
     if (pixels.isEmpty()) return std::nullopt;
-    OwnedSurface surface = wrap(pixels);
-    if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-    std::vector<std::uint8_t> out;
-    const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-        bytes->insert(bytes->end(), data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (cairo_surface_write_to_png_stream(surface.get(), write, &out) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-    return out;
+    return UIKit::encodePNG(reinterpret_cast<const std::uint8_t*>(pixels.argb.data()), pixels.width, pixels.height,
+                            static_cast<std::size_t>(pixels.width) * 4);
 }
 
 }  // namespace UIKit::image
+
+namespace UIKit {
+
+std::optional<std::vector<std::uint8_t>> encodePNG(const std::uint8_t* rows, int width, int height,
+                                                   std::size_t stride) {
+    if (rows == nullptr || width <= 0 || height <= 0 || stride < static_cast<std::size_t>(width) * 4) {
+        return std::nullopt;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, image::failPNG, image::ignorePNGWarning);
+    if (png == nullptr) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> out;
+    const bool written = info != nullptr && image::writePNGRows(png, info, rows, width, height, stride, &out);
+    png_destroy_write_struct(&png, &info);
+    if (!written) return std::nullopt;
+    return out;
+}
+
+}  // namespace UIKit
