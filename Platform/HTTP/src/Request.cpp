@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Dispatch/MainQueue.h"
 #include "Foundation/URLError.h"
 #include "RequestImpl.h"
 
@@ -175,15 +176,21 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
     impl->requests.push_back(std::move(request));
     impl->response.reset();
     impl->data.reset();
-    impl->transferId =
-        impl->core->engine->startBorrowing(impl->requests.back(), [impl](detail::TransferOutcome outcome) {
+    // Without retriers the completion is all the transfer's end leads to: when it runs on the main
+    // queue, the main queue's loop may take the answer itself.
+    const bool completesOnMainQueue =
+        !impl->interceptor && impl->completionQueue && impl->completionQueue == Dispatch::MainQueue::shared();
+    impl->transferId = impl->core->engine->startBorrowing(
+        impl->requests.back(),
+        [impl](detail::TransferOutcome outcome) {
             // Without retriers to ask, validating and finishing are quick: do them on the transfer thread.
             if (!impl->interceptor) {
                 didComplete(impl, std::move(outcome));
                 return;
             }
             onRoot(impl, [impl, outcome = std::move(outcome)]() mutable { didComplete(impl, std::move(outcome)); });
-        });
+        },
+        completesOnMainQueue);
 }
 
 void performAttempt(const ImplPtr& impl) {

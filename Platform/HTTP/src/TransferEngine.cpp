@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Dispatch/MainQueue.h"
 #include "HTTP/HTTPHeaders.h"
 
 namespace HTTP::detail {
@@ -62,7 +63,8 @@ struct Transfer {
     std::uint64_t streamedBytes = 0;
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool announced = false;
-    bool sendsBody = false;  // set the body options, which the next transfer must not inherit
+    bool sendsBody = false;             // set the body options, which the next transfer must not inherit
+    bool completesOnMainQueue = false;  // its `done` ends by submitting to the main queue
 
     // Hands the handle back to `pool` for reuse instead of freeing it: as it is after a transfer
     // without a body (the next one sets every option that differs), reset to defaults otherwise.
@@ -258,11 +260,12 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
 
 }  // namespace
 
-struct TransferEngine::State {
+struct TransferEngine::State final : Dispatch::MainQueueWaiter {
     explicit State(TransferSettings s) : settings(std::move(s)) {}
-    ~State() {
-        if (epoll >= 0) close(epoll);
-        if (wakeFd >= 0) close(wakeFd);
+    ~State() override {
+        for (const int fd : {loopEpoll, socketEpoll, leadEpoll, wakeFd}) {
+            if (fd >= 0) close(fd);
+        }
     }
 
     // A finished transfer's callback and outcome, run once the library's lock is released.
@@ -272,12 +275,17 @@ struct TransferEngine::State {
     };
 
     TransferSettings settings;
-    // The library is driven through its socket interface: the loop waits in epoll on the sockets the
-    // library names and on `wakeFd`, without touching the library, so a caller's thread may start a
-    // transfer meanwhile (under `curlMutex`) and its answer still wakes the loop.
+    // The library is driven through its socket interface: `socketEpoll` holds the sockets the library
+    // names, and the loop waits in `loopEpoll` on it and on `wakeFd`, without touching the library, so
+    // a caller's thread may start a transfer meanwhile (under `curlMutex`) and its answer still wakes
+    // the loop. While the main queue's loop leads (see `waitWhileIdle`), `socketEpoll` leaves
+    // `loopEpoll` and the main thread waits on it in `leadEpoll` instead, beside the main queue's wake-up.
     CURLM* multi = nullptr;
-    int epoll = -1;
-    int wakeFd = -1;  // an eventfd: written to wake the loop
+    int loopEpoll = -1;
+    int socketEpoll = -1;
+    int leadEpoll = -1;
+    int leadQueueFd = -1;  // the main queue's wake-up in `leadEpoll`, once added
+    int wakeFd = -1;       // an eventfd: written to wake the loop
     std::atomic<std::uint64_t> nextId{1};
     std::thread::id loopThread;
 
@@ -299,7 +307,8 @@ struct TransferEngine::State {
     std::vector<PooledHandle> handlePool;
     // Transfers that ended while a caller drove the library, for the loop to complete.
     std::vector<std::unique_ptr<Transfer>> endedByCaller;
-    std::size_t activeStreams = 0;  // a stream's hooks run on the loop's thread only
+    std::size_t activeStreams = 0;      // a stream's hooks run on the loop's thread only
+    std::size_t activeOnMainQueue = 0;  // running transfers that complete on the main queue
     // The sockets in the epoll set, and whether the library still watches each.
     std::unordered_map<curl_socket_t, bool> sockets;
     Clock::time_point waitsUntil;  // when the loop's current wait ends at the latest
@@ -332,8 +341,8 @@ struct TransferEngine::State {
         event.data.fd = socket;
         // A socket closed meanwhile left the set, and one opened under the same number is not in it.
         const bool known = state->sockets.contains(socket);
-        if (epoll_ctl(state->epoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
-            epoll_ctl(state->epoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
+        if (epoll_ctl(state->socketEpoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
+            epoll_ctl(state->socketEpoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
         }
         state->sockets[socket] = true;
         return 0;
@@ -350,6 +359,7 @@ struct TransferEngine::State {
     }
     void activate(std::unique_ptr<Transfer> t) {
         if (t->stream.onData || t->stream.onResponse) ++activeStreams;
+        if (t->completesOnMainQueue) ++activeOnMainQueue;
         const auto id = t->id;
         active.emplace(id, std::move(t));
     }
@@ -382,6 +392,7 @@ struct TransferEngine::State {
         auto t = std::move(it->second);
         active.erase(it);
         if (t->stream.onData || t->stream.onResponse) --activeStreams;
+        if (t->completesOnMainQueue) --activeOnMainQueue;
         return t;
     }
 
@@ -398,6 +409,92 @@ struct TransferEngine::State {
                 into.push_back(std::move(t));
             }
         }
+    }
+
+    // Hands what the sockets in `socketEpoll` report now to the library. Under `curlMutex`.
+    void handleSockets(std::vector<epoll_event>& events) {
+        const int ready = epoll_wait(socketEpoll, events.data(), static_cast<int>(events.size()), 0);
+        for (int i = 0; i < ready; ++i) {
+            const auto& event = events[static_cast<std::size_t>(i)];
+            if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second) {
+                epoll_ctl(socketEpoll, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
+                sockets.erase(it);
+                continue;
+            }
+            const int mask = (event.events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP) ? CURL_CSELECT_IN : 0) |
+                             (event.events & (EPOLLOUT | EPOLLERR) ? CURL_CSELECT_OUT : 0);
+            curl_multi_socket_action(multi, event.data.fd, mask, &running);
+        }
+    }
+
+    // Whether the main queue's loop may drive the library: every running transfer completes on the
+    // main queue (so what it hands over needs no other thread), and no stream, whose hooks run on the
+    // loop's thread only. Under `curlMutex`.
+    bool mainQueueMayLead() const {
+        return multi && activeStreams == 0 && activeOnMainQueue > 0 && activeOnMainQueue == active.size();
+    }
+
+    // The main queue's loop, with nothing to run while transfers that complete on it are running,
+    // waits for their answers itself and drives the library when they come, so each answer and the
+    // completion it submits are handled on the thread that runs it, without waking the loop's thread
+    // on the way. The loop's thread stands aside meanwhile (`socketEpoll` leaves its set; it still
+    // wakes for starts, cancellations and the stop), and takes the sockets back when this returns:
+    // once main-queue work is waiting, or the running transfers are no longer all the main queue's.
+    bool waitWhileIdle(int queueFd, const std::function<bool()>& stop) override {
+        long waitMs = 0;
+        {
+            std::lock_guard curl(curlMutex);
+            if (!mainQueueMayLead()) return false;
+            if (leadQueueFd != queueFd) {
+                epoll_event event{};
+                event.events = EPOLLIN;
+                event.data.fd = queueFd;
+                if (leadQueueFd >= 0) epoll_ctl(leadEpoll, EPOLL_CTL_DEL, leadQueueFd, nullptr);
+                leadQueueFd = -1;
+                if (epoll_ctl(leadEpoll, EPOLL_CTL_ADD, queueFd, &event) != 0) return false;
+                leadQueueFd = queueFd;
+            }
+            epoll_ctl(loopEpoll, EPOLL_CTL_DEL, socketEpoll, nullptr);
+            curl_multi_timeout(multi, &waitMs);
+        }
+        std::vector<epoll_event> socketEvents(64);
+        std::vector<std::unique_ptr<Transfer>> finished;
+        std::vector<Ended> ended;
+        while (!stop()) {
+            // The library's next timer, at most a second away, to look again whether this may still lead.
+            epoll_event ready[2];
+            const int n = epoll_wait(leadEpoll, ready, 2, waitMs < 0 ? 1000 : std::min(waitMs, 1000L));
+            bool socketsReady = false;
+            for (int i = 0; i < n; ++i) {
+                if (ready[i].data.fd == queueFd) {
+                    std::uint64_t count = 0;
+                    [[maybe_unused]] const auto r = read(queueFd, &count, sizeof count);
+                } else {
+                    socketsReady = true;
+                }
+            }
+            if (n < 0 || stop()) continue;
+            {
+                std::lock_guard curl(curlMutex);
+                if (!mainQueueMayLead()) break;
+                if (socketsReady) handleSockets(socketEvents);
+                runTimers();
+                collectFinished(finished);
+                for (auto& t : finished) ended.push_back(end(std::move(t)));
+                finished.clear();
+                curl_multi_timeout(multi, &waitMs);
+            }
+            // Callbacks run without the library's lock, as on the loop's thread.
+            for (auto& e : ended) {
+                if (e.done) e.done(std::move(e.outcome));
+            }
+            ended.clear();
+        }
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = socketEpoll;
+        epoll_ctl(loopEpoll, EPOLL_CTL_ADD, socketEpoll, &event);  // wakes the loop if a socket is ready
+        return true;
     }
 
     // Runs the library's timers when they are due.
@@ -441,7 +538,7 @@ struct TransferEngine::State {
     }
 
     void run() {
-        std::vector<epoll_event> events(64);
+        std::vector<epoll_event> events(2), socketEvents(64);
         int ready = 0;
         std::vector<std::unique_ptr<Transfer>> starts, finished;
         std::vector<std::uint64_t> cancels;
@@ -482,23 +579,17 @@ struct TransferEngine::State {
                         finished.push_back(std::move(t));
                     }
                 } else {
+                    bool socketsReady = false;
                     for (int i = 0; i < ready; ++i) {
                         const auto& event = events[static_cast<std::size_t>(i)];
                         if (event.data.fd == wakeFd) {
                             std::uint64_t count = 0;
                             [[maybe_unused]] const auto n = read(wakeFd, &count, sizeof count);
-                            continue;
+                        } else {
+                            socketsReady = true;
                         }
-                        if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second) {
-                            epoll_ctl(epoll, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
-                            sockets.erase(it);
-                            continue;
-                        }
-                        const int mask =
-                            (event.events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP) ? CURL_CSELECT_IN : 0) |
-                            (event.events & (EPOLLOUT | EPOLLERR) ? CURL_CSELECT_OUT : 0);
-                        curl_multi_socket_action(multi, event.data.fd, mask, &running);
                     }
+                    if (socketsReady) handleSockets(socketEvents);
                     runTimers();
                     collectFinished(finished);
 
@@ -542,7 +633,7 @@ struct TransferEngine::State {
             if (stop) break;
             if (waitMs == 0 || hasWork.load()) continue;
             polling.store(true);
-            if (!hasWork.load()) ready = epoll_wait(epoll, events.data(), static_cast<int>(events.size()), waitMs);
+            if (!hasWork.load()) ready = epoll_wait(loopEpoll, events.data(), static_cast<int>(events.size()), waitMs);
             polling.store(false, std::memory_order_relaxed);
             if (ready < 0) ready = 0;
         }
@@ -571,12 +662,18 @@ TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_sha
     auto& state = *state_;
     state.multi = curl_multi_init();
     curl_multi_setopt(state.multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
-    state.epoll = epoll_create1(EPOLL_CLOEXEC);
+    state.loopEpoll = epoll_create1(EPOLL_CLOEXEC);
+    state.socketEpoll = epoll_create1(EPOLL_CLOEXEC);
+    state.leadEpoll = epoll_create1(EPOLL_CLOEXEC);
     state.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.fd = state.wakeFd;
-    epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wakeFd, &event);
+    for (const auto& [set, fd] :
+         {std::pair{state.loopEpoll, state.wakeFd}, std::pair{state.loopEpoll, state.socketEpoll},
+          std::pair{state.leadEpoll, state.socketEpoll}}) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        epoll_ctl(set, EPOLL_CTL_ADD, fd, &event);
+    }
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETFUNCTION, &State::watchSocket);
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETDATA, state_.get());
     state.thread = std::thread([state = state_] { state->run(); });
@@ -634,10 +731,15 @@ std::uint64_t TransferEngine::start(URLRequest request, std::function<void(Trans
     return submit(*state_, std::move(t));
 }
 
-std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done) {
+std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done,
+                                             bool completesOnMainQueue) {
     auto t = std::make_unique<Transfer>();
     t->borrowedRequest = &request;
     t->done = std::move(done);
+    if (completesOnMainQueue) {
+        t->completesOnMainQueue = true;
+        Dispatch::MainQueue::shared()->offerIdleWaiter(std::weak_ptr<Dispatch::MainQueueWaiter>(state_));
+    }
     return submit(*state_, std::move(t));
 }
 

@@ -5,7 +5,7 @@
 // waits and nothing else is queued, `start` sends a plain (not streamed) request from the caller's
 // thread itself, and the thread wakes only for the answer: one hand-off per request instead of two. Each transfer ends
 // exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
-// hop to their own queue). Connections stay in the engine's pool between transfers and are reused.
+// hop to their own queue), or on the main queue's loop for a transfer that completes there. Connections stay in the engine's pool between transfers and are reused.
 // The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
 // with timedOut. A body past the settings' maximum (a streamed one counted as a whole) ends the
 // transfer with tooLarge. Destroying the engine cancels every running transfer and stops the thread
@@ -67,7 +67,10 @@ public:
     std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done, TransferStream stream = {});
     // Like `start`, but reads `request` where it is instead of taking it: a large body is sent without
     // a copy. The caller keeps `request` alive and unchanged until `done` runs.
-    std::uint64_t startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done);
+    // With `completesOnMainQueue` (`done` only hands the outcome on to the main queue), the main
+    // queue's loop may drive the transfer itself while it waits for work, so `done` may also run there.
+    std::uint64_t startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done,
+                                 bool completesOnMainQueue = false);
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 

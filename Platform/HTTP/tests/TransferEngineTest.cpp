@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "Dispatch/MainQueue.h"
 #include "HTTP/Testing/TestServer.h"
 
 namespace {
@@ -50,6 +55,163 @@ TEST(TransferEngineTest, CompletesATransferStartedWhileTheEngineStops) {
         std::lock_guard lock(mutex);
         released = true;
         changed.notify_all();
+    }
+}
+
+// A server route that holds its answer until released, and says when a request arrived.
+struct HeldAnswer {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool arrived = false, released = false;
+
+    void serve(httplib::Response& response) {
+        std::unique_lock lock(mutex);
+        arrived = true;
+        changed.notify_all();
+        changed.wait_for(lock, 20s, [&] { return released; });
+        response.set_content("held", "text/plain");
+    }
+    bool awaitArrival() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 20s, [&] { return arrived; });
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+// Transfers whose completion goes to the main queue, while the main queue's loop waits for work:
+// each ends exactly once whatever ends it, and answers are taken on the loop's own thread, with no
+// other thread handing them over (the first may come before the loop waits; later ones are started by
+// completions, as a program's next request would be).
+TEST(TransferEngineTest, TheMainQueuesLoopTakesTheAnswersOfTransfersThatCompleteOnIt) {
+    enum class End { answered, cancelled, engineStopped };
+    struct Case {
+        const char* name;
+        End end;
+        std::size_t transfers;
+    };
+    const Case cases[] = {
+        {"answered", End::answered, 10}, {"cancelled", End::cancelled, 1}, {"engine stopped", End::engineStopped, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        auto main = Dispatch::MainQueue::shared();
+        const auto held = std::make_shared<HeldAnswer>();
+        HTTP::Testing::TestServer server;
+        server.server().Get("/now",
+                            [](const httplib::Request&, httplib::Response& r) { r.set_content("now", "text/plain"); });
+        server.server().Get("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
+        server.start();
+        auto engine = std::make_unique<HTTP::detail::TransferEngine>(
+            HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        const HTTP::URLRequest request{.url = server.url(c.end == End::answered ? "/now" : "/held")};
+        std::atomic<int> completions{0}, takenOnLoopThread{0};
+        std::vector<HTTP::detail::TransferOutcome> outcomes;
+        std::atomic<std::uint64_t> id{0};
+        std::function<void()> startOne = [&] {
+            id = engine->startBorrowing(
+                request,
+                [&](HTTP::detail::TransferOutcome o) {
+                    ++completions;
+                    if (Dispatch::isMainThread()) ++takenOnLoopThread;
+                    main->async([&, o = std::move(o)]() mutable {
+                        outcomes.push_back(std::move(o));
+                        if (outcomes.size() < c.transfers) {
+                            startOne();
+                        } else {
+                            main->stop();
+                        }
+                    });
+                },
+                true);
+        };
+        startOne();
+        std::thread ender([&] {
+            if (c.end == End::answered || !held->awaitArrival()) return;
+            if (c.end == End::cancelled) engine->cancel(id);
+            if (c.end == End::engineStopped) engine.reset();
+        });
+        main->run();
+        ender.join();
+        engine.reset();
+        held->release();
+        EXPECT_EQ(completions.load(), static_cast<int>(c.transfers));
+        ASSERT_EQ(outcomes.size(), c.transfers);
+        for (const auto& outcome : outcomes) {
+            EXPECT_EQ(outcome.cancelled, c.end != End::answered);
+            if (c.end == End::answered) {
+                EXPECT_EQ(outcome.curlCode, 0);
+                EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "now");
+            }
+        }
+        if (c.end == End::answered) EXPECT_GE(takenOnLoopThread.load(), 1);
+    }
+}
+
+// While the main queue's loop waits for its transfer, another transfer (a plain one completing
+// elsewhere, or a stream) is still answered on the engine's thread: the loop leaves it alone.
+TEST(TransferEngineTest, TheMainQueuesLoopLeavesOtherTransfersToTheEngineThread) {
+    for (const bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "stream" : "plain");
+        Dispatch::MainQueueTestScope scope;
+        auto main = Dispatch::MainQueue::shared();
+        const auto held = std::make_shared<HeldAnswer>();
+        HTTP::Testing::TestServer server;
+        server.server().Get("/now",
+                            [](const httplib::Request&, httplib::Response& r) { r.set_content("now", "text/plain"); });
+        server.server().Get("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
+        server.start();
+        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        const HTTP::URLRequest heldRequest{.url = server.url("/held")};
+        int mainCompletions = 0;
+        engine.startBorrowing(
+            heldRequest,
+            [&](HTTP::detail::TransferOutcome) {
+                main->async([&] {
+                    ++mainCompletions;
+                    main->stop();
+                });
+            },
+            true);
+        std::atomic<int> handledOnLoopThread{0};
+        std::promise<HTTP::detail::TransferOutcome> other;
+        std::thread worker([&] {
+            if (held->awaitArrival()) {
+                HTTP::detail::TransferStream hooks;
+                if (stream) {
+                    hooks.onResponse = [&](const HTTP::HTTPURLResponse&) {
+                        if (Dispatch::isMainThread()) ++handledOnLoopThread;
+                        return true;
+                    };
+                    hooks.onData = [&](std::string_view) {
+                        if (Dispatch::isMainThread()) ++handledOnLoopThread;
+                    };
+                }
+                engine.start(
+                    HTTP::URLRequest{.url = server.url("/now")},
+                    [&](HTTP::detail::TransferOutcome o) {
+                        if (Dispatch::isMainThread()) ++handledOnLoopThread;
+                        other.set_value(std::move(o));
+                    },
+                    std::move(hooks));
+                auto answer = other.get_future();
+                if (answer.wait_for(20s) == std::future_status::ready) {
+                    const auto o = answer.get();
+                    EXPECT_EQ(o.curlCode, 0);
+                    EXPECT_TRUE(o.response && o.response->statusCode == 200);
+                } else {
+                    ADD_FAILURE() << "the other transfer was not answered";
+                }
+            }
+            held->release();
+        });
+        main->run();
+        worker.join();
+        EXPECT_EQ(mainCompletions, 1);
+        EXPECT_EQ(handledOnLoopThread.load(), 0);
     }
 }
 
