@@ -159,7 +159,8 @@ public:
         return true;
     }
 
-    int calls = 0, wakeUps = 0, wakeFd = -1;
+    std::atomic<int> calls{0};
+    int wakeUps = 0, wakeFd = -1;
     bool onLoopThread = true;
     std::function<void()> onEnter;
     std::atomic<bool> entered{false};
@@ -202,14 +203,15 @@ TEST(MainQueue, RunWaitsInTheOfferedIdleWaiterUntilWorkArrives) {
             waiter->onEnter = [&] { main->async(work); };
         } else {
             worker = std::thread([&] {
-                while (c.accepts && !waiter->entered) std::this_thread::yield();
+                // Once the loop has nothing to run (and, for a waiter that accepts, waits in it).
+                while (c.accepts ? !waiter->entered : waiter->calls == 0) std::this_thread::yield();
                 main->async(work);
             });
         }
         main->run();
         if (worker.joinable()) worker.join();
         EXPECT_EQ(ran, 1);
-        EXPECT_GE(waiter->calls, 1);
+        EXPECT_GE(waiter->calls.load(), 1);
         EXPECT_TRUE(waiter->onLoopThread);
         if (c.accepts) {
             EXPECT_EQ(waiter->wakeUps, c.wakeUps);
@@ -228,7 +230,7 @@ TEST(MainQueue, OnlyRunWaitsInAnIdleWaiter) {
     EXPECT_EQ(main.runUntilIdle(), 1u);
     EXPECT_EQ(main.drain(), 0u);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(waiter->calls, 0);
+    EXPECT_EQ(waiter->calls.load(), 0);
 
     // A waiter that went away is not waited on.
     waiter.reset();

@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "Dispatch/Cancellation.h"
+#include "Dispatch/MainQueue.h"
+#include "HTTP/RequestInterceptor.h"
 #include "HTTP/RetryPolicy.h"
 #include "Foundation/URLError.h"
 #include "TestSupport/TemporaryFolder.h"
@@ -154,6 +156,47 @@ TEST_F(SessionTest, ConnectionsAreKeptAliveAndReused) {
     ASSERT_EQ(ports.size(), 3u);
     EXPECT_EQ(ports[0], ports[1]);
     EXPECT_EQ(ports[1], ports[2]);
+}
+
+// Completions on the main queue, whose loop may take the answers itself: every request completes
+// exactly once there, with what the server answered, with or without an interceptor.
+TEST_F(SessionTest, ResponsesForTheMainQueueCompleteOnceThroughItsLoop) {
+    server.server().Get("/m", [](const httplib::Request&, httplib::Response& r) { r.set_content("m", "text/plain"); });
+    server.server().Get("/missing", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    server.start();
+    struct Case {
+        const char* name;
+        const char* path;
+        bool intercepted;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"answered", "/m", false, true},
+        {"answered again on the kept-alive connection", "/m", false, true},
+        {"refused by validation", "/missing", false, false},
+        {"with an interceptor", "/m", true, true},
+    };
+    Dispatch::MainQueueTestScope scope;
+    auto main = Dispatch::MainQueue::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto interceptor = c.intercepted ? std::make_shared<Interceptor>(std::vector<std::shared_ptr<RequestAdapter>>{},
+                                                                         std::vector<std::shared_ptr<RequestRetrier>>{})
+                                         : nullptr;
+        std::vector<DataResponse> responses;
+        session->request(server.url(c.path), HTTPMethod::get(), std::nullopt, URLEncoding(), std::nullopt, interceptor)
+            ->validate()
+            ->responseData(Dispatch::mainQueue(), {}, [&](DataResponse response) {
+                EXPECT_TRUE(Dispatch::isMainThread());
+                responses.push_back(std::move(response));
+                main->stop();
+            });
+        main->run();
+        EXPECT_EQ(main->drain(), 0u);  // no second completion
+        ASSERT_EQ(responses.size(), 1u);
+        EXPECT_EQ(responses[0].result.isSuccess(), c.succeeds);
+        if (c.succeeds) EXPECT_EQ(text(responses[0]), "m");
+    }
 }
 
 TEST_F(SessionTest, GzipBodiesAreDecoded) {
