@@ -311,6 +311,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
     std::size_t activeOnMainQueue = 0;  // running transfers that complete on the main queue
     // The sockets in the epoll set, and whether the library still watches each.
     std::unordered_map<curl_socket_t, bool> sockets;
+    std::vector<epoll_event> socketEvents = std::vector<epoll_event>(64);  // what `handleSockets` reads
     Clock::time_point waitsUntil;  // when the loop's current wait ends at the latest
     int running = 0;               // what the library reports running (unused)
     std::thread thread;
@@ -412,10 +413,10 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
     }
 
     // Hands what the sockets in `socketEpoll` report now to the library. Under `curlMutex`.
-    void handleSockets(std::vector<epoll_event>& events) {
-        const int ready = epoll_wait(socketEpoll, events.data(), static_cast<int>(events.size()), 0);
+    void handleSockets() {
+        const int ready = epoll_wait(socketEpoll, socketEvents.data(), static_cast<int>(socketEvents.size()), 0);
         for (int i = 0; i < ready; ++i) {
-            const auto& event = events[static_cast<std::size_t>(i)];
+            const auto& event = socketEvents[static_cast<std::size_t>(i)];
             if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second) {
                 epoll_ctl(socketEpoll, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
                 sockets.erase(it);
@@ -457,7 +458,6 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
             epoll_ctl(loopEpoll, EPOLL_CTL_DEL, socketEpoll, nullptr);
             curl_multi_timeout(multi, &waitMs);
         }
-        std::vector<epoll_event> socketEvents(64);
         std::vector<std::unique_ptr<Transfer>> finished;
         std::vector<Ended> ended;
         while (!stop()) {
@@ -477,7 +477,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
             {
                 std::lock_guard curl(curlMutex);
                 if (!mainQueueMayLead()) break;
-                if (socketsReady) handleSockets(socketEvents);
+                if (socketsReady) handleSockets();
                 runTimers();
                 collectFinished(finished);
                 for (auto& t : finished) ended.push_back(end(std::move(t)));
@@ -538,7 +538,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
     }
 
     void run() {
-        std::vector<epoll_event> events(2), socketEvents(64);
+        std::vector<epoll_event> events(2);
         int ready = 0;
         std::vector<std::unique_ptr<Transfer>> starts, finished;
         std::vector<std::uint64_t> cancels;
@@ -589,7 +589,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                             socketsReady = true;
                         }
                     }
-                    if (socketsReady) handleSockets(socketEvents);
+                    if (socketsReady) handleSockets();
                     runTimers();
                     collectFinished(finished);
 
