@@ -112,7 +112,7 @@ std::string_view lookupText(VurizLanguage language, std::string_view key, std::o
                             const std::shared_ptr<Foundation::Bundle>& bundle) {
     const std::shared_ptr<Foundation::Bundle>& source = bundle ? bundle : libraryBundle();
     for (std::string_view code : {language.localizationsCode(), std::string_view("en")}) {
-        if (const LookupTable* strings = cachedLookupTable(source, code, table)) {
+        if (const LookupTable* strings = cachedLookupTable(source, code, table, key)) {
             if (const auto text = strings->text(key)) return *text;
         }
     }

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace VurizLocalization {
 namespace {
@@ -198,9 +200,9 @@ protected:
     void writeCompiled(const Foundation::StringsTable& texts, const SourceStamp& stamp) const {
         writeBytes(text_.string() + "bin", detail::compileTable(texts, stamp));
     }
-    // Looks `key` up in a bundle object of its own (each lookup reads the files afresh).
-    std::string lookupFresh(std::string_view key) {
-        // A bundle of its own: a new folder name, so no cached table answers.
+    // Returns a copy of the bundle that keeps the files' times: a new folder name, so no cached
+    // table answers.
+    std::shared_ptr<Foundation::Bundle> freshBundle() {
         const fs::path copy = folder_.path() / ("Copy" + std::to_string(copies_++) + ".bundle");
         fs::copy(folder_.path() / "Strings.bundle", copy, fs::copy_options::recursive);
         for (const auto& entry : fs::recursive_directory_iterator(folder_.path() / "Strings.bundle")) {
@@ -208,7 +210,11 @@ protected:
                 fs::last_write_time(copy / fs::relative(entry.path(), folder_.path() / "Strings.bundle"),
                                     fs::last_write_time(entry.path()));
         }
-        return Localizer::current()->localizedString(key, std::nullopt, Foundation::Bundle::atPath(copy.string()));
+        return Foundation::Bundle::atPath(copy.string());
+    }
+    // Looks `key` up in a bundle object of its own (each lookup reads the files afresh).
+    std::string lookupFresh(std::string_view key) {
+        return Localizer::current()->localizedString(key, std::nullopt, freshBundle());
     }
 
     TemporaryFolder folder_;
@@ -268,6 +274,59 @@ TEST_F(CompiledLookupTest, AStaleOrDamagedCompiledTableGivesWayToTheText) {
     EXPECT_EQ(lookupFresh("title"), "From the text");
     const std::string reported = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(reported.find("damaged compiled table"), std::string::npos) << reported;
+}
+
+// The first lookup of a table file reads its answer from the file and later ones read the map:
+// each key, asked first or later, gets what the table's bytes hold for it, damaged or not.
+TEST_F(CompiledLookupTest, TheAnswerReadWithATableIsTheOneItsMapGives) {
+    Foundation::StringsTable texts;
+    for (int i = 0; i < 40; ++i) texts.emplace("key_" + std::to_string(i), "text " + std::to_string(i));
+    const std::string good = detail::compileTable(texts, stampOf(text_));
+    std::uint32_t slotCount = 0;
+    std::memcpy(&slotCount, good.data() + 12, 4);
+    const std::size_t stringsAt = kHeaderSize + slotCount * kSlotSize;
+    const auto patch32 = [](std::string& b, std::size_t at, std::uint32_t value) {
+        std::memcpy(b.data() + at, &value, 4);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"intact", [](std::string&) {}},
+        {"every slot's offsets out of bounds",
+         [&](std::string& b) {
+             for (std::size_t i = 0; i < slotCount; ++i) patch32(b, kHeaderSize + i * kSlotSize + 16, 0xFFFFFF00u);
+         }},
+        {"every slot used",
+         [&](std::string& b) {
+             for (std::size_t i = 0; i < slotCount; ++i) {
+                 patch32(b, kHeaderSize + i * kSlotSize + 20, 1);
+                 b[kHeaderSize + i * kSlotSize] ^= 0x5A;
+             }
+         }},
+        {"first keys garbled", [&](std::string& b) { std::memset(b.data() + stringsAt, '#', 40); }},
+        {"last texts garbled", [](std::string& b) { std::memset(b.data() + b.size() - 30, 0xFF, 30); }},
+    };
+    std::vector<std::string> keys = {"missing"};
+    for (const auto& entry : texts) keys.push_back(entry.first);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        c.damage(bytes);
+        const auto view = CompiledTableView::open(bytes);
+        ASSERT_TRUE(view);
+        writeBytes(text_.string() + "bin", bytes);
+        const auto expected = [&](const std::string& key) { return std::string(view->text(key).value_or(key)); };
+        for (const auto& first : keys) {
+            SCOPED_TRACE(first);
+            const auto bundle = freshBundle();
+            EXPECT_EQ(Localizer::current()->localizedString(first, std::nullopt, bundle), expected(first));
+            for (const auto& key : keys) {
+                EXPECT_EQ(Localizer::current()->localizedString(key, std::nullopt, bundle), expected(key));
+            }
+        }
+    }
 }
 
 TEST_F(CompiledLookupTest, ACompiledTableWithoutItsTextIsNotUsed) {

@@ -112,9 +112,10 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-// Returns the checksum of a compiled table's header: the hash of its bytes with the checksum field
-// zero. Only the header is summed, so that opening a table touches one page of it: a lookup checks
-// the bounds of every slot it reads instead, and the file size is checked against the header.
+// Returns the checksum of a compiled table's header (its first 64 bytes): the hash of its bytes
+// with the checksum field zero. Only the header is summed, so that opening a table reads nothing
+// more: a lookup checks the bounds of every slot it reads instead, and the file size is checked
+// against the header.
 std::uint64_t checksumOf(std::string_view bytes) noexcept {
     std::array<char, kHeaderSize> header{};
     std::memcpy(header.data(), bytes.data(), kHeaderSize);
@@ -159,6 +160,48 @@ bool isFresh(const SourceStamp& recorded, const std::string& path) {
     const bool same = readAll(fd, contents, recorded.size) && hashBytes(contents, 0) == recorded.hash;
     ::close(fd);
     return same;
+}
+
+// Reads `length` bytes of `fd` at `offset` into `out`; false on a read error or a short file.
+bool readAt(int fd, void* out, std::size_t length, std::uint64_t offset) {
+    auto* bytes = static_cast<char*>(out);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, bytes + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Where a key's text lies in the string area.
+struct TextSpan {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+// Finds the text of `key` in the slots of a table with `mask` + 1 slots and a string area of
+// `stringsSize` bytes: `slotAt(i)` gives the bytes of slot i (null: unreadable, the search ends),
+// `keyAt(offset)` whether the string area holds `key` at `offset`. At most one round over the
+// slots, and only slots whose strings lie inside the string area: a damaged table answers none.
+template <class SlotAt, class KeyAt>
+std::optional<TextSpan> findText(std::string_view key, std::uint64_t mask, std::uint64_t stringsSize, SlotAt slotAt,
+                                 KeyAt keyAt) noexcept {
+    const std::uint64_t hash = hashWords(key, 0);
+    for (std::uint64_t i = hash & mask, probes = 0; probes <= mask; i = (i + 1) & mask, ++probes) {
+        const unsigned char* slot = slotAt(i);
+        if (slot == nullptr) return std::nullopt;
+        const std::uint64_t textLength = load<std::uint32_t>(slot + kTextLengthAt);
+        if (textLength == 0) return std::nullopt;
+        if (load<std::uint64_t>(slot + kHashAt) != hash || load<std::uint32_t>(slot + kKeyLengthAt) != key.size())
+            continue;
+        const std::uint64_t keyOffset = load<std::uint32_t>(slot + kKeyOffsetAt);
+        const std::uint64_t textOffset = load<std::uint32_t>(slot + kTextOffsetAt);
+        if (keyOffset + key.size() > stringsSize || textOffset + textLength > stringsSize) return std::nullopt;
+        if (keyAt(keyOffset)) return TextSpan{textOffset, textLength};
+    }
+    return std::nullopt;
 }
 
 // Reports a damaged compiled table once per file.
@@ -245,49 +288,44 @@ std::string compileTable(const Foundation::StringsTable& table, const SourceStam
 }
 
 std::optional<CompiledTableView> CompiledTableView::open(std::string_view bytes) noexcept {
+    if (bytes.size() < kHeaderSize) return std::nullopt;
+    return open(bytes.data(), bytes.size(), bytes.substr(0, kHeaderSize));
+}
+
+std::optional<CompiledTableView> CompiledTableView::open(const char* bytes, std::size_t size,
+                                                         std::string_view header) noexcept {
     if constexpr (std::endian::native != std::endian::little) return std::nullopt;
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    const char* header = bytes.data();
-    const auto slotCount = load<std::uint32_t>(header + kSlotCountAt);
-    const auto entryCount = load<std::uint32_t>(header + kEntryCountAt);
-    const auto stringsSize = load<std::uint32_t>(header + kStringsSizeAt);
-    if (load<std::uint32_t>(header + kVersionAt) != kVersion ||
-        load<std::uint64_t>(header + kFileSizeAt) != bytes.size())
+    if (size < kHeaderSize || header.size() < kHeaderSize || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
         return std::nullopt;
-    if (slotCount == 0 || !std::has_single_bit(slotCount) || slotCount > (bytes.size() - kHeaderSize) / kSlotSize ||
-        entryCount >= slotCount || stringsSize != bytes.size() - kHeaderSize - std::size_t{slotCount} * kSlotSize)
+    const char* fields = header.data();
+    const auto slotCount = load<std::uint32_t>(fields + kSlotCountAt);
+    const auto entryCount = load<std::uint32_t>(fields + kEntryCountAt);
+    const auto stringsSize = load<std::uint32_t>(fields + kStringsSizeAt);
+    if (load<std::uint32_t>(fields + kVersionAt) != kVersion || load<std::uint64_t>(fields + kFileSizeAt) != size)
         return std::nullopt;
-    if (load<std::uint64_t>(header + kChecksumOffset) != checksumOf(bytes)) return std::nullopt;
+    if (slotCount == 0 || !std::has_single_bit(slotCount) || slotCount > (size - kHeaderSize) / kSlotSize ||
+        entryCount >= slotCount || stringsSize != size - kHeaderSize - std::size_t{slotCount} * kSlotSize)
+        return std::nullopt;
+    if (load<std::uint64_t>(fields + kChecksumOffset) != checksumOf(header)) return std::nullopt;
 
     CompiledTableView view;
-    view.slots_ = reinterpret_cast<const unsigned char*>(header + kHeaderSize);
-    view.strings_ = header + kHeaderSize + std::size_t{slotCount} * kSlotSize;
+    view.slots_ = reinterpret_cast<const unsigned char*>(bytes + kHeaderSize);
+    view.strings_ = bytes + kHeaderSize + std::size_t{slotCount} * kSlotSize;
     view.stringsSize_ = stringsSize;
     view.mask_ = slotCount - 1;
     view.entries_ = entryCount;
-    view.source_ = {load<std::uint64_t>(header + kSourceSizeAt), load<std::int64_t>(header + kSourceTimeAt),
-                    load<std::uint64_t>(header + kSourceHashAt)};
+    view.source_ = {load<std::uint64_t>(fields + kSourceSizeAt), load<std::int64_t>(fields + kSourceTimeAt),
+                    load<std::uint64_t>(fields + kSourceHashAt)};
     return view;
 }
 
 std::optional<std::string_view> CompiledTableView::text(std::string_view key) const noexcept {
     if (slots_ == nullptr) return std::nullopt;
-    const std::uint64_t hash = hashWords(key, 0);
-    // At most one round over the slots, and only slots whose strings lie inside the string area:
-    // a damaged table answers none, never reads outside its bytes.
-    for (std::uint64_t i = hash & mask_, probes = 0; probes <= mask_; i = (i + 1) & mask_, ++probes) {
-        const unsigned char* slot = slots_ + i * kSlotSize;
-        const std::uint64_t textLength = load<std::uint32_t>(slot + kTextLengthAt);
-        if (textLength == 0) return std::nullopt;
-        if (load<std::uint64_t>(slot + kHashAt) != hash || load<std::uint32_t>(slot + kKeyLengthAt) != key.size())
-            continue;
-        const std::uint64_t keyOffset = load<std::uint32_t>(slot + kKeyOffsetAt);
-        const std::uint64_t textOffset = load<std::uint32_t>(slot + kTextOffsetAt);
-        if (keyOffset + key.size() > stringsSize_ || textOffset + textLength > stringsSize_) return std::nullopt;
-        if (std::memcmp(strings_ + keyOffset, key.data(), key.size()) == 0)
-            return std::string_view(strings_ + textOffset, textLength);
-    }
-    return std::nullopt;
+    const auto span = findText(
+        key, mask_, stringsSize_, [this](std::uint64_t i) { return slots_ + i * kSlotSize; },
+        [&](std::uint64_t offset) { return std::memcmp(strings_ + offset, key.data(), key.size()) == 0; });
+    if (!span) return std::nullopt;
+    return std::string_view(strings_ + span->offset, span->length);
 }
 
 LookupTable::LookupTable(const Foundation::StringsTable& table)
@@ -300,7 +338,31 @@ LookupTable::~LookupTable() {
     if (mapping_ != nullptr) ::munmap(const_cast<void*>(mapping_), mappingLength_);
 }
 
-std::unique_ptr<const LookupTable> LookupTable::mapped(const std::string& compiledPath, const std::string& textPath) {
+std::optional<std::optional<std::string>> LookupTable::readText(int fd, const CompiledTableView& view,
+                                                                std::string_view key) {
+    const std::uint64_t stringsAt = kHeaderSize + (view.mask_ + 1) * kSlotSize;
+    bool failed = false;
+    unsigned char slot[kSlotSize];
+    std::string candidate(key.size(), '\0');
+    const auto span = findText(
+        key, view.mask_, view.stringsSize_,
+        [&](std::uint64_t i) -> const unsigned char* {
+            failed = !readAt(fd, slot, kSlotSize, kHeaderSize + i * kSlotSize);
+            return failed ? nullptr : slot;
+        },
+        [&](std::uint64_t offset) {
+            failed = !readAt(fd, candidate.data(), candidate.size(), stringsAt + offset);
+            return !failed && candidate == key;
+        });
+    if (failed) return std::nullopt;
+    if (!span) return std::optional<std::string>();
+    std::string text(span->length, '\0');
+    if (!readAt(fd, text.data(), text.size(), stringsAt + span->offset)) return std::nullopt;
+    return std::optional<std::string>(std::move(text));
+}
+
+std::unique_ptr<const LookupTable> LookupTable::mapped(const std::string& compiledPath, const std::string& textPath,
+                                                       std::optional<std::string_view> firstKey) {
     const int fd = ::open(compiledPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info{};
@@ -309,19 +371,33 @@ std::unique_ptr<const LookupTable> LookupTable::mapped(const std::string& compil
         return nullptr;
     }
     const auto length = static_cast<std::size_t>(info.st_size);
-    void* mapping = length >= kHeaderSize ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-    ::close(fd);
+    std::array<char, kHeaderSize> header{};
+    void* mapping = length >= kHeaderSize && readAt(fd, header.data(), header.size(), 0)
+                        ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0)
+                        : MAP_FAILED;
     if (mapping == MAP_FAILED) {
+        ::close(fd);
         reportDamaged(compiledPath);
         return nullptr;
     }
-    const auto view = CompiledTableView::open(std::string_view(static_cast<const char*>(mapping), length));
+    const auto view = CompiledTableView::open(static_cast<const char*>(mapping), length,
+                                              std::string_view(header.data(), header.size()));
     if (!view) reportDamaged(compiledPath);
     if (!view || !isFresh(view->source(), textPath)) {
+        ::close(fd);
         ::munmap(mapping, length);
         return nullptr;
     }
-    return std::unique_ptr<const LookupTable>(new LookupTable(mapping, length, *view));
+    std::unique_ptr<LookupTable> table(new LookupTable(mapping, length, *view));
+    if (firstKey) {
+        if (auto answer = readText(fd, *view, *firstKey)) {
+            table->hasFirstAnswer_ = true;
+            table->firstKey_ = *firstKey;
+            table->firstText_ = std::move(*answer);
+        }
+    }
+    ::close(fd);
+    return table;
 }
 
 }  // namespace VurizLocalization::detail

@@ -7,10 +7,11 @@
 // and a hash of the text file it was made from; a file whose text has changed since is stale (the
 // text is hashed only when its time differs, as after a copy that did not keep it). A file that is
 // short, of another version, of another size than its header says, or whose header fails its
-// checksum is refused as a whole, and the caller reads the text instead. Opening a table reads its
-// header only (a first lookup touches three pages, as with gettext catalogues); each lookup checks
-// the bounds of the slots it reads, so damage further in gives "no text", never a read outside the
-// file.
+// checksum is refused as a whole, and the caller reads the text instead. Opening a table file reads
+// its header and the answer to the key it is opened for with a few small reads, and maps the file
+// without touching it: a fault on a mapped page costs more than those reads, and a process that
+// asks one text (an extension's first render) faults none in. Each lookup checks the bounds of the
+// slots it reads, so damage further in gives "no text", never a read outside the file.
 //
 // Layout (little-endian; every number is unsigned unless said):
 //   header, 64 bytes: magic "VZSTRTAB", u32 version (2), u32 slot count (a power of two), u64 file
@@ -62,6 +63,9 @@ public:
 
     // Returns a view when `bytes` is a whole, intact compiled table (see the file comment), else none.
     static std::optional<CompiledTableView> open(std::string_view bytes) noexcept;
+    // As `open`, for the `size` bytes at `bytes` whose first 64 (the header) are given apart as
+    // `header`: the header is checked without reading `bytes`.
+    static std::optional<CompiledTableView> open(const char* bytes, std::size_t size, std::string_view header) noexcept;
 
     // Returns the text of `key`, or none. The view lives as long as the bytes.
     std::optional<std::string_view> text(std::string_view key) const noexcept;
@@ -70,6 +74,8 @@ public:
     std::size_t size() const noexcept { return entries_; }
 
 private:
+    friend class LookupTable;
+
     const unsigned char* slots_ = nullptr;
     const char* strings_ = nullptr;
     std::uint64_t stringsSize_ = 0;
@@ -87,22 +93,36 @@ public:
     LookupTable(const LookupTable&) = delete;
     LookupTable& operator=(const LookupTable&) = delete;
 
-    // Maps the compiled table `compiledPath` made from the text file `textPath`. Returns null when
-    // the compiled file is missing, damaged (reported once on standard error) or stale, or when the
-    // text file is gone.
-    static std::unique_ptr<const LookupTable> mapped(const std::string& compiledPath, const std::string& textPath);
+    // Maps the compiled table `compiledPath` made from the text file `textPath`, and reads the text
+    // of `firstKey` (when given) from the file. Returns null when the compiled file is missing,
+    // damaged (reported once on standard error) or stale, or when the text file is gone.
+    static std::unique_ptr<const LookupTable> mapped(const std::string& compiledPath, const std::string& textPath,
+                                                     std::optional<std::string_view> firstKey = std::nullopt);
 
     // Returns the text of `key`, or none. The view lives as long as the table.
-    std::optional<std::string_view> text(std::string_view key) const noexcept { return view_.text(key); }
+    std::optional<std::string_view> text(std::string_view key) const noexcept {
+        if (hasFirstAnswer_ && key == firstKey_) {
+            return firstText_ ? std::optional<std::string_view>(*firstText_) : std::nullopt;
+        }
+        return view_.text(key);
+    }
     std::size_t size() const noexcept { return view_.size(); }
 
 private:
     LookupTable(const void* mapping, std::size_t length, CompiledTableView view);
 
+    // Reads the text of `key` from the table file `fd` that `view` maps; none when a read fails.
+    static std::optional<std::optional<std::string>> readText(int fd, const CompiledTableView& view,
+                                                              std::string_view key);
+
     std::string bytes_;              // the compiled table, when made in memory
     const void* mapping_ = nullptr;  // the mapped file, otherwise
     std::size_t mappingLength_ = 0;
     CompiledTableView view_;
+    // The answer to the key a mapped table was opened for, read from the file.
+    bool hasFirstAnswer_ = false;
+    std::string firstKey_;
+    std::optional<std::string> firstText_;
 };
 
 // The file name suffix of a compiled table, appended to the text file's name.

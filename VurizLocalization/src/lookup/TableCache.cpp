@@ -61,25 +61,26 @@ struct RecentAnswer {
 constexpr std::size_t kRecentAnswers = 4;
 
 // Returns the compiled table `name` of `folder` when it is intact and up to date, else null.
-std::unique_ptr<const LookupTable> compiledTable(const std::string& folder, const std::string& name) {
+std::unique_ptr<const LookupTable> compiledTable(const std::string& folder, const std::string& name,
+                                                 std::string_view key) {
     const std::string textPath = folder + "/" + name + ".strings";
-    return LookupTable::mapped(textPath + std::string(compiledTableSuffix), textPath);
+    return LookupTable::mapped(textPath + std::string(compiledTableSuffix), textPath, key);
 }
 
 std::unique_ptr<const LookupTable> readTable(const Foundation::Bundle& bundle, std::string_view code,
-                                             std::optional<std::string_view> table) {
+                                             std::optional<std::string_view> table, std::string_view key) {
     const std::string name(table && !table->empty() ? *table : "Localizable");
     const bool usableNames = name.find('\0') == std::string::npos && code.find('\0') == std::string_view::npos;
     // The resource search looks in "<bundle>/<code>.lproj" first: when a compiled table opens
     // there, the search would find that folder, so the first lookup goes straight to it.
     const std::string direct = bundle.bundlePath() + "/" + std::string(code) + ".lproj";
     if (usableNames && !code.empty()) {
-        if (auto compiled = compiledTable(direct, name)) return compiled;
+        if (auto compiled = compiledTable(direct, name, key)) return compiled;
     }
     const auto folder = bundle.pathForResource(code, "lproj");
     if (!folder) return nullptr;
     if (usableNames && *folder != direct) {
-        if (auto compiled = compiledTable(*folder, name)) return compiled;
+        if (auto compiled = compiledTable(*folder, name, key)) return compiled;
     }
     const auto localization = Foundation::Bundle::atPath(*folder);
     if (!localization) return nullptr;
@@ -99,7 +100,7 @@ thread_local RecentAnswers recentAnswers __attribute__((tls_model("initial-exec"
 }  // namespace
 
 const LookupTable* cachedLookupTable(const std::shared_ptr<Foundation::Bundle>& bundle, std::string_view code,
-                                     std::optional<std::string_view> table) {
+                                     std::optional<std::string_view> table, std::string_view key) {
     if (!bundle) return nullptr;
     const std::string_view tableName = table.value_or("");
     auto& recent = recentAnswers.answers;
@@ -108,7 +109,7 @@ const LookupTable* cachedLookupTable(const std::shared_ptr<Foundation::Bundle>& 
         if (answer.bundle == bundle.get() && answer.code == code && answer.table == tableName) return answer.strings;
     }
 
-    const CacheKey key{bundle.get(), code, tableName};
+    const CacheKey cacheKey{bundle.get(), code, tableName};
     auto& shared = cache();
     auto remember = [&](const StoredKey& stored, const std::unique_ptr<const LookupTable>& strings) {
         recent[nextSlot] = {stored.bundle.get(), stored.code, stored.table, strings.get()};
@@ -117,9 +118,9 @@ const LookupTable* cachedLookupTable(const std::shared_ptr<Foundation::Bundle>& 
     };
     {
         const std::shared_lock lock(shared.mutex);
-        if (auto it = shared.tables.find(key); it != shared.tables.end()) return remember(it->first, it->second);
+        if (auto it = shared.tables.find(cacheKey); it != shared.tables.end()) return remember(it->first, it->second);
     }
-    auto loaded = readTable(*bundle, code, table);
+    auto loaded = readTable(*bundle, code, table, key);
     const std::unique_lock lock(shared.mutex);
     auto [it, inserted] =
         shared.tables.try_emplace(StoredKey{bundle, std::string(code), std::string(tableName)}, std::move(loaded));
