@@ -305,6 +305,10 @@ TEST_F(CompiledLookupTest, TheAnswerReadWithATableIsTheOneItsMapGives) {
                  b[kHeaderSize + i * kSlotSize] ^= 0x5A;
              }
          }},
+        {"texts apart from their keys",
+         [&](std::string& b) {
+             for (std::size_t i = 0; i < slotCount; ++i) patch32(b, kHeaderSize + i * kSlotSize + 16, 3);
+         }},
         {"first keys garbled", [&](std::string& b) { std::memset(b.data() + stringsAt, '#', 40); }},
         {"last texts garbled", [](std::string& b) { std::memset(b.data() + b.size() - 30, 0xFF, 30); }},
     };

@@ -122,44 +122,43 @@ std::string URL::pathExtension() const {
     return std::string(extensionOf(lastComponentOf(path())));
 }
 
-std::optional<URL> URL::replacingAuthorityPath(std::string path, bool keepQueryAndFragment) const {
+std::size_t URL::authorityPathStart() const {
     // The text is its parts composed, so the scheme and authority are the text before the path;
-    // the comparison below only guards that.
+    // the comparison only guards that.
     const std::size_t tail = delimitedLength(parts_.query) + delimitedLength(parts_.fragment);
-    if (!parts_.host || path.empty() || path.front() != '/' || string_.size() < tail + parts_.path.size()) {
-        return std::nullopt;
-    }
-    const std::size_t pathStart = string_.size() - tail - parts_.path.size();
-    if (string_.compare(pathStart, parts_.path.size(), parts_.path) != 0) return std::nullopt;
+    if (!parts_.host || string_.size() < tail + parts_.path.size()) return std::string::npos;
+    const std::size_t start = string_.size() - tail - parts_.path.size();
+    return string_.compare(start, parts_.path.size(), parts_.path) == 0 ? start : std::string::npos;
+}
+
+URL URL::replacingAuthorityPath(std::size_t pathStart, std::string path, bool keepQueryAndFragment) const {
+    const std::size_t tail = string_.size() - pathStart - parts_.path.size();
     std::string text;
     text.reserve(pathStart + path.size() + (keepQueryAndFragment ? tail : 0));
     text.append(string_, 0, pathStart).append(path);
     if (keepQueryAndFragment) text.append(string_, string_.size() - tail, tail);
-    detail::URLParts parts{
-        .scheme = parts_.scheme,
-        .user = parts_.user,
-        .password = parts_.password,
-        .host = parts_.host,
-        .port = parts_.port,
-        .path = std::move(path),
-        .query = keepQueryAndFragment ? parts_.query : std::nullopt,
-        .fragment = keepQueryAndFragment ? parts_.fragment : std::nullopt,
-    };
-    return URL(std::move(text), std::move(parts));
+    return URL(std::move(text), detail::URLParts{
+                                    .scheme = parts_.scheme,
+                                    .user = parts_.user,
+                                    .password = parts_.password,
+                                    .host = parts_.host,
+                                    .port = parts_.port,
+                                    .path = std::move(path),
+                                    .query = keepQueryAndFragment ? parts_.query : std::nullopt,
+                                    .fragment = keepQueryAndFragment ? parts_.fragment : std::nullopt,
+                                });
 }
 
 URL URL::deletingLastPathComponent() const {
-    if (parts_.host) {
+    if (const std::size_t pathStart = authorityPathStart(); pathStart != std::string::npos) {
         // After an authority, a path that starts with "/" and holds only characters a path allows
         // (here: the start of this URL's path) always composes into a valid reference that parses
         // back into the same parts, so the text is put together without parsing it again.
         const std::string_view path = withoutTrailingSlash(parts_.path);
         const auto slash = path.rfind('/');
-        if (auto url = replacingAuthorityPath(
-                std::string(slash == std::string_view::npos ? std::string_view("/") : path.substr(0, slash + 1)),
-                false)) {
-            return *std::move(url);
-        }
+        return replacingAuthorityPath(
+            pathStart, std::string(slash == std::string_view::npos ? std::string_view("/") : path.substr(0, slash + 1)),
+            false);
     }
     detail::URLParts parts = parts_;
     parts.query.reset();
@@ -178,7 +177,7 @@ URL URL::deletingLastPathComponent() const {
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {
-    if (parts_.host) {
+    if (const std::size_t pathStart = authorityPathStart(); pathStart != std::string::npos) {
         // As above: an encoded component holds only characters a path allows.
         std::string path;
         path.reserve(parts_.path.size() + 1 + component.size());
@@ -189,7 +188,7 @@ URL URL::appendingPathComponent(std::string_view component) const {
             path.push_back('/');
         }
         detail::appendPercentEncoded(path, component, URLCharacterSet::urlPathAllowed);
-        if (auto url = replacingAuthorityPath(std::move(path), true)) return *std::move(url);
+        return replacingAuthorityPath(pathStart, std::move(path), true);
     }
     detail::URLParts parts = parts_;
     std::string encoded = addingPercentEncoding(component, URLCharacterSet::urlPathAllowed);

@@ -183,8 +183,9 @@ struct TextSpan {
 
 // Finds the text of `key` in the slots of a table with `mask` + 1 slots and a string area of
 // `stringsSize` bytes: `slotAt(i)` gives the bytes of slot i (null: unreadable, the search ends),
-// `keyAt(offset)` whether the string area holds `key` at `offset`. At most one round over the
-// slots, and only slots whose strings lie inside the string area: a damaged table answers none.
+// `keyAt(offset, text)` whether the string area holds `key` at `offset` (for a slot whose text lies
+// at `text`). At most one round over the slots, and only slots whose strings lie inside the string
+// area: a damaged table answers none.
 template <class SlotAt, class KeyAt>
 std::optional<TextSpan> findText(std::string_view key, std::uint64_t mask, std::uint64_t stringsSize, SlotAt slotAt,
                                  KeyAt keyAt) noexcept {
@@ -199,7 +200,7 @@ std::optional<TextSpan> findText(std::string_view key, std::uint64_t mask, std::
         const std::uint64_t keyOffset = load<std::uint32_t>(slot + kKeyOffsetAt);
         const std::uint64_t textOffset = load<std::uint32_t>(slot + kTextOffsetAt);
         if (keyOffset + key.size() > stringsSize || textOffset + textLength > stringsSize) return std::nullopt;
-        if (keyAt(keyOffset)) return TextSpan{textOffset, textLength};
+        if (const TextSpan text{textOffset, textLength}; keyAt(keyOffset, text)) return text;
     }
     return std::nullopt;
 }
@@ -323,7 +324,9 @@ std::optional<std::string_view> CompiledTableView::text(std::string_view key) co
     if (slots_ == nullptr) return std::nullopt;
     const auto span = findText(
         key, mask_, stringsSize_, [this](std::uint64_t i) { return slots_ + i * kSlotSize; },
-        [&](std::uint64_t offset) { return std::memcmp(strings_ + offset, key.data(), key.size()) == 0; });
+        [&](std::uint64_t offset, const TextSpan&) {
+            return std::memcmp(strings_ + offset, key.data(), key.size()) == 0;
+        });
     if (!span) return std::nullopt;
     return std::string_view(strings_ + span->offset, span->length);
 }
@@ -343,19 +346,24 @@ std::optional<std::optional<std::string>> LookupTable::readText(int fd, const Co
     const std::uint64_t stringsAt = kHeaderSize + (view.mask_ + 1) * kSlotSize;
     bool failed = false;
     unsigned char slot[kSlotSize];
-    std::string candidate(key.size(), '\0');
+    // A key's text follows it in the tables the compiler writes: one read gives both.
+    std::string bytes;
+    bool textRead = false;
     const auto span = findText(
         key, view.mask_, view.stringsSize_,
         [&](std::uint64_t i) -> const unsigned char* {
             failed = !readAt(fd, slot, kSlotSize, kHeaderSize + i * kSlotSize);
             return failed ? nullptr : slot;
         },
-        [&](std::uint64_t offset) {
-            failed = !readAt(fd, candidate.data(), candidate.size(), stringsAt + offset);
-            return !failed && candidate == key;
+        [&](std::uint64_t offset, const TextSpan& text) {
+            textRead = text.offset == offset + key.size();
+            bytes.resize(key.size() + (textRead ? text.length : 0));
+            failed = !readAt(fd, bytes.data(), bytes.size(), stringsAt + offset);
+            return !failed && std::string_view(bytes).substr(0, key.size()) == key;
         });
     if (failed) return std::nullopt;
     if (!span) return std::optional<std::string>();
+    if (textRead) return std::optional<std::string>(bytes.substr(key.size()));
     std::string text(span->length, '\0');
     if (!readAt(fd, text.data(), text.size(), stringsAt + span->offset)) return std::nullopt;
     return std::optional<std::string>(std::move(text));

@@ -95,9 +95,11 @@ public:
 private:
     URL(std::string string, detail::URLParts parts) : string_(std::move(string)), parts_(std::move(parts)) {}
 
-    // Returns this URL with `path` (which starts with "/") in place of its path, and its query and
-    // fragment when `keepQueryAndFragment`; none when the URL has no authority.
-    std::optional<URL> replacingAuthorityPath(std::string path, bool keepQueryAndFragment) const;
+    // Returns where the path starts in the text of a URL with an authority, else npos.
+    std::size_t authorityPathStart() const;
+    // Returns this URL with `path` (which starts with "/") in place of its path at `pathStart`
+    // (`authorityPathStart()`), and its query and fragment when `keepQueryAndFragment`.
+    URL replacingAuthorityPath(std::size_t pathStart, std::string path, bool keepQueryAndFragment) const;
 
     std::string string_;
     detail::URLParts parts_;
