@@ -302,6 +302,45 @@ TEST(LayoutTest, ViewThatFitsLeavesOtherChildrenOut) {
     EXPECT_EQ(host.root().texts(), std::vector<std::string>{"short"});
 }
 
+// A text whose body counts its evaluations.
+struct CountedText {
+    std::shared_ptr<int> bodies;
+    std::string text;
+    View body(Context&) const {
+        ++*bodies;
+        return text10(text);
+    }
+};
+
+TEST(LayoutTest, ViewThatFitsBuildsOnlyTheCandidatesItTries) {
+    struct Case {
+        CGFloat width;
+        const char* shown;
+        std::vector<bool> built;
+    };
+    const Case cases[] = {
+        {80, "a long title", {true, false, false}},
+        {40, "medium", {true, true, false}},
+        {10, "s", {true, true, true}},
+        {2, "s", {true, true, true}},  // nothing fits: the last, once every candidate is tried
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        std::vector<std::shared_ptr<int>> bodies;
+        std::vector<View> candidates;
+        for (const char* text : {"a long title", "medium", "s"}) {
+            bodies.push_back(std::make_shared<int>(0));
+            candidates.push_back(View(CountedText{bodies.back(), text}));
+        }
+        ViewHost host(ViewThatFits(std::move(candidates), {.horizontal = true, .vertical = false}),
+                      fixedOptions({c.width, 100}));
+        EXPECT_EQ(host.root().texts(), std::vector<std::string>{c.shown});
+        std::vector<bool> built;
+        for (const auto& count : bodies) built.push_back(*count > 0);
+        EXPECT_EQ(built, c.built);
+    }
+}
+
 TEST(LayoutTest, GeometryReaderSeesItsSizeAndFrames) {
     std::optional<GeometryProxy> seen;
     View v = VStack({GeometryReader([&](const GeometryProxy& p) {

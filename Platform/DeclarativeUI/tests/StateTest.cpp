@@ -69,6 +69,23 @@ TEST_F(StateTest, ChangingTheIdResetsState) {
     EXPECT_TRUE(host.root().findText("count 0"));
 }
 
+TEST_F(StateTest, AViewThatFitsKeepsTheStateOfACandidateItNoLongerTries) {
+    // Narrow: the wide box does not fit and the counter shows; wide: the box fits and the counter
+    // after it is not tried, yet it stays in the tree with its count.
+    ViewHost host(
+        ViewThatFits({View(Color::red()).frame(150, 20), View(Counter{})}, {.horizontal = true, .vertical = false}),
+        fixedOptions({100, 20}));
+    host.tap({50, 10});
+    scope.queue().runUntilIdle();
+    ASSERT_TRUE(host.root().findText("count 1"));
+    host.setProposal({200, 20});
+    host.update();
+    EXPECT_TRUE(host.root().texts().empty());
+    host.setProposal({100, 20});
+    host.update();
+    EXPECT_EQ(host.root().texts(), std::vector<std::string>{"count 1"});
+}
+
 TEST_F(StateTest, RemovalDropsState) {
     auto make = [](bool shown) { return VStack({ifThen(shown, View(Counter{}))}); };
     ViewHost host(make(true), fixedOptions({100, 20}));

@@ -94,6 +94,8 @@ public:
     std::size_t index() const { return index_; }
     // Returns whether the element is evaluated from an attached view (background, overlay, mask).
     bool isAttachment() const { return isAttachment_; }
+    // Returns how many of its candidates a ViewThatFits has evaluated (the ones layout tried).
+    std::size_t evaluatedCandidates() const { return candidates_; }
 
 private:
     friend class detail::Evaluator;
@@ -105,6 +107,9 @@ private:
     std::shared_ptr<const EnvironmentValues> environment_;
     std::string identity_;
     std::size_t index_ = 0;
+    // How many of its node's candidates a ViewThatFits has evaluated: they are evaluated as layout
+    // tries them, in order.
+    std::size_t candidates_ = 0;
     bool isAttachment_ = false;
 };
 

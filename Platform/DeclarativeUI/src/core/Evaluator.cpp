@@ -53,6 +53,7 @@ Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode>
     element->identity_.assign(identity);
     element->environment_ = std::move(environment);
     element->index_ = arena_.size();
+    element->candidates_ = 0;
     element->isAttachment_ = false;
     Element* raw = element.get();
     arena_.push_back(std::move(element));
@@ -82,6 +83,14 @@ Element* Evaluator::evaluateRoot(const View& view, std::shared_ptr<const Environ
 
 void Evaluator::evaluateInto(Element* parent, const View& view, std::string_view segment) {
     evaluateChild(parent, view, segment);
+}
+
+bool Evaluator::evaluateNextCandidate(Element* fits) {
+    const auto* node = fits->nodeAs<ViewThatFitsNode>();
+    if (!node || fits->candidates_ >= node->children.size()) return false;
+    const std::size_t i = fits->candidates_++;
+    evaluateChild(fits, node->children[i], std::to_string(i));
+    return true;
 }
 
 Element* Evaluator::addElement(ElementKind kind, const std::shared_ptr<const ViewNode>& node) {

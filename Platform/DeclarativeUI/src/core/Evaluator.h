@@ -27,6 +27,9 @@ public:
     Element* evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment);
     // Evaluates `view` as a new child of `parent` (used for geometry-reader content during layout).
     void evaluateInto(Element* parent, const View& view, std::string_view segment);
+    // Evaluates the first candidate of a ViewThatFits element not evaluated yet as its next child;
+    // returns false when every candidate is (layout evaluates them as it tries them).
+    bool evaluateNextCandidate(Element* fits);
     // Forgets the children of `parent` (they stay in the arena until the next evaluation).
     void clearChildren(Element* parent) { parent->children_.clear(); }
 

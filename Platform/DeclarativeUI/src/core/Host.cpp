@@ -18,6 +18,31 @@ using detail::HostImpl;
 
 namespace detail {
 
+namespace {
+
+// Returns whether `identity` lies in a candidate of one of the ViewThatFits elements `fitting` that
+// layout did not try (candidates are named by their position, tried in order).
+bool inUntriedCandidate(const std::vector<const Element*>& fitting, std::string_view identity) {
+    for (const Element* fits : fitting) {
+        const std::size_t count = fits->nodeAs<ViewThatFitsNode>()->children.size();
+        const std::string& prefix = fits->identity();
+        if (fits->evaluatedCandidates() >= count || identity.size() <= prefix.size() + 1 ||
+            !identity.starts_with(prefix) || identity[prefix.size()] != '/') {
+            continue;
+        }
+        std::size_t position = 0, i = prefix.size() + 1;
+        const std::size_t digits = i;
+        for (; i < identity.size() && identity[i] >= '0' && identity[i] <= '9'; ++i) {
+            position = position * 10 + static_cast<std::size_t>(identity[i] - '0');
+        }
+        const bool whole = i == identity.size() || identity[i] == '/' || identity[i] == '#' || identity[i] == '@';
+        if (i > digits && whole && position >= fits->evaluatedCandidates() && position < count) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void HostImpl::post(std::function<void()> action) { queue->async(std::move(action)); }
 
 std::optional<Animation> HostImpl::transactionAnimation(const Element& element) const {
@@ -104,6 +129,7 @@ void HostImpl::evaluate() {
     std::vector<std::unique_ptr<Element>> old = std::move(arena);
     arena.clear();
     memory.modifierKinds.clear();
+    memory.fittingContainers.clear();
     // The frames of the last tree no one keeps lend their storage to this one's.
     if (result.frames.capacity() < spareResult.frames.capacity()) std::swap(result, spareResult);
     result.elements.clear();
@@ -122,6 +148,10 @@ void HostImpl::evaluate() {
                 Evaluator deferred(memory, arena, &spareElements);
                 deferred.clearChildren(&reader);
                 deferred.evaluateInto(&reader, node->content(proxy), "g");
+            },
+            [this](Element& fits) {
+                Evaluator deferred(memory, arena, &spareElements);
+                return deferred.evaluateNextCandidate(&fits);
             },
             arena);
     }
@@ -246,8 +276,11 @@ void HostImpl::diffLifecycle() {
     for (auto& a : appearActions) post(std::move(a));
     for (auto& a : changeActions) post(std::move(a));
     for (auto& a : taskActions) post(std::move(a));
-    // State of components that left the tree is dropped.
-    std::erase_if(memory.slots, [](const auto& entry) { return !entry.second.visited; });
+    // State of components that left the tree is dropped; the candidates a ViewThatFits did not try
+    // this time were not evaluated but are still in the tree, and keep theirs.
+    std::erase_if(memory.slots, [&](const auto& entry) {
+        return !entry.second.visited && !inUntriedCandidate(memory.fittingContainers, entry.first);
+    });
 }
 
 }  // namespace detail

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DeclarativeUI/Element.h"
 #include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/Modifier.h"
 #include "DeclarativeUI/State.h"
@@ -99,6 +100,8 @@ struct HostMemory {
     // The kinds of modifier in the tree being built (and laid out).
     ModifierCensus modifierKinds;
     std::unordered_map<std::string, ComponentSlots> slots;
+    // The ViewThatFits elements of the tree being built, whose untried candidates are not evaluated.
+    std::vector<const Element*> fittingContainers;
     std::shared_ptr<HostSignal> signal = std::make_shared<HostSignal>();
     // Custom-layout caches by container identity: the subviews' identities and the cache.
     std::unordered_map<std::string, std::pair<std::string, std::any>> layoutCaches;

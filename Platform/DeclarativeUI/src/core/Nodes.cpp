@@ -44,8 +44,9 @@ void GeometryReaderNode::evaluate(Evaluator& evaluator, const std::shared_ptr<co
 }
 
 void ViewThatFitsNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const {
-    Element* e = evaluator.addElement(ElementKind::container, self);
-    for (std::size_t i = 0; i < children.size(); ++i) evaluator.evaluateChild(e, children[i], std::to_string(i));
+    // The candidates are evaluated during layout as they are tried, in order: those after the one
+    // that fits are never built.
+    evaluator.memory().fittingContainers.push_back(evaluator.addElement(ElementKind::container, self));
 }
 
 }  // namespace detail

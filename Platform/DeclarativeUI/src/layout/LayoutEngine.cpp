@@ -138,20 +138,32 @@ LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
     return s;
 }
 
-std::size_t LayoutEngine::chooseThatFits(const Element& e, const ProposedViewSize& p) {
+std::optional<LayoutSubview> LayoutEngine::candidate(const Element& e, std::size_t i) {
+    while (scratch(e).subviews.size() <= i) {
+        if (!evaluateCandidate_ || !evaluateCandidate_(const_cast<Element&>(e))) return std::nullopt;
+        ensureCapacity();
+        scratch_[e.index()].generation = 0;  // flattened again with the new candidate
+    }
+    // A copy: trying it may evaluate candidates of fitting containers inside it, which moves the
+    // scratch storage.
+    return scratch(e).subviews[i];
+}
+
+std::optional<std::size_t> LayoutEngine::chooseThatFits(const Element& e, const ProposedViewSize& p) {
     auto* node = e.nodeAs<ViewThatFitsNode>();
-    const auto& subviews = scratch(e).subviews;
-    if (subviews.empty()) return 0;
-    for (std::size_t i = 0; i < subviews.size(); ++i) {
-        ProposedViewSize ideal = p;
-        if (node->axes.horizontal) ideal.width.reset();
-        if (node->axes.vertical) ideal.height.reset();
-        const CGSize s = subviews[i].sizeThatFits(ideal);
+    ProposedViewSize ideal = p;
+    if (node->axes.horizontal) ideal.width.reset();
+    if (node->axes.vertical) ideal.height.reset();
+    std::optional<std::size_t> last;
+    for (std::size_t i = 0;; ++i) {
+        const std::optional<LayoutSubview> subview = candidate(e, i);
+        if (!subview) return last;
+        const CGSize s = subview->sizeThatFits(ideal);
         const bool fitsW = !node->axes.horizontal || !p.width || s.width <= *p.width + 1e-9;
         const bool fitsH = !node->axes.vertical || !p.height || s.height <= *p.height + 1e-9;
         if (fitsW && fitsH) return i;
+        last = i;
     }
-    return subviews.size() - 1;
 }
 
 CGSize LayoutEngine::baseSize(const Element& e, const ProposedViewSize& p) {
@@ -162,12 +174,11 @@ CGSize LayoutEngine::baseSize(const Element& e, const ProposedViewSize& p) {
         }
         case ElementKind::container: {
             if (e.nodeAs<GeometryReaderNode>()) return p.replacingUnspecifiedDimensions();
-            ContainerScratch& s = scratch(e);
             if (e.nodeAs<ViewThatFitsNode>()) {
-                if (s.subviews.empty()) return {0, 0};
-                const std::size_t i = chooseThatFits(e, p);
-                return s.subviews[i].sizeThatFits(p);
+                const std::optional<std::size_t> i = chooseThatFits(e, p);
+                return i ? LayoutSubview(scratch(e).subviews[*i]).sizeThatFits(p) : CGSize{0, 0};
             }
+            ContainerScratch& s = scratch(e);
             const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
             const auto saved = axis_;
             axis_ = layout.layoutProperties().stackOrientation;
@@ -250,14 +261,14 @@ void LayoutEngine::placeBase(const Element& e, const CGRect& frame, const Propos
                 }
                 return;
             }
-            ContainerScratch& s = scratch(e);
             if (e.nodeAs<ViewThatFitsNode>()) {
-                if (s.subviews.empty()) return;
-                const std::size_t i = chooseThatFits(e, p);
-                result_.chosen.emplace_back(e.index(), i);
-                s.subviews[i].place({frame.midX(), frame.midY()}, UnitPoint::center(), p);
+                const std::optional<std::size_t> i = chooseThatFits(e, p);
+                if (!i) return;
+                result_.chosen.emplace_back(e.index(), *i);
+                LayoutSubview(scratch(e).subviews[*i]).place({frame.midX(), frame.midY()}, UnitPoint::center(), p);
                 return;
             }
+            ContainerScratch& s = scratch(e);
             const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
             const auto saved = axis_;
             axis_ = layout.layoutProperties().stackOrientation;
@@ -397,10 +408,10 @@ ViewDimensions LayoutEngine::resolveDimensions(const Element& e, int layer, cons
         }
         case ElementKind::container: {
             if (e.nodeAs<GeometryReaderNode>()) return d;
-            ContainerScratch& s = scratch(e);
             if (e.nodeAs<ViewThatFitsNode>()) {
-                if (s.subviews.empty()) return d;
-                const auto& sv = s.subviews[chooseThatFits(e, p)];
+                const std::optional<std::size_t> i = chooseThatFits(e, p);
+                if (!i) return d;
+                const LayoutSubview sv = scratch(e).subviews[*i];
                 const CGSize cs = sv.sizeThatFits(p);
                 const ViewDimensions child = resolveDimensions(sv.element(), sv.layer(), p, cs);
                 d.firstBaseline = child.firstBaseline;
@@ -410,6 +421,7 @@ ViewDimensions LayoutEngine::resolveDimensions(const Element& e, int layer, cons
                 if (d.lastBaseline) *d.lastBaseline += dy;
                 return d;
             }
+            ContainerScratch& s = scratch(e);
             const Layout& layout = *e.nodeAs<ContainerNode>()->layout;
             const auto saved = axis_;
             axis_ = layout.layoutProperties().stackOrientation;

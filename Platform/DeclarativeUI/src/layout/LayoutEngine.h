@@ -41,10 +41,18 @@ class LayoutEngine {
 public:
     // `evaluate` evaluates geometry-reader content into the element during placement.
     using DeferredEvaluation = std::function<void(Element& reader, const GeometryProxy& proxy)>;
+    // `evaluateCandidate` evaluates the next candidate of a ViewThatFits element when layout first
+    // tries it; it returns false when there is none left.
+    using CandidateEvaluation = std::function<bool(Element& fits)>;
 
     LayoutEngine(const TextMeasurer& measurer, HostMemory& memory, LayoutResult& result, DeferredEvaluation evaluate,
-                 const std::vector<std::unique_ptr<Element>>& arena)
-        : measurer_(measurer), memory_(memory), result_(result), evaluate_(std::move(evaluate)), arena_(arena) {}
+                 CandidateEvaluation evaluateCandidate, const std::vector<std::unique_ptr<Element>>& arena)
+        : measurer_(measurer),
+          memory_(memory),
+          result_(result),
+          evaluate_(std::move(evaluate)),
+          evaluateCandidate_(std::move(evaluateCandidate)),
+          arena_(arena) {}
 
     // Sizes the root for `proposal` less the safe-area insets and places it inside them; returns the
     // root's size plus the insets.
@@ -99,7 +107,12 @@ private:
 
     ContainerScratch& scratch(const Element& e);
     std::vector<LayoutSubview> attachmentSubviews(const AppliedModifier& m);
-    std::size_t chooseThatFits(const Element& e, const ProposedViewSize& p);
+    // Returns the index of the subview a ViewThatFits shows for `p` (none when it has no candidate),
+    // evaluating the candidates it tries that were not evaluated yet.
+    std::optional<std::size_t> chooseThatFits(const Element& e, const ProposedViewSize& p);
+    // Returns the ViewThatFits' subview `i`, evaluating candidates until it exists; none when the
+    // candidates end before it.
+    std::optional<LayoutSubview> candidate(const Element& e, std::size_t i);
     void recordNamedSpaces(const Element& e, const CGRect& frame);
     // Mirrors the frames of right-to-left subtrees horizontally within their own frame.
     void mirrorRightToLeft(const Element& root);
@@ -108,6 +121,7 @@ private:
     HostMemory& memory_;
     LayoutResult& result_;
     DeferredEvaluation evaluate_;
+    CandidateEvaluation evaluateCandidate_;
     const std::vector<std::unique_ptr<Element>>& arena_;
     std::vector<CacheEntry> cache_;
     std::vector<ContainerScratch> scratch_;
