@@ -51,21 +51,6 @@ struct OwnedGObject {
 
 bool validSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
 
-// Copies a cairo ARGB32 surface into a tightly packed bitmap.
-UIImagePixels fromSurface(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    UIImagePixels out =
-        UIImagePixels::transparent(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    if (!data) return {};
-    for (int y = 0; y < out.height; ++y) {
-        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * out.width,
-                    data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(out.width) * 4);
-    }
-    return out;
-}
-
 // Wraps a bitmap's pixels as a cairo surface without copying (the bitmap must outlive it).
 OwnedSurface wrap(const UIImagePixels& pixels) {
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixels.width);
@@ -74,6 +59,15 @@ OwnedSurface wrap(const UIImagePixels& pixels) {
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels.argb.data()));
     return OwnedSurface(
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, stride));
+}
+
+// Wraps a bitmap's pixels as a cairo surface to draw into (the bitmap must outlive it), so that a
+// drawing lands in the bitmap it is returned in rather than in a surface copied into it.
+OwnedSurface drawInto(UIImagePixels& pixels) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixels.width);
+    if (stride != pixels.width * 4) return OwnedSurface();
+    return OwnedSurface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()),
+                                                            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, stride));
 }
 
 // libpng reports failure by a long jump back to the encoder: nothing here may need destroying.
@@ -210,17 +204,19 @@ UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int heigh
     if (!handle.ptr) return {};
     auto* svg = static_cast<RsvgHandle*>(handle.ptr);
     rsvg_handle_set_dpi(svg, 96);
-    OwnedSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+    UIImagePixels out = UIImagePixels::transparent(width, height);
     {
+        OwnedSurface surface = drawInto(out);
+        if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
         OwnedCairo cr(cairo_create(surface.get()));
         const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
         GError* renderError = nullptr;
         const bool ok = rsvg_handle_render_document(svg, cr.get(), &viewport, &renderError);
         OwnedError renderFailure(renderError);
         if (!ok) return {};
+        cairo_surface_flush(surface.get());
     }
-    return fromSurface(surface.get());
+    return out;
 }
 
 UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height) {
@@ -228,17 +224,19 @@ UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height) {
     if (source.width == width && source.height == height) return source;
     OwnedSurface src = wrap(source);
     if (!src || cairo_surface_status(src.get()) != CAIRO_STATUS_SUCCESS) return {};
-    OwnedSurface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return {};
+    UIImagePixels out = UIImagePixels::transparent(width, height);
     {
+        OwnedSurface target = drawInto(out);
+        if (!target || cairo_surface_status(target.get()) != CAIRO_STATUS_SUCCESS) return {};
         OwnedCairo cr(cairo_create(target.get()));
         cairo_scale(cr.get(), static_cast<double>(width) / source.width, static_cast<double>(height) / source.height);
         cairo_set_source_surface(cr.get(), src.get(), 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
         cairo_paint(cr.get());
+        cairo_surface_flush(target.get());
     }
-    return fromSurface(target.get());
+    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> encodePNG(const UIImagePixels& pixels) {
