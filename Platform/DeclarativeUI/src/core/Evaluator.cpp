@@ -94,7 +94,7 @@ bool Evaluator::evaluateNextCandidate(Element* fits) {
 }
 
 Element* Evaluator::addElement(ElementKind kind, const std::shared_ptr<const ViewNode>& node) {
-    Element* e = newElement(kind, node, cursor_.parent, cursor_.identity, cursor_.environment);
+    Element* e = newElement(kind, node, cursor_.parent, identity(), cursor_.environment);
     cursor_.parent->children_.push_back(e);
     return e;
 }
@@ -102,10 +102,12 @@ Element* Evaluator::addElement(ElementKind kind, const std::shared_ptr<const Vie
 void Evaluator::evaluateChild(Element* parent, const View& child, std::string_view segment) {
     Cursor saved = std::move(cursor_);
     cursor_.parent = parent;
-    cursor_.identity.reserve(parent->identity_.size() + segment.size() + 1);
-    cursor_.identity = parent->identity_;
-    cursor_.identity += '/';
-    cursor_.identity += segment;
+    cursor_.depth = saved.depth + 1;
+    if (identities_.size() <= cursor_.depth) identities_.resize(cursor_.depth + 1);
+    std::string& identity = identities_[cursor_.depth];
+    identity.assign(parent->identity_);
+    identity += '/';
+    identity += segment;
     cursor_.environment = parent->environment_;
     child.node().evaluate(*this, child.nodePointer());
     cursor_ = std::move(saved);
@@ -117,7 +119,7 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
     const std::size_t mark = parent->children_.size();
     const std::shared_ptr<const EnvironmentValues> outer = cursor_.environment;
     // The content's identity only extends this one: cutting it back restores it without a copy.
-    const std::size_t identityLength = cursor_.identity.size();
+    const std::size_t identityLength = identity().size();
     if (modifier->updatesEnvironment()) {
         auto updated = std::make_shared<EnvironmentValues>(*outer);
         modifier->updateEnvironment(*updated);
@@ -125,12 +127,12 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
     }
     if (identifies) {
         const auto* id = static_cast<const IDModifier*>(modifier.get());
-        cursor_.identity += '#';
-        cursor_.identity += id->id.text();
+        identity() += '#';
+        identity() += id->id.text();
     }
     content.node().evaluate(*this, content.nodePointer());
     cursor_.environment = outer;
-    cursor_.identity.resize(identityLength);
+    identity().resize(identityLength);
     for (std::size_t i = mark; i < parent->children_.size(); ++i) {
         applyModifier(parent->children_[i], modifier, outer);
     }

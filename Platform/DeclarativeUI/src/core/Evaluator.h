@@ -16,7 +16,7 @@ public:
     // `spare` (optional) holds emptied elements of an earlier tree, reused before new ones are made.
     Evaluator(HostMemory& memory, std::vector<std::unique_ptr<Element>>& arena,
               std::vector<std::unique_ptr<Element>>* spare = nullptr)
-        : memory_(memory), arena_(arena), spare_(spare) {}
+        : memory_(memory), arena_(arena), spare_(spare), identities_(1) {}
 
     // Empties the elements of a tree no longer shown and keeps them in `spare` for the next tree, so
     // a host that evaluates again reuses their storage (and their identities' and lists' capacity)
@@ -48,9 +48,10 @@ public:
 private:
     struct Cursor {
         Element* parent = nullptr;
-        std::string identity;
+        std::size_t depth = 0;  // the identity being built is identities_[depth]
         std::shared_ptr<const EnvironmentValues> environment;
     };
+    std::string& identity() { return identities_[cursor_.depth]; }
     Element* newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
                         std::string_view identity, std::shared_ptr<const EnvironmentValues> environment);
     void applyModifier(Element* element, const std::shared_ptr<const Modifier>& modifier,
@@ -60,6 +61,9 @@ private:
     std::vector<std::unique_ptr<Element>>& arena_;
     std::vector<std::unique_ptr<Element>>* spare_;
     Cursor cursor_;
+    // The identity being built at each depth of the evaluation: a child's is built in its depth's
+    // string, whose storage serves every later child at that depth instead of a new string each.
+    std::vector<std::string> identities_;
     std::string attachmentIdentity_;  // built here for each attached view, to spare an allocation
 };
 
