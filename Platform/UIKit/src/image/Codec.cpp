@@ -116,9 +116,9 @@ bool writePNGRows(png_structp png, png_infop info, const std::uint8_t* rows, int
     png_set_write_fn(png, out, appendPNGBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Pictures are written once per request: light compression without row filters costs a
-    // fifth of the library's defaults (level 6, a filter tried per row), for files a little larger.
-    png_set_compression_level(png, 3);
+    // Pictures are written once per request: lighter compression without row filters costs about
+    // a third of the library's defaults (level 6, a filter tried per row), for files a little larger.
+    png_set_compression_level(png, 4);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
     png_set_write_user_transform_fn(png, unpremultiplyRow);
