@@ -70,6 +70,10 @@ std::int64_t decodedPixels(const ImageProperties& p, std::pair<int, int> target)
 
 bool quarterTurn(const ImageProperties& p) { return p.orientation && *p.orientation > 4; }
 
+bool isJPEG(std::span<const std::uint8_t> data) {
+    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
 }  // namespace
 
 std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data) {
@@ -119,6 +123,34 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
 std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale,
                                          const DecodeLimits& limits, DecodeReport* report) {
     if (!(maximumPixelSize >= 1)) return std::nullopt;
+    if (isJPEG(data)) {
+        // One decoder reads the header and decodes at the size chosen from it: reading the header
+        // apart first would start a second decoder.
+        std::optional<ImageProperties> properties;
+        std::pair<int, int> target;
+        bool otherFormat = false;
+        const detail::TargetChooser choose = [&](int width, int height,
+                                                 std::string_view format) -> std::optional<std::pair<int, int>> {
+            if (format != "jpeg") {
+                otherFormat = true;
+                return std::nullopt;
+            }
+            if (width <= 0 || height <= 0) return std::nullopt;
+            properties = ImageProperties{.pixelWidth = width, .pixelHeight = height, .format = "jpeg"};
+            target = thumbnailSize(width, height, maximumPixelSize);
+            if (decodedPixels(*properties, target) > limits.maximumDecodedPixels) return std::nullopt;
+            return target;
+        };
+        auto pixels = detail::loadWithPixbuf(data, choose, report);
+        if (!otherFormat) {
+            if (!pixels || !properties) return std::nullopt;
+            // The pixels come upright: a quarter turn swaps the sides of the stored size.
+            const bool stored = pixels->width == target.first && pixels->height == target.second;
+            const bool turned = pixels->width == target.second && pixels->height == target.first;
+            if (!stored && !turned) return std::nullopt;
+            return UIKit::UIImage(std::move(*pixels), scale);
+        }
+    }
     const auto properties = readProperties(data);
     if (!properties) return std::nullopt;
     // The longer side is the same before and after a quarter turn, so the reduced size can be

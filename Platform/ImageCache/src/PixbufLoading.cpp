@@ -22,6 +22,7 @@ struct GObjectRef {
 
 struct LoadState {
     std::optional<std::pair<int, int>> target;
+    const TargetChooser* choose = nullptr;  // when set, it gives `target` from the header
     std::optional<std::uint32_t> orientation;
     std::size_t bufferBytes = 0;
 };
@@ -34,8 +35,21 @@ std::optional<std::uint32_t> orientationOption(GdkPixbuf* pixbuf) {
     return static_cast<std::uint32_t>(value[0] - '0');
 }
 
-void onSizePrepared(GdkPixbufLoader* loader, gint, gint, gpointer data) {
-    const auto* state = static_cast<LoadState*>(data);
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
+    auto* state = static_cast<LoadState*>(data);
+    if (state->choose) {
+        std::string format;
+        if (GdkPixbufFormat* f = gdk_pixbuf_loader_get_format(loader)) {
+            gchar* name = gdk_pixbuf_format_get_name(f);
+            format = name ? name : "";
+            g_free(name);
+        }
+        state->target = (*state->choose)(width, height, format);
+        if (!state->target) {
+            gdk_pixbuf_loader_set_size(loader, 0, 0);  // a zero size ends the decode
+            return;
+        }
+    }
     if (state->target) gdk_pixbuf_loader_set_size(loader, state->target->first, state->target->second);
 }
 
@@ -73,12 +87,13 @@ UIKit::UIImagePixels toPixels(GdkPixbuf* pixbuf) {
 
 }  // namespace
 
-std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
-                                                   std::optional<std::pair<int, int>> target, DecodeReport* report) {
+namespace {
+
+std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, LoadState state, DecodeReport* report) {
     if (data.empty()) return std::nullopt;
     GObjectRef loaderRef(gdk_pixbuf_loader_new());
     auto* loader = static_cast<GdkPixbufLoader*>(loaderRef.ptr);
-    LoadState state{target, std::nullopt, 0};
+    const std::optional<std::pair<int, int>>& target = state.target;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &state);
     g_signal_connect(loader, "area-prepared", G_CALLBACK(onAreaPrepared), &state);
     bool ok = true;
@@ -115,6 +130,18 @@ std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t>
     UIKit::UIImagePixels pixels = toPixels(static_cast<GdkPixbuf*>(upright.ptr));
     if (pixels.isEmpty()) return std::nullopt;
     return pixels;
+}
+
+}  // namespace
+
+std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
+                                                   std::optional<std::pair<int, int>> target, DecodeReport* report) {
+    return load(data, LoadState{.target = target}, report);
+}
+
+std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data, const TargetChooser& choose,
+                                                   DecodeReport* report) {
+    return load(data, LoadState{.choose = &choose}, report);
 }
 
 }  // namespace ImageCache::ImageIO::detail

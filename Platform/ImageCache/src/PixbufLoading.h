@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "ImageCache/ImageIO.h"
 
@@ -13,6 +15,15 @@ namespace ImageCache::ImageIO::detail {
 // else at full size; applies the EXIF orientation. Records the decoder's buffer in `report`.
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
                                                    std::optional<std::pair<int, int>> target, DecodeReport* report);
+
+// Chooses the decoded size from the stored size and format the decoder reports, before it decodes:
+// the size (stored orientation), or none to stop the decode.
+using TargetChooser = std::function<std::optional<std::pair<int, int>>(int width, int height, std::string_view format)>;
+
+// As above, with the size chosen by `choose` once the decoder has read the header, so that the header
+// is read once.
+std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data, const TargetChooser& choose,
+                                                   DecodeReport* report);
 
 // Outcome of streaming a PNG's rows into a reduced bitmap.
 enum class PngStreamResult {

@@ -73,6 +73,35 @@ TEST(ImageIO, DownsamplesAnOrientedJpegToTheUprightThumbnail) {
     EXPECT_EQ(image->scale(), 1);
 }
 
+// A JPEG's header is read by the decoder that reduces it: the limit applies to what that decoder
+// holds (an eighth of each side at most), and a file cut inside its header or not a JPEG after its
+// first bytes gives nothing.
+TEST(ImageIO, DownsamplingAJpegKeepsToTheLimitAndRefusesDamagedFiles) {
+    const auto jpeg = Testing::makeJPEG(800, 600, 6);
+    const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + 20);
+    const std::vector<std::uint8_t> notJpeg = {0xFF, 0xD8, 0xFF, 'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'};
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>* data;
+        double maximum;
+        std::int64_t limit;
+        std::optional<CoreGraphics::CGSize> expected;
+    } cases[] = {
+        {"an eighth fits the limit", &jpeg, 80, 100 * 75, CoreGraphics::CGSize{60, 80}},
+        {"an eighth is past the limit", &jpeg, 80, 100 * 75 - 1, std::nullopt},
+        {"a half is needed and past the limit", &jpeg, 400, 100'000, std::nullopt},
+        {"a half is needed and fits", &jpeg, 400, 400 * 300, CoreGraphics::CGSize{300, 400}},
+        {"cut inside its header", &cut, 80, 40'000'000, std::nullopt},
+        {"only the first bytes of a JPEG", &notJpeg, 80, 40'000'000, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = downsample(*c.data, c.maximum, 1, DecodeLimits{.maximumDecodedPixels = c.limit});
+        ASSERT_EQ(image.has_value(), c.expected.has_value());
+        if (image) EXPECT_EQ(image->size(), *c.expected);
+    }
+}
+
 TEST(ImageIO, DownsamplesAHugePngWithoutDecodingItWhole) {
     const auto png = Testing::makeLargePNG(10000, 10000);
     DecodeReport full;
