@@ -13,6 +13,10 @@
 
 #include "Foundation/FatalError.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Foundation::Unicode {
 namespace {
 
@@ -99,16 +103,48 @@ std::string normalize(std::string_view text, bool composed) {
 }  // namespace
 
 bool isValidUTF8(std::string_view text) {
-    bool valid = true;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    std::int64_t index = 0;
-    while (valid && index < length) {
-        UChar32 scalar = 0;
-        U8_NEXT(bytes, index, length, scalar);
-        valid = scalar >= 0;
+    // Checked by hand rather than with ICU's decoder: texts are mostly ASCII, skipped 16 bytes at a
+    // time, and a multi-byte sequence needs only its lead's range of second bytes and continuation bytes
+    // (the well-formed sequences of the UTF-8 table: no overlong forms, surrogates or scalars past U+10FFFF).
+    const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto* const end = p + text.size();
+    const auto isContinuation = [](std::uint8_t byte) { return (byte & 0xC0) == 0x80; };
+    while (p < end) {
+#if defined(__SSE2__)
+        for (; end - p >= 16; p += 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            if (high != 0) {
+                p += __builtin_ctz(static_cast<unsigned>(high));
+                break;
+            }
+        }
+        if (p == end) break;
+#endif
+        const std::uint8_t lead = *p;
+        if (lead < 0x80) {
+            ++p;
+        } else if (lead < 0xC2) {
+            return false;
+        } else if (lead < 0xE0) {
+            if (end - p < 2 || !isContinuation(p[1])) return false;
+            p += 2;
+        } else if (lead < 0xF0) {
+            if (end - p < 3) return false;
+            const std::uint8_t lowest = lead == 0xE0 ? 0xA0 : 0x80;
+            const std::uint8_t highest = lead == 0xED ? 0x9F : 0xBF;
+            if (p[1] < lowest || p[1] > highest || !isContinuation(p[2])) return false;
+            p += 3;
+        } else if (lead < 0xF5) {
+            if (end - p < 4) return false;
+            const std::uint8_t lowest = lead == 0xF0 ? 0x90 : 0x80;
+            const std::uint8_t highest = lead == 0xF4 ? 0x8F : 0xBF;
+            if (p[1] < lowest || p[1] > highest || !isContinuation(p[2]) || !isContinuation(p[3])) return false;
+            p += 4;
+        } else {
+            return false;
+        }
     }
-    return valid;
+    return true;
 }
 
 std::string repairingUTF8(std::string_view text) {

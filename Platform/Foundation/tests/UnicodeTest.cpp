@@ -1,6 +1,7 @@
 #include "Foundation/Unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include "Foundation/CaseMapping.h"
 
@@ -109,6 +110,42 @@ TEST(Unicode, RoundTripsUtf16AndRepairsIllFormedInput) {
     EXPECT_EQ(repairingUTF8("a\xC3"), "a\uFFFD");
     EXPECT_EQ(scalars("a😀"), (std::vector<char32_t>{U'a', U'\U0001F600'}));
     EXPECT_EQ(utf8(char32_t{0xD800}), "\uFFFD");
+}
+
+// The validator checks sequences by hand; ICU's decoder is the reference. Every lead byte with every
+// second byte and telling third and fourth bytes, whole or cut short, at the start and after a run of
+// ASCII long enough to be skipped in blocks.
+TEST(Unicode, ValidatesUtf8AsIcuDecodes) {
+    const auto icuAccepts = [](std::string_view text) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        const auto length = static_cast<std::int64_t>(text.size());
+        std::int64_t index = 0;
+        while (index < length) {
+            UChar32 scalar = 0;
+            U8_NEXT(bytes, index, length, scalar);
+            if (scalar < 0) return false;
+        }
+        return true;
+    };
+    const std::string prefixes[] = {"", "0123456789abcdefghij"};
+    const int thirdBytes[] = {0x41, 0x80, 0xC0};
+    const int fourthBytes[] = {0xBF, 0xC0};
+    for (const std::string& prefix : prefixes) {
+        for (int lead = 0x00; lead <= 0xFF; ++lead) {
+            for (int second = 0x00; second <= 0xFF; ++second) {
+                for (const int third : thirdBytes) {
+                    for (const int fourth : fourthBytes) {
+                        std::string text = prefix;
+                        for (const int byte : {lead, second, third, fourth}) text.push_back(static_cast<char>(byte));
+                        for (std::size_t cut = prefix.size(); cut <= text.size(); ++cut) {
+                            const std::string_view part = std::string_view(text).substr(0, cut);
+                            ASSERT_EQ(isValidUTF8(part), icuAccepts(part)) << testing::PrintToString(std::string(part));
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Unicode, NormalisesAndComparesCanonically) {

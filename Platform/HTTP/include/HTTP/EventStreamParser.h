@@ -61,9 +61,16 @@ public:
     std::optional<std::uint64_t> reconnectionTime() const { return reconnectionTime_; }
 
 private:
+    // Returns the position after the line end at `end` of `bytes` (after both bytes of a CRLF).
+    std::size_t afterLineEnd(std::string_view bytes, std::size_t end);
+    // Reads the complete lines of `lines`, which ends with a line end; `mayBeInvalid` when not all
+    // of it is well-formed UTF-8.
+    void completeLines(std::string_view lines, bool mayBeInvalid);
     // Reads one complete line; `mayBeInvalid` when it holds a byte above 0x7F.
     void completeLine(std::string_view line, bool mayBeInvalid);
     void processLine(std::string_view line);
+    void addData(std::string_view value);
+    void setId(std::string_view value);
     void dispatch();
     void overflow();
 
