@@ -51,12 +51,15 @@ bool is(std::string_view text, const char (&name)[N]) {
     return true;
 }
 
-// Assigns `value` to `target` unless it already holds it (an event type usually repeats).
+// Assigns `value` to `target` unless it already holds it (an event type usually repeats). Types are
+// a few bytes: an inline comparison costs less than a library call.
 void assignIfChanged(std::string& target, std::string_view value) {
-    if (target.size() != value.size() ||
-        (!value.empty() && std::memcmp(target.data(), value.data(), value.size()) != 0)) {
-        target.assign(value);
+    if (target.size() == value.size()) {
+        std::size_t same = 0;
+        while (same < value.size() && target[same] == value[same]) ++same;
+        if (same == value.size()) return;
     }
+    target.assign(value);
 }
 
 // Returns whether `text` is well-formed UTF-8, skipping its ASCII start 16 bytes at a time.
@@ -73,7 +76,7 @@ bool isWellFormed(std::string_view text) {
 
 // Returns a bit for each CR or LF among the 64 bytes of `text` from `at` (fewer at its end), so a
 // chunk's line ends are found in one pass rather than by a scan restarted for every line.
-std::uint64_t lineEnds(std::string_view text, std::size_t at) {
+[[gnu::always_inline]] inline std::uint64_t lineEnds(std::string_view text, std::size_t at) {
     const char* const p = text.data() + at;
     const std::size_t count = std::min<std::size_t>(64, text.size() - at);
 #if defined(__SSE2__)
@@ -104,7 +107,7 @@ bool startsWith(std::string_view text, const char (&prefix)[N]) {
 }
 
 // Returns the value after a field name and its colon, its one leading space removed.
-std::string_view valueFrom(std::string_view line, std::size_t at) {
+[[gnu::always_inline]] inline std::string_view valueFrom(std::string_view line, std::size_t at) {
     std::string_view value = line.substr(at);
     if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     return value;
@@ -213,7 +216,13 @@ void EventStreamParser::completeLines(std::string_view lines, bool mayBeInvalid)
         const std::size_t end = block + static_cast<std::size_t>(__builtin_ctzll(ends));
         ends &= ends - 1;
         if (end < start) continue;  // the LF of a CRLF
-        completeLine(lines.substr(start, end - start), mayBeInvalid);
+        const std::string_view line = lines.substr(start, end - start);
+        // A line of a well-formed chunk needs no check of its own.
+        if (mayBeInvalid || line.size() > maximumEventBytes_) {
+            completeLine(line, mayBeInvalid);
+        } else {
+            processLine(line);
+        }
         start = end + 1;
         if (lines[end] == '\r' && start < lines.size() && lines[start] == '\n') ++start;
     }
