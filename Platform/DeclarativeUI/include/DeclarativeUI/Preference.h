@@ -1,7 +1,8 @@
 // Preferences: values views pass up to their ancestors.
 //
 // A key is a type with `Value` (equatable), `defaultValue()` and `reduce(value, nextValue)`, which
-// folds the values of sibling subtrees in traversal order. `.preference<Key>(v)` sets the value of
+// folds the values of sibling subtrees in traversal order. `nextValue()` hands the next subtree's
+// value over (moved, not copied): call it once. `.preference<Key>(v)` sets the value of
 // a subtree (replacing what its content set); `.onPreferenceChange<Key>(action)` receives the folded
 // value of its content after each update, and again only when it changes.
 // `.anchorPreference<Key>(source, transform)` sets a value made from the view's laid-out geometry;
@@ -29,7 +30,8 @@ namespace DeclarativeUI {
 struct PreferenceKeyInfo {
     std::type_index key;
     std::any (*defaultValue)();
-    void (*reduce)(std::any& value, const std::any& next);
+    // Folds `next` into `value`, taking `next`'s value.
+    void (*reduce)(std::any& value, std::any&& next);
     bool (*equal)(const std::any&, const std::any&);
 };
 
@@ -38,9 +40,9 @@ const PreferenceKeyInfo& preferenceKeyInfo() {
     using V = typename Key::Value;
     static const PreferenceKeyInfo info{
         std::type_index(typeid(Key)), [] { return std::any(Key::defaultValue()); },
-        [](std::any& value, const std::any& next) {
-            const V& n = std::any_cast<const V&>(next);
-            Key::reduce(*std::any_cast<V>(&value), std::function<V()>([&n] { return n; }));
+        [](std::any& value, std::any&& next) {
+            V* n = std::any_cast<V>(&next);
+            Key::reduce(*std::any_cast<V>(&value), std::function<V()>([n] { return std::move(*n); }));
         },
         [](const std::any& a, const std::any& b) { return std::any_cast<const V&>(a) == std::any_cast<const V&>(b); }};
     return info;

@@ -24,7 +24,7 @@ struct Collector {
         if (!into) {
             into = std::move(next);
         } else {
-            key.reduce(*into, *next);
+            key.reduce(*into, std::move(*next));
         }
     }
 

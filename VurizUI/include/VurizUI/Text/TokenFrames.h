@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ struct TokenFrameKey {
     static Value defaultValue() { return {}; }
     static void reduce(Value& value, const std::function<Value()>& nextValue) {
         Value next = nextValue();
-        value.insert(value.end(), next.begin(), next.end());
+        value.insert(value.end(), std::make_move_iterator(next.begin()), std::make_move_iterator(next.end()));
     }
 };
 
