@@ -184,6 +184,53 @@ TEST_F(AnimationTest, PicturesOfInFlightStates) {
     EXPECT_NEAR(px.colorAt(10, 50).alpha, 255 * 0.5, 2);
 }
 
+// A box moved by a state change. The tree after the change may wrap it in a transaction modifier
+// that animates, which the tree before did not have (a padding of nothing stands in for it there).
+struct Nudged {
+    std::shared_ptr<std::optional<State<bool>>> handle;
+    bool animatedWhenMoved;
+    View body(Context& ctx) const {
+        State<bool> moved = ctx.state(false);
+        *handle = moved;
+        View content =
+            ZStack(Alignment::topLeading(),
+                   {View(Color::red()).frame(20, 20).accessibilityIdentifier("box").offset(moved.get() ? 80 : 0, 0),
+                    View(Color::clear()).frame(100, 100)});
+        if (animatedWhenMoved && moved.get()) {
+            return std::move(content).transaction([](Transaction& t) { t.animation = Animation::linear(1); });
+        }
+        return std::move(content).padding(0);
+    }
+};
+
+TEST_F(AnimationTest, AMoveFliesOnlyUnderAnAnimation) {
+    struct Case {
+        const char* description;
+        bool animatedWhenMoved;
+        bool withAnimation;
+        CGFloat xAtAQuarter;
+    };
+    const Case cases[] = {
+        {"no animation anywhere: the box is there at once", false, false, 80},
+        {"an animated state change", false, true, 20},
+        {"a transaction modifier only the new tree has", true, false, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto handle = std::make_shared<std::optional<State<bool>>>();
+        ViewHost host(View(Nudged{handle, c.animatedWhenMoved}), fixedOptions({100, 100}));
+        if (c.withAnimation) {
+            withAnimation(Animation::linear(1), [&] { (*handle)->set(true); });
+        } else {
+            (*handle)->set(true);
+        }
+        scope.queue().runUntilIdle();
+        host.setPresentationTime(scope.scheduler().now() + Dispatch::fromSeconds(0.25));
+        EXPECT_TRUE(nearlyEqual(frameOf(host, "box"), CGRect(c.xAtAQuarter, 0, 20, 20)))
+            << frameOf(host, "box").origin.x;
+    }
+}
+
 struct Leaver {
     std::shared_ptr<std::optional<State<bool>>> handle;
     View body(Context& ctx) const {
