@@ -82,6 +82,14 @@ struct HeldAnswer {
     }
 };
 
+// Starts `server` with "/now", answered at once, and "/held", answered when `held` is released.
+void serveNowAndHeld(HTTP::Testing::TestServer& server, const std::shared_ptr<HeldAnswer>& held) {
+    server.server().Get("/now",
+                        [](const httplib::Request&, httplib::Response& r) { r.set_content("now", "text/plain"); });
+    server.server().Get("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
+    server.start();
+}
+
 // Transfers whose completion goes to the main queue, while the main queue's loop waits for work:
 // each ends exactly once whatever ends it, and answers are taken on the loop's own thread, with no
 // other thread handing them over (the first may come before the loop waits; later ones are started by
@@ -101,10 +109,7 @@ TEST(TransferEngineTest, TheMainQueuesLoopTakesTheAnswersOfTransfersThatComplete
         auto main = Dispatch::MainQueue::shared();
         const auto held = std::make_shared<HeldAnswer>();
         HTTP::Testing::TestServer server;
-        server.server().Get("/now",
-                            [](const httplib::Request&, httplib::Response& r) { r.set_content("now", "text/plain"); });
-        server.server().Get("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
-        server.start();
+        serveNowAndHeld(server, held);
         auto engine = std::make_unique<HTTP::detail::TransferEngine>(
             HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
         const HTTP::URLRequest request{.url = server.url(c.end == End::answered ? "/now" : "/held")};
@@ -160,10 +165,7 @@ TEST(TransferEngineTest, TheMainQueuesLoopLeavesOtherTransfersToTheEngineThread)
         auto main = Dispatch::MainQueue::shared();
         const auto held = std::make_shared<HeldAnswer>();
         HTTP::Testing::TestServer server;
-        server.server().Get("/now",
-                            [](const httplib::Request&, httplib::Response& r) { r.set_content("now", "text/plain"); });
-        server.server().Get("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
-        server.start();
+        serveNowAndHeld(server, held);
         HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
         const HTTP::URLRequest heldRequest{.url = server.url("/held")};
         int mainCompletions = 0;
