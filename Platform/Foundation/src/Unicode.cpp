@@ -9,12 +9,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "Foundation/FatalError.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace Foundation::Unicode {
@@ -100,9 +104,8 @@ std::string normalize(std::string_view text, bool composed) {
     return fromIcu(result);
 }
 
-}  // namespace
-
-bool isValidUTF8(std::string_view text) {
+// The check on processors without AVX2 (and the one the vector check is held against in tests).
+bool isValidUTF8Scalar(std::string_view text) {
     // Checked by hand rather than with ICU's decoder: texts are mostly ASCII, skipped 16 bytes at a
     // time, and a multi-byte sequence needs only its lead's range of second bytes and continuation bytes
     // (the well-formed sequences of the UTF-8 table: no overlong forms, surrogates or scalars past U+10FFFF).
@@ -145,6 +148,182 @@ bool isValidUTF8(std::string_view text) {
         }
     }
     return true;
+}
+
+#if defined(__x86_64__)
+// The UTF-8 check 32 bytes at a time with AVX2 and no branch per sequence (the "lookup" method of
+// Keiser and Lemire, "Validating UTF-8 in less than one instruction per byte", 2021). Each byte is
+// looked at as the second byte of a pair: three 16-entry tables, indexed by the high and low nibble
+// of the byte before it and the high nibble of the byte itself, give the rules that pair breaks,
+// one bit per rule; the three answers ANDed are the rules it breaks. Only one rule is about the
+// third and fourth byte of a sequence: a continuation byte after a continuation byte is allowed
+// exactly where a three- or four-byte lead stands two or three bytes before. Texts are mostly
+// well-formed: errors are gathered over the whole text and tested once at the end.
+namespace avx2 {
+
+constexpr std::uint8_t tooShort = 1 << 0;          // a lead not followed by a continuation byte
+constexpr std::uint8_t tooLong = 1 << 1;           // a continuation byte after an ASCII byte
+constexpr std::uint8_t overlong3 = 1 << 2;         // E0 80..9F
+constexpr std::uint8_t tooLarge = 1 << 3;          // F4 90..BF, F5..FF 90..BF: past U+10FFFF
+constexpr std::uint8_t surrogate = 1 << 4;         // ED A0..BF
+constexpr std::uint8_t overlong2 = 1 << 5;         // C0..C1 80..BF
+constexpr std::uint8_t tooLarge1000 = 1 << 6;      // F5..FF 80..8F
+constexpr std::uint8_t overlong4 = 1 << 6;         // F0 80..8F (never with F5..FF: one bit serves both)
+constexpr std::uint8_t twoContinuations = 1 << 7;  // 80..BF 80..BF: fine only inside a longer sequence
+// The rules a first byte's low nibble cannot tell: they hold whatever it is.
+constexpr std::uint8_t carry = tooShort | tooLong | twoContinuations;
+
+// By the high nibble of the first byte.
+alignas(16) constexpr std::uint8_t firstHigh[16] = {
+    tooLong,
+    tooLong,
+    tooLong,
+    tooLong,
+    tooLong,
+    tooLong,
+    tooLong,
+    tooLong,  // 0_______: ASCII
+    twoContinuations,
+    twoContinuations,
+    twoContinuations,
+    twoContinuations,                                // 10______: continuation
+    tooShort | overlong2,                            // 1100____
+    tooShort,                                        // 1101____
+    tooShort | overlong3 | surrogate,                // 1110____
+    tooShort | tooLarge | tooLarge1000 | overlong4,  // 1111____
+};
+// By the low nibble of the first byte.
+alignas(16) constexpr std::uint8_t firstLow[16] = {
+    carry | overlong3 | overlong2 | overlong4,    // ____0000
+    carry | overlong2,                            // ____0001
+    carry,                                        // ____0010
+    carry,                                        // ____0011
+    carry | tooLarge,                             // ____0100
+    carry | tooLarge | tooLarge1000,              // ____0101
+    carry | tooLarge | tooLarge1000,              // ____0110
+    carry | tooLarge | tooLarge1000,              // ____0111
+    carry | tooLarge | tooLarge1000,              // ____1000
+    carry | tooLarge | tooLarge1000,              // ____1001
+    carry | tooLarge | tooLarge1000,              // ____1010
+    carry | tooLarge | tooLarge1000,              // ____1011
+    carry | tooLarge | tooLarge1000,              // ____1100
+    carry | tooLarge | tooLarge1000 | surrogate,  // ____1101
+    carry | tooLarge | tooLarge1000,              // ____1110
+    carry | tooLarge | tooLarge1000,              // ____1111
+};
+// By the high nibble of the second byte.
+alignas(16) constexpr std::uint8_t secondHigh[16] = {
+    tooShort,
+    tooShort,
+    tooShort,
+    tooShort,
+    tooShort,
+    tooShort,
+    tooShort,
+    tooShort,                                                                       // 0_______
+    tooLong | overlong2 | twoContinuations | overlong3 | tooLarge1000 | overlong4,  // 1000____
+    tooLong | overlong2 | twoContinuations | overlong3 | tooLarge,                  // 1001____
+    tooLong | overlong2 | twoContinuations | surrogate | tooLarge,                  // 1010____
+    tooLong | overlong2 | twoContinuations | surrogate | tooLarge,                  // 1011____
+    tooShort,
+    tooShort,
+    tooShort,
+    tooShort,  // 11______
+};
+// Bytes above these at the end of a block start a sequence the next block must finish.
+alignas(32) constexpr std::uint8_t lastComplete[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,     0xFF,     0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1,
+};
+
+struct Checker {
+    __m256i firstHighTable, firstLowTable, secondHighTable, lowNibble, lastCompleteBytes;
+    __m256i previous = _mm256_setzero_si256();    // the block before, for pairs across blocks
+    __m256i incomplete = _mm256_setzero_si256();  // its unfinished sequence at the end, if any
+    __m256i error = _mm256_setzero_si256();
+
+    [[gnu::target("avx2")]] Checker()
+        : firstHighTable(table(firstHigh)),
+          firstLowTable(table(firstLow)),
+          secondHighTable(table(secondHigh)),
+          lowNibble(_mm256_set1_epi8(0x0F)),
+          lastCompleteBytes(_mm256_load_si256(reinterpret_cast<const __m256i*>(lastComplete))) {}
+
+    [[gnu::target("avx2")]] static __m256i table(const std::uint8_t (&entries)[16]) {
+        return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(entries)));
+    }
+
+    // The block `input` shifted by `N` bytes, the last bytes of the block before moving in.
+    template <int N>
+    [[gnu::target("avx2")]] __m256i before(__m256i input) const {
+        return _mm256_alignr_epi8(input, _mm256_permute2x128_si256(previous, input, 0x21), 16 - N);
+    }
+
+    [[gnu::target("avx2")]] __m256i highNibble(__m256i bytes) const {
+        return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibble);
+    }
+
+    [[gnu::target("avx2")]] void check(__m256i input) {
+        if (_mm256_movemask_epi8(input) == 0) {
+            // All ASCII: only a sequence left open by the block before can be wrong.
+            error = _mm256_or_si256(error, incomplete);
+        } else {
+            const __m256i first = before<1>(input);
+            const __m256i broken = _mm256_and_si256(
+                _mm256_and_si256(_mm256_shuffle_epi8(firstHighTable, highNibble(first)),
+                                 _mm256_shuffle_epi8(firstLowTable, _mm256_and_si256(first, lowNibble))),
+                _mm256_shuffle_epi8(secondHighTable, highNibble(input)));
+            // Bytes that must continue a sequence: a three-byte lead (E0..FF) two bytes before, or a
+            // four-byte one (F0..FF) three before; the subtractions leave the high bit only there.
+            const __m256i thirdOrFourth = _mm256_or_si256(_mm256_subs_epu8(before<2>(input), _mm256_set1_epi8(0x60)),
+                                                          _mm256_subs_epu8(before<3>(input), _mm256_set1_epi8(0x70)));
+            const __m256i mustContinue = _mm256_and_si256(thirdOrFourth, _mm256_set1_epi8(static_cast<char>(0x80)));
+            // There, and only there, two continuation bytes in a row are right.
+            error = _mm256_or_si256(error, _mm256_xor_si256(mustContinue, broken));
+            incomplete = _mm256_subs_epu8(input, lastCompleteBytes);
+        }
+        previous = input;
+    }
+};
+
+[[gnu::target("avx2")]] bool isValidUTF8Avx2(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    Checker checker;
+    for (; end - p >= 32; p += 32) checker.check(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    // The rest, padded with NULs: a sequence the text leaves unfinished meets an ASCII byte and
+    // breaks a rule like any other (with no rest, the padding block closes the last one).
+    alignas(32) char last[32] = {};
+    if (p != end) std::memcpy(last, p, static_cast<std::size_t>(end - p));
+    checker.check(_mm256_load_si256(reinterpret_cast<const __m256i*>(last)));
+    return _mm256_testz_si256(checker.error, checker.error) != 0;
+}
+
+}  // namespace avx2
+#endif
+
+bool (*chosenUTF8Validator())(std::string_view) {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return avx2::isValidUTF8Avx2;
+#endif
+    return isValidUTF8Scalar;
+}
+
+}  // namespace
+
+bool isValidUTF8(std::string_view text) {
+    static bool (*const validate)(std::string_view) = chosenUTF8Validator();
+    return validate(text);
+}
+
+std::vector<detail::UTF8Validator> detail::utf8Validators() {
+    std::vector<UTF8Validator> validators = {{"scalar", isValidUTF8Scalar}};
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) validators.push_back({"avx2", avx2::isValidUTF8Avx2});
+#endif
+    return validators;
 }
 
 std::string repairingUTF8(std::string_view text) {

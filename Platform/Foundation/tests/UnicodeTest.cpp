@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unicode/utf8.h>
 
+#include <cstring>
+
 #include "Foundation/CaseMapping.h"
 
 using namespace Foundation;
@@ -127,22 +129,59 @@ TEST(Unicode, ValidatesUtf8AsIcuDecodes) {
         }
         return true;
     };
-    const std::string prefixes[] = {"", "0123456789abcdefghij"};
+    // Every lead and second byte, cut at every length, at the start and where the checks' 16- and
+    // 32-byte blocks meet (the vector checks look back across a block boundary), with ASCII after it.
+    const std::size_t prefixLengths[] = {0, 14, 15, 29, 30, 31};
     const int thirdBytes[] = {0x41, 0x80, 0xC0};
     const int fourthBytes[] = {0xBF, 0xC0};
-    for (const std::string& prefix : prefixes) {
-        for (int lead = 0x00; lead <= 0xFF; ++lead) {
-            for (int second = 0x00; second <= 0xFF; ++second) {
-                for (const int third : thirdBytes) {
-                    for (const int fourth : fourthBytes) {
-                        std::string text = prefix;
-                        for (const int byte : {lead, second, third, fourth}) text.push_back(static_cast<char>(byte));
-                        for (std::size_t cut = prefix.size(); cut <= text.size(); ++cut) {
-                            const std::string_view part = std::string_view(text).substr(0, cut);
-                            ASSERT_EQ(isValidUTF8(part), icuAccepts(part)) << testing::PrintToString(std::string(part));
+    const std::vector<Unicode::detail::UTF8Validator> validators = Unicode::detail::utf8Validators();
+    std::vector<std::string> texts;
+    for (const std::size_t length : prefixLengths) {
+        texts.push_back(std::string("0123456789abcdefghijklmnopqrstuvwxyz").substr(0, length) + "....z");
+    }
+    for (int lead = 0x00; lead <= 0xFF; ++lead) {
+        for (int second = 0x00; second <= 0xFF; ++second) {
+            for (const int third : thirdBytes) {
+                for (const int fourth : fourthBytes) {
+                    const char bytes[] = {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                          static_cast<char>(fourth), 'z'};
+                    for (std::string& text : texts) std::memcpy(text.data() + text.size() - 5, bytes, 5);
+                    for (std::size_t cut = 0; cut <= 5; ++cut) {
+                        // The prefixes are ASCII: ICU's verdict is that of the bytes after them.
+                        const bool expected = icuAccepts(std::string_view(bytes, cut));
+                        for (const std::string& text : texts) {
+                            const std::string_view part = std::string_view(text).substr(0, text.size() - 5 + cut);
+                            for (const Unicode::detail::UTF8Validator& validator : validators) {
+                                // A plain comparison: an assertion per case would cost most of the test's time.
+                                if (validator.isValid(part) != expected) {
+                                    FAIL() << validator.name << " " << testing::PrintToString(std::string(part));
+                                }
+                            }
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The vector checks gather their verdict over whole blocks: one bad byte anywhere in a long text,
+// among multi-byte sequences, must still fail it, and well-formed text of every kind pass.
+TEST(Unicode, ValidatesLongUtf8AsIcuDecodes) {
+    const std::string pieces[] = {"caf\u00E9 ", "\u2713", "\U0001F600", "plain ascii text "};
+    std::string text;
+    for (int i = 0; text.size() < 300; ++i) text += pieces[static_cast<std::size_t>(i * 7 % 4)];
+    const std::string bad[] = {"\x80", "\xC3", "\xE2\x9C", "\xF0\x9F\x98", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+    for (const Unicode::detail::UTF8Validator& validator : Unicode::detail::utf8Validators()) {
+        SCOPED_TRACE(validator.name);
+        EXPECT_TRUE(validator.isValid(text));
+        EXPECT_TRUE(validator.isValid(""));
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            // Only between scalars: the bad bytes must be what makes the text ill-formed.
+            if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+            for (const std::string& insert : bad) {
+                const std::string broken = text.substr(0, at) + insert + text.substr(at);
+                ASSERT_FALSE(validator.isValid(broken)) << at << " " << testing::PrintToString(insert);
             }
         }
     }

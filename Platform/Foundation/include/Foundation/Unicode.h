@@ -144,4 +144,16 @@ bool isEmojiPresentation(char32_t scalar);
 // Returns the numeric value of `scalar` ("½" → 0.5, "٣" → 3), none when it has none.
 std::optional<double> numericValue(char32_t scalar);
 
+namespace detail {
+
+// One way of checking UTF-8: `isValidUTF8` uses the fastest this processor runs. Listed so tests and
+// the fuzz target can hold each against ICU's decoder.
+struct UTF8Validator {
+    const char* name;
+    bool (*isValid)(std::string_view text);
+};
+// The scalar check first, then each vector check this processor runs.
+std::vector<UTF8Validator> utf8Validators();
+
+}  // namespace detail
 }  // namespace Foundation::Unicode
