@@ -125,7 +125,8 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
     if (!(maximumPixelSize >= 1)) return std::nullopt;
     if (isJPEG(data)) {
         // One decoder reads the header and decodes at the size chosen from it: reading the header
-        // apart first would start a second decoder.
+        // apart first would start a second decoder. libjpeg itself reduces every JPEG it can turn
+        // into RGB; gdk-pixbuf's loader takes the others.
         std::optional<ImageProperties> properties;
         std::pair<int, int> target;
         bool otherFormat = false;
@@ -141,6 +142,15 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
             if (decodedPixels(*properties, target) > limits.maximumDecodedPixels) return std::nullopt;
             return target;
         };
+        UIKit::UIImagePixels reduced;
+        switch (detail::reduceJpeg(data, choose, reduced, report)) {
+            case detail::JpegResult::done:
+                return UIKit::UIImage(std::move(reduced), scale);
+            case detail::JpegResult::failed:
+                return std::nullopt;
+            case detail::JpegResult::otherColours:
+                break;  // gdk-pixbuf's loader converts CMYK
+        }
         auto pixels = detail::loadWithPixbuf(data, choose, report);
         if (!otherFormat) {
             if (!pixels || !properties) return std::nullopt;

@@ -3,7 +3,9 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace ImageCache::ImageIO::detail {
 namespace {
@@ -133,6 +135,29 @@ std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, Loa
 }
 
 }  // namespace
+
+UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation) {
+    if (orientation < 2 || orientation > 8 || pixels.isEmpty()) return pixels;
+    // The turns and mirrors move whole pixels: ARGB32 words pass as four-channel pixels.
+    GObjectRef stored(gdk_pixbuf_new_from_data(reinterpret_cast<guint8*>(pixels.argb.data()), GDK_COLORSPACE_RGB, TRUE,
+                                               8, pixels.width, pixels.height, pixels.width * 4, nullptr, nullptr));
+    if (!stored.ptr) return {};
+    const std::string value = std::to_string(orientation);
+    gdk_pixbuf_set_option(static_cast<GdkPixbuf*>(stored.ptr), "orientation", value.c_str());
+    GObjectRef upright(gdk_pixbuf_apply_embedded_orientation(static_cast<GdkPixbuf*>(stored.ptr)));
+    if (!upright.ptr) return {};
+    auto* turned = static_cast<GdkPixbuf*>(upright.ptr);
+    const int width = gdk_pixbuf_get_width(turned), height = gdk_pixbuf_get_height(turned);
+    const int rowstride = gdk_pixbuf_get_rowstride(turned);
+    const guint8* rows = gdk_pixbuf_read_pixels(turned);
+    UIKit::UIImagePixels out{
+        .width = width, .height = height, .argb = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * width,
+                    rows + static_cast<std::size_t>(y) * rowstride, static_cast<std::size_t>(width) * 4);
+    }
+    return out;
+}
 
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
                                                    std::optional<std::pair<int, int>> target, DecodeReport* report) {

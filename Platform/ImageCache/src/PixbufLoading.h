@@ -1,4 +1,5 @@
-// Private helpers around gdk-pixbuf loaders and libpng row streaming (C headers stay in the .cpp).
+// Private helpers around gdk-pixbuf loaders, libjpeg and libpng row streaming (C headers stay in the
+// .cpp files).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,23 @@ using TargetChooser = std::function<std::optional<std::pair<int, int>>(int width
 // is read once.
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data, const TargetChooser& choose,
                                                    DecodeReport* report);
+
+// Returns the bitmap turned upright by an EXIF orientation (1–8; others leave it as it is), empty
+// when out of memory.
+UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation);
+
+// Outcome of decoding a JPEG through libjpeg.
+enum class JpegResult {
+    done,          // `out` holds the upright bitmap
+    otherColours,  // stored as CMYK or YCCK, which libjpeg does not turn into RGB: decode it another way
+    failed,        // not a readable JPEG, or `choose` gave no size
+};
+
+// Decodes a JPEG at the size `choose` gives from its stored size (stored orientation): libjpeg
+// reduces to the smallest eighth, quarter or half that covers that size, the result is scaled to
+// it and turned upright by the EXIF orientation. Records the decoder's bitmap in `report`.
+JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, UIKit::UIImagePixels& out,
+                      DecodeReport* report);
 
 // Outcome of streaming a PNG's rows into a reduced bitmap.
 enum class PngStreamResult {

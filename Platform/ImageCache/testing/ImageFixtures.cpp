@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+
+#include <jpeglib.h>
 
 namespace ImageCache::Testing {
 namespace {
@@ -41,26 +44,28 @@ std::vector<std::uint8_t> save(GdkPixbuf* pixbuf, const char* type, const char* 
     return out;
 }
 
-// An APP1 segment holding a big-endian TIFF header with one IFD entry: the orientation.
-std::vector<std::uint8_t> exifOrientationSegment(std::uint32_t orientation) {
-    const std::vector<std::uint8_t> body = {
-        'E',  'x',
-        'i',  'f',
-        0,    0,  // identifier
-        'M',  'M',
-        0,    42,
-        0,    0,
-        0,    8,  // TIFF header, first IFD at 8
-        0,    1,  // one entry
-        0x01, 0x12,
-        0,    3,
-        0,    0,
-        0,    1,  // orientation, SHORT, count 1
-        0,    static_cast<std::uint8_t>(orientation),
-        0,    0,  // value
-        0,    0,
-        0,    0,  // no next IFD
+// An APP1 segment holding a TIFF header with one IFD entry: the orientation.
+std::vector<std::uint8_t> exifOrientationSegment(std::uint32_t orientation,
+                                                 ExifByteOrder order = ExifByteOrder::bigEndian) {
+    const bool little = order == ExifByteOrder::littleEndian;
+    std::vector<std::uint8_t> body = {'E', 'x', 'i', 'f', 0, 0};
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (little ? i : size - 1 - i);
+            body.push_back(static_cast<std::uint8_t>(value >> shift & 0xFF));
+        }
     };
+    body.push_back(little ? 'I' : 'M');
+    body.push_back(little ? 'I' : 'M');
+    put(42, 2);
+    put(8, 4);  // the first IFD, right after the header
+    put(1, 2);  // one entry: orientation, SHORT, count 1, the value in the first two bytes of four
+    put(0x0112, 2);
+    put(3, 2);
+    put(1, 4);
+    put(orientation, 2);
+    put(0, 2);
+    put(0, 4);  // no next IFD
     const std::size_t length = body.size() + 2;
     std::vector<std::uint8_t> segment = {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
                                          static_cast<std::uint8_t>(length & 0xFF)};
@@ -113,6 +118,60 @@ std::vector<std::uint8_t> makeJPEG(int width, int height, std::optional<std::uin
         jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());  // right after the start marker
     }
     return jpeg;
+}
+
+std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t orientation, ExifByteOrder order) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!pixbuf) throw std::runtime_error("cannot make a test picture");
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        guint8* p = pixels + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, p += 3) {
+            const bool left = x < width / 2, top = y < height / 2;
+            p[0] = top ? (left ? 255 : 0) : (left ? 0 : 255);
+            p[1] = top ? (left ? 0 : 255) : (left ? 0 : 255);
+            p[2] = top ? 0 : 255;
+        }
+    }
+    auto jpeg = save(pixbuf, "jpeg", "quality", "95");
+    const auto segment = exifOrientationSegment(orientation, order);
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+std::vector<std::uint8_t> makeCMYKJPEG(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);  // a failure here ends the test program, which is what a test wants
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    jpeg_start_compress(&info, TRUE);
+    // Inverted CMYK: 255 is no ink. Red is full magenta and yellow.
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 4);
+    for (int x = 0; x < width; ++x) {
+        row[x * 4 + 0] = 255;
+        row[x * 4 + 1] = 0;
+        row[x * 4 + 2] = 0;
+        row[x * 4 + 3] = 255;
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
 }
 
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality) {

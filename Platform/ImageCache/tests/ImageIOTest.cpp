@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "ImageCache/Testing/ImageFixtures.h"
 
@@ -100,6 +102,74 @@ TEST(ImageIO, DownsamplingAJpegKeepsToTheLimitAndRefusesDamagedFiles) {
         ASSERT_EQ(image.has_value(), c.expected.has_value());
         if (image) EXPECT_EQ(image->size(), *c.expected);
     }
+}
+
+// Names the colour at the middle of each quarter (top left, top right, bottom left, bottom right):
+// R, G, B or W for white.
+std::string quarters(const UIKit::UIImage& image) {
+    const auto* pixels = image.pixels();
+    if (!pixels) return "";
+    const int w = pixels->width, h = pixels->height;
+    std::string names;
+    for (const auto& [x, y] :
+         {std::pair{w / 4, h / 4}, {w * 3 / 4, h / 4}, {w / 4, h * 3 / 4}, {w * 3 / 4, h * 3 / 4}}) {
+        const auto c = pixels->colorAt(x, y);
+        names += c.red > 128 ? (c.green > 128 ? 'W' : 'R') : (c.green > 128 ? 'G' : (c.blue > 128 ? 'B' : '?'));
+    }
+    return names;
+}
+
+// Every EXIF orientation, in either byte order, turns a JPEG's thumbnail upright: stored red, green
+// above blue, white.
+TEST(ImageIO, DownsampledJpegsTurnUprightByEveryOrientation) {
+    constexpr const char* kUpright[] = {"RGBW", "GRWB", "WBGR", "BWRG", "RBGW", "BRWG", "WGBR", "GWRB"};
+    for (const auto order : {Testing::ExifByteOrder::bigEndian, Testing::ExifByteOrder::littleEndian}) {
+        for (std::uint32_t orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string(order == Testing::ExifByteOrder::bigEndian ? "MM " : "II ") +
+                         std::to_string(orientation));
+            const auto thumbnail = downsample(Testing::makeQuartersJPEG(160, 80, orientation, order), 40);
+            ASSERT_TRUE(thumbnail);
+            const CoreGraphics::CGSize expected =
+                orientation > 4 ? CoreGraphics::CGSize{20, 40} : CoreGraphics::CGSize{40, 20};
+            EXPECT_EQ(thumbnail->size(), expected);
+            EXPECT_EQ(quarters(*thumbnail), kUpright[orientation - 1]);
+        }
+    }
+}
+
+// An EXIF segment that is damaged or holds no valid orientation leaves the thumbnail as stored.
+TEST(ImageIO, ADamagedExifSegmentLeavesTheThumbnailAsStored) {
+    const struct {
+        const char* name;
+        std::size_t offset;  // in the file (see makeQuartersJPEG)
+        std::uint8_t value;
+        const char* expected;
+    } cases[] = {
+        {"intact: a quarter turn", 0, 0xFF, "BRWG"},
+        {"no TIFF byte order", 12, 'X', "RGBW"},
+        {"first directory past the segment's end", 19, 0xF0, "RGBW"},
+        {"orientation not a SHORT", 25, 4, "RGBW"},
+        {"orientation out of range", 31, 9, "RGBW"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto jpeg = Testing::makeQuartersJPEG(160, 80, 6, Testing::ExifByteOrder::bigEndian);
+        jpeg[c.offset] = c.value;
+        const auto thumbnail = downsample(jpeg, 40);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(quarters(*thumbnail), c.expected);
+    }
+}
+
+// libjpeg does not turn CMYK into RGB: such a JPEG is reduced by gdk-pixbuf's loader instead.
+TEST(ImageIO, DownsamplesACmykJpeg) {
+    const auto thumbnail = downsample(Testing::makeCMYKJPEG(64, 48), 16);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), (CoreGraphics::CGSize{16, 12}));
+    const auto c = thumbnail->pixels()->colorAt(8, 6);
+    EXPECT_GT(c.red, 200);
+    EXPECT_LT(c.green, 60);
+    EXPECT_LT(c.blue, 60);
 }
 
 TEST(ImageIO, DownsamplesAHugePngWithoutDecodingItWhole) {

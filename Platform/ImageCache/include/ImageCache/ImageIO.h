@@ -1,8 +1,8 @@
 // ImageIO: reading image headers, decoding, downsampling on decode and rendering SVG documents.
 //
 // Raster formats go through gdk-pixbuf (PNG, JPEG, GIF, WebP, ...); PNG is downsampled while its
-// rows stream through libpng, JPEG through the decoder's own reduced-size decoding, so a large
-// image is never held at full resolution when a thumbnail is asked for. Every bitmap comes back
+// rows stream through libpng, JPEG through libjpeg's own reduced-size decoding, so a large image is
+// never held at full resolution when a thumbnail is asked for. Every bitmap comes back
 // upright (the EXIF orientation is applied) at scale `scale`. Data from outside is untrusted: sizes
 // are read from the header first and anything above `DecodeLimits` is refused (none), never decoded.
 // Pure functions, thread-safe.

@@ -1,6 +1,7 @@
 // Images made in code for tests and benchmarks: PNG and JPEG pictures whose top half is red and
-// bottom half blue (so a turn shows), a JPEG carrying an EXIF orientation, an animated GIF, a very
-// large PNG written row by row (never held whole), and SVG documents.
+// bottom half blue (so a turn shows), a JPEG carrying an EXIF orientation, a JPEG of four coloured
+// quarters (so every turn and mirror shows), a CMYK JPEG, an animated GIF, a very large PNG written
+// row by row (never held whole), and SVG documents.
 //   auto jpeg = ImageCache::Testing::makeJPEG(40, 30, 6);   // stored 40 × 30, shown 30 × 40
 #pragma once
 
@@ -16,6 +17,16 @@ std::vector<std::uint8_t> makePNG(int width, int height);
 // Returns a JPEG of the same picture, with an EXIF orientation segment when `orientation` is given.
 std::vector<std::uint8_t> makeJPEG(int width, int height, std::optional<std::uint32_t> orientation = std::nullopt,
                                    int quality = 90);
+// The byte order of the TIFF data in an EXIF segment.
+enum class ExifByteOrder { bigEndian, littleEndian };
+// Returns a JPEG of four quarters, red and green above, blue and white below, with an EXIF segment
+// right after the start marker holding `orientation` in `order`. For tests that damage the segment:
+// its TIFF data starts at byte 12 of the file, the first directory's offset is at bytes 16–19, the
+// orientation entry's type at bytes 24–25 and its value at bytes 30–31.
+std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t orientation, ExifByteOrder order);
+// Returns a JPEG stored as CMYK (inverted, with the Adobe segment, as photo editors write it), all
+// one colour: pure red once converted.
+std::vector<std::uint8_t> makeCMYKJPEG(int width, int height);
 // Returns a JPEG with photo-like detail (smooth colour fields and fine noise, the same every run).
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality = 90);
 // Returns a looping GIF of `frames` frames (at least 1), each filled with another colour.

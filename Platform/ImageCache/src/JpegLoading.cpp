@@ -1,0 +1,171 @@
+// Reduced JPEG decoding straight through libjpeg: the decoder reduces in its inverse DCT and writes
+// ARGB32 rows into the bitmap itself, so no loader buffers, converts or scales in between. What is
+// left is one scale from the reduced size to the asked one and the turn by the EXIF orientation.
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h uses FILE without including its header
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include "PixbufLoading.h"
+
+namespace ImageCache::ImageIO::detail {
+namespace {
+
+// libjpeg fills in the fourth byte (0xFF) and writes each pixel as the native-endian ARGB32 word.
+constexpr J_COLOR_SPACE kArgb32 = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr JDIMENSION kRowsPerRead = 16;
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void failJpeg(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+
+// Warnings about damaged or cut data are not fatal (the rest of the picture stays grey): keep them
+// off stderr.
+void ignoreMessage(j_common_ptr) {}
+
+// Returns the orientation (tag 0x0112, a SHORT, of the first image directory) of an APP1 segment;
+// none when the segment is not Exif data, holds no orientation or points outside itself.
+std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size) {
+    constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (size < sizeof kIdentifier + 8 || std::memcmp(segment, kIdentifier, sizeof kIdentifier) != 0) {
+        return std::nullopt;
+    }
+    const std::uint8_t* tiff = segment + sizeof kIdentifier;
+    const std::size_t length = size - sizeof kIdentifier;
+    bool little = false;
+    if (tiff[0] == 'I' && tiff[1] == 'I') {
+        little = true;
+    } else if (!(tiff[0] == 'M' && tiff[1] == 'M')) {
+        return std::nullopt;
+    }
+    // Callers keep `at` + 2 (or + 4) within `length`.
+    const auto read16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+    };
+    const auto read32 = [&](std::size_t at) -> std::uint32_t {
+        return little ? read16(at) | read16(at + 2) << 16 : read16(at) << 16 | read16(at + 2);
+    };
+    if (read16(2) != 42) return std::nullopt;
+    const std::size_t directory = read32(4);
+    if (directory > length - 2) return std::nullopt;
+    const std::size_t entries = read16(directory);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + i * 12;
+        if (entry > length - 12) return std::nullopt;
+        if (read16(entry) != 0x0112) continue;
+        const std::uint32_t value = read16(entry + 8);
+        if (read16(entry + 2) != 3 || value < 1 || value > 8) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+enum class Outcome { decoded, otherColours, failed };
+
+// What the decode reads and fills, handed to the setjmp frame through plain pointers only (nothing
+// with a destructor lives in that frame).
+struct Job {
+    std::span<const std::uint8_t> data;
+    const TargetChooser* choose = nullptr;
+    UIKit::UIImagePixels* reduced = nullptr;
+    std::pair<int, int>* target = nullptr;
+    std::optional<std::uint32_t>* orientation = nullptr;
+};
+
+// Uses setjmp: keep C++ objects with destructors out of this frame.
+Outcome runDecode(const Job* job) {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = failJpeg;
+    errors.base.output_message = ignoreMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::failed;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, job->data.data(), static_cast<unsigned long>(job->data.size()));
+    jpeg_save_markers(&info, kExifMarker, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::otherColours;
+    }
+    const auto target = (*job->choose)(static_cast<int>(info.image_width), static_cast<int>(info.image_height), "jpeg");
+    if (!target || target->first <= 0 || target->second <= 0) {
+        jpeg_destroy_decompress(&info);
+        return Outcome::failed;
+    }
+    *job->target = *target;
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker && !*job->orientation; marker = marker->next) {
+        if (marker->marker == kExifMarker) *job->orientation = exifOrientation(marker->data, marker->data_length);
+    }
+    // The smallest reduction (an eighth, a quarter, a half, none) that still covers the target.
+    info.scale_num = 1;
+    for (unsigned denominator = 8; denominator >= 1; denominator /= 2) {
+        info.scale_denom = denominator;
+        jpeg_calc_output_dimensions(&info);
+        if (info.output_width >= static_cast<JDIMENSION>(target->first) &&
+            info.output_height >= static_cast<JDIMENSION>(target->second)) {
+            break;
+        }
+    }
+    info.out_color_space = kArgb32;
+    jpeg_start_decompress(&info);
+    UIKit::UIImagePixels& reduced = *job->reduced;
+    reduced.width = static_cast<int>(info.output_width);
+    reduced.height = static_cast<int>(info.output_height);
+    reduced.argb.resize(static_cast<std::size_t>(info.output_width) * info.output_height);
+    JSAMPROW rows[kRowsPerRead];
+    while (info.output_scanline < info.output_height) {
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min(kRowsPerRead, info.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i) {
+            rows[i] =
+                reinterpret_cast<JSAMPROW>(reduced.argb.data() + static_cast<std::size_t>(first + i) * reduced.width);
+        }
+        jpeg_read_scanlines(&info, rows, count);
+    }
+    // The trailer after the last row is not needed.
+    jpeg_destroy_decompress(&info);
+    return Outcome::decoded;
+}
+
+}  // namespace
+
+JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, UIKit::UIImagePixels& out,
+                      DecodeReport* report) {
+    if (data.empty()) return JpegResult::failed;
+    UIKit::UIImagePixels reduced;
+    std::pair<int, int> target;
+    std::optional<std::uint32_t> orientation;
+    const Job job{data, &choose, &reduced, &target, &orientation};
+    switch (runDecode(&job)) {
+        case Outcome::decoded:
+            break;
+        case Outcome::otherColours:
+            return JpegResult::otherColours;
+        case Outcome::failed:
+            return JpegResult::failed;
+    }
+    const std::size_t reducedBytes = reduced.argb.size() * 4;
+    UIKit::UIImagePixels pixels = reduced.width == target.first && reduced.height == target.second
+                                      ? std::move(reduced)
+                                      : UIKit::UIImage(std::move(reduced), 1).rasterized(target.first, target.second);
+    if (pixels.isEmpty()) return JpegResult::failed;
+    if (orientation) pixels = turnUpright(std::move(pixels), *orientation);
+    if (pixels.isEmpty()) return JpegResult::failed;
+    if (report)
+        report->largestBufferBytes = std::max({report->largestBufferBytes, reducedBytes, pixels.argb.size() * 4});
+    out = std::move(pixels);
+    return JpegResult::done;
+}
+
+}  // namespace ImageCache::ImageIO::detail
