@@ -26,9 +26,16 @@ ViewHost::Options rowOptions(DynamicTypeSize size = DynamicTypeSize::large) {
 
 // Returns whether the value is drawn on the title's line (else under it).
 bool valueBesideTitle(const ViewHost& host, const std::string& title, const std::string& value) {
-    const auto titleFrame = *host.root().findText(title)->frame();
-    const auto valueFrame = *host.root().findText(value)->frame();
-    return valueFrame.minX() > titleFrame.maxX() && valueFrame.minY() < titleFrame.maxY();
+    // The shown texts: a candidate layout tried but not chosen holds the same texts, laid out nowhere.
+    auto shownFrame = [&](const std::string& text) {
+        const auto found = host.root().find([&](const ViewRef& r) { return r.text() == text && r.isLive(); });
+        return found ? found->frame() : std::nullopt;
+    };
+    const auto titleFrame = shownFrame(title);
+    const auto valueFrame = shownFrame(value);
+    EXPECT_TRUE(titleFrame && valueFrame) << "the title and the value are shown";
+    if (!titleFrame || !valueFrame) return false;
+    return valueFrame->minX() > titleFrame->maxX() && valueFrame->minY() < titleFrame->maxY();
 }
 
 TEST(DebugSettingsRowContent, TheValueGoesBesideTheTitleWhileTheLineHasRoom) {
