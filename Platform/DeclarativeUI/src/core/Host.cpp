@@ -61,15 +61,15 @@ std::optional<Animation> HostImpl::transactionAnimation(const Element& element) 
 }
 
 void HostImpl::refresh() {
-    std::unordered_map<std::string, Snapshot> before;
     auto old = std::make_shared<RemovedTree>();
+    std::vector<bool> oldLive;
     if (!firstUpdate) {
-        before = snapshot();
         // The old tree stays whole (nodes may be shared while the new one is built) and is kept for
-        // the views that leave with a transition.
+        // the views that leave with a transition, and for what animations start from.
         old->arena = std::move(arena);
         old->result = std::move(result);
         old->modifierKinds = memory.modifierKinds;
+        oldLive = std::move(live);
         arena.clear();
     }
     evaluate();
@@ -79,6 +79,13 @@ void HostImpl::refresh() {
         evaluate();
         runLayout();
     }
+    // A view moves between the trees only under a flight under way, an animated transaction, or an
+    // animation, transaction or transition modifier of the new tree: without any of them no flight can
+    // start, and what the old tree showed need not be gathered.
+    std::unordered_map<std::string, Snapshot> before;
+    const bool mayAnimate = !flights.empty() || (lastTransaction && lastTransaction->animation) ||
+                            memory.modifierKinds.holdsAny<AnimationModifier, TransactionModifier, TransitionModifier>();
+    if (!firstUpdate && mayAnimate) before = snapshot(*old, oldLive);
     computeFlights(before);
     computeRemovals(old);
     // Unless views leave from it, the old tree's storage serves the next evaluation.

@@ -95,7 +95,8 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     bool presentedValid = false;
     // Gives views that follow a matched-geometry source the source's frame, position or size.
     void applyMatchedGeometry();
-    std::unordered_map<std::string, Snapshot> snapshot() const;
+    // Returns what the views `live` marks in `tree` showed, by identity.
+    static std::unordered_map<std::string, Snapshot> snapshot(const RemovedTree& tree, const std::vector<bool>& live);
     void computeFlights(const std::unordered_map<std::string, Snapshot>& before);
     // Starts the removals of views of `old` that left the tree with a transition under an animation,
     // and ends those whose animation is over (or whose view came back).

@@ -219,9 +219,11 @@ void HostImpl::applyMatchedGeometry() {
     }
 }
 
-std::unordered_map<std::string, HostImpl::Snapshot> HostImpl::snapshot() const {
+std::unordered_map<std::string, HostImpl::Snapshot> HostImpl::snapshot(const RemovedTree& tree,
+                                                                       const std::vector<bool>& live) {
+    const LayoutResult& result = tree.result;
     std::unordered_map<std::string, Snapshot> out;
-    for (const auto& e : arena) {
+    for (const auto& e : tree.arena) {
         if (e->index() >= live.size() || !live[e->index()]) continue;
         const ElementFrames& f = result.elements[e->index()];
         if (!f.placed) continue;
