@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "PixbufLoading.h"
 
@@ -143,7 +144,11 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
             return target;
         };
         UIKit::UIImagePixels reduced;
-        switch (detail::reduceJpeg(data, choose, reduced, report)) {
+        // The decoder's working memory may be as large as the largest bitmap the limit allows.
+        const std::int64_t workingBytes = limits.maximumDecodedPixels > std::numeric_limits<std::int64_t>::max() / 4
+                                              ? std::numeric_limits<std::int64_t>::max()
+                                              : limits.maximumDecodedPixels * 4;
+        switch (detail::reduceJpeg(data, choose, workingBytes, reduced, report)) {
             case detail::JpegResult::done:
                 return UIKit::UIImage(std::move(reduced), scale);
             case detail::JpegResult::failed:

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE without including its header
 #include <cstring>
+#include <limits>
 
 #include <jpeglib.h>
 
@@ -77,6 +78,7 @@ struct Job {
     UIKit::UIImagePixels* reduced = nullptr;
     std::pair<int, int>* target = nullptr;
     std::optional<std::uint32_t>* orientation = nullptr;
+    long maximumWorkingBytes = 0;
 };
 
 // Uses setjmp: keep C++ objects with destructors out of this frame.
@@ -91,6 +93,10 @@ Outcome runDecode(const Job* job) {
         return Outcome::failed;
     }
     jpeg_create_decompress(&info);
+    // A multi-scan (progressive) JPEG keeps every coefficient of the whole picture, however far it
+    // is reduced: past this cap libjpeg would need a backing store, which it has not, and stops
+    // with an error instead of allocating.
+    info.mem->max_memory_to_use = job->maximumWorkingBytes;
     jpeg_mem_src(&info, job->data.data(), static_cast<unsigned long>(job->data.size()));
     jpeg_save_markers(&info, kExifMarker, 0xFFFF);
     jpeg_read_header(&info, TRUE);
@@ -140,13 +146,15 @@ Outcome runDecode(const Job* job) {
 
 }  // namespace
 
-JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, UIKit::UIImagePixels& out,
-                      DecodeReport* report) {
-    if (data.empty()) return JpegResult::failed;
+JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,
+                      UIKit::UIImagePixels& out, DecodeReport* report) {
+    if (data.empty() || maximumWorkingBytes <= 0) return JpegResult::failed;
     UIKit::UIImagePixels reduced;
     std::pair<int, int> target;
     std::optional<std::uint32_t> orientation;
-    const Job job{data, &choose, &reduced, &target, &orientation};
+    const long workingBytes =
+        static_cast<long>(std::min<std::int64_t>(maximumWorkingBytes, std::numeric_limits<long>::max()));
+    const Job job{data, &choose, &reduced, &target, &orientation, workingBytes};
     switch (runDecode(&job)) {
         case Outcome::decoded:
             break;

@@ -39,9 +39,11 @@ enum class JpegResult {
 
 // Decodes a JPEG at the size `choose` gives from its stored size (stored orientation): libjpeg
 // reduces to the smallest eighth, quarter or half that covers that size, the result is scaled to
-// it and turned upright by the EXIF orientation. Records the decoder's bitmap in `report`.
-JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, UIKit::UIImagePixels& out,
-                      DecodeReport* report);
+// it and turned upright by the EXIF orientation. libjpeg's working memory beside the bitmap (the
+// whole picture's coefficients for a progressive JPEG) stays within `maximumWorkingBytes`, else the
+// decode fails. Records the decoder's bitmap in `report`.
+JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,
+                      UIKit::UIImagePixels& out, DecodeReport* report);
 
 // Outcome of streaming a PNG's rows into a reduced bitmap.
 enum class PngStreamResult {

@@ -104,6 +104,38 @@ void appendWrite(png_structp png, png_bytep data, png_size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
+// Encodes a picture of one colour (`pixel`, one sample per component of `space`) with libjpeg, for
+// what gdk-pixbuf's writer does not offer. A failure ends the test program.
+std::vector<std::uint8_t> encodeJPEG(int width, int height, J_COLOR_SPACE space, const std::vector<JSAMPLE>& pixel,
+                                     bool progressive) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = static_cast<int>(pixel.size());
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    if (space == JCS_CMYK) jpeg_set_colorspace(&info, JCS_CMYK);  // stored as CMYK, with the Adobe segment
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row;
+    for (int x = 0; x < width; ++x) row.insert(row.end(), pixel.begin(), pixel.end());
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> makePNG(int width, int height) {
@@ -141,37 +173,14 @@ std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t 
 }
 
 std::vector<std::uint8_t> makeCMYKJPEG(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);  // a failure here ends the test program, which is what a test wants
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, JCS_CMYK);
-    jpeg_start_compress(&info, TRUE);
     // Inverted CMYK: 255 is no ink. Red is full magenta and yellow.
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 4);
-    for (int x = 0; x < width; ++x) {
-        row[x * 4 + 0] = 255;
-        row[x * 4 + 1] = 0;
-        row[x * 4 + 2] = 0;
-        row[x * 4 + 3] = 255;
-    }
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<std::uint8_t> out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    const std::vector<JSAMPLE> pixel = {255, 0, 0, 255};
+    return encodeJPEG(width, height, JCS_CMYK, pixel, false);
+}
+
+std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height) {
+    const std::vector<JSAMPLE> pixel = {0, 128, 255};
+    return encodeJPEG(width, height, JCS_RGB, pixel, true);
 }
 
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality) {

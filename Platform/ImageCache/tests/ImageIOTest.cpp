@@ -172,6 +172,29 @@ TEST(ImageIO, DownsamplesACmykJpeg) {
     EXPECT_LT(c.blue, 60);
 }
 
+// A progressive JPEG keeps every coefficient of the whole picture while it decodes, however small
+// the thumbnail: that memory stays within the bytes of the largest bitmap the limit allows.
+TEST(ImageIO, DownsamplingAProgressiveJpegKeepsItsWorkingMemoryToTheLimit) {
+    const auto progressive = Testing::makeProgressiveJPEG(800, 800);
+    const auto baseline = Testing::makeJPEG(800, 800);
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>* data;
+        std::int64_t limit;
+        bool decodes;
+    } cases[] = {
+        {"progressive: the eighth fits, the whole picture's coefficients do not", &progressive, 100 * 100, false},
+        {"progressive within the limit", &progressive, 800 * 800, true},
+        {"baseline: decoded row by row", &baseline, 100 * 100, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = downsample(*c.data, 100, 1, DecodeLimits{.maximumDecodedPixels = c.limit});
+        ASSERT_EQ(image.has_value(), c.decodes);
+        if (image) EXPECT_EQ(image->size(), (CoreGraphics::CGSize{100, 100}));
+    }
+}
+
 TEST(ImageIO, DownsamplesAHugePngWithoutDecodingItWhole) {
     const auto png = Testing::makeLargePNG(10000, 10000);
     DecodeReport full;
