@@ -197,9 +197,10 @@ void HostImpl::diffLifecycle() {
     // Without any modifier of these kinds, no element has anything to appear, change or start.
     const bool lifecycle = memory.modifierKinds.holdsAny<OnAppearModifier, OnDisappearModifier, OnChangeModifier,
                                                          AnimationModifier, TransitionModifier, TaskModifier>();
-    for (const auto& element : arena) {
-        if (!lifecycle) break;
-        if (!live[element->index()]) continue;
+    // By position: the elements of candidates not shown are not even read.
+    for (std::size_t i = 0; lifecycle && i < arena.size(); ++i) {
+        if (!live[i]) continue;
+        const auto& element = arena[i];
         std::size_t appear = 0, change = 0, task = 0, transitionOrdinal = 0;
         // An element's disappear actions are keyed by its identity and the onAppear/onDisappear ordinal.
         std::vector<std::function<void()>> disappear;

@@ -43,8 +43,16 @@ struct Collector {
                     if (const CGRect* frame = host.result.frame(e, i + 1)) value = a->value(*frame);
                 }
             } else if (auto* c = detail::as<OnPreferenceChangeModifier>(m.modifier.get())) {
-                const std::string id = e.identity() + "#pref" + std::to_string(ordinal++);
-                if (c->key == key && !reads) deliver(id, *c, value ? *value : key->defaultValue());
+                const std::size_t position = ordinal++;
+                if (c->key == key && !reads) {
+                    const std::string id = e.identity() + "#pref" + std::to_string(position);
+                    // The subtree's value itself, not a copy of it (a decorated paragraph's frames, say).
+                    if (value) {
+                        deliver(id, *c, *value);
+                    } else {
+                        deliver(id, *c, key->defaultValue());
+                    }
+                }
             } else if (auto* r = detail::as<PreferenceValueModifier>(m.modifier.get())) {
                 // The reader's own view neither feeds back into the value it is built from.
                 if (r->key == key && reads && !m.attachments.empty()) {
@@ -117,8 +125,11 @@ void HostImpl::deliverPreferences() {
     // Which keys are observed anywhere?
     if (!memory.modifierKinds.holdsAny<OnPreferenceChangeModifier>()) return;
     std::vector<const PreferenceKeyInfo*> keys;
-    for (const auto& e : arena) {
-        for (const AppliedModifier& m : e->modifiers()) {
+    // Only views shown deliver (the fold skips the others), so only their keys are looked for; by
+    // position, so the elements of candidates not shown are not even read.
+    for (std::size_t i = 0; i < arena.size(); ++i) {
+        if (!live[i]) continue;
+        for (const AppliedModifier& m : arena[i]->modifiers()) {
             if (auto* c = detail::as<OnPreferenceChangeModifier>(m.modifier.get())) {
                 if (std::find(keys.begin(), keys.end(), c->key) == keys.end()) keys.push_back(c->key);
             }

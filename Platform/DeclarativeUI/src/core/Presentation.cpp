@@ -164,6 +164,8 @@ void HostImpl::computeRemovals(const std::shared_ptr<RemovedTree>& old) {
 }
 
 void HostImpl::applyMatchedGeometry() {
+    // A tree without the effect has nothing to match: no element need be looked at.
+    if (!memory.modifierKinds.holdsAny<MatchedGeometryEffectModifier>()) return;
     std::map<std::pair<std::string, std::uint64_t>, CGRect> sources;
     std::vector<const Element*> followers;
     for (const auto& e : arena) {
