@@ -55,7 +55,7 @@ void LayoutEngine::ensureCapacity() {
     }
     if (cache_.size() < n * kSlots) cache_.resize(n * kSlots);
     if (scratch_.size() < n) scratch_.resize(n);
-    if (cursor_.size() < n) cursor_.resize(n, 0);
+    if (cacheState_.size() < n) cacheState_.resize(n);
 }
 
 CGSize LayoutEngine::run(const Element& root, const ProposedViewSize& proposal, const EdgeInsets& safeArea) {
@@ -84,9 +84,13 @@ CGSize LayoutEngine::run(const Element& root, const ProposedViewSize& proposal, 
 CGSize LayoutEngine::sizeThatFits(const Element& e, int layer, const ProposedViewSize& p) {
     while (layer > 0 && !e.modifiers()[layer - 1].modifier->affectsLayout()) --layer;
     const std::size_t base = e.index() * kSlots;
-    for (std::size_t k = 0; k < kSlots; ++k) {
+    // Only the entries of this pass are read: an element measured for the first time in a pass costs
+    // one look at its small state, not a walk over all its slots.
+    const CacheState& state = cacheState_[e.index()];
+    const std::size_t valid = state.generation == generation_ ? state.count : 0;
+    for (std::size_t k = 0; k < valid; ++k) {
         const CacheEntry& c = cache_[base + k];
-        if (c.generation == generation_ && c.layer == layer && c.proposal == p) return c.size;
+        if (c.layer == layer && c.proposal == p) return c.size;
     }
     CGSize size;
     if (layer == 0) {
@@ -97,8 +101,17 @@ CGSize LayoutEngine::sizeThatFits(const Element& e, int layer, const ProposedVie
         const auto attachments = attachmentSubviews(m);
         size = m.modifier->sizeThatFits(p, {content, attachments});
     }
-    CacheEntry& slot = cache_[base + (cursor_[e.index()]++ % kSlots)];
-    slot = {generation_, layer, p, size};
+    // Measuring may have evaluated candidates, which grows the state: it is looked up again.
+    CacheState& after = cacheState_[e.index()];
+    if (after.generation != generation_) after = {generation_, 0, 0};
+    std::size_t k = after.count;
+    if (k < kSlots) {
+        ++after.count;
+    } else {
+        k = after.next;
+        after.next = static_cast<unsigned>((after.next + 1) % kSlots);
+    }
+    cache_[base + k] = {layer, p, size};
     return size;
 }
 

@@ -82,7 +82,6 @@ public:
 
 private:
     struct CacheEntry {
-        unsigned generation = 0;
         int layer = 0;
         ProposedViewSize proposal;
         CGSize size;
@@ -125,7 +124,14 @@ private:
     const std::vector<std::unique_ptr<Element>>& arena_;
     std::vector<CacheEntry> cache_;
     std::vector<ContainerScratch> scratch_;
-    std::vector<unsigned> cursor_;
+    // Per element: the pass its cached sizes belong to, how many of its slots that pass filled, and
+    // the slot the next size replaces once all are full.
+    struct CacheState {
+        unsigned generation = 0;
+        unsigned count = 0;
+        unsigned next = 0;
+    };
+    std::vector<CacheState> cacheState_;
     std::vector<std::pair<unsigned, bool>> explicitGuides_;  // (generation, answer) by element index
     unsigned generation_ = 1;
     std::optional<Axis> axis_;
