@@ -1,6 +1,7 @@
 #include "HTTP/EventStreamParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Foundation/Unicode.h"
@@ -51,14 +52,62 @@ bool is(std::string_view text, const char (&name)[N]) {
     return true;
 }
 
+// Values, ids and types are a few bytes to a few dozen: the helpers below handle them in words
+// (overlapping at the end, never reading outside the bytes given) instead of a byte loop or a
+// library call, either of which costs more than the work.
+inline std::uint64_t load64(const char* p) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+inline std::uint32_t load32(const char* p) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+
+// Returns whether any byte of `word` is zero.
+constexpr bool hasZeroByte(std::uint64_t word) {
+    return ((word - 0x0101010101010101) & ~word & 0x8080808080808080) != 0;
+}
+
+// Returns whether `text` holds a NUL byte.
+inline bool holdsNul(std::string_view text) {
+    const char* const p = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            if (hasZeroByte(load64(p + at))) return true;
+        }
+        return hasZeroByte(load64(p + size - 8));
+    }
+    if (size >= 4) return hasZeroByte(load32(p) | std::uint64_t{load32(p + size - 4)} << 32);
+    for (std::size_t at = 0; at < size; ++at) {
+        if (p[at] == '\0') return true;
+    }
+    return false;
+}
+
+// Returns whether the `size` bytes at `a` and at `b` are the same.
+inline bool sameBytes(const char* a, const char* b, std::size_t size) {
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            if (load64(a + at) != load64(b + at)) return false;
+        }
+        return load64(a + size - 8) == load64(b + size - 8);
+    }
+    if (size >= 4) return load32(a) == load32(b) && load32(a + size - 4) == load32(b + size - 4);
+    for (std::size_t at = 0; at < size; ++at) {
+        if (a[at] != b[at]) return false;
+    }
+    return true;
+}
+
 // Assigns `value` to `target` unless it already holds it (an event type usually repeats). Types are
 // a few bytes: an inline comparison costs less than a library call.
 void assignIfChanged(std::string& target, std::string_view value) {
-    if (target.size() == value.size()) {
-        std::size_t same = 0;
-        while (same < value.size() && target[same] == value[same]) ++same;
-        if (same == value.size()) return;
-    }
+    if (target.size() == value.size() && sameBytes(target.data(), value.data(), value.size())) return;
     target.assign(value);
 }
 
@@ -74,9 +123,17 @@ bool isWellFormed(std::string_view text) {
     return Foundation::Unicode::isValidUTF8(text.substr(at));
 }
 
-// Returns a bit for each CR or LF among the 64 bytes of `text` from `at` (fewer at its end), so a
-// chunk's line ends are found in one pass rather than by a scan restarted for every line.
-[[gnu::always_inline]] inline std::uint64_t lineEnds(std::string_view text, std::size_t at) {
+// A bit for each CR or LF among 64 bytes of a chunk, and how many there are.
+struct LineEnds {
+    std::uint64_t mask;
+    int count;
+};
+
+// Returns the CRs and LFs among the 64 bytes of `text` from `at` (fewer at its end), so a chunk's
+// line ends are found in one pass rather than by a scan restarted for every line. They are counted
+// with the comparisons (a sum of bytes) rather than from the mask: x86-64 without POPCNT counts bits
+// by a library call.
+[[gnu::always_inline]] inline LineEnds lineEnds(std::string_view text, std::size_t at) {
     const char* const p = text.data() + at;
     const std::size_t count = std::min<std::size_t>(64, text.size() - at);
 #if defined(__SSE2__)
@@ -84,20 +141,68 @@ bool isWellFormed(std::string_view text) {
         const __m128i lineFeed = _mm_set1_epi8('\n');
         const __m128i carriageReturn = _mm_set1_epi8('\r');
         std::uint64_t mask = 0;
+        __m128i total = _mm_setzero_si128();  // minus the line ends in each byte position
+#pragma GCC unroll 4
         for (int block = 0; block < 4; ++block) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block * 16));
-            const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn))));
-            mask |= std::uint64_t{found} << (block * 16);
+            const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn));
+            mask |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(found))} << (block * 16);
+            total = _mm_add_epi8(total, found);
         }
-        return mask;
+        const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), total), _mm_setzero_si128());
+        return {mask, _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4)};
     }
 #endif
     std::uint64_t mask = 0;
+    int found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (p[i] == '\n' || p[i] == '\r') mask |= std::uint64_t{1} << i;
+        if (p[i] == '\n' || p[i] == '\r') {
+            mask |= std::uint64_t{1} << i;
+            ++found;
+        }
     }
-    return mask;
+    return {mask, found};
+}
+
+// Copies `value` into `target`. Most values fit in what the string holds already (an id usually
+// has the length of the one before, a data line is as often shorter as longer): those are copied
+// inline, in overlapping 16-byte blocks, and the string only shortened, where the library's assign
+// spends more on its checks and its copy call than the copy itself costs.
+[[gnu::always_inline]] inline void copyInto(std::string& target, std::string_view value) {
+    const std::size_t size = value.size();
+    if (size > target.size()) {
+        target.assign(value);
+        return;
+    }
+    char* const to = target.data();
+    const char* const from = value.data();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        for (std::size_t at = 0; at + 16 < size; at += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        }
+        // The last block ends with the value, overlapping the one before.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16)));
+        target.erase(size);
+        return;
+    }
+#endif
+    if (size >= 8) {
+        const std::uint64_t first = load64(from);
+        const std::uint64_t last = load64(from + size - 8);
+        std::memcpy(to, &first, 8);
+        std::memcpy(to + size - 8, &last, 8);
+    } else if (size >= 4) {
+        const std::uint32_t first = load32(from);
+        const std::uint32_t last = load32(from + size - 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + size - 4, &last, 4);
+    } else {
+        for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+    }
+    target.erase(size);
 }
 
 // Returns whether `text` starts with `prefix` (a few bytes, compared inline).
@@ -107,10 +212,10 @@ bool startsWith(std::string_view text, const char (&prefix)[N]) {
 }
 
 // Returns the value after a field name and its colon, its one leading space removed.
+// `at` is at most the line's length.
 [[gnu::always_inline]] inline std::string_view valueFrom(std::string_view line, std::size_t at) {
-    std::string_view value = line.substr(at);
-    if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    return value;
+    if (at < line.size() && line[at] == ' ') ++at;
+    return {line.data() + at, line.size() - at};
 }
 
 }  // namespace
@@ -204,27 +309,43 @@ std::size_t EventStreamParser::afterLineEnd(std::string_view bytes, std::size_t 
 }
 
 void EventStreamParser::completeLines(std::string_view lines, bool mayBeInvalid) {
-    // `lines` ends with a line end, so a bit is always left to find while a line remains.
-    std::size_t block = 0;
-    std::uint64_t ends = lineEnds(lines, 0);
+    // The line ends of a window of the chunk are listed first, a 64-byte block at a time with no
+    // branch per line end (each block's first four are written whether there or not), and the lines
+    // between them read after: a line no longer waits on a search that stops where it ends.
+    constexpr std::size_t window = 4096;
+    std::uint16_t ends[window + 4];
     std::size_t start = 0;
-    while (start < lines.size() && !overflowed_) {
-        while (ends == 0) {
-            block += 64;
-            ends = lineEnds(lines, block);
+    // A line of a well-formed chunk no longer than the limit needs no check of its own.
+    const bool checkEach = mayBeInvalid || lines.size() > maximumEventBytes_;
+    for (std::size_t base = 0; base < lines.size() && !overflowed_; base += window) {
+        const std::string_view part = lines.substr(base, window);
+        std::size_t count = 0;
+        for (std::size_t block = 0; block < part.size(); block += 64) {
+            auto [mask, found] = lineEnds(part, block);
+            std::uint16_t* const out = ends + count;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) {
+                out[k] = static_cast<std::uint16_t>(block + static_cast<std::size_t>(std::countr_zero(mask)));
+                mask &= mask - 1;
+            }
+            for (int k = 4; k < found; ++k) {
+                out[k] = static_cast<std::uint16_t>(block + static_cast<std::size_t>(std::countr_zero(mask)));
+                mask &= mask - 1;
+            }
+            count += static_cast<std::size_t>(found);
         }
-        const std::size_t end = block + static_cast<std::size_t>(__builtin_ctzll(ends));
-        ends &= ends - 1;
-        if (end < start) continue;  // the LF of a CRLF
-        const std::string_view line = lines.substr(start, end - start);
-        // A line of a well-formed chunk needs no check of its own.
-        if (mayBeInvalid || line.size() > maximumEventBytes_) {
-            completeLine(line, mayBeInvalid);
-        } else {
-            processLine(line);
+        for (std::size_t i = 0; i < count && !overflowed_; ++i) {
+            const std::size_t end = base + ends[i];
+            if (end < start) continue;  // the LF of a CRLF
+            const std::string_view line(lines.data() + start, end - start);
+            if (checkEach) [[unlikely]] {
+                completeLine(line, mayBeInvalid);
+            } else {
+                processLine(line);
+            }
+            start = end + 1;
+            if (lines[end] == '\r' && start < lines.size() && lines[start] == '\n') ++start;
         }
-        start = end + 1;
-        if (lines[end] == '\r' && start < lines.size() && lines[start] == '\n') ++start;
     }
 }
 
@@ -264,28 +385,37 @@ void EventStreamParser::completeLine(std::string_view line, bool mayBeInvalid) {
     processLine(line);
 }
 
-void EventStreamParser::processLine(std::string_view line) {
+[[gnu::always_inline]] inline void EventStreamParser::processLine(std::string_view line) {
     if (line.empty()) {
         dispatch();
         return;
     }
     // The fields a stream sends are told by their first bytes, before any search for the colon.
-    if (startsWith(line, "data:")) {
-        addData(valueFrom(line, 5));
-        return;
-    }
-    if (startsWith(line, "id:")) {
-        setId(valueFrom(line, 3));
-        return;
-    }
-    if (startsWith(line, "event:")) {
-        assignIfChanged(event_.type, valueFrom(line, 6));
-        hasType_ = true;
-        return;
-    }
-    if (line.front() == ':') {
-        if (handlers_.onComment) handlers_.onComment(valueFrom(line, 1));
-        return;
+    switch (line.front()) {
+        case 'd':
+            if (startsWith(line, "data:")) {
+                addData(valueFrom(line, 5));
+                return;
+            }
+            break;
+        case 'i':
+            if (startsWith(line, "id:")) {
+                setId(valueFrom(line, 3));
+                return;
+            }
+            break;
+        case 'e':
+            if (startsWith(line, "event:")) {
+                assignIfChanged(event_.type, valueFrom(line, 6));
+                hasType_ = true;
+                return;
+            }
+            break;
+        case ':':
+            if (handlers_.onComment) handlers_.onComment(valueFrom(line, 1));
+            return;
+        default:
+            break;
     }
     std::string_view field = line;
     std::string_view value = line.substr(line.size());  // empty, but never a null pointer
@@ -315,27 +445,25 @@ void EventStreamParser::processLine(std::string_view line) {
     }
 }
 
-void EventStreamParser::addData(std::string_view value) {
+[[gnu::always_inline]] inline void EventStreamParser::addData(std::string_view value) {
     if (hasData_ && event_.data.size() + 1 + value.size() > maximumEventBytes_) {
         overflow();
     } else if (hasData_) {
         event_.data.push_back('\n');
         event_.data.append(value);
     } else {
-        event_.data.assign(value);
+        copyInto(event_.data, value);
         hasData_ = true;
     }
 }
 
-void EventStreamParser::setId(std::string_view value) {
-    // An id holding NUL is ignored (lines are short: an inline loop beats a library search).
-    for (const char c : value) {
-        if (c == '\0') return;
-    }
-    event_.lastEventId.assign(value);
+[[gnu::always_inline]] inline void EventStreamParser::setId(std::string_view value) {
+    // An id holding NUL is ignored.
+    if (holdsNul(value)) return;
+    copyInto(event_.lastEventId, value);
 }
 
-void EventStreamParser::dispatch() {
+[[gnu::always_inline]] inline void EventStreamParser::dispatch() {
     const bool dispatches = hasData_;
     hasData_ = false;
     // An event that named no type (or an empty one) is a "message".

@@ -112,6 +112,52 @@ TEST(EventStreamParserTest, GivesTheSameEventsForEverySplitOfTheStream) {
     }
 }
 
+// The parser keeps its type, id and data buffers from event to event and reads a chunk's line ends a
+// window at a time: values growing and shrinking through every length, ids with a NUL anywhere, many
+// line ends in a row and a CRLF split by a window's end must read as they would one by one.
+TEST(EventStreamParserTest, ReadsValuesOfEveryLengthAndLinesAcrossItsWindows) {
+    std::string stream = ":" + std::string(4094, 'c') + "\r\n";  // the CR ends the first 4096 bytes
+    stream += std::string(70, '\n') + std::string(40, '\r') + "\r\n\r\n";
+    Parsed expected;
+    expected.comments.push_back(std::string(4094, 'c'));
+    std::string lastId;
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 40; ++n) lengths.push_back(n);
+    for (std::size_t n = 40; n-- > 0;) lengths.push_back(n);
+    for (const std::size_t n : lengths) {
+        // Three types of one length: the second differs from the first in its last byte, the third
+        // from the second in its first.
+        for (int variant = 0; variant < 3; ++variant) {
+            std::string type(n, 't');
+            if (n > 0 && variant >= 1) type.back() = 'u';
+            if (n > 0 && variant == 2) type.front() = 's';
+            std::string id(n, static_cast<char>('0' + n % 10));
+            if (n > 0) id.back() = static_cast<char>('a' + variant);
+            const std::string data(n + static_cast<std::size_t>(variant), static_cast<char>('A' + n % 26));
+            stream += "event: " + type + "\nid: " + id + "\ndata: " + data + "\n\n";
+            lastId = id;  // an empty id empties it
+            expected.events.push_back({type.empty() ? "message" : type, data, id});
+        }
+        const std::string id(n, static_cast<char>('0' + n % 10));
+        const std::string data(n, static_cast<char>('A' + n % 26));
+        // An id with a NUL anywhere leaves the last one.
+        for (std::size_t nul = 0; nul < n; ++nul) {
+            std::string withNul = id;
+            withNul[nul] = '\0';
+            stream += "id: " + withNul + "\ndata: " + data + "\r\n\r\n";
+            expected.events.push_back({"message", data, lastId});
+        }
+    }
+    const std::string_view s = stream;
+    EXPECT_EQ(parse({s}), expected);
+    for (const std::size_t size : {std::size_t{7}, std::size_t{64}, std::size_t{4097}}) {
+        SCOPED_TRACE(size);
+        std::vector<std::string_view> chunks;
+        for (std::size_t at = 0; at < s.size(); at += size) chunks.push_back(s.substr(at, size));
+        EXPECT_EQ(parse(chunks), expected);
+    }
+}
+
 TEST(EventStreamParserTest, EndsTheStreamOnceWhenALineOrAnEventOutgrowsTheLimit) {
     struct Limit {
         const char* name;
