@@ -62,7 +62,11 @@ Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode>
 
 void Evaluator::recycle(std::vector<std::unique_ptr<Element>>& elements, std::vector<std::unique_ptr<Element>>& spare) {
     spare.reserve(spare.size() + elements.size());
-    for (auto& element : elements) {
+    // Kept last to first: the next tree takes them from the back, so its element at each position gets
+    // the storage of the element at that position before, whose identity, modifier and child lists have
+    // the capacity a tree of the same shape needs (in the order taken they would be reversed).
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        auto& element = *it;
         // What the element refers to is let go now, as when it was destroyed; only storage stays.
         element->node_.reset();
         element->modifiers_.clear();
