@@ -115,11 +115,14 @@ CGSize LayoutEngine::sizeThatFits(const Element& e, int layer, const ProposedVie
     return size;
 }
 
-std::vector<LayoutSubview> LayoutEngine::attachmentSubviews(const AppliedModifier& m) {
-    std::vector<LayoutSubview> out;
-    out.reserve(m.attachments.size());
-    for (const Element* holder : m.attachments) out.emplace_back(this, holder, 0);
-    return out;
+LayoutEngine::AttachmentSubviews::AttachmentSubviews(LayoutEngine* engine, const AppliedModifier& m)
+    : inline_{LayoutSubview(engine, nullptr, 0), LayoutSubview(engine, nullptr, 0)} {
+    if (m.attachments.size() <= inline_.size()) {
+        for (const Element* holder : m.attachments) inline_[count_++] = LayoutSubview(engine, holder, 0);
+        return;
+    }
+    heap_.reserve(m.attachments.size());
+    for (const Element* holder : m.attachments) heap_.emplace_back(engine, holder, 0);
 }
 
 LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,7 +107,22 @@ private:
     ViewDimensions resolveDimensions(const Element& e, int layer, const ProposedViewSize& p, CGSize size);
 
     ContainerScratch& scratch(const Element& e);
-    std::vector<LayoutSubview> attachmentSubviews(const AppliedModifier& m);
+    // The views a modifier attaches, as subviews: up to two (a background and an overlay, say) held
+    // inline, so measuring or placing a layer does not allocate a list for them.
+    class AttachmentSubviews {
+    public:
+        AttachmentSubviews(LayoutEngine* engine, const AppliedModifier& m);
+        operator std::span<const LayoutSubview>() const {
+            return heap_.empty() ? std::span<const LayoutSubview>(inline_.data(), count_)
+                                 : std::span<const LayoutSubview>(heap_);
+        }
+
+    private:
+        std::array<LayoutSubview, 2> inline_;
+        std::size_t count_ = 0;
+        std::vector<LayoutSubview> heap_;
+    };
+    AttachmentSubviews attachmentSubviews(const AppliedModifier& m) { return AttachmentSubviews(this, m); }
     // Returns the index of the subview a ViewThatFits shows for `p` (none when it has no candidate),
     // evaluating the candidates it tries that were not evaluated yet.
     std::optional<std::size_t> chooseThatFits(const Element& e, const ProposedViewSize& p);
