@@ -170,8 +170,9 @@ JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& c
     if (pixels.isEmpty()) return JpegResult::failed;
     if (orientation) pixels = turnUpright(std::move(pixels), *orientation);
     if (pixels.isEmpty()) return JpegResult::failed;
-    if (report)
+    if (report) {
         report->largestBufferBytes = std::max({report->largestBufferBytes, reducedBytes, pixels.argb.size() * 4});
+    }
     out = std::move(pixels);
     return JpegResult::done;
 }

@@ -178,6 +178,11 @@ std::vector<std::uint8_t> makeCMYKJPEG(int width, int height) {
     return encodeJPEG(width, height, JCS_CMYK, pixel, false);
 }
 
+std::vector<std::uint8_t> makeGreyJPEG(int width, int height) {
+    const std::vector<JSAMPLE> pixel = {200};
+    return encodeJPEG(width, height, JCS_GRAYSCALE, pixel, false);
+}
+
 std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height) {
     const std::vector<JSAMPLE> pixel = {0, 128, 255};
     return encodeJPEG(width, height, JCS_RGB, pixel, true);

@@ -161,15 +161,27 @@ TEST(ImageIO, ADamagedExifSegmentLeavesTheThumbnailAsStored) {
     }
 }
 
-// libjpeg does not turn CMYK into RGB: such a JPEG is reduced by gdk-pixbuf's loader instead.
-TEST(ImageIO, DownsamplesACmykJpeg) {
-    const auto thumbnail = downsample(Testing::makeCMYKJPEG(64, 48), 16);
-    ASSERT_TRUE(thumbnail);
-    EXPECT_EQ(thumbnail->size(), (CoreGraphics::CGSize{16, 12}));
-    const auto c = thumbnail->pixels()->colorAt(8, 6);
-    EXPECT_GT(c.red, 200);
-    EXPECT_LT(c.green, 60);
-    EXPECT_LT(c.blue, 60);
+// Every colour model comes out as RGB: greyscale through libjpeg's own conversion, CMYK (which
+// libjpeg does not turn into RGB) through gdk-pixbuf's loader.
+TEST(ImageIO, DownsamplesJpegsOfOtherColourModels) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        UIKit::UIImagePixels::RGBA8 expected;
+    } cases[] = {
+        {"greyscale", Testing::makeGreyJPEG(64, 48), {200, 200, 200, 255}},
+        {"inverted CMYK", Testing::makeCMYKJPEG(64, 48), {255, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto thumbnail = downsample(c.data, 16);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->size(), (CoreGraphics::CGSize{16, 12}));
+        const auto colour = thumbnail->pixels()->colorAt(8, 6);
+        EXPECT_NEAR(colour.red, c.expected.red, 40);
+        EXPECT_NEAR(colour.green, c.expected.green, 40);
+        EXPECT_NEAR(colour.blue, c.expected.blue, 40);
+    }
 }
 
 // A progressive JPEG keeps every coefficient of the whole picture while it decodes, however small

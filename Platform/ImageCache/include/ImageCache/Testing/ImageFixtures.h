@@ -1,7 +1,7 @@
 // Images made in code for tests and benchmarks: PNG and JPEG pictures whose top half is red and
 // bottom half blue (so a turn shows), a JPEG carrying an EXIF orientation, a JPEG of four coloured
-// quarters (so every turn and mirror shows), CMYK and progressive JPEGs, an animated GIF, a very large PNG written
-// row by row (never held whole), and SVG documents.
+// quarters (so every turn and mirror shows), CMYK, greyscale and progressive JPEGs, an animated
+// GIF, a very large PNG written row by row (never held whole), and SVG documents.
 //   auto jpeg = ImageCache::Testing::makeJPEG(40, 30, 6);   // stored 40 × 30, shown 30 × 40
 #pragma once
 
@@ -27,6 +27,8 @@ std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t 
 // Returns a JPEG stored as CMYK (inverted, with the Adobe segment, as photo editors write it), all
 // one colour: pure red once converted.
 std::vector<std::uint8_t> makeCMYKJPEG(int width, int height);
+// Returns a greyscale JPEG (one component), all light grey (200).
+std::vector<std::uint8_t> makeGreyJPEG(int width, int height);
 // Returns a progressive JPEG (the picture in several scans), all one colour.
 std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height);
 // Returns a JPEG with photo-like detail (smooth colour fields and fine noise, the same every run).
