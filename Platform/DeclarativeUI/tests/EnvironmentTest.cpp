@@ -30,6 +30,35 @@ TEST(EnvironmentValues, InnerSettingsWinOverOuterOnes) {
     EXPECT_EQ(host.root().find("VStack")->modifier<FontModifier>()->font, Font::title());
 }
 
+// Settings applied one inside another all reach the content; a view a modifier of the chain attaches
+// sees only the settings outside that modifier, and a sibling of the chain none of them.
+TEST(EnvironmentValues, AChainOfSettingsReachesItsContentAndAnAttachmentOnlyTheOnesOutsideIt) {
+    const View chain = Text("word")
+                           .font(Font::title())
+                           .background(Text("behind"))
+                           .foregroundColor(Color::red())
+                           .environment<Generation>(7);
+    ViewHost host(VStack({chain, Text("sibling")}), fixedOptions({200, 200}));
+    struct Case {
+        const char* text;
+        std::optional<Font> font;
+        std::optional<Color> color;
+        int generation;
+    };
+    const Case cases[] = {
+        {"word", Font::title(), Color::red(), 7},
+        {"behind", std::nullopt, Color::red(), 7},
+        {"sibling", std::nullopt, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const EnvironmentValues& environment = host.root().findText(c.text)->environment();
+        EXPECT_EQ(environment.font, c.font);
+        EXPECT_EQ(environment.foregroundColor, c.color);
+        EXPECT_EQ(environment.get<Generation>(), c.generation);
+    }
+}
+
 TEST(EnvironmentValues, CustomKeysHaveDefaultsAndFlowDown) {
     std::vector<int> seen;
     Reader r{[&](const EnvironmentValues& e) { seen.push_back(e.get<Generation>()); }};

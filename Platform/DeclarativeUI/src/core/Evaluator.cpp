@@ -113,6 +113,7 @@ void Evaluator::evaluateChild(Element* parent, const View& child, std::string_vi
     identity += '/';
     identity += segment;
     cursor_.environment = parent->environment_;
+    cursor_.ownsEnvironment = false;
     child.node().evaluate(*this, child.nodePointer());
     cursor_ = std::move(saved);
 }
@@ -122,12 +123,23 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
     Element* parent = cursor_.parent;
     const std::size_t mark = parent->children_.size();
     const std::shared_ptr<const EnvironmentValues> outer = cursor_.environment;
+    const bool owned = cursor_.ownsEnvironment;
     // The content's identity only extends this one: cutting it back restores it without a copy.
     const std::size_t identityLength = identity().size();
     if (modifier->updatesEnvironment()) {
-        auto updated = std::make_shared<EnvironmentValues>(*outer);
-        modifier->updateEnvironment(*updated);
-        cursor_.environment = std::move(updated);
+        // Directly inside a modifier that made its own copy, which only the cursor and `outer` hold
+        // (no element, no other modifier's attachments), the copy is updated in place: a chain of
+        // environment modifiers (a text's font and colour, say) makes one copy instead of one each.
+        // Attachments are evaluated in the environment from outside the modifier, so a modifier with
+        // attachments always makes its own.
+        if (owned && outer.use_count() == 2 && modifier->attachments().empty()) {
+            modifier->updateEnvironment(const_cast<EnvironmentValues&>(*outer));
+        } else {
+            auto updated = std::make_shared<EnvironmentValues>(*outer);
+            modifier->updateEnvironment(*updated);
+            cursor_.environment = std::move(updated);
+            cursor_.ownsEnvironment = true;
+        }
     }
     if (identifies) {
         const auto* id = static_cast<const IDModifier*>(modifier.get());
@@ -136,6 +148,7 @@ void Evaluator::evaluateModified(const View& content, const std::shared_ptr<cons
     }
     content.node().evaluate(*this, content.nodePointer());
     cursor_.environment = outer;
+    cursor_.ownsEnvironment = owned;
     identity().resize(identityLength);
     for (std::size_t i = mark; i < parent->children_.size(); ++i) {
         applyModifier(parent->children_[i], modifier, outer);

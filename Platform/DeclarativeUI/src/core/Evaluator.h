@@ -50,6 +50,9 @@ private:
         Element* parent = nullptr;
         std::size_t depth = 0;  // the identity being built is identities_[depth]
         std::shared_ptr<const EnvironmentValues> environment;
+        // Whether `environment` was made (as a mutable copy) by the modifier being evaluated, so that
+        // a modifier directly inside it may update it in place while nothing else holds it.
+        bool ownsEnvironment = false;
     };
     std::string& identity() { return identities_[cursor_.depth]; }
     Element* newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
