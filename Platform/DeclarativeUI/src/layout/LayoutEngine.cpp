@@ -391,7 +391,16 @@ ViewDimensions LayoutEngine::resolveDimensions(const Element& e, int layer, cons
         if (m->affectsLayout()) break;
         --layer;
     }
-    std::vector<Captured> captured;
+    // The placements captured at this depth of guide resolution go in the depth's list, kept for the
+    // engine's life, instead of a list allocated for each resolution.
+    if (capturedByDepth_.size() <= captureDepth_) capturedByDepth_.emplace_back();
+    std::vector<Captured>& captured = capturedByDepth_[captureDepth_];
+    captured.clear();
+    ++captureDepth_;
+    struct Leave {
+        std::size_t& depth;
+        ~Leave() { --depth; }
+    } leave{captureDepth_};
     auto capture = [&](auto&& run) {
         auto* saved = capture_;
         capture_ = &captured;

@@ -7,6 +7,7 @@
 
 #include <any>
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -153,6 +154,10 @@ private:
     unsigned generation_ = 1;
     std::optional<Axis> axis_;
     std::vector<Captured>* capture_ = nullptr;
+    // One list of captured placements per depth of nested guide resolutions (a deque: a deeper one
+    // added does not move the lists of the resolutions under way).
+    std::deque<std::vector<Captured>> capturedByDepth_;
+    std::size_t captureDepth_ = 0;
     std::vector<std::pair<std::string, CGRect>> named_;  // coordinate spaces along the placement path
     CGRect safeRect_;
     CGRect containerRect_;
