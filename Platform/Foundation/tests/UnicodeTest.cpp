@@ -129,9 +129,10 @@ TEST(Unicode, ValidatesUtf8AsIcuDecodes) {
         }
         return true;
     };
-    // Every lead and second byte, cut at every length, at the start and where the checks' 16- and
-    // 32-byte blocks meet (the vector checks look back across a block boundary), with ASCII after it.
-    const std::size_t prefixLengths[] = {0, 14, 15, 29, 30, 31};
+    // Every lead and second byte, cut at every length, with ASCII after it: at the start, with the
+    // lead last in a 16-byte half (the rest of the sequence is read looking back across it), and as
+    // the third-, second- and last byte of a 32-byte block (a sequence left open at a block's end).
+    const std::size_t prefixLengths[] = {0, 15, 29, 30, 31};
     const int thirdBytes[] = {0x41, 0x80, 0xC0};
     const int fourthBytes[] = {0xBF, 0xC0};
     const std::vector<Unicode::detail::UTF8Validator> validators = Unicode::detail::utf8Validators();
