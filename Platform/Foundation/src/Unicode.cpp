@@ -421,10 +421,30 @@ std::optional<std::string_view> substring(std::string_view text, NSRange range) 
     return text.substr(bytes->begin, bytes->size());
 }
 
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
     std::vector<std::size_t> boundaries;
     if (text.empty()) return {0};
+    // In text of ASCII alone every character is a cluster of its own, but a carriage return and the
+    // line feed after it, which make one: no break iterator (nor its UTF-16 copy) is needed.
+    if (isAscii(text)) {
+        boundaries.reserve(text.size() + 1);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i > 0 && text[i - 1] == '\r' && text[i] == '\n') continue;
+            boundaries.push_back(i);
+        }
+        boundaries.push_back(text.size());
+        return boundaries;
+    }
     const Utf16Mapping mapping = mapToUtf16(text);
+    boundaries.reserve(mapping.units.size() + 1);
     const icu::UnicodeString alias(false, mapping.units.data(), static_cast<int32_t>(mapping.units.size()));
     icu::BreakIterator& iterator = characterBreakIterator();
     iterator.setText(alias);
@@ -436,7 +456,14 @@ std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
     return boundaries;
 }
 
-std::size_t graphemeCount(std::string_view text) { return graphemeBoundaries(text).size() - 1; }
+std::size_t graphemeCount(std::string_view text) {
+    if (isAscii(text)) {
+        std::size_t pairs = 0;
+        for (std::size_t i = 1; i < text.size(); ++i) pairs += text[i - 1] == '\r' && text[i] == '\n';
+        return text.size() - pairs;
+    }
+    return graphemeBoundaries(text).size() - 1;
+}
 
 std::vector<std::string_view> graphemes(std::string_view text) {
     const auto boundaries = graphemeBoundaries(text);

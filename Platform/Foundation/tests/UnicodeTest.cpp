@@ -30,6 +30,8 @@ const std::vector<GraphemeCase> kGraphemeCases = {
     {"skinTone", "👍🏽!", 2, 5},
     {"hangulJamo", "\u1100\u1161\u11A8", 1, 3},
     {"crlf", "a\r\nb", 3, 4},
+    {"loneReturnsAndFeeds", "\r\r\n\n\r", 4, 5},
+    {"asciiControls", "\t\x01\x7f ", 4, 4},
     {"cjk", "日本語", 3, 3},
     {"illFormedBytes",
      "a\xff\xfe"
@@ -46,6 +48,27 @@ TEST(Unicode, CountsGraphemesAndUtf16Units) {
         EXPECT_EQ(utf16Length(c.text), c.utf16);
         EXPECT_EQ(utf16(c.text).size(), c.utf16);
         EXPECT_EQ(graphemes(c.text).size(), c.graphemes);
+    }
+}
+
+// Text of ASCII alone is split without the break iterator: every run of up to three ASCII characters
+// of each kind the rules tell apart (returns, feeds, other controls, printable ones) splits as the
+// break iterator splits it when a non-ASCII character follows (which sends it to the iterator).
+TEST(Unicode, SplitsAsciiAsTheBreakIteratorDoes) {
+    const std::string kinds = "\r\n\t\x01\x1f\x7f a~0";
+    std::vector<std::string> texts = {""};
+    for (int length = 0; length < 3; ++length) {
+        for (std::size_t i = 0, n = texts.size(); i < n; ++i) {
+            for (char c : kinds) texts.push_back(texts[i] + c);
+        }
+    }
+    for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        std::vector<std::size_t> expected = graphemeBoundaries(text + "\u00E9");
+        ASSERT_EQ(expected.back(), text.size() + 2);
+        expected.pop_back();
+        ASSERT_EQ(graphemeBoundaries(text), expected) << testing::PrintToString(text);
+        ASSERT_EQ(graphemeCount(text), expected.size() - 1) << testing::PrintToString(text);
     }
 }
 
