@@ -189,6 +189,8 @@ TEST_F(AnimationTest, PicturesOfInFlightStates) {
 struct Nudged {
     std::shared_ptr<std::optional<State<bool>>> handle;
     bool animatedWhenMoved;
+    // Shown as the second candidate of a fitting container whose first is too wide.
+    bool inFittingContainer = false;
     View body(Context& ctx) const {
         State<bool> moved = ctx.state(false);
         *handle = moved;
@@ -196,6 +198,10 @@ struct Nudged {
             ZStack(Alignment::topLeading(),
                    {View(Color::red()).frame(20, 20).accessibilityIdentifier("box").offset(moved.get() ? 80 : 0, 0),
                     View(Color::clear()).frame(100, 100)});
+        if (inFittingContainer) {
+            content = ViewThatFits({View(Color::blue()).frame(300, 20), std::move(content)},
+                                   {.horizontal = true, .vertical = false});
+        }
         if (animatedWhenMoved && moved.get()) {
             return std::move(content).transaction([](Transaction& t) { t.animation = Animation::linear(1); });
         }
@@ -209,16 +215,21 @@ TEST_F(AnimationTest, AMoveFliesOnlyUnderAnAnimation) {
         bool animatedWhenMoved;
         bool withAnimation;
         CGFloat xAtAQuarter;
+        bool inFittingContainer = false;
     };
     const Case cases[] = {
         {"no animation anywhere: the box is there at once", false, false, 80},
         {"an animated state change", false, true, 20},
         {"a transaction modifier only the new tree has", true, false, 20},
+        // The candidate not chosen is let go before the new tree is built; the one shown stays for
+        // the flight to start from.
+        {"an animated state change, in the candidate a fitting container chose", false, true, 20, true},
+        {"a transaction modifier only the new tree has, in a fitting container", true, false, 20, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         auto handle = std::make_shared<std::optional<State<bool>>>();
-        ViewHost host(View(Nudged{handle, c.animatedWhenMoved}), fixedOptions({100, 100}));
+        ViewHost host(View(Nudged{handle, c.animatedWhenMoved, c.inFittingContainer}), fixedOptions({100, 100}));
         if (c.withAnimation) {
             withAnimation(Animation::linear(1), [&] { (*handle)->set(true); });
         } else {

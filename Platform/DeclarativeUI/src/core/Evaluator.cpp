@@ -38,15 +38,28 @@ const std::shared_ptr<const ViewNode>& attachmentNode() {
 
 }  // namespace
 
+std::unique_ptr<Element> SpareElements::take(std::size_t index) {
+    if (index < byIndex_.size() && byIndex_[index]) return std::move(byIndex_[index]);
+    if (extra_.empty()) return nullptr;
+    std::unique_ptr<Element> element = std::move(extra_.back());
+    extra_.pop_back();
+    return element;
+}
+
+void SpareElements::keep(std::unique_ptr<Element> element) {
+    const std::size_t index = element->index();
+    if (index >= byIndex_.size()) byIndex_.resize(index + 1);
+    if (byIndex_[index]) {
+        extra_.push_back(std::move(element));
+    } else {
+        byIndex_[index] = std::move(element);
+    }
+}
+
 Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
                                std::string_view identity, std::shared_ptr<const EnvironmentValues> environment) {
-    std::unique_ptr<Element> element;
-    if (spare_ && !spare_->empty()) {
-        element = std::move(spare_->back());
-        spare_->pop_back();
-    } else {
-        element = std::make_unique<Element>();
-    }
+    std::unique_ptr<Element> element = spare_ ? spare_->take(arena_.size()) : nullptr;
+    if (!element) element = std::make_unique<Element>();
     element->kind_ = kind;
     element->node_ = std::move(node);
     element->parent_ = parent;
@@ -60,23 +73,28 @@ Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode>
     return raw;
 }
 
-void Evaluator::recycle(std::vector<std::unique_ptr<Element>>& elements, std::vector<std::unique_ptr<Element>>& spare) {
-    spare.reserve(spare.size() + elements.size());
-    // Kept last to first: the next tree takes them from the back, so its element at each position gets
-    // the storage of the element at that position before, whose identity, modifier and child lists have
-    // the capacity a tree of the same shape needs (in the order taken they would be reversed).
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        auto& element = *it;
-        // What the element refers to is let go now, as when it was destroyed; only storage stays.
-        element->node_.reset();
-        element->modifiers_.clear();
-        element->children_.clear();
-        element->parent_ = nullptr;
-        element->environment_.reset();
-        element->identity_.clear();
-        spare.push_back(std::move(element));
-    }
+std::unique_ptr<Element> Evaluator::emptied(std::unique_ptr<Element> element) {
+    element->node_.reset();
+    element->modifiers_.clear();
+    element->children_.clear();
+    element->parent_ = nullptr;
+    element->environment_.reset();
+    element->identity_.clear();
+    return element;
+}
+
+void Evaluator::recycle(std::vector<std::unique_ptr<Element>>& elements, SpareElements& spare) {
+    for (auto& element : elements) spare.keep(emptied(std::move(element)));
     elements.clear();
+}
+
+void Evaluator::recycleUnshown(std::vector<std::unique_ptr<Element>>& elements, const std::vector<bool>& shown,
+                               SpareElements& spare) {
+    for (auto& element : elements) {
+        const std::size_t index = element->index();
+        if (index >= shown.size() || !shown[index]) spare.keep(emptied(std::move(element)));
+    }
+    std::erase(elements, nullptr);
 }
 
 Element* Evaluator::evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment) {

@@ -14,14 +14,17 @@ namespace DeclarativeUI::detail {
 class Evaluator {
 public:
     // `spare` (optional) holds emptied elements of an earlier tree, reused before new ones are made.
-    Evaluator(HostMemory& memory, std::vector<std::unique_ptr<Element>>& arena,
-              std::vector<std::unique_ptr<Element>>* spare = nullptr)
+    Evaluator(HostMemory& memory, std::vector<std::unique_ptr<Element>>& arena, SpareElements* spare = nullptr)
         : memory_(memory), arena_(arena), spare_(spare), identities_(1) {}
 
     // Empties the elements of a tree no longer shown and keeps them in `spare` for the next tree, so
     // a host that evaluates again reuses their storage (and their identities' and lists' capacity)
     // instead of freeing it and allocating it anew.
-    static void recycle(std::vector<std::unique_ptr<Element>>& elements, std::vector<std::unique_ptr<Element>>& spare);
+    static void recycle(std::vector<std::unique_ptr<Element>>& elements, SpareElements& spare);
+    // Recycles only the elements `shown` (by element index) does not mark, keeping the others in
+    // `elements` in their order.
+    static void recycleUnshown(std::vector<std::unique_ptr<Element>>& elements, const std::vector<bool>& shown,
+                               SpareElements& spare);
 
     // Makes the root element and evaluates `view` as its child.
     Element* evaluateRoot(const View& view, std::shared_ptr<const EnvironmentValues> environment);
@@ -46,6 +49,9 @@ public:
     HostMemory& memory() { return memory_; }
 
 private:
+    // Lets go of what an element refers to, as when it was destroyed; only its storage stays.
+    static std::unique_ptr<Element> emptied(std::unique_ptr<Element> element);
+
     struct Cursor {
         Element* parent = nullptr;
         std::size_t depth = 0;  // the identity being built is identities_[depth]
@@ -62,7 +68,7 @@ private:
 
     HostMemory& memory_;
     std::vector<std::unique_ptr<Element>>& arena_;
-    std::vector<std::unique_ptr<Element>>* spare_;
+    SpareElements* spare_;
     Cursor cursor_;
     // The identity being built at each depth of the evaluation: a child's is built in its depth's
     // string, whose storage serves every later child at that depth instead of a new string each.

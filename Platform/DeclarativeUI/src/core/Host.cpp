@@ -71,6 +71,13 @@ void HostImpl::refresh() {
         old->modifierKinds = memory.modifierKinds;
         oldLive = std::move(live);
         arena.clear();
+        // What the old tree did not show (the candidates a fitting container tried and did not choose,
+        // most of a shrinking text's elements) is read again only by views leaving with a transition,
+        // which walk their subtrees. Without such a view its storage builds the new tree now, so an
+        // update works in little more than one tree's memory instead of two, most of it just touched.
+        if (!old->modifierKinds.holdsAny<TransitionModifier>()) {
+            Evaluator::recycleUnshown(old->arena, oldLive, spareElements);
+        }
     }
     evaluate();
     runLayout();

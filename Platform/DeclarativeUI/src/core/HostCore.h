@@ -96,6 +96,22 @@ private:
     bool lastIdentifies_ = false;
 };
 
+// Emptied elements of trees no longer shown, kept for the next tree by the position each had in its
+// tree: the next tree's element at a position gets the storage of the one there before, whose identity,
+// modifier and child lists have the capacity a tree of the same shape needs there. Elements beyond one
+// per position wait in a list and serve positions that have none.
+class SpareElements {
+public:
+    // Returns storage for the element at `index`, or null when none is kept.
+    std::unique_ptr<Element> take(std::size_t index);
+    // Keeps an emptied element for the position it had.
+    void keep(std::unique_ptr<Element> element);
+
+private:
+    std::vector<std::unique_ptr<Element>> byIndex_;
+    std::vector<std::unique_ptr<Element>> extra_;
+};
+
 struct HostMemory {
     // The kinds of modifier in the tree being built (and laid out).
     ModifierCensus modifierKinds;

@@ -35,7 +35,7 @@ struct HostImpl : std::enable_shared_from_this<HostImpl> {
     CGSize size;
     std::vector<bool> live;
     // Emptied elements and frame storage of trees no longer shown, reused by the next evaluation.
-    std::vector<std::unique_ptr<Element>> spareElements;
+    SpareElements spareElements;
     LayoutResult spareResult;
     bool dirty = true;
     bool scheduled = false;
