@@ -3,10 +3,15 @@
 // a box too small for it at full size (as high as the words need), so the fitting container tries
 // several scales. The peer is one pango layout of the paragraph's plain text at the box's width. Ends
 // with the figures: the time per evaluation of 60 words against the plain layout, and the growth from
-// 60 to 240 words against the word count's.
+// 60 to 240 words against the word count's. The growth is timed in pairs: a shared machine's speed
+// drifts over the seconds each length's benchmark takes, so rounds time both lengths back to back and
+// the figure is the median of the rounds' ratios.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "FigureReporter.h"
 
@@ -69,16 +74,55 @@ std::string plainText(int wordCount) {
     return *text.source.asString();
 }
 
-void evaluate(benchmark::State& state, std::shared_ptr<const TextMeasurer> measurer) {
-    const int words = static_cast<int>(state.range(0));
-    const DecoratedText text = paragraph(words);
-    // The box grows with the paragraph, so every length fits at the same scale and tries as many.
-    ViewHost host(View(text), {.proposal = {340, 200.0 * words / 60}, .textMeasurer = std::move(measurer)});
-    for (auto _ : state) {
-        host.setRootView(View(text));
-        host.update();
-        benchmark::DoNotOptimize(host.size());
+// A host showing the paragraph of one length, evaluated again on each call.
+class Evaluation {
+public:
+    Evaluation(int words, std::shared_ptr<const TextMeasurer> measurer)
+        : text_(paragraph(words)),
+          // The box grows with the paragraph, so every length fits at the same scale and tries as many.
+          host_(View(text_), {.proposal = {340, 200.0 * words / 60}, .textMeasurer = std::move(measurer)}) {}
+
+    void once() {
+        host_.setRootView(View(text_));
+        host_.update();
+        benchmark::DoNotOptimize(host_.size());
     }
+    // Returns the milliseconds per evaluation over `count` evaluations after a first one untimed (the
+    // other length's evaluations have taken its memory out of the caches).
+    double time(int count) {
+        once();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < count; ++i) once();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
+    }
+
+private:
+    DecoratedText text_;
+    ViewHost host_;
+};
+
+void evaluate(benchmark::State& state, std::shared_ptr<const TextMeasurer> measurer) {
+    Evaluation evaluation(static_cast<int>(state.range(0)), std::move(measurer));
+    for (auto _ : state) evaluation.once();
+}
+
+// The median, over rounds that time both lengths back to back, of 240 words' time per evaluation
+// over 60 words'.
+double pairedGrowth(const std::shared_ptr<const TextMeasurer>& measurer) {
+    Evaluation sixty(60, measurer);
+    Evaluation twoForty(240, measurer);
+    for (int i = 0; i < 10; ++i) {
+        sixty.once();
+        twoForty.once();
+    }
+    // Rounds of about a tenth of a second: short beside the drift, long beside the cache refill.
+    std::vector<double> ratios;
+    for (int round = 0; round < 61; ++round) {
+        const double small = sixty.time(40);
+        ratios.push_back(twoForty.time(10) / small);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + 30, ratios.end());
+    return ratios[30];
 }
 
 void BM_DecoratedParagraphFixedMetrics(benchmark::State& state) {
@@ -121,9 +165,11 @@ int main(int argc, char** argv) {
         } else if (sixty) {
             VurizBench::printFigure(label + ", 60 words", sixty->time, "ms");
         }
-        if (sixty && twoForty && sixty->time > 0) {
-            VurizBench::printFigure(label + ", growth from 60 to 240 words", twoForty->time / sixty->time, "word count",
-                                    4, "times");
+        if (sixty && twoForty) {
+            const auto measurer =
+                kind[0] == 'P' ? makePangoTextMeasurer() : std::make_shared<const FixedMetricTextMeasurer>();
+            VurizBench::printFigure(label + ", growth from 60 to 240 words (median of 61 paired rounds)",
+                                    pairedGrowth(measurer), "word count", 4, "times");
         }
     }
     return 0;
