@@ -1,7 +1,9 @@
 #!/bin/sh
 # Compares the event-stream parser (UTF-8 decoding included) with npm eventsource-parser 3.x (fed
 # through a streaming TextDecoder, as a browser-side user runs it) on one recorded-style 50 MB stream
-# in 16 KiB feeds, best of 5 each, and prints the figure line.
+# in 16 KiB feeds, and prints the figure line. The two take turns, five rounds, so both are timed
+# through the same spells of a shared machine's speed: ours is its best round, the npm parser the best
+# of its rounds' best-of-5 runs.
 # Usage: bench/event_stream_bench.sh   (after `cmake --build --preset release --target EventStreamParserBench`)
 # The npm package is installed outside the repository, in $ESBENCH_DIR (default /tmp/esbench).
 set -eu
@@ -13,8 +15,13 @@ python3 "$here/event_stream_generate.py" "$file" 50
 mkdir -p "$peer"
 cp "$here/eventsource-parser/package.json" "$here/eventsource-parser/bench.mjs" "$peer/"
 [ -d "$peer/node_modules/eventsource-parser" ] || (cd "$peer" && npm install --no-audit --no-fund >/dev/null)
-ours=$(VURIZ_EVENT_STREAM_FILE="$file" "$build/bench/EventStreamParserBench" --benchmark_format=csv \
-  --benchmark_repetitions=5 2>/dev/null |
-  awk -F, '/^"?BM_ParseRecordedStream/ && !/_(mean|median|stddev|cv)/ { if ($6 > best) best = $6 } END { printf "%.1f", best / 1e6 }')
-theirs=$(node "$peer/bench.mjs" "$file" | awk '{ print $2 }')
+ours=0
+theirs=0
+for round in 1 2 3 4 5; do
+  o=$(VURIZ_EVENT_STREAM_FILE="$file" "$build/bench/EventStreamParserBench" --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"?BM_ParseRecordedStream/ && !/_(mean|median|stddev|cv)/ { printf "%.1f", $6 / 1e6 }')
+  t=$(node "$peer/bench.mjs" "$file" | awk '{ print $2 }')
+  ours=$(awk "BEGIN { print ($o > $ours) ? $o : $ours }")
+  theirs=$(awk "BEGIN { print ($t > $theirs) ? $t : $theirs }")
+done
 echo "event-stream parsing: ours $ours MB/s, eventsource-parser $theirs MB/s, ratio $(awk "BEGIN { printf \"%.2f\", $ours / $theirs }")"
