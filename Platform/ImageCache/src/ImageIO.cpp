@@ -144,10 +144,15 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
             return target;
         };
         UIKit::UIImagePixels reduced;
-        // The decoder's working memory may be as large as the largest bitmap the limit allows.
-        const std::int64_t workingBytes = limits.maximumDecodedPixels > std::numeric_limits<std::int64_t>::max() / 4
-                                              ? std::numeric_limits<std::int64_t>::max()
-                                              : limits.maximumDecodedPixels * 4;
+        // The decoder's working memory may be what decoding a picture as large as the limit allows
+        // needs: a progressive one keeps two bytes per coefficient of every component, six bytes a pixel
+        // with its colour at full resolution, plus the decoder's own tables and rows.
+        constexpr std::int64_t kBytesPerPixel = 6;
+        constexpr std::int64_t kDecoderBytes = 1 << 20;
+        const std::int64_t workingBytes =
+            limits.maximumDecodedPixels > (std::numeric_limits<std::int64_t>::max() - kDecoderBytes) / kBytesPerPixel
+                ? std::numeric_limits<std::int64_t>::max()
+                : std::max<std::int64_t>(limits.maximumDecodedPixels, 0) * kBytesPerPixel + kDecoderBytes;
         switch (detail::reduceJpeg(data, choose, workingBytes, reduced, report)) {
             case detail::JpegResult::done:
                 return UIKit::UIImage(std::move(reduced), scale);

@@ -31,43 +31,6 @@ struct ErrorManager {
 // off stderr.
 void ignoreMessage(j_common_ptr) {}
 
-// Returns the orientation (tag 0x0112, a SHORT, of the first image directory) of an APP1 segment;
-// none when the segment is not Exif data, holds no orientation or points outside itself.
-std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size) {
-    constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (size < sizeof kIdentifier + 8 || std::memcmp(segment, kIdentifier, sizeof kIdentifier) != 0) {
-        return std::nullopt;
-    }
-    const std::uint8_t* tiff = segment + sizeof kIdentifier;
-    const std::size_t length = size - sizeof kIdentifier;
-    bool little = false;
-    if (tiff[0] == 'I' && tiff[1] == 'I') {
-        little = true;
-    } else if (!(tiff[0] == 'M' && tiff[1] == 'M')) {
-        return std::nullopt;
-    }
-    // Callers keep `at` + 2 (or + 4) within `length`.
-    const auto read16 = [&](std::size_t at) -> std::uint32_t {
-        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
-    };
-    const auto read32 = [&](std::size_t at) -> std::uint32_t {
-        return little ? read16(at) | read16(at + 2) << 16 : read16(at) << 16 | read16(at + 2);
-    };
-    if (read16(2) != 42) return std::nullopt;
-    const std::size_t directory = read32(4);
-    if (directory > length - 2) return std::nullopt;
-    const std::size_t entries = read16(directory);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t entry = directory + 2 + i * 12;
-        if (entry > length - 12) return std::nullopt;
-        if (read16(entry) != 0x0112) continue;
-        const std::uint32_t value = read16(entry + 8);
-        if (read16(entry + 2) != 3 || value < 1 || value > 8) return std::nullopt;
-        return value;
-    }
-    return std::nullopt;
-}
-
 enum class Outcome { decoded, otherColours, failed };
 
 // What the decode reads and fills, handed to the setjmp frame through plain pointers only (nothing
@@ -81,6 +44,8 @@ struct Job {
     long maximumWorkingBytes = 0;
 };
 
+Outcome decodeAfterCreate(const Job* job, jpeg_decompress_struct& info);
+
 // Uses setjmp: keep C++ objects with destructors out of this frame.
 Outcome runDecode(const Job* job) {
     jpeg_decompress_struct info{};
@@ -93,6 +58,18 @@ Outcome runDecode(const Job* job) {
         return Outcome::failed;
     }
     jpeg_create_decompress(&info);
+    try {
+        return decodeAfterCreate(job, info);
+    } catch (...) {
+        // The chooser or the bitmap's allocation threw: the decoder's memory goes with it.
+        jpeg_destroy_decompress(&info);
+        throw;
+    }
+}
+
+// The decode proper, once `info` is created. libjpeg's errors jump over this frame back to
+// runDecode's setjmp: nothing with a destructor lives here either.
+Outcome decodeAfterCreate(const Job* job, jpeg_decompress_struct& info) {
     // A multi-scan (progressive) JPEG keeps every coefficient of the whole picture, however far it
     // is reduced: past this cap libjpeg would need a backing store, which it has not, and stops
     // with an error instead of allocating.
@@ -145,6 +122,41 @@ Outcome runDecode(const Job* job) {
 }
 
 }  // namespace
+
+std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size) {
+    constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (size < sizeof kIdentifier + 8 || std::memcmp(segment, kIdentifier, sizeof kIdentifier) != 0) {
+        return std::nullopt;
+    }
+    const std::uint8_t* tiff = segment + sizeof kIdentifier;
+    const std::size_t length = size - sizeof kIdentifier;
+    bool little = false;
+    if (tiff[0] == 'I' && tiff[1] == 'I') {
+        little = true;
+    } else if (!(tiff[0] == 'M' && tiff[1] == 'M')) {
+        return std::nullopt;
+    }
+    // Callers keep `at` + 2 (or + 4) within `length`.
+    const auto read16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+    };
+    const auto read32 = [&](std::size_t at) -> std::uint32_t {
+        return little ? read16(at) | read16(at + 2) << 16 : read16(at) << 16 | read16(at + 2);
+    };
+    if (read16(2) != 42) return std::nullopt;
+    const std::size_t directory = read32(4);
+    if (directory > length - 2) return std::nullopt;
+    const std::size_t entries = read16(directory);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + i * 12;
+        if (length < 12 || entry > length - 12) return std::nullopt;
+        if (read16(entry) != 0x0112) continue;
+        const std::uint32_t value = read16(entry + 8);
+        if (read16(entry + 2) != 3 || value < 1 || value > 8) return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
 
 JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,
                       UIKit::UIImagePixels& out, DecodeReport* report) {

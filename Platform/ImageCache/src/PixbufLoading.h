@@ -30,6 +30,10 @@ std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t>
 // when out of memory.
 UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation);
 
+// Returns the orientation (tag 0x0112, a SHORT, of the first image directory) of a JPEG's APP1
+// segment; none when the segment is not Exif data, holds no orientation or points outside itself.
+std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size);
+
 // Outcome of decoding a JPEG through libjpeg.
 enum class JpegResult {
     done,          // `out` holds the upright bitmap

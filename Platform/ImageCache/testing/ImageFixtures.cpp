@@ -107,7 +107,7 @@ void appendWrite(png_structp png, png_bytep data, png_size_t length) {
 // Encodes a picture of one colour (`pixel`, one sample per component of `space`) with libjpeg, for
 // what gdk-pixbuf's writer does not offer. A failure ends the test program.
 std::vector<std::uint8_t> encodeJPEG(int width, int height, J_COLOR_SPACE space, const std::vector<JSAMPLE>& pixel,
-                                     bool progressive) {
+                                     bool progressive, bool fullColourResolution = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -121,6 +121,7 @@ std::vector<std::uint8_t> encodeJPEG(int width, int height, J_COLOR_SPACE space,
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     if (space == JCS_CMYK) jpeg_set_colorspace(&info, JCS_CMYK);  // stored as CMYK, with the Adobe segment
+    if (fullColourResolution) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row;
@@ -183,9 +184,9 @@ std::vector<std::uint8_t> makeGreyJPEG(int width, int height) {
     return encodeJPEG(width, height, JCS_GRAYSCALE, pixel, false);
 }
 
-std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height) {
+std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height, bool fullColourResolution) {
     const std::vector<JSAMPLE> pixel = {0, 128, 255};
-    return encodeJPEG(width, height, JCS_RGB, pixel, true);
+    return encodeJPEG(width, height, JCS_RGB, pixel, true, fullColourResolution);
 }
 
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ImageCache/Testing/ImageFixtures.h"
+#include "PixbufLoading.h"
 
 namespace ImageCache::ImageIO {
 namespace {
@@ -161,6 +166,38 @@ TEST(ImageIO, ADamagedExifSegmentLeavesTheThumbnailAsStored) {
     }
 }
 
+// The orientation is read from the segment's own bytes only: each case is held in a block of exactly
+// its size, so a read past its end is caught.
+TEST(ImageIO, ReadsTheExifOrientationOnlyFromItsSegment) {
+    const auto segment = [](std::initializer_list<std::uint8_t> tiff) {
+        std::vector<std::uint8_t> bytes = {'E', 'x', 'i', 'f', 0, 0};
+        bytes.insert(bytes.end(), tiff);
+        return bytes;
+    };
+    // One directory entry at offset 8: the orientation tag, a SHORT, count 1, value 6.
+    const std::initializer_list<std::uint8_t> entry = {0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0};
+    std::vector<std::uint8_t> whole = segment({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0});
+    whole.insert(whole.end(), entry);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::uint32_t> expected;
+    } cases[] = {
+        {"one entry, little-endian", whole, 6},
+        {"the entry cut off", std::vector<std::uint8_t>(whole.begin(), whole.end() - 1), std::nullopt},
+        {"eight bytes of TIFF data", segment({'I', 'I', 42, 0, 6, 0, 0, 0}), std::nullopt},
+        {"eleven bytes, a directory claiming the tag at its end", segment({'I', 'I', 42, 0, 7, 0, 0, 0, 1, 0x12, 0x01}),
+         std::nullopt},
+        {"not Exif", std::vector<std::uint8_t>(whole.begin() + 1, whole.end()), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto block = std::make_unique<std::uint8_t[]>(c.bytes.size());
+        std::copy(c.bytes.begin(), c.bytes.end(), block.get());
+        EXPECT_EQ(detail::exifOrientation(block.get(), c.bytes.size()), c.expected);
+    }
+}
+
 // Every colour model comes out as RGB: greyscale through libjpeg's own conversion, CMYK (which
 // libjpeg does not turn into RGB) through gdk-pixbuf's loader.
 TEST(ImageIO, DownsamplesJpegsOfOtherColourModels) {
@@ -188,6 +225,7 @@ TEST(ImageIO, DownsamplesJpegsOfOtherColourModels) {
 // the thumbnail: that memory stays within the bytes of the largest bitmap the limit allows.
 TEST(ImageIO, DownsamplingAProgressiveJpegKeepsItsWorkingMemoryToTheLimit) {
     const auto progressive = Testing::makeProgressiveJPEG(800, 800);
+    const auto fullColour = Testing::makeProgressiveJPEG(800, 800, true);
     const auto baseline = Testing::makeJPEG(800, 800);
     const struct {
         const char* name;
@@ -197,6 +235,7 @@ TEST(ImageIO, DownsamplingAProgressiveJpegKeepsItsWorkingMemoryToTheLimit) {
     } cases[] = {
         {"progressive: the eighth fits, the whole picture's coefficients do not", &progressive, 100 * 100, false},
         {"progressive within the limit", &progressive, 800 * 800, true},
+        {"progressive, its colour at full resolution, within the limit", &fullColour, 800 * 800, true},
         {"baseline: decoded row by row", &baseline, 100 * 100, true},
     };
     for (const auto& c : cases) {

@@ -29,8 +29,9 @@ std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t 
 std::vector<std::uint8_t> makeCMYKJPEG(int width, int height);
 // Returns a greyscale JPEG (one component), all light grey (200).
 std::vector<std::uint8_t> makeGreyJPEG(int width, int height);
-// Returns a progressive JPEG (the picture in several scans), all one colour.
-std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height);
+// Returns a progressive JPEG (the picture in several scans), all one colour; its colour at half the
+// resolution each way (4:2:0), or at full resolution (4:4:4) when `fullColourResolution`.
+std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height, bool fullColourResolution = false);
 // Returns a JPEG with photo-like detail (smooth colour fields and fine noise, the same every run).
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality = 90);
 // Returns a looping GIF of `frames` frames (at least 1), each filled with another colour.
