@@ -116,10 +116,12 @@ TEST(EventStreamParserTest, GivesTheSameEventsForEverySplitOfTheStream) {
 // window at a time: values growing and shrinking through every length, ids with a NUL anywhere, many
 // line ends in a row and a CRLF split by a window's end must read as they would one by one.
 TEST(EventStreamParserTest, ReadsValuesOfEveryLengthAndLinesAcrossItsWindows) {
-    std::string stream = ":" + std::string(4094, 'c') + "\r\n";  // the CR ends the first 4096 bytes
+    // The CR of the first line's CRLF ends the first 4096 bytes; its LF is no empty line, which would
+    // dispatch the first data line alone.
+    std::string stream = "data: " + std::string(4089, 'x') + "\r\ndata: y\n";
     stream += std::string(70, '\n') + std::string(40, '\r') + "\r\n\r\n";
     Parsed expected;
-    expected.comments.push_back(std::string(4094, 'c'));
+    expected.events.push_back({"message", std::string(4089, 'x') + "\ny", ""});
     std::string lastId;
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 40; ++n) lengths.push_back(n);
