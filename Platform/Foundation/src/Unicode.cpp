@@ -326,6 +326,18 @@ std::vector<detail::UTF8Validator> detail::utf8Validators() {
     return validators;
 }
 
+bool detail::icuDecodesUTF8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int64_t>(text.size());
+    std::int64_t index = 0;
+    while (index < length) {
+        UChar32 scalar = 0;
+        U8_NEXT(bytes, index, length, scalar);
+        if (scalar < 0) return false;
+    }
+    return true;
+}
+
 std::string repairingUTF8(std::string_view text) {
     if (isValidUTF8(text)) return std::string(text);
     std::string out;

@@ -1,7 +1,6 @@
 #include "Foundation/Unicode.h"
 
 #include <gtest/gtest.h>
-#include <unicode/utf8.h>
 
 #include <cstring>
 
@@ -141,17 +140,7 @@ TEST(Unicode, RoundTripsUtf16AndRepairsIllFormedInput) {
 // second byte and telling third and fourth bytes, whole or cut short, at the start and after a run of
 // ASCII long enough to be skipped in blocks.
 TEST(Unicode, ValidatesUtf8AsIcuDecodes) {
-    const auto icuAccepts = [](std::string_view text) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        const auto length = static_cast<std::int64_t>(text.size());
-        std::int64_t index = 0;
-        while (index < length) {
-            UChar32 scalar = 0;
-            U8_NEXT(bytes, index, length, scalar);
-            if (scalar < 0) return false;
-        }
-        return true;
-    };
+    const auto icuAccepts = Unicode::detail::icuDecodesUTF8;
     // Every lead and second byte, cut at every length, with ASCII after it: at the start, with the
     // lead last in a 16-byte half (the rest of the sequence is read looking back across it), and as
     // the third-, second- and last byte of a 32-byte block (a sequence left open at a block's end).

@@ -154,6 +154,8 @@ struct UTF8Validator {
 };
 // The scalar check first, then each vector check this processor runs.
 std::vector<UTF8Validator> utf8Validators();
+// The reference the validators are held against: ICU's decoder, one scalar at a time.
+bool icuDecodesUTF8(std::string_view text);
 
 }  // namespace detail
 }  // namespace Foundation::Unicode
