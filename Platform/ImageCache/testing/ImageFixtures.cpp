@@ -13,21 +13,27 @@
 namespace ImageCache::Testing {
 namespace {
 
-GdkPixbuf* twoColourPixbuf(int width, int height) {
+// Returns an RGB picture whose pixels `paint(x, y, rgb)` sets, row by row from the top left.
+template <typename Paint>
+GdkPixbuf* paintedPixbuf(int width, int height, Paint&& paint) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
     if (!pixbuf) throw std::runtime_error("cannot make a test picture");
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
     for (int y = 0; y < height; ++y) {
         guint8* p = pixels + static_cast<std::size_t>(y) * stride;
-        const bool top = y < height / 2;
-        for (int x = 0; x < width; ++x, p += 3) {
-            p[0] = top ? 255 : 0;
-            p[1] = 0;
-            p[2] = top ? 0 : 255;
-        }
+        for (int x = 0; x < width; ++x, p += 3) paint(x, y, p);
     }
     return pixbuf;
+}
+
+GdkPixbuf* twoColourPixbuf(int width, int height) {
+    return paintedPixbuf(width, height, [&](int, int y, guint8* p) {
+        const bool top = y < height / 2;
+        p[0] = top ? 255 : 0;
+        p[1] = 0;
+        p[2] = top ? 0 : 255;
+    });
 }
 
 std::vector<std::uint8_t> save(GdkPixbuf* pixbuf, const char* type, const char* key, const char* value) {
@@ -154,19 +160,12 @@ std::vector<std::uint8_t> makeJPEG(int width, int height, std::optional<std::uin
 }
 
 std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t orientation, ExifByteOrder order) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    if (!pixbuf) throw std::runtime_error("cannot make a test picture");
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < height; ++y) {
-        guint8* p = pixels + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < width; ++x, p += 3) {
-            const bool left = x < width / 2, top = y < height / 2;
-            p[0] = top ? (left ? 255 : 0) : (left ? 0 : 255);
-            p[1] = top ? (left ? 0 : 255) : (left ? 0 : 255);
-            p[2] = top ? 0 : 255;
-        }
-    }
+    GdkPixbuf* pixbuf = paintedPixbuf(width, height, [&](int x, int y, guint8* p) {
+        const bool left = x < width / 2, top = y < height / 2;
+        p[0] = top ? (left ? 255 : 0) : (left ? 0 : 255);
+        p[1] = top ? (left ? 0 : 255) : (left ? 0 : 255);
+        p[2] = top ? 0 : 255;
+    });
     auto jpeg = save(pixbuf, "jpeg", "quality", "95");
     const auto segment = exifOrientationSegment(orientation, order);
     jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
@@ -190,22 +189,15 @@ std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height, bool fullCo
 }
 
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality) {
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-    if (!pixbuf) throw std::runtime_error("cannot make a test picture");
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
     std::uint32_t seed = 12345;
-    for (int y = 0; y < height; ++y) {
-        guint8* p = pixels + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < width; ++x, p += 3) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(seed >> 28) - 8;
-            const auto channel = [&](int base) { return static_cast<guint8>(std::clamp(base + noise, 0, 255)); };
-            p[0] = channel(x * 255 / std::max(1, width - 1));
-            p[1] = channel(y * 255 / std::max(1, height - 1));
-            p[2] = channel(((x / 64 + y / 64) % 2) * 160 + 40);
-        }
-    }
+    GdkPixbuf* pixbuf = paintedPixbuf(width, height, [&](int x, int y, guint8* p) {
+        seed = seed * 1664525u + 1013904223u;
+        const int noise = static_cast<int>(seed >> 28) - 8;
+        const auto channel = [&](int base) { return static_cast<guint8>(std::clamp(base + noise, 0, 255)); };
+        p[0] = channel(x * 255 / std::max(1, width - 1));
+        p[1] = channel(y * 255 / std::max(1, height - 1));
+        p[2] = channel(((x / 64 + y / 64) % 2) * 160 + 40);
+    });
     const std::string q = std::to_string(quality);
     return save(pixbuf, "jpeg", "quality", q.c_str());
 }
