@@ -48,33 +48,33 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
     return 0;
 }
 
-// Reads the whole file into `buffer` after `offset` bytes, in one buffer of its size (grown should
-// the file grow meanwhile); returns false when it cannot be read.
+// Reads the file into `buffer` after `offset` bytes, in one buffer of its size (grown should the
+// file grow meanwhile, up to `limit` + 1 bytes); returns how many bytes the file held, none when it
+// cannot be read. A file sized over `limit` is refused before anything is read, and one that grows
+// past it while read is refused too (the count is then `limit` + 1).
 template <typename Buffer>
-bool readAllInto(int fd, Buffer& buffer, std::size_t offset) {
+std::optional<std::uint64_t> readBoundedInto(int fd, Buffer& buffer, std::size_t offset, std::uint64_t limit) {
     struct stat info{};
-    if (::fstat(fd, &info) != 0) return false;
-    buffer.resize(offset + static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (size > limit) return size;
+    const auto most = static_cast<std::size_t>(limit) + 1;
+    buffer.resize(offset + static_cast<std::size_t>(size) + 1);
     std::size_t length = 0;
     for (;;) {
-        if (offset + length == buffer.size()) buffer.resize(buffer.size() * 2);
+        if (offset + length == buffer.size()) buffer.resize(offset + std::min(most, 2 * length + 1));
         const ssize_t n =
             ::pread(fd, buffer.data() + offset + length, buffer.size() - offset - length, static_cast<off_t>(length));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return std::nullopt;
         }
         if (n == 0) break;
         length += static_cast<std::size_t>(n);
+        if (length == most) break;
     }
     buffer.resize(offset + length);
-    return true;
-}
-
-std::optional<std::string> readAll(int fd) {
-    std::string text;
-    if (!readAllInto(fd, text, 0)) return std::nullopt;
-    return text;
+    return length;
 }
 
 // Room a claimed batch's buffer keeps before the file's text, for what goes before its records.
@@ -163,6 +163,21 @@ EventQueue::EventQueue(std::string directory, Limits limits, Log log, DeferSync 
 EventQueue::~EventQueue() {
     std::lock_guard lock(mutex_);
     closeLocked();
+    logDropsLocked();
+}
+
+void EventQueue::end() {
+    std::lock_guard lock(mutex_);
+    closeLocked();
+    logDropsLocked();
+}
+
+// One line for the whole run: a full queue drops a batch for nearly every one it closes.
+void EventQueue::logDropsLocked() {
+    if (dropped_.batches == 0) return;
+    log_(true, "the event queue went over its limit of " + std::to_string(limits_.queueBytes) + " bytes: dropped its " +
+                   std::to_string(dropped_.batches) + " oldest batches (" + std::to_string(dropped_.bytes) + " bytes)");
+    dropped_ = {};
 }
 
 std::string EventQueue::pathOf(const BatchName& name) const { return directory_ + "/" + batchFileName(name); }
@@ -179,6 +194,7 @@ void EventQueue::scan() {
     std::uint64_t highest = 0;
     bool any = false;
     std::vector<std::pair<BatchName, std::string>> orphans;
+    std::vector<std::pair<Batch, std::uint64_t>> found;  // closed batches and their sizes
     for (const auto& entry : fs::directory_iterator(directory_, ec)) {
         const std::string fileName = entry.path().filename().string();
         const auto name = parseBatchName(fileName);
@@ -194,54 +210,95 @@ void EventQueue::scan() {
             orphans.emplace_back(*name, path);
             continue;
         }
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        const auto text = readAll(fd);
-        ::close(fd);
-        if (!text) continue;
-        std::size_t events = 0;
-        forEachRecord(*text, name->format, Writer::other, [&](std::string_view) { ++events; });
-        addClosedLocked(Batch{*name, path, Writer::other}, text->size(), events);
+        struct stat info{};
+        if (::lstat(path.c_str(), &info) != 0) continue;
+        const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+        if (bytes > largestBatchFile()) {
+            setAside(path, bytes);
+            continue;
+        }
+        found.emplace_back(Batch{*name, path, Writer::other}, bytes);
     }
     if (foreign > 0) {
         log_(false, "the queue folder holds " + std::to_string(foreign) +
                         " entries that are not its batches; they are left alone");
     }
-    for (const auto& [name, path] : orphans) adoptOrphan(name, path);
+    for (const auto& [name, path] : orphans) {
+        if (auto adopted = adoptOrphan(name, path)) found.push_back(std::move(*adopted));
+    }
     if (!orphans.empty()) syncDirectory(directory_);
     if (any) { nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1; }
     std::lock_guard lock(mutex_);
+    // The cap applies to the sizes before anything is read: only the batches it keeps are read (to
+    // count their events), so starting never reads more than the cap allows, however full the folder.
+    for (auto& [batch, bytes] : found) addClosedLocked(std::move(batch), bytes, 0);
     enforceCapLocked();
+    for (auto at = closed_.begin(); at != closed_.end();) {
+        Closed& closed = at->second;
+        const int fd = ::open(closed.batch.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        std::string text;
+        const auto bytes = fd >= 0 ? readBoundedInto(fd, text, 0, largestBatchFile()) : std::nullopt;
+        if (fd >= 0) ::close(fd);
+        if (bytes && *bytes > largestBatchFile()) setAside(closed.batch.path, *bytes);
+        if (!bytes || *bytes > largestBatchFile()) {
+            closedBytes_ -= closed.bytes;
+            at = closed_.erase(at);
+            continue;
+        }
+        forEachRecord(text, closed.batch.name.format, Writer::other, [&](std::string_view) { ++closed.events; });
+        closedBytes_ = closedBytes_ - closed.bytes + *bytes;
+        closed.bytes = *bytes;
+        ++at;
+    }
 }
 
-// Closes the open batch of a process that is gone; one that a running process holds is left alone.
-void EventQueue::adoptOrphan(const BatchName& name, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return;
-    if (!tryLock(fd) || !isStillAt(fd, path)) {
+// Closes the open batch of a process that is gone, unread; one that a running process holds is left
+// alone. Returns the closed batch and its size.
+std::optional<std::pair<EventQueue::Batch, std::uint64_t>> EventQueue::adoptOrphan(const BatchName& name,
+                                                                                   const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return std::nullopt;
+    struct stat info{};
+    if (!tryLock(fd) || !isStillAt(fd, path) || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return;
+        return std::nullopt;
     }
-    const auto text = readAll(fd);
-    if (!text || text->empty()) {
-        if (text) ::unlink(path.c_str());
+    const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (bytes == 0 || bytes > largestBatchFile()) {
+        if (bytes == 0) {
+            ::unlink(path.c_str());
+        } else {
+            setAside(path, bytes);
+        }
         ::close(fd);
-        return;
+        return std::nullopt;
     }
     ::fsync(fd);
     BatchName closedName = name;
     closedName.state = BatchState::closed;
     const std::string closedPath = pathOf(closedName);
-    if (const int error = renameWithoutReplacing(path, closedPath)) {
-        log_(true, "cannot close the queue file " + path + " left by an earlier process: " + describe(error));
-        ::close(fd);
-        return;
-    }
-    std::size_t events = 0;
-    forEachRecord(*text, name.format, Writer::other, [&](std::string_view) { ++events; });
+    const int error = renameWithoutReplacing(path, closedPath);
     ::close(fd);
-    std::lock_guard lock(mutex_);
-    addClosedLocked(Batch{closedName, closedPath, Writer::other}, text->size(), events);
+    if (error != 0) {
+        log_(true, "cannot close the queue file " + path + " left by an earlier process: " + describe(error));
+        return std::nullopt;
+    }
+    return std::pair{Batch{closedName, closedPath, Writer::other}, bytes};
+}
+
+std::uint64_t EventQueue::largestBatchFile() const {
+    return limits_.batchBytes + std::uint64_t{recordPrefixSize} * limits_.batchEvents;
+}
+
+void EventQueue::setAside(const std::string& path, std::uint64_t bytes) {
+    const std::string aside = path + ".oversized";
+    const int error = renameWithoutReplacing(path, aside);
+    if (error == ENOENT) return;  // another process took it
+    const std::string what = "the queue file " + fs::path(path).filename().string() + " holds " +
+                             std::to_string(bytes) + " bytes, more than a batch can (" +
+                             std::to_string(largestBatchFile()) + "); ";
+    log_(true, what + (error == 0 ? "it is set aside, unread, as " + fs::path(aside).filename().string()
+                                  : "it is left unread where it is: " + describe(error)));
 }
 
 void EventQueue::addClosedLocked(Batch batch, std::uint64_t bytes, std::size_t events) {
@@ -386,8 +443,8 @@ void EventQueue::enforceCapLocked() {
         auto oldest = closed_.begin();
         ::unlink(oldest->second.batch.path.c_str());
         closedBytes_ -= oldest->second.bytes;
-        log_(true, "the event queue is over its limit of " + std::to_string(limits_.queueBytes) +
-                       " bytes: dropped its oldest batch of " + std::to_string(oldest->second.events) + " events");
+        ++dropped_.batches;
+        dropped_.bytes += oldest->second.bytes;
         closed_.erase(oldest);
     }
 }
@@ -422,7 +479,14 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
         forget();
         return std::nullopt;
     }
-    if (!readAllInto(claim.fd_, claim.text_, kHeadroom)) return std::nullopt;
+    const auto bytes = readBoundedInto(claim.fd_, claim.text_, kHeadroom, largestBatchFile());
+    if (!bytes) return std::nullopt;
+    if (*bytes > largestBatchFile()) {
+        claim.text_ = {};
+        setAside(batch.path, *bytes);
+        forget();
+        return std::nullopt;
+    }
     const std::string_view text(reinterpret_cast<const char*>(claim.text_.data()) + kHeadroom,
                                 claim.text_.size() - kHeadroom);
     claim.skipped_ = forEachRecord(text, batch.name.format, batch.writer,
@@ -442,6 +506,81 @@ void EventQueue::remove(Claim claim) {
     if (found == closed_.end() || found->second.batch.path != claim.batch_.path) return;
     closedBytes_ -= found->second.bytes;
     closed_.erase(found);
+}
+
+bool EventQueue::split(Claim claim) {
+    // The claim's records went into the request: read them again from its file, still locked.
+    std::string text;
+    const auto bytes = readBoundedInto(claim.fd_, text, 0, largestBatchFile());
+    if (!bytes || *bytes > largestBatchFile()) return false;
+    std::vector<std::string_view> records;
+    forEachRecord(text, claim.batch_.name.format, claim.batch_.writer,
+                  [&](std::string_view json) { records.push_back(json); });
+    if (records.size() < 2) return false;
+    const auto middle = records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2);
+    const std::vector<std::vector<std::string_view>> halves{{records.begin(), middle}, {middle, records.end()}};
+    // Both halves keep the batch's sequence number; the first takes the smaller tag, so it is sent first.
+    std::string tags[2];
+    {
+        std::lock_guard lock(mutex_);
+        tags[0] = newTag();
+        tags[1] = newTag();
+    }
+    if (tags[1] < tags[0]) std::swap(tags[0], tags[1]);
+    std::vector<std::pair<Batch, std::uint64_t>> written;
+    for (int i = 0; i < 2; ++i) {
+        const BatchName name{claim.batch_.name.sequence, tags[i], RecordFormat::checksummed, BatchState::closed};
+        const auto size = writeClosedBatch(name, halves[i]);
+        if (!size) {
+            for (const auto& [batch, ignored] : written) ::unlink(batch.path.c_str());
+            return false;
+        }
+        written.emplace_back(Batch{name, pathOf(name), Writer::trusted}, *size);
+    }
+    syncDirectory(directory_);
+    ::unlink(claim.batch_.path.c_str());
+    std::lock_guard lock(mutex_);
+    const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
+    if (found != closed_.end() && found->second.batch.path == claim.batch_.path) {
+        closedBytes_ -= found->second.bytes;
+        closed_.erase(found);
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        addClosedLocked(std::move(written[i].first), written[i].second, halves[i].size());
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
+                                                          const std::vector<std::string_view>& records) {
+    BatchName openName = name;
+    openName.state = BatchState::open;
+    const std::string from = pathOf(openName);
+    const std::string to = pathOf(name);
+    std::string text;
+    for (const auto record : records) detail::appendRecord(text, record);
+    const auto fail = [&](int fd, const std::string& what, int error) -> std::optional<std::uint64_t> {
+        if (fd >= 0) {
+            ::unlink(from.c_str());
+            ::close(fd);
+        }
+        log_(true, "cannot " + what + " the queue file " + batchFileName(openName) + ": " + describe(error));
+        return std::nullopt;
+    };
+    const int fd = files_->createExclusive(from);
+    if (fd < 0) return fail(-1, "create", -fd);
+    // Locked at once, as a new open batch is: a process starting meanwhile leaves it alone.
+    if (!tryLock(fd)) return fail(fd, "lock", errno);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const long n = files_->write(fd, rest);
+        if (n <= 0) return fail(fd, "write", n < 0 ? static_cast<int>(-n) : EIO);
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::fdatasync(fd) != 0) return fail(fd, "sync", errno);
+    if (const int error = renameWithoutReplacing(from, to)) return fail(fd, "close", error);
+    ::close(fd);
+    return text.size();
 }
 
 std::size_t EventQueue::eventCount() const {

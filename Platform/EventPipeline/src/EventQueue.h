@@ -16,7 +16,10 @@
 // (torn, failing its checksum, or not one JSON object) is skipped and counted, never a reason to drop
 // the batch. Names that are not the queue's own, and anything that is not a regular file, are
 // ignored. Sequence numbers never wrap: once the last one is reached, new batches keep it, apart by
-// their tags. Beyond the byte cap the oldest closed batches are removed, with a log line. Thread-safe.
+// their tags. Beyond the byte cap the oldest closed batches are removed, told in one log line when
+// the queue ends. No file is read whole on trust: one larger than a batch can be (a damaged disk,
+// another program) is renamed out of the queue's names unread, with a log line, and at start the cap
+// applies to the files' sizes before the batches it keeps are read. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +110,8 @@ public:
     AppendResult appendRecord(std::string_view line);
     // Closes the open batch if it holds anything.
     void closeOpenBatch();
+    // Closes the open batch and tells what the cap dropped in this run (also done when destroyed).
+    void end();
     // Returns the closed batches, oldest first.
     std::vector<Batch> closedBatches() const;
     // Claims a closed batch for sending and reads it; none when another process is sending it, or
@@ -114,6 +119,10 @@ public:
     std::optional<Claim> claim(const Batch& batch);
     // Removes a claimed batch once it has been delivered (or refused for good).
     void remove(Claim claim);
+    // Replaces a claimed batch of two or more records by two batches, its first and second half, in
+    // its place in the sending order (written and synced before it is removed); returns whether it
+    // did. The batch stays as it was when it holds one record or the halves cannot be written.
+    bool split(Claim claim);
     // Returns the events in closed batches plus those in the open one.
     std::size_t eventCount() const;
 
@@ -126,11 +135,18 @@ private:
     using Key = std::pair<std::uint64_t, std::string>;  // sequence, tag: oldest first
 
     void scan();
-    void adoptOrphan(const BatchName& name, const std::string& path);
+    std::optional<std::pair<Batch, std::uint64_t>> adoptOrphan(const BatchName& name, const std::string& path);
+    // The most bytes a batch file can hold under the limits: anything larger is not a batch.
+    std::uint64_t largestBatchFile() const;
+    // Moves a file too large to be a batch away from the queue's names, unread, with a log line.
+    void setAside(const std::string& path, std::uint64_t bytes);
     void addClosedLocked(Batch batch, std::uint64_t bytes, std::size_t events);
     AppendResult openLocked();
+    // Writes `records` as a closed batch named `name`, synced; returns its size, or none (logged).
+    std::optional<std::uint64_t> writeClosedBatch(const BatchName& name, const std::vector<std::string_view>& records);
     void closeLocked();
     void enforceCapLocked();
+    void logDropsLocked();
     std::uint64_t takeSequenceLocked();
     std::string newTag();
     std::string pathOf(const BatchName& name) const;
@@ -151,6 +167,11 @@ private:
     std::uint64_t openSize_ = 0;   // of its events as sent: their JSON texts and separators
     std::map<Key, Closed> closed_;
     std::uint64_t closedBytes_ = 0;
+    // What the cap dropped in this run, told in one line when the queue ends.
+    struct {
+        std::size_t batches = 0;
+        std::uint64_t bytes = 0;
+    } dropped_;
 };
 
 }  // namespace EventPipeline::detail

@@ -28,7 +28,8 @@ void Pipeline::Impl::saveStateLocked() const {
 
 void Pipeline::Impl::restoreState() {
     std::lock_guard lock(stateMutex);
-    if (auto text = Foundation::FileManager::defaultManager().contents(statePath())) {
+    if (auto text = Foundation::FileManager::defaultManager().contents(
+            statePath(), Foundation::FileManager::appGroupFileReadLimit)) {
         try {
             const AnyValue json = Foundation::JSONSerialization::jsonObject(*text);
             if (const auto* id = json["anonymousId"].asString()) anonymousId = *id;

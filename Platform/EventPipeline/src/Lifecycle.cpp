@@ -44,7 +44,7 @@ void Pipeline::Impl::startLifecycleEvents() {
     const std::string path = storage + "/lifecycle.json";
     auto& files = Foundation::FileManager::defaultManager();
     std::optional<AnyValue> remembered;
-    if (auto text = files.contents(path)) {
+    if (auto text = files.contents(path, Foundation::FileManager::appGroupFileReadLimit)) {
         try {
             remembered = Foundation::JSONSerialization::jsonObject(*text);
         } catch (const std::exception&) {

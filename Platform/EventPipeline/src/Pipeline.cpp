@@ -179,7 +179,7 @@ Pipeline::~Pipeline() {
         if (impl_->timer) impl_->timer->cancel();
     }
     for (const auto& step : impl_->snapshot()) step->shutdown();
-    impl_->queue->closeOpenBatch();
+    impl_->queue->end();
     impl_->runPendingSyncs();
     auto work = impl_->work;
     std::weak_ptr<Impl> weak = impl_;

@@ -23,7 +23,8 @@ void Pipeline::Impl::applySettings(const Settings& fresh, UpdateType type) {
 
 void Pipeline::Impl::loadInitialSettings() {
     Settings initial = config.defaultSettings.value_or(defaultSettings(config.apiHost));
-    if (auto text = Foundation::FileManager::defaultManager().contents(settingsPath())) {
+    if (auto text = Foundation::FileManager::defaultManager().contents(
+            settingsPath(), Foundation::FileManager::appGroupFileReadLimit)) {
         try {
             const AnyValue json = Foundation::JSONSerialization::jsonObject(*text);
             if (const auto* d = json.asDictionary()) initial = Settings{*d};

@@ -2,7 +2,9 @@
 // a failing disk leaves, and two queues (as two processes) sharing one folder.
 #include "EventQueue.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "PeakMemory.h"
 #include "TestSupport/TemporaryFolder.h"
 
 namespace EventPipeline::detail {
@@ -292,6 +295,77 @@ TEST_F(EventQueueTest, TheOpenBatchOfAProcessThatIsGoneIsClosedAsItIs) {
     EXPECT_EQ(records, (std::vector<std::string>{event(1), event(3), event(4)}));
     EXPECT_EQ(skipped, 2u);
     EXPECT_EQ(queue->closedBatches().back().name.sequence, 6u);  // after every number seen
+}
+
+// Makes `name` in the folder `size` bytes long without writing them (a sparse file).
+void growTo(const std::string& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+TEST_F(EventQueueTest, AFileLargerThanABatchCanBeIsSetAsideUnread) {
+    constexpr off_t kGiB = off_t{1} << 30;
+    const std::string kept = "00000000000000000009-00000000000000ff.batch";
+    struct Case {
+        const char* what;
+        std::string name;
+        bool growsAfterStart;  // the file has a batch's size when the queue starts, then grows
+    };
+    const Case cases[] = {
+        {"a closed batch", "00000000000000000001-00000000000000aa.batch", false},
+        {"the open batch of a process that is gone", "00000000000000000002-00000000000000bb.open", false},
+        {"the earlier format", "0000000000000003.batch", false},
+        {"a batch that grows after the start", "00000000000000000004-00000000000000cc.batch", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder());
+        logs.clear();
+        write(kept, encodeRecord(event(1)));
+        write(c.name, encodeRecord(event(2)));
+        const std::string path = folder() + "/" + c.name;
+        if (!c.growsAfterStart) growTo(path, kGiB);
+        const auto mark = EventPipelineTesting::PeakMemory::mark();
+        auto queue = makeQueue();
+        if (c.growsAfterStart) growTo(path, kGiB);
+        const auto [records, skipped] = sendable(*queue);
+        EXPECT_LT(EventPipelineTesting::PeakMemory::growthSince(mark), 64u << 20);
+        EXPECT_EQ(records, (std::vector<std::string>{event(1)}));
+        EXPECT_EQ(queue->eventCount(), 1u);
+        EXPECT_EQ(files(), (std::set<std::string>{kept, c.name + ".oversized"}));
+        EXPECT_TRUE(logged(c.name + " holds 1073741824 bytes, more than a batch can (" +
+                           std::to_string(EventQueue::Limits{}.batchBytes + 100 * recordPrefixSize) +
+                           "); it is set aside, unread, as " + c.name + ".oversized"));
+    }
+}
+
+TEST_F(EventQueueTest, TheCapIsAppliedBeforeTheBatchesAreReadAndToldOnceARun) {
+    // Forty batches of one event each, and a cap that keeps the newest ten of them.
+    const std::string record = encodeRecord(event(100));  // every event's record has its size
+    for (int i = 1; i <= 40; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%020d-00000000000000aa.batch", i);
+        write(name, encodeRecord(event(100 + i)));
+    }
+    {
+        auto queue = makeQueue(nullptr, EventQueue::Limits{.batchEvents = 1, .queueBytes = 10 * record.size() + 5});
+        EXPECT_EQ(queue->eventCount(), 10u);
+        for (int i = 141; i <= 145; ++i) {  // each new batch pushes the oldest out
+            ASSERT_EQ(queue->append(event(i)).status, EventQueue::AppendResult::Status::queued);
+        }
+        EXPECT_EQ(queue->eventCount(), 10u);
+        EXPECT_FALSE(logged("over its limit"));  // told when the queue ends
+        const auto [records, skipped] = sendable(*queue);
+        EXPECT_EQ(records.front(), event(136));
+        EXPECT_EQ(records.back(), event(145));
+    }
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) { return line.find("over its limit") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(logged("the event queue went over its limit of " + std::to_string(10 * record.size() + 5) +
+                       " bytes: dropped its 35 oldest batches (" + std::to_string(35 * record.size()) + " bytes)"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "EventPipeline/Pipeline.h"
 #include "Foundation/NotificationCenter.h"
+#include "PeakMemory.h"
 #include "PipelineFixture.h"
 #include "Support.h"
 
@@ -195,10 +196,30 @@ TEST_F(PipelineTest, TheQueueDropsItsOldestBatchesBeyondItsCap) {
     for (int i = 0; i < 100; ++i) pipeline->track("Event", AnyValue::Dictionary{{"i", i}});
     EXPECT_LT(pipeline->queuedEventCount(), 100u);
     EXPECT_GT(pipeline->queuedEventCount(), 0u);
+    pipeline.reset();
+    // The drops of the whole run are told in one line, when the pipeline ends.
     const auto lines = logs();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("dropped its oldest batch of 10 events") != std::string::npos;
-    }));
+    const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::regex_search(line, std::regex("^the event queue went over its limit of 12000 bytes: dropped its "
+                                                  "[0-9]+ oldest batches \\([0-9]+ bytes\\)$"));
+    });
+    EXPECT_EQ(told, 1) << ::testing::PrintToString(lines);
+}
+
+TEST_F(PipelineTest, OversizedIdentityAndSettingsFilesAreNotRead) {
+    constexpr off_t kGiB = off_t{1} << 30;
+    collector.serveSettings(500, "");  // the defaults stay in effect
+    fs::create_directories(root.pathString() + "/store");
+    for (const char* name : {"identity.json", "settings.json"}) {
+        std::ofstream(root.pathString() + "/store/" + name) << R"({"anonymousId":"kept",)";
+        fs::resize_file(root.pathString() + "/store/" + name, kGiB);  // sparse: no disk taken
+    }
+    const auto mark = PeakMemory::mark();
+    auto pipeline = EventPipeline::Pipeline::create(configuration());
+    EXPECT_LT(PeakMemory::growthSince(mark), 64u << 20);
+    EXPECT_NE(pipeline->anonymousId(), "kept");
+    EXPECT_FALSE(pipeline->anonymousId().empty());
+    EXPECT_EQ(pipeline->settings(), EventPipeline::defaultSettings(collector.host()));
 }
 
 TEST_F(PipelineTest, AnEventThatCannotBeQueuedIsLoggedWithItsCause) {
