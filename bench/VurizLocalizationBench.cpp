@@ -2,13 +2,25 @@
 //
 // Setup writes one table of every catalogue key (2,642 keys, Korean and English texts) twice: as the
 // library's resource bundle ("<code>.lproj/Localizable.strings", compiled beside it as the build
-// does) and as a gettext catalogue compiled by msgfmt. Warm lookups resolve a plain and a formatted
-// key again and again; cold lookups resolve the first key from a fresh copy of the files (bundle
-// search and table load for the library, catalogue binding and loading for gettext), one fresh copy
-// per iteration (so the cold figures hold for one run only, not for repetitions: take the median of
-// several runs' figures). The library's copies keep their files' times, as an install does; a copy
-// that loses them costs the library one read and hash of the text file, to tell that its compiled
-// table is still the text's. The run ends with one figure line per comparison.
+// does) and as a gettext catalogue compiled by msgfmt.
+//
+// First lookup in a fresh process (what a widget or notification host meets: each request starts a
+// new process): two small C++ programs, LocalizationFirstLookup and GettextFirstLookup, installed as
+// hosts of an app of the benchmark's own ("Vuriz.app/PlugIns/<name>.appex", the library in
+// "Vuriz.app/Frameworks", the bundle and the catalogue in "Vuriz.app"), are started in turns with
+// the same environment (LANG=ko_KR.UTF-8; gettext's setlocale loads that locale). Each prints the
+// moment it has its first text; the time is from just before the start (posix_spawn) to that
+// moment. The figures are the medians over the pairs (the order within a pair alternates), after a
+// few unmeasured starts that bring the files into the page cache.
+//
+// Warm lookups resolve a plain and a formatted key again and again. The first lookup from new files
+// in a warm process resolves the first key from a fresh copy of the files in a process whose code,
+// ICU data and localizer are already in use (bundle search and table load for the library,
+// catalogue binding and loading for gettext), one fresh copy per iteration (so that figure holds for
+// one run only, not for repetitions: take the median of several runs' figures). The library's
+// copies keep their files' times, as an install does; a copy that loses them costs the library one
+// read and hash of the text file, to tell that its compiled table is still the text's. The run ends
+// with one figure line per comparison.
 //
 //   build/release/bench/VurizLocalizationBench
 #include "VurizLocalization/BundleExt.h"
@@ -23,13 +35,22 @@
 
 #include "FigureReporter.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -38,6 +59,8 @@ using VurizLocalization::VurizLocalizationKey;
 
 constexpr const char* kDomain = "vuriz";
 constexpr int kColdCopies = 200;
+constexpr int kFreshPairs = 101;
+constexpr int kFreshWarmUps = 5;
 
 // One raw key and its Korean and English texts.
 struct Entry {
@@ -225,6 +248,147 @@ void GettextColdFirstLookup(benchmark::State& state) {
     }
 }
 
+// The app the first-lookup programs are installed in, and the environment they start with.
+struct FreshProcessSetup {
+    std::string ours;        // "<app>/PlugIns/LocalizationFirstLookup.appex/LocalizationFirstLookup"
+    std::string gettext;     // "<app>/PlugIns/GettextFirstLookup.appex/GettextFirstLookup"
+    std::string catalogues;  // "<app>/locale"
+    std::vector<std::string> environment;
+};
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::exit(1);
+    }
+}
+
+FreshProcessSetup installFreshProcessApp(Fixture& f) {
+    const fs::path app = f.root / "fresh" / "Vuriz.app";
+    const fs::path library = VURIZ_LOCALIZATION_LIBRARY;
+    fs::create_directories(app / "Frameworks");
+    fs::copy_file(library, app / "Frameworks" / library.filename());
+    copyKeepingTimes(f.root / "warm" / "VurizLocalization_VurizLocalization.bundle",
+                     app / "VurizLocalization_VurizLocalization.bundle");
+    fs::copy(f.root / "warm" / "locale", app / "locale", fs::copy_options::recursive);
+    FreshProcessSetup setup;
+    for (const fs::path& program :
+         {fs::path(VURIZ_FIRST_LOOKUP_PROGRAM), fs::path(VURIZ_GETTEXT_FIRST_LOOKUP_PROGRAM)}) {
+        const fs::path folder = app / "PlugIns" / (program.filename().string() + ".appex");
+        fs::create_directories(folder);
+        fs::copy_file(program, folder / program.filename());
+        (program.filename() == "GettextFirstLookup" ? setup.gettext : setup.ours) =
+            (folder / program.filename()).string();
+    }
+    setup.catalogues = (app / "locale").string();
+    // The user's Korean locale, which gettext's setlocale needs (the library reads only the name): the
+    // system's (from its locale archive, as a Korean user's system has it), else one compiled by
+    // localedef into a folder of the benchmark's own (LOCPATH), which costs setlocale more.
+    if (locale_t korean = ::newlocale(LC_ALL_MASK, "ko_KR.UTF-8", nullptr)) {
+        ::freelocale(korean);
+    } else {
+        const fs::path locales = f.root / "fresh" / "locales";
+        fs::create_directories(locales);
+        run("localedef -i ko_KR -f UTF-8 '" + (locales / "ko_KR.UTF-8").string() + "' >/dev/null 2>&1 || true");
+        if (!fs::exists(locales / "ko_KR.UTF-8" / "LC_MESSAGES")) {
+            std::fprintf(stderr, "localedef cannot compile the ko_KR.UTF-8 locale (Debian package: locales)\n");
+            std::exit(1);
+        }
+        std::printf(
+            "note: the system has no ko_KR.UTF-8 locale; gettext's setlocale reads one compiled into a "
+            "folder (LOCPATH), slower than from the system's locale archive\n");
+        setup.environment.push_back("LOCPATH=" + locales.string());
+    }
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable = *entry;
+        if (variable.starts_with("LC_") || variable.starts_with("LANG=") || variable.starts_with("LANGUAGE=") ||
+            variable.starts_with("LOCPATH="))
+            continue;
+        setup.environment.emplace_back(variable);
+    }
+    setup.environment.push_back("LANG=ko_KR.UTF-8");
+    return setup;
+}
+
+long long monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Starts `argv` with `environment` and returns the microseconds from just before the start to the
+// moment the program reports having its first text, which must be `expected`.
+double firstLookupMicroseconds(std::vector<std::string> argv, std::vector<std::string> environment,
+                               const std::string& expected) {
+    int output[2];
+    if (::pipe(output) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addclose(&actions, output[1]);
+    std::vector<char*> args, envp;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const long long start = monotonicNanoseconds();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(output[0]);
+    int status = 0;
+    if (spawned == 0) ::waitpid(child, &status, 0);
+    const auto space = report.find(' ');
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || space == std::string::npos ||
+        report.substr(space + 1) != expected + "\n") {
+        std::fprintf(stderr, "%s did not report the text \"%s\": \"%s\"\n", argv[0].c_str(), expected.c_str(),
+                     report.c_str());
+        std::exit(1);
+    }
+    return static_cast<double>(std::stoll(report.substr(0, space)) - start) / 1000.0;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Prints the figure line of the first lookup in a fresh process, ours against gettext's.
+void reportFreshProcessFirstLookup() {
+    const FreshProcessSetup setup = installFreshProcessApp(fixture());
+    const std::string expected = "한국어 문장: home_tab_title";
+    const auto ours = [&] { return firstLookupMicroseconds({setup.ours}, setup.environment, expected); };
+    const auto gettext = [&] {
+        return firstLookupMicroseconds({setup.gettext, setup.catalogues, kDomain}, setup.environment, expected);
+    };
+    for (int i = 0; i < kFreshWarmUps; ++i) {
+        ours();
+        gettext();
+    }
+    std::vector<double> oursTimes, gettextTimes;
+    for (int i = 0; i < kFreshPairs; ++i) {
+        if (i % 2 == 0) {
+            oursTimes.push_back(ours());
+            gettextTimes.push_back(gettext());
+        } else {
+            gettextTimes.push_back(gettext());
+            oursTimes.push_back(ours());
+        }
+    }
+    const double o = median(oursTimes), g = median(gettextTimes);
+    std::printf(
+        "first lookup in a fresh process (median of %d alternating pairs): ours %.0f us, gettext %.0f us, "
+        "ratio %.2f\n",
+        kFreshPairs, o, g, o / g);
+}
+
 }  // namespace
 
 BENCHMARK(VurizWarmPlain);
@@ -249,6 +413,7 @@ int main(int argc, char** argv) {
     figure("warm plain lookup as a string", "VurizWarmPlain", "GettextWarmPlainAsString");
     figure("warm formatted lookup", "VurizWarmFormatted", "GettextWarmFormatted");
     const std::string cold = "FirstLookup/iterations:" + std::to_string(kColdCopies);
-    figure("cold first lookup", "VurizCold" + cold, "GettextCold" + cold);
+    figure("first lookup from new files in a warm process", "VurizCold" + cold, "GettextCold" + cold);
+    reportFreshProcessFirstLookup();
     return 0;
 }
