@@ -87,6 +87,26 @@ TEST(BundleExt, LocateTriesHostAppThenLoadedBundlesThenPackage) {
               folderOf(open(inHost)));  // host-app stage before both
 }
 
+// The inputs of the later stages (the loaded code, the library's own folder) are gathered only when
+// the host-application stage finds nothing.
+TEST(BundleExt, LocateGathersTheLaterStagesInputsOnlyWhenTheHostAppHasNoBundle) {
+    TemporaryFolder folder;
+    const auto extension = folder.makeFolder("Host.app/PlugIns/Widget.appex");
+    const auto code = folder.makeFolder("code");
+    const auto inCode = folder.makeFolder(std::string("code/") + kBundleFolder);
+    int gathered = 0;
+    const auto search = [&] {
+        ++gathered;
+        return detail::ResourceBundleSearch{.mainBundle = open(extension), .codeBundle = open(code)};
+    };
+    EXPECT_EQ(folderOf(detail::locateResourceBundle(open(extension), search)), folderOf(open(inCode)));
+    EXPECT_EQ(gathered, 1);
+
+    const auto inHost = folder.makeFolder(std::string("Host.app/") + kBundleFolder);
+    EXPECT_EQ(folderOf(detail::locateResourceBundle(open(extension), search)), folderOf(open(inHost)));
+    EXPECT_EQ(gathered, 1);
+}
+
 TEST(BundleExt, PackageStageOrder) {
     TemporaryFolder folder;
     const auto main = folder.makeFolder("Main.app");

@@ -24,7 +24,8 @@ std::string bundleFileName(std::string_view name) { return std::string(name) + "
 namespace detail {
 
 const std::shared_ptr<Foundation::Bundle>& libraryBundle() {
-    static const std::shared_ptr<Foundation::Bundle> bundle = locateResourceBundle(currentResourceBundleSearch());
+    static const std::shared_ptr<Foundation::Bundle> bundle =
+        locateResourceBundle(Foundation::Bundle::main(), currentResourceBundleSearch);
     return bundle;
 }
 
@@ -53,13 +54,23 @@ std::shared_ptr<Foundation::Bundle> packageResourceBundle(const ResourceBundleSe
     Foundation::fatalError("unable to find bundle named VurizLocalization_VurizLocalization");
 }
 
+namespace {
+
+std::shared_ptr<Foundation::Bundle> hostAppStage(const std::shared_ptr<Foundation::Bundle>& mainBundle) {
+    if (!mainBundle) return nullptr;
+    return BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, mainBundle->bundleURL());
+}
+
+}  // namespace
+
+std::shared_ptr<Foundation::Bundle> locateResourceBundle(const std::shared_ptr<Foundation::Bundle>& mainBundle,
+                                                         const std::function<ResourceBundleSearch()>& search) {
+    if (auto bundle = hostAppStage(mainBundle)) return bundle;
+    return locateResourceBundle(search());
+}
+
 std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSearch& search) {
-    if (search.mainBundle) {
-        if (auto bundle =
-                BundleExt::hostAppResourceBundle(BundleExt::resourceBundleName, search.mainBundle->bundleURL())) {
-            return bundle;
-        }
-    }
+    if (auto bundle = hostAppStage(search.mainBundle)) return bundle;
     std::vector<std::shared_ptr<Foundation::Bundle>> loaded = search.loadedBundles;
     loaded.insert(loaded.end(), search.frameworks.begin(), search.frameworks.end());
     if (auto bundle = BundleExt::loadedResourceBundle(BundleExt::resourceBundleName, loaded)) return bundle;

@@ -4,6 +4,7 @@
 
 #include "VurizLocalization/Export.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,5 +36,10 @@ VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> packageResourceBun
 // Returns the first bundle found by the host-application stage, the loaded-bundle stage (loaded
 // bundles, then frameworks) and the package stage, in this order.
 VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> locateResourceBundle(const ResourceBundleSearch& search);
+// The same search, with the inputs of the later stages gathered by `search` only when the
+// host-application stage (which needs only `mainBundle`) finds nothing: a host (an app extension)
+// finds the bundle without listing the loaded code and resolving the library's own path.
+VURIZ_LOCALIZATION_EXPORT std::shared_ptr<Foundation::Bundle> locateResourceBundle(
+    const std::shared_ptr<Foundation::Bundle>& mainBundle, const std::function<ResourceBundleSearch()>& search);
 
 }  // namespace VurizLocalization::detail

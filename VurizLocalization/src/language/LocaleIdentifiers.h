@@ -1,7 +1,10 @@
 // Locale-identifier services (CLDR through ICU) used to match languages.
 //
 // Identifiers are accepted with "-" or "_" separators. The canonical form is ICU's, with
-// underscores ("zh-TW" -> "zh_TW"); the BCP 47 form uses hyphens ("zh_TW" -> "zh-TW").
+// underscores ("zh-TW" -> "zh_TW"); the BCP 47 form uses hyphens ("zh_TW" -> "zh-TW"). The forms
+// that locale settings and language tags commonly take ("ko_KR", "zh-Hant-TW", "en_US_POSIX") are
+// canonicalised, and Chinese ones maximised, without ICU, with ICU's answers: a fresh process (a
+// widget or notification host) then chooses its language without loading ICU's locale data.
 #pragma once
 
 #include "VurizLocalization/Export.h"
@@ -12,6 +15,11 @@
 
 namespace VurizLocalization::detail {
 
+// Returns the canonical identifier of a locale identifier of the common shape: a two-letter
+// language, an optional script of Cyrl, Hans, Hant or Latn and an optional two-letter region, each
+// in its canonical letter case, separated by "_" or "-", optionally followed by "_POSIX" after the
+// region, and none of them replaced by an alias ("iw", "UK"). None for every other identifier.
+VURIZ_LOCALIZATION_EXPORT std::optional<std::string> simpleCanonicalLocaleIdentifier(std::string_view identifier);
 // Returns the canonical identifier of the locale built from `identifier`.
 VURIZ_LOCALIZATION_EXPORT std::string canonicalLocaleIdentifier(std::string_view identifier);
 // Returns the BCP 47 form of the locale built from `identifier`.
