@@ -190,7 +190,7 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
             }
             onRoot(impl, [impl, outcome = std::move(outcome)]() mutable { didComplete(impl, std::move(outcome)); });
         },
-        completesOnMainQueue);
+        completesOnMainQueue, impl->options.keptBodyBytes);
 }
 
 void performAttempt(const ImplPtr& impl) {

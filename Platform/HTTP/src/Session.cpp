@@ -50,7 +50,8 @@ std::shared_ptr<Session> Session::create(SessionConfiguration configuration,
     core->rootQueue =
         rootQueue ? std::move(rootQueue) : Dispatch::SerialQueue::create("HTTP.Session.rootQueue", core->scheduler);
     core->engine = std::make_unique<detail::TransferEngine>(
-        detail::TransferSettings{configuration.certificateAuthorityFile, configuration.maximumResponseBytes});
+        detail::TransferSettings{configuration.certificateAuthorityFile, configuration.maximumResponseBytes,
+                                 configuration.timeoutIntervalForResource});
     core->configuration = std::move(configuration);
     return std::shared_ptr<Session>(new Session(std::move(core)));
 }

@@ -44,6 +44,9 @@ struct PooledHandle {
     bool prepared = false;
 };
 
+// At most this many redirects are followed for one transfer.
+constexpr unsigned kMaximumRedirects = 16;
+
 struct Transfer {
     std::uint64_t id = 0;
     URLRequest ownRequest;
@@ -58,22 +61,36 @@ struct Transfer {
     std::optional<HTTPURLResponse> response;  // the head being read
     Clock::time_point lastActivity;
     Clock::duration idleLimit{};
+    Clock::time_point deadline = Clock::time_point::max();  // the whole transfer's, when the settings give one
     std::uint64_t maximumBytes = 0;
+    // At most this much of the body is read and kept (0: no such cap); `cutAtKeptBytes` once it was reached.
+    std::uint64_t keptBytes = 0;
+    bool cutAtKeptBytes = false;
+    bool headComplete = false;  // the head in `response` ended with its empty line
+    // Redirects are followed here, hop by hop, not by the library: the URL of the next hop once the
+    // head of a redirect that is followed has arrived (its body is read and dropped), the hops so far,
+    // and whether the limit stopped one.
+    std::optional<std::string> redirectTo;
+    std::uint64_t droppedBytes = 0;
+    unsigned redirects = 0;
+    bool tooManyRedirects = false;
     TransferStream stream;
     std::uint64_t streamedBytes = 0;
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool announced = false;
-    bool sendsBody = false;             // set the body options, which the next transfer must not inherit
+    bool sendsBody = false;  // sends a body (or an empty one with its length)
+    bool plainGet = false;   // a GET without a body: the one kind of transfer a pooled handle keeps options from
     bool completesOnMainQueue = false;  // its `done` ends by submitting to the main queue
 
-    // Hands the handle back to `pool` for reuse instead of freeing it: as it is after a transfer
-    // without a body (the next one sets every option that differs), reset to defaults otherwise.
+    // Hands the handle back to `pool` for reuse instead of freeing it: as it is after a plain GET (the
+    // next transfer sets every option a GET sets), reset to the library's defaults after any other, so
+    // no option of a HEAD (no body), a POST or a custom method is left for the next transfer.
     std::vector<PooledHandle>* pool = nullptr;
 
     ~Transfer() {
         if (easy && pool && pool->size() < 16) {
-            if (sendsBody) curl_easy_reset(easy);
-            pool->push_back({easy, !sendsBody});
+            if (!plainGet) curl_easy_reset(easy);
+            pool->push_back({easy, plainGet});
         } else if (easy) {
             curl_easy_cleanup(easy);
         }
@@ -86,6 +103,15 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
     transfer->lastActivity = Clock::now();
+    if (transfer->redirectTo) {
+        // The body of a redirect that is followed: read to its end so the connection stays usable, not kept.
+        transfer->droppedBytes += n;
+        if (transfer->droppedBytes > transfer->maximumBytes) {
+            transfer->outcome.tooLarge = true;
+            return 0;
+        }
+        return n;
+    }
     if (transfer->stream.onData) {
         transfer->streamedBytes += n;
         if (transfer->streamedBytes > transfer->maximumBytes) {
@@ -100,13 +126,89 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         return 0;  // ends the transfer with a write error
     }
     auto& body = transfer->outcome.body;
-    // The whole body at once when the head announced its length, so it grows without copies.
-    if (body.empty() && transfer->expectedBytes > n && transfer->expectedBytes <= transfer->maximumBytes) {
-        body.reserve(static_cast<std::size_t>(transfer->expectedBytes));
-    }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    if (transfer->keptBytes > 0 &&
+        n > transfer->keptBytes - std::min<std::uint64_t>(transfer->keptBytes, body.size())) {
+        // Past what the caller keeps: keep its first bytes and stop reading (the answer counts as complete).
+        body.insert(body.end(), bytes, bytes + (transfer->keptBytes - body.size()));
+        transfer->cutAtKeptBytes = true;
+        return 0;
+    }
+    // The whole body at once when the head announced its length, so it grows without copies.
+    const std::uint64_t expected =
+        transfer->keptBytes > 0 ? std::min(transfer->expectedBytes, transfer->keptBytes) : transfer->expectedBytes;
+    if (body.empty() && expected > n && expected <= transfer->maximumBytes) {
+        body.reserve(static_cast<std::size_t>(expected));
+    }
     body.insert(body.end(), bytes, bytes + n);
     return n;
+}
+
+bool isLoopbackHost(std::string_view host) {
+    return host == "127.0.0.1" || equalsIgnoringCase(host, "localhost") || host == "[::1]" || host == "::1";
+}
+
+// The parts of a URL a redirect is judged by, resolved against `base` when it is relative.
+struct URLParts {
+    std::string url, scheme, host, port;
+    // Scheme, host and port: credentials belong to one origin.
+    bool sameOrigin(const URLParts& other) const {
+        return scheme == other.scheme && equalsIgnoringCase(host, other.host) && port == other.port;
+    }
+};
+
+std::optional<URLParts> parseURL(const char* text, const char* base = nullptr) {
+    CURLU* handle = curl_url();
+    if (!handle) return std::nullopt;
+    std::optional<URLParts> parts;
+    if ((!base || curl_url_set(handle, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+        curl_url_set(handle, CURLUPART_URL, text, 0) == CURLUE_OK) {
+        URLParts found;
+        bool complete = true;
+        for (auto [part, into, flags] :
+             {std::tuple{CURLUPART_URL, &found.url, 0u}, std::tuple{CURLUPART_SCHEME, &found.scheme, 0u},
+              std::tuple{CURLUPART_HOST, &found.host, 0u},
+              std::tuple{CURLUPART_PORT, &found.port, static_cast<unsigned>(CURLU_DEFAULT_PORT)}}) {
+            char* value = nullptr;
+            if (curl_url_get(handle, part, &value, flags) != CURLUE_OK || !value) {
+                complete = false;
+                continue;
+            }
+            *into = value;
+            curl_free(value);
+        }
+        if (complete) parts = std::move(found);
+    }
+    curl_url_cleanup(handle);
+    return parts;
+}
+
+// Returns the URL the transfer goes on to after the head of the answer in `t.response`, or none when
+// that answer is the last. A redirect is followed only when the request goes on unchanged: 307 and 308
+// keep the method and the body, and 301, 302 and 303 (which turn a request into a GET without a body)
+// only for a GET or a HEAD; a request with a body gets the redirect as its answer instead. And only to
+// a URL the first one could have been: https, or plain http to a loopback host (never after https),
+// checked here before any connection to it is made.
+std::optional<std::string> redirectTarget(Transfer& t) {
+    const int status = t.response->statusCode;
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
+    const auto location = t.response->headers.value("Location");
+    if (!location) return std::nullopt;
+    const std::string& method = t.request().method.rawValue;
+    if (status != 307 && status != 308 && !t.plainGet && method != "HEAD") return std::nullopt;
+    if (t.redirects >= kMaximumRedirects) {
+        t.tooManyRedirects = true;
+        return std::nullopt;
+    }
+    char* current = nullptr;
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
+    const auto first = parseURL(t.request().url.c_str());
+    const auto target = parseURL(location->c_str(), current ? current : t.request().url.c_str());
+    if (!first || !target) return std::nullopt;
+    const bool allowed = target->scheme == "https" ||
+                         (target->scheme == "http" && first->scheme == "http" && isLoopbackHost(target->host));
+    if (!allowed) return std::nullopt;
+    return target->url;
 }
 
 std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -122,13 +224,15 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
             response.statusCode = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         }
         transfer->response = std::move(response);
+        transfer->headComplete = false;
         transfer->outcome.body.clear();
         transfer->expectedBytes = 0;
     } else if (transfer->response && line.empty()) {
         // The end of a head: announce it to a stream unless more heads follow.
+        transfer->headComplete = true;
         const int status = transfer->response->statusCode;
-        const bool followed = status >= 300 && status < 400 && transfer->response->headers.value("Location");
-        if (transfer->stream.onResponse && !transfer->announced && status >= 200 && !followed) {
+        transfer->redirectTo = redirectTarget(*transfer);
+        if (transfer->stream.onResponse && !transfer->announced && status >= 200 && !transfer->redirectTo) {
             transfer->announced = true;
             if (!transfer->stream.onResponse(*transfer->response)) return 0;
         }
@@ -158,9 +262,7 @@ std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void
 
 // The options every transfer of an engine shares, which a pooled handle keeps.
 void setSharedOptions(CURL* e, const TransferSettings& settings) {
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
@@ -175,6 +277,8 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maximumResponseBytes));
 }
+
+void setHeaders(Transfer& t, bool sameOrigin);
 
 // Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
 bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHandle>& pool) {
@@ -200,12 +304,6 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    // A secure request follows redirects only to secure URLs: its headers (credentials included) go
-    // along and must never travel in the clear.
-    const bool secure = r.url.size() >= 6 && std::equal(r.url.begin(), r.url.begin() + 6, "https:", [](char a, char b) {
-                            return (a | 0x20) == b || a == b;
-                        });
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     const auto connectMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.idleLimit).count();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, connectMs)));
 
@@ -214,7 +312,8 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     if (method == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);  // also makes the request a HEAD after a GET
     } else if (method == "GET" && !r.httpBody && !r.httpBodyFile) {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);  // also clears a HEAD's NOBODY
+        t.plainGet = true;
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
         sendsBody = true;
         if (r.httpBodyFile) {
@@ -240,22 +339,39 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
         if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
 
+    setHeaders(t, true);
+    return true;
+}
+
+// Sets the request's headers for the next hop of `t`; on another origin than the first URL's (after a
+// redirect) only the headers that describe the content go along, so no credential (an authorization,
+// a cookie, a key in a header of the caller's own) reaches another host.
+void setHeaders(Transfer& t, bool sameOrigin) {
+    static constexpr std::string_view contentHeaders[] = {"Accept",        "Accept-Encoding",  "Accept-Language",
+                                                          "Cache-Control", "Content-Encoding", "Content-Language",
+                                                          "Content-Type",  "User-Agent"};
+    const URLRequest& r = t.request();
+    if (t.headers) curl_slist_free_all(t.headers);
+    t.headers = nullptr;
     auto appendHeader = [&](const std::string& line) {
         curl_slist* next = curl_slist_append(t.headers, line.c_str());
         if (next) t.headers = next;
     };
     for (const auto& header : r.headers) {
+        if (!sameOrigin && std::none_of(std::begin(contentHeaders), std::end(contentHeaders),
+                                        [&](std::string_view name) { return equalsIgnoringCase(name, header.name); })) {
+            continue;
+        }
         appendHeader(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
     }
     // No implicit form content type for bodies the caller did not type, and no 100-continue round trip
     // (the library adds neither to a request without a body).
-    if (sendsBody && !r.headers.contains("Content-Type")) appendHeader("Content-Type:");
-    if (sendsBody && !r.headers.contains("Expect")) appendHeader("Expect:");
+    if (t.sendsBody && !r.headers.contains("Content-Type")) appendHeader("Content-Type:");
+    if (t.sendsBody && !r.headers.contains("Expect")) appendHeader("Expect:");
     if (r.cachePolicy == CachePolicy::reloadIgnoringLocalAndRemoteCacheData && !r.headers.contains("Cache-Control")) {
         appendHeader("Cache-Control: no-cache");
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);  // none clears the previous transfer's
-    return true;
+    curl_easy_setopt(t.easy, CURLOPT_HTTPHEADER, t.headers);  // none clears the previous transfer's
 }
 
 }  // namespace
@@ -352,6 +468,10 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
     // Hands `t` to the library; false (with the outcome's code set) when it cannot start. Under `curlMutex`.
     bool begin(Transfer& t) {
         t.lastActivity = Clock::now();
+        if (settings.resourceTimeout > 0) {
+            t.deadline = t.lastActivity + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(settings.resourceTimeout));
+        }
         if (!setUp(t, settings, handlePool) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
             if (t.outcome.curlCode == 0) t.outcome.curlCode = CURLE_FAILED_INIT;
             return false;
@@ -397,19 +517,57 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         return t;
     }
 
-    // Moves the transfers the library reports finished from `active` to `into`. Under `curlMutex`.
+    // Moves the transfers the library reports finished from `active` to `into`, and sends those that
+    // ended with a redirect to follow on to their next hop. Under `curlMutex`.
     void collectFinished(std::vector<std::unique_ptr<Transfer>>& into) {
         int left = 0;
+        std::vector<std::uint64_t> redirected;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* raw = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
-            const CURLcode code = message->data.result;
-            if (auto t = raw ? take(raw->id) : nullptr) {
+            CURLcode code = message->data.result;
+            if (!raw) continue;
+            if (code == CURLE_OK && raw->redirectTo) {
+                redirected.push_back(raw->id);
+                continue;
+            }
+            if (code == CURLE_WRITE_ERROR && raw->cutAtKeptBytes) code = CURLE_OK;  // stopped as asked
+            if (code == CURLE_OK && raw->tooManyRedirects) code = CURLE_TOO_MANY_REDIRECTS;
+            // An answer whose head never ended is no answer, whatever the library made of it.
+            if (code == CURLE_OK && raw->response && !raw->headComplete) code = CURLE_PARTIAL_FILE;
+            if (auto t = take(raw->id)) {
                 t->outcome.curlCode = code;
                 into.push_back(std::move(t));
             }
         }
+        for (const auto id : redirected) {
+            auto it = active.find(id);
+            if (it == active.end() || followRedirect(*it->second)) continue;
+            auto t = take(id);
+            t->outcome.curlCode = CURLE_FAILED_INIT;
+            into.push_back(std::move(t));
+        }
+    }
+
+    // Starts the next hop of `t` at `t.redirectTo`, with the same method and body; false when the
+    // library does not take it. Under `curlMutex`.
+    bool followRedirect(Transfer& t) {
+        curl_multi_remove_handle(multi, t.easy);
+        const auto first = parseURL(t.request().url.c_str());
+        const auto next = parseURL(t.redirectTo->c_str());
+        curl_easy_setopt(t.easy, CURLOPT_URL, t.redirectTo->c_str());
+        setHeaders(t, first && next && first->sameOrigin(*next));
+        if (t.bodyFile) std::rewind(t.bodyFile);
+        t.redirectTo.reset();
+        ++t.redirects;
+        t.droppedBytes = 0;
+        t.response.reset();
+        t.headComplete = false;
+        t.outcome.body.clear();
+        t.expectedBytes = 0;
+        t.lastActivity = Clock::now();
+        return curl_multi_add_handle(multi, t.easy) == CURLM_OK;
     }
 
     // Hands what the sockets in `socketEpoll` report now to the library. Under `curlMutex`.
@@ -517,7 +675,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         }
         std::vector<std::unique_ptr<Transfer>> ended;
         if (begin(*t)) {
-            const auto deadline = t->lastActivity + t->idleLimit;
+            const auto deadline = std::min(t->lastActivity + t->idleLimit, t->deadline);
             activate(std::move(t));
             curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
             collectFinished(ended);
@@ -593,12 +751,12 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                     runTimers();
                     collectFinished(finished);
 
-                    // Idle time-outs: no bytes moved for a transfer's whole time-out.
+                    // Time-outs: no bytes moved for a transfer's whole idle time-out, or its deadline passed.
                     const auto now = Clock::now();
                     auto next = now + std::chrono::seconds(1);
                     std::vector<std::uint64_t> expired;
                     for (const auto& [id, t] : active) {
-                        const auto deadline = t->lastActivity + t->idleLimit;
+                        const auto deadline = std::min(t->lastActivity + t->idleLimit, t->deadline);
                         if (deadline <= now) {
                             expired.push_back(id);
                         } else {
@@ -732,9 +890,10 @@ std::uint64_t TransferEngine::start(URLRequest request, std::function<void(Trans
 }
 
 std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done,
-                                             bool completesOnMainQueue) {
+                                             bool completesOnMainQueue, std::uint64_t keptBodyBytes) {
     auto t = std::make_unique<Transfer>();
     t->borrowedRequest = &request;
+    t->keptBytes = keptBodyBytes;
     t->done = std::move(done);
     if (completesOnMainQueue) {
         t->completesOnMainQueue = true;

@@ -7,8 +7,14 @@
 // exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
 // hop to their own queue), or on the main queue's loop for a transfer that completes there. Connections stay in the engine's pool between transfers and are reused.
 // The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
-// with timedOut. A body past the settings' maximum (a streamed one counted as a whole) ends the
-// transfer with tooLarge. Destroying the engine cancels every running transfer and stops the thread
+// with timedOut, and so does one still running at the settings' resource time-out. A body past the
+// settings' maximum (a streamed one counted as a whole) ends the transfer with tooLarge. An answer
+// cut off before its end (a dropped connection) is a failure, whatever its status.
+// Redirects are followed here, each hop judged before any connection to it: only 307 and 308 for a
+// request with a body (301, 302 and 303 would turn it into a GET without one: for such a request the
+// redirect is the answer), only to https or to plain http on a loopback host (and never from https
+// to http), at most 16 hops; a hop to another origin carries only the headers that describe the
+// content, none of the caller's credentials. A redirect not followed is the transfer's answer. Destroying the engine cancels every running transfer and stops the thread
 // (when the last reference goes away on the engine thread itself, the thread finishes on its own);
 // a transfer started while it stops, even from a `done` callback of that last round, still completes
 // once, with `cancelled`.
@@ -42,6 +48,8 @@ struct TransferOutcome {
 struct TransferSettings {
     std::optional<std::string> certificateAuthorityFile;
     std::uint64_t maximumResponseBytes = 0;
+    // Seconds a transfer may take in all, redirects included (0: no limit beyond the idle time-out).
+    double resourceTimeout = 0;
 };
 
 // Hooks of a streamed transfer (server-sent events): the body is handed over as it arrives instead of
@@ -69,8 +77,10 @@ public:
     // a copy. The caller keeps `request` alive and unchanged until `done` runs.
     // With `completesOnMainQueue` (`done` only hands the outcome on to the main queue), the main
     // queue's loop may drive the transfer itself while it waits for work, so `done` may also run there.
+    // With `keptBodyBytes`, at most that many bytes of the body are read: the transfer stops there and
+    // completes with them, as if the body ended.
     std::uint64_t startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done,
-                                 bool completesOnMainQueue = false);
+                                 bool completesOnMainQueue = false, std::uint64_t keptBodyBytes = 0);
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 

@@ -110,7 +110,7 @@ TEST_F(SessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndHeaders) {
         contentLength = r.get_header_value("Content-Length");
         response.set_content("ok", "text/plain");
     };
-    server.server().Get("/r", echo).Post("/r", echo).Delete("/r", echo);  // HEAD runs the GET handler
+    server.server().Get("/r", echo).Post("/r", echo).Put("/r", echo).Delete("/r", echo);  // HEAD runs the GET handler
     server.start();
     struct Case {
         const char* name;
@@ -124,7 +124,12 @@ TEST_F(SessionTest, EachRequestSendsOnlyItsOwnMethodBodyAndHeaders) {
         {"GET after POST", HTTPMethod::get(), std::nullopt, "", "", "", "ok"},
         {"HEAD", HTTPMethod::head(), token, "", "t", "", ""},
         {"GET after HEAD", HTTPMethod::get(), std::nullopt, "", "", "", "ok"},
-        {"DELETE", HTTPMethod::delete_(), std::nullopt, "", "", "0", "ok"},
+        {"HEAD before POST", HTTPMethod::head(), std::nullopt, "", "", "", ""},
+        {"POST after HEAD", HTTPMethod::post(), std::nullopt, "a=1", "", "3", "ok"},
+        {"HEAD before PUT", HTTPMethod::head(), std::nullopt, "", "", "", ""},
+        {"PUT after HEAD", HTTPMethod::put(), std::nullopt, "a=1", "", "3", "ok"},
+        {"HEAD before DELETE", HTTPMethod::head(), std::nullopt, "", "", "", ""},
+        {"DELETE after HEAD", HTTPMethod::delete_(), std::nullopt, "", "", "0", "ok"},
         {"GET after DELETE", HTTPMethod::get(), token, "", "t", "", "ok"},
     };
     for (const auto& c : cases) {
@@ -501,6 +506,156 @@ TEST_F(SessionTest, AServerThatClosesEarlyIsALostConnection) {
     const auto response = awaitResponse(session->request(server.url("/cut")));
     EXPECT_EQ(failure(response).kind(), HTTPClientError::Kind::sessionTaskFailed);
     EXPECT_EQ(failure(response).underlyingError()->code(), code(Foundation::URLError::Code::networkConnectionLost));
+}
+
+// Redirects: followed only when the request goes on unchanged (307 and 308 keep a POST and its body;
+// 301, 302 and 303 are followed for a GET only) and only to https or plain http on a loopback host;
+// a hop to another origin carries no credentials. A redirect not followed is the answer. "0.0.0.0" is
+// no loopback name, but a connection to it would reach this machine's servers: `other` would see it.
+TEST_F(SessionTest, RedirectsAreFollowedOnlyUnchangedAndOnlyWhereTheFirstURLCouldGo) {
+    struct Hit {
+        std::string server, method, body, authorization, contentType;
+        bool operator==(const Hit&) const = default;
+    };
+    std::mutex mutex;
+    std::vector<Hit> hits;
+    Testing::TestServer other;
+    auto target = [&](const char* name) {
+        return [&, name](const httplib::Request& r, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            hits.push_back(
+                {name, r.method, r.body, r.get_header_value("Authorization"), r.get_header_value("Content-Type")});
+            response.set_content("arrived", "text/plain");
+        };
+    };
+    auto redirect = [](const httplib::Request& r, httplib::Response& response) {
+        response.status = std::stoi(r.get_param_value("status"));
+        response.set_header("Location", r.get_param_value("to"));
+        response.set_content("moved", "text/plain");
+    };
+    server.server()
+        .Get("/from", redirect)
+        .Post("/from", redirect)
+        .Get("/to", target("first"))
+        .Post("/to", target("first"));
+    other.server().Get("/to", target("other")).Post("/to", target("other"));
+    server.start();
+    other.start();
+    const std::string sameOrigin = server.url("/to");
+    const std::string otherOrigin = other.url("/to");
+    const std::string offLoopback = "http://0.0.0.0:" + std::to_string(other.port()) + "/to";
+    struct Case {
+        const char* name;
+        HTTPMethod method;
+        int status;
+        std::string to;
+        int answer;                // the status the request ends with
+        std::vector<Hit> arrived;  // what the redirect's targets saw
+    };
+    const std::string body = R"({"batch":[1]})";
+    const Case cases[] = {
+        {"POST 301", HTTPMethod::post(), 301, sameOrigin, 301, {}},
+        {"POST 302", HTTPMethod::post(), 302, sameOrigin, 302, {}},
+        {"POST 303", HTTPMethod::post(), 303, sameOrigin, 303, {}},
+        {"POST 307",
+         HTTPMethod::post(),
+         307,
+         sameOrigin,
+         200,
+         {{"first", "POST", body, "Basic k", "application/json"}}},
+        {"POST 308 to another origin",
+         HTTPMethod::post(),
+         308,
+         otherOrigin,
+         200,
+         {{"other", "POST", body, "", "application/json"}}},
+        {"POST 307 off loopback", HTTPMethod::post(), 307, offLoopback, 307, {}},
+        {"POST 308 to another scheme", HTTPMethod::post(), 308, "ftp://127.0.0.1/to", 308, {}},
+        {"GET 302", HTTPMethod::get(), 302, sameOrigin, 200, {{"first", "GET", "", "Basic k", ""}}},
+        {"GET 301 to another origin", HTTPMethod::get(), 301, otherOrigin, 200, {{"other", "GET", "", "", ""}}},
+        {"GET 303 off loopback", HTTPMethod::get(), 303, offLoopback, 303, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(mutex);
+            hits.clear();
+        }
+        URLRequest request{.url = server.url("/from?status=" + std::to_string(c.status) +
+                                             "&to=" + httplib::detail::encode_query_param(c.to)),
+                           .method = c.method,
+                           .headers = {{"Authorization", "Basic k"}}};
+        if (c.method == HTTPMethod::post()) {
+            request.headers.add("Content-Type", "application/json");
+            request.httpBody = std::vector<std::uint8_t>(body.begin(), body.end());
+        }
+        const auto response = awaitResponse(session->request(std::move(request)));
+        ASSERT_TRUE(response.response);
+        EXPECT_EQ(response.response->statusCode, c.answer);
+        EXPECT_EQ(text(response), c.answer == 200 ? "arrived" : "moved");
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(hits, c.arrived);
+    }
+}
+
+// A redirect loop ends after the limit, as a failure.
+TEST_F(SessionTest, ARedirectLoopEndsAsAFailure) {
+    int hops = 0;
+    server.server().Get("/loop", [&](const httplib::Request&, httplib::Response& r) {
+        ++hops;
+        r.set_redirect("/loop", 307);
+    });
+    server.start();
+    const auto response = awaitResponse(session->request(server.url("/loop")));
+    EXPECT_EQ(failure(response).underlyingError()->code(), code(Foundation::URLError::Code::httpTooManyRedirects));
+    EXPECT_EQ(hops, 17);
+}
+
+// An answer only the first bytes of which matter is read no further than that, however long it is.
+TEST_F(SessionTest, AnAnswerIsReadNoFurtherThanTheBytesKept) {
+    server.server().Get("/endless", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, 'x');
+            return sink.write(block.data(), block.size());
+        });
+    });
+    server.server().Get("/short",
+                        [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+    server.start();
+    auto limited = Session::create({.maximumResponseBytes = 64 << 20});
+    const auto cut = awaitResponse(limited->request(server.url("/endless"))->validate(), {.keptBodyBytes = 1000});
+    EXPECT_EQ(text(cut), std::string(1000, 'x'));
+    const auto whole = awaitResponse(limited->request(server.url("/short"))->validate(), {.keptBodyBytes = 1000});
+    EXPECT_EQ(text(whole), "ok");
+}
+
+// The resource time-out bounds the whole transfer, however steadily its bytes come: a server that
+// sends the head and a first byte, then holds the rest, ends the request at that time-out, long
+// before its idle time-out.
+TEST_F(SessionTest, TheResourceTimeOutEndsATransferWhoseBytesKeepComing) {
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+    };
+    const auto held = std::make_shared<Held>();
+    server.server().Get("/slow", [held](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("text/plain", [held](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("x", 1);
+            std::unique_lock lock(held->mutex);
+            held->changed.wait_for(lock, std::chrono::seconds(20), [&] { return held->released; });
+            return false;
+        });
+    });
+    server.start();
+    auto bounded = Session::create({.timeoutIntervalForRequest = 60, .timeoutIntervalForResource = 0.3});
+    const auto response = awaitResponse(bounded->request(server.url("/slow")));
+    EXPECT_EQ(failure(response).underlyingError()->code(), code(Foundation::URLError::Code::timedOut));
+    {
+        std::lock_guard lock(held->mutex);
+        held->released = true;
+    }
+    held->changed.notify_all();
 }
 
 TEST_F(SessionTest, TransportFailuresMapToURLErrors) {

@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "Dispatch/MainQueue.h"
 #include "HTTP/Testing/TestServer.h"
 
@@ -214,6 +219,79 @@ TEST(TransferEngineTest, TheMainQueuesLoopLeavesOtherTransfersToTheEngineThread)
         worker.join();
         EXPECT_EQ(mainCompletions, 1);
         EXPECT_EQ(handledOnLoopThread.load(), 0);
+    }
+}
+
+// A server on 127.0.0.1 that answers each connection with fixed bytes, whatever was asked, then closes it.
+class RawAnswerServer {
+public:
+    explicit RawAnswerServer(std::string answer) : answer_(std::move(answer)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the raw server cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const auto n = read(connection, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            [[maybe_unused]] const auto written = write(connection, answer_.data(), answer_.size());
+            close(connection);
+        });
+    }
+    ~RawAnswerServer() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A 2xx answer is a completed exchange only when it arrived whole: a connection dropped after the
+// status line, inside the head, or before the body's announced end is a failure (so a sender tries
+// again), while a body that ends with the connection by design is whole.
+TEST(TransferEngineTest, AnAnswerCutOffBeforeItsEndIsAFailure) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool completes;
+    };
+    const Case cases[] = {
+        {"status line only", "HTTP/1.1 200 OK\r\n", false},
+        {"head cut off", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", false},
+        {"body shorter than its length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nok", false},
+        {"last chunk missing", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n", false},
+        {"body to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nok", true},
+        {"whole", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", true},
+    };
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawAnswerServer server(c.answer);
+        std::promise<HTTP::detail::TransferOutcome> promise;
+        engine.start(HTTP::URLRequest{.url = server.url(), .method = HTTP::HTTPMethod::post()},
+                     [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+        auto future = promise.get_future();
+        ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+        const auto outcome = future.get();
+        EXPECT_EQ(outcome.curlCode == 0, c.completes) << outcome.curlCode;
     }
 }
 

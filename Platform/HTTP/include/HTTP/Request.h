@@ -56,6 +56,10 @@ struct DataResponseOptions {
     std::set<int> emptyResponseCodes{200, 204, 205};
     // Methods whose answer may have an empty body.
     std::set<HTTPMethod> emptyRequestMethods{HTTPMethod::head()};
+    // For an answer only its first bytes matter to (an acknowledgement): at most this many bytes of
+    // the body are read and kept, and the answer counts as complete with them (0: the whole body, up to
+    // the session's maximum).
+    std::uint64_t keptBodyBytes = 0;
 };
 
 class Request : public std::enable_shared_from_this<Request> {

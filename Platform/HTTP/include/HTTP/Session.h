@@ -41,6 +41,9 @@ inline constexpr std::uint64_t defaultMaximumResponseBytes = 1ull << 31;
 struct SessionConfiguration {
     // Seconds a request may stay idle unless the request sets its own time-out.
     double timeoutIntervalForRequest = defaultTimeoutInterval;
+    // Seconds each transfer may take in all, however steadily its bytes move (0: no limit beyond the
+    // idle time-out); one that runs longer fails with the "timed out" URL error.
+    double timeoutIntervalForResource = 0;
     // Headers added to every request that does not set them itself.
     HTTPHeaders headers;
     // A PEM file of certificate authorities to trust instead of the system's (tests only); peers are
