@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kBodyStart = "{\"batch\":[";
 constexpr std::string_view kSentAt = "],\"sentAt\":\"";
 constexpr std::string_view kBodyEnd = "\"}";
+// The collector's answer to a batch says no more than its status: only its first bytes are read.
+constexpr std::uint64_t kKeptAnswerBytes = 4096;
 
 }  // namespace
 
@@ -93,16 +95,23 @@ void Pipeline::Impl::sendNext() {
         request.timeoutInterval = config.requestTimeout;
         auto held = std::make_shared<detail::EventQueue::Claim>(std::move(*claim));
         std::weak_ptr<Impl> weak = weak_from_this();
-        session->request(std::move(request))->responseData(work, {}, [weak, held, events](HTTP::DataResponse response) {
-            if (auto self = weak.lock()) self->onSent(*held, events, response);
-        });
+        session->request(std::move(request))
+            ->responseData(work, {.keptBodyBytes = kKeptAnswerBytes},
+                           [weak, held, events](HTTP::DataResponse response) {
+                               if (auto self = weak.lock()) self->onSent(*held, events, response);
+                           });
         return;
     }
 }
 
 // On `work`.
 void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response) {
-    const int status = response.response ? response.response->statusCode : 0;
+    // A status whose answer was cut off (the connection dropped before its end) is no answer: the
+    // collector may have failed after it, so the batch is sent again (its message ids let the
+    // collector drop a copy).
+    const auto* failure = response.result.asFailure();
+    const bool cutOff = failure && failure->kind() == HTTP::HTTPClientError::Kind::sessionTaskFailed;
+    const int status = response.response && !cutOff ? response.response->statusCode : 0;
     if (status >= 200 && status < 300) {
         queue->remove(std::move(claim));
         ++report.sentBatches;
@@ -126,9 +135,14 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events
                                    ? "status " + std::to_string(status)
                                    : (response.result.asFailure() ? std::string(response.result.asFailure()->what())
                                                                   : std::string("no answer"));
-    log(LogLevel::info, "sending a batch failed (" + reason + "); trying again in " +
-                            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) +
-                            " ms");
+    // A redirect is not followed when it would drop the batch (a 301, 302 or 303 resends a POST as a
+    // GET without its body) or lead where the batch must not go: worth a warning, as no retry changes it.
+    const bool redirected = status >= 300 && status < 400;
+    log(redirected ? LogLevel::warning : LogLevel::info,
+        std::string(redirected ? "the collector redirected a batch, which was not followed"
+                               : "sending a batch failed") +
+            " (" + reason + "); trying again in " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) + " ms");
     std::weak_ptr<Impl> weak = weak_from_this();
     retry = scheduler->scheduleAfter(delay, [weak] {
         auto self = weak.lock();

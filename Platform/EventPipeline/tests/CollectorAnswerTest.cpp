@@ -1,0 +1,128 @@
+// How the collector's answer to a batch decides its fate when the answer misbehaves: redirects, an
+// answer cut off after its status, an answer far larger than anything the pipeline reads of it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "EventPipeline/Pipeline.h"
+#include "PipelineFixture.h"
+
+namespace EventPipelineTesting {
+namespace {
+
+// A collector on its own loopback server whose batch route answers as the test says, and a second
+// route the redirects point at, which records what reaches it.
+class MisbehavingCollectorTest : public PipelineFixture {
+protected:
+    MisbehavingCollectorTest() {
+        server.server().Post("/v1/batch",
+                             [this](const httplib::Request&, httplib::Response& response) { answer(response); });
+        server.server().Post("/v1/moved", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            moved.push_back(request.get_header_value("Authorization").empty() ? request.body
+                                                                              : "with the key: " + request.body);
+            response.status = 200;
+        });
+        server.server().Get(R"(/v1/projects/([^/]+)/settings)", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("{}", "application/json");
+        });
+        server.start();
+    }
+
+    std::shared_ptr<EventPipeline::Pipeline> startedOnServer() {
+        auto c = configuration();
+        c.apiHost = c.cdnHost = "127.0.0.1:" + std::to_string(server.port()) + "/v1";
+        c.logHandler = [this](EventPipeline::LogLevel level, const std::string& line) {
+            std::lock_guard lock(mutex);
+            if (level == EventPipeline::LogLevel::warning) warnings.push_back(line);
+        };
+        return started(std::move(c));
+    }
+
+    HTTP::Testing::TestServer server;
+    std::function<void(httplib::Response&)> answer;
+    std::mutex mutex;
+    std::vector<std::string> moved, warnings;
+};
+
+// A batch is delivered only when the collector answered its POST, with its body, with a 2xx: a
+// redirect that would resend it as a GET without its body, or send it off loopback in clear text, is
+// not followed (the batch stays, with a warning); a 307 or 308 to an allowed place carries it whole.
+TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWhole) {
+    struct Case {
+        int status;
+        std::string to;
+        bool delivered;
+    };
+    const std::string here = "/v1/moved";
+    const std::string offLoopback = "http://0.0.0.0:" + std::to_string(server.port()) + "/v1/moved";
+    const Case cases[] = {{301, here, false}, {302, here, false},        {303, here, false},       {307, here, true},
+                          {308, here, true},  {307, offLoopback, false}, {308, offLoopback, false}};
+    auto pipeline = startedOnServer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " to " + c.to);
+        {
+            std::lock_guard lock(mutex);
+            moved.clear();
+            warnings.clear();
+        }
+        answer = [&](httplib::Response& r) { r.set_redirect(c.to, c.status); };
+        pipeline->track("Event");
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, c.delivered ? 1u : 0u);
+        EXPECT_EQ(report.keptBatches, c.delivered ? 0u : 1u);
+        std::lock_guard lock(mutex);
+        if (c.delivered) {
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_NE(moved[0].find("with the key: {\"batch\":["), std::string::npos) << moved[0];
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_TRUE(moved.empty());
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find("redirected a batch, which was not followed (status " +
+                                       std::to_string(c.status) + ")"),
+                      std::string::npos)
+                << warnings[0];
+        }
+        answer = [](httplib::Response& r) { r.status = 200; };
+        EXPECT_EQ(flushed(*pipeline).sentBatches, c.delivered ? 0u : 1u);  // a kept batch goes once answered
+        EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    }
+}
+
+// A 200 whose answer the connection drops before its end is no delivery: the batch is kept.
+TEST_F(MisbehavingCollectorTest, AnAnswerCutOffAfterItsStatusKeepsTheBatch) {
+    answer = [](httplib::Response& r) {
+        r.set_content_provider(100, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+            sink.write("{", 1);
+            return false;  // drops the connection with 99 bytes missing
+        });
+    };
+    auto pipeline = startedOnServer();
+    pipeline->track("Event");
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 0u);
+    EXPECT_EQ(report.keptBatches, 1u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 1u);
+}
+
+// The answer's content is never needed: the pipeline reads its first bytes and stops, so a collector
+// answering without end delivers the batch and gets no further than the sockets' buffers take.
+TEST_F(MisbehavingCollectorTest, AnEndlessAnswerIsReadNoFurtherThanItsFirstBytes) {
+    const auto written = std::make_shared<std::atomic<std::size_t>>(0);
+    answer = [written](httplib::Response& r) {
+        r.set_chunked_content_provider("application/json", [written](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, ' ');
+            if (offset >= (256u << 20)) return false;  // a watchdog: an unmended reader stops here
+            *written += block.size();
+            return sink.write(block.data(), block.size());
+        });
+    };
+    auto pipeline = startedOnServer();
+    pipeline->track("Event");
+    EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);
+    EXPECT_LT(written->load(), 32u << 20);
+}
+
+}  // namespace
+}  // namespace EventPipelineTesting
