@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/Bundle.h"
@@ -24,8 +25,21 @@ struct MessagingPush::Pending {
 
 namespace {
 
-// Seconds the delivery receipt may take; the content is delivered when it ends either way.
+// Seconds the delivery receipt may take in all, however slowly its answer comes; the content is
+// delivered when it ends either way.
 constexpr double kReceiptTimeout = 5;
+// Bytes of the receipt's answer read: its content is never used.
+constexpr std::uint64_t kKeptReceiptAnswerBytes = 4096;
+
+// Writes one line for a receipt that failed (never the key, which travels in a header only).
+void logFailedReceipt(const HTTP::DataResponse& response, const HTTP::HTTPClientError& failure) {
+    const std::string reason =
+        failure.kind() == HTTP::HTTPClientError::Kind::responseValidationFailed && response.response
+            ? "status " + std::to_string(response.response->statusCode)
+            : std::string(failure.what());
+    std::cerr << "CustomerMessaging [warning] the delivery receipt failed (" + reason +
+                     "); the notification is delivered without it\n";
+}
 
 // Returns the delivery id of the client's marker, or none when the push is not the client's.
 std::optional<std::string> deliveryId(const UserNotifications::UNNotificationRequest& request) {
@@ -51,7 +65,10 @@ void MessagingPush::initializeForExtension(PushConfiguration configuration) {
     auto& push = shared();
     std::lock_guard lock(push.mutex_);
     push.configuration_ = std::move(configuration);
-    if (!push.session_) push.session_ = HTTP::Session::create({.timeoutIntervalForRequest = kReceiptTimeout});
+    if (!push.session_) {
+        push.session_ = HTTP::Session::create(
+            {.timeoutIntervalForRequest = kReceiptTimeout, .timeoutIntervalForResource = kReceiptTimeout});
+    }
 }
 
 MessagingPush& MessagingPush::shared() {
@@ -109,7 +126,15 @@ bool MessagingPush::didReceive(const std::shared_ptr<const UserNotifications::UN
         new std::shared_ptr<Dispatch::SerialQueue>(Dispatch::SerialQueue::create("customer-messaging"));
     session->request(url + "/push/events", HTTP::HTTPMethod::post(), receipt, HTTP::JSONEncoding(), headers)
         ->validate()
-        ->responseData(*completionQueue, {}, [this, pending](HTTP::DataResponse) { finish(pending); });
+        ->responseData(*completionQueue, {.keptBodyBytes = kKeptReceiptAnswerBytes},
+                       [this, pending](HTTP::DataResponse response) {
+                           // An empty answer is as good as any: only a failed exchange or status counts.
+                           const auto* failure = response.result.asFailure();
+                           if (failure && failure->kind() != HTTP::HTTPClientError::Kind::responseSerializationFailed) {
+                               logFailedReceipt(response, *failure);
+                           }
+                           finish(pending);
+                       });
     return true;
 }
 

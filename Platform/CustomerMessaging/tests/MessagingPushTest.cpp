@@ -150,6 +150,35 @@ TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
     EXPECT_EQ(deliveries.count, 1);
 }
 
+// A receipt that fails is told once on standard error (without the key); one that arrives is not.
+TEST_F(MessagingPushTest, AFailedReceiptIsLoggedOnce) {
+    server.stop();
+    HTTP::Testing::TestServer failing;
+    failing.server().Post("/ok/push/events", [](const httplib::Request&, httplib::Response& r) { r.status = 204; });
+    failing.server().Post("/down/push/events", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
+    failing.start();
+    struct Case {
+        std::string path;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"/ok", ""},
+        {"/down",
+         "CustomerMessaging [warning] the delivery receipt failed (status 500); the notification is delivered "
+         "without it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), failing.url(c.path));
+        MessagingPush::initializeForExtension(PushConfigBuilder("s3cret").autoTrackPushEvents(true).build());
+        Deliveries deliveries;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
+        EXPECT_EQ(deliveries.waitForOne(), 1);  // the line is written before the delivery
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.logged);
+    }
+}
+
 TEST(PushMessagingExtensionHelper, CallsTheHandlerWithTheContent) {
     auto content = std::make_shared<UNMutableNotificationContent>();
     int calls = 0;
