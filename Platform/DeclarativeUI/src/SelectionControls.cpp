@@ -44,13 +44,21 @@ View Toggle::body(Context& context) const {
 View SwitchToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Context& context) const {
     const auto& environment = context.environment();
     const bool on = configuration.isOn.get();
+    // The knob has a size of its own, so that the stack's alignment moves it to the leading end
+    // (off) or the trailing end (on) of the track.
+    constexpr CGFloat kKnobInset = 2;
+    constexpr CGFloat kKnobDiameter = toggleSwitchSize.height - 2 * kKnobInset;
     // Off, the track is the platform's fill colour: a stronger veil in dark mode, so it shows on a dark page.
     View track = ZStack(on ? Alignment::trailing() : Alignment::leading(),
                         {
                             Capsule().fill(on ? environment.tint.value_or(Color(52 / 255.0, 199 / 255.0, 89 / 255.0))
                                               : Color::adaptive(Color(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.16),
                                                                 Color(120 / 255.0, 120 / 255.0, 128 / 255.0, 0.36))),
-                            Circle().fill(Color::white()).shadow(Color(0, 0, 0, 0.15), 2, 0, 1).padding(2),
+                            Circle()
+                                .fill(Color::white())
+                                .shadow(Color(0, 0, 0, 0.15), 2, 0, 1)
+                                .frame(kKnobDiameter, kKnobDiameter)
+                                .padding(kKnobInset),
                         })
                      .frame(toggleSwitchSize.width, toggleSwitchSize.height)
                      .opacity(environment.isEnabled ? 1 : 0.5);

@@ -166,5 +166,32 @@ TEST_F(SelectionControlsTest, TheOffTrackIsTheFillOfTheColourScheme) {
     }
 }
 
+TEST_F(SelectionControlsTest, TheKnobSitsAtTheLeadingEndWhenOffAndAtTheTrailingEndWhenOn) {
+    // The 27-point knob is inset 2 points in the 51 × 31 track; right to left mirrors its ends.
+    struct Case {
+        const char* name;
+        bool isOn;
+        LayoutDirection direction;
+        CGFloat knobMinX;  // from the track's left edge
+    };
+    const Case cases[] = {
+        {"OffLeftToRight", false, LayoutDirection::leftToRight, 2},
+        {"OnLeftToRight", true, LayoutDirection::leftToRight, 22},
+        {"OffRightToLeft", false, LayoutDirection::rightToLeft, 22},
+        {"OnRightToLeft", true, LayoutDirection::rightToLeft, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost::Options o = options();
+        o.environment.layoutDirection = c.direction;
+        ViewHost host(labelsHidden(View(Toggle{Text("Label"), Binding<bool>::constant(c.isOn)})), o);
+        const CGRect track = *host.root().find("ZStack")->frame();
+        const CGRect knob = *host.root().find("Circle")->frame(0);  // the bare circle
+        EXPECT_EQ(knob.size, (CGSize{27, 27}));
+        EXPECT_EQ(knob.minX() - track.minX(), c.knobMinX);
+        EXPECT_EQ(knob.minY() - track.minY(), 2);
+    }
+}
+
 }  // namespace
 }  // namespace DeclarativeUI
