@@ -181,7 +181,7 @@ void Pipeline::Impl::enqueue(const Event& event) {
         log(LogLevel::warning, "an event is not queued: " + result.problem);
         return;
     }
-    if (config.flushAt > 0 && sinceFlush.fetch_add(1) + 1 >= config.flushAt) flush(false, nullptr);
+    if (config.flushAt > 0 && sinceFlush.fetch_add(1) + 1 >= config.flushAt) flush(nullptr);
 }
 
 }  // namespace EventPipeline

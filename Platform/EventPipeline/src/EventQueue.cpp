@@ -519,7 +519,8 @@ bool EventQueue::split(Claim claim) {
     if (records.size() < 2) return false;
     const auto middle = records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2);
     const std::vector<std::vector<std::string_view>> halves{{records.begin(), middle}, {middle, records.end()}};
-    // Both halves keep the batch's sequence number; the first takes the smaller tag, so it is sent first.
+    // Both halves keep the batch's sequence number; the first takes the smaller tag, so it goes first
+    // of the two.
     std::string tags[2];
     {
         std::lock_guard lock(mutex_);

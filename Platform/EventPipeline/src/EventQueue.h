@@ -119,9 +119,10 @@ public:
     std::optional<Claim> claim(const Batch& batch);
     // Removes a claimed batch once it has been delivered (or refused for good).
     void remove(Claim claim);
-    // Replaces a claimed batch of two or more records by two batches, its first and second half, in
-    // its place in the sending order (written and synced before it is removed); returns whether it
-    // did. The batch stays as it was when it holds one record or the halves cannot be written.
+    // Replaces a claimed batch of two or more records by two batches, its first and second half, with
+    // its sequence number, so they are sent before the batches after it (written and synced before it
+    // is removed); returns whether it did. The batch stays as it was when it holds one record or the
+    // halves cannot be written.
     bool split(Claim claim);
     // Returns the events in closed batches plus those in the open one.
     std::size_t eventCount() const;

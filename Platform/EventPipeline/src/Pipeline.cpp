@@ -88,7 +88,7 @@ void Pipeline::Impl::endWait(const Plugin* plugin) {
     if (!nowRunning) return;
     // Close the batch of what waited before waking anyone who waits to run: an event tracked by
     // a woken caller belongs to the batches that follow, not to the one sent for the wait.
-    if (queue->eventCount() > 0) flush(false, nullptr);
+    if (queue->eventCount() > 0) flush(nullptr);
     runChanged.notify_all();
 }
 
@@ -167,6 +167,10 @@ std::shared_ptr<Pipeline> Pipeline::create(Configuration configuration) {
 
 void Pipeline::start() {
     impl_->collector = add(std::make_shared<CollectorDestination>(impl_)).get();
+    std::weak_ptr<Impl> weak = impl_;
+    impl_->work->async([weak] {
+        if (auto self = weak.lock()) self->restoreBackOff();
+    });
     impl_->fetchSettings();
     impl_->scheduleTick();
     impl_->startLifecycleEvents();
@@ -270,7 +274,7 @@ void Pipeline::reset() {
 
 void Pipeline::flush(std::function<void(FlushReport)> completion) {
     for (const auto& step : impl_->snapshot()) step->flush();
-    impl_->flush(true, std::move(completion));
+    impl_->flush(std::move(completion));
 }
 
 // Steps ------------------------------------------------------------------------------------------

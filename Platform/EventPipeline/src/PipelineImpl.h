@@ -78,8 +78,11 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     FlushReport report;
     std::vector<detail::EventQueue::Batch> roundBatches;  // what this round still has to try, newest first
     std::set<std::string> roundTried;                     // the files this round has tried
-    unsigned failures = 0;
-    std::shared_ptr<Dispatch::ScheduledAction> retry;
+    bool roundDelivered = false;                          // a batch of this round was delivered
+    unsigned roundFailures = 0;                           // batches of this round that failed since the last delivered
+    std::optional<std::string> roundFailure;              // why a batch of this round last failed, kept for later
+    unsigned failures = 0;                                // failed rounds in a row (saved with the back-off)
+    std::shared_ptr<Dispatch::ScheduledAction> retry;     // the end of the back-off: no round before it
     std::mt19937_64 jitter{std::random_device{}()};
 
     // Application lifecycle observers (while the pipeline records those events).
@@ -105,14 +108,19 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void endWait(const Plugin* plugin);
 
     // Upload with back-off.
-    void flush(bool explicitly, std::function<void(FlushReport)> completion);
-    void startRound(bool explicitly, std::function<void(FlushReport)> completion);
+    void flush(std::function<void(FlushReport)> completion);
+    void startRound(std::function<void(FlushReport)> completion);
     void finishRound();
     void sendNext();
     // The answer to the batch `claim` of `events` events.
     void onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response);
-    void scheduleRetry();
     Dispatch::Duration backOff(unsigned failureCount);
+    // The back-off, kept in "backoff.json" of the storage folder for the processes that follow.
+    std::string backOffPath() const { return storage + "/backoff.json"; }
+    void backOffAfterFailure(const std::string& reason, std::optional<Dispatch::Duration> asked);
+    void endBackOff();
+    void restoreBackOff();
+    void scheduleRetry(Dispatch::Duration delay);
     void scheduleTick();
 
     // Remote settings.

@@ -1,11 +1,21 @@
 // Sending the queue to the collector: rounds of batches, one request at a time on the `work` queue,
 // each body built from the batch's stored records as they are (they are JSON texts already), in the
-// buffer the batch was read into; a
-// failed round is tried again after an exponential back-off with jitter, and a timer sends every
-// `flushInterval`.
-#include <algorithm>
-#include <cmath>
+// buffer the batch was read into. A batch counts as delivered only when a 2xx answer arrived whole.
+// A batch that fails does not hold back those after it: the round goes on, unless the collector
+// as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
+// next round waits an exponential back-off with jitter, or the wait the collector asked for. The
+// wait is kept in the storage folder, so the next process on it (a short-lived host) honours it
+// too. A batch the collector finds too large (413) is split in two until single events remain. A
+// timer sends every `flushInterval`.
+#include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "Foundation/FileManager.h"
+#include "Foundation/JSONSerialization.h"
 #include "PipelineImpl.h"
 #include "Support.h"
 
@@ -19,31 +29,59 @@ constexpr std::string_view kBodyEnd = "\"}";
 // The collector's answer to a batch says no more than its status: only its first bytes are read.
 constexpr std::uint64_t kKeptAnswerBytes = 4096;
 
+// The longest wait the pipeline keeps to: a longer Retry-After, or a saved wait that reaches further
+// (a clock set back, a damaged file), is cut to it.
+constexpr auto kLongestWait = std::chrono::hours(1);
+// The most bytes of the saved back-off read: it is a few dozen.
+constexpr std::size_t kBackOffReadLimit = 4096;
+
+// Returns the wait a Retry-After header of `response` asks for (delay-seconds or an HTTP date, cut
+// to `kLongestWait`); none without a valid one.
+std::optional<Dispatch::Duration> retryAfter(const HTTP::DataResponse& response, Foundation::Date now) {
+    if (!response.response) return std::nullopt;
+    auto value = response.response->headers.value("Retry-After");
+    if (!value) return std::nullopt;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!value->empty() && blank(value->back())) value->pop_back();
+    value->erase(0, std::min(value->size(), value->find_first_not_of(" \t")));
+    if (value->empty()) return std::nullopt;
+    double seconds = 0;
+    if (std::all_of(value->begin(), value->end(), [](unsigned char c) { return std::isdigit(c); })) {
+        seconds = value->size() > 9 ? 1e9 : std::stod(*value);
+    } else {
+        const time_t at = curl_getdate(value->c_str(), nullptr);
+        if (at < 0) return std::nullopt;
+        seconds = std::max(0.0, static_cast<double>(at) - now.timeIntervalSince1970());
+    }
+    return std::min<Dispatch::Duration>(Dispatch::fromSeconds(seconds), kLongestWait);
+}
+
 }  // namespace
 
-void Pipeline::Impl::flush(bool explicitly, std::function<void(FlushReport)> completion) {
+void Pipeline::Impl::flush(std::function<void(FlushReport)> completion) {
     sinceFlush = 0;
     queue->closeOpenBatch();
     std::weak_ptr<Impl> weak = weak_from_this();
-    work->async([weak, explicitly, completion = std::move(completion)]() mutable {
-        if (auto self = weak.lock()) self->startRound(explicitly, std::move(completion));
+    work->async([weak, completion = std::move(completion)]() mutable {
+        if (auto self = weak.lock()) self->startRound(std::move(completion));
     });
 }
 
 // On `work`.
-void Pipeline::Impl::startRound(bool explicitly, std::function<void(FlushReport)> completion) {
+// A flush asked for during a back-off sends nothing either: the wait is the collector's (or its
+// trouble's), and a short-lived host flushes every time.
+void Pipeline::Impl::startRound(std::function<void(FlushReport)> completion) {
     if (completion) completions.push_back(std::move(completion));
     if (uploading) return;  // the round under way picks up every closed batch
-    if (!isRunning() || (retry && !explicitly)) {
+    if (!isRunning() || retry) {
         finishRound();
         return;
     }
-    if (retry) {
-        retry->cancel();
-        retry.reset();
-    }
     uploading = true;
     report = {};
+    roundDelivered = false;
+    roundFailures = 0;
+    roundFailure.reset();
     sendNext();
 }
 
@@ -69,6 +107,8 @@ void Pipeline::Impl::sendNext() {
                 if (!roundTried.contains(batch.path)) roundBatches.push_back(std::move(batch));
             }
             if (roundBatches.empty()) {
+                // Every batch was tried: one kept after a failure, with none delivered, is the collector's trouble.
+                if (roundFailure && !roundDelivered) backOffAfterFailure(*roundFailure, std::nullopt);
                 finishRound();
                 return;
             }
@@ -106,20 +146,28 @@ void Pipeline::Impl::sendNext() {
 
 // On `work`.
 void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response) {
-    // A status whose answer was cut off (the connection dropped before its end) is no answer: the
-    // collector may have failed after it, so the batch is sent again (its message ids let the
-    // collector drop a copy).
+    const int status = response.response ? response.response->statusCode : 0;
+    // The collector answered when the exchange ended complete: an answer cut off after its head is
+    // no answer. Its body does not matter (an empty one fails only the client's body check).
     const auto* failure = response.result.asFailure();
-    const bool cutOff = failure && failure->kind() == HTTP::HTTPClientError::Kind::sessionTaskFailed;
-    const int status = response.response && !cutOff ? response.response->statusCode : 0;
-    if (status >= 200 && status < 300) {
+    const bool answered =
+        response.response && (!failure || failure->kind() != HTTP::HTTPClientError::Kind::sessionTaskFailed);
+    if (answered && status >= 200 && status < 300) {
         queue->remove(std::move(claim));
         ++report.sentBatches;
-        failures = 0;
+        roundDelivered = true;
+        roundFailures = 0;
+        endBackOff();
         sendNext();
         return;
     }
-    if (status >= 400 && status < 500 && status != 429) {
+    if (answered && status == 413 && events > 1 && queue->split(std::move(claim))) {
+        log(LogLevel::info, "the collector found a batch of " + std::to_string(events) +
+                                " events too large (413); it is split in two and sent again");
+        sendNext();  // the halves are closed batches this round has not tried
+        return;
+    }
+    if (answered && status >= 400 && status < 500 && status != 429) {
         log(LogLevel::warning, "the collector refused a batch of " + std::to_string(events) + " events with status " +
                                    std::to_string(status) + "; it is dropped");
         queue->remove(std::move(claim));
@@ -127,22 +175,83 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events
         sendNext();
         return;
     }
-    // The batches wait for the next round: on disk they go now rather than after the delay.
-    runPendingSyncs();
-    ++failures;
-    const auto delay = backOff(failures);
-    const std::string reason = status != 0
-                                   ? "status " + std::to_string(status)
-                                   : (response.result.asFailure() ? std::string(response.result.asFailure()->what())
-                                                                  : std::string("no answer"));
     // A redirect is not followed when it would drop the batch (a 301, 302 or 303 resends a POST as a
     // GET without its body) or lead where the batch must not go: worth a warning, as no retry changes it.
-    const bool redirected = status >= 300 && status < 400;
-    log(redirected ? LogLevel::warning : LogLevel::info,
-        std::string(redirected ? "the collector redirected a batch, which was not followed"
-                               : "sending a batch failed") +
-            " (" + reason + "); trying again in " +
-            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(delay).count()) + " ms");
+    if (answered && status >= 300 && status < 400) {
+        log(LogLevel::warning, "the collector redirected a batch, which was not followed (status " +
+                                   std::to_string(status) + "); it is kept");
+    }
+    // The batch waits for a later round: on disk it goes now rather than after the delay.
+    runPendingSyncs();
+    ++roundFailures;
+    const auto asked = answered ? retryAfter(response, clock->now()) : std::nullopt;
+    const std::string reason =
+        answered ? "status " + std::to_string(status) : (failure ? std::string(failure->what()) : "no answer");
+    // One failure of a batch the collector answered says nothing of the batches after it.
+    if (answered && status != 429 && !asked && roundFailures < 2) {
+        roundFailure = reason;
+        log(LogLevel::info, "sending a batch of " + std::to_string(events) + " events failed (" + reason +
+                                "); it is kept, and the batches after it are sent");
+        sendNext();
+        return;
+    }
+    backOffAfterFailure(reason, asked);
+    finishRound();
+}
+
+// On `work`: the next round waits the back-off of one more failure, or what the collector asked for
+// when that is longer; the wait is saved for the processes that follow.
+void Pipeline::Impl::backOffAfterFailure(const std::string& reason, std::optional<Dispatch::Duration> asked) {
+    ++failures;
+    const auto delay = std::max(backOff(failures), asked.value_or(Dispatch::Duration::zero()));
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(delay).count();
+    log(LogLevel::info, "sending a batch failed (" + reason + "); trying again in " + std::to_string(milliseconds) +
+                            " ms" + (asked ? " (as the collector asked)" : ""));
+    const AnyValue::Dictionary saved{
+        {"failures", static_cast<std::int64_t>(failures)},
+        {"retryAt", (clock->now() + Dispatch::toSeconds(delay)).timeIntervalSince1970()},
+    };
+    if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(
+            Foundation::JSONSerialization::string(AnyValue(saved)), backOffPath())) {
+        log(LogLevel::warning, "cannot save the back-off: " + ec.message());
+    }
+    scheduleRetry(delay);
+}
+
+// On `work`: a batch went through; the next failure starts the back-off afresh.
+void Pipeline::Impl::endBackOff() {
+    if (failures == 0) return;
+    failures = 0;
+    std::error_code ignored;
+    std::filesystem::remove(backOffPath(), ignored);
+}
+
+// On `work`: takes up the back-off an earlier process saved, and waits what is left of it.
+void Pipeline::Impl::restoreBackOff() {
+    auto text = Foundation::FileManager::defaultManager().contents(backOffPath(), kBackOffReadLimit);
+    if (!text) return;
+    double retryAt = 0;
+    try {
+        const AnyValue saved = Foundation::JSONSerialization::jsonObject(*text);
+        const auto* count = saved["failures"].asInteger();
+        const auto* at = saved["retryAt"].asDouble();
+        const auto* whole = saved["retryAt"].asInteger();
+        if (!count || (!at && !whole)) throw std::runtime_error("fields missing");
+        failures = static_cast<unsigned>(std::clamp<std::int64_t>(*count, 0, 30));
+        retryAt = at ? *at : static_cast<double>(*whole);
+    } catch (const std::exception&) {
+        log(LogLevel::warning, "the saved back-off is unreadable; it is ignored");
+        return;
+    }
+    const double left = retryAt - clock->now().timeIntervalSince1970();
+    if (!(left > 0)) return;
+    const auto longest = std::max<Dispatch::Duration>(kLongestWait, config.retryMaximumDelay);
+    scheduleRetry(std::min(Dispatch::fromSeconds(left), longest));
+}
+
+// On `work`: no round starts before `delay` has passed; then one does.
+void Pipeline::Impl::scheduleRetry(Dispatch::Duration delay) {
+    if (retry) retry->cancel();
     std::weak_ptr<Impl> weak = weak_from_this();
     retry = scheduler->scheduleAfter(delay, [weak] {
         auto self = weak.lock();
@@ -150,11 +259,10 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events
         self->work->async([weak] {
             if (auto self = weak.lock()) {
                 self->retry.reset();
-                self->startRound(false, nullptr);
+                self->startRound(nullptr);
             }
         });
     });
-    finishRound();
 }
 
 Dispatch::Duration Pipeline::Impl::backOff(unsigned failureCount) {
@@ -170,7 +278,7 @@ void Pipeline::Impl::scheduleTick() {
     std::weak_ptr<Impl> weak = weak_from_this();
     auto action = scheduler->scheduleAfter(config.flushInterval, [weak] {
         if (auto self = weak.lock()) {
-            if (self->queue->eventCount() > 0) self->flush(false, nullptr);
+            if (self->queue->eventCount() > 0) self->flush(nullptr);
             self->scheduleTick();
         }
     });

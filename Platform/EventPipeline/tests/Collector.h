@@ -1,12 +1,15 @@
 // Collector: a loopback collector for the pipeline's tests. It records every batch it receives,
-// answers the statuses a test queues (200 once they run out), can stall until released, and serves
-// settings with a chosen status and body.
+// answers the statuses a test queues (200 once they run out; each may carry a Retry-After), answers
+// 413 to batches over a size, can stall until released, and serves settings with a chosen status and
+// body.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +19,12 @@
 #include "HTTP/Testing/TestServer.h"
 
 namespace EventPipelineTesting {
+
+// One answer to a batch.
+struct Answer {
+    int status = 200;
+    std::string retryAfter;  // the Retry-After header's value; none when empty
+};
 
 struct Received {
     int status = 0;
@@ -30,18 +39,26 @@ public:
         server_.server().Post("/v1/batch", [this](const httplib::Request& request, httplib::Response& response) {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return !stalled_; });
-            int status = 200;
-            if (!statuses_.empty()) {
-                status = statuses_.front();
-                statuses_.pop_front();
-            }
-            Received received{
-                status, request.get_header_value("Authorization"), request.get_header_value("Content-Type"), {}};
+            Answer answer;
+            Foundation::AnyValue body;
             try {
-                received.body = Foundation::JSONSerialization::jsonObject(request.body);
+                body = Foundation::JSONSerialization::jsonObject(request.body);
             } catch (const std::exception&) {}
-            received_.push_back(std::move(received));
-            response.status = status;
+            const auto* batch = body["batch"].asArray();
+            const bool tooLarge = batch && (batch->size() > mostEvents_ ||
+                                            std::any_of(batch->begin(), batch->end(), [](const auto& event) {
+                                                return event["event"] == Foundation::AnyValue("Too large");
+                                            }));
+            if (tooLarge) {
+                answer.status = 413;
+            } else if (!answers_.empty()) {
+                answer = answers_.front();
+                answers_.pop_front();
+            }
+            received_.push_back(Received{answer.status, request.get_header_value("Authorization"),
+                                         request.get_header_value("Content-Type"), std::move(body)});
+            response.status = answer.status;
+            if (!answer.retryAfter.empty()) response.set_header("Retry-After", answer.retryAfter);
             changed_.notify_all();
         });
         server_.server().Get(R"(/v1/projects/([^/]+)/settings)",
@@ -64,7 +81,17 @@ public:
 
     void answer(std::vector<int> statuses) {
         std::lock_guard lock(mutex_);
-        statuses_.assign(statuses.begin(), statuses.end());
+        answers_.clear();
+        for (const int status : statuses) answers_.push_back(Answer{status});
+    }
+    void answer(std::vector<Answer> answers) {
+        std::lock_guard lock(mutex_);
+        answers_.assign(answers.begin(), answers.end());
+    }
+    // Answers 413 to a batch of more than `events` events, and to one holding an event "Too large".
+    void refuseBatchesOver(std::size_t events) {
+        std::lock_guard lock(mutex_);
+        mostEvents_ = events;
     }
     void serveSettings(int status, std::string body) {
         std::lock_guard lock(mutex_);
@@ -127,7 +154,8 @@ private:
     HTTP::Testing::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::deque<int> statuses_;
+    std::deque<Answer> answers_;
+    std::size_t mostEvents_ = std::numeric_limits<std::size_t>::max();
     std::vector<Received> received_;
     std::vector<std::string> settingsPaths_;
     int settingsStatus_ = 200;

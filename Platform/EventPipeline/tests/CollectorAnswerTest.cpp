@@ -85,6 +85,7 @@ TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWho
                 << warnings[0];
         }
         answer = [](httplib::Response& r) { r.status = 200; };
+        scheduler->advance(std::chrono::minutes(10));                      // the back-off a kept batch waits ends
         EXPECT_EQ(flushed(*pipeline).sentBatches, c.delivered ? 0u : 1u);  // a kept batch goes once answered
         EXPECT_EQ(pipeline->queuedEventCount(), 0u);
     }

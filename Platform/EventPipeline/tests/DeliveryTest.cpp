@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "EventPipeline/Pipeline.h"
@@ -11,6 +12,7 @@ namespace {
 
 using DeliveryTest = PipelineFixture;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 std::vector<std::string> messageIds(const std::vector<AnyValue>& events) {
     std::vector<std::string> ids;
@@ -76,9 +78,10 @@ TEST_F(DeliveryTest, StatusesDecideWhetherABatchIsKeptOrDropped) {
         int status;
         bool kept;
     };
-    const Case cases[] = {{429, true},  {500, true},  {503, true}, {400, false},
-                          {401, false}, {413, false}, {202, false}};
+    const Case cases[] = {{429, true},  {500, true},  {503, true},  {400, false},
+                          {401, false}, {413, false}, {202, false}, {204, false}};
     auto pipeline = started();
+    std::size_t accepted = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         collector.answer({c.status});
@@ -86,16 +89,101 @@ TEST_F(DeliveryTest, StatusesDecideWhetherABatchIsKeptOrDropped) {
         const auto report = flushed(*pipeline);
         EXPECT_EQ(report.keptBatches, c.kept ? 1u : 0u);
         if (c.kept) {
-            EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);  // an explicit flush does not wait for the back-off
+            EXPECT_EQ(flushed(*pipeline).sentBatches, 0u);  // a flush waits for the back-off too
+            scheduler->advance(std::chrono::minutes(10));   // its end sends
+            ASSERT_TRUE(collector.waitForAcceptedEvents(++accepted));
+            flushed(*pipeline);
         } else if (c.status >= 400) {
             EXPECT_EQ(report.droppedBatches, 1u);
             const auto lines = logs();
             EXPECT_NE(lines.back().find("refused a batch of 1 events with status " + std::to_string(c.status)),
                       std::string::npos);
+        } else {
+            ++accepted;
         }
         EXPECT_EQ(pipeline->queuedEventCount(), 0u);
     }
     for (const auto& line : logs()) EXPECT_EQ(line.find(writeKey), std::string::npos) << line;
+}
+
+TEST_F(DeliveryTest, ARefusedBatchDoesNotHoldBackTheBatchesAfterIt) {
+    auto c = configuration();
+    c.maximumBatchEvents = 1;
+    auto pipeline = started(c);
+    collector.answer({500});  // the first batch only
+    for (int i = 0; i < 7; ++i) pipeline->track("Event", AnyValue::Dictionary{{"i", i}});
+    auto report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 6u);
+    EXPECT_EQ(report.keptBatches, 1u);
+    auto events = collector.acceptedEvents();
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events.front()["properties"]["i"], AnyValue(1));
+    // The collector took the others: no back-off, the next flush sends the kept batch.
+    report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 1u);
+    EXPECT_EQ(collector.acceptedEvents().back()["properties"]["i"], AnyValue(0));
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+
+    // A collector that fails batch after batch is failing as a whole: the round stops at the second.
+    collector.answer({500, 500, 500, 500, 500});
+    for (int i = 0; i < 5; ++i) pipeline->track("Event");
+    const auto before = collector.received().size();
+    report = flushed(*pipeline);
+    EXPECT_EQ(collector.received().size() - before, 2u);
+    EXPECT_EQ(report.keptBatches, 5u);
+}
+
+// A Retry-After of 120 s, as seconds and as a date, and none (the back-off of one failure, at most
+// a second): the pipeline that gets it, and the next one started on its folder, send nothing before.
+TEST_F(DeliveryTest, TheWaitAfterAFailureHoldsForTheNextPipelineOnTheFolder) {
+    struct Case {
+        const char* what;
+        Answer answer;
+        std::chrono::seconds atLeast;
+    };
+    const Case cases[] = {
+        {"Retry-After in seconds", {429, "120"}, 119s},
+        {"Retry-After as a date", {503, "Fri, 11 Dec 2026 14:42:00 GMT"}, 119s},  // the clock's time + 120 s
+        {"the back-off", {500}, 0s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        collector.answer({c.answer});
+        const auto before = collector.acceptedEvents().size();
+        {
+            auto first = started();
+            first->track("First");
+            EXPECT_EQ(flushed(*first).keptBatches, 1u);
+        }
+        auto second = started();  // a new process on the same folder
+        second->track("Second");
+        EXPECT_EQ(flushed(*second).keptBatches, 2u);
+        scheduler->advance(c.atLeast);
+        EXPECT_EQ(flushed(*second).sentBatches, 0u);
+        scheduler->advance(2s);  // the wait has passed
+        ASSERT_TRUE(collector.waitForAcceptedEvents(before + 2));
+        flushed(*second);
+        EXPECT_EQ(second->queuedEventCount(), 0u);
+        second.reset();
+        EXPECT_FALSE(fs::exists(root.pathString() + "/store/backoff.json"));  // a delivery ends the back-off
+    }
+}
+
+TEST_F(DeliveryTest, ATooLargeBatchIsSplitUntilSingleEventsRemain) {
+    collector.refuseBatchesOver(2);
+    auto pipeline = started();
+    for (int i = 0; i < 9; ++i) { pipeline->track(i == 4 ? "Too large" : "Event", AnyValue::Dictionary{{"i", i}}); }
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.droppedBatches, 1u);  // the event that is too large on its own
+    EXPECT_EQ(report.keptBatches, 0u);
+    std::vector<std::int64_t> sent;  // the halves of a batch go before the batches after it, in any order
+    for (const auto& event : collector.acceptedEvents()) sent.push_back(*event["properties"]["i"].asInteger());
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (std::vector<std::int64_t>{0, 1, 2, 3, 5, 6, 7, 8}));
+    for (const auto& received : collector.received()) {
+        if (received.status == 200) EXPECT_LE(received.body["batch"].asArray()->size(), 2u);
+    }
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
 }
 
 TEST_F(DeliveryTest, AConnectionFailureKeepsTheBatch) {

@@ -5,9 +5,13 @@
 // process killed at any moment loses nothing that was queued; a line torn by the kill is skipped
 // when the queue is read again. A full batch is synced to disk on the background queue, so callers
 // never wait for the disk. Batches go to the collector on a background queue: at `flush()`,
-// once `flushAt` events are queued, and every `flushInterval`. A 2xx answer removes the batch; a 4xx
-// other than 429 drops it with a warning; 429, 5xx and connection failures keep it and try again
-// after an exponential back-off with jitter on the configured scheduler. Nothing is sent until the
+// once `flushAt` events are queued, and every `flushInterval`. A 2xx answer that arrives whole
+// removes the batch; a 413 splits it in two (a single event is dropped); another 4xx than 429 drops
+// it with a warning; 429, 5xx, answers cut off and connection failures keep it. A batch that fails
+// does not hold back the batches after it, unless the collector as a whole is failing (no answer,
+// 429, a Retry-After, two failures in a row): then no batch is sent before an exponential back-off
+// with jitter on the configured scheduler, or the wait the collector asked for, has passed, and the
+// wait is saved in the storage folder for the pipelines started there after it. Nothing is sent until the
 // pipeline is running: once the settings request has finished (answered or not), or at once when a
 // step asks to resume processing.
 //
@@ -76,8 +80,8 @@ public:
     // Forgets the user id and traits, takes a new anonymous id and resets every step.
     void reset();
 
-    // Sends what is queued now (cancelling a pending back-off); `completion`, if any, runs on a
-    // background thread once this round has finished.
+    // Sends what is queued now, unless a back-off is under way (its end sends); `completion`, if any,
+    // runs on a background thread once this round has finished (at once during a back-off).
     void flush(std::function<void(FlushReport)> completion = nullptr);
 
     // Steps. `add` configures the step, hands it the current settings (initial) and returns it.
