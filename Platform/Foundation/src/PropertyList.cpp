@@ -3,6 +3,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Unicode.h"
 #include "plist/BinaryPlist.h"
+#include "plist/PlistShape.h"
 
 #include <plist/plist.h>
 
@@ -38,6 +39,25 @@ struct IteratorDeleter {
 using IteratorHandle = std::unique_ptr<void, IteratorDeleter>;
 
 constexpr int kMaximumPropertyListDepth = 256;
+// No defaults file or bundle list comes near this many values; libplist builds each at about 100
+// bytes, and a binary list of shared objects can ask for billions in a few hundred bytes.
+constexpr std::uint64_t kMaximumPropertyListValues = 100'000;
+
+// Refuses a list libplist would overflow its stack on or build without bound, before it parses.
+void refuseHostileShape(std::string_view bytes, bool isBinary) {
+    const detail::PlistBounds bounds{.maximumDepth = kMaximumPropertyListDepth,
+                                     .maximumValues = kMaximumPropertyListValues};
+    switch (isBinary ? detail::binaryPlistShapeFault(bytes, bounds) : detail::xmlPlistShapeFault(bytes, bounds)) {
+        case detail::PlistShapeFault::none:
+            return;
+        case detail::PlistShapeFault::tooDeep:
+            fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
+        case detail::PlistShapeFault::tooLarge:
+            fail(PropertyListError::Kind::malformedData, "property list holds too many values");
+        case detail::PlistShapeFault::cyclic:
+            fail(PropertyListError::Kind::malformedData, "property list holds a container inside itself");
+    }
+}
 
 // The XML form writes a date as calendar fields with a four-digit year: it holds the instants from
 // 0000-01-01T00:00:00Z up to, not including, 10000-01-01T00:00:00Z (seconds from the reference date,
@@ -267,11 +287,11 @@ PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
     }
     // libplist aborts on a NUL inside a string or key, so such lists are refused before it sees them.
     // XML cannot hold a NUL at all; in the binary form every string object is checked.
-    if (plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()))
-            ? detail::binaryPlistHasNulInString(bytes)
-            : bytes.find('\0') != std::string_view::npos) {
+    const bool isBinary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    if (isBinary ? detail::binaryPlistHasNulInString(bytes) : bytes.find('\0') != std::string_view::npos) {
         fail(PropertyListError::Kind::malformedData, "property list holds a NUL character in a string or key");
     }
+    refuseHostileShape(bytes, isBinary);
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     if (!raw) fail(PropertyListError::Kind::malformedData, "not an XML or binary property list");

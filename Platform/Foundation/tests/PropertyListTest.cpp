@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Foundation {
@@ -12,23 +14,29 @@ namespace {
 
 using namespace std::string_literals;
 
-// Returns a binary property list of `objects` (each a marker byte and payload; object 0 is the top,
-// references and offsets are one byte wide).
-std::string binaryPlist(const std::vector<std::string>& objects) {
+// Returns `value` as `width` big-endian bytes.
+std::string bigEndian(std::uint64_t value, int width) {
+    std::string out(static_cast<std::size_t>(width), '\0');
+    for (int i = width - 1; i >= 0; --i, value >>= 8)
+        out[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
+    return out;
+}
+
+// Returns a binary property list of `objects` (each a marker byte and payload; object 0 is the top),
+// its references and offsets `width` bytes wide.
+std::string binaryPlist(const std::vector<std::string>& objects, int width = 1) {
     std::string bytes = "bplist00";
     std::string offsets;
     for (const auto& object : objects) {
-        offsets += static_cast<char>(bytes.size());
+        offsets += bigEndian(bytes.size(), width);
         bytes += object;
     }
-    const auto tableOffset = static_cast<char>(bytes.size());
+    const std::size_t tableOffset = bytes.size();
     bytes += offsets;
-    std::string trailer(32, '\0');
-    trailer[6] = 1;
-    trailer[7] = 1;
-    trailer[15] = static_cast<char>(objects.size());
-    trailer[31] = tableOffset;
-    return bytes + trailer;
+    std::string trailer(6, '\0');
+    trailer += static_cast<char>(width);
+    trailer += static_cast<char>(width);
+    return bytes + trailer + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
 }
 
 std::string asciiObject(const std::string& text) { return static_cast<char>(0x50 + text.size()) + text; }
@@ -219,16 +227,104 @@ TEST(PropertyListSerialization, RefusesDatesTheXMLFormCannotHold) {
     }
 }
 
-TEST(PropertyListSerialization, RefusesHostileNesting) {
-    std::string xml = "<plist version=\"1.0\">";
-    for (int i = 0; i < 5000; ++i) xml += "<array>";
-    for (int i = 0; i < 5000; ++i) xml += "</array>";
-    xml += "</plist>";
-    try {
-        (void)PropertyListSerialization::propertyList(xml);
-        ADD_FAILURE() << "decoded";
-    } catch (const PropertyListException& error) {
-        EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData);
+// Hostile shapes, as an app-group file may hold them: each array of a binary list below is one
+// object whose references are four bytes wide.
+constexpr int kWide = 4;
+
+std::string wideArray(const std::vector<std::uint64_t>& items) {
+    std::string object(1, static_cast<char>(0xA0 + items.size()));
+    for (const auto item : items) object += bigEndian(item, kWide);
+    return object;
+}
+
+// Arrays nested `levels` deep, the innermost one holding `innermost`.
+std::string nestedBinaryArrays(int levels, const std::string& innermost) {
+    std::vector<std::string> objects;
+    for (int i = 0; i < levels; ++i) objects.push_back(wideArray({static_cast<std::uint64_t>(i + 1)}));
+    objects.push_back(innermost);
+    return binaryPlist(objects, kWide);
+}
+
+// A chain of `links` arrays, each holding the next one twice, then `true`: 2^(links+1)−1 values
+// once every reference is followed, from a few bytes a link.
+std::string doublingBinaryChain(int links) {
+    std::vector<std::string> objects;
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(links); ++i) objects.push_back(wideArray({i + 1, i + 1}));
+    objects.push_back("\x09");
+    return binaryPlist(objects, kWide);
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+std::string xmlPlist(const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; }
+
+std::string nestedXMLArrays(int levels, const std::string& innermost) {
+    return xmlPlist(repeated("<array>", levels) + innermost + repeated("</array>", levels));
+}
+
+TEST(PropertyListSerialization, RefusesHostileShapesBeforeParsing) {
+    const std::string deep = "property list nested too deeply";
+    const std::string large = "property list holds too many values";
+    const std::string cyclic = "property list holds a container inside itself";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        // libplist parses and frees by recursion: these overflowed the stack.
+        {"binary_nested_100000", nestedBinaryArrays(100'000, "\xA0"), deep},
+        {"xml_nested_300000", nestedXMLArrays(300'000, ""), deep},
+        // Closing tags libplist does not see as such: in a comment, and in a processing instruction's
+        // or an attribute's quoted text.
+        {"xml_closing_tags_in_comments", xmlPlist(repeated("<array><!--</array>-->", 300'000)), deep},
+        {"xml_closing_tags_in_instructions", xmlPlist(repeated("<array><?x \"?></array>\"?>", 300'000)), deep},
+        {"xml_closing_tags_in_attributes", xmlPlist(repeated("<array a=\"</array>\">", 300'000)), deep},
+        // libplist builds a shared object again at every reference: 2^23−1, 2^61−1 and 2^17−1 values.
+        {"binary_doubling_chain_22", doublingBinaryChain(22), large},
+        {"binary_doubling_chain_60", doublingBinaryChain(60), large},
+        {"binary_doubling_chain_16", doublingBinaryChain(16), large},
+        {"xml_100001_values", xmlPlist("<array>" + repeated("<true/>", 100'000) + "</array>"), large},
+        // libplist refuses these too, after the walk has met them.
+        {"binary_array_in_itself", binaryPlist({"\xA1\x00"s}), cyclic},
+        {"binary_array_in_its_item", binaryPlist({"\xA1\x01"s, "\xA2\x02\x00"s, "\x09"s}), cyclic},
+        {"binary_dictionary_in_itself", binaryPlist({"\xD1\x01\x00"s, asciiObject("k")}), cyclic},
+        // One level past the deepest list that reads.
+        {"binary_value_at_depth_257", nestedBinaryArrays(257, "\x09"), deep},
+        {"xml_value_at_depth_257", nestedXMLArrays(257, "<true/>"), deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)PropertyListSerialization::propertyList(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData);
+            EXPECT_EQ(error.error().message, c.message);
+        }
+    }
+}
+
+TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"binary_value_at_depth_256", nestedBinaryArrays(256, "\x09")},
+        {"xml_value_at_depth_256", nestedXMLArrays(256, "<true/>")},
+        {"binary_shared_object_65535_values", doublingBinaryChain(15)},
+        {"xml_100000_values", xmlPlist("<array>" + repeated("<true/>", 99'999) + "</array>")},
+        {"xml_comment_and_doctype",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY x \"</array>\"> ]><plist><!-- <array> -->"
+         "<array><string><![CDATA[<array><array>]]></string></array></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_THROW((void)PropertyListSerialization::propertyList(c.bytes));
     }
 }
 

@@ -1,6 +1,10 @@
 #include "plist/BinaryPlist.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "plist/PlistShape.h"
 
 namespace Foundation::detail {
 namespace {
@@ -51,7 +55,142 @@ bool stringObjectHasNul(std::string_view bytes, std::uint64_t offset, std::uint6
     return false;
 }
 
+// Reads `width` bytes at `at` as libplist reads an integer field of any width: big-endian, and of a
+// field wider than 8 bytes only its last 8. None unless the field lies before `end`.
+std::optional<std::uint64_t> fieldValue(std::string_view bytes, std::uint64_t at, std::uint64_t width,
+                                        std::uint64_t end) {
+    if (width == 0 || at > end || width > end - at) return std::nullopt;
+    return width > 8 ? bigEndian(bytes, at + width - 8, 8) : bigEndian(bytes, at, width);
+}
+
+// The parts of a binary list's trailer that lead to its objects, as libplist accepts them.
+struct ObjectTable {
+    std::uint64_t offsetsAt = 0;  // where the offset table starts; every object ends before it
+    std::uint64_t count = 0;
+    std::uint64_t top = 0;
+    std::uint64_t offsetWidth = 0;
+    std::uint64_t referenceWidth = 0;
+};
+
+// Returns the object table of `bytes`; none when libplist would refuse the trailer.
+std::optional<ObjectTable> objectTableOf(std::string_view bytes) {
+    if (!bytes.starts_with(kMagic) || bytes.size() < kMagic.size() + kTrailerSize) return std::nullopt;
+    const std::uint64_t trailer = bytes.size() - kTrailerSize;
+    ObjectTable table;
+    table.offsetWidth = static_cast<unsigned char>(bytes[trailer + 6]);
+    table.referenceWidth = static_cast<unsigned char>(bytes[trailer + 7]);
+    table.count = *bigEndian(bytes, trailer + 8, 8);
+    table.top = *bigEndian(bytes, trailer + 16, 8);
+    table.offsetsAt = *bigEndian(bytes, trailer + 24, 8);
+    if (table.offsetWidth == 0 || table.referenceWidth == 0 || table.count == 0 || table.top >= table.count) {
+        return std::nullopt;
+    }
+    if (table.offsetsAt < kMagic.size() || table.offsetsAt >= trailer ||
+        table.count > (trailer - table.offsetsAt) / table.offsetWidth) {
+        return std::nullopt;
+    }
+    return table;
+}
+
+// Where the references of a container object lie: `count` references of the table's width from
+// `at`, cut at the offset table (libplist stops at the first one past it).
+struct References {
+    std::uint64_t at = 0;
+    std::uint64_t count = 0;
+};
+
+// Returns the references of object `index`; none for a value that holds none (or that libplist
+// cannot read, which it builds at most one value of).
+References referencesOf(std::string_view bytes, const ObjectTable& table, std::uint64_t index) {
+    const auto offset = fieldValue(bytes, table.offsetsAt + index * table.offsetWidth, table.offsetWidth, bytes.size());
+    if (!offset || *offset >= table.offsetsAt) return {};
+    const auto marker = static_cast<unsigned char>(bytes[*offset]);
+    const unsigned type = marker >> 4;
+    const bool isDictionary = type == 0xD;
+    if (type != 0xA && type != 0xC && !isDictionary) return {};  // arrays, sets and dictionaries hold references
+    std::uint64_t count = marker & 0x0F;
+    std::uint64_t at = *offset + 1;
+    if (count == 0x0F) {
+        // The count follows as an integer object: marker 0x1N, then 2^N big-endian bytes.
+        if (at >= table.offsetsAt || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1) return {};
+        const std::uint64_t width = std::uint64_t{1} << (static_cast<unsigned char>(bytes[at]) & 0x0F);
+        const auto length = fieldValue(bytes, at + 1, width, table.offsetsAt);
+        if (!length) return {};
+        count = *length;
+        at += 1 + width;
+    }
+    const std::uint64_t room = at >= table.offsetsAt ? 0 : (table.offsetsAt - at) / table.referenceWidth;
+    // A dictionary holds its keys' references, then its values'.
+    const std::uint64_t references = isDictionary && count <= room / 2 ? 2 * count : count;
+    return {at, std::min(references, room)};
+}
+
 }  // namespace
+
+PlistShapeFault binaryPlistShapeFault(std::string_view bytes, PlistBounds bounds) {
+    const auto table = objectTableOf(bytes);
+    if (!table) return PlistShapeFault::none;
+    // Per object: not yet seen, being measured (on the walk's path), or measured.
+    enum class Visit : std::uint8_t { unseen, open, measured };
+    std::vector<Visit> visits(table->count, Visit::unseen);
+    // The measure of each measured object: how deep its values reach below it, and how many values
+    // and keys libplist builds for it (counting every reference again, capped just past the bound).
+    std::vector<std::uint16_t> heights(table->count, 0);
+    std::vector<std::uint32_t> sizes(table->count, 0);
+    const std::uint64_t cap = bounds.maximumValues + 1;
+
+    struct Frame {
+        std::uint64_t object;
+        References references;
+        std::uint64_t next = 0;
+        int height = 0;
+        std::uint64_t size = 1;
+    };
+    std::vector<Frame> path;
+    const auto open = [&](std::uint64_t object) {
+        visits[object] = Visit::open;
+        path.push_back({object, referencesOf(bytes, *table, object)});
+    };
+    open(table->top);
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        if (frame.next == frame.references.count) {
+            const Frame done = frame;
+            path.pop_back();
+            visits[done.object] = Visit::measured;
+            heights[done.object] = static_cast<std::uint16_t>(done.height);
+            sizes[done.object] = static_cast<std::uint32_t>(done.size);
+            if (path.empty()) break;
+            Frame& parent = path.back();
+            parent.height = std::max(parent.height, done.height + 1);
+            parent.size = std::min(cap, parent.size + done.size);
+            if (parent.size > bounds.maximumValues) return PlistShapeFault::tooLarge;
+            continue;
+        }
+        const auto child = fieldValue(bytes, frame.references.at + frame.next * table->referenceWidth,
+                                      table->referenceWidth, table->offsetsAt);
+        ++frame.next;
+        if (!child || *child >= table->count) continue;  // libplist stops here; what it built so far is counted
+        const auto depth = static_cast<std::uint64_t>(path.size());  // the child's depth below the top
+        switch (visits[*child]) {
+            case Visit::open:
+                return PlistShapeFault::cyclic;
+            case Visit::measured:
+                if (depth + heights[*child] > static_cast<std::uint64_t>(bounds.maximumDepth)) {
+                    return PlistShapeFault::tooDeep;
+                }
+                frame.height = std::max<int>(frame.height, heights[*child] + 1);
+                frame.size = std::min(cap, frame.size + sizes[*child]);
+                if (frame.size > bounds.maximumValues) return PlistShapeFault::tooLarge;
+                break;
+            case Visit::unseen:
+                if (depth > static_cast<std::uint64_t>(bounds.maximumDepth)) return PlistShapeFault::tooDeep;
+                open(*child);
+                break;
+        }
+    }
+    return PlistShapeFault::none;
+}
 
 bool binaryPlistHasNulInString(std::string_view bytes) {
     if (!bytes.starts_with(kMagic) || bytes.size() < kMagic.size() + kTrailerSize) return false;

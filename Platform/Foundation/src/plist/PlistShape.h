@@ -1,0 +1,37 @@
+// Measures a property list's bytes before libplist parses them (private to Foundation). libplist
+// parses and frees by recursion, one stack frame a level, and builds a binary list's object again
+// at every reference to it, so a list nested some 100,000 deep overflows the stack and a 200-byte
+// list of shared arrays grows to billions of values. Both checks here read the bytes without
+// recursion, in time linear in their length, and follow libplist's reading of them: structure
+// libplist refuses may be measured loosely, structure it accepts never less than it builds.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Foundation::detail {
+
+// Bounds a property list must keep to before libplist parses it.
+struct PlistBounds {
+    int maximumDepth = 0;             // the deepest nesting of a value (the top value is at depth 0)
+    std::uint64_t maximumValues = 0;  // values and keys of the tree libplist builds, shared ones counted every time
+};
+
+// Why a property list is refused before it is parsed.
+enum class PlistShapeFault {
+    none,      // within the bounds, or structure the parser refuses anyway
+    tooDeep,   // a value sits deeper than `maximumDepth`
+    tooLarge,  // the tree would hold more than `maximumValues` values and keys
+    cyclic,    // a container of a binary list holds itself, directly or through others
+};
+
+// Returns whether the binary list `bytes` keeps to `bounds`, walking its object table without
+// recursion and measuring each object once. An object libplist cannot read counts as one value.
+PlistShapeFault binaryPlistShapeFault(std::string_view bytes, PlistBounds bounds);
+
+// Returns whether the XML list `bytes` keeps to `bounds`, counting the containers open at each
+// tag as libplist's reader finds the tags (comments, processing instructions, the document type,
+// quoted attribute text and character data are skipped as it skips them).
+PlistShapeFault xmlPlistShapeFault(std::string_view bytes, PlistBounds bounds);
+
+}  // namespace Foundation::detail
