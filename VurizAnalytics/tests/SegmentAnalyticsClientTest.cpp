@@ -112,7 +112,9 @@ TEST_F(SegmentAnalyticsClientTest, ApplicationLifecycleEventsFollowTheSwitch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.atStart);
-        std::filesystem::remove_all(root.pathString() + "/pipeline");
+        // The client of the case before may still be saving its back-off (its collector is unreachable).
+        std::error_code busy;
+        do { std::filesystem::remove_all(root.pathString() + "/pipeline", busy); } while (busy);
         UIKit::UIApplicationTestScope application;
         recorder = std::make_shared<testing::RecordingDestination>();
         auto client = make({.trackApplicationLifecycleEvents = c.lifecycle});
