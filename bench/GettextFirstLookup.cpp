@@ -2,7 +2,8 @@
 // as a careful gettext program does it: it takes the user's locale (setlocale with ""), binds its
 // domain to its catalogue folder in UTF-8, looks up one key, keeps the text as a std::string (the
 // form the library returns; a host is a C++ program either way, so both load the C++ runtime) and
-// prints the moment it has the text (CLOCK_MONOTONIC, in nanoseconds) and the text.
+// prints the moment it has the text (CLOCK_MONOTONIC), the CPU time the process has used until
+// then (CLOCK_PROCESS_CPUTIME_ID), both in nanoseconds, and the text.
 // Usage: GettextFirstLookup LOCALE_FOLDER DOMAIN
 #include <libintl.h>
 
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
     bind_textdomain_codeset(argv[2], "UTF-8");
     textdomain(argv[2]);
     const std::string text = gettext("home_tab_title");
-    timespec now{};
+    timespec now{}, cpu{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, text.c_str());
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf("%lld %lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec, text.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -9,9 +9,10 @@
 // hosts of an app of the benchmark's own ("Vuriz.app/PlugIns/<name>.appex", the library in
 // "Vuriz.app/Frameworks", the bundle and the catalogue in "Vuriz.app"), are started in turns with
 // the same environment (LANG=ko_KR.UTF-8; gettext's setlocale loads that locale). Each prints the
-// moment it has its first text; the time is from just before the start (posix_spawn) to that
-// moment. The figures are the medians over the pairs (the order within a pair alternates), after a
-// few unmeasured starts that bring the files into the page cache.
+// moment it has its first text and the CPU time it has used until then: one figure is the wall time
+// from just before the start (posix_spawn) to that moment, the other that CPU time, which a busy
+// machine does not stretch. The figures are the medians over the pairs (the order within a pair
+// alternates), after a few unmeasured starts that bring the files into the page cache.
 //
 // Warm lookups resolve a plain and a formatted key again and again. The first lookup from new files
 // in a warm process resolves the first key from a fresh copy of the files in a process whose code,
@@ -316,10 +317,16 @@ long long monotonicNanoseconds() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Starts `argv` with `environment` and returns the microseconds from just before the start to the
-// moment the program reports having its first text, which must be `expected`.
-double firstLookupMicroseconds(std::vector<std::string> argv, std::vector<std::string> environment,
-                               const std::string& expected) {
+// The times of one fresh process to its first text, in microseconds.
+struct FirstLookupTimes {
+    double wall;  // from just before the start to the moment the program has its text
+    double cpu;   // the CPU time the process used until then (immune to waiting for a core)
+};
+
+// Starts `argv` with `environment` and returns the times to the first text it reports, which must
+// be `expected`.
+FirstLookupTimes firstLookupTimes(std::vector<std::string> argv, std::vector<std::string> environment,
+                                  const std::string& expected) {
     int output[2];
     if (::pipe(output) != 0) std::abort();
     posix_spawn_file_actions_t actions;
@@ -345,14 +352,16 @@ double firstLookupMicroseconds(std::vector<std::string> argv, std::vector<std::s
     ::close(output[0]);
     int status = 0;
     if (spawned == 0) ::waitpid(child, &status, 0);
-    const auto space = report.find(' ');
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || space == std::string::npos ||
-        report.substr(space + 1) != expected + "\n") {
+    long long moment = 0, cpu = 0;
+    int consumed = 0;
+    const bool parsed = std::sscanf(report.c_str(), "%lld %lld %n", &moment, &cpu, &consumed) == 2;
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !parsed ||
+        report.substr(static_cast<std::size_t>(consumed)) != expected + "\n") {
         std::fprintf(stderr, "%s did not report the text \"%s\": \"%s\"\n", argv[0].c_str(), expected.c_str(),
                      report.c_str());
         std::exit(1);
     }
-    return static_cast<double>(std::stoll(report.substr(0, space)) - start) / 1000.0;
+    return {static_cast<double>(moment - start) / 1000.0, static_cast<double>(cpu) / 1000.0};
 }
 
 double median(std::vector<double> values) {
@@ -360,19 +369,20 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Prints the figure line of the first lookup in a fresh process, ours against gettext's.
+// Prints the figure lines of the first lookup in a fresh process, ours against gettext's: the wall
+// time from the start, and the CPU time the process used (which a busy machine does not stretch).
 void reportFreshProcessFirstLookup() {
     const FreshProcessSetup setup = installFreshProcessApp(fixture());
     const std::string expected = "한국어 문장: home_tab_title";
-    const auto ours = [&] { return firstLookupMicroseconds({setup.ours}, setup.environment, expected); };
+    const auto ours = [&] { return firstLookupTimes({setup.ours}, setup.environment, expected); };
     const auto gettext = [&] {
-        return firstLookupMicroseconds({setup.gettext, setup.catalogues, kDomain}, setup.environment, expected);
+        return firstLookupTimes({setup.gettext, setup.catalogues, kDomain}, setup.environment, expected);
     };
     for (int i = 0; i < kFreshWarmUps; ++i) {
         ours();
         gettext();
     }
-    std::vector<double> oursTimes, gettextTimes;
+    std::vector<FirstLookupTimes> oursTimes, gettextTimes;
     for (int i = 0; i < kFreshPairs; ++i) {
         if (i % 2 == 0) {
             oursTimes.push_back(ours());
@@ -382,11 +392,17 @@ void reportFreshProcessFirstLookup() {
             oursTimes.push_back(ours());
         }
     }
-    const double o = median(oursTimes), g = median(gettextTimes);
-    std::printf(
-        "first lookup in a fresh process (median of %d alternating pairs): ours %.0f us, gettext %.0f us, "
-        "ratio %.2f\n",
-        kFreshPairs, o, g, o / g);
+    const auto line = [&](const char* what, double FirstLookupTimes::* field) {
+        std::vector<double> o, g;
+        for (const auto& t : oursTimes) o.push_back(t.*field);
+        for (const auto& t : gettextTimes) g.push_back(t.*field);
+        std::printf(
+            "first lookup in a fresh process, %s (median of %d alternating pairs): ours %.0f us, gettext "
+            "%.0f us, ratio %.2f\n",
+            what, kFreshPairs, median(o), median(g), median(o) / median(g));
+    };
+    line("wall time from the start", &FirstLookupTimes::wall);
+    line("CPU time of the process", &FirstLookupTimes::cpu);
 }
 
 }  // namespace
