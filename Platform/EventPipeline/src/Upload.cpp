@@ -21,6 +21,8 @@
 
 namespace EventPipeline {
 
+using Foundation::AnyValue;
+
 namespace {
 
 constexpr std::string_view kBodyStart = "{\"batch\":[";
