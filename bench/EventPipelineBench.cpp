@@ -1,13 +1,15 @@
-// Benchmarks of the event pipeline: events tracked per second into the durable queue (each event
-// written to its batch file before `track` returns), and the CPU time the process spends per event
-// delivered to a loopback collector (queueing, batching, the HTTP exchange and the collector's
-// own reading all count, as they share the process), with the events per second delivered end to end.
-// Each event is serialised once and its record (checksum included) written before `track` returns.
-// It ends with one line per figure.
+// Benchmarks of the event pipeline: events tracked per second as a user of the pipeline gets them
+// kept, each written to its batch file before `track` returns (a killed process loses none) and on
+// disk within a second of its batch closing (the deferred sync of each batch, on the pipeline's own
+// sync thread, runs inside the timed figure: the clock stops once every batch is closed and synced);
+// and the CPU time the process spends per event delivered to a loopback collector (queueing,
+// batching, the HTTP exchange and the collector's own reading all count, as they share the process),
+// with the events per second delivered end to end. It ends with one line per figure.
 //
 //   build/release/bench/EventPipelineBench
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,8 +31,8 @@ namespace {
 using Foundation::AnyValue;
 
 // The figures of the last run of each benchmark, printed at the end.
-double queuedPerSecond = 0;
-double queuedPerCPUSecond = 0;
+double trackedPerSecond = 0;
+double trackedPerCPUSecond = 0;
 double deliveredPerSecond = 0;
 double cpuMicrosecondsPerDelivered = 0;
 
@@ -45,12 +47,6 @@ std::string freshFolder() {
     std::filesystem::remove_all(path);
     folders.push_back(path.string());
     return path.string();
-}
-
-double threadCPUSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double processCPUSeconds() {
@@ -84,28 +80,43 @@ EventPipeline::Configuration configuration(const std::string& host, const std::s
     return c;
 }
 
+// Waits until everything written to the file system of `folder` is on disk (a sync the pipeline's
+// sync thread may be running when the pipeline ends included).
+void syncFileSystemOf(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 AnyValue::Dictionary properties(std::int64_t i) {
     return AnyValue::Dictionary{{"lessonId", "lesson-42"}, {"step", i}, {"correct", true}, {"language", "ko"}};
 }
 
-// Events per second into the durable queue (nothing is sent while tracking).
-void BM_TrackIntoDurableQueue(benchmark::State& state) {
+// Events per second tracked, written before `track` returns and on disk within a second: the pipeline
+// runs as an app runs it (the system scheduler, so each closed batch is synced a second later on the
+// pipeline's sync thread; nothing is sent meanwhile). The timed figure ends once the pipeline has
+// ended (its last batch closed, the syncs still waiting run) and every file of its folder is on disk.
+void BM_TrackWrittenAndOnDiskWithinASecond(benchmark::State& state) {
+    static Collector collector;  // answers the settings request only
     const std::string folder = freshFolder();
-    {
-        auto pipeline = EventPipeline::Pipeline::create(configuration("collector.invalid/v1", folder));
-        std::int64_t i = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCPUSeconds();
-        for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
-        const double cpu = threadCPUSeconds() - cpuStart;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        queuedPerSecond = static_cast<double>(state.iterations()) / seconds;
-        queuedPerCPUSecond = cpu > 0 ? static_cast<double>(state.iterations()) / cpu : 0;
-        state.counters["events/s"] =
-            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    }
+    auto c = configuration(collector.host(), folder);
+    c.scheduler = nullptr;
+    auto pipeline = EventPipeline::Pipeline::create(c);
+    while (!pipeline->isRunning()) std::this_thread::yield();
+    std::int64_t i = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCPUSeconds();
+    for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
+    pipeline.reset();
+    syncFileSystemOf(folder);
+    const double cpu = processCPUSeconds() - cpuStart;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    trackedPerSecond = static_cast<double>(state.iterations()) / seconds;
+    trackedPerCPUSecond = cpu > 0 ? static_cast<double>(state.iterations()) / cpu : 0;
+    state.counters["events/s"] = trackedPerSecond;
 }
-BENCHMARK(BM_TrackIntoDurableQueue)->UseRealTime();
+BENCHMARK(BM_TrackWrittenAndOnDiskWithinASecond)->UseRealTime();
 
 // CPU seconds of the whole process per event delivered: track N events, flush, wait for every batch.
 void BM_DeliverToCollector(benchmark::State& state) {
@@ -145,10 +156,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto& folder : folders) std::filesystem::remove_all(folder);
-    std::printf("events queued durably: ours %.0f events/s\n", queuedPerSecond);
-    // The same per second of the tracking thread's CPU: what a machine whose cores are all taken
-    // leaves of the figure above.
-    std::printf("events queued durably per CPU second: ours %.0f events/s\n", queuedPerCPUSecond);
+    std::printf("events tracked, written before track returns and on disk within a second: ours %.0f events/s\n",
+                trackedPerSecond);
+    // The same per second of the whole process's CPU (the sync thread's included): what a machine
+    // whose cores are all taken leaves of the figure above.
+    std::printf("events tracked, written and on disk within a second, per CPU second: ours %.0f events/s\n",
+                trackedPerCPUSecond);
     std::printf("events delivered end to end: ours %.0f events/s\n", deliveredPerSecond);
     std::printf("CPU per delivered event: ours %.1f us\n", cpuMicrosecondsPerDelivered);
     return 0;

@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Closed batches are not synced to disk: what is read back is the same, much sooner.
     EventPipeline::detail::EventQueue queue(
-        queueFolder.string(), {}, [](bool, const std::string&) {}, [](std::function<void()>) {});
+        queueFolder.string(), {}, [](bool, const std::string&) {}, [](const std::string&) { return true; });
     auto before = sendable(queue);
     if (before.size() != queue.eventCount()) {
         VurizFuzz::fail("the queued event count differs from what is read",

@@ -422,18 +422,7 @@ void EventQueue::closeLocked() {
     }
     // Only the records need syncing: should the new name be lost with power, the batch is found
     // under its open name at the next start and closed like any other left behind.
-    auto sync = [file = to] {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {  // gone when it was already sent
-            ::fdatasync(fd);
-            ::close(fd);
-        }
-    };
-    if (deferSync_) {
-        deferSync_(std::move(sync));
-    } else {
-        sync();
-    }
+    if (!deferSync_ || !deferSync_(to)) syncFiles({to});
     addClosedLocked(Batch{name, to, Writer::trusted}, bytes, events);
     enforceCapLocked();
 }
@@ -582,6 +571,24 @@ std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
     if (const int error = renameWithoutReplacing(from, to)) return fail(fd, "close", error);
     ::close(fd);
     return text.size();
+}
+
+void EventQueue::syncFiles(const std::vector<std::string>& paths) const {
+    const auto syncEach = [&] {
+        for (const auto& path : paths) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {  // gone when it was already sent
+                ::fdatasync(fd);
+                ::close(fd);
+            }
+        }
+    };
+    if (paths.size() < 2) return syncEach();
+    // It writes whatever else the file system holds unwritten too; it runs at most once a second,
+    // away from the callers, and each sync on its own would cost a disk flush per batch.
+    const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) syncEach();
+    if (fd >= 0) ::close(fd);
 }
 
 std::size_t EventQueue::eventCount() const {

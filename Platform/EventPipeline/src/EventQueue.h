@@ -5,8 +5,8 @@
 // kernel's copy survives the process being killed) when `append` returns. A write that stops short
 // is cut back to the last whole record, and the event reported as not queued with its cause. A batch
 // is closed when it reaches its event or byte limit, or when the pipeline sends: renamed to its
-// closed name (never over another file), then its records synced to disk by a job handed to
-// `deferSync`, or at once when there is none.
+// closed name (never over another file), then its records synced to disk: later, by whoever
+// `deferSync` hands the file to (`syncFiles` syncs many at the cost of one), or at once.
 //
 // Processes never take each other's files: a new batch is created under a name no other file has
 // (exclusive creation; the random tag keeps processes apart), and each process holds a lock on the
@@ -47,8 +47,9 @@ public:
         std::uint64_t queueBytes = 32ull * 1024 * 1024;
     };
     using Log = std::function<void(bool warning, const std::string& message)>;
-    // Runs a job that syncs a closed batch to disk, elsewhere.
-    using DeferSync = std::function<void(std::function<void()> job)>;
+    // Takes the path of a closed batch to sync to disk later (with `syncFiles`); returns false when
+    // it cannot, and the queue syncs it at once.
+    using DeferSync = std::function<bool(const std::string& path)>;
 
     // What became of an event handed to `append`.
     struct AppendResult {
@@ -124,6 +125,10 @@ public:
     // is removed); returns whether it did. The batch stays as it was when it holds one record or the
     // halves cannot be written.
     bool split(Claim claim);
+    // Syncs closed batch files to disk (one already removed is skipped): a single file by itself,
+    // more by one sync of the file system that holds the queue, which flushes the disk once where
+    // a sync of each would flush it once a file.
+    void syncFiles(const std::vector<std::string>& paths) const;
     // Returns the events in closed batches plus those in the open one.
     std::size_t eventCount() const;
 

@@ -94,9 +94,9 @@ void Pipeline::Impl::endWait(const Plugin* plugin) {
 
 // Syncing closed batches -------------------------------------------------------------------------
 
-void Pipeline::Impl::deferSync(std::function<void()> job) {
+void Pipeline::Impl::deferSync(const std::string& path) {
     std::lock_guard lock(syncMutex);
-    pendingSyncs.push_back(std::move(job));
+    pendingSyncs.push_back(path);
     if (pendingSyncs.size() > 1) return;  // the run already planned takes it too
     std::weak_ptr<Impl> weak = weak_from_this();
     syncQueue->asyncAfter(kSyncDelay, [weak] {
@@ -105,12 +105,12 @@ void Pipeline::Impl::deferSync(std::function<void()> job) {
 }
 
 void Pipeline::Impl::runPendingSyncs() {
-    std::vector<std::function<void()>> jobs;
+    std::vector<std::string> paths;
     {
         std::lock_guard lock(syncMutex);
-        jobs.swap(pendingSyncs);
+        paths.swap(pendingSyncs);
     }
-    for (auto& job : jobs) job();
+    queue->syncFiles(paths);
 }
 
 // Making and ending ------------------------------------------------------------------------------
@@ -144,12 +144,10 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
         [weak](bool warning, const std::string& message) {
             if (auto self = weak.lock()) self->log(warning ? LogLevel::warning : LogLevel::info, message);
         },
-        [weak](std::function<void()> job) {
-            if (auto self = weak.lock()) {
-                self->deferSync(std::move(job));
-            } else {
-                job();
-            }
+        [weak](const std::string& path) {
+            auto self = weak.lock();
+            if (self) self->deferSync(path);
+            return self != nullptr;
         });
     HTTP::SessionConfiguration session;
     session.timeoutIntervalForRequest = c.requestTimeout;

@@ -63,13 +63,12 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::mutex timerMutex;
     std::shared_ptr<Dispatch::ScheduledAction> timer;
 
-    // Syncs of closed batches to disk, each a job of the queue's: they run together `kSyncDelay` after
-    // the first of them (a batch delivered by then is gone, and its job does nothing), or at once when
-    // a send fails or the pipeline ends.
+    // Closed batches to sync to disk: synced together `kSyncDelay` after the first of them (a batch
+    // delivered by then is gone, and is skipped), or at once when a send fails or the pipeline ends.
     std::mutex syncMutex;
-    std::vector<std::function<void()>> pendingSyncs;
+    std::vector<std::string> pendingSyncs;
     std::shared_ptr<Dispatch::SerialQueue> syncQueue;
-    void deferSync(std::function<void()> job);
+    void deferSync(const std::string& path);
     void runPendingSyncs();
 
     // Sending state: touched only on `work`.
