@@ -83,15 +83,17 @@ void TextNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNo
 TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& context) const {
     const TextAttributes a = textAttributes(context.environment);
     const UIKit::UIFont base = a.font.uiFont();
-    std::optional<int> maxLines = a.lineLimit;
-    if (p.height && std::isfinite(*p.height)) {
-        // A little slack: measurers round line heights (pango to 1/1024 point).
-        const int fit = std::max(1, static_cast<int>(std::floor(*p.height / base.lineHeight() + 1e-3)));
-        maxLines = maxLines ? std::min(*maxLines, fit) : fit;
-    }
     std::optional<CGFloat> width = p.width;
     if (width && !std::isfinite(*width)) width.reset();
     auto measureAt = [&](double scale) {
+        // As many lines as the proposed height holds at this scale: a text shrunk to fit is offered its own
+        // height when it is drawn, and its smaller lines must still count as the lines that fitted.
+        std::optional<int> maxLines = a.lineLimit;
+        if (p.height && std::isfinite(*p.height)) {
+            // A little slack: measurers round line heights (pango to 1/1024 point).
+            const int fit = std::max(1, static_cast<int>(std::floor(*p.height / (base.lineHeight() * scale) + 1e-3)));
+            maxLines = maxLines ? std::min(*maxLines, fit) : fit;
+        }
         const std::vector<TextRunFont> fonts = runFonts(scale);
         TextMeasureRequest r{text,
                              base.withSize(base.pointSize() * scale),

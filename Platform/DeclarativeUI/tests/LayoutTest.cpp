@@ -295,6 +295,35 @@ TEST(LayoutTest, MinimumScaleFactorStopsAtItsLimit) {
     EXPECT_NEAR(f.size.height, kLine10 * 0.5, 1e-6);
 }
 
+TEST(LayoutTest, AShrunkTextIsDrawnInAllTheLinesItsFrameHolds) {
+    struct Case {
+        const char* name;
+        int lineLimit;
+        const char* text;
+        int lines;
+    };
+    // 40 points: 8 characters a line at 10 points; each text needs one line more than its limit there.
+    const Case cases[] = {
+        {"two_lines", 2, "aaaa bbbb cccc", 2},
+        {"three_lines", 3, "aaaa bbbb cccc dddd eeee", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost host(text10(c.text).lineLimit(c.lineLimit).minimumScaleFactor(0.5).accessibilityIdentifier("t"),
+                      fixedOptions({40, 100}));
+        const auto text = host.root().findIdentifier("t");
+        ASSERT_TRUE(text);
+        const CGRect f = *text->frame();
+        const auto drawn = host.root().findText(c.text)->drawnText();
+        ASSERT_TRUE(drawn);
+        EXPECT_LT(drawn->scale, 1);
+        // Drawn in its frame at the smaller size, the text keeps the lines the frame was made for.
+        EXPECT_EQ(drawn->measurement.lineCount, c.lines);
+        EXPECT_FALSE(drawn->measurement.truncated);
+        EXPECT_NEAR(f.size.height, c.lines * kLine10 * drawn->scale, 1e-3);
+    }
+}
+
 TEST(LayoutTest, ViewThatFitsLeavesOtherChildrenOut) {
     ViewHost host(ViewThatFits({text10("a long title"), text10("short")}), fixedOptions({40, 100}));
     EXPECT_FALSE(host.root().findText("a long title")->isLive());

@@ -15,6 +15,7 @@
 
 #include "DeclarativeUI/Controls.h"
 #include "DeclarativeUI/Element.h"
+#include "DeclarativeUI/TextMeasurer.h"
 
 namespace DeclarativeUI {
 
@@ -54,6 +55,13 @@ public:
 
     // Returns the displayed text of a Text element.
     std::optional<std::string> text() const;
+    // How a laid-out Text element is drawn in its frame: its lines, whether it is cut, and the scale
+    // its font is drawn at (below 1 when it shrank to fit).
+    struct DrawnText {
+        TextMeasurement measurement;
+        double scale = 1;
+    };
+    std::optional<DrawnText> drawnText() const;
     // Returns the destination of a Link element.
     std::optional<std::string> linkDestination() const;
     // Returns the image data of an Image element.

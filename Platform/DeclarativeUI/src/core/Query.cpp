@@ -37,6 +37,16 @@ std::optional<std::string> ViewRef::text() const {
     return std::nullopt;
 }
 
+std::optional<ViewRef::DrawnText> ViewRef::drawnText() const {
+    const auto* t = element_->nodeAs<detail::TextNode>();
+    const CGRect* frame = t ? host_->layoutResult().frame(*element_, 0) : nullptr;
+    if (frame == nullptr) return std::nullopt;
+    // As the renderer fits it: the text offered exactly its frame.
+    const detail::LeafContext context{element_->environment(), host_->textMeasurer(), std::nullopt};
+    const auto fitted = t->fit(ProposedViewSize::from(frame->size), context);
+    return DrawnText{fitted.measurement, fitted.scale};
+}
+
 std::optional<std::string> ViewRef::linkDestination() const {
     if (auto* l = element_->nodeAs<detail::LinkNode>()) return l->destination;
     return std::nullopt;
