@@ -3,6 +3,13 @@
 // and client CPU per request) and one 100 MiB download (throughput, and the peak resident memory of
 // our download against the body's size).
 //
+// The small GETs run twice, each in a child process of this program pinned before it starts any
+// thread: on two cores (the client's threads and the server may each have a core) and on one core
+// (everything shares it, as on a busy or small machine), since our client hands work between two
+// threads and libcurl's loop does not. The cores are the first of the ones this program may use.
+// The libcurl loop is set up as a careful user would: it reserves the body from Content-Length, as
+// ours does, and both read with the library's default buffer size.
+//
 // The server is this program's own minimal HTTP/1.1 responder (one thread per connection, fixed
 // uncompressed answers written from static memory), so it costs little per request and its CPU is
 // measured on its own threads and taken out of the client's figures; both sides are reported.
@@ -13,6 +20,7 @@
 //   cmake --build --preset release --target HTTPClientBench && build/release/bench/HTTPClientBench
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <sched.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -23,6 +31,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -157,20 +166,14 @@ bool sessionGet(HTTP::Session& session, const std::string& url, std::size_t* bod
     return ok;
 }
 
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* body) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(body);
-    bytes->insert(bytes->end(), reinterpret_cast<std::uint8_t*>(data),
-                  reinterpret_cast<std::uint8_t*>(data) + size * count);
-    return size * count;
-}
-
-// libcurl's easy interface, as a plain program would use it: one handle, reused.
+// libcurl's easy interface, as a careful program would use it: one handle, reused, and the body
+// reserved whole from the head's Content-Length before its first bytes are stored.
 class CurlLoop {
 public:
     CurlLoop() {
         easy_ = curl_easy_init();
         curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     }
     ~CurlLoop() { curl_easy_cleanup(easy_); }
     bool get(const std::string& url, std::size_t* bodySize = nullptr) {
@@ -183,6 +186,19 @@ public:
     }
 
 private:
+    static std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
+        auto& loop = *static_cast<CurlLoop*>(user);
+        const std::size_t n = size * count;
+        if (loop.body_.empty()) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(loop.easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > static_cast<curl_off_t>(n)) loop.body_.reserve(static_cast<std::size_t>(length));
+        }
+        loop.body_.insert(loop.body_.end(), reinterpret_cast<std::uint8_t*>(data),
+                          reinterpret_cast<std::uint8_t*>(data) + n);
+        return n;
+    }
+
     CURL* easy_ = nullptr;
     std::vector<std::uint8_t> body_;
 };
@@ -202,19 +218,32 @@ void figure(const char* name, double ours, const char* unit, double theirs) {
     std::printf("%s: ours %.1f %s, libcurl %.1f %s, ratio %.2f\n", name, ours, unit, theirs, unit, ours / theirs);
 }
 
-}  // namespace
+// Pins this process to the first `cores` of the cores it may use; returns how many it got.
+int pinToCores(int cores) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    }
+    return sched_setaffinity(0, sizeof chosen, &chosen) == 0 ? taken : 0;
+}
 
-int main() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    Dispatch::MainQueue::shared();  // this thread is the main thread
+// The small GETs in this process: prints "<ours s> <ours client CPU s> <libcurl s> <libcurl client
+// CPU s> <ours server CPU s> <libcurl server CPU s>" for the best round of each.
+int smallGets() {
     Server server;
     auto session = HTTP::Session::create();
     CurlLoop curl;
     const auto small = server.url("/small");
-    const auto large = server.url("/large");
     sessionGet(*session, small);  // connect both before measuring
     curl.get(small);
-
     std::vector<Measure> oursSmall, curlSmall;
     for (int round = 0; round < rounds; ++round) {
         oursSmall.push_back(measure(server, [&] {
@@ -229,39 +258,86 @@ int main() {
         }));
     }
     const Measure ours = best(oursSmall), theirs = best(curlSmall);
+    std::printf("%.9f %.9f %.9f %.9f %.9f %.9f\n", ours.seconds, ours.clientCpu, theirs.seconds, theirs.clientCpu,
+                ours.serverCpu, theirs.serverCpu);
+    return 0;
+}
+
+// Runs the small GETs in a child pinned to `cores` cores and prints their figure lines.
+void smallGetsOn(const char* self, int cores, const char* placement) {
+    const std::string command = std::string("'") + self + "' --small-gets " + std::to_string(cores);
+    FILE* child = popen(command.c_str(), "r");
+    double ours = 0, oursCpu = 0, theirs = 0, theirsCpu = 0, oursServer = 0, theirsServer = 0;
+    const bool read = child && std::fscanf(child, "%lf %lf %lf %lf %lf %lf", &ours, &oursCpu, &theirs, &theirsCpu,
+                                           &oursServer, &theirsServer) == 6;
+    if (child) pclose(child);
+    if (!read || ours <= 0 || theirs <= 0) {
+        std::printf("small GETs on %s: the run failed\n", placement);
+        return;
+    }
+    std::printf("server CPU per small request, %s: ours %.2f us, libcurl %.2f us\n", placement,
+                oursServer / smallRequests * 1e6, theirsServer / smallRequests * 1e6);
+    const std::string rate = std::string("small GET rate, ") + placement;
+    const std::string cpu = std::string("small GET client CPU per request, ") + placement;
+    figure(rate.c_str(), smallRequests / ours, "req/s", smallRequests / theirs);
+    figure(cpu.c_str(), oursCpu / smallRequests * 1e6, "us/req", theirsCpu / smallRequests * 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    Dispatch::MainQueue::shared();  // this thread is the main thread
+    if (argc == 3 && std::string(argv[1]) == "--small-gets") {
+        if (pinToCores(std::atoi(argv[2])) != std::atoi(argv[2])) return 1;
+        return smallGets();
+    }
+    std::fflush(stdout);
+    smallGetsOn(argv[0], 2, "two cores");
+    std::fflush(stdout);
+    smallGetsOn(argv[0], 1, "one core");
+    std::fflush(stdout);
+
+    Server server;
+    auto session = HTTP::Session::create();
+    CurlLoop curl;
+    const auto small = server.url("/small");
+    const auto large = server.url("/large");
+    sessionGet(*session, small);  // connect both before measuring
+    curl.get(small);
 
     std::vector<Measure> oursLarge, curlLarge;
-    std::size_t peak = 0, growth = 0;
+    std::size_t peak = 0, growth = 0, curlGrowth = 0;
     for (int round = 0; round < rounds; ++round) {
         std::size_t size = 0;
-        // Each download starts from the same heap: what the libcurl loop freed goes back to the system
-        // instead of counting into our peak.
+        // Each download starts from the same heap: what the other side freed goes back to the system
+        // instead of counting into the next peak.
         malloc_trim(0);
         resetPeakResident();
-        const std::size_t before = resident("VmRSS:");
+        std::size_t before = resident("VmRSS:");
         oursLarge.push_back(measure(server, [&] {
             if (!sessionGet(*session, large, &size) || size != largeBodyBytes)
                 std::fprintf(stderr, "the download failed\n");
         }));
         peak = std::max(peak, resident());
         growth = std::max(growth, resident() - before);
+        malloc_trim(0);
+        resetPeakResident();
+        before = resident("VmRSS:");
         curlLarge.push_back(measure(server, [&] {
             if (!curl.get(large, &size) || size != largeBodyBytes) std::fprintf(stderr, "the download failed\n");
         }));
+        curlGrowth = std::max(curlGrowth, resident() - before);
     }
     const Measure oursDownload = best(oursLarge), curlDownload = best(curlLarge);
 
-    std::printf("server CPU per small request: ours %.2f us, libcurl %.2f us\n", ours.serverCpu / smallRequests * 1e6,
-                theirs.serverCpu / smallRequests * 1e6);
-    figure("small GET rate", smallRequests / ours.seconds, "req/s", smallRequests / theirs.seconds);
-    figure("small GET client CPU", ours.clientCpu / smallRequests * 1e6, "us/req",
-           theirs.clientCpu / smallRequests * 1e6);
     figure("100 MiB download", largeBodyBytes / oursDownload.seconds / 1e6, "MB/s",
            largeBodyBytes / curlDownload.seconds / 1e6);
-    // The process's whole peak (server, libcurl and the bench included), and what our download added to it.
+    // The process's whole peak (server, libcurl and the bench included), and what each download added to it.
     std::printf("100 MiB download peak resident: ours %.1f MB, body %.1f MB, ratio %.2f\n", peak / 1e6,
                 largeBodyBytes / 1e6, static_cast<double>(peak) / largeBodyBytes);
     std::printf("100 MiB download resident growth: ours %.1f MB, body %.1f MB, ratio %.2f\n", growth / 1e6,
                 largeBodyBytes / 1e6, static_cast<double>(growth) / largeBodyBytes);
+    figure("100 MiB download resident growth against libcurl's", growth / 1e6, "MB", curlGrowth / 1e6);
     return 0;
 }

@@ -428,8 +428,10 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
     // The sockets in the epoll set, and whether the library still watches each.
     std::unordered_map<curl_socket_t, bool> sockets;
     std::vector<epoll_event> socketEvents = std::vector<epoll_event>(64);  // what `handleSockets` reads
-    Clock::time_point waitsUntil;  // when the loop's current wait ends at the latest
-    int running = 0;               // what the library reports running (unused)
+    Clock::time_point waitsUntil;    // when the loop's current wait ends at the latest
+    bool loopWatchesSockets = true;  // `socketEpoll` is in `loopEpoll`
+    bool mainLeads = false;          // the main queue's loop is in `waitWhileIdle`
+    int running = 0;                 // what the library reports running (unused)
     std::thread thread;
 
     void wake() {
@@ -483,6 +485,29 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         if (t->completesOnMainQueue) ++activeOnMainQueue;
         const auto id = t->id;
         active.emplace(id, std::move(t));
+        // Transfers the main queue's loop may take the answers of, started while it leads or from the
+        // main thread (which runs that loop, and has to for them to complete): the loop's thread stays
+        // out of their sockets, so an answer does not wake it only to race the main thread for it.
+        static thread_local const bool onMainThread = Dispatch::isMainThread();
+        if (mainQueueMayLead() && (mainLeads || onMainThread)) {
+            setLoopWatchesSockets(false);
+        } else {
+            setLoopWatchesSockets(true);
+        }
+    }
+
+    // Adds `socketEpoll` to the loop's set, or takes it out. Under `curlMutex`.
+    void setLoopWatchesSockets(bool watch) {
+        if (loopWatchesSockets == watch) return;
+        loopWatchesSockets = watch;
+        if (!watch) {
+            epoll_ctl(loopEpoll, EPOLL_CTL_DEL, socketEpoll, nullptr);
+            return;
+        }
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = socketEpoll;
+        epoll_ctl(loopEpoll, EPOLL_CTL_ADD, socketEpoll, &event);  // wakes the loop if a socket is ready
     }
 
     // Takes a finished transfer out of the library and returns what its callback gets; the handle
@@ -613,7 +638,8 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                 if (epoll_ctl(leadEpoll, EPOLL_CTL_ADD, queueFd, &event) != 0) return false;
                 leadQueueFd = queueFd;
             }
-            epoll_ctl(loopEpoll, EPOLL_CTL_DEL, socketEpoll, nullptr);
+            mainLeads = true;
+            setLoopWatchesSockets(false);
             curl_multi_timeout(multi, &waitMs);
         }
         std::vector<std::unique_ptr<Transfer>> finished;
@@ -648,10 +674,11 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
             }
             ended.clear();
         }
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = socketEpoll;
-        epoll_ctl(loopEpoll, EPOLL_CTL_ADD, socketEpoll, &event);  // wakes the loop if a socket is ready
+        // Transfers still running go back to the loop's thread; with none, the sockets stay out of its
+        // set until one starts (a kept-alive connection has nothing to say meanwhile).
+        std::lock_guard curl(curlMutex);
+        mainLeads = false;
+        if (!active.empty()) setLoopWatchesSockets(true);
         return true;
     }
 
@@ -662,18 +689,23 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         if (due == 0) curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     }
 
-    // Starts `t` on the calling thread when the loop waits and nothing else is queued: the request goes
-    // out at once, and the loop, whose epoll set now holds the connection, wakes only for the answer.
-    // Returns `t` back when it must go through the loop instead.
+    // Starts `t` on the calling thread when nothing else is queued: the request goes out at once, and
+    // the loop (or the main queue's, see `waitWhileIdle`), whose epoll set now holds the connection, wakes
+    // only for the answer. An answer already there ends the transfer here: one that completes on the
+    // main queue has its `done` submitted there (no other thread involved), any other is left to the
+    // loop. Returns `t` back when it must go through the loop instead.
     std::unique_ptr<Transfer> startHere(std::unique_ptr<Transfer> t) {
         if (t->stream.onData || t->stream.onResponse || std::this_thread::get_id() == loopThread) return t;
-        std::unique_lock curl(curlMutex, std::try_to_lock);
-        if (!curl.owns_lock() || activeStreams > 0) return t;
+        // Waited for when the loop's thread holds it (briefly): handing the start to that thread instead
+        // would let it take the answer too, a hand-off each way.
+        std::unique_lock curl(curlMutex);
+        if (activeStreams > 0) return t;
         {
             std::lock_guard lock(mutex);
             if (stopping || !pendingStarts.empty()) return t;
         }
         std::vector<std::unique_ptr<Transfer>> ended;
+        bool sooner = false;
         if (begin(*t)) {
             const auto deadline = std::min(t->lastActivity + t->idleLimit, t->deadline);
             activate(std::move(t));
@@ -682,16 +714,31 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
             long due = -1;
             curl_multi_timeout(multi, &due);
             // The loop sleeps past a time-out that is now due earlier: wake it to measure from there.
-            const bool sooner =
-                deadline < waitsUntil || (due >= 0 && Clock::now() + std::chrono::milliseconds(due) < waitsUntil);
-            if (ended.empty() && !sooner) return nullptr;
+            sooner = deadline < waitsUntil || (due >= 0 && Clock::now() + std::chrono::milliseconds(due) < waitsUntil);
         } else {
             ended.push_back(std::move(t));
         }
-        for (auto& e : ended) endedByCaller.push_back(std::move(e));
+        std::vector<Ended> forMainQueue;
+        bool forLoop = sooner;
+        for (auto& e : ended) {
+            if (e->completesOnMainQueue) {
+                forMainQueue.push_back(end(std::move(e)));
+            } else {
+                endedByCaller.push_back(std::move(e));
+                forLoop = true;
+            }
+        }
         curl.unlock();
-        std::lock_guard lock(mutex);
-        submitted();
+        // Never run here: the caller may hold locks its `done` takes.
+        for (auto& e : forMainQueue) {
+            Dispatch::MainQueue::shared()->async([e = std::move(e)]() mutable {
+                if (e.done) e.done(std::move(e.outcome));
+            });
+        }
+        if (forLoop) {
+            std::lock_guard lock(mutex);
+            submitted();
+        }
         return nullptr;
     }
 
@@ -750,6 +797,9 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                     if (socketsReady) handleSockets();
                     runTimers();
                     collectFinished(finished);
+                    // Answers the main queue's loop was to take while it is busy elsewhere: this thread
+                    // takes them over (it looks at least once a second).
+                    if (!mainLeads && !active.empty()) setLoopWatchesSockets(true);
 
                     // Time-outs: no bytes moved for a transfer's whole idle time-out, or its deadline passed.
                     const auto now = Clock::now();

@@ -1,9 +1,13 @@
 // TransferEngine: runs HTTP transfers with the transfer library's multi interface on one background
 // thread.
 //
-// `start` hands a transfer to the thread and returns its id; `cancel` aborts it. While the thread
-// waits and nothing else is queued, `start` sends a plain (not streamed) request from the caller's
-// thread itself, and the thread wakes only for the answer: one hand-off per request instead of two. Each transfer ends
+// `start` hands a transfer to the thread and returns its id; `cancel` aborts it. When nothing else is
+// queued, `start` sends a plain (not streamed) request from the caller's thread itself, and the thread
+// wakes only for the answer: one hand-off per request instead of two. For a transfer that completes on
+// the main queue, started on the main thread (or while the main queue's loop leads), not even that:
+// the thread stays out of its socket (taking it back within a second while that loop is busy elsewhere),
+// the main queue's loop takes the answer, and an answer that came
+// while the request went out is completed through a main-queue work item. Each transfer ends
 // exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
 // hop to their own queue), or on the main queue's loop for a transfer that completes there. Connections stay in the engine's pool between transfers and are reused.
 // The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
