@@ -85,8 +85,10 @@ TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWho
                 << warnings[0];
         }
         answer = [](httplib::Response& r) { r.status = 200; };
-        scheduler->advance(std::chrono::minutes(10));                      // the back-off a kept batch waits ends
-        EXPECT_EQ(flushed(*pipeline).sentBatches, c.delivered ? 0u : 1u);  // a kept batch goes once answered
+        // A kept batch goes once answered: after the back-off, by whichever round comes first (the flush
+        // timer's, the retry's or this flush's), so only the emptied queue tells.
+        scheduler->advance(std::chrono::minutes(10));
+        flushed(*pipeline);
         EXPECT_EQ(pipeline->queuedEventCount(), 0u);
     }
 }
