@@ -2,11 +2,13 @@
 // beside libvips' thumbnail call (the same work: compressed bytes in, the small image's pixels out).
 //
 // Time: both in this process, in pairs (ours, then libvips), after one warm-up call each; libvips'
-// operation cache is off so every call does the work. The figures are the medians of the pairs.
+// operation cache is off so every call does the work, and it runs as many worker threads as the
+// cores this process may run on (its default is eight whatever the pin). The figures are the medians of the pairs.
 // Peak memory: each side once in a fresh child of this program, which has loaded both libraries and
 // the photo before it notes its peak resident set; the figure is how far the call raises that peak.
 // Usage: ImageDownsampleBench [PAIRS]
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +101,14 @@ long childPeakRise(const std::string& side, const std::filesystem::path& photo) 
     return rise;
 }
 
+// Returns how many cores this process may run on (all of them unless pinned, as by taskset).
+int allowedCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+    return std::max(1, CPU_COUNT(&cores));
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -109,6 +119,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (VIPS_INIT(argv[0]) != 0) return 1;
     vips_cache_set_max(0);
+    vips_concurrency_set(allowedCores());
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return childMain(argv[2], argv[3]);
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 

@@ -1,6 +1,6 @@
 // The widget host answering one timeline request for the medium streak widget and rendering it to a
 // PNG, as the system runs it (a fresh process per request), beside its floor: a program that starts,
-// makes one pango layout and writes a PNG of the same size with cairo's writer (WidgetHostFloor).
+// makes one pango layout and writes a PNG of the same size with the host's PNG settings (WidgetHostFloor).
 //
 // Time: wall time from start to exit of each program, run in pairs (floor, then host) so both see
 // the same load; the figures are the medians over the pairs, the ratio the median of the pairs'.

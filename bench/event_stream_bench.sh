@@ -1,5 +1,5 @@
 #!/bin/sh
-# Compares the event-stream parser (UTF-8 decoding included) with npm eventsource-parser 3.x (fed
+# Compares the event-stream parser (UTF-8 decoding included) with npm eventsource-parser 4.x (fed
 # through a streaming TextDecoder, as a browser-side user runs it) on one recorded-style 50 MB stream
 # in 16 KiB feeds, and prints the figure line. The two take turns, five rounds, so both are timed
 # through the same spells of a shared machine's speed: ours is its best round, the npm parser the best
@@ -13,8 +13,13 @@ peer=${ESBENCH_DIR:-/tmp/esbench}
 file=${TMPDIR:-/tmp}/vuriz-event-stream.txt
 python3 "$here/event_stream_generate.py" "$file" 50
 mkdir -p "$peer"
-cp "$here/eventsource-parser/package.json" "$here/eventsource-parser/bench.mjs" "$peer/"
-[ -d "$peer/node_modules/eventsource-parser" ] || (cd "$peer" && npm install --no-audit --no-fund >/dev/null)
+# A package.json that names another version than the installed one installs afresh.
+if ! cmp -s "$here/eventsource-parser/package.json" "$peer/package.json" ||
+  [ ! -d "$peer/node_modules/eventsource-parser" ]; then
+  cp "$here/eventsource-parser/package.json" "$peer/"
+  (cd "$peer" && rm -rf node_modules package-lock.json && npm install --no-audit --no-fund >/dev/null)
+fi
+cp "$here/eventsource-parser/bench.mjs" "$peer/"
 ours=0
 theirs=0
 for round in 1 2 3 4 5; do
