@@ -236,7 +236,12 @@ UIButton::ContentLayout UIButton::contentLayout() const {
             const double total = sizes.image.width + sizes.title.width;
             const double x = total > area.size.width ? area.minX() : area.midX() - total / 2;
             const CGSize size = image ? sizes.image : sizes.title;
-            return CGRect(image ? x : x + sizes.image.width, area.midY() - size.height / 2, size.width, size.height);
+            CGRect placedRect(image ? x : x + sizes.image.width, area.midY() - size.height / 2, size.width,
+                              size.height);
+            // Right to left the placement is mirrored: a left inset counts from the right edge and the
+            // image follows the title.
+            if (rightToLeft) placedRect.origin.x = inner.minX() + inner.maxX() - placedRect.maxX();
+            return placedRect;
         };
         if (titleEdgeInsets_ != UIEdgeInsets{}) layout.titleRect = placed(titleEdgeInsets_, false);
         if (imageEdgeInsets_ != UIEdgeInsets{}) layout.imageRect = placed(imageEdgeInsets_, true);

@@ -142,6 +142,16 @@ std::vector<std::shared_ptr<UIView>> UICollectionView::decorationViews() const {
     return out;
 }
 
+CGRect UICollectionView::displayedFrame(const CGRect& contentFrame) const {
+    CGRect frame = contentFrame.offsetBy(-offset_.x, -offset_.y);
+    // Right to left, a layout that flips is shown mirrored: its first items stand at the right edge.
+    if (layout_ && layout_->flipsHorizontallyInOppositeLayoutDirection() &&
+        effectiveUserInterfaceLayoutDirection() == UIUserInterfaceLayoutDirection::rightToLeft) {
+        frame.origin.x = bounds().size.width - frame.maxX();
+    }
+    return frame;
+}
+
 void UICollectionView::placeDecorations() {
     if (!layout_) return;
     for (const auto& placement : content_.decorations) {
@@ -150,7 +160,7 @@ void UICollectionView::placeDecorations() {
             view = layout_->makeDecorationView(placement.elementKind);
             if (!view) continue;
         }
-        view->setFrame(placement.frame.offsetBy(-offset_.x, -offset_.y));
+        view->setFrame(displayedFrame(placement.frame));
         if (view->superview().get() != this) insertSubview(view, 0);
     }
 }
@@ -195,7 +205,7 @@ void UICollectionView::layoutSubviews() {
 
     for (auto it = displayed_.begin(); it != displayed_.end();) {
         if (std::find(visible.begin(), visible.end(), it->first) != visible.end()) {
-            it->second->setFrame(frameOf(it->first).offsetBy(-offset_.x, -offset_.y));
+            it->second->setFrame(displayedFrame(frameOf(it->first)));
             ++it;
             continue;
         }
@@ -208,7 +218,7 @@ void UICollectionView::layoutSubviews() {
         if (displayed_.contains(path) || !source) continue;
         auto cell = source->cellForItemAtIndexPath(*this, path);
         if (!cell) continue;
-        cell->setFrame(frameOf(path).offsetBy(-offset_.x, -offset_.y));
+        cell->setFrame(displayedFrame(frameOf(path)));
         const bool selected = std::find(selectedItems_.begin(), selectedItems_.end(), path) != selectedItems_.end();
         if (cell->isSelected() != selected) cell->setSelected(selected);
         if (cell->isHighlighted()) cell->setHighlighted(false);

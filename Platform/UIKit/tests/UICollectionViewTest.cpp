@@ -8,6 +8,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UICollectionViewController.h"
+#include "UIKit/UICollectionViewFlowLayout.h"
 
 using namespace UIKit;
 using namespace std::chrono_literals;
@@ -154,6 +155,37 @@ TEST_F(UICollectionViewTest, ADragComesToRestWithTheNearestGroupCentred) {
 
     view->dragBy(-1000);  // no bouncing: held at the first item
     EXPECT_EQ(view->contentOffset().x, 0);
+}
+
+TEST(UICollectionViewFlowLayout, RightToLeftTheRowRunsFromTheRightEdge) {
+    // Three 60-point items after a 16-point inset, 10 apart, in a 300-point view.
+    struct Case {
+        const char* name;
+        UITraitEnvironmentLayoutDirection direction;
+        std::vector<CGFloat> minXs;
+    };
+    const Case cases[] = {
+        {"LeftToRight", UITraitEnvironmentLayoutDirection::leftToRight, {16, 86, 156}},
+        {"RightToLeft", UITraitEnvironmentLayoutDirection::rightToLeft, {224, 154, 84}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        auto layout = std::make_shared<UICollectionViewFlowLayout>();
+        layout->setItemSize({60, 40});
+        layout->setSectionInset({0, 16, 0, 16});
+        auto view = std::make_shared<UICollectionView>(CGRect(0, 0, 300, 40), layout);
+        view->setTraitOverrides({.layoutDirection = c.direction});
+        view->registerClass<CountingCell>("Cell");
+        auto source = std::make_shared<Source>();
+        source->count = 3;
+        view->setDataSource(source);
+        view->layoutIfNeeded();
+        std::vector<CGFloat> minXs;
+        for (int item = 0; item < 3; ++item)
+            minXs.push_back(view->cellForItem(IndexPath::forItem(item, 0))->frame().minX());
+        EXPECT_EQ(minXs, c.minXs);
+    }
 }
 
 TEST(UICollectionViewCompositionalLayout, SectionGeometryPerScrollingBehaviour) {

@@ -58,17 +58,31 @@ TEST(UIKitStepDriversTest, UserEditsPostTheTextChangeAndCodeDoesNot) {
 }
 
 TEST(UIKitStepDriversTest, EdgeInsetsPlaceEachPartInItsOwnArea) {
-    UIButton button(UIButton::Type::custom, CGRect(0, 0, 300, 52));
-    UIImagePixels pixels = UIImagePixels::transparent(24, 24);
-    button.setImage(UIImage(pixels, 1), UIControlState::normal());
-    button.setTitle("Sign in", UIControlState::normal());
-    EXPECT_EQ(button.imageView()->image()->size(), (CGSize{24, 24}));
-    // The image's area is its own width at x 16; the title's reaches back over the image.
-    button.setImageEdgeInsets({0, 16, 0, 260});
-    button.setTitleEdgeInsets({0, -24, 0, 0});
-    const auto layout = button.contentLayout();
-    EXPECT_EQ(layout.imageRect.origin.x, 16);
-    EXPECT_DOUBLE_EQ(layout.titleRect.midX(), 150);
+    // Right to left the insets are mirrored: the image's area is 16 points from the right edge.
+    struct Case {
+        const char* name;
+        UITraitEnvironmentLayoutDirection direction;
+        double imageX;
+    };
+    const Case cases[] = {
+        {"LeftToRight", UITraitEnvironmentLayoutDirection::leftToRight, 16},
+        {"RightToLeft", UITraitEnvironmentLayoutDirection::rightToLeft, 300 - 16 - 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = std::make_shared<UIButton>(UIButton::Type::custom, CGRect(0, 0, 300, 52));
+        button->setTraitOverrides({.layoutDirection = c.direction});
+        UIImagePixels pixels = UIImagePixels::transparent(24, 24);
+        button->setImage(UIImage(pixels, 1), UIControlState::normal());
+        button->setTitle("Sign in", UIControlState::normal());
+        EXPECT_EQ(button->imageView()->image()->size(), (CGSize{24, 24}));
+        // The image's area is its own width 16 points from the left; the title's reaches back over the image.
+        button->setImageEdgeInsets({0, 16, 0, 260});
+        button->setTitleEdgeInsets({0, -24, 0, 0});
+        const auto layout = button->contentLayout();
+        EXPECT_EQ(layout.imageRect.origin.x, c.imageX);
+        EXPECT_DOUBLE_EQ(layout.titleRect.midX(), 150);
+    }
 }
 
 TEST(UIKitStepDriversTest, LayingOutAViewFirstLaysOutTheSuperviewsThatWaitForIt) {

@@ -2,6 +2,7 @@
 // VURIZ_PICTURES_DIR is set) and checks what the pictures must show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "DeclarativeUI/Render.h"
+#include "DeclarativeUI/ViewHost.h"
 #include "Dispatch/MainQueue.h"
+#include "UIKitViews/UIKitViewPicture.hpp"
+#include "VurizUI/UIKitControls/LoginButton.h"
 #include "VurizUIPreviews/UIKitControls/UIKitControlsShowcase.h"
 
 namespace VurizUI {
@@ -63,6 +67,43 @@ TEST(ControlsPicturesTest, RowsAreRoundedOnlyAtTheEndsOfTheirSection) {
     EXPECT_NE(at(303.5, 119.5), background);  // ...and at the bottom
     EXPECT_EQ(at(16.5, 171.5), background);   // the last row's bottom-left corner is cut
     EXPECT_NE(at(160, 67.9), at(160, 60));    // a hairline ends the first row
+}
+
+TEST(ControlsPicturesTest, ARightToLeftPageMirrorsTheButtonsSample) {
+    // The sample is 320 wide: 200-point buttons and a 300-point login button placed from the leading
+    // edge, whose icon is centred 28 points from its own leading edge.
+    struct Case {
+        const char* name;
+        DeclarativeUI::LayoutDirection direction;
+        double buttonMinX;
+        double loginMinX;
+        double iconMidX;  // in the login button
+    };
+    const Case cases[] = {
+        {"LeftToRight", DeclarativeUI::LayoutDirection::leftToRight, 0, 0, 28},
+        {"RightToLeft", DeclarativeUI::LayoutDirection::rightToLeft, 120, 20, 300 - 28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dispatch::MainQueueTestScope scope;
+        std::shared_ptr<UIKit::UIView> tree;
+        const DeclarativeUI::View picture = detail::UIKitViewPicture{[&](Style) {
+            tree = UIKitControlsShowcase::buttons();
+            return tree;
+        }};
+        DeclarativeUI::EnvironmentValues environment;
+        environment.layoutDirection = c.direction;
+        const DeclarativeUI::ViewHost host(picture, {.environment = environment});
+        ASSERT_TRUE(tree);
+        const auto& samples = tree->subviews();
+        const auto login = std::find_if(samples.begin(), samples.end(), [](const auto& view) {
+            return std::dynamic_pointer_cast<LoginButton>(view) != nullptr;
+        });
+        ASSERT_NE(login, samples.end());
+        EXPECT_EQ(samples.front()->frame().minX(), c.buttonMinX);
+        EXPECT_EQ((*login)->frame().minX(), c.loginMinX);
+        EXPECT_DOUBLE_EQ(std::static_pointer_cast<LoginButton>(*login)->contentLayout().imageRect.midX(), c.iconMidX);
+    }
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ public:
     // Classic insets (ignored by configured buttons). A title or image with edge insets is placed
     // as the platform does: the image-and-title group is centred in the content area less that
     // part's insets, or starts at that area's leading edge when it does not fit, and the part takes
-    // its place in the group. The image view shows the current image.
+    // its place in the group; right to left, all of it is mirrored (left insets count from the
+    // right edge). The image view shows the current image.
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(UIEdgeInsets insets) { contentEdgeInsets_ = insets; }
     UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }

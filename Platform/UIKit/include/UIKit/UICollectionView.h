@@ -221,7 +221,8 @@ public:
     UIScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const { return insetAdjustment_; }
     void setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior b) { insetAdjustment_ = b; }
 
-    // The content offset (the content point at the bounds' origin).
+    // The content offset (the content point at the bounds' origin; right to left, with a layout that
+    // flips, the content is shown mirrored and the offset counts from the right edge).
     CGPoint contentOffset() const { return offset_; }
     // Scrolls to `offset`, jumping or animated (see above).
     void setContentOffset(CGPoint offset, bool animated);
@@ -256,6 +257,8 @@ private:
     bool scrollsVertically() const;
     bool hasItem(const IndexPath& indexPath);
     void placeDecorations();
+    // Returns where an item or decoration at `contentFrame` stands in the view's bounds.
+    CGRect displayedFrame(const CGRect& contentFrame) const;
 
     std::shared_ptr<UICollectionViewLayout> layout_;
     std::vector<LayoutChange> layoutChanges_;

@@ -339,6 +339,9 @@ public:
     // Tells the layout about the visible items after a layout pass (default: nothing).
     virtual void didLayOut(const std::vector<NSCollectionLayoutVisibleItem>& visible, CGPoint offset,
                            CGSize container) const;
+    // Returns whether a collection view laid out right to left shows this layout's content mirrored
+    // (false by default: the layout places items for the direction itself, or not at all).
+    virtual bool flipsHorizontallyInOppositeLayoutDirection() const { return false; }
 
     // Registers the view type made for decorations of `elementKind`, replacing an earlier one.
     template <class View>

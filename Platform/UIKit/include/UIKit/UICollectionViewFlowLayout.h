@@ -1,7 +1,8 @@
 // UICollectionViewFlowLayout: items in one horizontally scrolling row, each as large as its
 // delegate says, after the section inset and with the line spacing between neighbours; the content
 // is as wide as the insets, items and spacings together. Without a delegate (or for what it leaves
-// to the layout) the layout's own item size, inset and spacings apply. Main-thread only.
+// to the layout) the layout's own item size, inset and spacings apply. Right to left the row is shown
+// mirrored. Main-thread only.
 //   auto layout = std::make_shared<UIKit::UICollectionViewFlowLayout>();
 //   layout->setDelegate(bar);   // sizes, insets and spacings per item
 #pragma once
@@ -45,6 +46,8 @@ public:
     CGFloat contentWidth() const { return contentWidth_; }
 
     UICollectionViewSectionGeometry sectionGeometry(int itemCount, CGSize container) const override;
+    // Returns true: right to left, the row runs from the right edge.
+    bool flipsHorizontallyInOppositeLayoutDirection() const override { return true; }
 
 private:
     CGSize itemSize_{50, 50};
