@@ -160,9 +160,11 @@ View uikitViewsPage() {
                                     false, {"All", "Business", "Travel"})},
                    ShowcaseItem{
                        "Fixed widths on a surface", std::nullopt,
+                       // The page's grey, not the card colour: the selected pill is filled with the card colour
+                       // and would not show on it in dark mode.
                        filterSelectionPreview(false,
                                               FilterSelectionView::Background::surface(
-                                                  VurizDesignTokens::VurizColor::lightFFFFFFDark21252C().uiColor()),
+                                                  VurizDesignTokens::VurizColor::lightF4F6F9Dark090A0BAlt2().uiColor()),
                                               true, {"Day", "Week", "Month"})}})},
         ShowcaseSection{"ProfileButtonView",
                         ShowcaseItem{"Template icon in system gray 2", std::nullopt, profileButtonPreview()}},
