@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes demo/out/index.html: the pictures scripts/demo rendered, with captions and a table of contents.
 
-usage: make_index.py OUT_DIR
+usage: make_index.py OUT_DIR NOW ZONE
 
 Reads OUT_DIR/pictures.tsv (one picture a line: `widget KIND FAMILY STYLE FILE` or
-`activity CAPTION PRESENTATION FILE`, tab-separated), OUT_DIR/widgets.json (the widget host's list of
-widgets) and the notification host's answers in OUT_DIR/notifications/.
+`activity CAPTION PRESENTATION FILE`, tab-separated; each picture's answer from the widget host is
+the file of the same name ending in .json, beside it), OUT_DIR/widgets.json (the widget host's list
+of widgets), OUT_DIR/exit-voice-mode-intent.json (the intent's answer) and the notification host's
+answers in OUT_DIR/notifications/. NOW is the date and time the pictures are drawn at (an internet
+date-time) and ZONE the time zone the host ran in, both named on the page.
 """
 import html
 import json
@@ -51,11 +54,14 @@ def png_width(path):
 def figure(out, file, caption):
     width = png_width(os.path.join(out, file))
     size = f' width="{width // DEVICE_SCALE}"' if width else ""
+    # The host's answer for the picture (entries, reload policy, links) is beside it, named alike.
+    answer = os.path.splitext(file)[0] + ".json"
+    link = f' (<a href="{esc(answer)}">answer</a>)' if os.path.exists(os.path.join(out, answer)) else ""
     return (f'<figure><a href="{esc(file)}"><img src="{esc(file)}"{size} alt="{esc(caption)}"></a>'
-            f'<figcaption>{esc(caption)}</figcaption></figure>')
+            f'<figcaption>{esc(caption)}{link}</figcaption></figure>')
 
 
-def main(out):
+def main(out, now, zone):
     widgets = {w["kind"]: w for w in json.load(open(f"{out}/widgets.json", encoding="utf-8"))["widgets"]}
     groups = {}  # (section, group) -> figures, in the order rendered
     for line in open(f"{out}/pictures.tsv", encoding="utf-8"):
@@ -117,7 +123,11 @@ figure{{margin:8px}}img{{height:auto;display:block}}figcaption{{font-size:13px;c
 <p>What the companion components show, rendered by <code>scripts/demo</code> from the sample app group in
 <code>demo/system-root</code> at a fixed date and time zone: each home-screen widget in every size it offers (light, dark
 and the accented style), each live-activity presentation, and the sample pushes as the notification service extension
-delivers them. Pictures show at their size on the phone; click one for the full picture.</p>
+delivers them. Pictures show at their size on the phone; click one for the full picture, or its caption's link for the
+widget host's answer (JSON), which lies beside the picture.</p>
+<p>Drawn at <strong>{esc(now)}</strong>, the widget host running in the time zone <strong>{esc(zone)}</strong>.
+The host's other answers: <a href="widgets.json">the list of widgets</a> and
+<a href="exit-voice-mode-intent.json">the voice-mode exit intent, run once</a>.</p>
 <ul>{"".join(contents)}</ul>
 {"".join(body)}
 </body></html>
@@ -126,4 +136,6 @@ delivers them. Pictures show at their size on the phone; click one for the full 
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) != 4:
+        sys.exit(__doc__.split("\n\n")[1])
+    main(*sys.argv[1:])

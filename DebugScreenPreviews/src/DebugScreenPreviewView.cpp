@@ -115,13 +115,25 @@ View clearableHeader(const std::string& title, std::string_view identifier, std:
              .accessibilityIdentifier(std::string(identifier))});
 }
 
+// Returns the chevron that points the way the text reads, a row's mark that it opens a page: as the
+// kit's tag picks its chevron, right in a left-to-right layout and left in a right-to-left one, where
+// the row is mirrored.
+const char* forwardChevron(LayoutDirection direction) {
+    return direction == LayoutDirection::leftToRight ? "chevron.right" : "chevron.left";
+}
+
+// Returns the chevron that points back against the reading direction, the back button's.
+const char* backChevron(LayoutDirection direction) {
+    return direction == LayoutDirection::leftToRight ? "chevron.left" : "chevron.right";
+}
+
 // A destination with the bar that leads back.
-View pushedScreen(View destination, std::function<void()> back) {
-    View backButton =
-        Button(std::move(back),
-               HStack(HStackOptions{.spacing = 4},
-                      {Image::systemName("chevron.left").font(Font::system(17, Font::Weight::semibold)), Text("Back")})
-                   .foregroundColor(Color::blue()));
+View pushedScreen(View destination, std::function<void()> back, LayoutDirection direction) {
+    View backButton = Button(
+        std::move(back),
+        HStack(HStackOptions{.spacing = 4},
+               {Image::systemName(backChevron(direction)).font(Font::system(17, Font::Weight::semibold)), Text("Back")})
+            .foregroundColor(Color::blue()));
     return VStack(VStackOptions{.spacing = 0},
                   {navigationBar(backButton),
                    destination.frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})})
@@ -142,7 +154,7 @@ View PreviewRow::body(Context& context) const {
             .buttonStyle(PlainButtonStyle())
             .accessibilityIdentifier(DebugPreviewsAccessibilityIdentifier::pinButton(key, list));
     View label = HStack({pin, Text(preview.previewName).foregroundColor(Color::primary()).layoutPriority(1), Spacer(),
-                         Image::systemName("chevron.right")
+                         Image::systemName(forwardChevron(context.environment().layoutDirection))
                              .font(Font::system(13, Font::Weight::semibold))
                              .foregroundColor(Color::gray())})
                      // The list row's insets: a one-line title keeps the 44 pt row, a wrapped one grows it.
@@ -193,7 +205,8 @@ View DebugScreenPreviewView::body(Context& context) const {
             stack.set(std::move(entries));
         };
         // A fresh identity per depth, so each pushed screen appears (and records its opening) anew.
-        return pushedScreen(destination, back).id(ViewID("pushed-" + std::to_string(stack.get().size())));
+        return pushedScreen(destination, back, context.environment().layoutDirection)
+            .id(ViewID("pushed-" + std::to_string(stack.get().size())));
     }
 
     const bool searching = !model->searchText().empty();

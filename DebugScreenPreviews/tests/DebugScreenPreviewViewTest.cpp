@@ -103,6 +103,42 @@ TEST_F(DebugScreenPreviewViewTest, ARowGrowsWithItsTitleAndKeepsItsInsets) {
     }
 }
 
+// A row's chevron stands past its title and points on, away from it; the back button's points back:
+// both turn round with the layout, as the kit's tag turns its chevron.
+TEST_F(DebugScreenPreviewViewTest, ChevronsPointTheWayTheLayoutReads) {
+    struct Case {
+        const char* name;
+        LayoutDirection direction;
+        const char* row;   // the symbol of a row's chevron
+        const char* back;  // the symbol of the back button's chevron
+    };
+    const Case cases[] = {
+        {"leftToRight", LayoutDirection::leftToRight, "chevron.right", "chevron.left"},
+        {"rightToLeft", LayoutDirection::rightToLeft, "chevron.left", "chevron.right"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvironmentValues environment;
+        environment.layoutDirection = c.direction;
+        show(DebugScreenPreviewView(std::nullopt, false, true, defaults), environment);
+        const auto row = host->root().findIdentifier(Id::item(kHello, RowList::catalog));
+        ASSERT_TRUE(row);
+        const auto images = row->findAll("Image");
+        ASSERT_EQ(images.size(), 2u);  // the pin, then the chevron
+        EXPECT_EQ(images[1].image()->name, c.row);
+        const CGRect chevron = *images[1].frame(), title = *row->findText("Hello World")->frame();
+        EXPECT_TRUE(c.direction == LayoutDirection::leftToRight ? chevron.minX() > title.maxX()
+                                                                : chevron.maxX() < title.minX());
+
+        tap(Id::item(kHello, RowList::catalog));
+        const auto back = host->root().findText("Back");
+        ASSERT_TRUE(back);
+        const auto backImage = back->parent()->find("Image");
+        ASSERT_TRUE(backImage);
+        EXPECT_EQ(backImage->image()->name, c.back);
+    }
+}
+
 TEST_F(DebugScreenPreviewViewTest, PinningShowsThePinnedSectionUntilCleared) {
     show(DebugScreenPreviewView(std::nullopt, false, false, defaults));
     EXPECT_FALSE(has(std::string(Id::closeButton)));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
+#include "Foundation/StandardDescriptors.h"
+#include "Foundation/Unicode.h"
 #include "VurizDebugCatalogue/DebugCatalogue.h"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
 #include "VurizUIPreviews/PreviewPages.h"
@@ -72,7 +74,8 @@ Arguments parse(int argc, char** argv, int first) {
         } else if (arg == "--visit") {
             a.script.visits.push_back(value());
         } else if (arg == "--search") {
-            a.script.search = value();
+            // Typed text, as any text is read here: bytes that are not UTF-8 stand as U+FFFD.
+            a.script.search = Foundation::Unicode::repairingUTF8(value());
         } else if (arg == "--open") {
             a.script.open = value();
         } else if (arg.starts_with("--")) {
@@ -112,6 +115,9 @@ int finishOutput() {
 }  // namespace
 
 int catalogueMain(int argc, char** argv) {
+    // A reader that went away or a file past the size limit is a write error to report (exit status
+    // 1), not a signal that ends the program unheard.
+    Foundation::ignoreWriteSignals();
     // Previews run with every build flag off; the kit's screens read them when they log.
     VurizEnvironment::registerMainAppValuesProvider([] { return VurizEnvironment::VurizMainAppValues{}; });
     try {

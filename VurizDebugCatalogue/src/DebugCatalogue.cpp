@@ -1,11 +1,13 @@
 #include "VurizDebugCatalogue/DebugCatalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -80,11 +82,14 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     }
 }
 
+// Refuses, before any drawing, a picture file whose name says it is not a PNG. Its folder is not made
+// here: a name whose folder is missing fails when the picture is written.
+void requirePNGName(const std::filesystem::path& out) {
+    if (out.extension() != ".png")
+        throw std::runtime_error("cannot render to " + out.string() + ": use a .png file name");
+}
+
 void writePNG(const ViewHost& host, const std::filesystem::path& out, double scale) {
-    if (out.has_parent_path()) {
-        std::error_code error;
-        std::filesystem::create_directories(out.parent_path(), error);
-    }
     renderToFile(host, out, ImageFormat::png, {.scale = scale, .background = screenBackground()});
 }
 
@@ -233,12 +238,14 @@ std::optional<DebugScreenPreview> findPreview(const std::vector<DebugScreenPrevi
 
 void renderPreview(const DebugScreenPreview& preview, const RenderSettings& settings,
                    const std::filesystem::path& out) {
+    requirePNGName(out);
     goOffline();
     const auto host = previewHost(preview, settings);
     writePNG(*host, out, settings.scale);
 }
 
 void renderScreen(const ScreenScript& script, const RenderSettings& settings, const std::filesystem::path& out) {
+    requirePNGName(out);
     goOffline();
     namespace Id = DebugScreenPreviews::DebugPreviewsAccessibilityIdentifier;
     const auto previews = DebugScreenPreviews::discoverPreviews();
@@ -287,27 +294,34 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
                                        const std::vector<DebugScreenPreview>& previews, double scale,
                                        const RenderProgress& progress) {
     goOffline();
-    std::filesystem::create_directories(folder);
+    // The folder itself, not missing folders above it: a mistyped path makes nothing new elsewhere.
+    std::error_code folderError;
+    std::filesystem::create_directory(folder, folderError);
+    if (folderError)
+        throw std::runtime_error("cannot make the folder " + folder.string() + ": " + folderError.message());
 
-    // The catalogue screen itself: the list, a search, and a preview opened from it.
+    // The catalogue screen itself: the list (light, dark, right to left), a search, and a preview opened
+    // from it (left to right and right to left, where the back button's chevron turns round).
     struct Shot {
         std::string file, caption;
         ScreenScript script;
-        bool dark;
+        bool dark = false;
+        bool rightToLeft = false;
     };
-    std::vector<Shot> shots = {{"screen-list.png", "The catalogue", {}, false},
-                               {"screen-list-dark.png", "The catalogue, dark", {}, true}};
+    std::vector<Shot> shots = {{"screen-list.png", "The catalogue", {}},
+                               {"screen-list-dark.png", "The catalogue, dark", {}, true},
+                               {"screen-list-rtl.png", "The catalogue, right to left", {}, false, true}};
     if (!previews.empty()) {
         const auto& first = previews.front();
         const auto& last = previews.back();
         const std::string word = commonestWord(previews);
         shots.push_back({"screen-pinned-recents.png",
                          "Pinned \"" + first.previewName + "\", visited \"" + last.previewName + "\"",
-                         {.pins = {first.key()}, .visits = {last.key()}},
-                         false});
-        shots.push_back({"screen-search.png", "Searching \"" + word + "\"", {.search = word}, false});
-        shots.push_back(
-            {"screen-open.png", "\"" + last.previewName + "\" opened from the list", {.open = last.key()}, false});
+                         {.pins = {first.key()}, .visits = {last.key()}}});
+        shots.push_back({"screen-search.png", "Searching \"" + word + "\"", {.search = word}});
+        const std::string opened = "\"" + last.previewName + "\" opened from the list";
+        shots.push_back({"screen-open.png", opened, {.open = last.key()}});
+        shots.push_back({"screen-open-rtl.png", opened + ", right to left", {.open = last.key()}, false, true});
     }
 
     // Three drawings a preview (light, dark, right to left) and one a screen shot.
@@ -318,8 +332,22 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
         if (progress) progress(done, total, file);
     };
 
+    // An image tag that keeps the picture's room (in points) before it loads, and loads it only when it
+    // comes near the window: the index shows hundreds of large pictures.
+    auto image = [](const std::string& file, const std::string& caption, CGSize size) {
+        return "<figure><a href=\"" + html(file) + "\"><img src=\"" + html(file) + "\" width=\"" +
+               std::to_string(std::lround(size.width)) + "\" height=\"" + std::to_string(std::lround(size.height)) +
+               "\" loading=\"lazy\" alt=\"" + html(caption) + "\"></a><figcaption>" + html(caption) +
+               "</figcaption></figure>\n";
+    };
+
     std::vector<RenderedPicture> pictures;
     std::map<std::string, int> usedNames;
+    // Per file: the page's own name (its anchor in the index) and the picture's size in points.
+    std::map<std::string, std::string> pageOfFile;
+    std::map<std::string, CGSize> sizeOfFile;
+    // Pages whose right-to-left picture is the light one, and so not written.
+    std::set<std::string> sameRightToLeft;
     for (const auto& preview : previews) {
         std::string stem = slug(preview.key());
         if (const int n = usedNames[stem]++; n > 0) stem += "-" + std::to_string(n + 1);
@@ -330,6 +358,9 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
             const std::string file = stem + "-" + variant + ".png";
             writePNG(pixels, scale, folder / file);
             pictures.push_back({preview.key(), preview.sectionName, preview.previewName, variant, file});
+            pageOfFile[file] = stem;
+            // Drawn at the default device's width; the height is the page's.
+            sizeOfFile[file] = {RenderSettings{}.device.size.width, pixels.height / scale};
             return file;
         };
         try {
@@ -339,6 +370,7 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
             // Right to left only where it changes the picture.
             const auto rtl = draw({.rightToLeft = true, .scale = scale});
             const bool differs = rtl.width != light.width || rtl.height != light.height || rtl.argb != light.argb;
+            if (!differs) sameRightToLeft.insert(stem);
             report(differs ? add("rtl", rtl) : stem + " (right to left: the same picture)");
         } catch (const std::exception& error) {
             // The failure names the page that failed.
@@ -348,10 +380,10 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
 
     std::string screenFigures;
     for (const auto& shot : shots) {
-        renderScreen(shot.script, {.dark = shot.dark, .scale = scale}, folder / shot.file);
+        const RenderSettings settings{.dark = shot.dark, .rightToLeft = shot.rightToLeft, .scale = scale};
+        renderScreen(shot.script, settings, folder / shot.file);
         report(shot.file);
-        screenFigures += "<figure><a href=\"" + html(shot.file) + "\"><img src=\"" + html(shot.file) + "\" alt=\"" +
-                         html(shot.caption) + "\"></a><figcaption>" + html(shot.caption) + "</figcaption></figure>\n";
+        screenFigures += image(shot.file, shot.caption, settings.device.size);
     }
 
     // Sections in name order, as the catalogue lists them; previews in registration order within each.
@@ -363,7 +395,17 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
     std::string body;
     std::string contents;
     std::string section;
-    std::string key;
+    std::string page;
+    auto closePage = [&] {
+        if (page.empty()) return;
+        if (sameRightToLeft.contains(page)) {
+            body +=
+                "<p class=\"same\">Right to left: the same picture as the light appearance, so it is left "
+                "out.</p>\n";
+        }
+        body += "</div>\n";
+        page.clear();
+    };
     for (const auto& picture : pictures) {
         manifest.push_back({{"key", picture.key},
                             {"section", picture.section},
@@ -371,25 +413,26 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
                             {"variant", picture.variant},
                             {"file", picture.file}});
         if (picture.section != section) {
-            if (!key.empty()) body += "</div>\n";
-            key.clear();
+            closePage();
             section = picture.section;
             const std::string anchor = "section-" + slug(section);
             contents += "<li><a href=\"#" + anchor + "\">" + html(section) + "</a></li>";
             body += "<h2 id=\"" + anchor + "\">" + html(section) + "</h2>\n";
         }
-        if (picture.key != key) {
-            if (!key.empty()) body += "</div>\n";
-            key = picture.key;
-            body += "<div class=\"preview\"><h3>" + html(picture.title) + "</h3>\n";
+        if (const std::string& own = pageOfFile.at(picture.file); own != page) {
+            closePage();
+            page = own;
+            // Each page can be linked to: its heading links to its own anchor.
+            const std::string anchor = "page-" + page;
+            body += "<div class=\"preview\" id=\"" + html(anchor) + "\"><h3><a href=\"#" + html(anchor) + "\">" +
+                    html(picture.title) + "</a></h3>\n";
         }
         const auto variant = variantNames.find(picture.variant);
         const std::string caption =
             picture.title + ", " + (variant != variantNames.end() ? variant->second : picture.variant);
-        body += "<figure><a href=\"" + html(picture.file) + "\"><img src=\"" + html(picture.file) + "\" alt=\"" +
-                html(caption) + "\"></a><figcaption>" + html(caption) + "</figcaption></figure>\n";
+        body += image(picture.file, caption, sizeOfFile.at(picture.file));
     }
-    if (!key.empty()) body += "</div>\n";
+    closePage();
 
     // Rendered inside the demo's output, the page links back to the demo's own front page.
     const bool insideDemo = std::filesystem::exists(folder / ".." / "index.html");
@@ -401,14 +444,16 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
               "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Vuriz UI kit catalogue</title>\n"
               "<style>body{font-family:sans-serif;background:#eef0f3;margin:24px}"
               ".preview{background:#fff;border-radius:8px;padding:8px 12px;margin:12px 0}"
+              ".preview h3 a{color:inherit;text-decoration:none}.same{font-size:13px;color:#555;margin:4px 8px}"
               "figure{display:inline-block;vertical-align:top;margin:8px}"
               "img{width:390px;height:auto;border:1px solid #ccd}figcaption{font-size:13px;color:#333;max-width:390px}"
               "</style></head>\n<body><h1>Vuriz UI kit catalogue</h1>\n" +
                   back +
                   "<p>Every page of the UI kit's debug catalogue, as the catalogue program renders it on a phone-sized "
-                  "screen: each in the light appearance, the dark appearance and right to left, grouped by the "
-                  "sections the catalogue screen lists them under, and the catalogue screen itself. Pictures show at "
-                  "the phone's width in points; click one for the full picture.</p>\n<ul><li><a href=\"#screen\">The "
+                  "screen: each in the light appearance, the dark appearance and right to left (left out, with a line "
+                  "saying so, where it is the light picture), grouped by the sections the catalogue screen lists them "
+                  "under, and the catalogue screen itself. Pictures show at the phone's width in points; click one for "
+                  "the full picture, or a page's title for a link to that page.</p>\n<ul><li><a href=\"#screen\">The "
                   "catalogue screen</a></li>" +
                   contents + "</ul>\n<h2 id=\"screen\">The catalogue screen</h2>\n" + screenFigures + body +
                   "</body></html>\n");

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
@@ -108,14 +109,90 @@ TEST(DebugCatalogue, TheProgramReportsOutputItCouldNotWriteAndLeavesNoCutPicture
     const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
     EXPECT_NE(message.find("cannot write to standard output"), std::string::npos) << message;
 
-    // The file-size limit (4 KB) cuts the picture's write short: no picture is left, not even an empty one.
+    // The file-size limit (4 KB) cuts the picture's write short: reported (not the end of the program
+    // by SIGXFSZ), and no picture is left, not even an empty one.
+    fs::create_directory(folder.path / "pictures");
     const auto out = folder.path / "pictures" / "hello.png";
-    const std::string command = "sh -c \"trap '' XFSZ; ulimit -f 8; exec '" +
-                                std::string(VURIZ_DEBUG_CATALOGUE_PROGRAM) +
-                                "' render 'hello world' --scale 1 --out '" + out.string() + "'\" 2>/dev/null";
+    const std::string command = "prlimit --fsize=4096 -- '" + std::string(VURIZ_DEBUG_CATALOGUE_PROGRAM) +
+                                "' render 'hello world' --scale 1 --out '" + out.string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_TRUE(fs::is_empty(folder.path / "pictures"));
+}
+
+// A reader that went away (a pipe whose reading end is closed) is output that cannot be written:
+// exit status 1 with a message, not the end of the program by SIGPIPE. Run in a child process whose
+// standard output is such a pipe.
+TEST(DebugCatalogueDeathTest, OutputIntoAPipeNobodyReadsFailsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto runMain = [] {
+        std::string program = "VurizDebugCatalogue";
+        std::string command = "list";
+        std::vector<char*> argv = {program.data(), command.data()};
+        return catalogueMain(static_cast<int>(argv.size()), argv.data());
+    };
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0) std::_Exit(3);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            std::_Exit(runMain());
+        },
+        ::testing::ExitedWithCode(1), "VurizDebugCatalogue: cannot write to standard output");
+}
+
+// A picture goes only where it is asked for and as what its name says: a name that is not a PNG's, or
+// whose folder does not exist, is refused with a message, and no folder is made.
+TEST(DebugCatalogue, ThePictureOfRenderOrScreenIsAPNGInAnExistingFolder) {
+    TemporaryFolder folder;
+    const auto errors = folder.path / "errors.txt";
+    struct Case {
+        const char* name;
+        std::string command;
+        std::string out;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"renderIntoAMissingFolder", "render 'hello world'", "missing/deeper/hello.png", "No such file or directory"},
+        {"renderAsAJPEG", "render 'hello world'", "hello.jpg", "use a .png file name"},
+        {"renderWithoutAnExtension", "render 'hello world'", "hello", "use a .png file name"},
+        {"screenIntoAMissingFolder", "screen", "missing/screen.png", "No such file or directory"},
+        {"screenAsAnSVG", "screen", "screen.svg", "use a .png file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto out = folder.path / c.out;
+        EXPECT_EQ(runProgram(c.command + " --scale 1 --out '" + out.string() + "'", errors.string()).status, 1);
+        std::ifstream errorStream(errors);
+        const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_FALSE(fs::exists(folder.path / "missing"));
+        EXPECT_FALSE(fs::exists(out));
+    }
+    // render-all makes the folder it is given, not the missing ones above it.
+    Dispatch::MainQueueTestScope scope;
+    EXPECT_THROW(
+        renderAll(folder.path / "missing" / "all", std::vector<DebugScreenPreviews::DebugScreenPreview>{}, 0.25),
+        std::runtime_error);
+    EXPECT_FALSE(fs::exists(folder.path / "missing"));
+}
+
+// Search text that is not UTF-8 is read as any text is here, its stray bytes as U+FFFD: the text
+// layout is never handed bytes it cannot read (it would warn on standard error).
+TEST(DebugCatalogue, ASearchThatIsNotUTF8IsDrawnWithReplacementCharacters) {
+    TemporaryFolder folder;
+    const auto errors = folder.path / "errors.txt";
+    const auto out = folder.path / "search.png";
+    EXPECT_EQ(runProgram("screen --scale 1 --search \"$(printf 'de\\377sign\\303')\" --out '" + out.string() + "'",
+                         errors.string())
+                  .status,
+              0);
+    std::ifstream errorStream(errors);
+    const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(message.find("WARNING"), std::string::npos) << message;
+    EXPECT_EQ(message.find("Invalid UTF-8"), std::string::npos) << message;
+    EXPECT_EQ(readPNG(out).width, 390);
 }
 
 TEST(DebugCatalogue, HelpPrintsTheUsageOnStandardOutput) {
@@ -127,21 +204,37 @@ TEST(DebugCatalogue, HelpPrintsTheUsageOnStandardOutput) {
     }
 }
 
-// render-all on two registered previews (the first and the last) at the smallest scale: the pictures,
-// the manifest, the index and the catalogue screen's pictures. Every page's own pictures are drawn by
-// its own test below, so the test shards share that work.
+// render-all on two registered previews (the first and the last, which the catalogue screen's pictures
+// pin, visit and open) and two pages of its own between them, at the smallest scale: the pictures, the
+// manifest, the index and the catalogue screen's pictures. Every registered page's own pictures are
+// drawn by its own test below, so the test shards share that work. In the index each page has an anchor
+// that its title links to, each picture keeps its room and loads only when it comes near the window,
+// and a page whose right-to-left picture is its light one says so where that picture would be.
 TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
+    using namespace DeclarativeUI;
     Dispatch::MainQueueTestScope scope;
     TemporaryFolder folder;
     const auto all = DebugScreenPreviews::discoverPreviews();
     ASSERT_GE(all.size(), 2u);
-    const std::vector<DebugScreenPreviews::DebugScreenPreview> previews = {all.front(), all.back()};
+    const std::vector<DebugScreenPreviews::DebugScreenPreview> previews = {
+        all.front(),
+        {.previewName = "Filled",  // the same picture right to left
+         .sectionName = "Test",
+         .className = "",
+         .getView = [] { return View(Color::red()); },
+         .lastAccessedDate = {}},
+        {.previewName = "Leading",  // its bar moves to the other side
+         .sectionName = "Test",
+         .className = "",
+         .getView = [] { return View(HStack({View(Color::red()).frame(100, 20), Spacer()})); },
+         .lastAccessedDate = {}},
+        all.back()};
     std::vector<std::size_t> reported;
     renderAll(folder.path, previews, 0.25, [&](std::size_t done, std::size_t total, const std::string&) {
-        EXPECT_EQ(total, 2u * 3 + 5);
+        EXPECT_EQ(total, 4u * 3 + 7);
         reported.push_back(done);
     });
-    EXPECT_EQ(reported.size(), 2u * 3 + 5);
+    EXPECT_EQ(reported.size(), 4u * 3 + 7);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
 
     std::ifstream manifestFile(folder.path / "catalogue.json");
@@ -164,9 +257,33 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
         EXPECT_EQ(variants[1], "dark");
         EXPECT_NE(index.find("href=\"#section-"), std::string::npos);
     }
-    for (const auto* shot : {"screen-list.png", "screen-list-dark.png", "screen-search.png", "screen-open.png"}) {
+    for (const auto* shot : {"screen-list.png", "screen-list-dark.png", "screen-list-rtl.png", "screen-search.png",
+                             "screen-open.png", "screen-open-rtl.png"}) {
         EXPECT_TRUE(fs::exists(folder.path / shot)) << shot;
     }
+
+    const auto filled = index.find("<div class=\"preview\" id=\"page-test-filled\"><h3><a href=\"#page-test-filled\">");
+    const auto leading =
+        index.find("<div class=\"preview\" id=\"page-test-leading\"><h3><a href=\"#page-test-leading\">");
+    ASSERT_NE(filled, std::string::npos) << index;
+    ASSERT_NE(leading, std::string::npos) << index;
+    const std::string sameLine = "Right to left: the same picture as the light appearance, so it is left out.";
+    const auto same = index.find(sameLine, filled);
+    EXPECT_TRUE(same != std::string::npos && same < leading) << index;
+    const auto leadingEnd = index.find("</div>", leading);
+    EXPECT_TRUE(index.find(sameLine, leading) == std::string::npos || index.find(sameLine, leading) > leadingEnd);
+    EXPECT_FALSE(fs::exists(folder.path / "test-filled-rtl.png"));
+    EXPECT_NE(index.find("src=\"test-leading-rtl.png\""), std::string::npos);
+
+    // Every picture, the screen's included: its size in points, then lazy loading.
+    std::size_t images = 0;
+    for (auto at = index.find("<img "); at != std::string::npos; at = index.find("<img ", at + 1)) {
+        ++images;
+        const std::string tag = index.substr(at, index.find('>', at) - at);
+        EXPECT_NE(tag.find(" width=\"390\" height=\""), std::string::npos) << tag;
+        EXPECT_NE(tag.find(" loading=\"lazy\""), std::string::npos) << tag;
+    }
+    EXPECT_EQ(images, manifest.size() + 7);
 }
 
 TEST(DebugCatalogue, TheProgramsRenderAllFailsWithAMessageWhereItCannotWrite) {

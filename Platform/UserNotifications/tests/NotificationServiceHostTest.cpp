@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -240,6 +245,32 @@ TEST(NotificationServiceHost, TheRequestReachesTheExtensionBeforeItsExpiryWhatev
         ASSERT_NE(answer["deliveredAfterSeconds"].asDouble(), nullptr);
         EXPECT_NEAR(*answer["deliveredAfterSeconds"].asDouble(), std::stod(limit) + 0.005, 1e-9);
     }
+}
+
+// A reader that went away (a pipe whose reading end is closed) is an answer that cannot be written:
+// exit status 1 with a message, not the end of the program by SIGPIPE. Run in a child process whose
+// standard output is such a pipe.
+TEST(NotificationServiceHostDeathTest, AnAnswerIntoAPipeNobodyReadsFailsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string push = ::testing::TempDir() + "notification-host-death-test-push.json";
+    std::ofstream(push) << kMutablePush;
+    const auto runMain = [&push] {
+        std::string program = "host";
+        std::vector<char*> argv = {program.data(), push.data()};
+        return notificationServiceMain(
+            [] { return std::make_shared<ScriptedExtension>(ScriptedExtension::Mode::deliverAtOnce); },
+            static_cast<int>(argv.size()), argv.data());
+    };
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0) std::_Exit(3);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            std::_Exit(runMain());
+        },
+        ::testing::ExitedWithCode(1), "host: cannot write the answer to standard output");
+    std::remove(push.c_str());
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Foundation/RawValue.h"
+#include "Foundation/StandardDescriptors.h"
 #include "host/ActivityHost.h"
 #include "host/HostArguments.h"
 #include "host/HostOutput.h"
@@ -267,8 +267,9 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets,
 
 int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** argv,
                      const std::vector<AppIntents::AnyAppIntent>& intents) {
-    // A reader that went away is a write error to report, not a signal that ends the program unheard.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader that went away or a file past the size limit is a write error to report, not a
+    // signal that ends the program unheard.
+    Foundation::ignoreWriteSignals();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "widget-host";

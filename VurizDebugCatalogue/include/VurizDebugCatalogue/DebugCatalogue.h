@@ -53,7 +53,8 @@ std::optional<DebugScreenPreviews::DebugScreenPreview> findPreview(
     const std::vector<DebugScreenPreviews::DebugScreenPreview>& previews, std::string_view name);
 
 // Renders the preview full width on the device's background, as tall as its content (at least the
-// device's height), to a PNG file. Throws std::runtime_error when the file cannot be written.
+// device's height), to a PNG file. Throws std::runtime_error when `out` does not end in ".png" or the
+// file cannot be written (its folder is never made).
 void renderPreview(const DebugScreenPreviews::DebugScreenPreview& preview, const RenderSettings& settings,
                    const std::filesystem::path& out);
 
@@ -69,8 +70,9 @@ struct ScreenScript {
     std::optional<std::string> open;
 };
 
-// Renders the catalogue screen at the device's size after playing `script` on it. Throws
-// std::runtime_error for a preview name that matches nothing or a row that is not on the screen.
+// Renders the catalogue screen at the device's size after playing `script` on it, to a PNG file as
+// `renderPreview` does. Throws std::runtime_error for a preview name that matches nothing, a row that
+// is not on the screen, or a file as `renderPreview` does.
 void renderScreen(const ScreenScript& script, const RenderSettings& settings, const std::filesystem::path& out);
 
 // One picture written by `renderAll`.
@@ -86,8 +88,10 @@ struct RenderedPicture {
 using RenderProgress = std::function<void(std::size_t done, std::size_t total, const std::string& file)>;
 
 // Renders every preview into `folder` in light and dark (and right to left when that picture differs
-// from the light one), plus the catalogue screen, and writes "index.html" showing them by section
-// and "catalogue.json" listing them. Returns the pictures written.
+// from the light one), plus the catalogue screen (light, dark and right to left, searched, and opened
+// on a preview), and writes "index.html" showing them by section, each page under an anchor of its
+// own, and "catalogue.json" listing them. Makes `folder`, but not missing folders above it. Returns
+// the pictures written.
 std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder, double scale = 3,
                                        const RenderProgress& progress = {});
 // The same for the given previews only (the catalogue screen still lists every registered one).

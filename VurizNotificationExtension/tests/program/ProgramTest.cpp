@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,15 +42,19 @@ std::string readFile(const std::string& path) {
 }
 
 // Runs the program with `arguments` and the given extra environment; the system root is `root`. Standard
-// output goes to a file read as the answer, or to `standardOutput` when given ("-": closed).
+// output goes to a file read as the answer, or to `standardOutput` when given ("-": closed). A
+// `fileSizeLimit` (bytes) runs it under that limit on the files it writes, as `ulimit -f` does.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-                      const TestSupport::TemporaryFolder& root, const std::string& standardOutput = {}) {
+                      const TestSupport::TemporaryFolder& root, const std::string& standardOutput = {},
+                      std::optional<long> fileSizeLimit = std::nullopt) {
     const std::string outPath = root.pathString() + "/answer.json";
     const std::string errPath = root.pathString() + "/err";
     auto environment = TestSupport::currentEnvironmentWithout({"VURIZ_"});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<std::string> words = {VURIZ_NOTIFICATION_EXTENSION_PROGRAM};
+    std::vector<std::string> words;
+    if (fileSizeLimit) words = {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"};
+    words.push_back(VURIZ_NOTIFICATION_EXTENSION_PROGRAM);
     words.insert(words.end(), arguments.begin(), arguments.end());
     const std::string output = standardOutput == "-" ? "" : standardOutput.empty() ? outPath : standardOutput;
     const auto child = TestSupport::runChildProcess(words, environment, {.output = output, .error = errPath});
@@ -235,14 +240,15 @@ TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTime
 
 TEST(NotificationExtensionProgram, AClosedStandardOutputNeverReceivesASocketAndAFailedAnswerExitsWithOne) {
     // Started with descriptor 1 closed, the answer must not go into the collector's connection,
-    // which would otherwise be the first socket to take that number; an answer that cannot be
-    // written is a failure.
+    // which would otherwise be the first socket to take that number; the answer then reaches
+    // nobody, and an answer that cannot be written is a failure.
     TestSupport::TemporarySystemRoot root;
     Services services;
     storeInAppGroup(root, "lastResolvedMarketKey", "china");
     const auto closed =
         runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root, "-");
-    EXPECT_EQ(closed.exitStatus, 0) << closed.err;
+    EXPECT_EQ(closed.exitStatus, 1) << closed.err;
+    EXPECT_NE(closed.err.find("cannot write the answer to standard output"), std::string::npos) << closed.err;
     const auto batches = services.batches();
     ASSERT_EQ(batches.size(), 1u) << closed.err;
     EXPECT_EQ(Foundation::JSONSerialization::jsonObject(batches[0])["batch"][0]["event"],
@@ -339,6 +345,25 @@ TEST(NotificationExtensionProgram, AQueueThatCannotBeWrittenIsReportedAndThePush
     EXPECT_NE(run.err.find("an event is not queued: cannot create a queue file in "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Not a directory"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("does not fit a batch"), std::string::npos) << run.err;
+}
+
+TEST(NotificationExtensionProgram, ARecordCutShortByTheFileSizeLimitIsReportedAndThePushStillDelivered) {
+    // Under a file-size limit the chat push's event record (over 1 KiB) is written only in part: the
+    // write's error is reported and the record cut back, not the program ended by SIGXFSZ with a torn
+    // record and no answer.
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    const auto run = runProgram({samplePush(root, "chat-message.json", services.base())}, services.environment(), root,
+                                "/dev/null", 1024);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.err.find("an event is not queued"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.pathString() + "/Library/Caches")) {
+        if (entry.is_regular_file() && entry.path().parent_path().filename() == "queue") {
+            EXPECT_EQ(entry.file_size(), 0u) << entry.path();
+        }
+    }
 }
 
 TEST(NotificationExtensionProgram, InputThatIsNotAPushExitsWithTwo) {

@@ -2,6 +2,8 @@
 // cleanly without the test driver's settings, and an answer that cannot be written fails it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,16 @@ struct ProgramRun {
 
 // Runs the program with `arguments`, standard output to `outputPath` (closed when it is empty), standard error captured, and
 // the environment of this process without the sanitizer settings the test driver sets, as a user's
-// shell would have it; the system root is `root`.
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath,
-                      const std::string& root) {
+// shell would have it; the system root is `root`. A `fileSizeLimit` (bytes) runs it under that limit
+// on the files it writes, as `ulimit -f` does.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root,
+                      std::optional<long> fileSizeLimit = std::nullopt) {
     const TestSupport::TemporaryFolder scratch;
     auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT="});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root);
-    std::vector<std::string> words = {VURIZ_WIDGET_EXTENSION_PROGRAM};
+    std::vector<std::string> words;
+    if (fileSizeLimit) words = {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"};
+    words.push_back(VURIZ_WIDGET_EXTENSION_PROGRAM);
     words.insert(words.end(), arguments.begin(), arguments.end());
     const auto child = TestSupport::runChildProcess(words, environment,
                                                     {.output = outputPath, .error = scratch.pathString() + "/err"});
@@ -49,18 +54,33 @@ TEST(WidgetExtensionProgram, AnAnswerThatCannotBeWrittenExitsWithOne) {
     EXPECT_NE(run.err.find("cannot write the answer to standard output"), std::string::npos) << run.err;
 }
 
-TEST(WidgetExtensionProgram, AClosedStandardOutputNeverReceivesAFileThatIsOpenedLater) {
+TEST(WidgetExtensionProgram, AClosedStandardOutputNeverReceivesAFileThatIsOpenedLaterAndFailsTheAnswer) {
     // Started with descriptor 1 closed, the program must not print its answer into the picture it
-    // renders, which would otherwise be the first file to take that number.
+    // renders, which would otherwise be the first file to take that number; the answer then reaches
+    // nobody, which is a failure.
     const TestSupport::TemporaryFolder root;
     const std::string picture = root.pathString() + "/streak.png";
     const ProgramRun run = runProgram({"timeline", "--kind", "streak", "--family", "systemSmall", "--now",
                                        "2026-12-14T18:30:00Z", "--render", picture},
                                       "", root.pathString());
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write the answer to standard output"), std::string::npos) << run.err;
     const std::string png = root.read("streak.png");
     EXPECT_TRUE(png.starts_with("\x89PNG\r\n\x1a\n")) << png.substr(0, 40);
     EXPECT_EQ(png.find("\"entries\""), std::string::npos);
+}
+
+TEST(WidgetExtensionProgram, APictureCutShortByTheFileSizeLimitFailsWithAMessageAndLeavesNoFile) {
+    // Under a file-size limit the picture's write fails part way: reported, not the end of the
+    // program by SIGXFSZ, and nothing left under the picture's name.
+    const TestSupport::TemporaryFolder root;
+    const std::string picture = root.pathString() + "/streak.png";
+    const ProgramRun run = runProgram({"timeline", "--kind", "streak", "--family", "systemSmall", "--now",
+                                       "2026-12-14T18:30:00Z", "--render", picture},
+                                      "/dev/null", root.pathString(), 4096);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 }  // namespace

@@ -1,17 +1,28 @@
-// StandardDescriptors: makes sure a program's standard input, output and error are open.
+// StandardDescriptors: makes a program's standard input, output and error safe to use, and its
+// failed writes reported rather than fatal.
 //
 // A program started with descriptor 0, 1 or 2 closed would hand that number to the next file or
 // socket it opens, and what it prints would then land in that file or socket. Call
-// `ensureStandardDescriptorsOpen()` first thing in `main`: each closed one of the three is opened on
-// "/dev/null" (read-only for input, write-only for the others). Not thread-safe: call it before any
-// thread starts.
+// `ensureStandardDescriptorsOpen()` first thing in `main`: each closed one of the three is opened,
+// input on "/dev/null" (nothing to read) and output on "/dev/full", where every write fails, so an
+// answer that cannot reach anyone is reported as such instead of vanishing, and error on
+// "/dev/null" (messages nobody asked to see are dropped). Not thread-safe: call it before any thread
+// starts.
+//
+// `ignoreWriteSignals()` turns the two signals a write can raise into the errors the write returns:
+// a reader that went away (SIGPIPE, EPIPE) and a file past the process's size limit (SIGXFSZ,
+// EFBIG). Their default action ends the program before it can report anything or clean up.
 //
 //   int main(int argc, char** argv) { Foundation::ensureStandardDescriptorsOpen(); ... }
 #pragma once
 
 namespace Foundation {
 
-// Opens each closed standard descriptor on "/dev/null"; returns false when one could not be opened.
+// Opens each closed standard descriptor (see above); returns false when one could not be opened.
 bool ensureStandardDescriptorsOpen();
+
+// Ignores SIGPIPE and SIGXFSZ for the whole process (and the programs it starts), so a write that
+// meets either fails with EPIPE or EFBIG. Call it before any thread starts.
+void ignoreWriteSignals();
 
 }  // namespace Foundation
