@@ -1,21 +1,33 @@
-// One evaluation (evaluate and lay out) of a decorated paragraph of 60, 120 or 240 words with fills,
-// highlights, underlines, colour and weight overrides and a gloss, shrinking on (down to half size) in
-// a box too small for it at full size (as high as the words need), so the fitting container tries
-// several scales. The peer is one pango layout of the paragraph's plain text at the box's width. Ends
-// with the figures: the time per evaluation of 60 words against the plain layout, and the growth from
-// 60 to 240 words against the word count's. The growth is timed in pairs: a shared machine's speed
-// drifts over the seconds each length's benchmark takes, so rounds time both lengths back to back and
-// the figure is the median of the rounds' ratios.
+// A decorated paragraph of 60, 120 or 240 words with fills, highlights, underlines, colour and weight
+// overrides and a gloss, shrinking on (down to half size) in a box too small for it at full size (as
+// high as the words need), so the fitting container tries several scales. Two costs a user meets:
+//  - the first display: a new host with a measurer whose cache is empty lays the paragraph out, and
+//    the frames its decorated words publish come back for the second evaluation that draws the bars
+//    (the main queue run until idle), so every word's measurement is new;
+//  - the re-evaluation: the same host evaluates the paragraph again (an animation frame, a tap), every
+//    measurement cached.
+// The peer is what a careful pango user does to show the same text once: a fresh layout of the
+// paragraph's plain text, on a pango context made once, in the same font (Inter 17 at 72 dpi, metrics
+// unhinted, as our measurer sets its contexts), at the box's width. Ends with one figure line for each
+// cost against the plain layout, and one for each cost's growth from 60 to 240 words against the word
+// count's. Ours and the peer are timed in alternating rounds and each side's figure is the median of its
+// rounds (CPU time of the one thread all of it runs on): a shared machine's speed drifts over the
+// seconds a benchmark takes.
 #include <benchmark/benchmark.h>
 
+#include <pango/pangocairo.h>
+
 #include <algorithm>
-#include <chrono>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "FigureReporter.h"
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/PangoTextMeasurer.h"
+#include "Dispatch/MainQueue.h"
 #include "VurizUI/Text/DecoratedText.h"
 
 using namespace DeclarativeUI;
@@ -24,6 +36,8 @@ using VurizUI::IntRange;
 using Decoration = DecoratedText::Decoration;
 
 namespace {
+
+constexpr double kBoxWidth = 340;
 
 DecoratedText paragraph(int wordCount) {
     static const char* const words[] = {"Ayer",   "fuimos", "al",        "mercado", "con",  "mi",
@@ -69,31 +83,40 @@ DecoratedText paragraph(int wordCount) {
                          .minimumScaleFactor = 0.5};
 }
 
-std::string plainText(int wordCount) {
-    const DecoratedText text = paragraph(wordCount);
-    return *text.source.asString();
-}
+// The box grows with the paragraph, so every length fits at the same scale and tries as many.
+ProposedViewSize box(int words) { return {kBoxWidth, 200.0 * words / 60}; }
 
-// A host showing the paragraph of one length, evaluated again on each call.
-class Evaluation {
+void runMainQueue() { Dispatch::MainQueue::shared()->runUntilIdle(); }
+
+// The first display of a paragraph: a new host and a new measurer (an empty cache), until the
+// decorations are drawn.
+class FirstDisplay {
 public:
-    Evaluation(int words, std::shared_ptr<const TextMeasurer> measurer)
-        : text_(paragraph(words)),
-          // The box grows with the paragraph, so every length fits at the same scale and tries as many.
-          host_(View(text_), {.proposal = {340, 200.0 * words / 60}, .textMeasurer = std::move(measurer)}) {}
+    explicit FirstDisplay(int words) : text_(paragraph(words)), box_(box(words)) {}
+    void once() const {
+        ViewHost host(View(text_), {.proposal = box_, .textMeasurer = newPangoTextMeasurer()});
+        runMainQueue();
+        benchmark::DoNotOptimize(host.size());
+    }
 
+private:
+    DecoratedText text_;
+    ProposedViewSize box_;
+};
+
+// A host showing the paragraph, evaluated again on each call with its measurements cached.
+class ReEvaluation {
+public:
+    explicit ReEvaluation(int words)
+        : text_(paragraph(words)),
+          host_(View(text_), {.proposal = box(words), .textMeasurer = newPangoTextMeasurer()}) {
+        runMainQueue();
+    }
     void once() {
         host_.setRootView(View(text_));
         host_.update();
+        runMainQueue();
         benchmark::DoNotOptimize(host_.size());
-    }
-    // Returns the milliseconds per evaluation over `count` evaluations after a first one untimed (the
-    // other length's evaluations have taken its memory out of the caches).
-    double time(int count) {
-        once();
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < count; ++i) once();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / count;
     }
 
 private:
@@ -101,76 +124,125 @@ private:
     ViewHost host_;
 };
 
-void evaluate(benchmark::State& state, std::shared_ptr<const TextMeasurer> measurer) {
-    Evaluation evaluation(static_cast<int>(state.range(0)), std::move(measurer));
-    for (auto _ : state) evaluation.once();
+// A careful pango user's display of the paragraph's plain text: one context, set up once as our
+// measurer sets its own, and a fresh layout of the text at the box's width for every display.
+class PlainLayout {
+public:
+    explicit PlainLayout(int words)
+        : text_(*paragraph(words).source.asString()),
+          context_(pango_font_map_create_context(pango_cairo_font_map_get_default())),
+          font_(pango_font_description_from_string("Inter,Noto Sans,Noto Sans CJK SC,sans-serif")) {
+        pango_cairo_context_set_resolution(context_, 72);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(context_, options);
+        cairo_font_options_destroy(options);
+        pango_font_description_set_absolute_size(font_, 17 * PANGO_SCALE);
+    }
+    ~PlainLayout() {
+        pango_font_description_free(font_);
+        g_object_unref(context_);
+    }
+    PlainLayout(const PlainLayout&) = delete;
+    PlainLayout& operator=(const PlainLayout&) = delete;
+
+    void once() const {
+        PangoLayout* layout = pango_layout_new(context_);
+        pango_layout_set_font_description(layout, font_);
+        pango_layout_set_width(layout, static_cast<int>(kBoxWidth * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_text(layout, text_.data(), static_cast<int>(text_.size()));
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        benchmark::DoNotOptimize(logical);
+        g_object_unref(layout);
+    }
+
+private:
+    std::string text_;
+    PangoContext* context_;
+    PangoFontDescription* font_;
+};
+
+template <class Subject>
+void run(benchmark::State& state) {
+    Subject subject(static_cast<int>(state.range(0)));
+    for (auto _ : state) subject.once();
+}
+void BM_FirstDisplay(benchmark::State& state) { run<FirstDisplay>(state); }
+void BM_ReEvaluation(benchmark::State& state) { run<ReEvaluation>(state); }
+void BM_PlainPangoLayout(benchmark::State& state) { run<PlainLayout>(state); }
+
+// Returns this thread's CPU time in seconds: on a machine shared with other work the wall time of a
+// pinned benchmark counts the other programs' turns too.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The median, over rounds that time both lengths back to back, of 240 words' time per evaluation
-// over 60 words'.
-double pairedGrowth(const std::shared_ptr<const TextMeasurer>& measurer) {
-    Evaluation sixty(60, measurer);
-    Evaluation twoForty(240, measurer);
-    for (int i = 0; i < 10; ++i) {
-        sixty.once();
-        twoForty.once();
-    }
-    // Rounds of about a tenth of a second: short beside the drift, long beside the cache refill.
-    std::vector<double> ratios;
-    for (int round = 0; round < 61; ++round) {
-        const double small = sixty.time(40);
-        ratios.push_back(twoForty.time(10) / small);
-    }
-    std::nth_element(ratios.begin(), ratios.begin() + 30, ratios.end());
-    return ratios[30];
+// Returns the milliseconds of CPU time per call of `once` over about `seconds`, after one untimed call
+// (the other side's calls have taken its memory out of the caches).
+double millisecondsPerCall(const std::function<void()>& once, double seconds) {
+    once();
+    const double start = threadSeconds();
+    int calls = 0;
+    double elapsed = 0;
+    do {
+        once();
+        ++calls;
+        elapsed = threadSeconds() - start;
+    } while (elapsed < seconds);
+    return elapsed * 1000 / calls;
 }
 
-void BM_DecoratedParagraphFixedMetrics(benchmark::State& state) {
-    evaluate(state, std::make_shared<const FixedMetricTextMeasurer>());
+double median(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
-void BM_DecoratedParagraphPango(benchmark::State& state) { evaluate(state, makePangoTextMeasurer()); }
 
-// One pango layout of the plain paragraph at the box's width in the body font, through the pango
-// measurer; a number at the end makes every text new, so the measurer's cache never answers.
-void BM_PlainParagraphPangoLayout(benchmark::State& state) {
-    const std::string text = plainText(static_cast<int>(state.range(0)));
-    const auto measurer = makePangoTextMeasurer();
-    const UIKit::UIFont font = UIKit::UIFont::systemFont(17);
-    long n = 0;
-    for (auto _ : state) {
-        const std::string varied = text + ' ' + std::to_string(n++);
-        benchmark::DoNotOptimize(measurer->measure({.text = varied, .font = font, .maxWidth = 340}).size);
+// The medians, over rounds that time `a` and `b` back to back for about `seconds` each, of each one's
+// milliseconds per call.
+std::pair<double, double> paired(const std::function<void()>& a, const std::function<void()>& b, double seconds) {
+    std::vector<double> as, bs;
+    for (int round = 0; round < 21; ++round) {
+        as.push_back(millisecondsPerCall(a, seconds));
+        bs.push_back(millisecondsPerCall(b, seconds));
     }
+    return {median(as), median(bs)};
 }
 
 }  // namespace
 
-BENCHMARK(BM_DecoratedParagraphFixedMetrics)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecoratedParagraphPango)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainParagraphPangoLayout)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDisplay)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReEvaluation)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPangoLayout)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     VurizBench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto* plain = reporter.result("BM_PlainParagraphPangoLayout/60");
-    for (const char* kind : {"Pango", "FixedMetrics"}) {
-        const std::string name = std::string("BM_DecoratedParagraph") + kind;
-        const auto* sixty = reporter.result(name + "/60");
-        const auto* twoForty = reporter.result(name + "/240");
-        const std::string label = std::string("decorated paragraph, ") + (kind[0] == 'P' ? "pango" : "fixed metrics");
-        if (sixty && plain) {
-            VurizBench::printFigure(label + ", 60 words", sixty->time, "one plain pango layout", plain->time, "ms");
-        } else if (sixty) {
-            VurizBench::printFigure(label + ", 60 words", sixty->time, "ms");
-        }
-        if (sixty && twoForty) {
-            const auto measurer =
-                kind[0] == 'P' ? makePangoTextMeasurer() : std::make_shared<const FixedMetricTextMeasurer>();
-            VurizBench::printFigure(label + ", growth from 60 to 240 words (median of 61 paired rounds)",
-                                    pairedGrowth(measurer), "word count", 4, "times");
-        }
-    }
+
+    const FirstDisplay firstSixty(60), firstTwoForty(240);
+    ReEvaluation againSixty(60), againTwoForty(240);
+    const PlainLayout plainSixty(60);
+    const auto first = [&] { firstSixty.once(); };
+    const auto again = [&] { againSixty.once(); };
+    const auto plain = [&] { plainSixty.once(); };
+
+    const auto [firstMs, firstPlainMs] = paired(first, plain, 0.05);
+    VurizBench::printFigure("decorated paragraph of 60 words, first display (new host, empty measurement cache)",
+                            firstMs, "one plain pango layout of the same text", firstPlainMs, "ms");
+    const auto [againMs, againPlainMs] = paired(again, plain, 0.05);
+    VurizBench::printFigure("decorated paragraph of 60 words, re-evaluation (same host, measurements cached)", againMs,
+                            "one plain pango layout of the same text", againPlainMs, "ms");
+    const auto [firstLong, firstShort] = paired([&] { firstTwoForty.once(); }, first, 0.1);
+    VurizBench::printFigure("decorated paragraph, first display, growth from 60 to 240 words", firstLong / firstShort,
+                            "word count", 4, "times");
+    const auto [againLong, againShort] = paired([&] { againTwoForty.once(); }, again, 0.1);
+    VurizBench::printFigure("decorated paragraph, re-evaluation, growth from 60 to 240 words", againLong / againShort,
+                            "word count", 4, "times");
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DeclarativeUI/PangoTextMeasurer.h"
 #include "support/LayoutSupport.h"
 #include "text/PangoFonts.h"
 
@@ -115,6 +116,55 @@ TEST(TextMeasurer, RunsAreMeasuredInTheirOwnFonts) {
     const TextRunFont half[] = {{0, text.size() / 2, bold, false}};
     EXPECT_GT(fixed.measure({.text = text, .font = regular, .runs = half}).size.width,
               fixed.measure({.text = text, .font = regular}).size.width);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+// A text measured without a width first and then within a width (a flow's word: sized, then placed)
+// measures as a measurer that never saw it unconstrained lays it out within that width: whether the
+// line fits or wraps, is cut by its limit, tracked, in runs of its own fonts, right to left or ends in
+// a space.
+TEST(PangoTextMeasurer, AWidthAfterTheUnconstrainedMeasurementMeasuresAsAFreshLayout) {
+    struct Case {
+        const char* name;
+        const char* text;
+        CGFloat tracking;
+        CGFloat extraWidth;  // added to the unconstrained width to make the width offered
+        std::optional<int> maxLines;
+        bool boldRun;
+    };
+    const Case cases[] = {
+        {"ExactWidth", "mercado", 0, 0, std::nullopt, false},
+        {"WiderWithALineLimit", "compramos", 0, 20, 1, false},
+        {"TrackedAtItsWidth", "tomates", 0.5, 0, 1, false},
+        {"BoldRun", "abuela", 0, 0, 2, true},
+        {"RightToLeft", "\u05E9\u05DC\u05D5\u05DD", 0, 0, 1, false},
+        {"TrailingSpace", "rojos ", 0, 0, std::nullopt, false},
+        {"NarrowerWraps", "Ayer fuimos", 0, -10, std::nullopt, false},
+        {"NarrowerIsCut", "Ayer fuimos", 0, -10, 1, false},
+        {"TwoParagraphs", "al\nmercado", 0, 0, 2, false},
+        {"Empty", "", 0, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextRunFont bold[] = {{0, 3, UIKit::UIFont::boldSystemFont(17), false}};
+        TextMeasureRequest request{.text = c.text, .font = UIKit::UIFont::systemFont(17), .tracking = c.tracking};
+        if (c.boldRun) request.runs = bold;
+        const auto sized = newPangoTextMeasurer();
+        request.maxWidth = sized->measure(request).size.width + c.extraWidth;
+        request.maxLines = c.maxLines;
+        const TextMeasurement placed = sized->measure(request);
+        const TextMeasurement fresh = newPangoTextMeasurer()->measure(request);
+        EXPECT_EQ(placed.size, fresh.size);
+        EXPECT_EQ(placed.lineCount, fresh.lineCount);
+        EXPECT_EQ(placed.truncated, fresh.truncated);
+        EXPECT_EQ(placed.firstBaseline, fresh.firstBaseline);
+        EXPECT_EQ(placed.lastBaseline, fresh.lastBaseline);
+    }
 }
 
 }  // namespace

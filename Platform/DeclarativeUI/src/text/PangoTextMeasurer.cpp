@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "DeclarativeUI/TextMeasurer.h"
+#include "DeclarativeUI/PangoTextMeasurer.h"
 #include "text/PangoFonts.h"
 
 namespace DeclarativeUI {
@@ -61,13 +61,38 @@ public:
         std::memcpy(key.data() + at, r.text.data(), r.text.size());
         std::lock_guard lock(mutex_);
         if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-        TextMeasurement m = measureLocked(r);
+        TextMeasurement m;
+        if (const TextMeasurement* line = knownOneLine(r, n, key)) {
+            m = *line;
+        } else {
+            m = measureLocked(r);
+        }
         if (cache_.size() > 4096) cache_.clear();
         cache_.emplace(std::move(key), m);
         return m;
     }
 
 private:
+    // Returns the cached measurement of the request's text without width or line limit when it is one
+    // line no wider than the request's width, else null: such a line lays out the same within the
+    // width and the limit (no break, no ellipsis, left-aligned at x 0), so no layout is made for it. A
+    // flow sizes every word unconstrained first and then places it at that size. `key` is the
+    // request's key, `numbers` its leading numbers.
+    template <class Numbers>
+    const TextMeasurement* knownOneLine(const TextMeasureRequest& r, const Numbers& numbers,
+                                        const std::string& key) const {
+        if (!r.maxWidth || !std::isfinite(*r.maxWidth) || r.maxLines.value_or(1) < 1) return nullptr;
+        Numbers unconstrained = numbers;
+        unconstrained.maxWidth = -1.0;
+        unconstrained.maxLines = 0;
+        std::string naturalKey = key;
+        std::memcpy(naturalKey.data(), &unconstrained, sizeof(Numbers));
+        const auto it = cache_.find(naturalKey);
+        if (it == cache_.end()) return nullptr;
+        const TextMeasurement& natural = it->second;
+        return natural.lineCount == 1 && !natural.truncated && natural.size.width <= *r.maxWidth ? &natural : nullptr;
+    }
+
     TextMeasurement measureLocked(const TextMeasureRequest& r) const {
         PangoLayout* layout = detail::newPangoLayout(context_, r);
         const bool wraps = r.maxWidth.has_value() && std::isfinite(*r.maxWidth);
@@ -114,8 +139,10 @@ private:
 }  // namespace
 
 std::shared_ptr<const TextMeasurer> makePangoTextMeasurer() {
-    static const std::shared_ptr<const TextMeasurer> shared = std::make_shared<PangoTextMeasurer>();
+    static const std::shared_ptr<const TextMeasurer> shared = newPangoTextMeasurer();
     return shared;
 }
+
+std::shared_ptr<const TextMeasurer> newPangoTextMeasurer() { return std::make_shared<PangoTextMeasurer>(); }
 
 }  // namespace DeclarativeUI
