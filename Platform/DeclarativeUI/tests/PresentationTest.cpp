@@ -255,6 +255,27 @@ TEST_F(PresentationTest, AlertRecordsItsButtonsAndATapWritesFalseThenRunsTheActi
     EXPECT_TRUE(host.layers().empty());
 }
 
+TEST_F(PresentationTest, TheHairlineBetweenSideBySideAlertButtonsIsAsTallAsTheirRow) {
+    auto flag = std::make_shared<Flag>(Flag{true, journal});
+    auto j = journal;
+    PresentationHost host(text10("Root").alert("Saved", flag->binding(),
+                                               Group({Button(
+                                                          ButtonRole::cancel, [j] { (*j)("cancel"); }, Text("Cancel")),
+                                                      Button([j] { (*j)("keep"); }, Text("Keep"))})),
+                          screen());
+    ASSERT_EQ(host.layers().size(), 1u);
+    const CGRect cancel = *host.top().root().findText("Cancel")->frame();
+    std::optional<CGRect> hairline;
+    for (const auto& shape : host.top().root().findAll("Rectangle")) {
+        const auto frame = shape.frame(0);
+        if (frame && frame->size.width == 0.5) hairline = frame;
+    }
+    ASSERT_TRUE(hairline);
+    EXPECT_EQ(hairline->size.height, cancel.size.height);
+    EXPECT_EQ(hairline->minY(), cancel.minY());
+    EXPECT_DOUBLE_EQ(hairline->midX(), 135);
+}
+
 TEST_F(PresentationTest, TappingTheDrawnAlertButtonRunsIt) {
     auto flag = std::make_shared<Flag>(Flag{true, journal});
     PresentationHost host(text10("Root").alert("Saved", flag->binding(), EmptyView()), screen());

@@ -142,9 +142,12 @@ View PresentationHost::Impl::alertView(const Layer& layer) {
         // Two buttons sit side by side, the cancel button leading.
         std::size_t first = buttons[1].info.role == ButtonRole::cancel ? 1 : 0;
         rows.push_back(separator(Axis::horizontal));
-        rows.push_back(HStack({.spacing = 0}, {buttonView(layer, first, bold(first)), separator(Axis::vertical),
-                                               buttonView(layer, 1 - first, bold(1 - first))})
-                           .fixedSize({.horizontal = false, .vertical = true}));
+        // The buttons share the width equally, so the hairline between them runs down the middle of
+        // the row, as tall as the row (a shape inside the row would get only its small ideal height).
+        rows.push_back(HStack({.spacing = 0},
+                              {buttonView(layer, first, bold(first)), buttonView(layer, 1 - first, bold(1 - first))})
+                           .fixedSize({.horizontal = false, .vertical = true})
+                           .overlay(separator(Axis::vertical)));
     } else {
         // Otherwise they stack, the cancel button last.
         std::vector<std::size_t> order;
