@@ -109,6 +109,9 @@ TEST(KeyCatalogue, EveryConstantIsAPlainKeyOfItsRawKey) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i].rawKey);
         EXPECT_EQ(*constants[i], VurizLocalizationKey::localizationKey(std::string(entries[i].rawKey)));
+        // One array in catalogue order: a program loading the library registers one destructor for
+        // all of them, not one per constant.
+        EXPECT_EQ(constants[i], constants[0] + i);
     }
 }
 

@@ -6,7 +6,10 @@ Usage: generate_keys.py KEYS_TSV MEMBERS_INC CATALOGUE_CPP CONSTANTS_INC
 MEMBERS_INC is included inside the class body of VurizLocalizationKey: one static constant per
 plain key, and per formatted key a static function plus its `unformatted_` constant.
 CATALOGUE_CPP defines them: constants are constant-initialised data (no work at first use, no
-allocation); functions build the argument list in parameter order. It also holds the catalogue
+allocation), elements of one array that the members name by reference, so that a program loading
+the library registers one destructor for the whole catalogue at start-up, not one per constant
+(about 2,900 calls and 90 KB of exit-handler lists before main); functions build the argument list
+in parameter order. It also holds the catalogue
 table (section, raw key, member name, kind, shape) that tests walk. The raw keys sit back to back
 in one text array that keys point into by offset, so neither the constants nor the tables hold
 pointers: they stay in read-only pages and cost the dynamic loader nothing.
@@ -25,7 +28,7 @@ from generator_support import CPP_KEYWORDS, cpp_string, rows, write_if_changed  
 SHAPES = {"s", "i", "ss", "ii", "sss", "ssss", "is", "si"}
 # Names the class already uses for its own members.
 RESERVED = {"localizationKey", "formattedLocalizationKey", "unlocalizedPlaceholder", "alreadyLocalized",
-            "localized", "visit", "cataloguedKey", "cataloguedFormatted"}
+            "localized", "visit", "cataloguedKey", "cataloguedFormatted", "catalogueConstants"}
 
 
 def member_name(raw):
@@ -86,11 +89,11 @@ def main():
     inc = [banner]
     for section, raw, kind, shape, member, _ in keys:
         if kind == "plain":
-            inc.append(f"static const VurizLocalizationKey {member};\n")
+            inc.append(f"static const VurizLocalizationKey& {member};\n")
         else:
             types = ", ".join("std::string" if c == "s" else "std::int64_t" for c in shape)
             inc.append(f"static VurizLocalizationKey {member}({types});\n")
-            inc.append(f"static const VurizLocalizationKey unformatted_{member};\n")
+            inc.append(f"static const VurizLocalizationKey& unformatted_{member};\n")
 
     # Every raw key once, back to back, in one read-only array: keys name their text by offset and
     # length, so the constants and tables hold no pointers and need no relocation when loaded.
@@ -133,17 +136,22 @@ def main():
         cpp.append("    return list;\n}\n\n")
     cpp.append("}  // namespace\n\n")
 
+    # Every constant, in catalogue order, as one array: one destructor registration for them all.
+    cpp.append("constinit const VurizLocalizationKey VurizLocalizationKey::catalogueConstants[] = {\n")
+    for index, (section, raw, kind, shape, member, _) in enumerate(keys):
+        cpp.append(f"    cataloguedKey({raw_offsets[index]}, {len(raw)}),\n")
+    cpp.append("};\n\n")
     for index, (section, raw, kind, shape, member, _) in enumerate(keys):
         where = f"{raw_offsets[index]}, {len(raw)}"
         if kind == "plain":
-            cpp.append(f"constinit const VurizLocalizationKey VurizLocalizationKey::{member} = "
-                       f"cataloguedKey({where});\n")
+            cpp.append(f"constinit const VurizLocalizationKey& VurizLocalizationKey::{member} = "
+                       f"catalogueConstants[{index}];\n")
         else:
             args = ", ".join(f"std::move(p{n})" if c == "s" else f"p{n}" for n, c in enumerate(shape))
             cpp.append(f"VurizLocalizationKey VurizLocalizationKey::{member}({parameters(shape)}) {{\n"
                        f"    return cataloguedFormatted({where}, arguments({args}));\n}}\n")
-            cpp.append(f"constinit const VurizLocalizationKey VurizLocalizationKey::unformatted_{member} = "
-                       f"cataloguedKey({where});\n")
+            cpp.append(f"constinit const VurizLocalizationKey& VurizLocalizationKey::unformatted_{member} = "
+                       f"catalogueConstants[{index}];\n")
 
     rows_out = []
     for index, (section, raw, kind, shape, member, _) in enumerate(keys):
