@@ -24,6 +24,7 @@
 #include "VurizLocalization/TextExt.h"
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "VurizUI/ButtonStyles/FilledButtonStyles.h"
+#include "VurizUI/Layouts/HFlow.h"
 #include "VurizUI/Loading/LoadingOverlay.h"
 #include "VurizUI/Loading/ProgressHud.h"
 #include "VurizUI/Modifiers/Backport.h"
@@ -93,12 +94,15 @@ std::string pulseTitle(double seconds) {
     return text;
 }
 
-// The bottom bar of the preview pages, inset at the bottom of the page's safe area: one row, scrolled
-// sideways where the screen is too narrow, on the bar colour that reaches under the safe area.
+// The bottom bar of the preview pages, inset at the bottom of the page's safe area: one row, wrapped
+// into more rows where the screen is too narrow for it (so every button stays on the screen), on the
+// bar colour that reaches under the safe area.
 View withPreviewBar(const View& page, std::vector<View> items) {
     return page.safeAreaInset(EdgeSet::bottom(),
-                              ScrollView(HStack(std::move(items)).buttonStyle(BorderedButtonStyle()).padding(16),
-                                         Axis::horizontal, ScrollIndicators::hidden)
+                              View(HFlow(HorizontalAlignment::center, VerticalAlignment::center, 8, 8,
+                                         [items = std::move(items)] { return Group(items); }))
+                                  .buttonStyle(BorderedButtonStyle())
+                                  .padding(16)
                                   .frame(FlexibleFrame{.maxWidth = infinity})
                                   .background(View(VurizColor::lightFFFFFFDark21252C().color()).ignoresSafeArea()),
                               Alignment::center(), 0);

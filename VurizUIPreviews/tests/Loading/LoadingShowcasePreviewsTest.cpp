@@ -84,6 +84,21 @@ TEST_F(ShowcasePreviewTest, AllFourPagesAreInTheDesignSystemSection) {
     }
 }
 
+TEST_F(ShowcasePreviewTest, TheOverlayPagesBarKeepsEveryButtonOnANarrowScreen) {
+    // The small device's width: the bar's row does not fit and wraps instead of running off the screen.
+    ViewHost::Options options = showcaseOptions();
+    options.proposal = {320, 568};
+    ViewHost host(showcasePreview("Design System - Loading Overlay").getView(), options);
+    settle();
+    for (const char* title : {"<Loading>", "<0.1 s>", "<0.2 s>", "<0.5 s>", "<2 s>"}) {
+        SCOPED_TRACE(title);
+        const auto text = host.root().findText(title);
+        ASSERT_TRUE(text);
+        EXPECT_GE(text->frame()->minX(), 0);
+        EXPECT_LE(text->frame()->maxX(), 320);
+    }
+}
+
 TEST_F(ShowcasePreviewTest, TheOverlayPageOpensLoadingAndTheNewestPulseDecidesWhenItEnds) {
     ViewHost host(showcasePreview("Design System - Loading Overlay").getView(), showcaseOptions());
     settle();
