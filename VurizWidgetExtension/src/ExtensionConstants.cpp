@@ -1,6 +1,7 @@
 // Build flags, deep-link scheme and the asset catalogue of the widget extension.
 #include "VurizWidgetExtension/ExtensionConstants.h"
 
+#include "Foundation/Unicode.h"
 #include "UIKit/UIColor.h"
 
 namespace VurizWidgetExtension {
@@ -34,6 +35,12 @@ namespace {
 // Marks the extension's code, so that its bundle can be found.
 const char resourceBundleMarker = 0;
 }  // namespace
+
+std::string widgetShownText(std::string_view text) {
+    // No text under the limit in bytes holds more characters than that.
+    if (text.size() <= widgetTextCharacterLimit) return std::string(text);
+    return std::string(Foundation::Unicode::graphemePrefix(text, widgetTextCharacterLimit));
+}
 
 const Foundation::Bundle& widgetResourceBundle() {
     static const std::shared_ptr<Foundation::Bundle> bundle = [] {

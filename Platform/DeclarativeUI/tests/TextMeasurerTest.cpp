@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "DeclarativeUI/PangoTextMeasurer.h"
 #include "support/LayoutSupport.h"
@@ -116,6 +118,68 @@ TEST(TextMeasurer, RunsAreMeasuredInTheirOwnFonts) {
     const TextRunFont half[] = {{0, text.size() / 2, bold, false}};
     EXPECT_GT(fixed.measure({.text = text, .font = regular, .runs = half}).size.width,
               fixed.measure({.text = text, .font = regular}).size.width);
+}
+
+TEST(PangoFonts, ACutTextIsLaidOutOnlyAsFarAsItsLines) {
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) longText += "word ";
+    struct Case {
+        const char* name;
+        std::string text;
+        int maxLines;
+        bool whole;  // every character handed to pango
+    };
+    // 150 points at 14 points: an unbroken word breaks by characters on every line, a cost pango pays for the
+    // whole rest of the text on each line it breaks.
+    const Case cases[] = {
+        {"unbroken_word", std::string(30000, 'W'), 2, false},
+        {"unbroken_word_more_lines", std::string(30000, 'W'), 6, false},
+        {"words", longText, 2, false},
+        {"short_text", "Practice now to unfreeze your streak", 2, true},
+        // Zero-width characters fill no line: a start of the text does not fill the lines, so all of it is laid out.
+        {"zero_width_marks",
+         "a" +
+             [] {
+                 std::string marks;
+                 for (int i = 0; i < 3000; ++i) marks += "\u0301";
+                 return marks;
+             }() +
+             " b",
+         2, true},
+    };
+    PangoContext* context = detail::newPangoContext();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMeasureRequest r{
+            .text = c.text, .font = UIKit::UIFont::systemFont(14), .maxWidth = 150.0, .maxLines = c.maxLines};
+        PangoLayout* bounded = detail::newBoundedPangoLayout(context, r);
+        const auto handed = static_cast<std::size_t>(std::strlen(pango_layout_get_text(bounded)));
+        if (c.whole) {
+            EXPECT_EQ(handed, c.text.size());
+        } else {
+            EXPECT_LT(handed, 8u * 1024);
+            EXPECT_TRUE(pango_layout_is_ellipsized(bounded));
+        }
+        // The lines show what they show of the whole text.
+        if (c.name != std::string("unbroken_word") && c.name != std::string("unbroken_word_more_lines")) {
+            PangoLayout* whole = detail::newPangoLayout(context, r);
+            ASSERT_EQ(pango_layout_get_line_count(bounded), pango_layout_get_line_count(whole));
+            for (int i = 0; i < pango_layout_get_line_count(whole); ++i) {
+                PangoRectangle a, b;
+                pango_layout_line_get_extents(pango_layout_get_line_readonly(bounded, i), nullptr, &a);
+                pango_layout_line_get_extents(pango_layout_get_line_readonly(whole, i), nullptr, &b);
+                EXPECT_EQ(a.width, b.width) << "line " << i;
+                EXPECT_EQ(pango_layout_get_line_readonly(bounded, i)->start_index,
+                          pango_layout_get_line_readonly(whole, i)->start_index);
+            }
+            EXPECT_EQ(pango_layout_is_ellipsized(bounded), pango_layout_is_ellipsized(whole));
+            g_object_unref(whole);
+        } else {
+            EXPECT_EQ(pango_layout_get_line_count(bounded), c.maxLines);
+        }
+        g_object_unref(bounded);
+    }
+    g_object_unref(context);
 }
 
 }  // namespace

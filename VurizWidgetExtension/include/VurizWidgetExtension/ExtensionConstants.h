@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,13 @@ const std::string& bareSchemeLink();
 
 // Returns the extension's own bundle (the bundle of its code), found on first use and kept.
 const Foundation::Bundle& widgetResourceBundle();
+
+// The most characters (grapheme clusters) of a text from outside the extension that a widget shows: a day
+// or lesson title, a tagline, the voice-mode label. No widget has room for more, and a longer text would
+// only cost layout time (an unbroken word of thousands of characters costs the square of its length).
+inline constexpr std::size_t widgetTextCharacterLimit = 300;
+// Returns the start of `text` a widget shows: all of it up to `widgetTextCharacterLimit` characters.
+std::string widgetShownText(std::string_view text);
 
 // A named image of the extension's catalogue.
 struct ImageResource {

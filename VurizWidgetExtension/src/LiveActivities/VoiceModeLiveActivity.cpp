@@ -60,7 +60,7 @@ View VoiceModeLiveActivityView::body() const {
     std::vector<View> parts;
     if (hasExitButton) parts.push_back(exitButton().hidden());
     parts.push_back(Spacer(0));
-    parts.push_back(VStack({logo().frame(48, 58), Text(state.labelText)
+    parts.push_back(VStack({logo().frame(48, 58), Text(widgetShownText(state.labelText))
                                                       .font(Font::body())
                                                       .foregroundColor(Color::white())
                                                       .multilineTextAlignment(TextAlignment::center)}));

@@ -82,15 +82,16 @@ View UpNextSmall::body() const {
             : View(WidgetLessonIcon{{unfinished.front().thumbnailImageResource, WidgetLessonIcon::Size::large}});
     View header = HStack({.alignment = VerticalAlignment::top}, {ifThen(!unfinished.empty(), icon), Spacer(),
                                                                  View(VurizLogoView{}).foregroundColor(brandBlue())});
-    View texts = VStack({.alignment = HorizontalAlignment::leading, .spacing = 10},
-                        {upNextTitle().font(Font::caption()).foregroundColor(Color::secondary()).widgetAccentable(),
-                         VStack({.alignment = HorizontalAlignment::leading, .spacing = 2},
-                                {Text(day.title).font(Font::title3().bold()).minimumScaleFactor(0.7).layoutPriority(2),
-                                 Text(day.tagline)
-                                     .font(Font::footnote().bold())
-                                     .minimumScaleFactor(0.9)
-                                     .layoutPriority(1)
-                                     .foregroundColor(brandBlue())})});
+    View texts = VStack(
+        {.alignment = HorizontalAlignment::leading, .spacing = 10},
+        {upNextTitle().font(Font::caption()).foregroundColor(Color::secondary()).widgetAccentable(),
+         VStack({.alignment = HorizontalAlignment::leading, .spacing = 2},
+                {Text(widgetShownText(day.title)).font(Font::title3().bold()).minimumScaleFactor(0.7).layoutPriority(2),
+                 Text(widgetShownText(day.tagline))
+                     .font(Font::footnote().bold())
+                     .minimumScaleFactor(0.9)
+                     .layoutPriority(1)
+                     .foregroundColor(brandBlue())})});
     return VStack({.alignment = HorizontalAlignment::leading, .spacing = 12}, {header, texts}).padding(10);
 }
 
@@ -98,7 +99,7 @@ View UpNextMedium::body() const {
     View header = HStack({.alignment = VerticalAlignment::center},
                          {VStack({.alignment = HorizontalAlignment::leading, .spacing = 4},
                                  {upNextTitle().font(Font::caption()).widgetAccentable(),
-                                  Text(day.title).font(Font::subheadline().bold())})
+                                  Text(widgetShownText(day.title)).font(Font::subheadline().bold())})
                               .layoutPriority(1),  // the texts before the spacer, as in the rows
                           Spacer(), VurizLogoView{}})
                       .padding(EdgeInsets{.top = 8, .leading = 20, .bottom = 8, .trailing = 20})
@@ -130,8 +131,10 @@ View UpNextLarge::body() const {
                {HStack({.alignment = VerticalAlignment::center},
                        {upNextTitle().font(Font::title2().bold()).widgetAccentable(), Spacer(), VurizLogoView{}}),
                 VStack({.alignment = HorizontalAlignment::leading, .spacing = 6},
-                       {Text(day.title).font(Font::headline().bold()),
-                        Text(day.tagline).font(Font::subheadline().bold()).foregroundColor(Color::black())})})
+                       {Text(widgetShownText(day.title)).font(Font::headline().bold()),
+                        Text(widgetShownText(day.tagline))
+                            .font(Font::subheadline().bold())
+                            .foregroundColor(Color::black())})})
             .padding(EdgeInsets{.top = 16, .leading = 20, .bottom = 12, .trailing = 20});
     header = withBackground(header, backgrounds, headerGradient()).foregroundColor(Color::white());
 

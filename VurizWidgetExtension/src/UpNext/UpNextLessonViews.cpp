@@ -6,6 +6,7 @@
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/ProcessInfo.h"
+#include "VurizWidgetExtension/ExtensionConstants.h"
 #include "VurizWidgetExtension/UpNext/WidgetImageManager.h"
 
 namespace VurizWidgetExtension {
@@ -55,11 +56,11 @@ View UpNextLessonWidgetRow::body() const {
     }
     // The title takes the width it needs before the spacer: a stack shares its room between equally
     // flexible children, which would cut the title at half the row.
-    return HStack(
-        {.alignment = VerticalAlignment::center},
-        {icon,
-         HStack({.alignment = VerticalAlignment::firstTextBaseline}, {Text(model.title).bold()}).layoutPriority(1),
-         Spacer()});
+    return HStack({.alignment = VerticalAlignment::center}, {icon,
+                                                             HStack({.alignment = VerticalAlignment::firstTextBaseline},
+                                                                    {Text(widgetShownText(model.title)).bold()})
+                                                                 .layoutPriority(1),
+                                                             Spacer()});
 }
 
 }  // namespace VurizWidgetExtension

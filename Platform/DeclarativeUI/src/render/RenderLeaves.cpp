@@ -114,7 +114,8 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
         runFonts};
     PangoContext* pc = newPangoContext();
     pango_cairo_update_context(cr, pc);
-    PangoLayout* layout = newPangoLayout(pc, r);
+    // A cut text is laid out only as far as its lines reach, as it was measured.
+    PangoLayout* layout = fitted.measurement.truncated ? newBoundedPangoLayout(pc, r) : newPangoLayout(pc, r);
     if (fitted.measurement.truncated) {
         pango_layout_set_width(layout, static_cast<int>(std::max(0.0, frame.size.width) * PANGO_SCALE));
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);

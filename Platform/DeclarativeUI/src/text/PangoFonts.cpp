@@ -202,6 +202,43 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) 
     return layout;
 }
 
+namespace {
+
+// Narrow characters per em of width counted when bounding a text to its lines: far more than any script sets
+// on a line (the narrowest letters and spaces take about a quarter of an em), so the lines a bounded text
+// fills are those of the whole text.
+constexpr std::size_t kCharactersPerEm = 8;
+
+// Returns the first `count` bytes of `text`, or fewer so as not to split a character.
+std::string_view utf8Prefix(std::string_view text, std::size_t count) {
+    if (count >= text.size()) return text;
+    while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) --count;
+    return text.substr(0, count);
+}
+
+}  // namespace
+
+PangoLayout* newBoundedPangoLayout(PangoContext* context, const TextMeasureRequest& r) {
+    const bool wraps = r.maxWidth && std::isfinite(*r.maxWidth);
+    if (!wraps || !r.maxLines) return newPangoLayout(context, r);
+    // Pango stops at the line limit, but breaking one line of a word without break opportunities costs it the
+    // length of the rest of the text: an unbroken word of thousands of characters would take minutes. It is
+    // handed a start of the text that more than fills the lines (a line's width in narrow characters, in bytes,
+    // for the lines and two more), and a longer start while that one does not (zero-width characters).
+    const double size = std::max(1.0, r.font.pointSize());
+    const auto lineBytes =
+        static_cast<std::size_t>(std::ceil(std::max(0.0, *r.maxWidth) / size + 1) * kCharactersPerEm) * 4;
+    std::size_t bound = lineBytes * static_cast<std::size_t>(std::max(1, *r.maxLines) + 2);
+    for (;;) {
+        TextMeasureRequest part = r;
+        part.text = utf8Prefix(r.text, bound);
+        PangoLayout* layout = newPangoLayout(context, part);
+        if (part.text.size() == r.text.size() || pango_layout_is_ellipsized(layout)) return layout;
+        g_object_unref(layout);
+        bound *= 4;
+    }
+}
+
 PangoAlignment setNaturalDirection(PangoContext* context, PangoLayout* layout, std::string_view text,
                                    bool rightToLeft) {
     const PangoDirection own = pango_find_base_dir(text.data(), static_cast<int>(text.size()));

@@ -21,6 +21,10 @@ PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic)
 std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text);
 // Returns a layout for the request: text, font, tracking, wrapping and line limit applied.
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& request);
+// As newPangoLayout, holding no more of a long text than fills the request's lines at its width (all of
+// it without a line limit or a width); what the lines show, and whether the text is cut, are those of the
+// whole text.
+PangoLayout* newBoundedPangoLayout(PangoContext* context, const TextMeasureRequest& request);
 // Gives `layout` (made on `context`) the text's natural writing direction: that of its first strong
 // character, or the view's direction for a text with none. The view's direction decides only which side
 // is leading; returns the pango alignment of that side, which pango keeps as given for such a layout.

@@ -94,7 +94,7 @@ private:
     }
 
     TextMeasurement measureLocked(const TextMeasureRequest& r) const {
-        PangoLayout* layout = detail::newPangoLayout(context_, r);
+        PangoLayout* layout = detail::newBoundedPangoLayout(context_, r);
         const bool wraps = r.maxWidth.has_value() && std::isfinite(*r.maxWidth);
         const CGFloat maxWidth = wraps ? *r.maxWidth : 0;
         TextMeasurement m;
