@@ -40,6 +40,18 @@ namespace {
 // The number of day columns the dots show, whatever the length of the model's list.
 constexpr int kDayColumns = 5;
 
+// The small layout's padding, and what keeps its days text clear of the flame: the flame picture's size (its
+// tip at the middle of its top), how far its edge lies from that middle down to where its leading lobe
+// begins, how far the lobe reaches, the gap left before the flame, and how far the text may shrink to stay on
+// its one line. Lengths in the picture's own points.
+constexpr CGFloat kSmallPadding = 16;
+constexpr CGSize kFlamePictureSize{128, 165};
+constexpr CGFloat kFlameTipHalfWidth = 8;
+constexpr CGFloat kFlameLobeTop = 44;
+constexpr CGFloat kFlameLobeReach = 29;
+constexpr CGFloat kDaysTextFlameGap = 4;
+constexpr double kSmallDaysTextMinimumScale = 0.5;
+
 View countText(const StreakWidgetViewModel& model) {
     return Text(std::to_string(model.streakCount))
         .font(VurizTextStyle::semibold34().font())
@@ -153,21 +165,42 @@ View StreakCalendarDotsView::body() const {
     });
 }
 
+CGFloat StreakWidgetSmallView::daysTextRoom(CGSize size) const {
+    // The flame is its picture fitted into its frame at the trailing edge, centred, then moved by its offset.
+    // Its tip is the middle of the picture's top; lower down a lobe reaches out to the leading side. The days
+    // text ends before the tip's edge, or before the lobe when the text's letters reach down beside it.
+    const CGSize frame{std::min(size.width, flameMaxWidth), std::min(size.height, flameMaxHeight)};
+    const CGFloat scale = std::min(frame.width / kFlamePictureSize.width, frame.height / kFlamePictureSize.height);
+    const CGFloat middle = size.width - frame.width / 2 + flameOffsetX;
+    const CGFloat pictureTop = size.height / 2 + flameOffsetY - kFlamePictureSize.height * scale / 2;
+    // The letters stand on the text's baseline below the count; only their descenders reach lower.
+    const CGFloat baseline = kSmallPadding + VurizTextStyle::semibold34().font().uiFont().lineHeight() +
+                             VurizTextStyle::semibold22().font().uiFont().ascender();
+    const CGFloat reach = baseline > pictureTop + kFlameLobeTop * scale ? kFlameLobeReach : kFlameTipHalfWidth;
+    return std::max<CGFloat>(0, middle - reach * scale - kDaysTextFlameGap - kSmallPadding);
+}
+
 View StreakWidgetSmallView::body() const {
     return GeometryReader([self = *this](const GeometryProxy& geometry) {
         const CGSize size = geometry.size();
-        return ZStack(
-                   Alignment::center(),
-                   {HStack({.alignment = VerticalAlignment::center},
-                           {Spacer(), View(StreakFlameView{.state = self.model.state})
-                                          .frame(std::min(size.width, self.flameMaxWidth),
-                                                 std::min(size.height, self.flameMaxHeight), Alignment::center())
-                                          .offset(self.flameOffsetX, self.flameOffsetY)}),
-                    VStack(
-                        {.alignment = HorizontalAlignment::leading, .spacing = 0},
-                        {countText(self.model).widgetAccentable(), daysText(self.model).widgetAccentable(), Spacer(),
-                         HStack({.alignment = VerticalAlignment::center}, {tintedLogo().widgetAccentable(), Spacer()})})
-                        .padding(16)})
+        return ZStack(Alignment::center(),
+                      {HStack({.alignment = VerticalAlignment::center},
+                              {Spacer(), View(StreakFlameView{.state = self.model.state})
+                                             .frame(std::min(size.width, self.flameMaxWidth),
+                                                    std::min(size.height, self.flameMaxHeight), Alignment::center())
+                                             .offset(self.flameOffsetX, self.flameOffsetY)}),
+                       VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                              {countText(self.model).widgetAccentable(),
+                               daysText(self.model)
+                                   .lineLimit(1)
+                                   .minimumScaleFactor(kSmallDaysTextMinimumScale)
+                                   .frame(FlexibleFrame{.maxWidth = self.daysTextRoom(size),
+                                                        .alignment = Alignment::leading()})
+                                   .widgetAccentable(),
+                               Spacer(),
+                               HStack({.alignment = VerticalAlignment::center},
+                                      {tintedLogo().widgetAccentable(), Spacer()})})
+                           .padding(kSmallPadding)})
             .frame(size.width, size.height, Alignment::center())
             .clipped();
     });

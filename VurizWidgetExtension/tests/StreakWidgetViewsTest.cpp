@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/DateFormatter.h"
+#include "Dispatch/MainQueue.h"
 #include "Foundation/ProcessInfo.h"
+#include "VurizLocalization/Localizer.h"
+#include "VurizLocalization/VurizLanguage.h"
 #include "VurizWidgetExtension/WidgetSignedOutView.h"
 #include "WidgetKit/WidgetAccentedRenderingMode.h"
 #include "WidgetKit/WidgetFamily.h"
@@ -174,6 +177,44 @@ TEST(StreakWidgetSmallView, FlameIsCutAtTheLowerRightEdge) {
     EXPECT_TRUE(isAccentable(*logo));
     EXPECT_TRUE(isAccentable(
         *host->root().find([](const ViewRef& r) { return r.typeName() == "Text" && r.text() != "1234"; })));
+}
+
+TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
+    Dispatch::MainQueueTestScope mainQueue;
+    const auto previous = VurizLocalization::Localizer::current();
+    for (const VurizLocalization::VurizLanguage language : VurizLocalization::VurizLanguage::allCases) {
+        auto localizer = std::make_shared<VurizLocalization::Localizer>();
+        localizer->set(language);
+        VurizLocalization::Localizer::install(localizer);
+        for (const auto& device : {WidgetKit::Device::phone3x(), WidgetKit::Device::phone2x()}) {
+            for (const std::int64_t count : {1, 12, 1234}) {
+                SCOPED_TRACE(std::string(language.rawValue()) + " " + device.name + " " + std::to_string(count));
+                const CGSize size = WidgetKit::displaySize(WidgetFamily::systemSmall, device);
+                ViewHost::Options options;
+                options.proposal = ProposedViewSize::from(size);
+                options.textMeasurer = makePangoTextMeasurer();
+                const View small = StreakWidgetSmallView{.model = model(StreakWidgetState::normal, kFiveDays, count)};
+                ViewHost host(small.frame(size.width, size.height), options);
+                const auto days = host.root().find(
+                    [&](const ViewRef& r) { return r.typeName() == "Text" && r.text() != std::to_string(count); });
+                const auto flame = host.root().find<StreakFlameView>();
+                ASSERT_TRUE(days && flame);
+                // The flame's tip is the middle of its picture; its edge lies within 6 points of it down to its
+                // leading lobe (44 points from the top), which reaches 29 points past the middle (the picture's
+                // own points). The letters stand on the baseline; only descenders reach lower.
+                const CGRect frame = drawnFrame(*flame);
+                const CGFloat scale = std::min(frame.width() / 128, frame.height() / 165);
+                const CGFloat pictureTop = frame.midY() - 165 * scale / 2;
+                const CGRect text = *days->frame(0);
+                const auto drawn = days->drawnText();
+                const CGFloat baseline = text.minY() + drawn->measurement.lastBaseline;
+                const CGFloat reach = baseline > pictureTop + 44 * scale ? 29 : 6;
+                EXPECT_LE(text.maxX(), frame.midX() - reach * scale) << *days->text();
+                EXPECT_FALSE(drawn->measurement.truncated) << *days->text();
+            }
+        }
+    }
+    VurizLocalization::Localizer::install(previous);
 }
 
 TEST(StreakWidgetMediumView, CountIsNotAccentableAndTheFlameRunsPastTheEdges) {

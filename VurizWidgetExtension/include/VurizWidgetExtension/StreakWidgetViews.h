@@ -49,6 +49,8 @@ struct StreakWidgetSmallView {
     DeclarativeUI::CGFloat flameOffsetX = 47;
     DeclarativeUI::CGFloat flameOffsetY = 38;
     DeclarativeUI::View body() const;
+    // Returns the width the days text may take at a widget size, so that it ends before the flame's tip.
+    DeclarativeUI::CGFloat daysTextRoom(DeclarativeUI::CGSize size) const;
 };
 
 // Logo, count and days text above the day dots, with the flame at the trailing edge.
