@@ -127,6 +127,42 @@ TEST_F(RenderTest, ImagesAreDrawnAtTheirFrame) {
     EXPECT_EQ(px.colorAt(20, 20), (RGBA8{0, 255, 0, 255}));
 }
 
+// A system symbol image has no colours of its own: it takes the foreground colour in either
+// rendering mode, so it stays visible in dark mode (black on black before).
+TEST_F(RenderTest, SymbolImagesTakeTheForegroundColourInEitherRenderingMode) {
+    const auto photo = UIKit::UIImage::systemImageNamed("photo");
+    ASSERT_TRUE(photo);
+    struct Case {
+        const char* name;
+        ColorScheme scheme;
+        TemplateRenderingMode mode;
+    };
+    for (const Case& c : {Case{"LightOriginal", ColorScheme::light, TemplateRenderingMode::original},
+                          Case{"DarkOriginal", ColorScheme::dark, TemplateRenderingMode::original},
+                          Case{"DarkTemplate", ColorScheme::dark, TemplateRenderingMode::templated}}) {
+        SCOPED_TRACE(c.name);
+        EnvironmentValues env;
+        env.colorScheme = c.scheme;
+        ViewHost host(Image::uiImage(*photo).renderingMode(c.mode).resizable().frame(40, 40),
+                      fixedOptions({40, 40}, env));
+        const auto px = renderToPixels(host, {.scale = 2});
+        const Color::Resolved label = Color::primary().resolve(c.scheme);
+        const RGBA8 expected{static_cast<std::uint8_t>(std::lround(label.red * 255)),
+                             static_cast<std::uint8_t>(std::lround(label.green * 255)),
+                             static_cast<std::uint8_t>(std::lround(label.blue * 255)), 255};
+        int opaque = 0;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                const RGBA8 got = px.colorAt(x, y);
+                if (got.alpha < 255) continue;
+                ++opaque;
+                ASSERT_EQ(got, expected) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(opaque, 200);  // the glyph is drawn
+    }
+}
+
 TEST_F(RenderTest, AccentedModeDrawsEachGroupInOneColourKeepingOpacity) {
     // With the accent (0, 0, 1), the default group's colour is the accent three quarters of the way
     // to white. Black text colours stay as readable as white ones once the style removes the

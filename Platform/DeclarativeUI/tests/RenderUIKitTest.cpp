@@ -220,6 +220,21 @@ TEST(RenderUIKit, NaturalTextAndDirectionalImagesFollowTheLayoutDirection) {
     }
 }
 
+// A system symbol image is drawn in the image view's tint colour, as a template image is.
+TEST(RenderUIKit, ImageViewsDrawSymbolImagesInTheirTintColour) {
+    const auto photo = UIKit::UIImage::systemImageNamed("photo");
+    ASSERT_TRUE(photo);
+    auto root = std::make_shared<UIKit::UIView>();
+    root->setFrame({0, 0, 40, 40});
+    auto imageView = std::make_shared<UIKit::UIImageView>(*photo);
+    imageView->setFrame({0, 0, 40, 40});
+    imageView->setTintColor(UIKit::UIColor(1, 0, 0, 1));
+    root->addSubview(imageView);
+    const auto px = renderToPixels(*root);
+    // The mountain below the middle of the glyph.
+    EXPECT_TRUE(near(px.colorAt(16, 28), RGBA8{255, 0, 0, 255}));
+}
+
 // A label's text reads in the direction of its first strong character whatever the layout direction,
 // which decides only the side natural alignment puts it on: the red number stays before the full stop
 // of an English sentence in a right-to-left layout, and comes after it (to its right) in a Hebrew one.

@@ -6,6 +6,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
+#include "UIKit/SymbolGlyph.h"
 #include "assets/AssetCatalog.h"
 #include "image/Codec.h"
 
@@ -14,7 +15,8 @@ namespace detail {
 
 struct ImageObject {
     std::shared_ptr<const UIImagePixels> bitmap;           // decoded pixels, or
-    std::shared_ptr<const std::vector<std::uint8_t>> svg;  // a vector document
+    std::shared_ptr<const std::vector<std::uint8_t>> svg;  // a vector document, or
+    std::optional<SymbolGlyph> symbol;                     // a system symbol's glyph
     CoreGraphics::CGSize size;                             // in points
     double scale = 1;
     UIImageRenderingMode mode = UIImageRenderingMode::automatic;
@@ -28,6 +30,9 @@ namespace {
 // The most bytes read from one image file: a larger one gives no image (a line on standard error
 // says so), as local image files do in the image loader.
 constexpr std::size_t kMaximumFileBytes = 8 * 1024 * 1024;
+
+// A symbol image's side in points: 1.2 × the body text size (17 pt), as symbols are drawn in text.
+constexpr double kSymbolSide = 17 * 1.2;
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
     const auto bytes = Foundation::FileManager::defaultManager().contents(path.string(), kMaximumFileBytes);
@@ -101,6 +106,16 @@ std::optional<UIImage> UIImage::fromData(std::span<const std::uint8_t> data, dou
     return UIImage(std::move(*pixels), scale);
 }
 
+std::optional<UIImage> UIImage::systemImageNamed(std::string_view name) {
+    auto glyph = symbolGlyph(name);
+    if (!glyph) return std::nullopt;
+    auto object = std::make_shared<detail::ImageObject>();
+    object->symbol = std::move(*glyph);
+    object->size = {kSymbolSide, kSymbolSide};
+    object->scale = 1;
+    return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
+}
+
 std::optional<UIImage> UIImage::contentsOfFile(const std::filesystem::path& path) {
     const auto data = readFile(path);
     if (!data) return std::nullopt;
@@ -154,21 +169,24 @@ double UIImage::scale() const { return object_->scale; }
 
 UIImageRenderingMode UIImage::renderingMode() const { return object_->mode; }
 
-bool UIImage::isVector() const { return static_cast<bool>(object_->svg); }
+bool UIImage::isVector() const { return object_->svg || object_->symbol; }
 
-bool UIImage::isEmpty() const { return !object_->bitmap && !object_->svg; }
+bool UIImage::isSymbolImage() const { return object_->symbol.has_value(); }
+
+bool UIImage::isEmpty() const { return !object_->bitmap && !isVector(); }
 
 const UIImagePixels* UIImage::pixels() const { return object_->bitmap.get(); }
 
 UIImagePixels UIImage::rasterized(int pixelWidth, int pixelHeight) const {
     if (object_->svg) return image::renderSVG(*object_->svg, pixelWidth, pixelHeight);
     if (object_->bitmap) return image::scaleBitmap(*object_->bitmap, pixelWidth, pixelHeight);
+    if (object_->symbol) return image::renderSymbol(*object_->symbol, pixelWidth, pixelHeight);
     return {};
 }
 
 std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
     if (object_->bitmap) return image::encodePNG(*object_->bitmap);
-    if (object_->svg) {
+    if (isVector()) {
         return image::encodePNG(rasterized(toPixels(object_->size.width * object_->scale),
                                            toPixels(object_->size.height * object_->scale)));
     }

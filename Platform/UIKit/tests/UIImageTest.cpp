@@ -192,6 +192,25 @@ TEST(UIImage, SvgStaysVectorAndRendersAtAnySize) {
     EXPECT_EQ(UIImage::fromData(*png)->size(), (CoreGraphics::CGSize{20, 10}));
 }
 
+TEST(UIImage, SystemSymbolsAreVectorImagesDrawnInTheCentredSquare) {
+    EXPECT_FALSE(UIImage::systemImageNamed("no.such.symbol").has_value());
+    EXPECT_FALSE(UIImage(sample(2, 2), 1).isSymbolImage());
+    const auto photo = UIImage::systemImageNamed("photo");
+    ASSERT_TRUE(photo.has_value());
+    EXPECT_TRUE(photo->isSymbolImage());
+    EXPECT_TRUE(photo->isVector());
+    EXPECT_FALSE(photo->isEmpty());
+    EXPECT_NEAR(photo->size().width, 20.4, 1e-9);
+    EXPECT_NEAR(photo->size().height, 20.4, 1e-9);
+    // In a 60 × 40 bitmap the glyph fills the middle 40 × 40 square: the frame's left edge is at
+    // x = 10 + 0.08 × 40, the mountain below the middle.
+    const UIImagePixels px = photo->rasterized(60, 40);
+    EXPECT_EQ(px.colorAt(13, 20), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(px.colorAt(26, 28), (RGBA8{0, 0, 0, 255}));
+    EXPECT_EQ(px.colorAt(5, 20), RGBA8{});
+    EXPECT_TRUE(photo->pngData().has_value());
+}
+
 TEST(UIImage, BitmapsScaleWhenRasterized) {
     const UIImage image(sample(2, 2), 1);
     const UIImagePixels px = image.rasterized(8, 8);

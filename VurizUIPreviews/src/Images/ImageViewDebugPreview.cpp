@@ -5,15 +5,13 @@
 #include <string>
 
 #include "DebugScreenPreviews/DebugScreenPreviewProvider.h"
-#include "DeclarativeUI/Font.h"
-#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
-#include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/URL.h"
 #include "PreviewPageList.h"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/Images/ImageView.h"
+#include "UIKit/UIImage.h"
 #include "VurizUI/Images/VIZImageResource.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
 
@@ -26,14 +24,6 @@ using VurizDesignTokens::VurizColor;
 // An address in a range reserved for documentation (TEST-NET-1): nothing answers there.
 constexpr const char* kUnreachableURL = "https://192.0.2.1/loading.png";
 
-// Returns the system symbol as a black image at the body text size (scale 3), or an empty image when
-// the renderer has no glyph of that name.
-UIKit::UIImage systemSymbolImage(const std::string& name) {
-    if (!hasSymbolGlyph(name)) return UIKit::UIImage();
-    ViewHost host(Image::systemName(name).font(Font::body()).foregroundColor(Color::black()));
-    return UIKit::UIImage(renderToPixels(host, {.scale = 3}), 3);
-}
-
 struct ImageViewLoadingShowcase {
     std::optional<Foundation::URL> unreachableURL;
 
@@ -44,7 +34,7 @@ struct ImageViewLoadingShowcase {
 
     View body() const {
         const Color tile = VurizColor::lightE6EBF2Dark21252C().color();
-        static const UIKit::UIImage photo = systemSymbolImage("photo");  // pages are built on the main thread
+        static const UIKit::UIImage photo = UIKit::UIImage::systemImageNamed("photo").value_or(UIKit::UIImage());
         return DesignSystemShowcase{Group({
             ShowcaseSection{
                 "Default placeholder",

@@ -19,6 +19,7 @@
 #include "DeclarativeUI/SafeAreaInset.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Foundation/FileManager.h"
+#include "UIKit/SymbolGlyph.h"
 #include "UIKit/UIImage.h"
 #include "UIKit/UIView.h"
 #include "core/Leaves.h"
@@ -35,37 +36,7 @@ namespace {
 constexpr int kMaxOffscreenSide = 8192;
 }  // namespace
 
-void addPath(cairo_t* cr, const CoreGraphics::CGPath& path) {
-    using T = CoreGraphics::CGPathElementType;
-    CGPoint current{0, 0};
-    for (const auto& e : path.elements()) {
-        switch (e.type) {
-            case T::moveToPoint:
-                cairo_move_to(cr, e.points[0].x, e.points[0].y);
-                current = e.points[0];
-                break;
-            case T::addLineToPoint:
-                cairo_line_to(cr, e.points[0].x, e.points[0].y);
-                current = e.points[0];
-                break;
-            case T::addQuadCurveToPoint: {
-                const CGPoint c = e.points[0], end = e.points[1];
-                cairo_curve_to(cr, current.x + 2.0 / 3 * (c.x - current.x), current.y + 2.0 / 3 * (c.y - current.y),
-                               end.x + 2.0 / 3 * (c.x - end.x), end.y + 2.0 / 3 * (c.y - end.y), end.x, end.y);
-                current = end;
-                break;
-            }
-            case T::addCurveToPoint:
-                cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
-                               e.points[2].y);
-                current = e.points[2];
-                break;
-            case T::closeSubpath:
-                cairo_close_path(cr);
-                break;
-        }
-    }
-}
+void addPath(cairo_t* cr, const CoreGraphics::CGPath& path) { UIKit::addCairoPath(cr, path); }
 
 Offscreen::~Offscreen() {
     if (surface) cairo_surface_destroy(surface);

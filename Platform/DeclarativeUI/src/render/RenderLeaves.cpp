@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "DeclarativeUI/TextRenderer.h"
+#include "UIKit/SymbolGlyph.h"
 #include "DeclarativeUI/WidgetAccentedRenderingModeKey.h"
 #include "core/Leaves.h"
 #include "render/Painter.h"
-#include "render/RenderSymbols.h"
 #include "text/PangoFonts.h"
 
 namespace DeclarativeUI::detail {
@@ -210,8 +210,11 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
         px = &owned;
     }
     if (px->isEmpty()) return;
-    const bool templated = d.renderingMode ? *d.renderingMode == TemplateRenderingMode::templated
-                                           : image->renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate;
+    // A system symbol has no colours of its own: it is drawn in the foreground colour in either
+    // rendering mode, as the platform draws a symbol image that was given no colour.
+    const bool templated = image->isSymbolImage() ||
+                           (d.renderingMode ? *d.renderingMode == TemplateRenderingMode::templated
+                                            : image->renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate);
     // The accented widget style draws an image in one colour, its group's or the one its accented
     // rendering mode asks for: its shape (alpha), or for the desaturated modes its luminance as
     // alpha, so that a glyph drawn light on a dark disc stays apart from the disc. The vibrant style
@@ -267,7 +270,7 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
 
 void Painter::drawSymbol(const ImageNode& i, const CGRect& frame, const EnvironmentValues& env) {
     const Image::Data& d = i.data;
-    auto glyph = symbolGlyph(d.name);
+    auto glyph = UIKit::symbolGlyph(d.name);
     const double side = std::min(frame.size.width, frame.size.height);
     cairo_save(cr);
     cairo_translate(cr, frame.midX() - side / 2, frame.midY() - side / 2);
@@ -280,32 +283,13 @@ void Painter::drawSymbol(const ImageNode& i, const CGRect& frame, const Environm
         cairo_set_line_width(cr, 0.08);
         cairo_stroke(cr);
     } else {
-        const bool cuts = !glyph->cut.isEmpty();
-        if (cuts) cairo_push_group(cr);
-        if (!glyph->fill.isEmpty()) {
-            addPath(cr, glyph->fill);
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-            cairo_fill(cr);
-        }
-        if (!glyph->stroke.isEmpty()) {
-            addPath(cr, glyph->stroke);
-            cairo_set_line_width(cr, glyph->lineWidth);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_stroke(cr);
-        }
-        if (cuts) {
-            addPath(cr, glyph->cut);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_set_line_width(cr, glyph->cutWidth);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-            cairo_pop_group_to_source(cr);
-            cairo_paint(cr);
-        }
+        UIKit::drawSymbolGlyph(cr, *glyph);
     }
     cairo_restore(cr);
 }
 
 }  // namespace DeclarativeUI::detail
+
+namespace DeclarativeUI {
+bool hasSymbolGlyph(std::string_view name) { return UIKit::symbolGlyph(name).has_value(); }
+}  // namespace DeclarativeUI

@@ -264,10 +264,11 @@ private:
         if (auto* text = dynamic_cast<UIKit::UITextView*>(&view)) return drawTextView(*text);
         if (auto* image = dynamic_cast<UIKit::UIImageView*>(&view)) {
             if (image->image()) {
-                const auto mode = image->image()->renderingMode();
+                // A symbol has no colours of its own: it is drawn in the tint colour, as a template is.
+                const bool tinted = image->image()->renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate ||
+                                    image->image()->isSymbolImage();
                 drawImage(*image->image(), image->imageRect(),
-                          mode == UIKit::UIImageRenderingMode::alwaysTemplate ? std::optional(image->tintColor())
-                                                                              : std::nullopt,
+                          tinted ? std::optional(image->tintColor()) : std::nullopt,
                           image->effectiveUserInterfaceLayoutDirection());
             }
         }
@@ -354,7 +355,8 @@ private:
                 const auto* attachment = std::any_cast<UIKit::NSTextAttachment>(value);
                 const CGRect box = attachmentBounds(*attachment);
                 const auto* color = find(Key::foregroundColor);
-                const bool tinted = attachment->image.renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate;
+                const bool tinted = attachment->image.renderingMode() == UIKit::UIImageRenderingMode::alwaysTemplate ||
+                                    attachment->image.isSymbolImage();
                 const std::optional<UIColor> tint = !tinted ? std::nullopt
                                                     : color && std::any_cast<UIColor>(color)
                                                         ? std::optional(*std::any_cast<UIColor>(color))

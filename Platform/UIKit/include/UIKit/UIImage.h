@@ -88,13 +88,20 @@ public:
     static std::optional<UIImage> named(std::string_view name, const Foundation::Bundle& bundle,
                                         const UITraitCollection* traits = nullptr);
 
+    // Returns the system symbol image `name` ("photo"), a vector image 1.2 × the body text size
+    // square; nothing when there is no symbol of that name. A symbol has no colours of its own: it
+    // is always drawn as a template, in the tint (foreground) colour of the view that shows it.
+    static std::optional<UIImage> systemImageNamed(std::string_view name);
+
     // Returns the size in points (pixels divided by the scale; a vector image's own size).
     CoreGraphics::CGSize size() const;
     // Returns pixels per point (1 for vector images).
     double scale() const;
     UIImageRenderingMode renderingMode() const;
-    // Returns whether the image is a vector document (drawn sharp at any size).
+    // Returns whether the image is a vector document or a symbol (drawn sharp at any size).
     bool isVector() const;
+    // Returns whether the image is a system symbol (see `systemImageNamed`).
+    bool isSymbolImage() const;
     // Returns whether the image has neither pixels nor a document (the empty image).
     bool isEmpty() const;
     // Returns the decoded bitmap; null for vector and empty images.

@@ -219,6 +219,23 @@ UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int heigh
     return out;
 }
 
+UIImagePixels renderSymbol(const SymbolGlyph& glyph, int width, int height) {
+    if (!validSize(width, height)) return {};
+    UIImagePixels out = UIImagePixels::transparent(width, height);
+    {
+        OwnedSurface surface = drawInto(out);
+        if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+        OwnedCairo cr(cairo_create(surface.get()));
+        const double side = std::min(width, height);
+        cairo_translate(cr.get(), (width - side) / 2, (height - side) / 2);
+        cairo_scale(cr.get(), side, side);
+        cairo_set_source_rgb(cr.get(), 0, 0, 0);
+        drawSymbolGlyph(cr.get(), glyph);
+        cairo_surface_flush(surface.get());
+    }
+    return out;
+}
+
 UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height) {
     if (!validSize(width, height) || source.isEmpty()) return {};
     if (source.width == width && source.height == height) return source;

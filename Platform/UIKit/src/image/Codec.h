@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CoreGraphics/CGGeometry.h"
+#include "UIKit/SymbolGlyph.h"
 #include "UIKit/UIImage.h"
 
 namespace UIKit::image {
@@ -21,6 +22,9 @@ std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data);
 std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data);
 // Renders the SVG document into a bitmap of the given size (empty on failure).
 UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height);
+// Draws the symbol glyph in black into a bitmap of the given size, in the largest centred square
+// (empty for an invalid size).
+UIImagePixels renderSymbol(const SymbolGlyph& glyph, int width, int height);
 // Returns the bitmap scaled to the given size with smooth filtering.
 UIImagePixels scaleBitmap(const UIImagePixels& source, int width, int height);
 // Returns the bitmap as PNG data; nothing for an empty bitmap.

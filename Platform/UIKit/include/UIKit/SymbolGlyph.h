@@ -1,4 +1,5 @@
-// Our own vector glyphs for system symbol names (private). Paths are in a unit square.
+// Our own vector glyphs for system symbol names, shared by the symbol images (`UIImage`'s
+// `systemImageNamed`) and the declarative framework's symbols. Paths are in a unit square.
 #pragma once
 
 #include <optional>
@@ -6,7 +7,9 @@
 
 #include "CoreGraphics/CGPath.h"
 
-namespace DeclarativeUI::detail {
+typedef struct _cairo cairo_t;
+
+namespace UIKit {
 
 struct SymbolGlyph {
     CoreGraphics::CGPath fill;    // filled (even-odd)
@@ -19,4 +22,10 @@ struct SymbolGlyph {
 // Returns the glyph for `name` in the unit square, or nullopt for names we do not draw.
 std::optional<SymbolGlyph> symbolGlyph(std::string_view name);
 
-}  // namespace DeclarativeUI::detail
+// Appends `path` to the current path of `cr`.
+void addCairoPath(cairo_t* cr, const CoreGraphics::CGPath& path);
+
+// Draws `glyph` in the unit square of `cr`'s user space with its current source.
+void drawSymbolGlyph(cairo_t* cr, const SymbolGlyph& glyph);
+
+}  // namespace UIKit

@@ -1,11 +1,11 @@
-#include "render/RenderSymbols.h"
+#include "UIKit/SymbolGlyph.h"
+
+#include <cairo.h>
 
 #include <cmath>
 #include <string>
 
-#include "DeclarativeUI/Render.h"
-
-namespace DeclarativeUI::detail {
+namespace UIKit {
 
 using CoreGraphics::CGMutablePath;
 using CoreGraphics::CGPoint;
@@ -218,8 +218,65 @@ std::optional<SymbolGlyph> symbolGlyph(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace DeclarativeUI::detail
+void addCairoPath(cairo_t* cr, const CoreGraphics::CGPath& path) {
+    using T = CoreGraphics::CGPathElementType;
+    CGPoint current{0, 0};
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+            case T::moveToPoint:
+                cairo_move_to(cr, e.points[0].x, e.points[0].y);
+                current = e.points[0];
+                break;
+            case T::addLineToPoint:
+                cairo_line_to(cr, e.points[0].x, e.points[0].y);
+                current = e.points[0];
+                break;
+            case T::addQuadCurveToPoint: {
+                const CGPoint c = e.points[0], end = e.points[1];
+                cairo_curve_to(cr, current.x + 2.0 / 3 * (c.x - current.x), current.y + 2.0 / 3 * (c.y - current.y),
+                               end.x + 2.0 / 3 * (c.x - end.x), end.y + 2.0 / 3 * (c.y - end.y), end.x, end.y);
+                current = end;
+                break;
+            }
+            case T::addCurveToPoint:
+                cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
+                               e.points[2].y);
+                current = e.points[2];
+                break;
+            case T::closeSubpath:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
 
-namespace DeclarativeUI {
-bool hasSymbolGlyph(std::string_view name) { return detail::symbolGlyph(name).has_value(); }
-}  // namespace DeclarativeUI
+void drawSymbolGlyph(cairo_t* cr, const SymbolGlyph& glyph) {
+    cairo_save(cr);
+    const bool cuts = !glyph.cut.isEmpty();
+    if (cuts) cairo_push_group(cr);
+    if (!glyph.fill.isEmpty()) {
+        addCairoPath(cr, glyph.fill);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+    }
+    if (!glyph.stroke.isEmpty()) {
+        addCairoPath(cr, glyph.stroke);
+        cairo_set_line_width(cr, glyph.lineWidth);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    if (cuts) {
+        addCairoPath(cr, glyph.cut);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_set_line_width(cr, glyph.cutWidth);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace UIKit
