@@ -219,11 +219,14 @@ CGPath TooltipShape::path(const CGRect& rect) const {
 }
 
 DeclarativeUI::TextAlignment TooltipShape::textAlignment(CGFloat tailCenterX, CGFloat width,
-                                                         DeclarativeUI::LayoutDirection layoutDirection) {
+                                                         DeclarativeUI::LayoutDirection) {
     using DeclarativeUI::TextAlignment;
-    const bool rightToLeft = layoutDirection == DeclarativeUI::LayoutDirection::rightToLeft;
-    const TextAlignment leftSide = rightToLeft ? TextAlignment::trailing : TextAlignment::leading;
-    const TextAlignment rightSide = rightToLeft ? TextAlignment::leading : TextAlignment::trailing;
+    // Right to left, the bubble's layout and its shape are mirrored as a whole, so `tailCenterX` (the
+    // shape's own x, as the modifier measures it) counts from the leading edge: a tail on the low side
+    // is at the leading side in both directions. Swapping leading and trailing here as well mirrored
+    // the text a second time, away from its tail.
+    const TextAlignment leftSide = TextAlignment::leading;
+    const TextAlignment rightSide = TextAlignment::trailing;
     if (tailCenterX < cornerThreshold) return leftSide;
     if (tailCenterX > width - cornerThreshold) return rightSide;
     if (tailCenterX < width / 3) return leftSide;

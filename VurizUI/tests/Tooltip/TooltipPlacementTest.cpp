@@ -161,6 +161,65 @@ TEST(TooltipModifier, AnchorsOnAMarkedViewInside) {
     EXPECT_NEAR(frame.midX(), mark.midX(), 0.5);
 }
 
+// A long text wraps, and its lines lean to the side of the bubble where its tail is, in either
+// direction: the side is read off the drawn frames (the tail's anchor against the bubble's centre) and
+// the text's alignment as it is drawn (leading is the left in left to right, the right in right to left).
+struct TooltipTextSideCase {
+    const char* name;
+    LayoutDirection direction;
+    double anchorX;  // the circle's leading edge, from the row's leading edge
+};
+
+class TooltipTextSideTest : public ::testing::TestWithParam<TooltipTextSideCase> {};
+
+struct TooltipLongTextHarness {
+    double x;
+    View body(Context&) const {
+        View tipped = ViewExt::tooltip(View(Circle()).frame(32, 32).accessibilityIdentifier("anchor"), true,
+                                       std::nullopt, TooltipPlacement::below, true, TooltipStyle::primary(), 4, 8,
+                                       {12, 16, 12, 16}, nullptr, std::nullopt, [] {
+                                           return View(
+                                               Text("A long tooltip text that has to wrap onto several "
+                                                    "lines inside the window's width"));
+                                       });
+        return HStack({.spacing = 0}, {Spacer(0).frame(x, 1), tipped, Spacer(0)})
+            .frame(FlexibleFrame{.maxWidth = infinity});
+    }
+};
+
+TEST_P(TooltipTextSideTest, LongTextLeansToTheTail) {
+    const auto& c = GetParam();
+    TooltipWindow w;
+    const TooltipScreenBounds bounds = tooltipScreenBounds(8);
+    EnvironmentValues env;
+    env.layoutDirection = c.direction;
+    ViewHost::Options options = Testing::fixedMetrics({bounds.maximumX + 8, 600});
+    options.environment = env;
+    ViewHost host(TooltipLongTextHarness{c.anchorX}, options);
+    w.queue.queue().runUntilIdle();
+    const CGRect anchor = Testing::frameOf(host.root().findIdentifier("anchor"));
+    const CGRect bubble = Testing::frameOf(host.root().find("TooltipView"));
+    const auto text =
+        host.root().findText("A long tooltip text that has to wrap onto several lines inside the window's width");
+    ASSERT_TRUE(text);
+    const TextAlignment alignment = text->environment().multilineTextAlignment;
+    ASSERT_NE(alignment, TextAlignment::center) << "a tail at a side leans the text to that side";
+    const bool rightToLeft = c.direction == LayoutDirection::rightToLeft;
+    const bool textOnTheLeft = (alignment == TextAlignment::leading) != rightToLeft;
+    const bool tailOnTheLeft = anchor.midX() < bubble.midX();
+    EXPECT_EQ(textOnTheLeft, tailOnTheLeft)
+        << "anchor " << anchor.midX() << ", bubble " << bubble.minX() << "..." << bubble.maxX();
+}
+
+INSTANTIATE_TEST_SUITE_P(TooltipModifier, TooltipTextSideTest,
+                         ::testing::ValuesIn(std::vector<TooltipTextSideCase>{
+                             {"LeftToRightTailAtTheLeadingSide", LayoutDirection::leftToRight, 0},
+                             {"LeftToRightTailAtTheTrailingSide", LayoutDirection::leftToRight, 340},
+                             {"RightToLeftTailAtTheLeadingSide", LayoutDirection::rightToLeft, 0},
+                             {"RightToLeftTailAtTheTrailingSide", LayoutDirection::rightToLeft, 340},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DismissableHostedTooltipView, PlacesAboveTheAnchorWithACornerTailNearTheSide) {
     TooltipWindow w;
     auto container = std::make_shared<UIKit::UIView>(CGRect{0, 0, 390, 600});

@@ -193,11 +193,12 @@ TEST(TooltipShape, CentredTailIsCutAtTheCornerSpan) {
 }
 
 TEST(TooltipShape, TextAlignmentLeansTowardsTheTail) {
+    // The shape and its x are mirrored together right to left, so the answer is the same in both directions.
     using DeclarativeUI::LayoutDirection;
     using DeclarativeUI::TextAlignment;
     struct Case {
         double t;
-        TextAlignment leftToRight;
+        TextAlignment alignment;
     };
     const Case cases[] = {{20, TextAlignment::leading},       {60, TextAlignment::leading},
                           {200.0 / 3, TextAlignment::center}, {100, TextAlignment::center},
@@ -205,11 +206,9 @@ TEST(TooltipShape, TextAlignmentLeansTowardsTheTail) {
                           {170, TextAlignment::trailing}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
-        EXPECT_EQ(TooltipShape::textAlignment(c.t, 200, LayoutDirection::leftToRight), c.leftToRight);
-        const TextAlignment mirrored = c.leftToRight == TextAlignment::leading    ? TextAlignment::trailing
-                                       : c.leftToRight == TextAlignment::trailing ? TextAlignment::leading
-                                                                                  : TextAlignment::center;
-        EXPECT_EQ(TooltipShape::textAlignment(c.t, 200, LayoutDirection::rightToLeft), mirrored);
+        for (const auto direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+            EXPECT_EQ(TooltipShape::textAlignment(c.t, 200, direction), c.alignment);
+        }
     }
 }
 

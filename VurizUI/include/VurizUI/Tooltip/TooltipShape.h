@@ -24,7 +24,8 @@ class TooltipShape final : public DeclarativeUI::ShapeBase<TooltipShape> {
 public:
     TooltipShape(CoreGraphics::CGFloat tailCenterX, bool tailOnTop) : tailCenterX(tailCenterX), tailOnTop(tailOnTop) {}
 
-    // The tail's centre, measured from the left edge of the rectangle the shape is drawn in.
+    // The tail's centre, measured from the left edge of the rectangle the shape is drawn in (from its
+    // leading edge right to left, where shapes are drawn mirrored with their layout).
     CoreGraphics::CGFloat tailCenterX = 0;
     // True: the tail is on the top edge and points up; false: on the bottom edge, pointing down.
     bool tailOnTop = false;
@@ -41,7 +42,9 @@ public:
     CoreGraphics::CGPath path(const CoreGraphics::CGRect& rect) const override;
 
     // Returns the content's alignment for a tail at `tailCenterX` in a bubble `width` wide: towards a
-    // corner tail or a tail in the outer thirds, centred otherwise (leading and trailing swap right to left).
+    // corner tail or a tail in the outer thirds, centred otherwise. Right to left the shape is drawn
+    // mirrored with its layout, so the same x is the same side relative to the leading edge and the
+    // answer is the same in both directions.
     static DeclarativeUI::TextAlignment textAlignment(CoreGraphics::CGFloat tailCenterX, CoreGraphics::CGFloat width,
                                                       DeclarativeUI::LayoutDirection layoutDirection);
 
