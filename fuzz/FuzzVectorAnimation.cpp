@@ -1,16 +1,22 @@
 // Fuzzes a vector animation file as the kit loads one: its own checks of the JSON (the image assets
-// must stay beside the file), then the renderer's parser, the animation's frame rate, length, size
-// and markers, and a small rendering of its first, middle and last frames. Nothing may crash, leak
-// or hang, and a loaded animation must give finite, non-negative timing.
+// must stay beside the file, the precompositions must nest and multiply within bounds), then the
+// renderer's parser, the animation's frame rate, length, size and markers, and a small rendering
+// of its first, middle and last frames. Nothing may crash, leak or hang, and a loaded animation
+// must give finite, non-negative timing.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "VurizEnvironment/VurizMainAppValues.hpp"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Refusals are logged, and the logger reads the build's flags: a debug build's.
+    static const bool registered = VurizEnvironment::registerMainAppValuesProvider(
+        [] { return VurizEnvironment::VurizMainAppValues{.isDev = true, .isDebug = true}; });
+    (void)registered;
     const auto animation =
         VurizUI::VectorAnimation::fromJSON(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
     if (!animation) return 0;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include "Foundation/AnyValue.h"
 #include "Foundation/Bundle.h"
@@ -32,15 +35,9 @@ constexpr std::size_t vectorAnimationFileLimit = 16 * 1024 * 1024;
 
 // Returns whether the image assets the animation reads from files stay beside it: an asset whose
 // folder or file name is absolute or climbs with ".." would make the parser open any file.
-bool vectorAnimationAssetsStayBeside(const std::string& json) {
-    Foundation::AnyValue root;
-    try {
-        root = Foundation::JSONSerialization::jsonObject(std::string_view(json));
-    } catch (const std::exception&) { return false; }
-    const auto* top = root.asDictionary();
-    if (!top) return false;
-    const auto assets = top->find("assets");
-    if (assets == top->end()) return true;
+bool vectorAnimationAssetsStayBeside(const Foundation::AnyValue::Dictionary& top) {
+    const auto assets = top.find("assets");
+    if (assets == top.end()) return true;
     const auto* list = assets->second.asArray();
     if (!list) return true;
     for (const auto& asset : *list) {
@@ -55,6 +52,124 @@ bool vectorAnimationAssetsStayBeside(const std::string& json) {
             folder = *u->second.asString();
         const std::string joined = folder + name;
         if (joined.empty() || joined.front() == '/' || joined.find("..") != std::string::npos) return false;
+    }
+    return true;
+}
+
+// The renderer builds a precomposition's layers again at every layer that refers to it and walks
+// them by recursion: a chain of 60,000 references overflowed its stack, and 40 links each referring
+// to the next twice ran without end. An animation of the app nests a few precompositions and holds
+// a few hundred layers.
+constexpr std::size_t vectorAnimationMaximumNesting = 256;
+constexpr std::size_t vectorAnimationMaximumLayers = 10'000;
+
+// Returns whether the layer tree the renderer builds keeps within those bounds and refers to no
+// precomposition inside itself. The assets sharing one id count as one precomposition holding all
+// their layers (an image asset holds none), so each layer's "refId" is one reference; each
+// precomposition is measured once, without recursion, in time linear in the layers.
+bool vectorAnimationLayersAreBounded(const Foundation::AnyValue::Dictionary& top) {
+    using Foundation::AnyValue;
+    const auto layersOf = [](const AnyValue::Dictionary& fields) -> const AnyValue::Array* {
+        const auto layers = fields.find("layers");
+        return layers == fields.end() ? nullptr : layers->second.asArray();
+    };
+    // The compositions: one for each asset id with layers, then the animation's own layers last.
+    std::vector<std::vector<const AnyValue::Array*>> compositions;
+    std::map<std::string, std::size_t, std::less<>> byId;
+    if (const auto assets = top.find("assets"); assets != top.end() && assets->second.asArray()) {
+        for (const auto& asset : *assets->second.asArray()) {
+            const auto* fields = asset.asDictionary();
+            const auto* layers = fields ? layersOf(*fields) : nullptr;
+            const auto id = fields ? fields->find("id") : AnyValue::Dictionary::const_iterator();
+            if (!layers || id == fields->end() || !id->second.asString()) continue;
+            const auto [found, added] = byId.try_emplace(*id->second.asString(), compositions.size());
+            if (added) compositions.emplace_back();
+            compositions[found->second].push_back(layers);
+        }
+    }
+    compositions.emplace_back();
+    if (const AnyValue::Array* own = layersOf(top)) compositions.back().push_back(own);
+
+    enum class Visit : std::uint8_t { unseen, open, measured };
+    std::vector<Visit> visits(compositions.size(), Visit::unseen);
+    std::vector<std::size_t> heights(compositions.size(), 0), sizes(compositions.size(), 0);
+    struct Frame {
+        std::size_t composition;
+        std::vector<std::size_t> references;
+        std::size_t next = 0;
+        std::size_t height = 0;
+        std::size_t size = 0;
+    };
+    std::vector<Frame> path;
+    const auto open = [&](std::size_t composition) {
+        visits[composition] = Visit::open;
+        Frame frame{composition, {}};
+        for (const auto* layers : compositions[composition]) {
+            frame.size += layers->size();
+            if (frame.size > vectorAnimationMaximumLayers) break;  // refused below
+            for (const auto& layer : *layers) {
+                const auto* fields = layer.asDictionary();
+                const auto reference = fields ? fields->find("refId") : AnyValue::Dictionary::const_iterator();
+                if (!fields || reference == fields->end() || !reference->second.asString()) continue;
+                if (const auto found = byId.find(*reference->second.asString()); found != byId.end()) {
+                    frame.references.push_back(found->second);
+                }
+            }
+        }
+        path.push_back(std::move(frame));
+    };
+    open(compositions.size() - 1);
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        if (frame.size > vectorAnimationMaximumLayers) return false;
+        if (frame.next == frame.references.size()) {
+            visits[frame.composition] = Visit::measured;
+            heights[frame.composition] = frame.height;
+            sizes[frame.composition] = frame.size;
+            const std::size_t height = frame.height, size = frame.size;
+            path.pop_back();
+            if (!path.empty()) {
+                path.back().height = std::max(path.back().height, height + 1);
+                path.back().size += size;
+            }
+            continue;
+        }
+        const std::size_t child = frame.references[frame.next++];
+        if (visits[child] == Visit::open) return false;  // a precomposition inside itself
+        if (visits[child] == Visit::measured) {
+            if (path.size() + heights[child] > vectorAnimationMaximumNesting) return false;
+            frame.height = std::max(frame.height, heights[child] + 1);
+            frame.size += sizes[child];
+            continue;
+        }
+        if (path.size() > vectorAnimationMaximumNesting) return false;
+        open(child);
+    }
+    return true;
+}
+
+// Returns whether the renderer may be given `json`: it must be a JSON object (nested no deeper than
+// the JSON reader allows), whose image files stay beside it and whose layer tree is bounded. Logs
+// why not for a file at `key`.
+bool vectorAnimationIsAcceptable(const std::string& json, const std::string& key) {
+    Foundation::AnyValue root;
+    try {
+        root = Foundation::JSONSerialization::jsonObject(std::string_view(json));
+    } catch (const std::exception&) { return false; }
+    const auto* top = root.asDictionary();
+    if (!top) return false;
+    if (!vectorAnimationAssetsStayBeside(*top)) {
+        Logger::warning("Refused vector animation whose images lie outside its folder: " + key,
+                        Logger::Category::general);
+        return false;
+    }
+    if (!vectorAnimationLayersAreBounded(*top)) {
+        Logger::warning(
+            "Refused vector animation whose precompositions nest too deeply, refer to themselves or "
+            "hold too many layers: " +
+                key,
+            Logger::Category::general);
+        return false;
     }
     return true;
 }
@@ -103,11 +218,7 @@ std::optional<VectorAnimation> VectorAnimation::filepath(const std::filesystem::
     if (auto cached = cache.animation(key)) return cached;
     auto contents = Foundation::FileManager::defaultManager().contents(key, vectorAnimationFileLimit);
     if (!contents) return std::nullopt;
-    if (!vectorAnimationAssetsStayBeside(*contents)) {
-        Logger::warning("Refused vector animation whose images lie outside its folder: " + key,
-                        Logger::Category::general);
-        return std::nullopt;
-    }
+    if (!vectorAnimationIsAcceptable(*contents, key)) return std::nullopt;
     auto impl = std::make_shared<Impl>();
     impl->animation = rlottie::Animation::loadFromData(std::move(*contents), key,
                                                        std::filesystem::path(key).parent_path().string() + "/", false);
@@ -119,7 +230,7 @@ std::optional<VectorAnimation> VectorAnimation::filepath(const std::filesystem::
 }
 
 std::optional<VectorAnimation> VectorAnimation::fromJSON(std::string json, const std::string& key) {
-    if (!vectorAnimationAssetsStayBeside(json)) return std::nullopt;
+    if (!vectorAnimationIsAcceptable(json, key)) return std::nullopt;
     auto impl = std::make_shared<Impl>();
     // No resource folder: such an animation may only embed its images.
     impl->animation = rlottie::Animation::loadFromData(std::move(json), key, "/nonexistent/", false);

@@ -116,6 +116,47 @@ TEST(VectorAnimation, RefusesImagesOutsideItsFolderAndInvalidFiles) {
     EXPECT_TRUE(VectorAnimation::fromJSON(vectorAnimationSampleText(), "sample"));
 }
 
+// Returns an animation whose own layer refers to precomposition "p0", where precomposition "pI"
+// holds `copies` layers referring to "pI+1" up to the last, which holds one rectangle; `last`
+// names the last one's own reference instead, if any.
+std::string precompositionChain(int links, int copies, const std::string& lastReference = "") {
+    const auto reference = [](const std::string& id) {
+        return R"({"ty":0,"refId":")" + id + R"(","ip":0,"op":10,"st":0,"w":10,"h":10,"ks":{}})";
+    };
+    std::string assets;
+    for (int i = 0; i < links; ++i) {
+        std::string layers;
+        for (int c = 0; c < copies; ++c) layers += (c ? "," : "") + reference("p" + std::to_string(i + 1));
+        assets += R"({"id":"p)" + std::to_string(i) + R"(","layers":[)" + layers + "]},";
+    }
+    const std::string shape = R"({"ty":4,"ip":0,"op":10,"st":0,"ks":{},"shapes":[{"ty":"rc","p":{"a":0,"k":[5,5]},)"
+                              R"("s":{"a":0,"k":[4,4]},"r":{"a":0,"k":0}}]})";
+    assets += R"({"id":"p)" + std::to_string(links) + R"(","layers":[)" +
+              (lastReference.empty() ? shape : reference(lastReference)) + "]}";
+    return R"({"v":"5.5.2","fr":30,"ip":0,"op":10,"w":10,"h":10,"assets":[)" + assets + R"(],"layers":[)" +
+           reference("p0") + "]}";
+}
+
+TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWithout) {
+    const struct {
+        const char* name;
+        std::string json;
+        bool accepted;
+    } cases[] = {
+        // A long chain overflowed the renderer's stack; the doubling chains build about 3 * 2^links
+        // layers, the refused one just over the bound.
+        {"nested_257_deep", precompositionChain(256, 1), false},
+        {"nested_256_deep", precompositionChain(255, 1), true},
+        {"doubling_chain_of_12", precompositionChain(12, 2), false},
+        {"doubling_chain_of_11", precompositionChain(11, 2), true},
+        {"refers_to_itself", precompositionChain(3, 1, "p1"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VectorAnimation::fromJSON(c.json, c.name).has_value(), c.accepted);
+    }
+}
+
 TEST(VectorAnimationView, NamesLoadFromTheMainBundleAndNoneKeepsTheAnimation) {
     VectorAnimationBundleFixture bundle;
     auto view = VectorAnimationView::make({0, 0, 60, 60});
