@@ -32,7 +32,11 @@ TEST(JSONSerialization, ReadingFailures) {
         {"truncated", R"({"a":)", Options::none, false},
         {"empty", "", Options::fragmentsAllowed, false},
         {"invalidUtf8", "[\"\xC3\"]", Options::none, false},
+        {"atTheDepthLimit", std::string(256, '[') + std::string(256, ']'), Options::none, true},
+        {"oneLevelTooDeep", std::string(257, '[') + std::string(257, ']'), Options::none, false},
         {"tooDeep", std::string(300, '[') + std::string(300, ']'), Options::none, false},
+        {"tooDeepInsideAnObject", R"({"a":)" + std::string(300, '[') + std::string(300, ']') + "}", Options::none,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,6 +49,18 @@ TEST(JSONSerialization, ReadingFailures) {
             } catch (const JSONSerializationError& error) { EXPECT_EQ(error.errorCode(), 3840); }
         }
     }
+}
+
+// Outside files may hold long flat lists: reading one must cost its length, not its square (the
+// depth check once made every closing brace rescan the list it closed, minutes for this one).
+TEST(JSONSerialization, ReadsALongListOfObjects) {
+    constexpr std::size_t count = 400'000;
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "{}" : ",{}";
+    text += "]";
+    const AnyValue value = JSONSerialization::jsonObject(text);
+    ASSERT_NE(value.asArray(), nullptr);
+    EXPECT_EQ(value.asArray()->size(), count);
 }
 
 TEST(JSONSerialization, WritesCompactAndPrettyText) {

@@ -11,7 +11,7 @@
 namespace Foundation::detail {
 namespace {
 
-// Thrown from the parser callback to stop at the first level past the limit.
+// Thrown by the tree builder to stop at the first level past the limit.
 struct TooDeep {};
 
 void writeString(std::string& out, const std::string& text) {
@@ -202,16 +202,58 @@ std::shared_ptr<const PathLink> appendPath(std::shared_ptr<const PathLink> paren
     return std::make_shared<const PathLink>(PathLink{std::move(parent), std::move(key)});
 }
 
-std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, Json& out) {
-    const Json::parser_callback_t limitDepth = [maximumDepth](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= maximumDepth) {
-            throw TooDeep{};
-        }
+namespace {
+
+// Builds the tree as nlohmann's own parser does, refusing nesting past the limit as each array or
+// object opens. A parser callback would do the same check, but with one nlohmann scans the enclosing
+// container for discarded values each time an object ends: an array of n objects cost n²/2 steps.
+class DepthLimitedBuilder {
+public:
+    DepthLimitedBuilder(Json& out, int maximumDepth) : builder_(out, true), maximumDepth_(maximumDepth) {}
+
+    bool null() { return builder_.null(); }
+    bool boolean(bool value) { return builder_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return builder_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return builder_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return builder_.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return builder_.string(value); }
+    bool binary(Json::binary_t& value) { return builder_.binary(value); }
+    bool start_object(std::size_t size) { return open() && builder_.start_object(size); }
+    bool key(Json::string_t& value) { return builder_.key(value); }
+    bool end_object() { return close() && builder_.end_object(); }
+    bool start_array(std::size_t size) { return open() && builder_.start_array(size); }
+    bool end_array() { return close() && builder_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return builder_.parse_error(position, token, error);
+    }
+
+private:
+    bool open() {
+        if (depth_ >= maximumDepth_) throw TooDeep{};
+        ++depth_;
         return true;
-    };
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> builder_;
+    int maximumDepth_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, Json& out) {
     try {
-        out = Json::parse(text.begin(), text.end(), limitDepth);
+        Json result;
+        DepthLimitedBuilder builder(result, maximumDepth);
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        out = std::move(result);
         return std::nullopt;
     } catch (const TooDeep&) {
         return ParseFailure{ParseFailure::Reason::tooDeep, "The JSON nests arrays and objects deeper than " +
