@@ -9,6 +9,7 @@
 #include "DeclarativeUI/PangoTextMeasurer.h"
 #include "support/LayoutSupport.h"
 #include "text/PangoFonts.h"
+#include "text/PangoMeasure.h"
 
 namespace DeclarativeUI {
 namespace {
@@ -229,6 +230,107 @@ TEST(PangoTextMeasurer, AWidthAfterTheUnconstrainedMeasurementMeasuresAsAFreshLa
         EXPECT_EQ(placed.firstBaseline, fresh.firstBaseline);
         EXPECT_EQ(placed.lastBaseline, fresh.lastBaseline);
     }
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+// A text of one line measured from its shaped glyphs measures exactly as a pango layout of it, in every
+// script, font and size a flow meets (fallback fonts, right to left, emoji, runs of several scripts and
+// fonts on one line); the texts a layout treats otherwise are left to the layout, and the measurer's
+// answers are the layout's either way.
+TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool oneLine;  // measured without a layout
+    };
+    const Case cases[] = {
+        {"Latin", "mercado", true},
+        {"Capital", "Ayer", true},
+        {"Letter", "m", true},
+        {"Kerned", "AVAWAY To", true},
+        {"Accents", "caf\u00E9 na\u00EFve \u00C5ngstr\u00F6m", true},
+        {"CombiningMarks", "e\u0301te\u0301", true},
+        {"Digits", "12:45", true},
+        {"Punctuation", "\u00BFQu\u00E9? \u2014 \u00AB\u00A1s\u00ED!\u00BB", true},
+        {"Space", " ", true},
+        {"Spaces", "  ", true},
+        {"SpacesAround", " rojos ", true},
+        {"NoBreakSpace", "10\u00A0km", true},
+        {"ZeroWidthSpace", "a\u200Bb", true},
+        {"SoftHyphen", "co\u00ADop", true},
+        {"Words", "Yesterday we went", true},
+        {"Chinese", "\u6211\u4eec\u53bb\u4e86\u5e02\u573a", true},
+        {"Japanese", "\u3072\u3089\u304c\u306a\u30ab\u30bf\u30ab\u30ca\u6f22\u5b57", true},
+        {"Korean", "\uC2DC\uC7A5\uC5D0", true},
+        {"Arabic", "\u0633\u0648\u0642", true},
+        {"ArabicWords", "\u0630\u0647\u0628\u0646\u0627 \u0625\u0644\u0649 \u0627\u0644\u0633\u0648\u0642", true},
+        {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", true},
+        {"Hindi", "\u092c\u093e\u091c\u093c\u093e\u0930", true},
+        {"Thai", "\u0e15\u0e25\u0e32\u0e14", true},
+        {"Emoji", "\xF0\x9F\x8D\x85", true},
+        {"EmojiSequence", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", true},
+        {"Flag", "\xF0\x9F\x87\xAA\xF0\x9F\x87\xB8", true},
+        {"TextPresentation", "\u2764\uFE0E \u2764\uFE0F", true},
+        {"LatinAndEmoji", "tomates \xF0\x9F\x8D\x85!", true},
+        {"LatinAndChinese", "mercado \u5e02\u573a market", true},
+        {"LatinInArabic", "\u0633\u0648\u0642 mercado \u0633\u0648\u0642", true},
+        {"ArabicInLatin", "el \u0633\u0648\u0642 grande", true},
+        {"HindiAndLatin", "\u092c\u093e\u091c\u093c\u093e\u0930 bazaar", true},
+        {"Symbols", "\u2192 \u2713 \u00A9 \u20AC", true},
+        {"Empty", "", false},
+        {"Tab", "a\tb", false},
+        {"NewLine", "al\nmercado", false},
+        {"CarriageReturn", "al\rmercado", false},
+        {"LineSeparator", "al\u2028mercado", false},
+        {"ParagraphSeparator", "al\u2029mercado", false},
+        {"NextLine", "al\u0085mercado", false},
+    };
+    using W = UIKit::UIFont::Weight;
+    using D = UIKit::UIFont::Design;
+    struct Font {
+        W weight;
+        D design;
+        bool italic;
+    };
+    const Font fonts[] = {{W::regular, D::standard, false},
+                          {W::bold, D::standard, false},
+                          {W::semibold, D::standard, true},
+                          {W::regular, D::serif, false},
+                          {W::regular, D::monospaced, false}};
+    PangoContext* context = detail::newPangoContext();
+    detail::OneLineMeasurer oneLine(context);
+    PangoContext* layoutContext = detail::newPangoContext();
+    const auto measurer = newPangoTextMeasurer();
+    for (const Case& c : cases) {
+        for (const Font& f : fonts) {
+            for (const CGFloat size : {8.5, 11.0, 12.75, 13.6, 16.15, 17.0, 22.0, 34.0}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << " at " << size << " pt, weight " << static_cast<int>(f.weight) << ", design "
+                             << static_cast<int>(f.design) << (f.italic ? ", italic" : ""));
+                const TextMeasureRequest request{
+                    .text = c.text, .font = UIKit::UIFont::systemFont(size, f.weight, f.design), .italic = f.italic};
+                const TextMeasurement laidOut = detail::measureWithLayout(layoutContext, request);
+                const std::optional<TextMeasurement> shaped = oneLine.measure(request.text, request.font, f.italic);
+                ASSERT_EQ(shaped.has_value(), c.oneLine);
+                for (const TextMeasurement& m : {shaped.value_or(laidOut), measurer->measure(request)}) {
+                    EXPECT_EQ(m.size, laidOut.size);
+                    EXPECT_EQ(m.lineCount, laidOut.lineCount);
+                    EXPECT_EQ(m.truncated, laidOut.truncated);
+                    EXPECT_EQ(m.firstBaseline, laidOut.firstBaseline);
+                    EXPECT_EQ(m.lastBaseline, laidOut.lastBaseline);
+                }
+            }
+        }
+    }
+    // Not valid UTF-8 (a layout replaces what is not).
+    EXPECT_FALSE(oneLine.measure("al\xC3(mercado", UIKit::UIFont::systemFont(17), false));
+    g_object_unref(layoutContext);
+    g_object_unref(context);
 }
 
 }  // namespace

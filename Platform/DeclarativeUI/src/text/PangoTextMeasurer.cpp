@@ -1,32 +1,53 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
-#include <mutex>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "DeclarativeUI/PangoTextMeasurer.h"
 #include "text/PangoFonts.h"
+#include "text/PangoMeasure.h"
 
 namespace DeclarativeUI {
 
 namespace {
 
+// The numbers of a request, as raw bytes at the start of its cache key; the text follows, after the numbers of
+// its runs. Padding bytes are zeroed: they are part of the key.
+struct KeyNumbers {
+    double size, tracking, maxWidth;
+    int weight, design, maxLines;
+    std::size_t runCount;
+    bool italic, monospacedDigit;
+};
+struct KeyRunNumbers {
+    std::size_t start, length;
+    double size;
+    int weight, design;
+    bool italic;
+};
+
+// Hashes and compares keys as views, so a key is looked up without copying it.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 class PangoTextMeasurer final : public TextMeasurer {
 public:
-    PangoTextMeasurer() : context_(detail::newPangoContext()) {}
+    PangoTextMeasurer() : context_(detail::newPangoContext()), oneLine_(context_) {}
     ~PangoTextMeasurer() override { g_object_unref(context_); }
+    PangoTextMeasurer(const PangoTextMeasurer&) = delete;
+    PangoTextMeasurer& operator=(const PangoTextMeasurer&) = delete;
 
     TextMeasurement measure(const TextMeasureRequest& r) const override {
-        // A binary key: the numbers as raw bytes, then the text.
-        struct Numbers {
-            double size, tracking, maxWidth;
-            int weight, design, maxLines;
-            std::size_t runCount;
-            bool italic, monospacedDigit;
-        } n;
-        std::memset(&n, 0, sizeof n);  // padding bytes are part of the key
+        KeyNumbers n;
+        std::memset(&n, 0, sizeof n);
         n.size = r.font.pointSize();
         n.tracking = r.tracking;
         n.maxWidth = r.maxWidth ? *r.maxWidth : -1.0;
@@ -36,18 +57,13 @@ public:
         n.italic = r.italic;
         n.monospacedDigit = r.monospacedDigit;
         n.runCount = r.runs.size();
-        // Then each run's numbers.
-        struct RunNumbers {
-            std::size_t start, length;
-            double size;
-            int weight, design;
-            bool italic;
-        };
-        std::string key(sizeof(Numbers) + r.runs.size() * sizeof(RunNumbers) + r.text.size(), '\0');
-        std::memcpy(key.data(), &n, sizeof(Numbers));
-        std::size_t at = sizeof(Numbers);
+        std::lock_guard lock(mutex_);
+        // The key is written into a buffer kept for the next request: a string is made only for a new entry.
+        key_.resize(sizeof(KeyNumbers) + r.runs.size() * sizeof(KeyRunNumbers) + r.text.size());
+        std::memcpy(key_.data(), &n, sizeof n);
+        std::size_t at = sizeof n;
         for (const TextRunFont& run : r.runs) {
-            RunNumbers rn;
+            KeyRunNumbers rn;
             std::memset(&rn, 0, sizeof rn);
             rn.start = run.start;
             rn.length = run.length;
@@ -55,85 +71,64 @@ public:
             rn.weight = static_cast<int>(run.font.weight());
             rn.design = static_cast<int>(run.font.design());
             rn.italic = run.italic;
-            std::memcpy(key.data() + at, &rn, sizeof rn);
+            std::memcpy(key_.data() + at, &rn, sizeof rn);
             at += sizeof rn;
         }
-        std::memcpy(key.data() + at, r.text.data(), r.text.size());
-        std::lock_guard lock(mutex_);
-        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        if (!r.text.empty()) std::memcpy(key_.data() + at, r.text.data(), r.text.size());
+        if (auto it = cache_.find(std::string_view(key_)); it != cache_.end()) return it->second;
         TextMeasurement m;
-        if (const TextMeasurement* line = knownOneLine(r, n, key)) {
+        if (const std::optional<TextMeasurement> line = knownOneLine(r, n)) {
             m = *line;
+        } else if (const std::optional<TextMeasurement> natural = unconstrainedOneLine(r)) {
+            m = *natural;
         } else {
-            m = measureLocked(r);
+            m = detail::measureWithLayout(context_, r);
         }
-        if (cache_.size() > 4096) cache_.clear();
-        cache_.emplace(std::move(key), m);
+        remember(key_, m);
         return m;
     }
 
 private:
-    // Returns the cached measurement of the request's text without width or line limit when it is one
-    // line no wider than the request's width, else null: such a line lays out the same within the
-    // width and the limit (no break, no ellipsis, left-aligned at x 0), so no layout is made for it. A
-    // flow sizes every word unconstrained first and then places it at that size. `key` is the
-    // request's key, `numbers` its leading numbers.
-    template <class Numbers>
-    const TextMeasurement* knownOneLine(const TextMeasureRequest& r, const Numbers& numbers,
-                                        const std::string& key) const {
-        if (!r.maxWidth || !std::isfinite(*r.maxWidth) || r.maxLines.value_or(1) < 1) return nullptr;
-        Numbers unconstrained = numbers;
-        unconstrained.maxWidth = -1.0;
-        unconstrained.maxLines = 0;
-        std::string naturalKey = key;
-        std::memcpy(naturalKey.data(), &unconstrained, sizeof(Numbers));
-        const auto it = cache_.find(naturalKey);
-        if (it == cache_.end()) return nullptr;
-        const TextMeasurement& natural = it->second;
-        return natural.lineCount == 1 && !natural.truncated && natural.size.width <= *r.maxWidth ? &natural : nullptr;
+    void remember(std::string_view key, const TextMeasurement& m) const {
+        if (cache_.size() > 4096) cache_.clear();
+        cache_.emplace(std::string(key), m);
     }
 
-    TextMeasurement measureLocked(const TextMeasureRequest& r) const {
-        PangoLayout* layout = detail::newBoundedPangoLayout(context_, r);
-        const bool wraps = r.maxWidth.has_value() && std::isfinite(*r.maxWidth);
-        const CGFloat maxWidth = wraps ? *r.maxWidth : 0;
-        TextMeasurement m;
-        const int lineCount = pango_layout_get_line_count(layout);
-        m.lineCount = lineCount;
-        m.truncated = pango_layout_is_ellipsized(layout);
-        PangoRectangle logical;
-        pango_layout_get_extents(layout, nullptr, &logical);
-        m.size = {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
-        if (r.maxLines && lineCount > *r.maxLines) {
-            // Without a width pango cannot ellipsize; cut the lines off here.
-            m.truncated = true;
-            m.lineCount = *r.maxLines;
-            PangoLayoutIter* it = pango_layout_get_iter(layout);
-            for (int i = 0; i < *r.maxLines - 1; ++i) pango_layout_iter_next_line(it);
-            int y0 = 0, y1 = 0;
-            pango_layout_iter_get_line_yrange(it, &y0, &y1);
-            m.size.height = y1 / double(PANGO_SCALE);
-            pango_layout_iter_free(it);
+    // Returns the measurement of a request without width or line limit, in one font without tracking, that a
+    // layout sets on one line, made from the text's shaped glyphs without a layout; else nullopt.
+    std::optional<TextMeasurement> unconstrainedOneLine(const TextMeasureRequest& r) const {
+        if ((r.maxWidth && std::isfinite(*r.maxWidth)) || r.maxLines.value_or(1) < 1 || !r.runs.empty() ||
+            r.tracking != 0) {
+            return std::nullopt;
         }
-        if (wraps && m.size.width > maxWidth) {
-            // Within one letter spacing the line still fits: that is the spacing after its last character.
-            if (m.size.width > maxWidth + std::max<CGFloat>(0, r.tracking)) m.truncated = true;
-            m.size.width = maxWidth;
-        }
-        m.firstBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
-        PangoLayoutIter* it = pango_layout_get_iter(layout);
-        int baseline = pango_layout_iter_get_baseline(it);
-        for (int i = 1; i < m.lineCount && pango_layout_iter_next_line(it); ++i)
-            baseline = pango_layout_iter_get_baseline(it);
-        m.lastBaseline = baseline / double(PANGO_SCALE);
-        pango_layout_iter_free(it);
-        g_object_unref(layout);
-        return m;
+        return oneLine_.measure(r.text, r.font, r.italic);
+    }
+
+    // Returns the measurement of the request's text without width or line limit when it is one line no
+    // wider than the request's width, else nullopt: such a line lays out the same within the width and
+    // the limit (no break, no ellipsis, left-aligned at x 0), so no layout is made for it. A flow sizes
+    // every word unconstrained first and then places it at that size. `numbers` are the request's
+    // leading numbers, and the request's key is in `key_`; it is left there.
+    std::optional<TextMeasurement> knownOneLine(const TextMeasureRequest& r, const KeyNumbers& numbers) const {
+        if (!r.maxWidth || !std::isfinite(*r.maxWidth) || r.maxLines.value_or(1) < 1) return std::nullopt;
+        KeyNumbers unconstrained = numbers;
+        unconstrained.maxWidth = -1.0;
+        unconstrained.maxLines = 0;
+        std::memcpy(key_.data(), &unconstrained, sizeof unconstrained);
+        const auto it = cache_.find(std::string_view(key_));
+        std::memcpy(key_.data(), &numbers, sizeof numbers);
+        if (it == cache_.end()) return std::nullopt;
+        const TextMeasurement& natural = it->second;
+        if (natural.lineCount == 1 && !natural.truncated && natural.size.width <= *r.maxWidth) return natural;
+        return std::nullopt;
     }
 
     PangoContext* context_;
     mutable std::mutex mutex_;
-    mutable std::unordered_map<std::string, TextMeasurement> cache_;
+    // Guarded by the mutex, as the context is.
+    mutable detail::OneLineMeasurer oneLine_;
+    mutable std::string key_;
+    mutable std::unordered_map<std::string, TextMeasurement, KeyHash, std::equal_to<>> cache_;
 };
 
 }  // namespace
