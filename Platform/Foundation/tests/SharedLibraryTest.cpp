@@ -1,0 +1,33 @@
+#include "system/SharedLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using Foundation::detail::SharedLibrary;
+
+TEST(SharedLibraryTest, CallsAFunctionOfAnOpenedLibrary) {
+    const SharedLibrary library("libc.so.6");
+    EXPECT_EQ(library.function<decltype(&::strlen)>("strlen")("three"), 5u);
+}
+
+TEST(SharedLibraryDeathTest, EndsTheProgramNamingWhatIsMissing) {
+    struct Case {
+        const char* soname;
+        const char* function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"libvuriz-absent.so.0", "strlen", "cannot load the system library libvuriz-absent\\.so\\.0: "},
+        {"libc.so.6", "vuriz_absent_function",
+         "the system library libc\\.so\\.6 has no function vuriz_absent_function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soname);
+        EXPECT_DEATH(SharedLibrary(c.soname).function(c.function), c.message);
+    }
+}
+
+}  // namespace
