@@ -3,6 +3,7 @@
 #include "DeclarativeUI/Modifiers.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/Views.h"
+#include "core/Evaluator.h"
 #include "core/Nodes.h"
 
 namespace DeclarativeUI {
@@ -16,10 +17,31 @@ View View::modified(std::shared_ptr<const Modifier> modifier) const {
 }
 
 namespace {
+
+// A view with one modifier of type M applied, the modifier held inline: the node and its modifier
+// are one allocation instead of two. The elements the modifier is applied to keep it through a
+// pointer that shares the node's ownership.
+template <class M>
+class InlineModifiedNode final : public ViewNode {
+public:
+    template <class... Args>
+    explicit InlineModifiedNode(const View& content, Args&&... args)
+        : content_(content), modifier_(std::forward<Args>(args)...) {}
+    std::string_view typeName() const override { return "ModifiedContent"; }
+    void evaluate(detail::Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override {
+        evaluator.evaluateModified(content_, std::shared_ptr<const Modifier>(self, &modifier_));
+    }
+
+private:
+    View content_;
+    const M modifier_;
+};
+
 template <class M, class... Args>
 View with(const View& v, Args&&... args) {
-    return v.modified(std::make_shared<const M>(std::forward<Args>(args)...));
+    return View(std::make_shared<const InlineModifiedNode<M>>(v, std::forward<Args>(args)...));
 }
+
 }  // namespace
 
 View View::frame(std::optional<CGFloat> width, std::optional<CGFloat> height, Alignment alignment) const {

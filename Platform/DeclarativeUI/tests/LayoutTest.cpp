@@ -553,19 +553,38 @@ struct CountingCache final : Layout {
 };
 
 TEST(LayoutTest, CustomLayoutCacheIsUpdatedWhenItsSubviewsChange) {
-    auto layout = std::make_shared<CountingCache>();
-    auto make = [&](int n) {
-        return CustomLayout(layout, {ForEach(0, n, [](int i) { return box("b" + std::to_string(i), 1, 1); })})
-            .accessibilityIdentifier("l");
+    // The subviews by their ids; the cache is made for the first list and updated only when the next
+    // one differs (one more, one fewer, one other, the same ones in another order).
+    struct Case {
+        const char* description;
+        std::vector<int> first, next;
+        int updates;
     };
-    ViewHost host(make(2), fixedOptions({100, 100}));
-    EXPECT_EQ(frameOf(host, "l").size, (CGSize{2, 2}));
-    host.update();
-    EXPECT_EQ(*layout->updates, 0);
-    host.setRootView(make(3));
-    host.update();
-    EXPECT_EQ(*layout->updates, 1);
-    EXPECT_EQ(frameOf(host, "l").size, (CGSize{300, 3}));
+    const Case cases[] = {
+        {"the same subviews", {0, 1}, {0, 1}, 0},       {"one more at the end", {0, 1}, {0, 1, 2}, 1},
+        {"the last one gone", {0, 1, 2}, {0, 1}, 1},    {"another last one", {0, 1}, {0, 2}, 1},
+        {"the same ones reordered", {0, 1}, {1, 0}, 1}, {"an id that extends an earlier one", {1, 2}, {12}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        auto layout = std::make_shared<CountingCache>();
+        auto make = [&](const std::vector<int>& ids) {
+            return CustomLayout(layout, {ForEach(
+                                            ids, [](int i) { return ViewID(i); },
+                                            [](int i) { return box(std::to_string(i), 1, 1); })})
+                .accessibilityIdentifier("l");
+        };
+        ViewHost host(make(c.first), fixedOptions({100, 100}));
+        EXPECT_EQ(frameOf(host, "l").size,
+                  (CGSize{static_cast<CGFloat>(c.first.size()), static_cast<CGFloat>(c.first.size())}));
+        host.update();
+        EXPECT_EQ(*layout->updates, 0);
+        host.setRootView(make(c.next));
+        host.update();
+        EXPECT_EQ(*layout->updates, c.updates);
+        const auto width = static_cast<CGFloat>(c.updates ? c.next.size() * 100 : c.first.size());
+        EXPECT_EQ(frameOf(host, "l").size, (CGSize{width, static_cast<CGFloat>(c.next.size())}));
+    }
 }
 
 }  // namespace

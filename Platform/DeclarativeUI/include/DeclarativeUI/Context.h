@@ -32,6 +32,10 @@ public:
     Context(detail::Evaluator& evaluator, detail::ComponentSlots& slots, const EnvironmentValues& environment,
             const std::string& identity)
         : evaluator_(&evaluator), slots_(&slots), environment_(&environment), identity_(&identity) {}
+    // A context whose component's slots are looked up when it first asks for state or observes: most
+    // components keep none, and need no entry kept under their identity.
+    Context(detail::Evaluator& evaluator, const EnvironmentValues& environment, const std::string& identity)
+        : evaluator_(&evaluator), slots_(nullptr), environment_(&environment), identity_(&identity) {}
 
     const EnvironmentValues& environment() const { return *environment_; }
     // Returns the structural identity of the component being evaluated.
@@ -85,6 +89,7 @@ private:
     std::shared_ptr<detail::StateBoxBase> slotImpl(const std::type_info& type,
                                                    const std::function<std::shared_ptr<detail::StateBoxBase>()>& make);
     [[noreturn]] static void missingEnvironmentObject(const std::type_info& type);
+    detail::ComponentSlots& slots();
 
     detail::Evaluator* evaluator_;
     detail::ComponentSlots* slots_;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <string_view>
 
 #include "CoreGraphics/CGPath.h"
@@ -52,7 +53,14 @@ template <class Self>
 class ShapeBase : public Shape {
 public:
     std::shared_ptr<const Shape> share() const override {
-        return std::make_shared<const Self>(static_cast<const Self&>(*this));
+        // A shape without data of its own (a rectangle, a capsule) is the same whichever copy is
+        // shared: one copy serves every view that uses it, instead of one allocated per view.
+        if constexpr (sizeof(Self) == sizeof(Shape) && std::is_default_constructible_v<Self>) {
+            static const std::shared_ptr<const Shape> only = std::make_shared<const Self>();
+            return only;
+        } else {
+            return std::make_shared<const Self>(static_cast<const Self&>(*this));
+        }
     }
     std::string_view typeName() const override { return shapeTypeName(typeid(Self)); }
 };

@@ -206,8 +206,7 @@ ComponentSlots& Evaluator::slotsFor(const std::string& identity) {
 
 void evaluateComponent(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self, BodyFunction body) {
     Element* e = evaluator.addElement(ElementKind::wrapper, self);
-    ComponentSlots& slots = evaluator.slotsFor(e->identity());
-    Context context(evaluator, slots, e->environment(), e->identity());
+    Context context(evaluator, e->environment(), e->identity());
     View content = body(*self, context);
     evaluator.evaluateChild(e, content, "b");
 }
@@ -242,7 +241,7 @@ namespace DeclarativeUI {
 std::shared_ptr<detail::StateBoxBase> Context::slotImpl(
     const std::type_info& type, const std::function<std::shared_ptr<detail::StateBoxBase>()>& make) {
     const std::size_t i = next_++;
-    auto& slots = *slots_;
+    auto& slots = this->slots();
     if (i < slots.values.size() && *slots.types[i] == type) return slots.values[i];
     auto box = make();
     box->sink = evaluator_->memory().signal;
@@ -256,6 +255,11 @@ std::shared_ptr<detail::StateBoxBase> Context::slotImpl(
     return box;
 }
 
+detail::ComponentSlots& Context::slots() {
+    if (!slots_) slots_ = &evaluator_->slotsFor(*identity_);
+    return *slots_;
+}
+
 Foundation::Date Context::now() const { return evaluator_->memory().now; }
 
 std::shared_ptr<const TextMeasurer> Context::textMeasurer() const {
@@ -266,7 +270,7 @@ std::shared_ptr<const TextMeasurer> Context::textMeasurer() const {
 void Context::observe(const std::shared_ptr<ObservableObject>& object) {
     if (!object) return;
     std::weak_ptr<detail::ChangeSink> sink = evaluator_->memory().signal;
-    slots_->subscriptions.push_back(object->subscribe([sink] {
+    slots().subscriptions.push_back(object->subscribe([sink] {
         if (auto s = sink.lock()) s->stateDidChange();
     }));
 }

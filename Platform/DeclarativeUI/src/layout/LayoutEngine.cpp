@@ -137,17 +137,30 @@ LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
         if (detail::as<BuiltinLayout>(container->layout.get()) != nullptr) {
             s.cache = &cache;
         } else {
-            std::string current;
+            // The subviews' identities, each followed by '|', compared in place with the signature the
+            // cache was made for: a pass over the same subviews builds no string.
+            std::size_t at = 0;
+            bool same = true;
             for (const auto& sv : s.subviews) {
-                current += sv.element().identity();
-                current += '|';
+                const std::string& identity = sv.element().identity();
+                same = signature.size() > at + identity.size() &&
+                       signature.compare(at, identity.size(), identity) == 0 && signature[at + identity.size()] == '|';
+                if (!same) break;
+                at += identity.size() + 1;
             }
+            same = same && at == signature.size();
             if (!cache.has_value() && signature.empty()) {
                 cache = container->layout->makeCache(s.subviews);
-            } else if (signature != current) {
+            } else if (!same) {
                 container->layout->updateCache(cache, s.subviews);
             }
-            signature = std::move(current);
+            if (!same) {
+                signature.clear();
+                for (const auto& sv : s.subviews) {
+                    signature += sv.element().identity();
+                    signature += '|';
+                }
+            }
             s.cache = &cache;
         }
     }
