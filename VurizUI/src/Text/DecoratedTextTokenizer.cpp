@@ -15,7 +15,12 @@ namespace DecoratedTextTokenizer {
 
 namespace {
 
+// Whether a character starts with a white-space scalar. An ASCII first byte is the scalar itself, so
+// most characters need no decoded copy.
 bool tokenizerIsWhitespace(std::string_view character) {
+    if (character.empty()) return false;
+    const auto first = static_cast<unsigned char>(character.front());
+    if (first < 0x80) return Foundation::Unicode::isWhiteSpace(first);
     const auto scalars = Foundation::Unicode::scalars(character);
     return !scalars.empty() && Foundation::Unicode::isWhiteSpace(scalars.front());
 }

@@ -97,22 +97,24 @@ std::vector<int> lineBreaksInside(const std::string& word, DecoratedText::Offset
     return breaks;
 }
 
-// The view of one word, or of one piece of a word the flow may break (`token`), with its decorations
-// resolved; taps report `whole`, the word the piece belongs to. `cuts` are the token's run boundaries
-// (`DecoratedText::runBoundaries`). `shared` is the text the word's frame reader keeps; null: a copy is
-// made when the word draws bars.
-View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared, const Token& token,
-              const DecorationCoverage& coverage, const std::vector<int>& cuts,
-              const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer, const Token& whole) {
+// The view of one word, or of one piece of a word the flow may break (`tokenRef`), with its decorations
+// (`coverageRef`) resolved; taps report `whole`, the word the piece belongs to. `cuts` are the token's
+// run boundaries (`DecoratedText::runBoundaries`). `shared` is the text the word's frame reader keeps;
+// null: a copy is made when the word draws bars. The frame reader keeps the token and its coverage by
+// these handles (which may point into a list shared by every word) rather than copies of its own.
+View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> shared,
+              std::shared_ptr<const Token> tokenRef, std::shared_ptr<const DecorationCoverage> coverageRef,
+              const std::vector<int>& cuts, const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer,
+              const Token& whole) {
     using namespace DeclarativeUI;
+    const Token& token = *tokenRef;
+    const DecorationCoverage& coverage = *coverageRef;
     const Color base = text.textColor.color();
     const DecoratedText::OffsetUnit unit = text.offsetUnit();
     const auto& style = text.textStyle;
 
     // Runs: one text per stretch of one colour and one weight; the later override wins.
-    std::vector<View> runs;
-    runs.reserve(cuts.size());
-    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    auto run = [&](std::size_t i) {
         const int a = cuts[i];
         Font::Weight weight = style.weight();
         for (const auto& w : coverage.weightOverrides) {
@@ -122,11 +124,18 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
         for (const auto& c : coverage.colorOverrides) {
             if (c.range.lowerBound <= a && a < c.range.upperBound) colour = c.color;
         }
-        runs.push_back(Text(cuts.size() == 2 ? token.text : DecoratedText::substring(token.text, a, cuts[i + 1], unit))
-                           .font(Font::system(style.size(), weight, style.design()))
-                           .foregroundColor(colour));
-    }
-    View word = runs.size() == 1 ? std::move(runs.front()) : HStack(HStackOptions{.spacing = 0}, std::move(runs));
+        return Text(cuts.size() == 2 ? token.text : DecoratedText::substring(token.text, a, cuts[i + 1], unit))
+            .font(Font::system(style.size(), weight, style.design()))
+            .foregroundColor(colour);
+    };
+    View word = [&] {
+        // Most words are one run: their text is the word's view, with no list of runs.
+        if (cuts.size() == 2) return run(0);
+        std::vector<View> runs;
+        runs.reserve(cuts.size());
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) runs.push_back(run(i));
+        return runs.size() == 1 ? std::move(runs.front()) : HStack(HStackOptions{.spacing = 0}, std::move(runs));
+    }();
 
     std::vector<DecoratedText::Insertion> overlapping;
     for (const auto& insertion : text.insertions) {
@@ -139,10 +148,12 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
 
     if (coverage.hasBars()) {
         if (!shared) shared = std::make_shared<const DecoratedText>(text);
-        word = word.background(GeometryReader([shared, token, coverage, measurer](const GeometryProxy& proxy) {
+        word = word.background(GeometryReader([shared, tokenRef = std::move(tokenRef),
+                                               coverageRef = std::move(coverageRef),
+                                               measurer](const GeometryProxy& proxy) {
             return View(Color::clear())
                 .preference<TokenFrameKey>(shared->tokenFrames(
-                    token, coverage, proxy.frame(CoordinateSpace::named(decoratedTextFlowSpace)), *measurer));
+                    *tokenRef, *coverageRef, proxy.frame(CoordinateSpace::named(decoratedTextFlowSpace)), *measurer));
         }));
     }
 
@@ -245,7 +256,10 @@ struct FlowItems {
 
     View word(const Token& token, const Token& whole) const {
         const auto id = static_cast<std::size_t>(token.id);
-        return wordView(*text, text, token, words->coverages[id], words->runCuts[id], measurer, whole);
+        // Handles that keep the shared words alive: no copy of the token or its coverage per word.
+        return wordView(*text, text, std::shared_ptr<const Token>(words, &token),
+                        std::shared_ptr<const DecorationCoverage>(words, &words->coverages[id]), words->runCuts[id],
+                        measurer, whole);
     }
     View word(const Token& token) const { return word(token, token); }
 
@@ -346,18 +360,20 @@ CGFloat DecoratedText::resolvedLineSpacing() const {
 
 View DecoratedText::tokenView(const DecoratedTextTokenizer::Token& token,
                               const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    const DecorationCoverage coverage(spans, token.range);
-    return wordView(*this, nullptr, token, coverage,
-                    runBoundaries(token.text, coverage.colorOverrides, coverage.weightOverrides, offsetUnit()),
-                    measurer, token);
+    auto coverage = std::make_shared<const DecorationCoverage>(spans, token.range);
+    const std::vector<int> cuts =
+        runBoundaries(token.text, coverage->colorOverrides, coverage->weightOverrides, offsetUnit());
+    return wordView(*this, nullptr, std::make_shared<const DecoratedTextTokenizer::Token>(token), std::move(coverage),
+                    cuts, measurer, token);
 }
 
 View DecoratedText::segmentView(const GlossSegment& segment,
                                 const std::shared_ptr<const DeclarativeUI::TextMeasurer>& measurer) const {
-    return FlowItems(std::make_shared<const DecoratedText>(*this), measurer,
-                     std::make_shared<const FlowWords>(*this, std::vector<GlossSegment>{segment},
-                                                       DeclarativeUI::LayoutDirection::leftToRight))
-        .segment(segment);
+    const FlowItems items(std::make_shared<const DecoratedText>(*this), measurer,
+                          std::make_shared<const FlowWords>(*this, std::vector<GlossSegment>{segment},
+                                                            DeclarativeUI::LayoutDirection::leftToRight));
+    // The segment the shared words hold: its words' views keep handles into it.
+    return items.segment(items.words->segments.front());
 }
 
 View DecoratedText::decorationLayer(const std::vector<TokenFrame>& frames) const {

@@ -7,7 +7,9 @@
 #include "DeclarativeUI/ViewHost.h"
 #include "Dispatch/MainQueue.h"
 #include "VurizUI/Text/DecoratedText.h"
+#include "VurizUI/Text/GlossLabel.h"
 #include "VurizUI/Text/StyledLine.h"
+#include "VurizUI/Text/TokenFrames.h"
 #include "VurizUI/Text/UIFontExt.h"
 #include "support/HostFixture.hpp"
 
@@ -310,6 +312,27 @@ TEST(DecoratedTextView, GlossedWordsStayTogetherUnderTheirLabel) {
     EXPECT_DOUBLE_EQ(v.word("ef").minX() - v.word("cd").minX(), 15);
     EXPECT_DOUBLE_EQ(v.word("cd").minX() - label.minX(), 17.5);
     EXPECT_DOUBLE_EQ(v.word("cd").minY() - label.maxY(), 2);
+}
+
+TEST(DecoratedTextView, ASegmentViewDrawsItsBarsAfterTheSegmentItWasMadeFromIsGone) {
+    // The words' frame readers run at layout, long after the list of segments the view was made
+    // from was dropped: what they read must be kept by the view itself.
+    DecoratedText text = viewText("uno dos");
+    text.spans = {{{0, 7}, Decoration::gloss({"one two", {}})}, {{4, 7}, Decoration::fill(Color(1, 0, 0), 4)}};
+    const DeclarativeUI::View view = [&] {
+        const std::vector<GlossSegment> segments = text.glossSegments();
+        return text.segmentView(segments.front(), std::make_shared<const DeclarativeUI::FixedMetricTextMeasurer>());
+    }();
+    std::vector<TokenFrame> frames;
+    Dispatch::MainQueueTestScope scope;
+    DeclarativeUI::ViewHost host(
+        view.onPreferenceChange<TokenFrameKey>([&](const std::vector<TokenFrame>& value) { frames = value; }),
+        Testing::fixedMetrics({100, std::nullopt}));
+    scope.queue().runUntilIdle();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].id, "1-fill-0");
+    EXPECT_EQ(frames[0].range, (IntRange{4, 7}));
+    EXPECT_DOUBLE_EQ(frames[0].rect.width(), 15);
 }
 
 TEST(DecoratedTextView, ShrinksToTheFirstScaleThatFitsTheHeight) {
