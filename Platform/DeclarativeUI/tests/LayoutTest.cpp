@@ -587,5 +587,31 @@ TEST(LayoutTest, CustomLayoutCacheIsUpdatedWhenItsSubviewsChange) {
     }
 }
 
+TEST(LayoutTest, AModifiersAttachedViewsAreItsOwnEachTimeTheHostEvaluatesAgain) {
+    // The lists of attached views are reused from one tree to the next: each must hold exactly the
+    // views of its own modifier, wherever the tree before had more, fewer or none.
+    const std::function<View()> trees[] = {
+        [] { return box("a", 10, 10).background(Color::red()).overlay(Color::blue()); },
+        [] { return HStack({box("a", 10, 10).overlay(box("o", 2, 2)), box("b", 10, 10)}); },
+        [] { return box("a", 10, 10).background(VStack({box("x", 1, 1), box("y", 1, 1)})); },
+        [] { return box("a", 10, 10).padding(2); },
+        [] { return box("a", 10, 10).background(Color::red()).overlay(Color::blue()); },
+    };
+    ViewHost host(trees[0](), fixedOptions({100, 100}));
+    for (const auto& tree : trees) {
+        host.setRootView(tree());
+        host.update();
+        std::size_t attached = 0;
+        for (const ViewRef& r : host.root().findAll([](const ViewRef&) { return true; })) {
+            for (const AppliedModifier& m : r.element().modifiers()) {
+                ASSERT_EQ(m.attachments.size(), m.modifier->attachments().size()) << m.modifier->name();
+                for (const Element* a : m.attachments) EXPECT_EQ(a->parent(), &r.element());
+                attached += m.attachments.size();
+            }
+        }
+        EXPECT_GT(attached + (&tree == &trees[3] ? 1 : 0), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace DeclarativeUI

@@ -56,6 +56,18 @@ void SpareElements::keep(std::unique_ptr<Element> element) {
     }
 }
 
+std::vector<Element*> SpareElements::takeAttachmentList() {
+    if (attachmentLists_.empty()) return {};
+    std::vector<Element*> list = std::move(attachmentLists_.back());
+    attachmentLists_.pop_back();
+    return list;
+}
+
+void SpareElements::keepAttachmentList(std::vector<Element*> list) {
+    list.clear();
+    attachmentLists_.push_back(std::move(list));
+}
+
 Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode> node, Element* parent,
                                std::string_view identity, std::shared_ptr<const EnvironmentValues> environment) {
     std::unique_ptr<Element> element = spare_ ? spare_->take(arena_.size()) : nullptr;
@@ -73,8 +85,11 @@ Element* Evaluator::newElement(ElementKind kind, std::shared_ptr<const ViewNode>
     return raw;
 }
 
-std::unique_ptr<Element> Evaluator::emptied(std::unique_ptr<Element> element) {
+std::unique_ptr<Element> Evaluator::emptied(std::unique_ptr<Element> element, SpareElements& spare) {
     element->node_.reset();
+    for (AppliedModifier& m : element->modifiers_) {
+        if (m.attachments.capacity() > 0) spare.keepAttachmentList(std::move(m.attachments));
+    }
     element->modifiers_.clear();
     element->children_.clear();
     element->parent_ = nullptr;
@@ -84,7 +99,7 @@ std::unique_ptr<Element> Evaluator::emptied(std::unique_ptr<Element> element) {
 }
 
 void Evaluator::recycle(std::vector<std::unique_ptr<Element>>& elements, SpareElements& spare) {
-    for (auto& element : elements) spare.keep(emptied(std::move(element)));
+    for (auto& element : elements) spare.keep(emptied(std::move(element), spare));
     elements.clear();
 }
 
@@ -92,7 +107,7 @@ void Evaluator::recycleUnshown(std::vector<std::unique_ptr<Element>>& elements, 
                                SpareElements& spare) {
     for (auto& element : elements) {
         const std::size_t index = element->index();
-        if (index >= shown.size() || !shown[index]) spare.keep(emptied(std::move(element)));
+        if (index >= shown.size() || !shown[index]) spare.keep(emptied(std::move(element), spare));
     }
     std::erase(elements, nullptr);
 }
@@ -182,6 +197,7 @@ void Evaluator::applyModifier(Element* element, const std::shared_ptr<const Modi
     }
     AppliedModifier applied{modifier, {}};
     const auto views = modifier->attachments();
+    if (!views.empty() && spare_) applied.attachments = spare_->takeAttachmentList();
     for (std::size_t k = 0; k < views.size(); ++k) {
         std::string& identity = attachmentIdentity_;
         identity.assign(element->identity_);

@@ -50,7 +50,8 @@ public:
 
 private:
     // Lets go of what an element refers to, as when it was destroyed; only its storage stays.
-    static std::unique_ptr<Element> emptied(std::unique_ptr<Element> element);
+    // Lists of attachments go to `spare` for the next tree's modifiers.
+    static std::unique_ptr<Element> emptied(std::unique_ptr<Element> element, SpareElements& spare);
 
     struct Cursor {
         Element* parent = nullptr;

@@ -106,10 +106,15 @@ public:
     std::unique_ptr<Element> take(std::size_t index);
     // Keeps an emptied element for the position it had.
     void keep(std::unique_ptr<Element> element);
+    // Returns an empty list for the elements a modifier attaches, with the capacity of one an emptied
+    // element held when there is one (a background's, say), so the next tree's does not allocate.
+    std::vector<Element*> takeAttachmentList();
+    void keepAttachmentList(std::vector<Element*> list);
 
 private:
     std::vector<std::unique_ptr<Element>> byIndex_;
     std::vector<std::unique_ptr<Element>> extra_;
+    std::vector<std::vector<Element*>> attachmentLists_;
 };
 
 struct HostMemory {

@@ -71,23 +71,33 @@ void StackLayout::allocate(const ProposedViewSize& p, LayoutSubviews subviews, A
     // every other child before the spacers, which only take what is left. Inside a round the least
     // flexible child (the smallest range between its minimum and its maximum) is offered first, an
     // equal share of what the round may use; the children of later rounds keep their minimum.
-    std::vector<CGFloat> minimum(n), flexibility(n);
-    std::vector<double> priority(n);
-    std::vector<bool> spacer(n);
+    // What the rounds need of each child, in one list rather than one list per quantity.
+    struct Child {
+        CGFloat minimum = 0;
+        CGFloat flexibility = 0;
+        double priority = 0;
+        bool spacer = false;
+    };
+    std::vector<Child> children(n);
     for (std::size_t i = 0; i < n; ++i) {
-        minimum[i] = mainOf(subviews[i].sizeThatFits(make(axis, 0.0, cross)), axis);
+        Child& c = children[i];
+        c.minimum = mainOf(subviews[i].sizeThatFits(make(axis, 0.0, cross)), axis);
         const CGFloat maximum = mainOf(subviews[i].sizeThatFits(make(axis, infinity, cross)), axis);
-        flexibility[i] = maximum - minimum[i];
-        priority[i] = subviews[i].priority();
-        spacer[i] = subviews[i].isSpacer();
+        c.flexibility = maximum - c.minimum;
+        c.priority = subviews[i].priority();
+        c.spacer = subviews[i].isSpacer();
     }
-    auto sameRound = [&](std::size_t a, std::size_t b) { return priority[a] == priority[b] && spacer[a] == spacer[b]; };
+    auto sameRound = [&](std::size_t a, std::size_t b) {
+        return children[a].priority == children[b].priority && children[a].spacer == children[b].spacer;
+    };
     std::vector<std::size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (priority[a] != priority[b]) return priority[a] > priority[b];
-        if (spacer[a] != spacer[b]) return !spacer[a];
-        return flexibility[a] < flexibility[b];
+        const Child& l = children[a];
+        const Child& r = children[b];
+        if (l.priority != r.priority) return l.priority > r.priority;
+        if (l.spacer != r.spacer) return !l.spacer;
+        return l.flexibility < r.flexibility;
     });
     CGFloat remaining = *main - totalGaps;
     std::size_t start = 0;
@@ -95,7 +105,7 @@ void StackLayout::allocate(const ProposedViewSize& p, LayoutSubviews subviews, A
         std::size_t end = start;
         while (end < n && sameRound(order[end], order[start])) ++end;
         CGFloat reserved = 0;
-        for (std::size_t k = end; k < n; ++k) reserved += minimum[order[k]];
+        for (std::size_t k = end; k < n; ++k) reserved += children[order[k]].minimum;
         CGFloat groupRemaining = remaining - reserved;
         std::size_t count = end - start;
         for (std::size_t k = start; k < end; ++k) {
