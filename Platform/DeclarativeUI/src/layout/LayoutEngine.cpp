@@ -133,10 +133,12 @@ LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
     flatten(this, e, s.subviews);
     s.cache = nullptr;
     if (auto* container = e.nodeAs<ContainerNode>()) {
-        auto& [signature, cache] = memory_.layoutCaches[e.identity()];
         if (detail::as<BuiltinLayout>(container->layout.get()) != nullptr) {
-            s.cache = &cache;
+            // The built-in layouts keep nothing in a cache: no entry is looked up (nor left) under
+            // the container's identity for each of them at every pass.
+            s.cache = &builtinCache_;
         } else {
+            auto& [signature, cache] = memory_.layoutCaches[e.identity()];
             // The subviews' identities, each followed by '|', compared in place with the signature the
             // cache was made for: a pass over the same subviews builds no string.
             std::size_t at = 0;

@@ -142,6 +142,8 @@ private:
     const std::vector<std::unique_ptr<Element>>& arena_;
     std::vector<CacheEntry> cache_;
     std::vector<ContainerScratch> scratch_;
+    // What the built-in layouts are handed as their cache, which none of them uses.
+    std::any builtinCache_;
     // Per element: the pass its cached sizes belong to, how many of its slots that pass filled, and
     // the slot the next size replaces once all are full.
     struct CacheState {
