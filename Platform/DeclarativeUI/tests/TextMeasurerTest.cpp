@@ -239,14 +239,14 @@ namespace DeclarativeUI {
 namespace {
 
 // A text of one line measured from its shaped glyphs measures exactly as a pango layout of it, in every
-// script, font and size a flow meets (fallback fonts, right to left, emoji, runs of several scripts and
-// fonts on one line); the texts a layout treats otherwise are left to the layout, and the measurer's
-// answers are the layout's either way.
+// script, font and size a flow meets (fallback fonts, right to left, emoji); the texts a layout treats
+// otherwise (several runs, breaks, nothing) are left to the layout, and the measurer's answers are the
+// layout's either way.
 TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
     struct Case {
         const char* name;
         const char* text;
-        bool oneLine;  // measured without a layout
+        bool oneLine;  // measured without a layout (one run)
     };
     const Case cases[] = {
         {"Latin", "mercado", true},
@@ -263,9 +263,14 @@ TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
         {"NoBreakSpace", "10\u00A0km", true},
         {"ZeroWidthSpace", "a\u200Bb", true},
         {"SoftHyphen", "co\u00ADop", true},
+        // Ending in a hyphenation point: a layout ends its line there as at a hyphenating break and shapes the
+        // point as a hyphen.
+        {"EndsInHyphenationPoint", "co\u2027", false},
+        {"EndsInSoftHyphen", "co\u00AD", true},
+        {"EndsInHyphen", "co-", true},
         {"Words", "Yesterday we went", true},
         {"Chinese", "\u6211\u4eec\u53bb\u4e86\u5e02\u573a", true},
-        {"Japanese", "\u3072\u3089\u304c\u306a\u30ab\u30bf\u30ab\u30ca\u6f22\u5b57", true},
+        {"Japanese", "\u3072\u3089\u304c\u306a\u30ab\u30bf\u30ab\u30ca\u6f22\u5b57", false},
         {"Korean", "\uC2DC\uC7A5\uC5D0", true},
         {"Arabic", "\u0633\u0648\u0642", true},
         {"ArabicWords", "\u0630\u0647\u0628\u0646\u0627 \u0625\u0644\u0649 \u0627\u0644\u0633\u0648\u0642", true},
@@ -275,13 +280,17 @@ TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
         {"Emoji", "\xF0\x9F\x8D\x85", true},
         {"EmojiSequence", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", true},
         {"Flag", "\xF0\x9F\x87\xAA\xF0\x9F\x87\xB8", true},
-        {"TextPresentation", "\u2764\uFE0E \u2764\uFE0F", true},
-        {"LatinAndEmoji", "tomates \xF0\x9F\x8D\x85!", true},
-        {"LatinAndChinese", "mercado \u5e02\u573a market", true},
-        {"LatinInArabic", "\u0633\u0648\u0642 mercado \u0633\u0648\u0642", true},
-        {"ArabicInLatin", "el \u0633\u0648\u0642 grande", true},
-        {"HindiAndLatin", "\u092c\u093e\u091c\u093c\u093e\u0930 bazaar", true},
-        {"Symbols", "\u2192 \u2713 \u00A9 \u20AC", true},
+        {"TextPresentation", "\u2764\uFE0E \u2764\uFE0F", false},
+        {"LatinAndEmoji", "tomates \xF0\x9F\x8D\x85!", false},
+        {"LatinAndChinese", "mercado \u5e02\u573a market", false},
+        {"LatinInArabic", "\u0633\u0648\u0642 mercado \u0633\u0648\u0642", false},
+        {"ArabicInLatin", "el \u0633\u0648\u0642 grande", false},
+        {"HindiAndLatin", "\u092c\u093e\u091c\u093c\u093e\u0930 bazaar", false},
+        {"Symbols", "\u00A9 \u20AC", true},
+        {"FallbackFont", "\u2713\u2713", true},
+        // Several runs: a run in another font is shifted to the baseline both fonts give (in italic Latin and
+        // Chinese).
+        {"ShiftedBaseline", "&\u5e02a", false},
         {"Empty", "", false},
         {"Tab", "a\tb", false},
         {"NewLine", "al\nmercado", false},
@@ -316,7 +325,7 @@ TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
                     .text = c.text, .font = UIKit::UIFont::systemFont(size, f.weight, f.design), .italic = f.italic};
                 const TextMeasurement laidOut = detail::measureWithLayout(layoutContext, request);
                 const std::optional<TextMeasurement> shaped = oneLine.measure(request.text, request.font, f.italic);
-                ASSERT_EQ(shaped.has_value(), c.oneLine);
+                EXPECT_EQ(shaped.has_value(), c.oneLine);
                 for (const TextMeasurement& m : {shaped.value_or(laidOut), measurer->measure(request)}) {
                     EXPECT_EQ(m.size, laidOut.size);
                     EXPECT_EQ(m.lineCount, laidOut.lineCount);

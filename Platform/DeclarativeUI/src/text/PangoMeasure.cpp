@@ -110,27 +110,39 @@ std::optional<TextMeasurement> OneLineMeasurer::measure(std::string_view text, c
     PangoDirection direction = pango_find_base_dir(text.data(), length);
     if (direction == PANGO_DIRECTION_NEUTRAL) direction = pango_context_get_base_dir(context_);
     GList* items = pango_itemize_with_base_dir(context_, direction, text.data(), 0, length, noAttributes_, nullptr);
+    // One item only: a layout shifts the baseline of a run whose font differs from the run before it (to the
+    // roman baseline both fonts give), so a line of several fonts is left to it.
+    if (items == nullptr || items->next != nullptr) {
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+        return std::nullopt;
+    }
+    auto* item = static_cast<PangoItem*>(items->data);
     const PangoShapeFlags flags =
         pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
-    // The line's logical extents are the union of its runs' side by side, from the origin (a layout's
-    // line starts from an empty rectangle at 0, 0).
-    PangoRectangle line{0, 0, 0, 0};
-    int x = 0;
-    for (GList* i = items; i != nullptr; i = i->next) {
-        auto* item = static_cast<PangoItem*>(i->data);
-        pango_shape_item(item, text.data(), length, nullptr, glyphs_, flags);
-        PangoRectangle run;
-        pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &run);
-        const int left = std::min(line.x, x + run.x);
-        line.width = std::max(line.x + line.width, x + run.x + run.width) - left;
-        line.x = left;
-        const int top = std::min(line.y, run.y);
-        line.height = std::max(line.y + line.height, run.y + run.height) - top;
-        line.y = top;
-        x += run.width;
-        pango_item_free(item);
+    // The text's break attributes, as a layout finds them. A layout ends a line at the end of the text as at
+    // any break: where a break there hyphenates (after a hyphenation point), it shapes the last character
+    // as a hyphen; such a text is left to it.
+    const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), length));
+    logAttrs_.resize(chars + 1);
+    pango_default_break(text.data(), length, nullptr, logAttrs_.data(), static_cast<int>(chars + 1));
+    pango_tailor_break(text.data(), length, &item->analysis, 0, logAttrs_.data(), static_cast<int>(chars + 1));
+    if (logAttrs_[chars].break_inserts_hyphen || logAttrs_[chars].break_removes_preceding) {
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+        return std::nullopt;
     }
-    g_list_free(items);
+    pango_shape_item(item, text.data(), length, logAttrs_.data(), glyphs_, flags);
+    PangoRectangle run;
+    pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &run);
+    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+    // The line's logical extents are its run's joined to the empty rectangle at the origin a layout's line
+    // starts from.
+    PangoRectangle line{0, 0, 0, 0};
+    const int left = std::min(0, run.x);
+    line.width = std::max(0, run.x + run.width) - left;
+    line.x = left;
+    const int top = std::min(0, run.y);
+    line.height = std::max(0, run.y + run.height) - top;
+    line.y = top;
     TextMeasurement m;
     m.size = {line.width / double(PANGO_SCALE), line.height / double(PANGO_SCALE)};
     m.lineCount = 1;

@@ -22,9 +22,10 @@ namespace DeclarativeUI::detail {
 // cut at its line limit).
 TextMeasurement measureWithLayout(PangoContext* context, const TextMeasureRequest& request);
 
-// Measures a text at its natural width, one line, when a layout would set it on one line in one font
-// without attributes: itemized and shaped on the context as a layout does it, the union of its runs'
-// extents is the layout's. Not thread-safe (it sets the context's font description): one per context.
+// Measures a text at its natural width, one line, when a layout would set it on one line as one run (one
+// font, one script, one direction) without attributes: itemized and shaped on the context as a layout
+// does it, the run's extents are the layout's. Not thread-safe (it sets the context's font
+// description): one per context.
 class OneLineMeasurer {
 public:
     // `context` stays the caller's and must outlive this.
@@ -35,7 +36,8 @@ public:
 
     // Returns the measurement of `text` in `font` without a width or a line limit, or nullopt for a text
     // a layout treats otherwise: empty (its height comes from the font's metrics), holding a line or
-    // paragraph break or a tab (any control character), or not valid UTF-8.
+    // paragraph break or a tab (any control character), not valid UTF-8, of several runs (fonts,
+    // scripts or directions: a layout aligns their baselines), or ending where a break would hyphenate.
     std::optional<TextMeasurement> measure(std::string_view text, const UIKit::UIFont& font, bool italic);
 
 private:
@@ -53,6 +55,7 @@ private:
     PangoContext* context_;
     PangoAttrList* noAttributes_;
     PangoGlyphString* glyphs_;
+    std::vector<PangoLogAttr> logAttrs_;
     std::vector<Description> descriptions_;
     std::size_t nextReplaced_ = 0;
 };
