@@ -127,6 +127,44 @@ TEST_F(RenderTest, ImagesAreDrawnAtTheirFrame) {
     EXPECT_EQ(px.colorAt(20, 20), (RGBA8{0, 255, 0, 255}));
 }
 
+// A vector image larger than what shows of it is drawn only where it shows: the part a clip
+// lets through looks as it does in the whole picture (antialiased edges may differ by a few levels).
+TEST_F(RenderTest, AVectorImageShowsTheSamePixelsWhenOnlyAPartOfItShows) {
+    const std::string svg =
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="60"><defs><linearGradient id="g" x2="1" y2="1">)svg"
+        R"svg(<stop offset="0" stop-color="#ff8000"/><stop offset="1" stop-color="#2040ff"/></linearGradient></defs>)svg"
+        R"svg(<circle cx="30" cy="30" r="27" fill="url(#g)"/><path d="M8 50 L52 12" stroke="#000" stroke-width="3"/>)svg"
+        R"svg(</svg>)svg";
+    const auto image = UIKit::UIImage::fromData({reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()});
+    ASSERT_TRUE(image);
+    const auto picture = [&] { return Image::uiImage(*image).resizable().frame(60, 60); };
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        const auto whole = renderToPixels(ViewHost(picture(), fixedOptions({60, 60})), {.scale = scale});
+        // The image moved up and left by 25 points in a clipped 30-point square: its lower right shows.
+        const auto part =
+            renderToPixels(ViewHost(picture().offset(-25, -25).frame(30, 30, Alignment::topLeading()).clipped(),
+                                    fixedOptions({30, 30})),
+                           {.scale = scale});
+        ASSERT_EQ(part.width, static_cast<int>(30 * scale));
+        const int shift = static_cast<int>(25 * scale);
+        int inked = 0;
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                const std::uint32_t got = part.argb[y * part.width + x];
+                const std::uint32_t want = whole.argb[(y + shift) * whole.width + x + shift];
+                inked += (got >> 24) > 0;
+                for (int channel = 0; channel < 32; channel += 8) {
+                    ASSERT_LE(
+                        std::abs(static_cast<int>(got >> channel & 0xFF) - static_cast<int>(want >> channel & 0xFF)), 3)
+                        << "at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(inked, part.width * part.height / 2);
+    }
+}
+
 // A system symbol image has no colours of its own: it takes the foreground colour in either
 // rendering mode, so it stays visible in dark mode (black on black before).
 TEST_F(RenderTest, SymbolImagesTakeTheForegroundColourInEitherRenderingMode) {

@@ -184,6 +184,22 @@ UIImagePixels UIImage::rasterized(int pixelWidth, int pixelHeight) const {
     return {};
 }
 
+UIImagePixels UIImage::rasterizedPart(int pixelWidth, int pixelHeight, const UIImagePixelRect& part) const {
+    if (part.x < 0 || part.y < 0 || part.width <= 0 || part.height <= 0 || part.x + part.width > pixelWidth ||
+        part.y + part.height > pixelHeight)
+        return {};
+    // Only a document can be drawn in part; the others are cut out of the whole.
+    if (object_->svg) return image::renderSVG(*object_->svg, pixelWidth, pixelHeight, part);
+    const UIImagePixels whole = rasterized(pixelWidth, pixelHeight);
+    if (whole.isEmpty()) return {};
+    UIImagePixels out = UIImagePixels::transparent(part.width, part.height);
+    for (int y = 0; y < part.height; ++y) {
+        const auto row = whole.argb.begin() + static_cast<std::ptrdiff_t>(part.y + y) * whole.width + part.x;
+        std::copy(row, row + part.width, out.argb.begin() + static_cast<std::ptrdiff_t>(y) * part.width);
+    }
+    return out;
+}
+
 std::optional<std::vector<std::uint8_t>> UIImage::pngData() const {
     if (object_->bitmap) return image::encodePNG(*object_->bitmap);
     if (isVector()) {

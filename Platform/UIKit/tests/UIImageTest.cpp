@@ -220,6 +220,48 @@ TEST(UIImage, BitmapsScaleWhenRasterized) {
     EXPECT_TRUE(image.rasterized(0, 8).isEmpty());
 }
 
+// A part is the whole rasterization's pixels there: a document draws only the part (edges within a
+// few levels of antialiasing), the others are cut out; a part not inside the bitmap is empty.
+TEST(UIImage, APartIsTheWholeRasterizationsPixelsThere) {
+    const auto vector = UIImage::fromData(bytes(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10"><circle cx="9" cy="5" r="4.3" fill="#f80"/></svg>)"));
+    ASSERT_TRUE(vector.has_value());
+    const UIImage bitmap(sample(2, 2), 1);
+    const auto symbol = UIImage::systemImageNamed("photo");
+    ASSERT_TRUE(symbol.has_value());
+    for (const UIImage& image : {*vector, bitmap, *symbol}) {
+        const UIImagePixels whole = image.rasterized(60, 30);
+        for (const UIImagePixelRect part :
+             {UIImagePixelRect{0, 0, 60, 30}, UIImagePixelRect{17, 3, 20, 21}, UIImagePixelRect{59, 29, 1, 1}}) {
+            const UIImagePixels px = image.rasterizedPart(60, 30, part);
+            ASSERT_EQ(px.width, part.width);
+            ASSERT_EQ(px.height, part.height);
+            for (int y = 0; y < part.height; ++y) {
+                for (int x = 0; x < part.width; ++x) {
+                    // A document's shapes are cut at the part's own edges, which may shade the pixels
+                    // along them differently; inside, only antialiasing may differ by a few levels.
+                    const bool cutEdge = (x == 0 && part.x > 0) || (y == 0 && part.y > 0) ||
+                                         (x == part.width - 1 && part.x + part.width < 60) ||
+                                         (y == part.height - 1 && part.y + part.height < 30);
+                    if (image.isVector() && cutEdge) continue;
+                    const std::uint32_t got = px.argb[y * part.width + x];
+                    const std::uint32_t want = whole.argb[(part.y + y) * 60 + part.x + x];
+                    for (int channel = 0; channel < 32; channel += 8) {
+                        ASSERT_LE(std::abs(static_cast<int>(got >> channel & 0xFF) -
+                                           static_cast<int>(want >> channel & 0xFF)),
+                                  image.isVector() ? 3 : 0)
+                            << part.x << "," << part.y << " + " << x << "," << y;
+                    }
+                }
+            }
+        }
+        for (const UIImagePixelRect outside : {UIImagePixelRect{-1, 0, 5, 5}, UIImagePixelRect{50, 0, 11, 5},
+                                               UIImagePixelRect{0, 26, 5, 5}, UIImagePixelRect{3, 3, 0, 5}}) {
+            EXPECT_TRUE(image.rasterizedPart(60, 30, outside).isEmpty());
+        }
+    }
+}
+
 TEST(UIImage, RenderingModeMakesANewImageSharingPixels) {
     const UIImage image(sample(2, 2), 1);
     EXPECT_EQ(image.renderingMode(), UIImageRenderingMode::automatic);

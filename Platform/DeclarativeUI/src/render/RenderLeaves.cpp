@@ -201,15 +201,37 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     if (!image || image->isEmpty()) return;
     const int pw = std::max(1, static_cast<int>(std::ceil(frame.size.width * deviceScale())));
     const int ph = std::max(1, static_cast<int>(std::ceil(frame.size.height * deviceScale())));
+    cairo_save(cr);
+    // A directional image (an image set for left-to-right reading) mirrors in right-to-left layouts.
+    if (image->flipsForRightToLeftLayoutDirection() && env.layoutDirection == LayoutDirection::rightToLeft)
+        mirror(frame);
+    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    cairo_clip(cr);
+    cairo_translate(cr, frame.origin.x, frame.origin.y);
     // A bitmap is drawn from the image's own pixels; only a vector image's rasterization or a
     // recoloured copy is made here (a copy of a large bitmap per draw costs more than drawing it).
+    const UIKit::UIImagePixels* bitmap = image->isVector() ? nullptr : image->pixels();
+    cairo_scale(cr, frame.size.width / (bitmap ? bitmap->width : pw),
+                frame.size.height / (bitmap ? bitmap->height : ph));
     UIKit::UIImagePixels owned;
-    const UIKit::UIImagePixels* px = image->isVector() ? nullptr : image->pixels();
-    if (!px) {
-        owned = image->rasterized(pw, ph);
+    const UIKit::UIImagePixels* px = bitmap;
+    // A vector image is rasterized only where the clip lets it show (a picture larger than its
+    // widget, a row scrolled half out), with two pixels around it for the filter drawing its edge.
+    UIKit::UIImagePixelRect part{0, 0, pw, ph};
+    if (!bitmap) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const auto pixel = [](double v, int limit) {
+            return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+        };
+        const int left = pixel(std::floor(x1) - 2, pw), top = pixel(std::floor(y1) - 2, ph);
+        part = {left, top, pixel(std::ceil(x2) + 2, pw) - left, pixel(std::ceil(y2) + 2, ph) - top};
+        if (part.width <= 0 || part.height <= 0) return cairo_restore(cr);
+        owned = part == UIKit::UIImagePixelRect{0, 0, pw, ph} ? image->rasterized(pw, ph)
+                                                              : image->rasterizedPart(pw, ph, part);
         px = &owned;
     }
-    if (px->isEmpty()) return;
+    if (px->isEmpty()) return cairo_restore(cr);
     // A system symbol has no colours of its own: it is drawn in the foreground colour in either
     // rendering mode, as the platform draws a symbol image that was given no colour.
     const bool templated = image->isSymbolImage() ||
@@ -245,23 +267,15 @@ void Painter::drawImage(const ImageNode& i, const CGRect& frame, const Environme
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(px->argb.data())), CAIRO_FORMAT_ARGB32, px->width,
         px->height, px->width * 4);
-    cairo_save(cr);
-    // A directional image (an image set for left-to-right reading) mirrors in right-to-left layouts.
-    if (image->flipsForRightToLeftLayoutDirection() && env.layoutDirection == LayoutDirection::rightToLeft)
-        mirror(frame);
-    cairo_rectangle(cr, frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
-    cairo_clip(cr);
-    cairo_translate(cr, frame.origin.x, frame.origin.y);
-    cairo_scale(cr, frame.size.width / px->width, frame.size.height / px->height);
     if (templated || look == Look::shape || look == Look::luminance) {
         if (templated) {
             setColor(foreground(env), env);
         } else {
             cairo_set_source_rgba(cr, oneColor.red, oneColor.green, oneColor.blue, oneColor.opacity);
         }
-        cairo_mask_surface(cr, s, 0, 0);
+        cairo_mask_surface(cr, s, part.x, part.y);
     } else {
-        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_set_source_surface(cr, s, part.x, part.y);
         cairo_paint(cr);
     }
     cairo_restore(cr);

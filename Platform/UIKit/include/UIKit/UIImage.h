@@ -54,6 +54,12 @@ struct UIImagePixels {
     bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
+// A rectangle of whole pixels in a bitmap.
+struct UIImagePixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const UIImagePixelRect&, const UIImagePixelRect&) = default;
+};
+
 // Returns `height` rows of `width` premultiplied ARGB32 pixels (native byte order, as cairo's image
 // surfaces hold them), each row starting `stride` bytes after the one before, as PNG data: 8-bit
 // RGBA with straight alpha, each component rounded as cairo's own PNG writer rounds it. Written
@@ -109,6 +115,11 @@ public:
     // Returns the image drawn into a bitmap of the given pixel size: a vector document rendered at
     // that size, a bitmap scaled with smooth filtering. An empty image or size gives an empty bitmap.
     UIImagePixels rasterized(int pixelWidth, int pixelHeight) const;
+    // Returns the part `part` of what `rasterized` returns for the given size, in a bitmap of the
+    // part's size; a vector document draws only that part, its antialiased edges within a few levels
+    // of the whole's and the pixels along the part's own edges shaded as a cut (take a pixel more on
+    // each side than will show). Empty for a part that is not inside the bitmap.
+    UIImagePixels rasterizedPart(int pixelWidth, int pixelHeight, const UIImagePixelRect& part) const;
     // Returns the image as PNG data (vector images rasterized at their size × scale); nothing for
     // the empty image.
     std::optional<std::vector<std::uint8_t>> pngData() const;

@@ -196,19 +196,27 @@ std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data) 
     return std::nullopt;
 }
 
-UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height) {
+UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height,
+                        const std::optional<UIImagePixelRect>& part) {
     if (!validSize(width, height) || data.empty()) return {};
+    const UIImagePixelRect drawn = part.value_or(UIImagePixelRect{0, 0, width, height});
+    if (drawn.x < 0 || drawn.y < 0 || drawn.width <= 0 || drawn.height <= 0 || drawn.x + drawn.width > width ||
+        drawn.y + drawn.height > height)
+        return {};
     GError* rawError = nullptr;
     OwnedGObject handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
     OwnedError error(rawError);
     if (!handle.ptr) return {};
     auto* svg = static_cast<RsvgHandle*>(handle.ptr);
     rsvg_handle_set_dpi(svg, 96);
-    UIImagePixels out = UIImagePixels::transparent(width, height);
+    UIImagePixels out = UIImagePixels::transparent(drawn.width, drawn.height);
     {
         OwnedSurface surface = drawInto(out);
         if (!surface || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
         OwnedCairo cr(cairo_create(surface.get()));
+        // The whole document, moved by whole pixels: the part's pixels are the ones the whole
+        // bitmap has there.
+        cairo_translate(cr.get(), -drawn.x, -drawn.y);
         const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
         GError* renderError = nullptr;
         const bool ok = rsvg_handle_render_document(svg, cr.get(), &viewport, &renderError);
