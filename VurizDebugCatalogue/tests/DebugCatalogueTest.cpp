@@ -25,6 +25,8 @@
 #include "Dispatch/MainQueue.h"
 #include "UIKit/UIImage.h"
 #include "VurizUIPreviews/PreviewPages.h"
+#include "TestSupport/StandardOutput.h"
+#include "TestSupport/TemporaryFolder.h"
 
 namespace VurizDebugCatalogue {
 namespace {
@@ -48,19 +50,6 @@ ProgramRun runProgram(const std::string& arguments, const std::string& errors = 
     const int status = pclose(pipe.release());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "catalogue-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 UIKit::UIImagePixels readPNG(const fs::path& file) {
     const auto image = UIKit::UIImage::contentsOfFile(file.string());
@@ -86,8 +75,8 @@ TEST(DebugCatalogue, TheProgramListsEveryRegisteredPreview) {
 }
 
 TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions) {
-    TemporaryFolder folder;
-    const auto out = folder.path / "hello.png";
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto out = folder.path() / "hello.png";
     EXPECT_EQ(
         runProgram("render 'hello world' --dark --device iphone-se --scale 1 --out '" + out.string() + "'").status, 0);
     const auto pixels = readPNG(out);
@@ -102,8 +91,8 @@ TEST(DebugCatalogue, TheProgramRendersOnePreviewAndRefusesUnknownNamesAndOptions
 }
 
 TEST(DebugCatalogue, TheProgramReportsOutputItCouldNotWriteAndLeavesNoCutPicture) {
-    TemporaryFolder folder;
-    const auto errors = folder.path / "errors.txt";
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto errors = folder.path() / "errors.txt";
     EXPECT_EQ(runProgram("list >/dev/full", errors.string()).status, 1);
     std::ifstream errorStream(errors);
     const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
@@ -111,13 +100,13 @@ TEST(DebugCatalogue, TheProgramReportsOutputItCouldNotWriteAndLeavesNoCutPicture
 
     // The file-size limit (4 KB) cuts the picture's write short: reported (not the end of the program
     // by SIGXFSZ), and no picture is left, not even an empty one.
-    fs::create_directory(folder.path / "pictures");
-    const auto out = folder.path / "pictures" / "hello.png";
+    fs::create_directory(folder.path() / "pictures");
+    const auto out = folder.path() / "pictures" / "hello.png";
     const std::string command = "prlimit --fsize=4096 -- '" + std::string(VURIZ_DEBUG_CATALOGUE_PROGRAM) +
                                 "' render 'hello world' --scale 1 --out '" + out.string() + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_TRUE(fs::is_empty(folder.path / "pictures"));
+    EXPECT_TRUE(fs::is_empty(folder.path() / "pictures"));
 }
 
 // A reader that went away (a pipe whose reading end is closed) is output that cannot be written:
@@ -131,22 +120,15 @@ TEST(DebugCatalogueDeathTest, OutputIntoAPipeNobodyReadsFailsTheProgram) {
         std::vector<char*> argv = {program.data(), command.data()};
         return catalogueMain(static_cast<int>(argv.size()), argv.data());
     };
-    EXPECT_EXIT(
-        {
-            int ends[2];
-            if (::pipe(ends) != 0) std::_Exit(3);
-            ::close(ends[0]);
-            ::dup2(ends[1], STDOUT_FILENO);
-            std::_Exit(runMain());
-        },
-        ::testing::ExitedWithCode(1), "VurizDebugCatalogue: cannot write to standard output");
+    EXPECT_EXIT(TestSupport::exitWithOutputIntoAPipeNobodyReads(runMain), ::testing::ExitedWithCode(1),
+                "VurizDebugCatalogue: cannot write to standard output");
 }
 
 // A picture goes only where it is asked for and as what its name says: a name that is not a PNG's, or
 // whose folder does not exist, is refused with a message, and no folder is made.
 TEST(DebugCatalogue, ThePictureOfRenderOrScreenIsAPNGInAnExistingFolder) {
-    TemporaryFolder folder;
-    const auto errors = folder.path / "errors.txt";
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto errors = folder.path() / "errors.txt";
     struct Case {
         const char* name;
         std::string command;
@@ -162,28 +144,28 @@ TEST(DebugCatalogue, ThePictureOfRenderOrScreenIsAPNGInAnExistingFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto out = folder.path / c.out;
+        const auto out = folder.path() / c.out;
         EXPECT_EQ(runProgram(c.command + " --scale 1 --out '" + out.string() + "'", errors.string()).status, 1);
         std::ifstream errorStream(errors);
         const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_FALSE(fs::exists(folder.path / "missing"));
+        EXPECT_FALSE(fs::exists(folder.path() / "missing"));
         EXPECT_FALSE(fs::exists(out));
     }
     // render-all makes the folder it is given, not the missing ones above it.
     Dispatch::MainQueueTestScope scope;
     EXPECT_THROW(
-        renderAll(folder.path / "missing" / "all", std::vector<DebugScreenPreviews::DebugScreenPreview>{}, 0.25),
+        renderAll(folder.path() / "missing" / "all", std::vector<DebugScreenPreviews::DebugScreenPreview>{}, 0.25),
         std::runtime_error);
-    EXPECT_FALSE(fs::exists(folder.path / "missing"));
+    EXPECT_FALSE(fs::exists(folder.path() / "missing"));
 }
 
 // Search text that is not UTF-8 is read as any text is here, its stray bytes as U+FFFD: the text
 // layout is never handed bytes it cannot read (it would warn on standard error).
 TEST(DebugCatalogue, ASearchThatIsNotUTF8IsDrawnWithReplacementCharacters) {
-    TemporaryFolder folder;
-    const auto errors = folder.path / "errors.txt";
-    const auto out = folder.path / "search.png";
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto errors = folder.path() / "errors.txt";
+    const auto out = folder.path() / "search.png";
     EXPECT_EQ(runProgram("screen --scale 1 --search \"$(printf 'de\\377sign\\303')\" --out '" + out.string() + "'",
                          errors.string())
                   .status,
@@ -213,7 +195,7 @@ TEST(DebugCatalogue, HelpPrintsTheUsageOnStandardOutput) {
 TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
     using namespace DeclarativeUI;
     Dispatch::MainQueueTestScope scope;
-    TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder("catalogue");
     const auto all = DebugScreenPreviews::discoverPreviews();
     ASSERT_GE(all.size(), 2u);
     const std::vector<DebugScreenPreviews::DebugScreenPreview> previews = {
@@ -230,17 +212,17 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
          .lastAccessedDate = {}},
         all.back()};
     std::vector<std::size_t> reported;
-    renderAll(folder.path, previews, 0.25, [&](std::size_t done, std::size_t total, const std::string&) {
+    renderAll(folder.path(), previews, 0.25, [&](std::size_t done, std::size_t total, const std::string&) {
         EXPECT_EQ(total, 4u * 3 + 7);
         reported.push_back(done);
     });
     EXPECT_EQ(reported.size(), 4u * 3 + 7);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
 
-    std::ifstream manifestFile(folder.path / "catalogue.json");
+    std::ifstream manifestFile(folder.path() / "catalogue.json");
     const auto manifest = nlohmann::json::parse(manifestFile, nullptr, false);
     ASSERT_TRUE(manifest.is_array());
-    std::ifstream indexFile(folder.path / "index.html");
+    std::ifstream indexFile(folder.path() / "index.html");
     const std::string index((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
     for (const auto& preview : previews) {
         SCOPED_TRACE(preview.key());
@@ -249,7 +231,7 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
             if (picture["key"] != preview.key()) continue;
             variants.push_back(picture["variant"].get<std::string>());
             const auto file = picture["file"].get<std::string>();
-            EXPECT_TRUE(fs::exists(folder.path / file)) << file;
+            EXPECT_TRUE(fs::exists(folder.path() / file)) << file;
             EXPECT_NE(index.find("<a href=\"" + file + "\"><img src=\"" + file + "\""), std::string::npos) << file;
         }
         ASSERT_GE(variants.size(), 2u);
@@ -259,7 +241,7 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
     }
     for (const auto* shot : {"screen-list.png", "screen-list-dark.png", "screen-list-rtl.png", "screen-search.png",
                              "screen-open.png", "screen-open-rtl.png"}) {
-        EXPECT_TRUE(fs::exists(folder.path / shot)) << shot;
+        EXPECT_TRUE(fs::exists(folder.path() / shot)) << shot;
     }
 
     const auto filled = index.find("<div class=\"preview\" id=\"page-test-filled\"><h3><a href=\"#page-test-filled\">");
@@ -272,7 +254,7 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
     EXPECT_TRUE(same != std::string::npos && same < leading) << index;
     const auto leadingEnd = index.find("</div>", leading);
     EXPECT_TRUE(index.find(sameLine, leading) == std::string::npos || index.find(sameLine, leading) > leadingEnd);
-    EXPECT_FALSE(fs::exists(folder.path / "test-filled-rtl.png"));
+    EXPECT_FALSE(fs::exists(folder.path() / "test-filled-rtl.png"));
     EXPECT_NE(index.find("src=\"test-leading-rtl.png\""), std::string::npos);
 
     // Every picture, the screen's included: its size in points, then lazy loading.
@@ -287,10 +269,10 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
 }
 
 TEST(DebugCatalogue, TheProgramsRenderAllFailsWithAMessageWhereItCannotWrite) {
-    TemporaryFolder folder;
-    const auto file = folder.path / "a-file";
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto file = folder.path() / "a-file";
     std::ofstream(file) << "x";
-    const auto errors = folder.path / "errors.txt";
+    const auto errors = folder.path() / "errors.txt";
     EXPECT_EQ(runProgram("render-all '" + file.string() + "' --scale 0.25", errors.string()).status, 1);
     std::ifstream errorStream(errors);
     const std::string message((std::istreambuf_iterator<char>(errorStream)), std::istreambuf_iterator<char>());
@@ -300,12 +282,12 @@ TEST(DebugCatalogue, TheProgramsRenderAllFailsWithAMessageWhereItCannotWrite) {
 
 TEST(DebugCatalogue, TheScreenIsRenderedSearchedAndOpenedOnAPreview) {
     Dispatch::MainQueueTestScope scope;
-    TemporaryFolder folder;
-    renderScreen({.pins = {"XCode Preview"}, .search = "hello"}, {.scale = 1}, folder.path / "search.png");
-    EXPECT_EQ(readPNG(folder.path / "search.png").width, 390);
-    renderScreen({.open = "Hello World"}, {.scale = 1}, folder.path / "open.png");
-    EXPECT_EQ(readPNG(folder.path / "open.png").height, 844);
-    EXPECT_THROW(renderScreen({.open = "No such page"}, {.scale = 1}, folder.path / "x.png"), std::runtime_error);
+    TestSupport::TemporaryFolder folder("catalogue");
+    renderScreen({.pins = {"XCode Preview"}, .search = "hello"}, {.scale = 1}, folder.path() / "search.png");
+    EXPECT_EQ(readPNG(folder.path() / "search.png").width, 390);
+    renderScreen({.open = "Hello World"}, {.scale = 1}, folder.path() / "open.png");
+    EXPECT_EQ(readPNG(folder.path() / "open.png").height, 844);
+    EXPECT_THROW(renderScreen({.open = "No such page"}, {.scale = 1}, folder.path() / "x.png"), std::runtime_error);
 }
 
 // A page is drawn at the screen's height, or at its own when taller; a page that stretches fills the
@@ -313,7 +295,7 @@ TEST(DebugCatalogue, TheScreenIsRenderedSearchedAndOpenedOnAPreview) {
 TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
     using namespace DeclarativeUI;
     Dispatch::MainQueueTestScope scope;
-    TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder("catalogue");
     struct Case {
         const char* name;
         std::function<View()> page;
@@ -337,7 +319,7 @@ TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
         SCOPED_TRACE(c.name);
         const DebugScreenPreviews::DebugScreenPreview preview{
             .previewName = c.name, .sectionName = "Test", .className = "", .getView = c.page, .lastAccessedDate = {}};
-        const auto out = folder.path / (std::string(c.name) + ".png");
+        const auto out = folder.path() / (std::string(c.name) + ".png");
         renderPreview(preview, {.scale = 1}, out);
         const auto pixels = readPNG(out);
         ASSERT_EQ(pixels.height, c.height);
@@ -350,14 +332,14 @@ TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
 TEST(DebugCatalogue, APageShorterThanTheScreenIsCentredOnIt) {
     using namespace DeclarativeUI;
     Dispatch::MainQueueTestScope scope;
-    TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder("catalogue");
     const DebugScreenPreviews::DebugScreenPreview preview{.previewName = "short",
                                                           .sectionName = "Test",
                                                           .className = "",
                                                           .getView = [] { return View(Color::red()).frame(100, 20); },
                                                           .lastAccessedDate = {}};
-    renderPreview(preview, {.scale = 1}, folder.path / "short.png");
-    const auto pixels = readPNG(folder.path / "short.png");
+    renderPreview(preview, {.scale = 1}, folder.path() / "short.png");
+    const auto pixels = readPNG(folder.path() / "short.png");
     ASSERT_EQ(pixels.height, 844);
     const UIKit::UIImagePixels::RGBA8 red{255, 59, 48, 255};
     EXPECT_EQ(pixels.colorAt(195, 422), red);
@@ -372,12 +354,12 @@ class EveryPreview : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryPreview, RendersInLightAndDark) {
     Dispatch::MainQueueTestScope scope;
-    TemporaryFolder folder;
+    TestSupport::TemporaryFolder folder("catalogue");
     const auto preview = findPreview(DebugScreenPreviews::discoverPreviews(), GetParam());
     ASSERT_TRUE(preview);
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        const auto out = folder.path / (dark ? "dark.png" : "light.png");
+        const auto out = folder.path() / (dark ? "dark.png" : "light.png");
         renderPreview(*preview, {.dark = dark, .scale = 0.25}, out);
         const auto pixels = readPNG(out);
         // A quarter scale: 390 by at least 844 points.

@@ -14,6 +14,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "Foundation/JSONSerialization.h"
+#include "TestSupport/StandardOutput.h"
 
 namespace UserNotifications {
 namespace {
@@ -261,15 +262,8 @@ TEST(NotificationServiceHostDeathTest, AnAnswerIntoAPipeNobodyReadsFailsTheProgr
             [] { return std::make_shared<ScriptedExtension>(ScriptedExtension::Mode::deliverAtOnce); },
             static_cast<int>(argv.size()), argv.data());
     };
-    EXPECT_EXIT(
-        {
-            int ends[2];
-            if (::pipe(ends) != 0) std::_Exit(3);
-            ::close(ends[0]);
-            ::dup2(ends[1], STDOUT_FILENO);
-            std::_Exit(runMain());
-        },
-        ::testing::ExitedWithCode(1), "host: cannot write the answer to standard output");
+    EXPECT_EXIT(TestSupport::exitWithOutputIntoAPipeNobodyReads(runMain), ::testing::ExitedWithCode(1),
+                "host: cannot write the answer to standard output");
     std::remove(push.c_str());
 }
 

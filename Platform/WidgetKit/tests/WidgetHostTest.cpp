@@ -11,6 +11,7 @@
 
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/StandardOutput.h"
 
 namespace WidgetKit {
 namespace {
@@ -118,15 +119,8 @@ TEST(WidgetHostDeathTest, AnAnswerThatCannotBeWrittenFailsTheProgram) {
             std::exit(runMain());
         },
         ::testing::ExitedWithCode(1), "host: cannot write the answer to standard output");
-    EXPECT_EXIT(
-        {
-            int ends[2];
-            if (::pipe(ends) != 0) std::_Exit(3);
-            ::close(ends[0]);
-            ::dup2(ends[1], STDOUT_FILENO);
-            std::exit(runMain());
-        },
-        ::testing::ExitedWithCode(1), "host: cannot write the answer to standard output");
+    EXPECT_EXIT(TestSupport::exitWithOutputIntoAPipeNobodyReads(runMain), ::testing::ExitedWithCode(1),
+                "host: cannot write the answer to standard output");
 }
 
 TEST(WidgetHost, RefusesBadRequestsWithAMessage) {
