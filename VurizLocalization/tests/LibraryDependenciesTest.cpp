@@ -45,10 +45,11 @@ std::vector<std::string> neededLibraries(const std::string& path) {
     return needed;
 }
 
-TEST(LibraryDependencies, LoadsNoLibraryThatOnlyPropertyListsAndURLParsingUse) {
+TEST(LibraryDependencies, LoadsNoLibraryThatALookupDoesNotCall) {
     const std::vector<std::string> needed = neededLibraries(VURIZ_LOCALIZATION_LIBRARY);
     ASSERT_FALSE(needed.empty());
-    for (const char* prefix : {"libplist", "liburiparser"}) {
+    // Property lists, URLs, and ICU's locale, normalisation and character services.
+    for (const char* prefix : {"libplist", "liburiparser", "libicu"}) {
         for (const std::string& library : needed) {
             EXPECT_FALSE(library.starts_with(prefix)) << library << " is loaded with the localization library";
         }

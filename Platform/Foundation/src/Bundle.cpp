@@ -5,6 +5,7 @@
 #include "files/FileStamp.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 namespace Foundation {
 namespace {
@@ -50,10 +52,13 @@ std::string normalizedPath(std::string_view path) {
     return text;
 }
 
+// Read with readlink rather than std::filesystem: a host looks up its first text through the main
+// bundle, and the filesystem library's path code costs that first lookup pages of its own.
 std::string executablePath() {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof buffer) return std::string();
+    return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 struct Registry {
@@ -146,8 +151,9 @@ std::shared_ptr<Bundle> Bundle::main() {
 
 std::shared_ptr<Bundle> Bundle::ofExecutable() {
     const std::string executable = executablePath();
-    if (executable.empty()) return atPath(".");
-    return atPath(std::filesystem::path(executable).parent_path().string());
+    const std::size_t slash = executable.rfind('/');
+    if (slash == std::string::npos) return atPath(".");
+    return atPath(slash == 0 ? std::string_view("/") : std::string_view(executable).substr(0, slash));
 }
 
 std::shared_ptr<Bundle> Bundle::atPath(std::string_view path) {

@@ -13,6 +13,18 @@ TEST(SharedLibraryTest, CallsAFunctionOfAnOpenedLibrary) {
     EXPECT_EQ(library.function<decltype(&::strlen)>("strlen")("three"), 5u);
 }
 
+// A header that renames its functions (as ICU's add the version: u_charType is u_charType_72) names
+// the exported function through the macro, and so does the member.
+#define vuriz_renamed_length strlen
+
+TEST(SharedLibraryTest, LooksUpAFunctionByTheNameItsHeaderGivesIt) {
+    struct Library {
+        SharedLibrary library{"libc.so.6"};
+        VURIZ_SHARED_LIBRARY_FUNCTION(vuriz_renamed_length)
+    };
+    EXPECT_EQ(Library().vuriz_renamed_length("three"), 5u);
+}
+
 TEST(SharedLibraryDeathTest, EndsTheProgramNamingWhatIsMissing) {
     struct Case {
         const char* soname;
@@ -20,9 +32,8 @@ TEST(SharedLibraryDeathTest, EndsTheProgramNamingWhatIsMissing) {
         const char* message;
     };
     const Case cases[] = {
-        {"libvuriz-absent.so.0", "strlen", "cannot load the system library libvuriz-absent\\.so\\.0: "},
-        {"libc.so.6", "vuriz_absent_function",
-         "the system library libc\\.so\\.6 has no function vuriz_absent_function"},
+        {"libvuriz-absent.so.0", "strlen", "cannot load the library libvuriz-absent\\.so\\.0: "},
+        {"libc.so.6", "vuriz_absent_function", "the library libc\\.so\\.6 has no function vuriz_absent_function"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.soname);

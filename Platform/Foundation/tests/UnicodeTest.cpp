@@ -209,6 +209,16 @@ TEST(Unicode, NormalisesAndComparesCanonically) {
     EXPECT_FALSE(canonicallyEquivalent(composed, "cafe"));
     EXPECT_TRUE(canonicallyEquivalent("\u212B", "\u00C5"));  // Angstrom sign == A with ring
     EXPECT_FALSE(canonicallyEquivalent("\uFB01", "fi"));     // compatibility only, not canonical
+    // A decomposition three times as long as its text (each Hangul syllable is three jamo).
+    std::string syllables, jamo;
+    for (int i = 0; i < 200; ++i) {
+        syllables += "\uD55C";
+        jamo += "\u1112\u1161\u11AB";
+    }
+    EXPECT_EQ(nfd(syllables), jamo);
+    EXPECT_EQ(nfc(jamo), syllables);
+    EXPECT_EQ(nfc("e\xff\u0301"), "e\uFFFD\u0301");  // ill-formed input reads as U+FFFD
+    EXPECT_EQ(nfd(""), "");
 }
 
 TEST(Unicode, LowerCasesAndFoldsWithFullMappings) {
@@ -267,4 +277,9 @@ TEST(Unicode, ScalarProperties) {
     EXPECT_EQ(numericValue(U'\u00BD'), 0.5);
     EXPECT_EQ(numericValue(U'\u0663'), 3.0);
     EXPECT_EQ(numericValue(U'x'), std::nullopt);
+    EXPECT_TRUE(isNeverInNFC(U'\u212A'));   // KELVIN SIGN becomes "K"
+    EXPECT_TRUE(isNeverInNFC(U'\u0958'));   // a composition exclusion
+    EXPECT_FALSE(isNeverInNFC(U'\u00E9'));  // composed "é" is NFC
+    EXPECT_FALSE(isNeverInNFC(U'\u0301'));  // a mark may compose, or stay
+    EXPECT_FALSE(isNeverInNFC(U'K'));
 }

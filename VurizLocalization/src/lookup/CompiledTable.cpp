@@ -2,8 +2,6 @@
 
 #include "Foundation/Unicode.h"
 
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 #include <fcntl.h>
@@ -236,7 +234,7 @@ bool isAbsentText(std::string_view text, std::string_view key) {
     UChar32 c = 0;
     auto offset = static_cast<std::int32_t>(i);
     U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), offset, static_cast<std::int32_t>(text.size()), c);
-    if (c < 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_NO) return false;
+    if (c < 0 || !Foundation::Unicode::isNeverInNFC(static_cast<char32_t>(c))) return false;
     return Foundation::Unicode::canonicallyEquivalent(text, key);
 }
 

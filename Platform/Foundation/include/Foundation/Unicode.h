@@ -141,6 +141,9 @@ bool isWhiteSpace(char32_t scalar);
 bool isEmoji(char32_t scalar);
 // Returns whether `scalar` is shown as an emoji by default (Emoji_Presentation).
 bool isEmojiPresentation(char32_t scalar);
+// Returns whether `scalar` never occurs in a text in NFC (NFC_Quick_Check=No: "K" KELVIN SIGN, which
+// becomes "K"), so that a text holding it is not in NFC.
+bool isNeverInNFC(char32_t scalar);
 // Returns the numeric value of `scalar` ("½" → 0.5, "٣" → 3), none when it has none.
 std::optional<double> numericValue(char32_t scalar);
 

@@ -1,5 +1,5 @@
-// A system library that Foundation opens the first time one of its functions is called, instead of
-// having every program and library that links Foundation load it at start (private to Foundation).
+// A library that Foundation opens the first time one of its functions is called, instead of having
+// every program and library that links Foundation load it at start (private to Foundation).
 //
 // Loading a shared library at start costs page faults and relocation work whether or not the
 // program ever calls into it: a widget or notification host starts a process per request, and a
@@ -16,6 +16,10 @@
 // The library stays open for the life of the process, as one loaded at start does. A library that
 // cannot be opened, or that lacks a function, ends the program with a message naming both: the
 // program is installed without one of its packages, as a missing library at start would be.
+//
+// A library named without a folder is searched as the dynamic loader searches the libraries a program
+// needs at start: the folders the program (or the shared library that links Foundation) names in its
+// run path, then the system's.
 #pragma once
 
 namespace Foundation::detail {
@@ -44,5 +48,9 @@ private:
 }  // namespace Foundation::detail
 
 // Declares a member named after the C function `name`, holding its address in the member `library`
-// (a SharedLibrary declared before it), with the function's own type.
-#define VURIZ_SHARED_LIBRARY_FUNCTION(name) decltype(&::name) name = library.function<decltype(&::name)>(#name);
+// (a SharedLibrary declared before it), with the function's own type. A name that its header defines
+// as a macro is looked up as the macro names it: ICU's headers rename `u_charType` to the exported
+// `u_charType_72`, and the member takes that name too, so `icu.u_charType(c)` calls it.
+#define VURIZ_SHARED_LIBRARY_FUNCTION(name) \
+    decltype(&::name) name = library.function<decltype(&::name)>(VURIZ_SHARED_LIBRARY_NAME(name));
+#define VURIZ_SHARED_LIBRARY_NAME(name) #name
