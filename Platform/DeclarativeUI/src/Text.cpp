@@ -24,7 +24,7 @@ std::shared_ptr<detail::TextNode> attributedTextNode(const Foundation::Attribute
     std::string text;
     std::vector<detail::TextNode::StyledRun> runs;
     for (const auto& run : attributed.runs()) {
-        detail::TextNode::StyledRun styled{text.size(), run.text.size(), std::nullopt, std::nullopt};
+        detail::TextNode::StyledRun styled{text.size(), run.text.size()};
         text += run.text;
         if (const auto it = run.attributes.find(Foundation::NSAttributedStringKey::font); it != run.attributes.end()) {
             if (const auto* font = std::any_cast<Font>(&it->second)) styled.font = *font;
@@ -32,7 +32,12 @@ std::shared_ptr<detail::TextNode> attributedTextNode(const Foundation::Attribute
         if (const auto it = run.attributes.find(TextAttributeKey::strikethrough); it != run.attributes.end()) {
             if (const auto* line = std::any_cast<TextLineStyle>(&it->second)) styled.strikethrough = *line;
         }
-        if (styled.length > 0 && (styled.font || styled.strikethrough)) runs.push_back(std::move(styled));
+        if (const auto it = run.attributes.find(Foundation::NSAttributedStringKey::foregroundColor);
+            it != run.attributes.end()) {
+            if (const auto* color = std::any_cast<Color>(&it->second)) styled.color = *color;
+        }
+        if (styled.length > 0 && (styled.font || styled.strikethrough || styled.color))
+            runs.push_back(std::move(styled));
     }
     return std::make_shared<detail::TextNode>(std::move(text), std::nullopt, std::move(runs));
 }
@@ -60,10 +65,10 @@ TextAttributes textAttributes(const EnvironmentValues& e) {
     return a;
 }
 
-std::vector<TextRunFont> TextNode::runFonts(double scale) const {
+std::vector<TextRunFont> TextNode::runFonts(const Font& base, double scale) const {
     std::vector<TextRunFont> fonts;
     for (const StyledRun& run : runs) {
-        if (!run.font) continue;
+        if (!run.font || *run.font == base) continue;
         const UIKit::UIFont font = run.font->uiFont();
         fonts.push_back({run.start, run.length, font.withSize(font.pointSize() * scale), run.font->isItalic()});
     }
@@ -94,7 +99,7 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
             const int fit = std::max(1, static_cast<int>(std::floor(*p.height / (base.lineHeight() * scale) + 1e-3)));
             maxLines = maxLines ? std::min(*maxLines, fit) : fit;
         }
-        const std::vector<TextRunFont> fonts = runFonts(scale);
+        const std::vector<TextRunFont> fonts = runFonts(a.font, scale);
         TextMeasureRequest r{text,
                              base.withSize(base.pointSize() * scale),
                              a.font.isItalic(),

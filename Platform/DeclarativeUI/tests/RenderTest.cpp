@@ -595,6 +595,41 @@ TEST_F(RenderTest, StrikethroughRunsOnEachLineButNotOverTheSpaceThatEndsIt) {
     }
 }
 
+TEST_F(RenderTest, ARunsOwnColourIsDrawnAsTheWidgetsRenderingModeDrawsColours) {
+    // "HHHH" red, then "HHHH" in the text's black: red ink only left of the black; in the vibrant mode
+    // the red letters in the grey of red's luminance (0.21, 54 of 255), the black ones black.
+    Foundation::AttributedString attributed(
+        "HHHH", {{std::string(Foundation::NSAttributedStringKey::foregroundColor), Color(1, 0, 0)}});
+    attributed.append(Foundation::AttributedString("HHHH"));
+    const View text = Text(attributed).font(Font::system(20)).foregroundColor(Color::black()).fixedSize();
+    for (const WidgetRenderingMode mode : {WidgetRenderingMode::fullColor, WidgetRenderingMode::vibrant}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ViewHost::Options options;
+        options.environment.widgetRenderingMode = mode;
+        const ViewHost host(text, options);
+        const auto px = renderToPixels(host, {.background = Color::white()});
+        int redRight = -1, inkLeft = px.width, darkestRed = 255, darkestBlack = 255;
+        for (int y = 0; y < px.height; ++y) {
+            for (int x = 0; x < px.width; ++x) {
+                const RGBA8 c = px.colorAt(x, y);
+                if (isRed(c)) redRight = std::max(redRight, x);
+                if (isInk(c)) inkLeft = std::min(inkLeft, x);
+                if (x < px.width * 2 / 5) darkestRed = std::min<int>(darkestRed, c.red);
+                if (x > px.width * 3 / 5) darkestBlack = std::min<int>(darkestBlack, c.red);
+            }
+        }
+        if (mode == WidgetRenderingMode::fullColor) {
+            ASSERT_GE(redRight, 0);
+            EXPECT_LT(redRight, inkLeft);
+            EXPECT_GT(inkLeft, px.width / 3);
+        } else {
+            EXPECT_EQ(redRight, -1);
+            EXPECT_NEAR(darkestRed, 54, 6);
+            EXPECT_LT(darkestBlack, 10);
+        }
+    }
+}
+
 TEST_F(RenderTest, TextReadsInItsOwnDirectionAndAlignsToTheLayoutsLeadingSide) {
     // Two lines: "<first> <second>." and a short line. The second word is struck in red, so its place
     // shows where the full stop went; the short line shows which side is leading.

@@ -16,6 +16,7 @@
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/Views.h"
+#include "Foundation/AttributedString.h"
 #include "Foundation/Unicode.h"
 #include "VurizUI/Layouts/HFlow.h"
 #include "VurizUI/Text/GlossLabel.h"
@@ -113,9 +114,9 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
     const DecoratedText::OffsetUnit unit = text.offsetUnit();
     const auto& style = text.textStyle;
 
-    // Runs: one text per stretch of one colour and one weight; the later override wins.
-    auto run = [&](std::size_t i) {
-        const int a = cuts[i];
+    // Runs: stretches of one weight and one colour, the later override winning, shown as one text.
+    // The font and colour of the run starting at `a`:
+    auto runLook = [&](int a) {
         Font::Weight weight = style.weight();
         for (const auto& w : coverage.weightOverrides) {
             if (w.range.lowerBound <= a && a < w.range.upperBound) weight = w.weight;
@@ -124,17 +125,24 @@ View wordView(const DecoratedText& text, std::shared_ptr<const DecoratedText> sh
         for (const auto& c : coverage.colorOverrides) {
             if (c.range.lowerBound <= a && a < c.range.upperBound) colour = c.color;
         }
-        return Text(cuts.size() == 2 ? token.text : DecoratedText::substring(token.text, a, cuts[i + 1], unit))
-            .font(Font::system(style.size(), weight, style.design()))
-            .foregroundColor(colour);
+        return std::pair{Font::system(style.size(), weight, style.design()), colour};
     };
-    View word = [&] {
-        // Most words are one run: their text is the word's view, with no list of runs.
-        if (cuts.size() == 2) return run(0);
-        std::vector<View> runs;
-        runs.reserve(cuts.size());
-        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) runs.push_back(run(i));
-        return runs.size() == 1 ? std::move(runs.front()) : HStack(HStackOptions{.spacing = 0}, std::move(runs));
+    View word = [&]() -> View {
+        // Most words are one run: their text is the word's view, with no attributed string.
+        if (cuts.size() == 2) {
+            auto [font, colour] = runLook(cuts[0]);
+            return Text(token.text).font(std::move(font)).foregroundColor(colour);
+        }
+        Foundation::AttributedString runs;
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+            auto [font, colour] = runLook(cuts[i]);
+            runs.append(Foundation::AttributedString(
+                DecoratedText::substring(token.text, cuts[i], cuts[i + 1], unit),
+                {{std::string(Foundation::NSAttributedStringKey::font), std::move(font)},
+                 {std::string(Foundation::NSAttributedStringKey::foregroundColor), colour}}));
+        }
+        // Runs in the text style's own font are measured as plain text.
+        return Text(runs).font(Font::system(style.size(), style.weight(), style.design())).foregroundColor(base);
     }();
 
     std::vector<DecoratedText::Insertion> overlapping;

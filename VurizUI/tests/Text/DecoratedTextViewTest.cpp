@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "Dispatch/MainQueue.h"
@@ -122,10 +123,11 @@ TEST(DecoratedTextView, FlowsWordsAndPaintsTheirBarsBehindThem) {
     EXPECT_EQ(v.word("uno").minX(), 0);
     EXPECT_EQ(v.word("dos").minX(), 20);
     EXPECT_EQ(v.word("tres").minX(), 40);
-    // "cuatro" wraps and starts a line; its first two letters are a run of their own.
-    EXPECT_EQ(v.word("cu").minX(), 0);
-    EXPECT_GT(v.word("cu").minY(), v.word("uno").maxY());
-    EXPECT_EQ(v.host.root().findText("cu")->environment().foregroundColor, Color(0, 0, 1));
+    // "cuatro" wraps and starts a line; it is one text whose first two letters are a run of their own.
+    EXPECT_EQ(v.word("cuatro").minX(), 0);
+    EXPECT_GT(v.word("cuatro").minY(), v.word("uno").maxY());
+    EXPECT_EQ(v.host.root().findText("cuatro")->runColor(1), Color(0, 0, 1));
+    EXPECT_NE(v.host.root().findText("cuatro")->runColor(2), Color(0, 0, 1));
 
     // The fill over "uno dos" is one bar across the gap, 2 points past each end.
     const auto fills = v.host.root().findAll("RoundedRectangle");
@@ -151,18 +153,19 @@ TEST(DecoratedTextView, SpansOverSeveralWordsReachEachOfThemInSpanOrder) {
         {{10, 6}, Decoration::fill(Color(0, 0, 0), 1)},       {{5, 6}, Decoration::colorOverride(Color(0, 0, 1))}};
     DecoratedViewHost v(text, {200, std::nullopt});
     const struct {
-        const char* run;
+        const char* word;
+        std::size_t offset;
         Color colour;
-    } runs[] = {{"uno", Color(1, 0, 0)},
-                {"d", Color(1, 0, 0)},
-                {"o", Color(0, 0, 1)},
-                {"s", Color(1, 0, 0)},
-                {"tres", Color(1, 0, 0)}};
-    for (const auto& r : runs) {
-        SCOPED_TRACE(r.run);
-        const auto found = v.host.root().findText(r.run);
+    } letters[] = {{"uno", 0, Color(1, 0, 0)},
+                   {"dos", 0, Color(1, 0, 0)},
+                   {"dos", 1, Color(0, 0, 1)},
+                   {"dos", 2, Color(1, 0, 0)},
+                   {"tres", 3, Color(1, 0, 0)}};
+    for (const auto& l : letters) {
+        SCOPED_TRACE(std::string(l.word) + " " + std::to_string(l.offset));
+        const auto found = v.host.root().findText(l.word);
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->environment().foregroundColor, r.colour);
+        EXPECT_EQ(found->runColor(l.offset).value_or(*found->environment().foregroundColor), l.colour);
     }
     // The highlight covers the end of "uno", all of "dos" and the start of "tres": one band from
     // x 10 to 45, with no bleed at its ends inside words; the empty and reversed fills draw nothing.
@@ -252,22 +255,43 @@ TEST(DecoratedTextView, ALeftToRightTextKeepsItsWordOrderAndBreaksInARightToLeft
     }
 }
 
-TEST(DecoratedTextView, AWordsRunsReadLeftToRightInBothLayoutDirections) {
-    // "recolor" with its first three letters recoloured is two runs that read "rec" then "olor" in
-    // either layout direction, not "olorrec".
+TEST(DecoratedTextView, AWordsRunsAreOneTextDrawnInTheirColoursInBothLayoutDirections) {
+    // "recolor" with its first three letters recoloured reads "rec" then "olor" in either layout
+    // direction, not "olorrec", and as wide as the word in one colour: the letters on either side of
+    // the new colour stay kerned. Measured and drawn with pango, 40 points.
     for (const auto direction :
          {DeclarativeUI::LayoutDirection::leftToRight, DeclarativeUI::LayoutDirection::rightToLeft}) {
         SCOPED_TRACE(direction == DeclarativeUI::LayoutDirection::rightToLeft ? "right to left" : "left to right");
         Dispatch::MainQueueTestScope scope;
-        DecoratedText text = viewText("Partial recolor");
-        text.spans = {{{8, 11}, Decoration::colorOverride(Color(0, 0, 1))}};
-        auto options = Testing::fixedMetrics({200, std::nullopt});
-        options.environment.layoutDirection = direction;
-        DeclarativeUI::ViewHost host(DeclarativeUI::View(text), options);
-        host.update();
-        scope.queue().runUntilIdle();
-        EXPECT_EQ(Testing::frameOf(host.root().findText("olor")).minX(),
-                  Testing::frameOf(host.root().findText("rec")).maxX());
+        CGFloat width[2] = {};
+        for (const bool recoloured : {false, true}) {
+            DecoratedText text = viewText("recolor", 40);
+            if (recoloured) text.spans = {{{0, 3}, Decoration::colorOverride(Color(0, 0, 1))}};
+            DeclarativeUI::ViewHost::Options options;
+            options.proposal = {300, std::nullopt};
+            options.environment.layoutDirection = direction;
+            DeclarativeUI::ViewHost host(DeclarativeUI::View(text), options);
+            host.update();
+            scope.queue().runUntilIdle();
+            ASSERT_EQ(host.root().findAll("Text").size(), 1u);
+            const CGRect frame = Testing::frameOf(host.root().findText("recolor"));
+            width[recoloured] = frame.width();
+            if (!recoloured) continue;
+            // Blue ink only in the first three letters' part of the word, dark ink only after it.
+            const auto px = DeclarativeUI::renderToPixels(host, {.background = Color::white()});
+            int blueRight = -1, darkLeft = px.width;
+            for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y) {
+                for (int x = 0; x < px.width; ++x) {
+                    const auto c = px.colorAt(x, y);
+                    if (c.blue > 200 && c.red < 100) blueRight = std::max(blueRight, x);
+                    if (c.blue < 100 && c.red < 100) darkLeft = std::min(darkLeft, x);
+                }
+            }
+            ASSERT_GE(blueRight, 0);
+            EXPECT_LT(blueRight, darkLeft);
+            EXPECT_LT(blueRight, frame.minX() + frame.width() / 2);
+        }
+        EXPECT_EQ(width[true], width[false]);
     }
 }
 

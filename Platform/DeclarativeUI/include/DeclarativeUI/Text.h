@@ -4,8 +4,10 @@
 // (`LocalizationResolverKey`); without one the key itself is shown. Font, colour, line limit,
 // minimum scale factor, tracking and alignment come from the environment (`.font(...)` and so on).
 // An attributed text keeps its runs' own fonts (a DeclarativeUI::Font under
-// NSAttributedStringKey::font) and strikethroughs (a TextLineStyle under
-// TextAttributeKey::strikethrough); runs without a font take the environment's. Lines break where
+// NSAttributedStringKey::font), colours (a DeclarativeUI::Color under
+// NSAttributedStringKey::foregroundColor) and strikethroughs (a TextLineStyle under
+// TextAttributeKey::strikethrough); runs without a font or colour take the environment's. A colour
+// does not part the letters on either side of it: they stay kerned and joined. Lines break where
 // the language allows (between words, between ideographs, at Thai word boundaries), and a word
 // longer than a line breaks between its characters; styled runs keep their look across breaks.
 //   Text("Streak").font(Font::headline()).lineLimit(1)
@@ -59,7 +61,7 @@ public:
     explicit Text(const char* verbatim) : Text(std::string(verbatim)) {}
     // Shows the text the environment's resolver gives for `key`.
     explicit Text(LocalizedStringKey key);
-    // Shows the characters of `text` with its runs' fonts and strikethroughs.
+    // Shows the characters of `text` with its runs' fonts, colours and strikethroughs.
     explicit Text(const Foundation::AttributedString& text);
 };
 

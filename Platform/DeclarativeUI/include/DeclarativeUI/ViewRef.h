@@ -55,6 +55,9 @@ public:
 
     // Returns the displayed text of a Text element.
     std::optional<std::string> text() const;
+    // Returns the colour of its own that the run of a Text element holding UTF-8 byte `offset` has;
+    // nullopt: that character takes the environment's foreground.
+    std::optional<Color> runColor(std::size_t offset) const;
     // How a laid-out Text element is drawn in its frame: its lines, whether it is cut, and the scale
     // its font is drawn at (below 1 when it shrank to fit).
     struct DrawnText {

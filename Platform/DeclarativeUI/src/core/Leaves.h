@@ -40,6 +40,7 @@ public:
         std::size_t length = 0;
         std::optional<Font> font;
         std::optional<TextLineStyle> strikethrough;
+        std::optional<Color> color;
     };
     TextNode(std::string text, std::optional<LocalizedStringKey> key, std::vector<StyledRun> runs = {})
         : text(std::move(text)), key(std::move(key)), runs(std::move(runs)) {}
@@ -53,8 +54,9 @@ public:
         double scale = 1;
     };
     Fitted fit(const ProposedViewSize& proposal, const LeafContext& context) const;
-    // Returns the runs' own fonts for a measure request with the font scaled by `scale`.
-    std::vector<TextRunFont> runFonts(double scale) const;
+    // Returns the runs' own fonts for a measure request in `base` with the fonts scaled by `scale`; a
+    // run in `base` itself needs none.
+    std::vector<TextRunFont> runFonts(const Font& base, double scale) const;
 
     std::string text;  // resolved display text
     std::optional<LocalizedStringKey> key;

@@ -37,6 +37,15 @@ std::optional<std::string> ViewRef::text() const {
     return std::nullopt;
 }
 
+std::optional<Color> ViewRef::runColor(std::size_t offset) const {
+    const auto* t = element_->nodeAs<detail::TextNode>();
+    if (t == nullptr) return std::nullopt;
+    for (const auto& run : t->runs) {
+        if (run.start <= offset && offset < run.start + run.length) return run.color;
+    }
+    return std::nullopt;
+}
+
 std::optional<ViewRef::DrawnText> ViewRef::drawnText() const {
     const auto* t = element_->nodeAs<detail::TextNode>();
     const CGRect* frame = t ? host_->layoutResult().frame(*element_, 0) : nullptr;

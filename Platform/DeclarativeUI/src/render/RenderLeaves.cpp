@@ -95,6 +95,30 @@ std::optional<std::pair<double, double>> pangoTextExtent(const PangoTextLine& li
     return extent;
 }
 
+// Gives the runs of `t` that have colours of their own those colours in `layout`, as `painter` draws
+// them in `env`.
+void setRunColors(PangoLayout* layout, const TextNode& t, const Painter& painter, const EnvironmentValues& env) {
+    if (std::none_of(t.runs.begin(), t.runs.end(), [](const auto& run) { return run.color.has_value(); })) return;
+    // Colours are applied after shaping, so a run's letters stay kerned to their neighbours.
+    PangoAttrList* attrs = pango_layout_get_attributes(layout);
+    attrs = attrs ? pango_attr_list_copy(attrs) : pango_attr_list_new();
+    auto channel = [](double value) { return static_cast<guint16>(std::clamp(value, 0.0, 1.0) * 65535 + 0.5); };
+    for (const TextNode::StyledRun& run : t.runs) {
+        if (!run.color) continue;
+        const Color::Resolved c = painter.resolve(*run.color, env);
+        const auto start = static_cast<guint>(run.start);
+        const auto end = static_cast<guint>(run.start + run.length);
+        for (PangoAttribute* attribute : {pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)),
+                                          pango_attr_foreground_alpha_new(channel(c.opacity))}) {
+            attribute->start_index = start;
+            attribute->end_index = end;
+            pango_attr_list_insert(attrs, attribute);
+        }
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+}
+
 }  // namespace
 
 void Painter::drawText(const TextNode& t, const CGRect& frame, const EnvironmentValues& env) {
@@ -102,7 +126,7 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
     const auto fitted = t.fit(ProposedViewSize::from(frame.size), context);
     const detail::TextAttributes a = textAttributes(env);
     const UIKit::UIFont base = a.font.uiFont();
-    const std::vector<TextRunFont> runFonts = t.runFonts(fitted.scale);
+    const std::vector<TextRunFont> runFonts = t.runFonts(a.font, fitted.scale);
     TextMeasureRequest r{
         t.text,
         base.withSize(base.pointSize() * fitted.scale),
@@ -144,6 +168,7 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
             pango_layout_set_alignment(layout, leadingSide == PANGO_ALIGN_LEFT ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
             break;
     }
+    setRunColors(layout, t, *this, env);
     setColor(foreground(env), env);
     cairo_move_to(cr, frame.origin.x, frame.origin.y);
     pango_cairo_show_layout(cr, layout);
