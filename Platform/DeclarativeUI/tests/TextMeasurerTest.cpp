@@ -16,6 +16,15 @@ namespace {
 
 using namespace testing;
 
+// Expects two measurements of one text to agree in every figure.
+void expectSameMeasurement(const TextMeasurement& actual, const TextMeasurement& expected) {
+    EXPECT_EQ(actual.size, expected.size);
+    EXPECT_EQ(actual.lineCount, expected.lineCount);
+    EXPECT_EQ(actual.truncated, expected.truncated);
+    EXPECT_EQ(actual.firstBaseline, expected.firstBaseline);
+    EXPECT_EQ(actual.lastBaseline, expected.lastBaseline);
+}
+
 struct MeasureCase {
     const char* name;
     const char* text;
@@ -222,13 +231,7 @@ TEST(PangoTextMeasurer, AWidthAfterTheUnconstrainedMeasurementMeasuresAsAFreshLa
         const auto sized = newPangoTextMeasurer();
         request.maxWidth = sized->measure(request).size.width + c.extraWidth;
         request.maxLines = c.maxLines;
-        const TextMeasurement placed = sized->measure(request);
-        const TextMeasurement fresh = newPangoTextMeasurer()->measure(request);
-        EXPECT_EQ(placed.size, fresh.size);
-        EXPECT_EQ(placed.lineCount, fresh.lineCount);
-        EXPECT_EQ(placed.truncated, fresh.truncated);
-        EXPECT_EQ(placed.firstBaseline, fresh.firstBaseline);
-        EXPECT_EQ(placed.lastBaseline, fresh.lastBaseline);
+        expectSameMeasurement(sized->measure(request), newPangoTextMeasurer()->measure(request));
     }
 }
 
@@ -326,13 +329,8 @@ TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
                 const TextMeasurement laidOut = detail::measureWithLayout(layoutContext, request);
                 const std::optional<TextMeasurement> shaped = oneLine.measure(request.text, request.font, f.italic);
                 EXPECT_EQ(shaped.has_value(), c.oneLine);
-                for (const TextMeasurement& m : {shaped.value_or(laidOut), measurer->measure(request)}) {
-                    EXPECT_EQ(m.size, laidOut.size);
-                    EXPECT_EQ(m.lineCount, laidOut.lineCount);
-                    EXPECT_EQ(m.truncated, laidOut.truncated);
-                    EXPECT_EQ(m.firstBaseline, laidOut.firstBaseline);
-                    EXPECT_EQ(m.lastBaseline, laidOut.lastBaseline);
-                }
+                expectSameMeasurement(shaped.value_or(laidOut), laidOut);
+                expectSameMeasurement(measurer->measure(request), laidOut);
             }
         }
     }

@@ -8,8 +8,8 @@
 #pragma once
 
 #include <memory>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 
 #include "CoreGraphics/CGPath.h"
 #include "DeclarativeUI/Paint.h"
