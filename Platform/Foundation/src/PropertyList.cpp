@@ -4,7 +4,6 @@
 #include "Foundation/Unicode.h"
 #include "plist/BinaryPlist.h"
 #include "plist/PlistShape.h"
-#include "system/SharedLibrary.h"
 
 #include <plist/plist.h>
 
@@ -25,44 +24,8 @@ std::optional<std::int64_t> exactInteger(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-// libplist, opened the first time a property list is read or written.
-struct Libplist {
-    detail::SharedLibrary library{VURIZ_LIBPLIST_SONAME};
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_array_append_item)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_array_get_item)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_array_get_size)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_copy)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_dict_new_iter)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_dict_next_item)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_dict_set_item)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_free)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_from_bin)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_from_memory)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_get_bool_val)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_get_data_val)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_get_node_type)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_get_real_val)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_get_string_ptr)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_get_uint_val)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_is_binary)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_array)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_bool)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_data)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_dict)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_real)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_string)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_new_uint)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_to_bin)
-    VURIZ_SHARED_LIBRARY_FUNCTION(plist_to_xml)
-};
-
-const Libplist& libplist() {
-    static const Libplist loaded;
-    return loaded;
-}
-
 struct PlistDeleter {
-    void operator()(plist_t node) const { libplist().plist_free(node); }
+    void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistHandle = std::unique_ptr<void, PlistDeleter>;
 
@@ -105,10 +68,10 @@ constexpr double kEndOfXMLDateSeconds = 252'423'993'600;
 
 // Returns the one-object binary form of `node` (a copy of it becomes the top object).
 std::string binaryOf(plist_t node) {
-    const PlistHandle copy(libplist().plist_copy(node));
+    const PlistHandle copy(plist_copy(node));
     char* bytes = nullptr;
     uint32_t length = 0;
-    libplist().plist_to_bin(copy.get(), &bytes, &length);
+    plist_to_bin(copy.get(), &bytes, &length);
     std::string out(bytes ? bytes : "", bytes ? length : 0);
     std::free(bytes);
     return out;
@@ -118,7 +81,7 @@ std::string binaryOf(plist_t node) {
 plist_t nodeFromObject(const std::string& object) {
     const std::string bytes = detail::singleObjectBinaryPlist(object);
     plist_t node = nullptr;
-    libplist().plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (!node) fail(PropertyListError::Kind::writeFailed, "cannot encode a property-list value");
     return node;
 }
@@ -149,15 +112,15 @@ void refuseIllFormed(std::string_view text, const char* what) {
 PlistValue fromNode(plist_t node, int depth) {
     if (depth > kMaximumPropertyListDepth)
         fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
-    switch (libplist().plist_get_node_type(node)) {
+    switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t value = 0;
-            libplist().plist_get_bool_val(node, &value);
+            plist_get_bool_val(node, &value);
             return PlistValue::boolean(value != 0);
         }
         case PLIST_UINT: {
             uint64_t value = 0;
-            libplist().plist_get_uint_val(node, &value);
+            plist_get_uint_val(node, &value);
             // Above 2^63−1 the same 64 bits are either a negative signed or a large unsigned number.
             if (value > static_cast<uint64_t>(std::numeric_limits<std::int64_t>::max()) && isUnsignedInteger(node)) {
                 return PlistValue::unsignedInteger(value);
@@ -166,13 +129,13 @@ PlistValue fromNode(plist_t node, int depth) {
         }
         case PLIST_REAL: {
             double value = 0;
-            libplist().plist_get_real_val(node, &value);
+            plist_get_real_val(node, &value);
             return PlistValue::real(value);
         }
         case PLIST_STRING: {
             // Asked for a copy, libplist asserts that the text has no NUL; read it in place instead.
             uint64_t length = 0;
-            const char* text = libplist().plist_get_string_ptr(node, &length);
+            const char* text = plist_get_string_ptr(node, &length);
             if (!text) return PlistValue::string("");
             if (std::strlen(text) != length) {
                 fail(PropertyListError::Kind::malformedData, "property list holds a string with a NUL character");
@@ -185,29 +148,28 @@ PlistValue fromNode(plist_t node, int depth) {
         case PLIST_DATA: {
             char* bytes = nullptr;
             uint64_t length = 0;
-            libplist().plist_get_data_val(node, &bytes, &length);
+            plist_get_data_val(node, &bytes, &length);
             PlistValue::Data value(bytes, bytes + length);
             std::free(bytes);
             return PlistValue::data(std::move(value));
         }
         case PLIST_ARRAY: {
             PlistValue::Array items;
-            const uint32_t count = libplist().plist_array_get_size(node);
+            const uint32_t count = plist_array_get_size(node);
             items.reserve(count);
-            for (uint32_t i = 0; i < count; ++i)
-                items.push_back(fromNode(libplist().plist_array_get_item(node, i), depth + 1));
+            for (uint32_t i = 0; i < count; ++i) items.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
             return PlistValue::array(std::move(items));
         }
         case PLIST_DICT: {
             // Keys with a NUL never get here: `propertyList` refuses them before libplist parses.
             PlistValue::Dictionary entries;
             plist_dict_iter rawIterator = nullptr;
-            libplist().plist_dict_new_iter(node, &rawIterator);
+            plist_dict_new_iter(node, &rawIterator);
             const IteratorHandle iterator(rawIterator);
             while (true) {
                 char* key = nullptr;
                 plist_t item = nullptr;
-                libplist().plist_dict_next_item(node, iterator.get(), &key, &item);
+                plist_dict_next_item(node, iterator.get(), &key, &item);
                 std::string name = key ? key : "";
                 std::free(key);
                 if (!item) break;
@@ -237,16 +199,16 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
     return value.visit([format](const auto& payload) -> plist_t {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, bool>) {
-            return libplist().plist_new_bool(payload ? 1 : 0);
+            return plist_new_bool(payload ? 1 : 0);
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
-            return libplist().plist_new_uint(static_cast<uint64_t>(payload));
+            return plist_new_uint(static_cast<uint64_t>(payload));
         } else if constexpr (std::is_same_v<T, std::uint64_t>) {
             return nodeFromObject(detail::unsignedIntegerObject(payload));
         } else if constexpr (std::is_same_v<T, double>) {
-            return libplist().plist_new_real(payload);
+            return plist_new_real(payload);
         } else if constexpr (std::is_same_v<T, std::string>) {
             refuseUnwritable(payload, "string");
-            return libplist().plist_new_string(payload.c_str());
+            return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
             const double seconds = payload.timeIntervalSinceReferenceDate();
             if (format == PropertyListFormat::xml &&
@@ -256,18 +218,18 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
             }
             return nodeFromObject(detail::dateObject(seconds));
         } else if constexpr (std::is_same_v<T, PlistValue::Data>) {
-            return libplist().plist_new_data(reinterpret_cast<const char*>(payload.data()), payload.size());
+            return plist_new_data(reinterpret_cast<const char*>(payload.data()), payload.size());
         } else if constexpr (std::is_same_v<T, PlistValue::Array>) {
-            plist_t array = libplist().plist_new_array();
+            plist_t array = plist_new_array();
             PlistHandle owner(array);
-            for (const auto& item : payload) libplist().plist_array_append_item(array, toNode(item, format));
+            for (const auto& item : payload) plist_array_append_item(array, toNode(item, format));
             return owner.release();
         } else {
-            plist_t dictionary = libplist().plist_new_dict();
+            plist_t dictionary = plist_new_dict();
             PlistHandle owner(dictionary);
             for (const auto& [key, item] : payload) {
                 refuseUnwritable(key, "key");
-                libplist().plist_dict_set_item(dictionary, key.c_str(), toNode(item, format));
+                plist_dict_set_item(dictionary, key.c_str(), toNode(item, format));
             }
             return owner.release();
         }
@@ -325,13 +287,13 @@ PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
     }
     // libplist aborts on a NUL inside a string or key, so such lists are refused before it sees them.
     // XML cannot hold a NUL at all; in the binary form every string object is checked.
-    const bool isBinary = libplist().plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const bool isBinary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()));
     if (isBinary ? detail::binaryPlistHasNulInString(bytes) : bytes.find('\0') != std::string_view::npos) {
         fail(PropertyListError::Kind::malformedData, "property list holds a NUL character in a string or key");
     }
     refuseHostileShape(bytes, isBinary);
     plist_t raw = nullptr;
-    libplist().plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     if (!raw) fail(PropertyListError::Kind::malformedData, "not an XML or binary property list");
     const PlistHandle node(raw);
     return fromNode(node.get(), 0);
@@ -342,9 +304,9 @@ std::string PropertyListSerialization::data(const PlistValue& value, PropertyLis
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == PropertyListFormat::xml) {
-        libplist().plist_to_xml(node.get(), &bytes, &length);
+        plist_to_xml(node.get(), &bytes, &length);
     } else {
-        libplist().plist_to_bin(node.get(), &bytes, &length);
+        plist_to_bin(node.get(), &bytes, &length);
     }
     std::string out(bytes ? bytes : "", bytes ? length : 0);
     std::free(bytes);

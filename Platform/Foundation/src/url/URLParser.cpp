@@ -1,30 +1,16 @@
 #include "url/URLParser.h"
 
-#include "system/SharedLibrary.h"
-
 #include <uriparser/Uri.h>
 
 namespace Foundation::detail {
 namespace {
 
-// liburiparser, opened the first time a URL is parsed.
-struct Liburiparser {
-    SharedLibrary library{VURIZ_LIBURIPARSER_SONAME};
-    VURIZ_SHARED_LIBRARY_FUNCTION(uriParseSingleUriExA)
-    VURIZ_SHARED_LIBRARY_FUNCTION(uriFreeUriMembersA)
-};
-
-const Liburiparser& liburiparser() {
-    static const Liburiparser loaded;
-    return loaded;
-}
-
 bool isValidReference(std::string_view text) {
     UriUriA uri;
     const char* errorPos = nullptr;
-    const int result = liburiparser().uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos);
+    const int result = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos);
     if (result != URI_SUCCESS) return false;
-    liburiparser().uriFreeUriMembersA(&uri);
+    uriFreeUriMembersA(&uri);
     return true;
 }
 
