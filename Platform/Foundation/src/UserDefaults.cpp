@@ -16,7 +16,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace Foundation {
@@ -101,6 +103,39 @@ void record(UserDefaultsIncident incident) {
     log.incidents.push_back(std::move(incident));
 }
 
+// How changes wait for another program's lock: on the system clock, really waiting, unless a test
+// put its own clock and pause in place.
+struct LockWaitSetting {
+    std::mutex mutex;
+    const Clock* clock = nullptr;
+    std::function<void(std::chrono::nanoseconds)> pause;
+};
+
+LockWaitSetting& lockWaitSetting() {
+    static LockWaitSetting setting;
+    return setting;
+}
+
+detail::StoreLockWait currentLockWait() {
+    detail::StoreLockWait wait;
+    wait.withoutProgress = UserDefaults::lockWaitWithoutProgress;
+    wait.overall = UserDefaults::lockWaitOverall;
+    LockWaitSetting& setting = lockWaitSetting();
+    const std::lock_guard lock(setting.mutex);
+    if (setting.clock) {
+        wait.clock = setting.clock;
+        wait.pause = setting.pause;
+    } else {
+        wait.clock = &Clock::system();
+        wait.pause = [](std::chrono::nanoseconds span) { std::this_thread::sleep_for(span); };
+    }
+    return wait;
+}
+
+std::string secondsText(std::chrono::nanoseconds span) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(span).count());
+}
+
 std::shared_ptr<UserDefaults> storeAt(const std::string& path) {
     StoreRegistry& registry = storeRegistry();
     const std::lock_guard lock(registry.mutex);
@@ -125,6 +160,9 @@ struct UserDefaults::State {
     // Why the file could not be read at the last read; none when it was read or is absent.
     mutable std::optional<PropertyListError> readError;
     bool reportedWriteFailure = false;
+    // Whether this store removed the temporaries of crashed writers (when it opened, or at its
+    // first change when the lock was not free then).
+    bool removedStaleTemporaries = false;
     std::shared_ptr<detail::ObserverList<Observer>> observers = std::make_shared<detail::ObserverList<Observer>>();
 
     // Reads the file again when it changed since the last read; returns the keys whose values
@@ -225,12 +263,12 @@ struct UserDefaults::State {
 
 UserDefaults::UserDefaults(std::string filePath) : state_(std::make_unique<State>()) {
     state_->path = std::move(filePath);
-    // Temporaries of writers that crashed are removed when the store opens (the standard store's
-    // folder may not exist yet: then there are none).
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(state_->path).parent_path(), error)) {
-        if (const auto lock = detail::StoreFileLock::acquire(state_->path, error))
-            detail::removeStaleTemporaries(state_->path);
+    // Temporaries of writers that crashed are removed when the store opens, but only when the lock
+    // is free at once: opening never waits for another program, nor creates the lock file (a store
+    // that only reads leaves the folder as it found it). Otherwise the first change removes them.
+    if (const auto lock = detail::StoreFileLock::acquireIfFree(state_->path)) {
+        detail::removeStaleTemporaries(state_->path);
+        state_->removedStaleTemporaries = true;
     }
 }
 
@@ -351,7 +389,11 @@ void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
         const std::string folder = std::filesystem::path(state_->path).parent_path().string();
         std::error_code error = FileManager::defaultManager().createDirectory(folder);
         std::optional<detail::StoreFileLock> fileLock;
-        if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, error);
+        if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, currentLockWait(), error);
+        if (fileLock && !state_->removedStaleTemporaries) {
+            detail::removeStaleTemporaries(state_->path);
+            state_->removedStaleTemporaries = true;
+        }
         changed = state_->reloadIfChanged();
         auto found = state_->values.find(key);
         if (!value && found == state_->values.end()) {
@@ -363,7 +405,12 @@ void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
                 state_->values.erase(found);
             }
             if (!fileLock) {
-                state_->reportWriteFailure("cannot lock the file: " + error.message());
+                state_->reportWriteFailure(
+                    error == std::errc::timed_out
+                        ? "cannot lock the file: another program kept it locked for longer than a change waits (" +
+                              secondsText(UserDefaults::lockWaitWithoutProgress) + " s without a write, " +
+                              secondsText(UserDefaults::lockWaitOverall) + " s in all)"
+                        : "cannot lock the file: " + error.message());
             } else if (state_->makeWayForWrite()) {
                 state_->persist();
             }
@@ -380,6 +427,21 @@ ObservationToken UserDefaults::observe(std::string_view key, Observer observer) 
 }
 
 const std::string& UserDefaults::filePath() const { return state_->path; }
+
+ScopedUserDefaultsLockWait::ScopedUserDefaultsLockWait(const Clock& clock,
+                                                       std::function<void(std::chrono::nanoseconds)> pause) {
+    LockWaitSetting& setting = lockWaitSetting();
+    const std::lock_guard lock(setting.mutex);
+    previousClock_ = std::exchange(setting.clock, &clock);
+    previousPause_ = std::exchange(setting.pause, std::move(pause));
+}
+
+ScopedUserDefaultsLockWait::~ScopedUserDefaultsLockWait() {
+    LockWaitSetting& setting = lockWaitSetting();
+    const std::lock_guard lock(setting.mutex);
+    setting.clock = previousClock_;
+    setting.pause = std::move(previousPause_);
+}
 
 std::vector<UserDefaultsIncident> UserDefaults::incidents() {
     IncidentLog& log = incidentLog();

@@ -1,6 +1,7 @@
 #include "Foundation/UserDefaults.h"
 
 #include "Foundation/Bundle.h"
+#include "Foundation/Clock.h"
 #include "Foundation/ProcessInfo.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -15,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +55,50 @@ int failingChildren(int count, const std::function<void(int)>& body) {
         if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
     }
     return failed;
+}
+
+std::string lockPathOf(const std::string& path) {
+    const std::filesystem::path file(path);
+    return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+}
+
+// Holds the exclusive lock of the store at `path` through an open file description of its own, as
+// another program that stopped while writing would; released when the value goes.
+class LockHeldElsewhere {
+public:
+    explicit LockHeldElsewhere(const std::string& path) {
+        fd_ = ::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~LockHeldElsewhere() { release(); }
+    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
+    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
+
+    bool locked() const { return locked_; }
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+};
+
+// Returns whether `body` ran to its end in a child process within a watchdog's minute (a call that
+// waits for ever fails here instead of hanging the tests).
+bool finishesInAChild(const std::function<void()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(60);
+        int status = 0;
+        try {
+            body();
+        } catch (...) { status = 1; }
+        ::_exit(status);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string fileContents(const std::string& path) {
@@ -378,7 +425,6 @@ TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheF
                                      PropertyListFormat::binary);
     const std::filesystem::path file(store->filePath());
     const auto lockPath = file.parent_path() / ("." + file.filename().string() + ".lock");
-    std::filesystem::remove(lockPath);              // made when the store opened
     std::filesystem::create_directories(lockPath);  // a folder cannot be opened for writing
     const std::size_t before = UserDefaults::incidents().size();
 
@@ -417,20 +463,156 @@ TEST_F(UserDefaultsTest, ValuesOfOtherProgramsSurviveAWrite) {
     EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(expected));
 }
 
-TEST_F(UserDefaultsTest, OpeningAStoreRemovesTemporariesOfCrashedWriters) {
+TEST_F(UserDefaultsTest, TemporariesOfCrashedWritersAreRemovedWithoutWaitingForTheLock) {
     const std::string suiteName = "group.com.example";
     const std::string folder = "AppGroups/" + suiteName + "/Library/Preferences/";
+    const std::string lock = "." + suiteName + ".plist.lock";
     const std::string live = "." + suiteName + ".plist.tmp." + std::to_string(::getpid()) + ".7";
-    // pid_max is at most 2^22, so no process runs with this pid.
-    root.write(folder + "." + suiteName + ".plist.tmp.99999999.0", "partial");
-    root.write(folder + "." + suiteName + ".plist.tmp.99999999.12", "partial");
-    root.write(folder + live, "being written");
-    root.write(folder + ".other.plist.tmp.99999999.0", "another store's");
-    root.write(folder + "notes.txt", "unrelated");
+    const std::vector<std::string> stale = {"." + suiteName + ".plist.tmp.99999999.0",
+                                            "." + suiteName + ".plist.tmp.99999999.12"};
+    const auto leaveTemporaries = [&] {
+        // pid_max is at most 2^22, so no process runs with this pid.
+        for (const auto& name : stale) root.write(folder + name, "partial");
+        root.write(folder + live, "being written");
+        root.write(folder + ".other.plist.tmp.99999999.0", "another store's");
+        root.write(folder + "notes.txt", "unrelated");
+    };
+    const std::vector<std::string> cleaned = {lock, live, ".other.plist.tmp.99999999.0", "notes.txt"};
+    std::vector<std::string> untouched = cleaned;
+    untouched.insert(untouched.begin() + 1, stale.begin(), stale.end());
+    std::sort(untouched.begin(), untouched.end());
+    const std::string path = root.pathString() + "/" + folder + suiteName + ".plist";
 
-    const auto store = UserDefaults::suite(suiteName);
-    EXPECT_EQ(filesBeside(store->filePath()), (std::vector<std::string>{"." + suiteName + ".plist.lock", live,
-                                                                        ".other.plist.tmp.99999999.0", "notes.txt"}));
+    // The lock file exists and is free: opening removes them.
+    leaveTemporaries();
+    root.write(folder + lock, "");
+    EXPECT_EQ(filesBeside(UserDefaults(path).filePath()), cleaned);
+
+    // Another program holds the lock: opening neither waits nor removes them.
+    leaveTemporaries();
+    {
+        const LockHeldElsewhere other(path);
+        ASSERT_TRUE(other.locked());
+        EXPECT_TRUE(finishesInAChild([&] { UserDefaults store(path); }));
+        EXPECT_EQ(filesBeside(path), untouched);
+    }
+
+    // No lock file: opening creates none and leaves them; the first change removes them.
+    std::filesystem::remove(lockPathOf(path));
+    UserDefaults store(path);
+    untouched.erase(std::find(untouched.begin(), untouched.end(), lock));
+    EXPECT_EQ(filesBeside(path), untouched);
+    store.set("flag", PlistValue::boolean(true));
+    std::vector<std::string> written = cleaned;
+    written.push_back(suiteName + ".plist");
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(filesBeside(path), written);
+}
+
+TEST_F(UserDefaultsTest, AStoreThatOnlyReadsCreatesNoLockFile) {
+    const auto store = UserDefaults::suite("group.com.example");
+    EXPECT_EQ(store->objectForKey("flag"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(lockPathOf(store->filePath())));
+    store->set("flag", PlistValue::boolean(true));
+    EXPECT_TRUE(std::filesystem::is_regular_file(lockPathOf(store->filePath())));
+}
+
+TEST_F(UserDefaultsTest, ReadersNeverWaitForAWritersLock) {
+    const std::string path = UserDefaults::suite("group.com.example")->filePath();
+    PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                     PropertyListFormat::binary);
+    const LockHeldElsewhere stoppedWriter(path);
+    ASSERT_TRUE(stoppedWriter.locked());
+    // As another program would: a store of its own, opened and read while the lock is held.
+    EXPECT_TRUE(finishesInAChild([&] {
+        UserDefaults store(path);
+        if (store.objectForKey("kept") != PlistValue::integer(1)) throw std::runtime_error("not read");
+    }));
+}
+
+// A change waits for a lock that another program holds only as long as that program makes
+// progress, measured on the injected clock; then it is reported and the file left as it was.
+TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockOnlyABoundedTime) {
+    using std::chrono::milliseconds;
+    using std::chrono::seconds;
+    const struct {
+        const char* name;
+        milliseconds holderWritesUntil;  // the holder rewrites the file twice a second until then
+        std::optional<milliseconds> holderReleasesAt;
+        bool stored;
+        milliseconds waited;
+    } cases[] = {
+        {"holder_stopped", milliseconds(0), std::nullopt, false, UserDefaults::lockWaitWithoutProgress},
+        {"holder_released_in_time", milliseconds(0), milliseconds(1500), true, milliseconds(1500)},
+        {"holder_writing_then_released", milliseconds(3000), milliseconds(4000), true, milliseconds(4000)},
+        {"holder_writing_then_stopped", milliseconds(3000), std::nullopt, false,
+         milliseconds(3000) + UserDefaults::lockWaitWithoutProgress},
+        {"holder_writing_for_ever", milliseconds(60000), std::nullopt, false, UserDefaults::lockWaitOverall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string suiteName = "group.com.example."s + c.name;
+        const auto store = UserDefaults::suite(suiteName);
+        const std::string path = store->filePath();
+        PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                         PropertyListFormat::binary);
+        std::optional<LockHeldElsewhere> holder(std::in_place, path);
+        ASSERT_TRUE(holder->locked());
+        ManualClock clock;
+        milliseconds waited{0};
+        int rewrites = 0;
+        const ScopedUserDefaultsLockWait wait(clock, [&](std::chrono::nanoseconds span) {
+            clock.advance(std::chrono::duration<double>(span).count());
+            waited += std::chrono::duration_cast<milliseconds>(span);
+            if (waited <= c.holderWritesUntil && waited % milliseconds(500) == milliseconds(0)) {
+                PropertyListSerialization::write(
+                    PlistValue::dictionary(
+                        {{"kept", PlistValue::integer(1)}, {"rewrites", PlistValue::integer(++rewrites)}}),
+                    path, PropertyListFormat::binary);
+            }
+            if (c.holderReleasesAt && waited >= *c.holderReleasesAt) holder.reset();
+        });
+        const std::size_t before = UserDefaults::incidents().size();
+
+        store->set("flag", PlistValue::boolean(true));
+
+        EXPECT_GE(waited, c.waited);
+        EXPECT_LT(waited, c.waited + milliseconds(10));
+        const PlistValue file = PropertyListSerialization::read(path);
+        EXPECT_EQ(file.dictionaryValue("flag") != nullptr, c.stored);
+        EXPECT_EQ(file.dictionaryValue("kept")->integerValue(), 1);
+        EXPECT_EQ(store->objectForKey("flag"), PlistValue::boolean(true));  // held in this process at least
+        const auto incidents = UserDefaults::incidents();
+        if (c.stored) {
+            EXPECT_EQ(incidents.size(), before);
+        } else {
+            ASSERT_EQ(incidents.size(), before + 1);
+            EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+            EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file: another program kept it locked"))
+                << incidents.back().reason;
+        }
+    }
+}
+
+TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
+    const auto store = UserDefaults::suite("group.com.example");
+    PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), store->filePath(),
+                                     PropertyListFormat::binary);
+    const std::filesystem::path target = root.path() / "elsewhere";
+    std::filesystem::create_symlink(target, lockPathOf(store->filePath()));
+    const std::size_t before = UserDefaults::incidents().size();
+
+    UserDefaults(store->filePath()).objectForKey("kept");  // another program that opens and reads
+    EXPECT_FALSE(std::filesystem::exists(target));
+    store->set("flag", PlistValue::boolean(true));
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+    EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file")) << incidents.back().reason;
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
+              PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
 }
 
 }  // namespace

@@ -6,9 +6,15 @@
 // `FileManager::systemRoot()`. Every change is written at once, atomically, as a binary property
 // list. Programs share these files: a change takes an inter-process lock beside the file, reads the
 // file afresh and changes only its own key there, so writers in other processes never lose theirs.
+// Reading takes no lock (the file is only ever replaced whole, by a rename), so a writer that stopped
+// while holding the lock never holds up a reader; a change waits for the lock at most
+// `lockWaitWithoutProgress` while the file stays unchanged (`lockWaitOverall` in all), and is then
+// reported as a failed write. The lock file is never followed when it is a symbolic link, and a
+// program that only reads never creates it.
 // A file that cannot be parsed is never written over: the first change moves it aside (kept under a
-// timestamped name, with a warning) and starts a fresh file. Opening a store removes temporaries
-// that crashed writers left. A file changed by another program is read again at the next access,
+// timestamped name, with a warning) and starts a fresh file. Temporaries that crashed writers left
+// are removed when a store opens and the lock is free at that moment, else at the store's first
+// change. A file changed by another program is read again at the next access,
 // and observers of the keys it changed are told. What a store had to do besides storing (a file
 // kept aside, a write that failed) is reported on stderr and kept in `incidents()`. Stores are
 // shared objects (one per file) and thread-safe; observers run on the thread that made the change,
@@ -19,9 +25,11 @@
 //   bool flag = suite->boolForKey("flag");
 #pragma once
 
+#include "Foundation/Clock.h"
 #include "Foundation/ObservationToken.h"
 #include "Foundation/PropertyList.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -102,6 +110,11 @@ public:
     // Returns what the stores of this process reported so far, oldest first.
     static std::vector<UserDefaultsIncident> incidents();
 
+    // How long a change waits for the lock another program holds while the file does not change,
+    // and in all (when other programs keep writing before it).
+    static constexpr std::chrono::seconds lockWaitWithoutProgress{2};
+    static constexpr std::chrono::seconds lockWaitOverall{10};
+
     struct State;
     explicit UserDefaults(std::string filePath);  // use `standard` or `suite`
     ~UserDefaults();
@@ -110,6 +123,21 @@ public:
 
 private:
     std::unique_ptr<State> state_;
+};
+
+// Makes every store's changes measure their wait for another program's lock on `clock` and wait
+// between attempts with `pause` (given the time to wait) for the guard's lifetime, so that tests
+// move time by hand. Guards nest and must be destroyed in reverse order.
+class ScopedUserDefaultsLockWait {
+public:
+    ScopedUserDefaultsLockWait(const Clock& clock, std::function<void(std::chrono::nanoseconds)> pause);
+    ~ScopedUserDefaultsLockWait();
+    ScopedUserDefaultsLockWait(const ScopedUserDefaultsLockWait&) = delete;
+    ScopedUserDefaultsLockWait& operator=(const ScopedUserDefaultsLockWait&) = delete;
+
+private:
+    const Clock* previousClock_;
+    std::function<void(std::chrono::nanoseconds)> previousPause_;
 };
 
 template <typename T>

@@ -1,5 +1,7 @@
 #include "files/StoreFile.h"
 
+#include "files/FileStamp.h"
+
 #include <cerrno>
 #include <charconv>
 #include <ctime>
@@ -35,18 +37,75 @@ bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
 
-std::optional<StoreFileLock> StoreFileLock::acquire(const std::string& path, std::error_code& error) {
+std::string lockFilePath(const std::string& path) {
     const std::filesystem::path file(path);
-    const std::string lockPath = (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+}
+
+namespace {
+
+// Opens the lock file without following a symbolic link in its place (a link would make this
+// process create or lock whatever it names) and without waiting on a pipe; returns -1 with errno
+// set, ENOENT when it does not exist and `create` is false, EINVAL when it is no regular file.
+int openLockFile(const std::string& lockPath, bool create) {
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT : 0);
+    const int fd = ::open(lockPath.c_str(), flags, 0600);
+    if (fd < 0) return -1;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Tries the lock once; returns 0, or the errno of the attempt (EWOULDBLOCK while another holds it).
+int tryLock(int fd) {
+    int result = 0;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    return result == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::optional<StoreFileLock> StoreFileLock::acquire(const std::string& path, const StoreLockWait& wait,
+                                                    std::error_code& error) {
+    const int fd = openLockFile(lockFilePath(path), true);
     if (fd < 0) {
         error = lastError();
         return std::nullopt;
     }
-    int result = 0;
-    while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
-    if (result != 0) {
-        error = lastError();
+    // Never a blocking flock: a holder that stopped would keep this process waiting for ever.
+    const ContinuousInstant start = wait.clock->continuousNow();
+    ContinuousInstant lastProgress = start;
+    FileStamp seen = stampOf(path);
+    for (;;) {
+        const int failure = tryLock(fd);
+        if (failure == 0) return StoreFileLock(fd);
+        if (failure != EWOULDBLOCK) {
+            ::close(fd);
+            error = {failure, std::generic_category()};
+            return std::nullopt;
+        }
+        const ContinuousInstant now = wait.clock->continuousNow();
+        if (const FileStamp current = stampOf(path); current != seen) {
+            seen = current;
+            lastProgress = now;
+        }
+        if (now - lastProgress >= wait.withoutProgress || now - start >= wait.overall) {
+            ::close(fd);
+            error = std::make_error_code(std::errc::timed_out);
+            return std::nullopt;
+        }
+        wait.pause(wait.interval);
+    }
+}
+
+std::optional<StoreFileLock> StoreFileLock::acquireIfFree(const std::string& path) {
+    const int fd = openLockFile(lockFilePath(path), false);
+    if (fd < 0) return std::nullopt;
+    if (tryLock(fd) != 0) {
         ::close(fd);
         return std::nullopt;
     }
