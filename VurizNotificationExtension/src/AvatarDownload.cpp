@@ -6,13 +6,11 @@
 #include <chrono>
 #include <mutex>
 
+#include "HTTP/Loopback.h"
+
 namespace VurizNotificationExtension {
 
 namespace {
-
-bool isLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
-}
 
 struct Body {
     std::vector<std::uint8_t> bytes;
@@ -36,7 +34,7 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     const auto scheme = url.scheme();
     const auto host = url.host();
     if (!scheme || !host) return std::nullopt;
-    const bool loopback = isLoopback(*host);
+    const bool loopback = HTTP::isLoopbackHost(*host);
     if (*scheme != "https" && !(*scheme == "http" && loopback)) return std::nullopt;
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
     if (milliseconds <= 0) return std::nullopt;
@@ -49,6 +47,7 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     const std::string address = url.absoluteString();
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, loopback ? "http,https" : "https");
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyHosts().c_str());
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);

@@ -11,6 +11,7 @@
 #include "Foundation/Date.h"
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/URL.h"
+#include "HTTP/Loopback.h"
 #include "HTTP/Session.h"
 #include "UserNotifications/ExtensionActivity.h"
 
@@ -55,8 +56,7 @@ bool isUsableTrackURL(const std::string& text) {
     const auto url = Foundation::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) return false;
     if (*url->scheme() == "https") return true;
-    const auto host = *url->host();
-    return *url->scheme() == "http" && (host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1");
+    return *url->scheme() == "http" && HTTP::isLoopbackHost(*url->host());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Foundation/UUID.h"
+#include "HTTP/Loopback.h"
 #include "Support.h"
 
 namespace EventPipeline {
@@ -68,9 +69,15 @@ std::string base64(std::string_view bytes) {
 
 bool isLoopbackHost(std::string_view hostAndPath) {
     std::string_view host = hostAndPath.substr(0, hostAndPath.find('/'));
-    if (host.starts_with("[::1]")) return host.size() == 5 || host[5] == ':';
-    host = host.substr(0, host.find(':'));
-    return host == "127.0.0.1" || host == "localhost";
+    if (host.starts_with('[')) {
+        // "[address]" then perhaps ":port"
+        const auto close = host.find(']');
+        if (close == std::string_view::npos || (close + 1 < host.size() && host[close + 1] != ':')) return false;
+        host = host.substr(0, close + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    return HTTP::isLoopbackHost(host);
 }
 
 std::string endpointURL(std::string_view hostAndPath, std::string_view path) {

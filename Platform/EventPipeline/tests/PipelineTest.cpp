@@ -293,6 +293,10 @@ TEST(EndpointTest, PlainHTTPOnlyForLoopbackHosts) {
         {"[::1]:99", "http://[::1]:99/batch"},
         {"127.0.0.1.example.com/v1", "https://127.0.0.1.example.com/v1/batch"},
         {"localhostx:80", "https://localhostx:80/batch"},
+        {"LocalHost:8080/v1", "http://LocalHost:8080/v1/batch"},
+        {"[::1]", "http://[::1]/batch"},
+        {"[::1]x:99", "https://[::1]x:99/batch"},
+        {"[::2]:99", "https://[::2]:99/batch"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
