@@ -1,6 +1,7 @@
 #include "HTTP/HTTPHeaders.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "HTTP/HTTPURLResponse.h"
 
@@ -20,6 +21,24 @@ HTTPHeaders::HTTPHeaders(std::initializer_list<HTTPHeader> headers) {
 HTTPHeaders HTTPHeaders::fromDictionary(const std::map<std::string, std::string>& dictionary) {
     HTTPHeaders headers;
     for (const auto& [name, value] : dictionary) headers.add(name, value);
+    return headers;
+}
+
+HTTPHeaders HTTPHeaders::fromEntries(std::vector<HTTPHeader> entries) {
+    HTTPHeaders headers;
+    std::unordered_map<std::string, std::size_t> places;  // lower-case name → index in the list
+    places.reserve(entries.size());
+    for (auto& entry : entries) {
+        std::string key = entry.name;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+        const auto [place, added] = places.emplace(std::move(key), headers.headers_.size());
+        if (added) {
+            headers.headers_.push_back(std::move(entry));
+        } else {
+            headers.headers_[place->second].value = std::move(entry.value);
+        }
+    }
     return headers;
 }
 

@@ -19,6 +19,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "HTTP/HTTPHeaders.h"
+#include "HTTP/Loopback.h"
 
 namespace HTTP::detail {
 namespace {
@@ -59,6 +60,10 @@ struct Transfer {
     std::FILE* bodyFile = nullptr;
     TransferOutcome outcome;
     std::optional<HTTPURLResponse> response;  // the head being read
+    // Its header lines so far, a repeated name's values joined, found by lower-case name; they become
+    // the response's headers when the head ends.
+    std::vector<HTTPHeader> headLines;
+    std::unordered_map<std::string, std::size_t> headLineIndex;
     Clock::time_point lastActivity;
     Clock::duration idleLimit{};
     Clock::time_point deadline = Clock::time_point::max();  // the whole transfer's, when the settings give one
@@ -144,10 +149,6 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return n;
 }
 
-bool isLoopbackHost(std::string_view host) {
-    return host == "127.0.0.1" || equalsIgnoringCase(host, "localhost") || host == "[::1]" || host == "::1";
-}
-
 // The parts of a URL a redirect is judged by, resolved against `base` when it is relative.
 struct URLParts {
     std::string url, scheme, host, port;
@@ -187,27 +188,31 @@ std::optional<URLParts> parseURL(const char* text, const char* base = nullptr) {
 // that answer is the last. A redirect is followed only when the request goes on unchanged: 307 and 308
 // keep the method and the body, and 301, 302 and 303 (which turn a request into a GET without a body)
 // only for a GET or a HEAD; a request with a body gets the redirect as its answer instead. And only to
-// a URL the first one could have been: https, or plain http to a loopback host (never after https),
-// checked here before any connection to it is made.
+// https, or to plain http on a loopback host from a hop that was plain http itself; to another origin
+// than the first URL's only when the request allows it. An empty or unparsable Location is the answer.
 std::optional<std::string> redirectTarget(Transfer& t) {
     const int status = t.response->statusCode;
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
     const auto location = t.response->headers.value("Location");
-    if (!location) return std::nullopt;
-    const std::string& method = t.request().method.rawValue;
-    if (status != 307 && status != 308 && !t.plainGet && method != "HEAD") return std::nullopt;
+    if (!location || trim(*location).empty()) return std::nullopt;
+    const URLRequest& request = t.request();
+    if (status != 307 && status != 308 && !t.plainGet && request.method.rawValue != "HEAD") return std::nullopt;
     if (t.redirects >= kMaximumRedirects) {
         t.tooManyRedirects = true;
         return std::nullopt;
     }
     char* current = nullptr;
     curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &current);
-    const auto first = parseURL(t.request().url.c_str());
-    const auto target = parseURL(location->c_str(), current ? current : t.request().url.c_str());
-    if (!first || !target) return std::nullopt;
+    const auto hop = parseURL(current ? current : request.url.c_str());
+    const auto target = hop ? parseURL(std::string(trim(*location)).c_str(), hop->url.c_str()) : std::nullopt;
+    if (!hop || !target) return std::nullopt;
     const bool allowed = target->scheme == "https" ||
-                         (target->scheme == "http" && first->scheme == "http" && isLoopbackHost(target->host));
+                         (target->scheme == "http" && hop->scheme == "http" && isLoopbackHost(target->host));
     if (!allowed) return std::nullopt;
+    if (!request.followsRedirectsToOtherOrigins) {
+        const auto first = parseURL(request.url.c_str());
+        if (!first || !first->sameOrigin(*target)) return std::nullopt;
+    }
     return target->url;
 }
 
@@ -224,12 +229,17 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
             response.statusCode = std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         }
         transfer->response = std::move(response);
+        transfer->headLines.clear();
+        transfer->headLineIndex.clear();
         transfer->headComplete = false;
         transfer->outcome.body.clear();
         transfer->expectedBytes = 0;
     } else if (transfer->response && line.empty()) {
         // The end of a head: announce it to a stream unless more heads follow.
         transfer->headComplete = true;
+        transfer->response->headers = HTTPHeaders::fromEntries(std::move(transfer->headLines));
+        transfer->headLines.clear();
+        transfer->headLineIndex.clear();
         const int status = transfer->response->statusCode;
         transfer->redirectTo = redirectTarget(*transfer);
         if (transfer->stream.onResponse && !transfer->announced && status >= 200 && !transfer->redirectTo) {
@@ -244,9 +254,16 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
             if (equalsIgnoringCase(name, "Content-Length")) {
                 transfer->expectedBytes = std::strtoull(value.c_str(), nullptr, 10);
             }
-            auto& headers = transfer->response->headers;
-            if (auto existing = headers.value(name)) value = *existing + ", " + value;
-            headers.add(std::move(name), std::move(value));
+            std::string key = name;
+            std::transform(key.begin(), key.end(), key.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            auto& lines = transfer->headLines;
+            const auto [place, added] = transfer->headLineIndex.emplace(std::move(key), lines.size());
+            if (added) {
+                lines.push_back({std::move(name), std::move(value)});
+            } else {
+                lines[place->second].value += ", " + value;
+            }
         }
     }
     return n;
@@ -264,6 +281,9 @@ std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void
 void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A proxy never carries what goes to this machine: plain http is allowed there only because it
+    // stays on it.
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxyHosts().c_str());
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -485,15 +505,9 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         if (t->completesOnMainQueue) ++activeOnMainQueue;
         const auto id = t->id;
         active.emplace(id, std::move(t));
-        // Transfers the main queue's loop may take the answers of, started while it leads or from the
-        // main thread (which runs that loop, and has to for them to complete): the loop's thread stays
-        // out of their sockets, so an answer does not wake it only to race the main thread for it.
-        static thread_local const bool onMainThread = Dispatch::isMainThread();
-        if (mainQueueMayLead() && (mainLeads || onMainThread)) {
-            setLoopWatchesSockets(false);
-        } else {
-            setLoopWatchesSockets(true);
-        }
+        // While the main queue's loop drives the library, the loop's thread stays out of the sockets as
+        // long as every transfer is one that loop may take.
+        setLoopWatchesSockets(!(mainLeads && mainQueueMayLead()));
     }
 
     // Adds `socketEpoll` to the loop's set, or takes it out. Under `curlMutex`.
@@ -526,6 +540,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                 }
             }
         }
+        if (t->response && !t->headComplete) t->response->headers = HTTPHeaders::fromEntries(std::move(t->headLines));
         t->outcome.response = std::move(t->response);
         Ended ended{std::move(t->done), std::move(t->outcome)};
         t.reset();
@@ -797,9 +812,6 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                     if (socketsReady) handleSockets();
                     runTimers();
                     collectFinished(finished);
-                    // Answers the main queue's loop was to take while it is busy elsewhere: this thread
-                    // takes them over (it looks at least once a second).
-                    if (!mainLeads && !active.empty()) setLoopWatchesSockets(true);
 
                     // Time-outs: no bytes moved for a transfer's whole idle time-out, or its deadline passed.
                     const auto now = Clock::now();

@@ -1,27 +1,30 @@
 // TransferEngine: runs HTTP transfers with the transfer library's multi interface on one background
-// thread.
+// thread. `start` hands a transfer over and returns its id; `cancel` aborts it.
 //
-// `start` hands a transfer to the thread and returns its id; `cancel` aborts it. When nothing else is
-// queued, `start` sends a plain (not streamed) request from the caller's thread itself, and the thread
-// wakes only for the answer: one hand-off per request instead of two. For a transfer that completes on
-// the main queue, started on the main thread (or while the main queue's loop leads), not even that:
-// the thread stays out of its socket (taking it back within a second while that loop is busy elsewhere),
-// the main queue's loop takes the answer, and an answer that came
-// while the request went out is completed through a main-queue work item. Each transfer ends
-// exactly once with a TransferOutcome passed to its `done` callback, on the engine thread (callers
-// hop to their own queue), or on the main queue's loop for a transfer that completes there. Connections stay in the engine's pool between transfers and are reused.
-// The idle time-out is measured here: a transfer with no bytes moving for `timeout` seconds ends
-// with timedOut, and so does one still running at the settings' resource time-out. A body past the
-// settings' maximum (a streamed one counted as a whole) ends the transfer with tooLarge. An answer
-// cut off before its end (a dropped connection) is a failure, whatever its status.
-// Redirects are followed here, each hop judged before any connection to it: only 307 and 308 for a
-// request with a body (301, 302 and 303 would turn it into a GET without one: for such a request the
-// redirect is the answer), only to https or to plain http on a loopback host (and never from https
-// to http), at most 16 hops; a hop to another origin carries only the headers that describe the
-// content, none of the caller's credentials. A redirect not followed is the transfer's answer. Destroying the engine cancels every running transfer and stops the thread
-// (when the last reference goes away on the engine thread itself, the thread finishes on its own);
-// a transfer started while it stops, even from a `done` callback of that last round, still completes
-// once, with `cancelled`.
+// Completion: each transfer ends exactly once, with a TransferOutcome passed to its `done`, on the
+// engine's thread (callers hop to their own queue); one started while the engine stops ends
+// `cancelled`, even when a `done` of the last round starts it.
+//
+// Starting: with nothing else queued, a plain (not streamed) request is sent from the caller's thread,
+// and the engine's thread wakes only for the answer.
+//
+// The main queue: while its loop has nothing to run and every running transfer completes on it, that
+// loop waits for the answers and drives the library itself, so their `done` runs on it.
+//
+// Connections stay in the engine's pool between transfers and are reused. No connection to a
+// loopback host goes through a proxy.
+//
+// Limits: a transfer with no bytes moving for its request's time-out ends with timedOut, and so does
+// one still running at the settings' resource time-out. A body (decoded) past the settings' maximum
+// ends the transfer with tooLarge. An answer cut off before its end is a failure, whatever its status.
+//
+// Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
+// 302 and 303 only for a GET or a HEAD; only to https, or to plain http on a loopback host from a hop
+// that was plain http; to another origin only when the request allows it, and then with only the
+// headers that describe the content; at most 16 hops. A redirect not followed is the answer.
+//
+// Destroying the engine cancels every running transfer and stops its thread (the thread finishes on
+// its own when the last reference goes away on it).
 #pragma once
 
 #include <cstdint>

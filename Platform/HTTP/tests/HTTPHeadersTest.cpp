@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HTTP/HTTPURLResponse.h"
+#include "HTTP/Loopback.h"
 
 namespace HTTP {
 namespace {
@@ -18,6 +19,26 @@ TEST(HTTPHeaders, NamesCompareWithoutCaseAndKeepFirstSpellingAndPosition) {
     EXPECT_FALSE(headers.value("Missing"));
     headers.remove("AUTHORIZATION");
     EXPECT_FALSE(headers.contains("authorization"));
+}
+
+// Repeated names keep the first place and the last value, as repeated `add`s do.
+TEST(HTTPHeaders, EntriesMakeTheListThatAddingThemInTurnMakes) {
+    const std::vector<HTTPHeader> entries{{"Accept", "a"}, {"X-Id", "1"}, {"ACCEPT", "b"}, {"x-id", "2"}, {"Z", "3"}};
+    HTTPHeaders added;
+    for (const auto& entry : entries) added.add(entry.name, entry.value);
+    EXPECT_EQ(HTTPHeaders::fromEntries(entries), added);
+    EXPECT_EQ(HTTPHeaders::fromEntries(entries).entries(),
+              (std::vector<HTTPHeader>{{"Accept", "b"}, {"X-Id", "2"}, {"Z", "3"}}));
+}
+
+TEST(Loopback, OnlyTheLoopbackNamesAndAddressesInAnyCaseAndBracketing) {
+    for (const char* host : {"127.0.0.1", "localhost", "LocalHost", "LOCALHOST", "::1", "[::1]"}) {
+        EXPECT_TRUE(isLoopbackHost(host)) << host;
+    }
+    for (const char* host : {"", "127.0.0.1.example.com", "localhost.example.com", "localhostx", "[::1", "::1]",
+                             "[[::1]]", "0.0.0.0", "::", "events.vuriz.app"}) {
+        EXPECT_FALSE(isLoopbackHost(host)) << host;
+    }
 }
 
 TEST(HTTPURLResponse, MimeTypeIsLowerCasedWithoutParameters) {

@@ -510,7 +510,8 @@ TEST_F(SessionTest, AServerThatClosesEarlyIsALostConnection) {
 
 // Redirects: followed only when the request goes on unchanged (307 and 308 keep a POST and its body;
 // 301, 302 and 303 are followed for a GET only) and only to https or plain http on a loopback host;
-// a hop to another origin carries no credentials. A redirect not followed is the answer. "0.0.0.0" is
+// a hop to another origin carries no credentials, and none is followed for a request that stays on its
+// origin. An empty or unparsable Location is not followed. A redirect not followed is the answer. "0.0.0.0" is
 // no loopback name, but a connection to it would reach this machine's servers: `other` would see it.
 TEST_F(SessionTest, RedirectsAreFollowedOnlyUnchangedAndOnlyWhereTheFirstURLCouldGo) {
     struct Hit {
@@ -551,6 +552,7 @@ TEST_F(SessionTest, RedirectsAreFollowedOnlyUnchangedAndOnlyWhereTheFirstURLCoul
         std::string to;
         int answer;                // the status the request ends with
         std::vector<Hit> arrived;  // what the redirect's targets saw
+        bool otherOrigins = true;  // the request's `followsRedirectsToOtherOrigins`
     };
     const std::string body = R"({"batch":[1]})";
     const Case cases[] = {
@@ -574,6 +576,18 @@ TEST_F(SessionTest, RedirectsAreFollowedOnlyUnchangedAndOnlyWhereTheFirstURLCoul
         {"GET 302", HTTPMethod::get(), 302, sameOrigin, 200, {{"first", "GET", "", "Basic k", ""}}},
         {"GET 301 to another origin", HTTPMethod::get(), 301, otherOrigin, 200, {{"other", "GET", "", "", ""}}},
         {"GET 303 off loopback", HTTPMethod::get(), 303, offLoopback, 303, {}},
+        {"POST 308 to another origin, kept on the first", HTTPMethod::post(), 308, otherOrigin, 308, {}, false},
+        {"GET 302 to another origin, kept on the first", HTTPMethod::get(), 302, otherOrigin, 302, {}, false},
+        {"GET 302 on the origin, kept on it",
+         HTTPMethod::get(),
+         302,
+         sameOrigin,
+         200,
+         {{"first", "GET", "", "Basic k", ""}},
+         false},
+        {"POST 307 to an empty Location", HTTPMethod::post(), 307, "", 307, {}},
+        {"POST 307 to a blank Location", HTTPMethod::post(), 307, "  ", 307, {}},
+        {"POST 307 to an unparsable Location", HTTPMethod::post(), 307, "http://[::1", 307, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,7 +598,8 @@ TEST_F(SessionTest, RedirectsAreFollowedOnlyUnchangedAndOnlyWhereTheFirstURLCoul
         URLRequest request{.url = server.url("/from?status=" + std::to_string(c.status) +
                                              "&to=" + httplib::detail::encode_query_param(c.to)),
                            .method = c.method,
-                           .headers = {{"Authorization", "Basic k"}}};
+                           .headers = {{"Authorization", "Basic k"}},
+                           .followsRedirectsToOtherOrigins = c.otherOrigins};
         if (c.method == HTTPMethod::post()) {
             request.headers.add("Content-Type", "application/json");
             request.httpBody = std::vector<std::uint8_t>(body.begin(), body.end());
@@ -722,18 +737,26 @@ TEST(SessionTLS, ASecureRequestIsNeverRedirectedToPlainHTTP) {
     });
     plain.start();
     auto secure = Testing::TestServer::tls();
+    Testing::TestServer plainStart;  // redirects to the secure server, which redirects to `plain`
+    plainStart.server().Get(
+        "/up", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(secure->url("/go"), 307); });
     secure->server().Get("/go",
                          [&](const httplib::Request&, httplib::Response& r) { r.set_redirect(plain.url("/x")); });
     secure->server().Get("/stay", [&](const httplib::Request&, httplib::Response& r) { r.set_redirect("/s"); });
     secure->server().Get("/s",
                          [](const httplib::Request&, httplib::Response& r) { r.set_content("secure", "text/plain"); });
     secure->start();
+    plainStart.start();
     auto session = Session::create({.certificateAuthorityFile = Testing::TestServer::certificateAuthorityFile()});
 
     EXPECT_EQ(text(awaitResponse(session->request(secure->url("/stay")))), "secure");
     const auto downgraded = awaitResponse(session->request(secure->url("/go"), HTTPMethod::get(), std::nullopt,
                                                            URLEncoding(), HTTPHeaders{{"x-access-token", "t"}}));
     EXPECT_TRUE(downgraded.result.asFailure());
+    // Nor after an https hop of a request that began in plain http: each hop is judged by the one before.
+    const auto back = awaitResponse(session->request(plainStart.url("/up")));
+    ASSERT_TRUE(back.response);
+    EXPECT_EQ(back.response->statusCode, 302);
     EXPECT_EQ(plainHits.load(), 0);
 }
 

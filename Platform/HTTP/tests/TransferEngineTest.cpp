@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -293,6 +294,73 @@ TEST(TransferEngineTest, AnAnswerCutOffBeforeItsEndIsAFailure) {
         const auto outcome = future.get();
         EXPECT_EQ(outcome.curlCode == 0, c.completes) << outcome.curlCode;
     }
+}
+
+// A proxy named by the environment never carries a request to this machine: the request goes
+// straight to its server, and the proxy (another loopback server here) sees nothing of it.
+TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
+    HTTP::Testing::TestServer server;
+    std::atomic<int> arrived{0};
+    server.server().Get("/x", [&](const httplib::Request&, httplib::Response& r) {
+        ++arrived;
+        r.set_content("direct", "text/plain");
+    });
+    server.start();
+    HTTP::Testing::TestServer proxy;
+    std::atomic<int> proxied{0};
+    proxy.server().set_pre_routing_handler([&](const httplib::Request&, httplib::Response& r) {
+        ++proxied;
+        r.set_content("proxied", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    proxy.start();
+    const std::string port = std::to_string(server.port());
+    for (const char* variable : {"http_proxy", "ALL_PROXY", "all_proxy"}) {
+        for (const std::string& host : {std::string("127.0.0.1"), std::string("LOCALHOST")}) {
+            SCOPED_TRACE(std::string(variable) + " with " + host);
+            ASSERT_EQ(setenv(variable, proxy.url("").c_str(), 1), 0);
+            HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+            std::promise<HTTP::detail::TransferOutcome> promise;
+            engine.start(HTTP::URLRequest{.url = "http://" + host + ":" + port + "/x"},
+                         [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+            auto future = promise.get_future();
+            const bool answered = future.wait_for(20s) == std::future_status::ready;
+            unsetenv(variable);
+            ASSERT_TRUE(answered);
+            const auto outcome = future.get();
+            EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "direct");
+        }
+    }
+    EXPECT_EQ(arrived.load(), 6);
+    EXPECT_EQ(proxied.load(), 0);
+}
+
+// Every header line of a head is kept, in order, the values of a repeated
+// name joined in the first one's place.
+TEST(TransferEngineTest, AHeadKeepsEveryLineInOrderWithRepeatedNamesJoined) {
+    constexpr int kLines = 20'000;
+    std::string answer = "HTTP/1.1 200 OK\r\nX-Twice: a\r\n";
+    // Short lines: the library takes at most 300 KiB of head.
+    for (int i = 0; i < kLines; ++i) answer += "X" + std::to_string(i) + ": " + std::to_string(i % 10) + "\r\n";
+    answer += "x-twice: b\r\nContent-Length: 2\r\n\r\nok";
+    RawAnswerServer server(answer);
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    std::promise<HTTP::detail::TransferOutcome> promise;
+    engine.start(HTTP::URLRequest{.url = server.url()},
+                 [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+    auto future = promise.get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    const auto outcome = future.get();
+    ASSERT_EQ(outcome.curlCode, 0);
+    ASSERT_TRUE(outcome.response);
+    const auto& entries = outcome.response->headers.entries();
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kLines + 2));
+    EXPECT_EQ(entries.front(), (HTTP::HTTPHeader{"X-Twice", "a, b"}));
+    for (int i = 0; i < kLines; i += 997) {
+        EXPECT_EQ(entries[static_cast<std::size_t>(i + 1)],
+                  (HTTP::HTTPHeader{"X" + std::to_string(i), std::to_string(i % 10)}));
+    }
+    EXPECT_EQ(entries.back(), (HTTP::HTTPHeader{"Content-Length", "2"}));
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ public:
     HTTPHeaders(std::initializer_list<HTTPHeader> headers);
     // Makes the list from a dictionary, in the dictionary's (sorted) order.
     static HTTPHeaders fromDictionary(const std::map<std::string, std::string>& dictionary);
+    // Makes the list from `entries` as repeated `add`s would (a repeated name, in any case, keeps its
+    // first place and its last value), in time linear in their number.
+    static HTTPHeaders fromEntries(std::vector<HTTPHeader> entries);
 
     // Sets `name` to `value`: replaces the value of an entry with that name (any case) or appends one.
     void add(std::string name, std::string value);

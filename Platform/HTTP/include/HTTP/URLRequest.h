@@ -47,6 +47,9 @@ struct URLRequest {
     // Seconds the transfer may stay idle.
     double timeoutInterval = defaultTimeoutInterval;
     CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy;
+    // Whether a redirect to another origin (scheme, host and port) than the URL's is followed; when
+    // not, the redirect is the answer.
+    bool followsRedirectsToOtherOrigins = true;
 
     friend bool operator==(const URLRequest&, const URLRequest&) = default;
 };
