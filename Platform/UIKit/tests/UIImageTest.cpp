@@ -192,6 +192,38 @@ TEST(UIImage, SvgStaysVectorAndRendersAtAnySize) {
     EXPECT_EQ(UIImage::fromData(*png)->size(), (CoreGraphics::CGSize{20, 10}));
 }
 
+// A document drawn into a bitmap of other proportions is stretched as a bitmap of it is: an image
+// view that fills its frame fills it with either.
+TEST(UIImage, SvgStretchesToOtherProportionsAsABitmapDoes) {
+    const auto document = UIImage::fromData(bytes(kSvg));  // 20 × 10, its left half green
+    ASSERT_TRUE(document.has_value());
+    const auto bitmap = UIImage::fromData(*document->pngData());
+    ASSERT_TRUE(bitmap.has_value());
+    struct Case {
+        int width, height;
+        int x, y;
+        RGBA8 colour;
+    };
+    const Case cases[] = {
+        {40, 40, 5, 2, {0, 255, 0, 255}},
+        {40, 40, 5, 37, {0, 255, 0, 255}},
+        {40, 40, 30, 20, {}},
+        {10, 30, 2, 1, {0, 255, 0, 255}},
+        {10, 30, 2, 28, {0, 255, 0, 255}},
+        {10, 30, 8, 15, {}},
+        {60, 10, 28, 5, {0, 255, 0, 255}},
+        {60, 10, 32, 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.x) + "," +
+                     std::to_string(c.y));
+        const UIImagePixels drawn = document->rasterized(c.width, c.height);
+        ASSERT_EQ(drawn.width, c.width);
+        EXPECT_TRUE(near(drawn.colorAt(c.x, c.y), c.colour, 2));
+        EXPECT_TRUE(near(bitmap->rasterized(c.width, c.height).colorAt(c.x, c.y), c.colour, 2));
+    }
+}
+
 TEST(UIImage, SystemSymbolsAreVectorImagesDrawnInTheCentredSquare) {
     EXPECT_FALSE(UIImage::systemImageNamed("no.such.symbol").has_value());
     EXPECT_FALSE(UIImage(sample(2, 2), 1).isSymbolImage());

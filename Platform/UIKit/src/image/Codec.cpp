@@ -174,14 +174,10 @@ std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data) {
     return out;
 }
 
-std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data) {
-    if (data.empty()) return std::nullopt;
-    GError* rawError = nullptr;
-    OwnedGObject handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
-    OwnedError error(rawError);
-    if (!handle.ptr) return std::nullopt;
-    auto* svg = static_cast<RsvgHandle*>(handle.ptr);
-    rsvg_handle_set_dpi(svg, 96);
+namespace {
+
+// Returns the document's own size in CSS pixels: its width and height, else its view box.
+std::optional<CoreGraphics::CGSize> documentSize(RsvgHandle* svg) {
     double width = 0, height = 0;
     if (rsvg_handle_get_intrinsic_size_in_pixels(svg, &width, &height) && width > 0 && height > 0) {
         return CoreGraphics::CGSize{width, height};
@@ -194,6 +190,19 @@ std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data) 
         return CoreGraphics::CGSize{viewBox.width, viewBox.height};
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data) {
+    if (data.empty()) return std::nullopt;
+    GError* rawError = nullptr;
+    OwnedGObject handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
+    OwnedError error(rawError);
+    if (!handle.ptr) return std::nullopt;
+    auto* svg = static_cast<RsvgHandle*>(handle.ptr);
+    rsvg_handle_set_dpi(svg, 96);
+    return documentSize(svg);
 }
 
 UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height,
@@ -217,7 +226,14 @@ UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int heigh
         // The whole document, moved by whole pixels: the part's pixels are the ones the whole
         // bitmap has there.
         cairo_translate(cr.get(), -drawn.x, -drawn.y);
-        const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+        // The document at its own size, stretched to the bitmap's as a bitmap is: a document drawn
+        // into a viewport of other proportions would keep its own and leave the rest empty.
+        RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+        if (const auto size = documentSize(svg)) {
+            cairo_scale(cr.get(), width / size->width, height / size->height);
+            viewport.width = size->width;
+            viewport.height = size->height;
+        }
         GError* renderError = nullptr;
         const bool ok = rsvg_handle_render_document(svg, cr.get(), &viewport, &renderError);
         OwnedError renderFailure(renderError);

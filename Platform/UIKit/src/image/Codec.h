@@ -20,7 +20,8 @@ std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data);
 // Returns the SVG document's own size in points (CSS pixels), from its width and height or its
 // view box; nothing when the document does not parse or has no size.
 std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data);
-// Renders the SVG document into a bitmap of the given size (empty on failure); with `part`, only that
+// Renders the SVG document stretched to a bitmap of the given size, as a bitmap is scaled (its own
+// proportions are not kept; empty on failure); with `part`, only that
 // part of it (pixels of the whole bitmap, inside it), into a bitmap of the part's size.
 UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int height,
                         const std::optional<UIImagePixelRect>& part = std::nullopt);
