@@ -1,6 +1,8 @@
 #include "ImageCache/ImageManager.h"
 
+#include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "Dispatch/ConcurrentQueue.h"
@@ -84,7 +86,19 @@ std::shared_ptr<DownloadTask> ImageManager::retrieveImage(const Source& source, 
              cache->originalDataInMemoryCache(source.cacheKey(), processor->identifier())}));
         return task;
     }
-    workQueue_->async([self = shared_from_this(), source, options, task] { self->load(source, options, task); });
+    workQueue_->async([self = shared_from_this(), source, options, task] {
+        // Nothing may leave the work item: a picture too large for the memory left (a failed
+        // allocation of a decoder or of the bytes) is a failed load, never the end of the process.
+        try {
+            self->load(source, options, task);
+        } catch (const std::bad_alloc&) {
+            task->finish(RetrieveResultOrError::failure(
+                ImageCacheError::processingFailed("the image needs more memory than is available")));
+        } catch (const std::exception& error) {
+            task->finish(RetrieveResultOrError::failure(
+                ImageCacheError::processingFailed(std::string("the image could not be loaded: ") + error.what())));
+        }
+    });
     return task;
 }
 

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 #include "ImageCache/Testing/MainLoop.h"
 #include "support/LoadingFixture.h"
@@ -84,6 +87,29 @@ TEST_F(ImageManagerTest, ALocalFileLargerThanTheBoundIsUnreadable) {
     std::filesystem::resize_file(path, ImageManager::maximumLocalFileBytes);
     auto atTheBound = retrieve(ImageResource(Foundation::URL::fileURLWithPath(path.string())).asSource());
     EXPECT_TRUE(atTheBound.at(0).isSuccess());  // PNG ignores what follows its end
+}
+
+// A processor that runs out of memory (or throws anything else) fails its load; the process and
+// the manager's queue go on.
+TEST_F(ImageManagerTest, AnExceptionOfTheLoadIsAFailedLoad) {
+    struct Throwing final : ImageProcessor {
+        std::function<void()> raise;
+        explicit Throwing(std::function<void()> r) : raise(std::move(r)) {}
+        std::string identifier() const override { return "throwing"; }
+        std::optional<UIKit::UIImage> process(const ImageProcessItem&, const LoadOptions&) const override {
+            raise();
+            return std::nullopt;
+        }
+    };
+    const std::vector<std::function<void()>> raises = {[] { throw std::bad_alloc(); },
+                                                       [] { throw std::length_error("vector"); }};
+    for (const auto& raise : raises) {
+        auto failed = retrieve(ImageResource(server.url("/photo.png")).asSource(),
+                               {LoadOption::processor(std::make_shared<Throwing>(raise))});
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].asFailure()->kind(), ImageCacheError::Kind::processingFailed);
+    }
+    EXPECT_TRUE(retrieve(ImageResource(server.url("/other.png")).asSource()).at(0).isSuccess());
 }
 
 TEST_F(ImageManagerTest, ACancelledLoadReportsCancelledExactlyOnce) {
