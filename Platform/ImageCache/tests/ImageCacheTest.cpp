@@ -83,6 +83,43 @@ TEST_F(ImageCacheTest, TemporaryFilesOfAKilledWriterAreRemovedWhenACacheIsMade) 
     EXPECT_EQ(reopened.retrieveDataInDiskCache("kept"), (std::vector<std::uint8_t>{1, 2, 3}));
 }
 
+// The disk store keeps to its bounds: entries unused past the age go, then the least recently used
+// (written or read) until the rest fits, on a store past the limit and when a cache is made.
+TEST_F(ImageCacheTest, TheDiskStoreDropsOldEntriesThenTheLeastRecentlyUsed) {
+    namespace fs = std::filesystem;
+    const std::vector<std::uint8_t> kilobyte(1024, 7);
+    ImageCache::Options options{.diskSizeLimit = 3 * 1024, .diskMaximumAge = std::chrono::hours(24)};
+    ImageCache cache("test", options);
+    const auto now = fs::file_time_type::clock::now();
+    for (const std::string key : {"a", "b", "c"}) ASSERT_TRUE(cache.storeToDisk(kilobyte, key));
+    fs::last_write_time(cache.diskPath("a"), now - std::chrono::hours(3));
+    fs::last_write_time(cache.diskPath("b"), now - std::chrono::hours(2));
+    fs::last_write_time(cache.diskPath("c"), now - std::chrono::hours(1));
+    ASSERT_TRUE(cache.retrieveDataInDiskCache("a"));  // a read makes "a" the most recent
+    ASSERT_TRUE(cache.storeToDisk(kilobyte, "d"));    // 4 KB: past the limit
+    EXPECT_TRUE(cache.isCached("a"));
+    EXPECT_FALSE(cache.isCached("b"));
+    EXPECT_TRUE(cache.isCached("c"));
+    EXPECT_TRUE(cache.isCached("d"));
+
+    fs::last_write_time(cache.diskPath("c"), now - std::chrono::hours(25));
+    fs::last_write_time(cache.diskPath("d"), now + std::chrono::hours(48));  // a clock set back
+    ImageCache reopened("test", options);
+    EXPECT_TRUE(reopened.isCached("a"));
+    EXPECT_FALSE(reopened.isCached("c"));
+    EXPECT_FALSE(reopened.isCached("d"));
+    EXPECT_EQ(reopened.trimDiskCache(), 1024u);
+}
+
+TEST_F(ImageCacheTest, AnEntryLargerThanTheBoundIsNeitherWrittenNorRead) {
+    ImageCache cache("test", {.maximumDiskEntryBytes = 4});
+    EXPECT_FALSE(cache.storeToDisk(std::vector<std::uint8_t>(5, 1), "big"));
+    EXPECT_TRUE(cache.storeToDisk(std::vector<std::uint8_t>(4, 1), "small"));
+    std::filesystem::resize_file(cache.diskPath("small"), 5);
+    EXPECT_FALSE(cache.retrieveDataInDiskCache("small"));
+    EXPECT_FALSE(std::filesystem::exists(cache.diskPath("small")));
+}
+
 TEST_F(ImageCacheTest, NamesThatWouldLeaveTheCachesFolderAreReplaced) {
     EXPECT_EQ(ImageCache::defaultDiskDirectory("../x").filename(), "default");
     EXPECT_EQ(ImageCache::defaultDiskDirectory("..").filename(), "default");

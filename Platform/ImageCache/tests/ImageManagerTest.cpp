@@ -1,5 +1,7 @@
 #include "ImageCache/ImageManager.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +89,49 @@ TEST_F(ImageManagerTest, ALocalFileLargerThanTheBoundIsUnreadable) {
     std::filesystem::resize_file(path, ImageManager::maximumLocalFileBytes);
     auto atTheBound = retrieve(ImageResource(Foundation::URL::fileURLWithPath(path.string())).asSource());
     EXPECT_TRUE(atTheBound.at(0).isSuccess());  // PNG ignores what follows its end
+}
+
+// What may stand in an entry's place on disk: each is dropped without being read whole, and the
+// image is loaded again from its source and stored as a good entry.
+TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsDroppedAndLoadedAgain) {
+    namespace fs = std::filesystem;
+    const auto source = ImageResource(server.url("/photo.png")).asSource();
+    const fs::path entry = manager->cache()->diskPath(source.cacheKey());
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"a folder", [&] { fs::create_directories(entry / "inside"); }},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", entry); }},
+        {"a link to a good entry",
+         [&] {
+             const auto png = Testing::makePNG(40, 20);
+             std::ofstream(root.path() / "elsewhere.png", std::ios::binary)
+                 .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+             fs::create_symlink(root.path() / "elsewhere.png", entry);
+         }},
+        {"a pipe nobody writes", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+        {"a sparse file past the bound",
+         [&] {
+             std::ofstream(entry, std::ios::binary) << "x";
+             fs::resize_file(entry, std::uintmax_t{1} << 30);
+         }},
+    };
+    int hits = 0;
+    for (const auto& [name, place] : cases) {
+        SCOPED_TRACE(name);
+        manager->cache()->clearMemoryCache();
+        manager->cache()->clearDiskCache();
+        fs::create_directories(entry.parent_path());
+        place();
+        EXPECT_EQ(manager->cache()->imageCachedType(source.cacheKey()), CacheType::none);
+        EXPECT_FALSE(manager->cache()->retrieveDataInDiskCache(source.cacheKey()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+        place();
+        auto result = retrieve(source);
+        ASSERT_TRUE(result.at(0).isSuccess());
+        EXPECT_EQ(result[0].asSuccess()->cacheType, CacheType::none);
+        EXPECT_EQ(server.hits("/photo.png"), ++hits);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry)));
+        EXPECT_TRUE(manager->cache()->retrieveDataInDiskCache(source.cacheKey()));
+    }
 }
 
 // A processor that runs out of memory (or throws anything else) fails its load; the process and
