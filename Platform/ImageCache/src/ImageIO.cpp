@@ -78,8 +78,17 @@ bool isJPEG(std::span<const std::uint8_t> data) {
 }  // namespace
 
 std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data) {
-    if (data.empty()) return std::nullopt;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    if (const auto facts = detail::webpFacts(data)) {
+        if (facts->canvasWidth > std::numeric_limits<int>::max() ||
+            facts->canvasHeight > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return ImageProperties{.pixelWidth = static_cast<int>(facts->canvasWidth),
+                               .pixelHeight = static_cast<int>(facts->canvasHeight),
+                               .format = "webp"};
+    }
+    GdkPixbufLoader* loader = detail::newRasterLoader(data);
+    if (!loader) return std::nullopt;
     HeaderState state;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(headerSizePrepared), &state);
     g_signal_connect(loader, "area-prepared", G_CALLBACK(headerAreaPrepared), &state);
@@ -111,6 +120,17 @@ std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize
 
 std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale, const DecodeLimits& limits,
                                      DecodeReport* report) {
+    if (detail::isWebP(data)) {
+        // Only the first frame is decoded, however many follow.
+        UIKit::UIImagePixels pixels;
+        const detail::TargetChooser whole = [&](int width, int height,
+                                                std::string_view) -> std::optional<std::pair<int, int>> {
+            if (static_cast<std::int64_t>(width) * height > limits.maximumDecodedPixels) return std::nullopt;
+            return std::pair{width, height};
+        };
+        if (!detail::reduceWebp(data, whole, pixels, report)) return std::nullopt;
+        return UIKit::UIImage(std::move(pixels), scale);
+    }
     const auto properties = readProperties(data);
     if (!properties) return std::nullopt;
     if (static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight > limits.maximumDecodedPixels) {
@@ -124,6 +144,20 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
 std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale,
                                          const DecodeLimits& limits, DecodeReport* report) {
     if (!(maximumPixelSize >= 1)) return std::nullopt;
+    if (detail::isWebP(data)) {
+        // libwebp scales the first frame while it decodes it; the frames after it are never read.
+        UIKit::UIImagePixels pixels;
+        const detail::TargetChooser choose = [&](int width, int height,
+                                                 std::string_view) -> std::optional<std::pair<int, int>> {
+            const auto target = thumbnailSize(width, height, maximumPixelSize);
+            if (static_cast<std::int64_t>(target.first) * target.second > limits.maximumDecodedPixels) {
+                return std::nullopt;
+            }
+            return target;
+        };
+        if (!detail::reduceWebp(data, choose, pixels, report)) return std::nullopt;
+        return UIKit::UIImage(std::move(pixels), scale);
+    }
     if (isJPEG(data)) {
         // One decoder reads the header and decodes at the size chosen from it: reading the header
         // apart first would start a second decoder. libjpeg itself reduces every JPEG it can turn
@@ -176,6 +210,7 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
     // The longer side is the same before and after a quarter turn, so the reduced size can be
     // worked out on the stored picture and turned afterwards.
     const std::pair<int, int> target = thumbnailSize(properties->pixelWidth, properties->pixelHeight, maximumPixelSize);
+    if (static_cast<std::int64_t>(target.first) * target.second > limits.maximumDecodedPixels) return std::nullopt;
     if (properties->format == "png") {
         UIKit::UIImagePixels pixels;
         switch (detail::streamPng(data, target.first, target.second, pixels, report)) {
@@ -196,12 +231,17 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
 }
 
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
+    // A WebP container lists its frames: none is decoded to count them.
+    if (const auto facts = detail::webpFacts(data)) return facts->frames > 1;
     const auto properties = readProperties(data);
     if (!properties ||
         static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight > limits.maximumDecodedPixels) {
         return false;
     }
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    // gdk-pixbuf keeps a GIF's frames compressed and draws only the first one here: the cost is one
+    // canvas, within the limit above.
+    GdkPixbufLoader* loader = detail::newRasterLoader(data);
+    if (!loader) return false;
     GError* error = nullptr;
     bool ok = gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
     if (error) g_error_free(error);

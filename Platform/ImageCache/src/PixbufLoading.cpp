@@ -92,8 +92,8 @@ UIKit::UIImagePixels toPixels(GdkPixbuf* pixbuf) {
 namespace {
 
 std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, LoadState state, DecodeReport* report) {
-    if (data.empty()) return std::nullopt;
-    GObjectRef loaderRef(gdk_pixbuf_loader_new());
+    GObjectRef loaderRef(newRasterLoader(data));
+    if (!loaderRef.ptr) return std::nullopt;
     auto* loader = static_cast<GdkPixbufLoader*>(loaderRef.ptr);
     const std::optional<std::pair<int, int>>& target = state.target;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &state);
@@ -135,6 +135,27 @@ std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, Loa
 }
 
 }  // namespace
+
+GdkPixbufLoader* newRasterLoader(std::span<const std::uint8_t> data) {
+    const auto startsWith = [data](std::string_view signature) {
+        return data.size() >= signature.size() &&
+               std::equal(signature.begin(), signature.end(), data.begin(),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    const char* type = nullptr;
+    if (startsWith("\x89PNG\r\n\x1a\n")) {
+        type = "png";
+    } else if (startsWith("\xFF\xD8\xFF")) {
+        type = "jpeg";
+    } else if (startsWith("GIF87a") || startsWith("GIF89a")) {
+        type = "gif";
+    }
+    if (!type) return nullptr;
+    GError* error = nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &error);
+    if (error) g_error_free(error);
+    return loader;
+}
 
 UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation) {
     if (orientation < 2 || orientation > 8 || pixels.isEmpty()) return pixels;

@@ -10,6 +10,8 @@
 
 #include "ImageCache/ImageIO.h"
 
+typedef struct _GdkPixbufLoader GdkPixbufLoader;
+
 namespace ImageCache::ImageIO::detail {
 
 // Decodes the first frame with a gdk-pixbuf loader, at `target` (stored orientation) when given,
@@ -60,5 +62,28 @@ enum class PngStreamResult {
 // at a time.
 PngStreamResult streamPng(std::span<const std::uint8_t> data, int width, int height, UIKit::UIImagePixels& out,
                           DecodeReport* report);
+
+// Returns whether the data starts as a WebP container does.
+bool isWebP(std::span<const std::uint8_t> data);
+
+// What a WebP container says of itself, read from its chunk headers without decoding.
+struct WebpFacts {
+    std::int64_t canvasWidth = 0;
+    std::int64_t canvasHeight = 0;
+    std::int64_t frames = 0;  // 1 for a still picture
+};
+// Returns the container's facts; none when the data is no complete WebP container.
+std::optional<WebpFacts> webpFacts(std::span<const std::uint8_t> data);
+
+// Decodes the first frame of a WebP (a still picture, or an animation's first frame on a clear
+// canvas) at the size `choose` gives from the canvas size, libwebp scaling while it decodes; false
+// when the data does not decode or `choose` gives no size. Records the decoder's bitmap in `report`.
+bool reduceWebp(std::span<const std::uint8_t> data, const TargetChooser& choose, UIKit::UIImagePixels& out,
+                DecodeReport* report);
+
+// Returns a gdk-pixbuf loader for the raster formats pictures come in (PNG, JPEG, GIF), told by
+// their signatures, or null for any other data (WebP has its own decoder; an SVG document or a
+// format no picture uses is never handed to a loader). The caller unrefs it.
+GdkPixbufLoader* newRasterLoader(std::span<const std::uint8_t> data);
 
 }  // namespace ImageCache::ImageIO::detail

@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include <jpeglib.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace ImageCache::Testing {
 namespace {
@@ -276,5 +278,44 @@ std::string makeSVG(double width, double height) {
 std::string invalidSVG() { return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect"; }
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<std::uint8_t> makeWebP(int width, int height, int frames) {
+    std::vector<std::uint8_t> stills[2];
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int still = 0; still < 2; ++still) {
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = still == 0 ? 255 : 0;
+            rgba[i + 1] = 0;
+            rgba[i + 2] = still == 0 ? 0 : 255;
+            rgba[i + 3] = 255;
+        }
+        std::uint8_t* encoded = nullptr;
+        const std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &encoded);
+        if (size == 0) throw std::runtime_error("cannot encode a test WebP");
+        stills[still].assign(encoded, encoded + size);
+        WebPFree(encoded);
+    }
+    if (frames <= 1) return stills[0];
+    WebPMux* mux = WebPMuxNew();
+    for (int frame = 0; frame < frames; ++frame) {
+        WebPMuxFrameInfo info{};
+        info.bitstream = {stills[frame % 2].data(), stills[frame % 2].size()};
+        info.duration = 100;
+        info.id = WEBP_CHUNK_ANMF;
+        info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        info.blend_method = WEBP_MUX_NO_BLEND;
+        WebPMuxPushFrame(mux, &info, 1);
+    }
+    const WebPMuxAnimParams animation{0xFFFFFFFFu, 0};
+    WebPMuxSetAnimationParams(mux, &animation);
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    const bool ok = WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    std::vector<std::uint8_t> out(assembled.bytes, assembled.bytes + assembled.size);
+    WebPDataClear(&assembled);
+    if (!ok) throw std::runtime_error("cannot assemble a test WebP");
+    return out;
+}
 
 }  // namespace ImageCache::Testing

@@ -273,6 +273,48 @@ TEST(ImageIO, AnimatedGifGivesItsFirstFrame) {
     EXPECT_EQ(small->size(), (CoreGraphics::CGSize{3, 2}));
 }
 
+// Only an animation's first frame is decoded, by libwebp at the size asked: 200 frames over a
+// megapixel canvas cost one small bitmap, not 800 MB of frames.
+TEST(ImageIO, AWebPAnimationDecodesOnlyItsFirstFrameAtTheSizeAsked) {
+    const auto still = Testing::makeWebP(6, 4);
+    const auto animation = Testing::makeWebP(1000, 1000, 200);
+    EXPECT_FALSE(isAnimated(still));
+    EXPECT_TRUE(isAnimated(animation));
+    EXPECT_EQ(readProperties(animation), (ImageProperties{.pixelWidth = 1000, .pixelHeight = 1000, .format = "webp"}));
+
+    const auto image = decode(still);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{6, 4}));
+    EXPECT_EQ(image->pixels()->colorAt(2, 2), (UIKit::UIImagePixels::RGBA8{255, 0, 0, 255}));
+
+    DecodeReport report;
+    const auto thumbnail = downsample(animation, 54, 1, {}, &report);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), (CoreGraphics::CGSize{54, 54}));
+    EXPECT_EQ(thumbnail->pixels()->colorAt(27, 27), (UIKit::UIImagePixels::RGBA8{255, 0, 0, 255}));  // frame 0 is red
+    EXPECT_LE(report.largestBufferBytes, std::size_t{54 * 54 * 4});
+    EXPECT_FALSE(decode(animation, 1, {.maximumDecodedPixels = 999'999})) << "the canvas passes the limit";
+    EXPECT_FALSE(decode(std::span(animation).first(animation.size() / 2))) << "a cut container";
+}
+
+// Data that is no picture of the formats pictures come in is handed to no decoder: a header alone
+// (of a format that allocates the whole bitmap before reading it), a document, other formats.
+TEST(ImageIO, DataOfOtherFormatsIsNeverDecoded) {
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
+        {"a grey-map header", bytes("P5 6300 6300 255\n")},
+        {"a bitmap header", bytes("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00")},
+        {"an SVG document", bytes(Testing::makeSVG(24, 12))},
+        {"text", bytes("not an image")},
+    };
+    for (const auto& [name, data] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(readProperties(data));
+        EXPECT_FALSE(decode(data));
+        EXPECT_FALSE(downsample(data, 54));
+        EXPECT_FALSE(isAnimated(data));
+    }
+}
+
 TEST(ImageIO, AZeroTargetGivesNoImage) {
     EXPECT_FALSE(downsample(Testing::makePNG(10, 10), 0));
     EXPECT_FALSE(downsample(Testing::makePNG(10, 10), 0.4));

@@ -4,8 +4,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
+#include <webp/decode.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <csetjmp>
 #include <cstring>
 #include <limits>
@@ -49,7 +51,16 @@ struct OwnedGObject {
     }
 };
 
+// Largest bitmap a decoder may allocate, in pixels (160 MB of ARGB32).
+constexpr std::int64_t kMaxDecodedPixels = 40'000'000;
+
 bool validSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+
+void refuseLargeBitmaps(GdkPixbufLoader* loader, gint width, gint height, gpointer) {
+    if (!validSize(width, height) || static_cast<std::int64_t>(width) * height > kMaxDecodedPixels) {
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
 
 // Wraps a bitmap's pixels as a cairo surface without copying (the bitmap must outlive it).
 OwnedSurface wrap(const UIImagePixels& pixels) {
@@ -137,8 +148,16 @@ bool looksLikeSVG(std::span<const std::uint8_t> data) {
 
 std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data) {
     if (data.empty()) return std::nullopt;
+    // gdk-pixbuf's WebP loader decodes every frame of an animation at full size: an image here is one
+    // still picture, so an animation is refused before any of it is decoded.
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data.data(), data.size(), &features) == VP8_STATUS_OK && features.has_animation) {
+        return std::nullopt;
+    }
     OwnedGObject loader(gdk_pixbuf_loader_new());
     auto* pixbufLoader = static_cast<GdkPixbufLoader*>(loader.ptr);
+    // The header's size is checked before the decoder allocates for it (a zero size ends the decode).
+    g_signal_connect(pixbufLoader, "size-prepared", G_CALLBACK(refuseLargeBitmaps), nullptr);
     GError* rawError = nullptr;
     const bool written = gdk_pixbuf_loader_write(pixbufLoader, data.data(), data.size(), &rawError);
     OwnedError writeError(rawError);

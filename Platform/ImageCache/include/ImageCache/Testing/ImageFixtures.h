@@ -36,6 +36,9 @@ std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height, bool fullCo
 std::vector<std::uint8_t> makePhotoJPEG(int width, int height, int quality = 90);
 // Returns a looping GIF of `frames` frames (at least 1), each filled with another colour.
 std::vector<std::uint8_t> makeAnimatedGIF(int width, int height, int frames);
+// Returns a lossless WebP of `frames` frames filling the canvas, red then blue in turn; one frame
+// gives a still picture. The two pictures are encoded once, so many frames cost little to make.
+std::vector<std::uint8_t> makeWebP(int width, int height, int frames = 1);
 // Returns a grey PNG of the given size, written row by row (its pixels are never held whole).
 std::vector<std::uint8_t> makeLargePNG(int width, int height);
 // Returns an SVG document declaring `width` × `height` with a red rectangle.
