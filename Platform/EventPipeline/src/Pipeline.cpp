@@ -152,6 +152,8 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
     HTTP::SessionConfiguration session;
     session.timeoutIntervalForRequest = c.requestTimeout;
     session.certificateAuthorityFile = c.certificateAuthorityFile;
+    // No answer the pipeline reads is larger than its settings (a batch's is cut at its first bytes).
+    session.maximumResponseBytes = detail::kMaximumSettingsBytes;
     impl.session = HTTP::Session::create(session, impl.scheduler);
     impl.restoreState();
     impl.loadInitialSettings();

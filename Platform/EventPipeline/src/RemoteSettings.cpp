@@ -1,9 +1,13 @@
 // The pipeline's remote settings: the cached copy ("settings.json" of the storage folder) or the
 // defaults at start, then one request to the settings endpoint, whose answer is cached and handed to
-// every step. The pipeline waits for that request (answered or not) before it sends.
+// every step. The pipeline waits for that request (answered or not) before it sends. Settings are a
+// small JSON object (an entry of a few keys per destination): an answer, or a cached copy, larger than
+// `kMaximumSettingsBytes` is refused, and the session stops reading an answer at that size, counted
+// after decoding.
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/PercentEncoding.h"
+#include "Foundation/URLError.h"
 #include "PipelineImpl.h"
 #include "Support.h"
 
@@ -23,8 +27,7 @@ void Pipeline::Impl::applySettings(const Settings& fresh, UpdateType type) {
 
 void Pipeline::Impl::loadInitialSettings() {
     Settings initial = config.defaultSettings.value_or(defaultSettings(config.apiHost));
-    if (auto text = Foundation::FileManager::defaultManager().contents(
-            settingsPath(), Foundation::FileManager::appGroupFileReadLimit)) {
+    if (auto text = Foundation::FileManager::defaultManager().contents(settingsPath(), detail::kMaximumSettingsBytes)) {
         try {
             const AnyValue json = Foundation::JSONSerialization::jsonObject(*text);
             if (const auto* d = json.asDictionary()) initial = Settings{*d};
@@ -66,12 +69,22 @@ void Pipeline::Impl::onSettings(const HTTP::DataResponse& response) {
             if (const auto* d = json.asDictionary()) fresh = *d;
         } catch (const std::exception&) {}
     }
+    const auto* failure = response.result.asFailure();
+    const bool tooLarge = failure && failure->underlyingError() &&
+                          failure->underlyingError()->code() ==
+                              static_cast<std::int64_t>(Foundation::URLError::Code::dataLengthExceedsMaximum);
     if (fresh) {
+        // Written only as the next process will read it: no larger than an answer may be.
         const std::string text = Foundation::JSONSerialization::string(AnyValue(*fresh));
-        if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(text, settingsPath())) {
+        if (text.size() > detail::kMaximumSettingsBytes) {
+            log(LogLevel::warning, "the settings are not cached: " + std::to_string(text.size()) + " bytes as written");
+        } else if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(text, settingsPath())) {
             log(LogLevel::warning, "cannot cache the settings: " + ec.message());
         }
         applySettings(Settings{*fresh}, UpdateType::refresh);
+    } else if (tooLarge) {
+        log(LogLevel::warning, "the settings answer is larger than " + std::to_string(detail::kMaximumSettingsBytes) +
+                                   " bytes; keeping the settings in effect");
     } else {
         log(LogLevel::info,
             status != 0 ? "the settings request answered " + std::to_string(status) + "; keeping the settings in effect"

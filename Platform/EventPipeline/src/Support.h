@@ -1,6 +1,7 @@
 // Small helpers of the pipeline's own: ids, encodings and endpoint URLs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,9 @@ namespace EventPipeline::detail {
 
 // The settings and integrations key of the pipeline's own collector destination.
 inline constexpr std::string_view collectorKey = "Vuriz Collector";
+// The most bytes of settings read, from the settings endpoint (decoded) or the cached copy, and
+// written to that copy: a real answer is a few hundred.
+inline constexpr std::size_t kMaximumSettingsBytes = 64 * 1024;
 
 // Returns a new random (version 4) UUID in upper-case 8-4-4-4-12 form.
 std::string randomUUID();

@@ -1,10 +1,11 @@
 // Collector: a loopback collector for the pipeline's tests. It records every batch it receives,
 // answers the statuses a test queues (200 once they run out; each may carry a Retry-After), answers
-// 413 to batches over a size, can stall until released, and serves settings with a chosen status and
-// body.
+// 413 to batches over a size, can stall until released, and serves settings with a chosen status,
+// body and encoding, or a body that never ends.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -61,14 +62,29 @@ public:
             if (!answer.retryAfter.empty()) response.set_header("Retry-After", answer.retryAfter);
             changed_.notify_all();
         });
-        server_.server().Get(R"(/v1/projects/([^/]+)/settings)",
-                             [this](const httplib::Request& request, httplib::Response& response) {
-                                 std::lock_guard lock(mutex_);
-                                 settingsPaths_.push_back(request.path);
-                                 response.status = settingsStatus_;
-                                 response.set_content(settingsBody_, "application/json");
-                                 changed_.notify_all();
-                             });
+        server_.server().Get(
+            R"(/v1/projects/([^/]+)/settings)", [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(mutex_);
+                settingsPaths_.push_back(request.path);
+                response.status = settingsStatus_;
+                if (!settingsEncoding_.empty()) { response.set_header("Content-Encoding", settingsEncoding_); }
+                if (endlessSettings_) {
+                    // Blocks of JSON text until the client stops reading (or 1 GiB).
+                    // (of a type the server does not compress on its own)
+                    response.set_chunked_content_provider(
+                        "application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
+                            static const std::string block(64 * 1024, ' ');
+                            if (offset >= (1u << 30) || !sink.write(block.data(), block.size())) { return false; }
+                            settingsBytesSent_ += block.size();
+                            return true;
+                        });
+                } else {
+                    // An encoded body as it is: the server would compress JSON itself.
+                    response.set_content(settingsBody_,
+                                         settingsEncoding_.empty() ? "application/json" : "application/octet-stream");
+                }
+                changed_.notify_all();
+            });
         server_.start();
     }
     ~Collector() {
@@ -93,11 +109,22 @@ public:
         std::lock_guard lock(mutex_);
         mostEvents_ = events;
     }
-    void serveSettings(int status, std::string body) {
+    // Serves `body` with `status`, under the Content-Encoding `encoding` when one is given.
+    void serveSettings(int status, std::string body, std::string encoding = {}) {
         std::lock_guard lock(mutex_);
         settingsStatus_ = status;
         settingsBody_ = std::move(body);
+        settingsEncoding_ = std::move(encoding);
+        endlessSettings_ = false;
     }
+    // Serves a 200 whose body never ends; `settingsBytesSent` tells how much of it went out.
+    void serveEndlessSettings() {
+        std::lock_guard lock(mutex_);
+        settingsStatus_ = 200;
+        settingsEncoding_.clear();
+        endlessSettings_ = true;
+    }
+    std::uint64_t settingsBytesSent() const { return settingsBytesSent_.load(); }
     void stall() {
         std::lock_guard lock(mutex_);
         stalled_ = true;
@@ -160,6 +187,9 @@ private:
     std::vector<std::string> settingsPaths_;
     int settingsStatus_ = 200;
     std::string settingsBody_ = R"({"integrations":{"Vuriz Collector":{"apiHost":"remote"}}})";
+    std::string settingsEncoding_;
+    bool endlessSettings_ = false;
+    std::atomic<std::uint64_t> settingsBytesSent_{0};
     bool stalled_ = false;
 };
 

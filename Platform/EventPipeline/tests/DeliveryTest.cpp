@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <libdeflate.h>
+
 #include <filesystem>
 #include <thread>
 
 #include "EventPipeline/Pipeline.h"
+#include "PeakMemory.h"
 #include "PipelineFixture.h"
 #include "Support.h"
 
@@ -251,6 +254,60 @@ TEST_F(DeliveryTest, SettingsFallBackToTheDefaultsAndAreCached) {
     EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
     ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
     EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
+}
+
+// Settings are a small JSON object: an answer larger than settings can be (a valid one, one that
+// never ends, a small gzip one that decodes to 64 MiB) is read no further than that size, and neither
+// applied nor cached; the pipeline keeps the settings in effect and runs.
+TEST_F(DeliveryTest, ASettingsAnswerLargerThanSettingsCanBeIsRefusedUnreadAndNotCached) {
+    std::string large = R"({"integrations":{"Recorder":{"mode":"large"}},"padding":")";
+    large += std::string(100 * 1024, 'x') + "\"}";
+    const std::string zeros(64u << 20, '0');
+    std::string bomb(zeros.size() / 512, '\0');
+    auto* compressor = libdeflate_alloc_compressor(9);
+    bomb.resize(libdeflate_gzip_compress(compressor, zeros.data(), zeros.size(), bomb.data(), bomb.size()));
+    libdeflate_free_compressor(compressor);
+    ASSERT_GT(bomb.size(), 0u);
+    struct Case {
+        std::string name, body, encoding;
+        bool endless;
+    };
+    const Case cases[] = {
+        {"valid JSON of 100 KiB", large, "", false},
+        {"an answer that never ends", "", "", true},
+        {"64 MiB of gzip in " + std::to_string(bomb.size()) + " bytes", bomb, "gzip", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.endless) {
+            collector.serveEndlessSettings();
+        } else {
+            collector.serveSettings(200, c.body, c.encoding);
+        }
+        const auto mark = PeakMemory::mark();
+        auto pipeline = EventPipeline::Pipeline::create(configuration());
+        ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
+        EXPECT_LT(PeakMemory::growthSince(mark), 16u << 20);
+        EXPECT_EQ(pipeline->settings(), EventPipeline::defaultSettings(collector.host()));
+        EXPECT_FALSE(fs::exists(root.pathString() + "/store/settings.json"));
+        EXPECT_NE(logs().back().find("the settings answer is larger than 65536 bytes"), std::string::npos)
+            << logs().back();
+        if (c.endless) EXPECT_LT(collector.settingsBytesSent(), 64u << 20);
+    }
+}
+
+// The cached copy is written only as the next process reads it: settings that take more room as
+// written than the answer did (numbers in short forms) are applied but not cached.
+TEST_F(DeliveryTest, SettingsTooLargeAsWrittenAreAppliedButNotCached) {
+    std::string answer = R"({"integrations":{"Recorder":{"mode":"remote"}},"numbers":[1e9)";
+    for (int i = 0; i < 10'000; ++i) answer += ",1e9";
+    answer += "]}";
+    ASSERT_LT(answer.size(), 64u * 1024);
+    collector.serveSettings(200, answer);
+    auto pipeline = EventPipeline::Pipeline::create(configuration());
+    ASSERT_TRUE(pipeline->waitUntilRunning(std::chrono::seconds(20)));
+    EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));
+    EXPECT_FALSE(fs::exists(root.pathString() + "/store/settings.json"));
 }
 
 TEST_F(DeliveryTest, NothingIsSentBeforeThePipelineRuns) {
