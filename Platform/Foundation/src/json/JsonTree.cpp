@@ -11,9 +11,6 @@
 namespace Foundation::detail {
 namespace {
 
-// Thrown by the tree builder to stop at the first level past the limit.
-struct TooDeep {};
-
 void writeString(std::string& out, const std::string& text) {
     out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -106,7 +103,7 @@ bool isPlainText(std::string_view text) {
 
 // Writes texts as `writeString` does (invalid UTF-8 replaced, no escaping of non-ASCII), straight into
 // the output instead of through a JSON value made for each one. Plain texts are copied as they are;
-// the serializer, whose making costs more than most texts, is made for the first text that needs it.
+// the others are written by nlohmann through one text value kept for them.
 class CompactWriter {
 public:
     explicit CompactWriter(std::string& out) : out_(out) {}
@@ -118,12 +115,8 @@ public:
             out_ += '"';
             return;
         }
-        if (!serializer_) {
-            serializer_.emplace(nlohmann::detail::output_adapter<char, std::string>(out_), ' ',
-                                Json::error_handler_t::replace);
-        }
         scratch_.get_ref<std::string&>().assign(value);  // reuses the one text value's buffer
-        serializer_->dump(scratch_, false, false, 0);
+        out_ += scratch_.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     bool value(const AnyValue& value) {
         switch (value.kind()) {
@@ -177,7 +170,6 @@ public:
 
 private:
     std::string& out_;
-    std::optional<nlohmann::detail::serializer<Json>> serializer_;
     Json scratch_ = std::string();
 };
 
@@ -204,61 +196,93 @@ std::shared_ptr<const PathLink> appendPath(std::shared_ptr<const PathLink> paren
 
 namespace {
 
-// Builds the tree as nlohmann's own parser does, refusing nesting past the limit as each array or
-// object opens. A parser callback would do the same check, but with one nlohmann scans the enclosing
-// container for discarded values each time an object ends: an array of n objects cost n²/2 steps.
-class DepthLimitedBuilder {
+// Builds the tree through nlohmann's SAX interface, refusing nesting past the limit as each array or
+// object opens. (A parser callback would do the same check, but with one nlohmann scans the enclosing
+// container for discarded values each time an object ends: an array of n objects cost n²/2 steps.)
+class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
-    DepthLimitedBuilder(Json& out, int maximumDepth) : builder_(out, true), maximumDepth_(maximumDepth) {}
+    TreeBuilder(Json& root, int maximumDepth) : root_(root), maximumDepth_(maximumDepth) {}
 
-    bool null() { return builder_.null(); }
-    bool boolean(bool value) { return builder_.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return builder_.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return builder_.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        return builder_.number_float(value, text);
+    bool tooDeep() const { return tooDeep_; }
+    // The error nlohmann reported, when it did.
+    const std::optional<std::string>& error() const { return error_; }
+
+    bool null() override { return put(nullptr); }
+    bool boolean(bool value) override { return put(value); }
+    bool number_integer(number_integer_t value) override { return put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return put(value); }
+    bool number_float(number_float_t value, const string_t&) override { return put(value); }
+    bool string(string_t& value) override { return put(std::move(value)); }
+    bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return open(Json::value_t::object); }
+    bool key(string_t& value) override {
+        member_ = &open_.back()->get_ref<Json::object_t&>()[std::move(value)];
+        return true;
     }
-    bool string(Json::string_t& value) { return builder_.string(value); }
-    bool binary(Json::binary_t& value) { return builder_.binary(value); }
-    bool start_object(std::size_t size) { return open() && builder_.start_object(size); }
-    bool key(Json::string_t& value) { return builder_.key(value); }
-    bool end_object() { return close() && builder_.end_object(); }
-    bool start_array(std::size_t size) { return open() && builder_.start_array(size); }
-    bool end_array() { return close() && builder_.end_array(); }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
-        return builder_.parse_error(position, token, error);
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::value_t::array); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& error) override {
+        error_ = error.what();
+        return false;
     }
 
 private:
-    bool open() {
-        if (depth_ >= maximumDepth_) throw TooDeep{};
-        ++depth_;
+    // Puts a value where the text is: the root, the next element of the open array, or the member
+    // whose key came last. Returns where it went.
+    Json* place(Json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        if (Json& container = *open_.back(); container.is_array()) {
+            auto& elements = container.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *member_ = std::move(value);
+        return member_;
+    }
+    bool put(Json value) {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json::value_t type) {
+        if (open_.size() >= static_cast<std::size_t>(maximumDepth_)) {
+            tooDeep_ = true;
+            return false;
+        }
+        // The containers open are the last of their parents': the pointers stay valid until closed.
+        open_.push_back(place(Json(type)));
         return true;
     }
     bool close() {
-        --depth_;
+        open_.pop_back();
         return true;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> builder_;
+    Json& root_;
     int maximumDepth_;
-    int depth_ = 0;
+    std::vector<Json*> open_;
+    Json* member_ = nullptr;
+    bool tooDeep_ = false;
+    std::optional<std::string> error_;
 };
 
 }  // namespace
 
 std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, Json& out) {
-    try {
-        Json result;
-        DepthLimitedBuilder builder(result, maximumDepth);
-        Json::sax_parse(text.begin(), text.end(), &builder);
+    Json result;
+    TreeBuilder builder(result, maximumDepth);
+    if (Json::sax_parse(text.begin(), text.end(), &builder)) {
         out = std::move(result);
         return std::nullopt;
-    } catch (const TooDeep&) {
+    }
+    if (builder.tooDeep()) {
         return ParseFailure{ParseFailure::Reason::tooDeep, "The JSON nests arrays and objects deeper than " +
                                                                std::to_string(maximumDepth) + " levels."};
-    } catch (const Json::exception& error) { return ParseFailure{ParseFailure::Reason::invalidJSON, error.what()}; }
+    }
+    return ParseFailure{ParseFailure::Reason::invalidJSON, builder.error().value_or("The JSON is not valid.")};
 }
 
 AnyValue toAnyValue(const Json& json) {
