@@ -38,6 +38,7 @@ std::string foundDescription(const Json& json) {
 }
 
 std::string numberText(const Json& json) {
+    if (json.is_number_float() && !std::isfinite(json.get<double>())) return "beyond a double's range";
     if (json.is_number_integer() && !json.is_number_unsigned()) return std::to_string(json.get<std::int64_t>());
     if (json.is_number_unsigned()) return std::to_string(json.get<std::uint64_t>());
     return description(json.get<double>());
@@ -154,6 +155,7 @@ std::uint64_t Decoder::decodeUnsigned(std::uint64_t max, std::string_view type) 
 double Decoder::decodeDouble() const {
     const Json& json = jsonNodeOf(node_);
     require(*this, json, "Double", [](const Json& j) { return j.is_number(); });
+    if (!std::isfinite(json.get<double>())) throwDoesNotFit(*this, json, "Double");
     return json.get<double>();
 }
 
@@ -177,6 +179,7 @@ Date Decoder::decodeDate() const {
     if (run_->dateStrategy) return run_->dateStrategy(*this);
     const Json& json = jsonNodeOf(node_);
     require(*this, json, "Double", [](const Json& j) { return j.is_number(); });
+    if (!std::isfinite(json.get<double>())) throwDoesNotFit(*this, json, "Double");
     return Date::withTimeIntervalSinceReferenceDate(json.get<double>());
 }
 

@@ -123,6 +123,7 @@ TEST(JSONDecoder, ReportsEachErrorKindWithItsCodingPath) {
 }
 
 TEST(JSONDecoder, IntegerRules) {
+    const std::string kIntegerBeyondADouble = "-" + std::string(3500, '9');
     struct Case {
         const char* name;
         const char* json;
@@ -140,6 +141,8 @@ TEST(JSONDecoder, IntegerRules) {
         {"pastMax", "9223372036854775808", std::nullopt},
         {"pastMaxDouble", "9223372036854775808.0", std::nullopt},
         {"huge", "1e300", std::nullopt},
+        {"beyondADouble", "1e400", std::nullopt},
+        {"integerBeyondADouble", kIntegerBeyondADouble.c_str(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +177,13 @@ TEST(JSONDecoder, ScalarTypeRules) {
     expectDecodingError<double>({"doubleFromBool", "true", DecodingError::Kind::typeMismatch, ""});
     expectDecodingError<std::string>({"stringFromNumber", "1", DecodingError::Kind::typeMismatch, ""});
     expectDecodingError<float>({"floatOverflow", "1e300", DecodingError::Kind::dataCorrupted, ""});
+    // A number no double holds is out of range, as for the narrower types, rather than not JSON.
+    expectDecodingError<double>({"doubleOverflow", "1e400", DecodingError::Kind::dataCorrupted, ""});
+    expectDecodingError<double>({"doubleOverflowNegative", "-1e400", DecodingError::Kind::dataCorrupted, ""});
+    expectDecodingError<float>({"floatBeyondADouble", "1e400", DecodingError::Kind::dataCorrupted, ""});
+    expectDecodingError<Date>({"dateBeyondADouble", "1e400", DecodingError::Kind::dataCorrupted, ""});
+    EXPECT_EQ(decoder.decode<double>("1e-400"), 0.0);  // too small is 0, as for every reader
+    EXPECT_EQ(decoder.decode<double>("1.7976931348623157e308"), 1.7976931348623157e308);
 }
 
 TEST(JSONDecoder, NullAndMissingOptionalsAreAbsent) {

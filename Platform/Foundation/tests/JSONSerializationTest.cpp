@@ -51,6 +51,54 @@ TEST(JSONSerialization, ReadingFailures) {
     }
 }
 
+// A number beyond a double's range is out of range, not a reason to refuse the text: it is no value,
+// left out of its object (null in an array), and everything around it is read.
+TEST(JSONSerialization, ReadsANumberBeyondADoubleAsNoValue) {
+    const std::string digits(3500, '7');
+    struct Case {
+        const char* name;
+        std::string text;
+        AnyValue expected;
+    };
+    const Case cases[] = {
+        {"exponent", R"({"badge":1e400,"b":1})", AnyValue::Dictionary{{"b", 1}}},
+        {"negative", R"({"a":-1E+400,"b":1})", AnyValue::Dictionary{{"b", 1}}},
+        {"longInteger", R"({"custom":)" + digits + R"(,"b":1})", AnyValue::Dictionary{{"b", 1}}},
+        {"longFraction", R"({"a":)" + digits + ".5e10}", AnyValue::Dictionary{}},
+        {"manyZerosThenAnExponent", R"({"a":0.)" + std::string(400, '0') + "1e800}", AnyValue::Dictionary{}},
+        {"inAList", "[1e400,2,-1e999999999999999999999]", AnyValue::Array{nullptr, 2, nullptr}},
+        {"nested", R"({"aps":{"badge":1e400,"alert":"Hi"}})",
+         AnyValue::Dictionary{{"aps", AnyValue::Dictionary{{"alert", "Hi"}}}}},
+        // Texts that look like numbers, quotes escaped inside them, and numbers in range are kept.
+        {"texts", R"({"1e400":"1e400","q":"\"1e400\\","n":1e400})",
+         AnyValue::Dictionary{{"1e400", "1e400"}, {"q", "\"1e400\\"}}},
+        {"largestDouble", R"({"a":1.7976931348623157e308,"b":1e400})",
+         AnyValue::Dictionary{{"a", 1.7976931348623157e308}}},
+        {"tooSmallIsZero", R"({"a":1e-400,"b":1e400})", AnyValue::Dictionary{{"a", 0.0}}},
+        {"largeExponentOfZero", R"({"a":0e999999,"b":1e400})", AnyValue::Dictionary{{"a", 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(JSONSerialization::jsonObject(c.text), c.expected);
+    }
+    // Text that is not JSON stays refused, with an overflowing number in it or not.
+    for (const std::string text : {"[1e400x]", "[1e400,]", R"({"a":1e400)", "[1e400 1]", "[01e400]", "[-]"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW((void)JSONSerialization::jsonObject(text), JSONSerializationError);
+    }
+}
+
+// Reading a text of many numbers beyond a double's range costs its length, not one reading a number.
+TEST(JSONSerialization, ReadsAListOfNumbersBeyondADouble) {
+    constexpr std::size_t count = 200'000;
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "1e400" : ",1e400";
+    text += "]";
+    const AnyValue value = JSONSerialization::jsonObject(text);
+    ASSERT_NE(value.asArray(), nullptr);
+    EXPECT_EQ(value.asArray()->size(), count);
+}
+
 // Outside files may hold long flat lists: reading one must cost its length, not its square (the
 // depth check once made every closing brace rescan the list it closed, minutes for this one).
 TEST(JSONSerialization, ReadsALongListOfObjects) {

@@ -41,6 +41,9 @@ TEST(NotificationServiceHost, PushBecomesContent) {
          "", 4, "chime.caf", ""},
         {"wrongTypesIgnored", R"({"aps":{"alert":7,"badge":"3","sound":1,"thread-id":2}})", "", "", "", std::nullopt,
          std::nullopt, ""},
+        {"badgeOutOfRange", R"({"aps":{"alert":"Hi","badge":1e300}})", "", "", "Hi", std::nullopt, std::nullopt, ""},
+        {"badgeBeyondADouble", R"({"aps":{"alert":"Hi","badge":1e400},"k":-1e400})", "", "", "Hi", std::nullopt,
+         std::nullopt, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -366,6 +366,26 @@ TEST(NotificationExtensionProgram, ARecordCutShortByTheFileSizeLimitIsReportedAn
     }
 }
 
+// A number no double holds is out of range like any other: the field holding it is dropped and the
+// push is shown, never refused as not JSON.
+TEST(NotificationExtensionProgram, ANumberBeyondADoubleIsDroppedAndThePushDelivered) {
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "china");
+    const std::string push =
+        R"({"aps":{"alert":{"title":"Time for Korean","body":"Your lesson is waiting."},"badge":1e400,)"
+        R"("mutable-content":1},"type":"reminder","lesson_count":)" +
+        std::string(3500, '9') + R"(,"deep_link":"vuriz://home"})";
+    const auto run = runProgram({root.write("beyond.json", push).string()}, services.environment(), root);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuild"));
+    EXPECT_EQ(run.answer["content"]["title"], AnyValue("Time for Korean"));
+    EXPECT_EQ(run.answer["content"]["badge"], AnyValue(AnyValue::null));
+    EXPECT_TRUE(run.answer["content"]["userInfo"]["lesson_count"].isAbsent());
+    EXPECT_EQ(run.answer["content"]["userInfo"]["deep_link"], AnyValue("vuriz://home"));
+    EXPECT_EQ(services.batches().size(), 1u);
+}
+
 TEST(NotificationExtensionProgram, InputThatIsNotAPushExitsWithTwo) {
     TestSupport::TemporarySystemRoot root;
     struct Case {

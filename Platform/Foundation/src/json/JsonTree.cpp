@@ -1,7 +1,10 @@
 #include "json/JsonTree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -196,22 +199,34 @@ std::shared_ptr<const PathLink> appendPath(std::shared_ptr<const PathLink> paren
 
 namespace {
 
+// A number token of the text beyond a double's range: which number of the text it is (counting
+// from 0 in reading order) and its sign.
+struct Overflow {
+    std::size_t ordinal = 0;
+    bool negative = false;
+};
+
 // Builds the tree through nlohmann's SAX interface, refusing nesting past the limit as each array or
 // object opens. (A parser callback would do the same check, but with one nlohmann scans the enclosing
 // container for discarded values each time an object ends: an array of n objects cost n²/2 steps.)
+// The numbers listed in `overflows` become infinities of their sign: the text was given with a 0 in
+// their place, as nlohmann refuses a number it cannot hold.
 class TreeBuilder final : public nlohmann::json_sax<Json> {
 public:
-    TreeBuilder(Json& root, int maximumDepth) : root_(root), maximumDepth_(maximumDepth) {}
+    TreeBuilder(Json& root, int maximumDepth, const std::vector<Overflow>& overflows)
+        : root_(root), maximumDepth_(maximumDepth), overflows_(overflows) {}
 
     bool tooDeep() const { return tooDeep_; }
     // The error nlohmann reported, when it did.
     const std::optional<std::string>& error() const { return error_; }
+    // Whether the error was a number beyond a double's range.
+    bool overflowed() const { return overflowed_; }
 
     bool null() override { return put(nullptr); }
     bool boolean(bool value) override { return put(value); }
-    bool number_integer(number_integer_t value) override { return put(value); }
-    bool number_unsigned(number_unsigned_t value) override { return put(value); }
-    bool number_float(number_float_t value, const string_t&) override { return put(value); }
+    bool number_integer(number_integer_t value) override { return number(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return number(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return number(Json(value)); }
     bool string(string_t& value) override { return put(std::move(value)); }
     bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
     bool start_object(std::size_t) override { return open(Json::value_t::object); }
@@ -224,6 +239,7 @@ public:
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&, const Json::exception& error) override {
         error_ = error.what();
+        overflowed_ = error.id == 406;  // "number overflow parsing"
         return false;
     }
 
@@ -247,6 +263,14 @@ private:
         place(std::move(value));
         return true;
     }
+    bool number(Json value) {
+        const std::size_t ordinal = numbers_++;
+        if (nextOverflow_ < overflows_.size() && overflows_[nextOverflow_].ordinal == ordinal) {
+            const double infinity = std::numeric_limits<double>::infinity();
+            value = overflows_[nextOverflow_++].negative ? -infinity : infinity;
+        }
+        return put(std::move(value));
+    }
     bool open(Json::value_t type) {
         if (open_.size() >= static_cast<std::size_t>(maximumDepth_)) {
             tooDeep_ = true;
@@ -263,26 +287,125 @@ private:
 
     Json& root_;
     int maximumDepth_;
+    const std::vector<Overflow>& overflows_;
+    std::size_t nextOverflow_ = 0;
+    std::size_t numbers_ = 0;
     std::vector<Json*> open_;
     Json* member_ = nullptr;
     bool tooDeep_ = false;
+    bool overflowed_ = false;
     std::optional<std::string> error_;
 };
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Returns the end of the JSON number starting at `at` (a minus or a digit), as nlohmann's reader
+// takes it: the longest prefix that the grammar allows.
+std::size_t numberEnd(std::string_view text, std::size_t at) {
+    const auto digits = [&](std::size_t from) {
+        while (from < text.size() && isDigit(text[from])) ++from;
+        return from;
+    };
+    std::size_t end = at;
+    if (text[end] == '-') ++end;
+    if (end == text.size() || !isDigit(text[end])) return end;
+    end = text[end] == '0' ? end + 1 : digits(end);
+    if (end + 1 < text.size() && text[end] == '.' && isDigit(text[end + 1])) end = digits(end + 1);
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+        if (exponent < text.size() && isDigit(text[exponent])) end = digits(exponent);
+    }
+    return end;
+}
+
+// Returns whether the number `token` (JSON's grammar) is beyond a double's range. A number too
+// small for a double is not: it reads as 0 or a subnormal, as nlohmann reads it.
+bool isBeyondDouble(std::string_view token) {
+    double value = 0;
+    if (std::from_chars(token.data(), token.data() + token.size(), value).ec != std::errc::result_out_of_range) {
+        return false;
+    }
+    // Too large or too small: told by the power of ten of its first digit other than 0 (the exponent
+    // saturated), which is above 300 for the one and below -300 for the other.
+    if (token.front() == '-') token.remove_prefix(1);
+    const std::size_t exponentAt = std::min(token.find_first_of("eE"), token.size());
+    const std::string_view mantissa = token.substr(0, exponentAt);
+    std::int64_t exponent = 0;
+    if (exponentAt < token.size()) {
+        std::string_view digits = token.substr(exponentAt + 1);
+        const bool negative = digits.front() == '-';
+        if (digits.front() == '-' || digits.front() == '+') digits.remove_prefix(1);
+        for (const char c : digits) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000'000);
+        if (negative) exponent = -exponent;
+    }
+    const auto point = static_cast<std::int64_t>(std::min(mantissa.find('.'), mantissa.size()));
+    const auto first = static_cast<std::int64_t>(std::min(mantissa.find_first_not_of("0."), mantissa.size()));
+    return exponent + (first < point ? point - first - 1 : point - first) > 0;
+}
+
+// Returns `text` with each number beyond a double's range (outside strings) replaced by 0, and those
+// numbers, in reading order.
+std::pair<std::string, std::vector<Overflow>> withoutOverflows(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::vector<Overflow> overflows;
+    std::size_t numbers = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"') {
+            std::size_t end = at + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            result.append(text.substr(at, end - at));
+            at = end;
+        } else if (c == '-' || isDigit(c)) {
+            const std::size_t end = numberEnd(text, at);
+            const std::string_view token = text.substr(at, end - at);
+            if (isBeyondDouble(token)) {
+                overflows.push_back({numbers, c == '-'});
+                result += '0';
+            } else {
+                result.append(token);
+            }
+            ++numbers;
+            at = std::max(end, at + 1);
+        } else {
+            result += c;
+            ++at;
+        }
+    }
+    return {std::move(result), std::move(overflows)};
+}
 
 }  // namespace
 
 std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, Json& out) {
-    Json result;
-    TreeBuilder builder(result, maximumDepth);
-    if (Json::sax_parse(text.begin(), text.end(), &builder)) {
-        out = std::move(result);
-        return std::nullopt;
-    }
-    if (builder.tooDeep()) {
-        return ParseFailure{ParseFailure::Reason::tooDeep, "The JSON nests arrays and objects deeper than " +
-                                                               std::to_string(maximumDepth) + " levels."};
-    }
-    return ParseFailure{ParseFailure::Reason::invalidJSON, builder.error().value_or("The JSON is not valid.")};
+    const auto parse = [&](std::string_view input, const std::vector<Overflow>& overflows,
+                           bool& overflowed) -> std::optional<ParseFailure> {
+        Json result;
+        TreeBuilder builder(result, maximumDepth, overflows);
+        overflowed = false;
+        if (Json::sax_parse(input.begin(), input.end(), &builder)) {
+            out = std::move(result);
+            return std::nullopt;
+        }
+        if (builder.tooDeep()) {
+            return ParseFailure{ParseFailure::Reason::tooDeep, "The JSON nests arrays and objects deeper than " +
+                                                                   std::to_string(maximumDepth) + " levels."};
+        }
+        overflowed = builder.overflowed();
+        return ParseFailure{ParseFailure::Reason::invalidJSON, builder.error().value_or("The JSON is not valid.")};
+    };
+    bool overflowed = false;
+    auto failure = parse(text, {}, overflowed);
+    if (!failure || !overflowed) return failure;
+    // A number beyond a double's range is read as out of range (an infinity), not as a reason to
+    // refuse the whole text: read again with each such number set aside.
+    const auto [rewritten, overflows] = withoutOverflows(text);
+    if (overflows.empty()) return failure;
+    return parse(rewritten, overflows, overflowed);
 }
 
 AnyValue toAnyValue(const Json& json) {
@@ -298,18 +421,25 @@ AnyValue toAnyValue(const Json& json) {
         case Json::value_t::number_unsigned:
             return AnyValue(json.get<std::uint64_t>());
         case Json::value_t::number_float:
+            // A number beyond a double's range is read as an infinity: no value, left out of its object.
+            if (!std::isfinite(json.get<double>())) return AnyValue();
             return AnyValue(json.get<double>());
         case Json::value_t::string:
             return AnyValue(json.get<std::string>());
         case Json::value_t::array: {
             AnyValue::Array array;
             array.reserve(json.size());
-            for (const auto& element : json) array.push_back(toAnyValue(element));
+            for (const auto& element : json) {
+                AnyValue value = toAnyValue(element);
+                array.push_back(value.isAbsent() ? AnyValue(AnyValue::null) : std::move(value));
+            }
             return AnyValue(std::move(array));
         }
         case Json::value_t::object: {
             AnyValue::Dictionary dictionary;
-            for (const auto& [key, element] : json.items()) dictionary.emplace(key, toAnyValue(element));
+            for (const auto& [key, element] : json.items()) {
+                if (AnyValue value = toAnyValue(element); !value.isAbsent()) dictionary.emplace(key, std::move(value));
+            }
             return AnyValue(std::move(dictionary));
         }
     }

@@ -67,12 +67,14 @@ struct ParseFailure {
     std::string message;
 };
 
-// Parses `text` as JSON (any top-level value), refusing nesting deeper than `maximumDepth`.
-// Returns the failure instead of throwing.
+// Parses `text` as JSON (any top-level value), refusing nesting deeper than `maximumDepth`. A number
+// beyond a double's range is read as an infinity of its sign, which nothing else in JSON text gives:
+// out of range for every number type. Returns the failure instead of throwing.
 std::optional<ParseFailure> parseJson(std::string_view text, int maximumDepth, Json& out);
 
 // Converts between parsed JSON and untyped values. Absent dictionary entries are left out and
-// absent array elements become null.
+// absent array elements become null; a number beyond a double's range is no value (absent): left out
+// of its object, null in its array.
 AnyValue toAnyValue(const Json& json);
 void assign(OutNode& node, const AnyValue& value);
 
