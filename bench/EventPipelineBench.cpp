@@ -9,7 +9,6 @@
 //   build/release/bench/EventPipelineBench
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,15 +79,6 @@ EventPipeline::Configuration configuration(const std::string& host, const std::s
     return c;
 }
 
-// Waits until everything written to the file system of `folder` is on disk (a sync the pipeline's
-// sync thread may be running when the pipeline ends included).
-void syncFileSystemOf(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
-}
-
 AnyValue::Dictionary properties(std::int64_t i) {
     return AnyValue::Dictionary{{"lessonId", "lesson-42"}, {"step", i}, {"correct", true}, {"language", "ko"}};
 }
@@ -96,7 +86,8 @@ AnyValue::Dictionary properties(std::int64_t i) {
 // Events per second tracked, written before `track` returns and on disk within a second: the pipeline
 // runs as an app runs it (the system scheduler, so each closed batch is synced a second later on the
 // pipeline's sync thread; nothing is sent meanwhile). The timed figure ends once the pipeline has
-// ended (its last batch closed, the syncs still waiting run) and every file of its folder is on disk.
+// ended: its last batch closed, the syncs still waiting run, and a sync running on its sync thread
+// finished (the pipeline's end waits for its own files, and only those).
 void BM_TrackWrittenAndOnDiskWithinASecond(benchmark::State& state) {
     static Collector collector;  // answers the settings request only
     const std::string folder = freshFolder();
@@ -109,7 +100,6 @@ void BM_TrackWrittenAndOnDiskWithinASecond(benchmark::State& state) {
     const double cpuStart = processCPUSeconds();
     for (auto _ : state) pipeline->track("Lesson Step Completed", properties(i++));
     pipeline.reset();
-    syncFileSystemOf(folder);
     const double cpu = processCPUSeconds() - cpuStart;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     trackedPerSecond = static_cast<double>(state.iterations()) / seconds;

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,20 @@
 namespace FuzzEventQueueTarget {
 
 namespace fs = std::filesystem;
+
+// The real file system, whose syncs do nothing: what is read back is the same, much sooner.
+class UnsyncedFileSystem final : public EventPipeline::detail::QueueFileSystem {
+public:
+    int createDirectories(const std::string& directory) override { return real_->createDirectories(directory); }
+    int createExclusive(const std::string& path) override { return real_->createExclusive(path); }
+    long write(int fd, std::string_view bytes) override { return real_->write(fd, bytes); }
+    int truncate(int fd, std::uint64_t size) override { return real_->truncate(fd, size); }
+    int syncData(int) override { return 0; }
+    int syncDirectory(const std::string&) override { return 0; }
+
+private:
+    std::shared_ptr<EventPipeline::detail::QueueFileSystem> real_ = EventPipeline::detail::posixQueueFileSystem();
+};
 
 const fs::path& folder() {
     static const fs::path& made = *new fs::path([] {
@@ -136,9 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
 
-    // Closed batches are not synced to disk: what is read back is the same, much sooner.
     EventPipeline::detail::EventQueue queue(
-        queueFolder.string(), {}, [](bool, const std::string&) {}, [](const std::string&) { return true; });
+        queueFolder.string(), {}, [](bool, const std::string&) {}, nullptr, std::make_shared<UnsyncedFileSystem>());
     auto before = sendable(queue);
     if (before.size() != queue.eventCount()) {
         VurizFuzz::fail("the queued event count differs from what is read",

@@ -80,13 +80,6 @@ std::optional<std::uint64_t> readBoundedInto(int fd, Buffer& buffer, std::size_t
 // Room a claimed batch's buffer keeps before the file's text, for what goes before its records.
 constexpr std::size_t kHeadroom = 32;
 
-void syncDirectory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 // Claim -----------------------------------------------------------------------------------------
@@ -145,12 +138,12 @@ std::vector<std::uint8_t> EventQueue::Claim::takeJoinedRecords(std::string_view 
 
 // Start -----------------------------------------------------------------------------------------
 
-EventQueue::EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync,
+EventQueue::EventQueue(std::string directory, Limits limits, Log log, RequestSync requestSync,
                        std::shared_ptr<QueueFileSystem> files)
     : directory_(std::move(directory)),
       limits_(limits),
       log_(std::move(log)),
-      deferSync_(std::move(deferSync)),
+      requestSync_(std::move(requestSync)),
       files_(files ? std::move(files) : posixQueueFileSystem()),
       random_(std::random_device{}()) {
     if (const int error = files_->createDirectories(directory_)) {
@@ -160,15 +153,15 @@ EventQueue::EventQueue(std::string directory, Limits limits, Log log, DeferSync 
     scan();
 }
 
-EventQueue::~EventQueue() {
-    std::lock_guard lock(mutex_);
-    closeLocked();
-    logDropsLocked();
-}
+EventQueue::~EventQueue() { end(); }
 
 void EventQueue::end() {
+    {
+        std::lock_guard lock(mutex_);
+        closeLocked();
+    }
+    syncPending();
     std::lock_guard lock(mutex_);
-    closeLocked();
     logDropsLocked();
 }
 
@@ -226,7 +219,7 @@ void EventQueue::scan() {
     for (const auto& [name, path] : orphans) {
         if (auto adopted = adoptOrphan(name, path)) found.push_back(std::move(*adopted));
     }
-    if (!orphans.empty()) syncDirectory(directory_);
+    if (!orphans.empty()) files_->syncDirectory(directory_);
     if (any) { nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1; }
     std::lock_guard lock(mutex_);
     // The cap applies to the sizes before anything is read: only the batches it keeps are read (to
@@ -273,7 +266,7 @@ std::optional<std::pair<EventQueue::Batch, std::uint64_t>> EventQueue::adoptOrph
         ::close(fd);
         return std::nullopt;
     }
-    ::fsync(fd);
+    files_->syncData(fd);
     BatchName closedName = name;
     closedName.state = BatchState::closed;
     const std::string closedPath = pathOf(closedName);
@@ -420,10 +413,15 @@ void EventQueue::closeLocked() {
         log_(true, "cannot close the queue file " + from + ": " + describe(error));
         return;
     }
-    // Only the records need syncing: should the new name be lost with power, the batch is found
-    // under its open name at the next start and closed like any other left behind.
-    if (!deferSync_ || !deferSync_(to)) syncFiles({to});
     addClosedLocked(Batch{name, to, Writer::trusted}, bytes, events);
+    // Batches waiting for their sync have a wake-up asked for already, which takes this one too.
+    const bool asked = !pendingSyncs_.empty();
+    pendingSyncs_.push_back(to);
+    if (!requestSync_ || (!asked && !requestSync_())) {
+        std::vector<std::string> paths;
+        paths.swap(pendingSyncs_);
+        syncFiles(paths);
+    }
     enforceCapLocked();
 }
 
@@ -431,6 +429,7 @@ void EventQueue::enforceCapLocked() {
     while (closedBytes_ > limits_.queueBytes && !closed_.empty()) {
         auto oldest = closed_.begin();
         ::unlink(oldest->second.batch.path.c_str());
+        dropPendingSyncLocked(oldest->second.batch.path);
         closedBytes_ -= oldest->second.bytes;
         ++dropped_.batches;
         dropped_.bytes += oldest->second.bytes;
@@ -491,6 +490,7 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
 void EventQueue::remove(Claim claim) {
     ::unlink(claim.batch_.path.c_str());
     std::lock_guard lock(mutex_);
+    dropPendingSyncLocked(claim.batch_.path);
     const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
     if (found == closed_.end() || found->second.batch.path != claim.batch_.path) return;
     closedBytes_ -= found->second.bytes;
@@ -527,9 +527,10 @@ bool EventQueue::split(Claim claim) {
         }
         written.emplace_back(Batch{name, pathOf(name), Writer::trusted}, *size);
     }
-    syncDirectory(directory_);
+    files_->syncDirectory(directory_);
     ::unlink(claim.batch_.path.c_str());
     std::lock_guard lock(mutex_);
+    dropPendingSyncLocked(claim.batch_.path);
     const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
     if (found != closed_.end() && found->second.batch.path == claim.batch_.path) {
         closedBytes_ -= found->second.bytes;
@@ -567,29 +568,40 @@ std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
         if (n <= 0) return fail(fd, "write", n < 0 ? static_cast<int>(-n) : EIO);
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::fdatasync(fd) != 0) return fail(fd, "sync", errno);
+    if (const int error = files_->syncData(fd)) return fail(fd, "sync", error);
     if (const int error = renameWithoutReplacing(from, to)) return fail(fd, "close", error);
     ::close(fd);
     return text.size();
 }
 
-void EventQueue::syncFiles(const std::vector<std::string>& paths) const {
-    const auto syncEach = [&] {
-        for (const auto& path : paths) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {  // gone when it was already sent
-                ::fdatasync(fd);
-                ::close(fd);
-            }
-        }
-    };
-    if (paths.size() < 2) return syncEach();
-    // It writes whatever else the file system holds unwritten too; it runs at most once a second,
-    // away from the callers, and each sync on its own would cost a disk flush per batch.
-    const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::syncfs(fd) != 0) syncEach();
-    if (fd >= 0) ::close(fd);
+void EventQueue::syncPending() {
+    std::lock_guard run(syncRun_);
+    std::vector<std::string> paths;
+    {
+        std::lock_guard lock(mutex_);
+        paths.swap(pendingSyncs_);
+    }
+    syncFiles(paths);
 }
+
+// Each file on its own: a disk flush a batch, which a sync of the whole file system would save only
+// by writing out, and waiting for, whatever else every other program has left unwritten on it.
+void EventQueue::syncFiles(const std::vector<std::string>& paths) {
+    bool any = false;
+    for (const auto& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;  // sent, or dropped by another process
+        if (const int error = files_->syncData(fd)) {
+            log_(true, "cannot sync the queue file " + fs::path(path).filename().string() + ": " + describe(error));
+        }
+        ::close(fd);
+        any = true;
+    }
+    // The batches' closed names, and the files themselves as entries of the folder.
+    if (any) files_->syncDirectory(directory_);
+}
+
+void EventQueue::dropPendingSyncLocked(const std::string& path) { std::erase(pendingSyncs_, path); }
 
 std::size_t EventQueue::eventCount() const {
     std::lock_guard lock(mutex_);

@@ -5,8 +5,12 @@
 // kernel's copy survives the process being killed) when `append` returns. A write that stops short
 // is cut back to the last whole record, and the event reported as not queued with its cause. A batch
 // is closed when it reaches its event or byte limit, or when the pipeline sends: renamed to its
-// closed name (never over another file), then its records synced to disk: later, by whoever
-// `deferSync` hands the file to (`syncFiles` syncs many at the cost of one), or at once.
+// closed name (never over another file), then synced to disk, the queue's own files only (each
+// closed batch's data, then the folder that holds their names; never a sync of the whole file
+// system, which would write out and wait for every other program's data too). A queue given
+// `requestSync` leaves the syncing to a later `syncPending` off the caller's thread, which takes every
+// batch closed meanwhile; without one, a batch is synced as it closes. `end` syncs what waits, after
+// a sync running elsewhere has finished.
 //
 // Processes never take each other's files: a new batch is created under a name no other file has
 // (exclusive creation; the random tag keeps processes apart), and each process holds a lock on the
@@ -47,9 +51,10 @@ public:
         std::uint64_t queueBytes = 32ull * 1024 * 1024;
     };
     using Log = std::function<void(bool warning, const std::string& message)>;
-    // Takes the path of a closed batch to sync to disk later (with `syncFiles`); returns false when
-    // it cannot, and the queue syncs it at once.
-    using DeferSync = std::function<bool(const std::string& path)>;
+    // Asks for a call of `syncPending` later, off the caller's thread (made with the queue's lock
+    // held: it must not call into the queue itself); returns false when it cannot, and the queue
+    // syncs the batch at once. Asked when a batch closes and none was waiting for its sync.
+    using RequestSync = std::function<bool()>;
 
     // What became of an event handed to `append`.
     struct AppendResult {
@@ -99,7 +104,7 @@ public:
         std::size_t skipped_ = 0;
     };
 
-    EventQueue(std::string directory, Limits limits, Log log, DeferSync deferSync = nullptr,
+    EventQueue(std::string directory, Limits limits, Log log, RequestSync requestSync = nullptr,
                std::shared_ptr<QueueFileSystem> files = nullptr);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
@@ -111,7 +116,8 @@ public:
     AppendResult appendRecord(std::string_view line);
     // Closes the open batch if it holds anything.
     void closeOpenBatch();
-    // Closes the open batch and tells what the cap dropped in this run (also done when destroyed).
+    // Closes the open batch, syncs the closed batches waiting for it (after waiting for a sync that
+    // runs elsewhere), and tells what the cap dropped in this run (also done when destroyed).
     void end();
     // Returns the closed batches, oldest first.
     std::vector<Batch> closedBatches() const;
@@ -125,10 +131,10 @@ public:
     // is removed); returns whether it did. The batch stays as it was when it holds one record or the
     // halves cannot be written.
     bool split(Claim claim);
-    // Syncs closed batch files to disk (one already removed is skipped): a single file by itself,
-    // more by one sync of the file system that holds the queue, which flushes the disk once where
-    // a sync of each would flush it once a file.
-    void syncFiles(const std::vector<std::string>& paths) const;
+    // Syncs the closed batches of this queue that wait for it: each file's data, then the folder, so
+    // their names last too (a batch removed meanwhile is skipped). One run at a time: a call made
+    // while another runs waits for it, then syncs what closed since.
+    void syncPending();
     // Returns the events in closed batches plus those in the open one.
     std::size_t eventCount() const;
 
@@ -151,6 +157,10 @@ private:
     // Writes `records` as a closed batch named `name`, synced; returns its size, or none (logged).
     std::optional<std::uint64_t> writeClosedBatch(const BatchName& name, const std::vector<std::string_view>& records);
     void closeLocked();
+    // Syncs the data of each file of `paths` that still exists, then the queue's folder.
+    void syncFiles(const std::vector<std::string>& paths);
+    // Forgets a batch that is gone for its sync.
+    void dropPendingSyncLocked(const std::string& path);
     void enforceCapLocked();
     void logDropsLocked();
     std::uint64_t takeSequenceLocked();
@@ -160,9 +170,13 @@ private:
     std::string directory_;
     Limits limits_;
     Log log_;
-    DeferSync deferSync_;
+    RequestSync requestSync_;
     std::shared_ptr<QueueFileSystem> files_;
     mutable std::mutex mutex_;
+    // The closed batches of this queue not yet synced, oldest first (under `mutex_`).
+    std::vector<std::string> pendingSyncs_;
+    // Held by a run of `syncPending`, so that `end` waits for one running elsewhere.
+    std::mutex syncRun_;
     std::mt19937_64 random_;
     std::uint64_t nextSequence_ = 1;
     bool sequenceExhausted_ = false;

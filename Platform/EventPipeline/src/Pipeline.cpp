@@ -23,7 +23,7 @@ constexpr std::uint64_t kEnvelopeBytes = 256;
 // (and removed) well within it, and syncing those would only make the disk flush a file about to go;
 // the events of the open batch are never synced before it closes, so a batch that waits this long
 // is no less safe than the one still being filled. A batch that fails to send, or that is still
-// queued when the pipeline ends, is synced at once.
+// queued when the pipeline ends, is synced at once. One wake-up syncs every batch closed before it.
 constexpr auto kSyncDelay = std::chrono::seconds(1);
 
 int kindRank(PluginType type) {
@@ -94,24 +94,14 @@ void Pipeline::Impl::endWait(const Plugin* plugin) {
 
 // Syncing closed batches -------------------------------------------------------------------------
 
-void Pipeline::Impl::deferSync(const std::string& path) {
-    std::lock_guard lock(syncMutex);
-    pendingSyncs.push_back(path);
-    if (pendingSyncs.size() > 1) return;  // the run already planned takes it too
+void Pipeline::Impl::scheduleSync() {
     std::weak_ptr<Impl> weak = weak_from_this();
     syncQueue->asyncAfter(kSyncDelay, [weak] {
-        if (auto self = weak.lock()) self->runPendingSyncs();
+        if (auto self = weak.lock()) self->queue->syncPending();
     });
 }
 
-void Pipeline::Impl::runPendingSyncs() {
-    std::vector<std::string> paths;
-    {
-        std::lock_guard lock(syncMutex);
-        paths.swap(pendingSyncs);
-    }
-    queue->syncFiles(paths);
-}
+void Pipeline::Impl::runPendingSyncs() { queue->syncPending(); }
 
 // Making and ending ------------------------------------------------------------------------------
 
@@ -144,9 +134,9 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
         [weak](bool warning, const std::string& message) {
             if (auto self = weak.lock()) self->log(warning ? LogLevel::warning : LogLevel::info, message);
         },
-        [weak](const std::string& path) {
+        [weak] {
             auto self = weak.lock();
-            if (self) self->deferSync(path);
+            if (self) self->scheduleSync();
             return self != nullptr;
         });
     HTTP::SessionConfiguration session;
@@ -183,8 +173,7 @@ Pipeline::~Pipeline() {
         if (impl_->timer) impl_->timer->cancel();
     }
     for (const auto& step : impl_->snapshot()) step->shutdown();
-    impl_->queue->end();
-    impl_->runPendingSyncs();
+    impl_->queue->end();  // waits for the syncs of its batches, and only those
     auto work = impl_->work;
     std::weak_ptr<Impl> weak = impl_;
     work->async([weak] {

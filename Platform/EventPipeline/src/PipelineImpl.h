@@ -63,12 +63,11 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::mutex timerMutex;
     std::shared_ptr<Dispatch::ScheduledAction> timer;
 
-    // Closed batches to sync to disk: synced together `kSyncDelay` after the first of them (a batch
-    // delivered by then is gone, and is skipped), or at once when a send fails or the pipeline ends.
-    std::mutex syncMutex;
-    std::vector<std::string> pendingSyncs;
+    // The queue's closed batches are synced on `syncQueue`, together, `kSyncDelay` after the first of
+    // them closes (a batch delivered by then is gone, and skipped), or at once when a send fails or
+    // the pipeline ends.
     std::shared_ptr<Dispatch::SerialQueue> syncQueue;
-    void deferSync(const std::string& path);
+    void scheduleSync();
     void runPendingSyncs();
 
     // Sending state: touched only on `work`.

@@ -34,6 +34,25 @@ public:
     int truncate(int fd, std::uint64_t size) override {
         return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
     }
+    int syncData(int fd) override {
+        while (::fdatasync(fd) != 0) {
+            if (errno != EINTR) return errno;
+        }
+        return 0;
+    }
+    int syncDirectory(const std::string& directory) override {
+        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        int error = 0;
+        while (::fsync(fd) != 0) {
+            if (errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
+        ::close(fd);
+        return error;
+    }
 };
 
 }  // namespace

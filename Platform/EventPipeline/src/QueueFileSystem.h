@@ -27,6 +27,12 @@ public:
     virtual long write(int fd, std::string_view bytes) = 0;
     // Cuts the file `fd` back to `size` bytes; returns 0 or the errno value.
     virtual int truncate(int fd, std::uint64_t size) = 0;
+    // Writes the data of the file `fd` to disk (not the times of its last changes); returns 0 or the
+    // errno value.
+    virtual int syncData(int fd) = 0;
+    // Writes the entries of `directory` (the names made, renamed and removed in it) to disk; returns 0
+    // or the errno value.
+    virtual int syncDirectory(const std::string& directory) = 0;
 };
 
 // Returns the real file system (POSIX calls).

@@ -7,7 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -21,9 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // The real file system with scripted failures: folder creation, file creation, writes (each may stop
-// after some bytes) and truncation.
+// after some bytes) and truncation; it also tells each sync it makes, in order.
 class ScriptedQueueFileSystem final : public QueueFileSystem {
 public:
+    // Called as a file's sync starts, with the file's name (a test may hold the sync there).
+    std::function<void(const std::string& name)> onSyncData;
     int failDirectories = 0;  // errno value, or 0
     int failCreation = 0;
     // Writes to come: the bytes the write takes before it fails with `writeError` (none: all of them).
@@ -48,9 +55,32 @@ public:
     int truncate(int fd, std::uint64_t size) override {
         return failTruncate ? failTruncate : real_->truncate(fd, size);
     }
+    int syncData(int fd) override {
+        const std::string name = fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string();
+        if (onSyncData) onSyncData(name);
+        const int result = real_->syncData(fd);
+        tell("synced " + name);
+        return result;
+    }
+    int syncDirectory(const std::string& directory) override {
+        const int result = real_->syncDirectory(directory);
+        tell("synced folder " + fs::path(directory).filename().string());
+        return result;
+    }
+    // What was synced, in order: "synced <file name>", "synced folder <name>", and the test's own lines.
+    void tell(const std::string& line) {
+        std::lock_guard lock(mutex_);
+        syncs_.push_back(line);
+    }
+    std::vector<std::string> syncs() const {
+        std::lock_guard lock(mutex_);
+        return syncs_;
+    }
 
 private:
     std::shared_ptr<QueueFileSystem> real_ = posixQueueFileSystem();
+    mutable std::mutex mutex_;
+    std::vector<std::string> syncs_;
 };
 
 std::string event(int n) { return R"({"type":"track","messageId":"m-)" + std::to_string(n) + R"("})"; }
@@ -58,9 +88,10 @@ std::string event(int n) { return R"({"type":"track","messageId":"m-)" + std::to
 class EventQueueTest : public ::testing::Test {
 protected:
     std::unique_ptr<EventQueue> makeQueue(std::shared_ptr<QueueFileSystem> files = nullptr,
-                                          EventQueue::Limits limits = {}) {
+                                          EventQueue::Limits limits = {},
+                                          EventQueue::RequestSync requestSync = nullptr) {
         return std::make_unique<EventQueue>(
-            folder(), limits, [this](bool, const std::string& line) { logs.push_back(line); }, nullptr,
+            folder(), limits, [this](bool, const std::string& line) { logs.push_back(line); }, std::move(requestSync),
             std::move(files));
     }
     std::string folder() const { return root.pathString() + "/queue"; }
@@ -366,6 +397,117 @@ TEST_F(EventQueueTest, TheCapIsAppliedBeforeTheBatchesAreReadAndToldOnceARun) {
               1);
     EXPECT_TRUE(logged("the event queue went over its limit of " + std::to_string(10 * record.size() + 5) +
                        " bytes: dropped its 35 oldest batches (" + std::to_string(35 * record.size()) + " bytes)"));
+}
+
+// Without a wake-up to leave it to, a batch is on disk when the append that closes it returns: its data,
+// then the folder, once the file has its closed name.
+TEST_F(EventQueueTest, ABatchIsSyncedWithItsFolderBeforeTheAppendClosingItReturns) {
+    auto files = std::make_shared<ScriptedQueueFileSystem>();
+    auto queue = makeQueue(files, EventQueue::Limits{.batchEvents = 2});
+    ASSERT_EQ(queue->append(event(1)).status, EventQueue::AppendResult::Status::queued);
+    EXPECT_TRUE(files->syncs().empty());  // the open batch is not synced
+    ASSERT_EQ(queue->append(event(2)).status, EventQueue::AppendResult::Status::queued);
+    const auto batches = queue->closedBatches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(files->syncs(),
+              (std::vector<std::string>{"synced " + batchFileName(batches[0].name), "synced folder queue"}));
+}
+
+// Batches closed on the caller's thread wait for one wake-up, asked for once, which syncs each of them
+// still queued (a batch delivered meanwhile is not) and the folder once; the queue's end syncs the rest.
+TEST_F(EventQueueTest, ClosedBatchesWaitForOneWakeUpThatSyncsThoseStillQueued) {
+    auto files = std::make_shared<ScriptedQueueFileSystem>();
+    int requests = 0;
+    auto queue = makeQueue(files, EventQueue::Limits{.batchEvents = 1}, [&] {
+        ++requests;
+        return true;
+    });
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(queue->append(event(i)).status, EventQueue::AppendResult::Status::queued);
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(files->syncs().empty());
+    auto batches = queue->closedBatches();
+    ASSERT_EQ(batches.size(), 3u);
+    queue->remove(*queue->claim(batches[0]));  // delivered before the wake-up
+    queue->syncPending();
+    EXPECT_EQ(files->syncs(),
+              (std::vector<std::string>{"synced " + batchFileName(batches[1].name),
+                                        "synced " + batchFileName(batches[2].name), "synced folder queue"}));
+    ASSERT_EQ(queue->append(event(4)).status, EventQueue::AppendResult::Status::queued);
+    EXPECT_EQ(requests, 2);  // a new wake-up for the batch closed after the last one
+    ASSERT_EQ(queue->append(event(5)).status, EventQueue::AppendResult::Status::queued);
+    queue->end();
+    batches = queue->closedBatches();
+    ASSERT_EQ(batches.size(), 4u);
+    EXPECT_EQ(files->syncs(),
+              (std::vector<std::string>{"synced " + batchFileName(batches[0].name),
+                                        "synced " + batchFileName(batches[1].name), "synced folder queue",
+                                        "synced " + batchFileName(batches[2].name),
+                                        "synced " + batchFileName(batches[3].name), "synced folder queue"}));
+    EXPECT_EQ(requests, 2);
+}
+
+// A queue whose wake-up cannot be asked for (its pipeline is gone) syncs each batch as it closes.
+TEST_F(EventQueueTest, ABatchWhoseWakeUpCannotBeAskedForIsSyncedAtOnce) {
+    auto files = std::make_shared<ScriptedQueueFileSystem>();
+    auto queue = makeQueue(files, EventQueue::Limits{.batchEvents = 1}, [] { return false; });
+    ASSERT_EQ(queue->append(event(1)).status, EventQueue::AppendResult::Status::queued);
+    EXPECT_EQ(files->syncs(), (std::vector<std::string>{"synced " + batchFileName(queue->closedBatches()[0].name),
+                                                        "synced folder queue"}));
+}
+
+// The queue's end returns only once its batches are on disk: those waiting, and those of a wake-up
+// syncing on another thread meanwhile, which it waits for.
+TEST_F(EventQueueTest, TheEndWaitsForTheSyncRunningElsewhere) {
+    auto files = std::make_shared<ScriptedQueueFileSystem>();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    bool secondClosed = false;
+    std::atomic<bool> ended = false;
+    files->onSyncData = [&](const std::string&) {
+        std::unique_lock lock(mutex);
+        if (held) return;
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    auto queue = makeQueue(files, EventQueue::Limits{.batchEvents = 1}, [&] {
+        std::lock_guard lock(mutex);
+        if (held) secondClosed = true;
+        changed.notify_all();
+        return true;
+    });
+    ASSERT_EQ(queue->append(event(1)).status, EventQueue::AppendResult::Status::queued);
+    std::thread wakeUp([&] { queue->syncPending(); });  // held in the sync of the first batch
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    std::thread ending([&] {
+        ASSERT_EQ(queue->append(event(2)).status, EventQueue::AppendResult::Status::queued);
+        queue->end();
+        files->tell("ended");
+        ended = true;
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return secondClosed; });
+    }
+    // Give an end that would not wait the time to return (one that waits never does).
+    for (int i = 0; i < 100'000 && !ended; ++i) std::this_thread::yield();
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    wakeUp.join();
+    ending.join();
+    const auto batches = queue->closedBatches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(files->syncs(),
+              (std::vector<std::string>{"synced " + batchFileName(batches[0].name), "synced folder queue",
+                                        "synced " + batchFileName(batches[1].name), "synced folder queue", "ended"}));
 }
 
 }  // namespace
