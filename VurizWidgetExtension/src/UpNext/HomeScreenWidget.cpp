@@ -39,12 +39,14 @@ SimpleEntry Provider::placeholder(const WidgetKit::TimelineProviderContext& cont
 void Provider::makeEntry(const WidgetKit::TimelineProviderContext& context,
                          std::function<void(SimpleEntry)> completion) const {
     taskQueue_->async([repository = repository_, context, completion = std::move(completion)]() mutable {
-        repository.fetch([context, completion = std::move(completion)](std::optional<CourseDayModel> day) {
-            // The moment and the signed-out rule are read once the pictures are in.
-            const Foundation::Date now = context.now();
-            const bool signedOut = UserDefaultsExt::isSignedOutForWidgets();
-            completion(SimpleEntry{.date = now, .day = std::move(day), .isSignedOut = signedOut});
-        });
+        // Only the pictures of the lessons this family shows are loaded.
+        repository.fetch(context.family,
+                         [context, completion = std::move(completion)](std::optional<CourseDayModel> day) {
+                             // The moment and the signed-out rule are read once the pictures are in.
+                             const Foundation::Date now = context.now();
+                             const bool signedOut = UserDefaultsExt::isSignedOutForWidgets();
+                             completion(SimpleEntry{.date = now, .day = std::move(day), .isSignedOut = signedOut});
+                         });
     });
 }
 

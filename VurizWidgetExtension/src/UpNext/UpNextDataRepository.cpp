@@ -1,6 +1,7 @@
 // Reading the up-next day and prefetching its pictures with a deadline.
 #include "VurizWidgetExtension/UpNext/UpNextDataRepository.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Dispatch/ConcurrentQueue.h"
@@ -32,7 +33,9 @@ public:
             return;
         }
         auto prefetcher = ImageCache::ImagePrefetcher::make(
-            urls, {ImageCache::LoadOption::alsoPrefetchToMemory()},
+            urls,
+            {ImageCache::LoadOption::alsoPrefetchToMemory(),
+             ImageCache::LoadOption::processor(widgetLessonPictureProcessor())},
             [self = shared_from_this()](const auto&, const auto&, const auto&) { self->finish(); }, manager);
         {
             std::lock_guard lock(mutex_);
@@ -117,9 +120,51 @@ std::vector<Foundation::URL> UpNextDataRepository::pictureURLs(const std::option
     return urls;
 }
 
+std::vector<Foundation::URL> UpNextDataRepository::pictureURLs(const std::optional<CourseDayModel>& day,
+                                                               WidgetKit::WidgetFamily family) {
+    std::vector<Foundation::URL> urls;
+    if (!day) return urls;
+    // The lessons each layout draws an icon for.
+    std::vector<CourseDayModel::Lesson> shown;
+    switch (family) {
+        case WidgetKit::WidgetFamily::systemMedium:
+            shown = day->upcomingLessons(2);
+            break;
+        case WidgetKit::WidgetFamily::systemLarge:
+        case WidgetKit::WidgetFamily::systemExtraLarge:
+            shown = day->upcomingLessons(3);
+            break;
+        case WidgetKit::WidgetFamily::systemSmall:
+        case WidgetKit::WidgetFamily::accessoryCircular:
+        case WidgetKit::WidgetFamily::accessoryRectangular:
+        case WidgetKit::WidgetFamily::accessoryInline:
+            shown = day->unfinishedLessons();
+            if (shown.size() > 1) shown.resize(1);
+            break;
+    }
+    for (const auto& lesson : shown) {
+        if (!lesson.thumbnailImageResource || !lesson.thumbnailImageResource->url()) continue;
+        const Foundation::URL& url = *lesson.thumbnailImageResource->url();
+        if (std::find(urls.begin(), urls.end(), url) == urls.end()) urls.push_back(url);
+    }
+    return urls;
+}
+
 void UpNextDataRepository::fetch(std::function<void(std::optional<CourseDayModel>)> completion) const {
     std::optional<CourseDayModel> day = readDay();
     const std::vector<Foundation::URL> urls = pictureURLs(day);
+    prefetch(std::move(day), urls, std::move(completion));
+}
+
+void UpNextDataRepository::fetch(WidgetKit::WidgetFamily family,
+                                 std::function<void(std::optional<CourseDayModel>)> completion) const {
+    std::optional<CourseDayModel> day = readDay();
+    const std::vector<Foundation::URL> urls = pictureURLs(day, family);
+    prefetch(std::move(day), urls, std::move(completion));
+}
+
+void UpNextDataRepository::prefetch(std::optional<CourseDayModel> day, const std::vector<Foundation::URL>& urls,
+                                    std::function<void(std::optional<CourseDayModel>)> completion) const {
     auto queue = dependencies_.completionQueue ? dependencies_.completionQueue : Dispatch::globalQueue();
     auto scheduler = dependencies_.scheduler ? dependencies_.scheduler : Dispatch::Scheduler::system();
     auto manager = dependencies_.imageManager ? dependencies_.imageManager : widgetImageManager();

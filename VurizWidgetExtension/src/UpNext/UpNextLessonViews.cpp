@@ -27,9 +27,7 @@ CGFloat WidgetLessonIcon::sideLength(Size size) {
 
 std::optional<UIKit::UIImage> WidgetLessonIcon::cachedImage() const {
     if (!model.resource) return std::nullopt;
-    if (const auto& url = model.resource->url()) {
-        return widgetImageManager()->cache()->retrieveImageInMemoryCache(url->absoluteString());
-    }
+    if (const auto& url = model.resource->url()) { return widgetLessonPicture(*url); }
     return model.resource->image();
 }
 

@@ -9,6 +9,7 @@
 #include "ImageCache/Testing/LoopbackServer.h"
 #include "ImageCache/Testing/MainLoop.h"
 #include "support/UpNextFixtures.h"
+#include "VurizWidgetExtension/UpNext/WidgetImageManager.h"
 #include "support/WidgetTestSystem.h"
 
 namespace VurizWidgetExtension {
@@ -24,6 +25,9 @@ class UpNextDataRepositoryTest : public ::testing::Test {
 protected:
     UpNextDataRepositoryTest() {
         server.serve("/l1.png", ImageCache::Testing::makePNG(20, 20), "image/png");
+        for (const char* name : {"/a.png", "/b.png", "/c.png", "/d.png"}) {
+            server.serve(name, ImageCache::Testing::makePNG(2000, 1000), "image/png");
+        }
         server.stall("/stalled.png");
     }
 
@@ -42,8 +46,10 @@ protected:
         return day;
     }
 
-    bool inMemory(const Foundation::URL& url) const {
-        return manager->cache()->retrieveImageInMemoryCache(url.absoluteString()).has_value();
+    bool inMemory(const Foundation::URL& url) const { return picture(url).has_value(); }
+    std::optional<UIKit::UIImage> picture(const Foundation::URL& url) const {
+        return manager->cache()->retrieveImageInMemoryCache(url.absoluteString(),
+                                                            widgetLessonPictureProcessor()->identifier());
     }
 
     testing::WidgetTestSystem system;
@@ -104,6 +110,40 @@ TEST_F(UpNextDataRepositoryTest, ReadsTheDayAndPrefetchesItsPicturesIntoMemory) 
     ASSERT_TRUE(fetch());
     EXPECT_TRUE(inMemory(picture));
     EXPECT_EQ(server.hits("/l1.png"), downloads);
+}
+
+// A family prefetches the pictures of the lessons it draws, each once, and each decoded at the size
+// that covers the largest icon (54 points at 3 pixels a point), not at its own.
+TEST_F(UpNextDataRepositoryTest, AFamilyPrefetchesOnlyThePicturesItShowsAtTheIconsSize) {
+    const auto url = [this](const char* name) { return server.url(name); };
+    const auto lesson = [&](const char* id, const char* name) {
+        return activityJSON(id, id, url(name).absoluteString());
+    };
+    storeUpNextFile(upNextJSON("[" + lesson("l1", "/a.png") + "," + lesson("l2", "/b.png") + "," +
+                                   lesson("l3", "/c.png") + "," + lesson("l4", "/b.png") + "," +
+                                   lesson("l5", "/d.png") + "]",
+                               std::nullopt, R"(["l1"])"));
+    using WidgetKit::WidgetFamily;
+    const std::vector<std::pair<WidgetFamily, std::vector<Foundation::URL>>> cases = {
+        {WidgetFamily::systemSmall, {url("/b.png")}},
+        {WidgetFamily::systemMedium, {url("/b.png"), url("/c.png")}},
+        {WidgetFamily::systemLarge, {url("/b.png"), url("/c.png")}},  // l4 shows the picture of l2
+    };
+    const auto day = UpNextDataRepository::readDay();
+    for (const auto& [family, urls] : cases) { EXPECT_EQ(UpNextDataRepository::pictureURLs(day, family), urls); }
+
+    int calls = 0;
+    repository.fetch(WidgetFamily::systemLarge, [&](std::optional<CourseDayModel>) { ++calls; });
+    ASSERT_TRUE(runMainUntil([&] { return calls > 0; }));
+    scope.queue().runUntilIdle();
+    EXPECT_EQ(server.hits("/a.png") + server.hits("/d.png"), 0);
+    for (const char* name : {"/b.png", "/c.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(server.hits(name), 1);
+        const auto image = picture(url(name));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), (CoreGraphics::CGSize{324, 162}));
+    }
 }
 
 TEST_F(UpNextDataRepositoryTest, AStalledPictureServerStillGivesTheDayAtTheDeadline) {

@@ -35,7 +35,8 @@ protected:
 
     // Keeps `image` in the memory cache under `url`.
     static void cache(const UIKit::UIImage& image, const Foundation::URL& url) {
-        widgetImageManager()->cache()->storeInMemory(image, url.absoluteString());
+        widgetImageManager()->cache()->storeInMemory(image, url.absoluteString(),
+                                                     widgetLessonPictureProcessor()->identifier());
     }
 
     testing::WidgetTestSystem system;

@@ -5,17 +5,30 @@
 // own, never on the main queue: the widget host keeps the main thread waiting for a provider's
 // answer while the loads finish. Made on first use; thread-safe.
 //
-//   auto image = widgetImageManager()->cache()->retrieveImageInMemoryCache(url.absoluteString());
+// Lesson pictures are loaded with `widgetLessonPictureProcessor()`: decoded straight at the pixels
+// that cover the largest lesson icon (54 points) at the densest screen (3 pixels a point), never at
+// the size they are stored at, and kept in memory under that processor's identifier.
+//
+//   auto image = widgetLessonPicture(url);     // from memory only
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "Foundation/URL.h"
 #include "ImageCache/ImageManager.h"
+#include "UIKit/UIImage.h"
 
 namespace VurizWidgetExtension {
 
 // Returns the extension's image manager.
 std::shared_ptr<ImageCache::ImageManager> widgetImageManager();
+
+// Returns the processor lesson pictures are loaded with.
+const ImageCache::ImageProcessorRef& widgetLessonPictureProcessor();
+
+// Returns the lesson picture of `url` kept in the extension's memory cache, or none.
+std::optional<UIKit::UIImage> widgetLessonPicture(const Foundation::URL& url);
 
 // Replaces the extension's image manager (null: a fresh one at the next call). Tests only.
 void setWidgetImageManagerForTesting(std::shared_ptr<ImageCache::ImageManager> manager);
