@@ -6,12 +6,12 @@
 //
 // First lookup in a fresh process (what a widget or notification host meets: each request starts a
 // new process): two small C++ programs, LocalizationFirstLookup and GettextFirstLookup, installed as
-// hosts of an app of the benchmark's own ("Vuriz.app/PlugIns/<name>.appex"; the library, and the
-// locale library it opens when it first makes a locale, in "Vuriz.app/Frameworks"; the bundle and
-// the catalogue in "Vuriz.app"), are started in turns with the same environment (LANG=ko_KR.UTF-8;
-// gettext's setlocale loads that locale). Each prints the moment it has its first text and the CPU
-// time it has used until then: one figure is the wall time from just before the start (posix_spawn)
-// to that moment, the other that CPU time, which a busy machine does not stretch. The figures are the medians over the pairs (the order within a pair
+// hosts of an app of the benchmark's own ("Vuriz.app/PlugIns/<name>.appex", the library in
+// "Vuriz.app/Frameworks", the bundle and the catalogue in "Vuriz.app"), are started in turns with
+// the same environment (LANG=ko_KR.UTF-8; gettext's setlocale loads that locale). Each prints the
+// moment it has its first text and the CPU time it has used until then: one figure is the wall time
+// from just before the start (posix_spawn) to that moment, the other that CPU time, which a busy
+// machine does not stretch. The figures are the medians over the pairs (the order within a pair
 // alternates), after a few unmeasured starts that bring the files into the page cache.
 //
 // Warm lookups resolve a plain and a formatted key again and again. The first lookup from new files
@@ -266,10 +266,9 @@ void run(const std::string& command) {
 
 FreshProcessSetup installFreshProcessApp(Fixture& f) {
     const fs::path app = f.root / "fresh" / "Vuriz.app";
+    const fs::path library = VURIZ_LOCALIZATION_LIBRARY;
     fs::create_directories(app / "Frameworks");
-    for (const fs::path library : {VURIZ_LOCALIZATION_LIBRARY, VURIZ_ICU_LOCALE_LIBRARY}) {
-        fs::copy_file(library, app / "Frameworks" / library.filename());
-    }
+    fs::copy_file(library, app / "Frameworks" / library.filename());
     copyKeepingTimes(f.root / "warm" / "VurizLocalization_VurizLocalization.bundle",
                      app / "VurizLocalization_VurizLocalization.bundle");
     fs::copy(f.root / "warm" / "locale", app / "locale", fs::copy_options::recursive);

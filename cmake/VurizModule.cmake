@@ -114,28 +114,6 @@ function(vuriz_pkg_target pkg out)
   set(${out} PkgConfig::${var} PARENT_SCOPE)
 endfunction()
 
-# vuriz_pkg_soname(<pkg-config> <out> [<library>]): the file name a program opens the package's shared
-# library by (its SONAME, e.g. "libplist-2.0.so.3"), read from the library the package links; of a
-# package that links several (icu-uc: libicuuc and libicudata), the one whose file is named <library>
-# ("libicuuc").
-function(vuriz_pkg_soname pkg out)
-  vuriz_pkg_target(${pkg} t)
-  get_target_property(libraries ${t} INTERFACE_LINK_LIBRARIES)
-  list(FILTER libraries INCLUDE REGEX "\\.so$")
-  if(ARGC GREATER 2)
-    list(FILTER libraries INCLUDE REGEX "/${ARGV2}\\.so$")
-  endif()
-  list(LENGTH libraries count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "pkg-config package ${pkg} links ${count} shared libraries (${libraries}), not one")
-  endif()
-  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${libraries}" OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
-  if(failed OR NOT headers MATCHES "SONAME +([^\n]+)")
-    message(FATAL_ERROR "cannot read the SONAME of ${libraries} (${pkg}) with ${CMAKE_OBJDUMP}")
-  endif()
-  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
 function(vuriz_module name)
   cmake_parse_arguments(M "SHARED;INTERFACE" "TEST_SHARDS" "DEPS;PKG;PUBLIC_PKG;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS

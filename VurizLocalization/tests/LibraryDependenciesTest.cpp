@@ -7,20 +7,15 @@
 
 namespace {
 
-struct CalledLibrary {
-    const char* library;   // the needed library's file name, up to its version
-    const char* function;  // a function of it the localization library calls
-};
-
 TEST(LibraryDependencies, NeedsEveryLibraryItCalls) {
     const auto linking = TestSupport::DynamicLinking::read(VURIZ_LOCALIZATION_LIBRARY);
-    for (const CalledLibrary& called : {
-             CalledLibrary{"libplist-2.0.so", "plist_from_memory"},
-             CalledLibrary{"liburiparser.so", "uriParseSingleUriExA"},
-         }) {
-        EXPECT_TRUE(linking.imports(called.function)) << called.function << " is not called directly";
-        EXPECT_TRUE(linking.needs(called.library)) << called.library << " is not a needed library";
-    }
+    EXPECT_EQ(linking.faults({
+                  {"libplist-2.0.so", "plist_from_memory"},
+                  {"liburiparser.so", "uriParseSingleUriExA"},
+                  {"libicuuc.so", "6Locale15createCanonical"},
+                  {"libicui18n.so", "10DateFormat22createDateTimeInstance"},
+              }),
+              std::vector<std::string>{});
 }
 
 }  // namespace

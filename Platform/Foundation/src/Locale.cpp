@@ -1,74 +1,67 @@
 #include "Foundation/Locale.h"
 
-#include "locale/ICULocale.h"
-#include "system/ICUCommon.h"
+#include <unicode/locid.h>
+#include <unicode/ucurr.h>
 
 #include <string>
 
 namespace Foundation {
 namespace {
 
-// A NUL would end the identifier for ICU; cut it there so the kept text is what ICU read.
-std::string withoutNul(std::string_view identifier) { return std::string(identifier.substr(0, identifier.find('\0'))); }
-
-detail::ICULocaleParts canonical(const std::string& identifier) {
-    return detail::icuLocale().canonical(identifier.c_str());
-}
-
-std::optional<std::string> nonEmpty(const detail::ICULocaleParts& parts, std::string detail::ICULocaleParts::* part) {
-    if (parts.bogus || (parts.*part).empty()) return std::nullopt;
-    return parts.*part;
+icu::Locale makeICULocale(std::string_view identifier) {
+    // A NUL would end the identifier for ICU; cut it there so the kept text is what ICU read.
+    const std::string name(identifier.substr(0, identifier.find('\0')));
+    return icu::Locale::createCanonical(name.c_str());
 }
 
 }  // namespace
 
-namespace detail {
-
-const ICULocaleFunctions& icuLocale() {
-    static const struct Loaded {
-        SharedLibrary library{VURIZ_ICU_LOCALE_LIBRARY};
-        const ICULocaleFunctions* functions = library.function<ICULocaleFunctionsGetter>(kICULocaleFunctionsName)();
-    } loaded;
-    return *loaded.functions;
-}
-
-}  // namespace detail
-
 Locale::Locale(std::string_view identifier) {
-    std::string name = withoutNul(identifier);
-    detail::ICULocaleParts parts = canonical(name);
-    identifier_ = parts.bogus ? std::move(name) : std::move(parts.name);
+    const icu::Locale locale = makeICULocale(identifier);
+    identifier_ = locale.isBogus() ? std::string(identifier.substr(0, identifier.find('\0'))) : locale.getName();
 }
 
-Locale Locale::current() { return Locale(detail::icuLocale().defaultName()); }
+Locale Locale::current() { return Locale(icu::Locale::getDefault().getName()); }
 
 Locale Locale::posix() { return Locale("en_US_POSIX"); }
 
 std::string Locale::bcp47Identifier() const {
-    return detail::icuLocale().languageTag(identifier_.c_str()).value_or(identifier_);
+    UErrorCode status = U_ZERO_ERROR;
+    std::string tag = makeICULocale(identifier_).toLanguageTag<std::string>(status);
+    return U_SUCCESS(status) ? tag : identifier_;
 }
 
 std::optional<std::string> Locale::languageCode() const {
-    return nonEmpty(canonical(identifier_), &detail::ICULocaleParts::language);
+    const icu::Locale locale = makeICULocale(identifier_);
+    if (locale.isBogus() || *locale.getLanguage() == '\0') return std::nullopt;
+    return std::string(locale.getLanguage());
 }
 
 std::optional<std::string> Locale::regionCode() const {
-    return nonEmpty(canonical(identifier_), &detail::ICULocaleParts::region);
+    const icu::Locale locale = makeICULocale(identifier_);
+    if (locale.isBogus() || *locale.getCountry() == '\0') return std::nullopt;
+    return std::string(locale.getCountry());
 }
 
 std::optional<std::string> Locale::scriptCode() const {
-    return nonEmpty(canonical(identifier_), &detail::ICULocaleParts::script);
+    const icu::Locale locale = makeICULocale(identifier_);
+    if (locale.isBogus() || *locale.getScript() == '\0') return std::nullopt;
+    return std::string(locale.getScript());
 }
 
 std::string Locale::maximalIdentifier() const {
-    return detail::icuLocale().maximal(identifier_.c_str()).value_or(identifier_);
+    icu::Locale locale = makeICULocale(identifier_);
+    if (locale.isBogus()) return identifier_;
+    UErrorCode status = U_ZERO_ERROR;
+    locale.addLikelySubtags(status);
+    return U_SUCCESS(status) ? std::string(locale.getName()) : identifier_;
 }
 
 std::optional<std::string> Locale::currencyCode() const {
     if (!regionCode()) return std::nullopt;
     UChar code[4] = {};
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = detail::icuCommon().ucurr_forLocale(identifier_.c_str(), code, 4, &status);
+    const int32_t length = ucurr_forLocale(identifier_.c_str(), code, 4, &status);
     if (U_FAILURE(status) || length != 3) return std::nullopt;
     return std::string{static_cast<char>(code[0]), static_cast<char>(code[1]), static_cast<char>(code[2])};
 }

@@ -2,12 +2,12 @@
 
 #include "Foundation/Unicode.h"
 
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <vector>
 
-#include "system/ICUCommon.h"
 #include "text/HexDigit.h"
 
 namespace Foundation {
@@ -40,15 +40,14 @@ std::string toUTF8(std::string_view bytes) {
             const unsigned second = byteAt(i + 1);
             units.push_back(static_cast<UChar>(littleEndian ? (second << 8) | first : (first << 8) | second));
         }
-        const detail::ICUCommon& icu = detail::icuCommon();
         UErrorCode status = U_ZERO_ERROR;
         int32_t length = 0;
-        icu.u_strToUTF8WithSub(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()), 0xFFFD, nullptr,
-                               &status);
+        u_strToUTF8WithSub(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()), 0xFFFD, nullptr,
+                           &status);
         std::string out(static_cast<std::size_t>(length), '\0');
         status = U_ZERO_ERROR;
-        icu.u_strToUTF8WithSub(out.data(), length, nullptr, units.data(), static_cast<int32_t>(units.size()), 0xFFFD,
-                               nullptr, &status);
+        u_strToUTF8WithSub(out.data(), length, nullptr, units.data(), static_cast<int32_t>(units.size()), 0xFFFD,
+                           nullptr, &status);
         if (U_FAILURE(status)) fail(Kind::invalidEncoding, {}, 0, "UTF-16 text that cannot be converted");
         return out;
     }

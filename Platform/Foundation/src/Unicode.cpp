@@ -1,5 +1,10 @@
 #include "Foundation/Unicode.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -9,7 +14,6 @@
 #include <memory>
 
 #include "Foundation/FatalError.h"
-#include "system/ICUCommon.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,9 +24,6 @@
 
 namespace Foundation::Unicode {
 namespace {
-
-using Foundation::detail::ICUCommon;
-using Foundation::detail::icuCommon;
 
 // Calls `visit(byteBegin, byteEnd, scalar)` for each scalar; ill-formed bytes yield U+FFFD.
 template <typename Visit>
@@ -68,48 +69,40 @@ Utf16Mapping mapToUtf16(std::string_view text) {
     return mapping;
 }
 
+icu::UnicodeString toIcu(std::string_view text) {
+    std::u16string units = utf16(text);
+    return icu::UnicodeString(units.data(), static_cast<int32_t>(units.size()));
+}
+
+std::string fromIcu(const icu::UnicodeString& text) {
+    return utf8(std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length())));
+}
+
 // One character break iterator per thread: creating one costs far more than using it.
-UBreakIterator* characterBreakIterator() {
-    struct Closer {
-        void operator()(UBreakIterator* iterator) const { icuCommon().ubrk_close(iterator); }
-    };
-    thread_local const std::unique_ptr<UBreakIterator, Closer> iterator = [] {
+icu::BreakIterator& characterBreakIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<UBreakIterator, Closer> created(icuCommon().ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+        std::unique_ptr<icu::BreakIterator> created(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !created) fatalError("ICU character break iterator is unavailable");
         return created;
     }();
-    return iterator.get();
+    return *iterator;
 }
 
-const UNormalizer2* normalizer(bool composed) {
-    const ICUCommon& icu = icuCommon();
+const icu::Normalizer2& normalizer(bool composed) {
     UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* instance = composed ? icu.unorm2_getNFCInstance(&status) : icu.unorm2_getNFDInstance(&status);
+    const icu::Normalizer2* instance =
+        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status) || instance == nullptr) fatalError("ICU normalizer data is unavailable");
-    return instance;
+    return *instance;
 }
 
 std::string normalize(std::string_view text, bool composed) {
-    const UNormalizer2* form = normalizer(composed);
-    const std::u16string source = utf16(text);
-    if (source.size() > INT32_MAX / 4) return repairingUTF8(text);
-    // Room for the usual growth; a longer result is measured by the first call and made by a second.
-    std::u16string result(source.size() + source.size() / 2 + 16, u'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UErrorCode status = U_ZERO_ERROR;
-        const int32_t length =
-            icuCommon().unorm2_normalize(form, source.data(), static_cast<int32_t>(source.size()), result.data(),
-                                         static_cast<int32_t>(result.size()), &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-            result.assign(static_cast<std::size_t>(length), u'\0');
-            continue;
-        }
-        if (U_FAILURE(status)) break;
-        result.resize(static_cast<std::size_t>(length));
-        return utf8(result);
-    }
-    return repairingUTF8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString result = normalizer(composed).normalize(toIcu(text), status);
+    if (U_FAILURE(status)) return repairingUTF8(text);
+    return fromIcu(result);
 }
 
 // The check on processors without AVX2 (and the one the vector check is held against in tests).
@@ -465,16 +458,14 @@ std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
     }
     const Utf16Mapping mapping = mapToUtf16(text);
     boundaries.reserve(mapping.units.size() + 1);
-    const ICUCommon& icu = icuCommon();
-    UBreakIterator* iterator = characterBreakIterator();
-    UErrorCode status = U_ZERO_ERROR;
-    icu.ubrk_setText(iterator, mapping.units.data(), static_cast<int32_t>(mapping.units.size()), &status);
-    if (U_FAILURE(status)) fatalError("ICU character break iterator cannot take a text");
-    for (int32_t index = icu.ubrk_first(iterator); index != UBRK_DONE; index = icu.ubrk_next(iterator)) {
+    const icu::UnicodeString alias(false, mapping.units.data(), static_cast<int32_t>(mapping.units.size()));
+    icu::BreakIterator& iterator = characterBreakIterator();
+    iterator.setText(alias);
+    for (int32_t index = iterator.first(); index != icu::BreakIterator::DONE; index = iterator.next()) {
         boundaries.push_back(mapping.byteOffsets[static_cast<std::size_t>(index)]);
     }
     // Detach the iterator from the local buffer before it goes away.
-    icu.ubrk_setText(iterator, u"", 0, &status);
+    iterator.setText(icu::UnicodeString());
     return boundaries;
 }
 
@@ -543,7 +534,7 @@ std::optional<ByteRange> findCanonicallyEquivalent(std::string_view text, std::s
 }
 
 GeneralCategory generalCategory(char32_t scalar) {
-    switch (icuCommon().u_charType(static_cast<UChar32>(scalar))) {
+    switch (u_charType(static_cast<UChar32>(scalar))) {
         case U_UPPERCASE_LETTER:
             return GeneralCategory::uppercaseLetter;
         case U_LOWERCASE_LETTER:
@@ -618,24 +609,18 @@ bool isSeparator(GeneralCategory c) {
     return c >= GeneralCategory::spaceSeparator && c <= GeneralCategory::paragraphSeparator;
 }
 
-namespace {
-
-bool hasProperty(char32_t scalar, UProperty property) {
-    return icuCommon().u_hasBinaryProperty(static_cast<UChar32>(scalar), property);
+bool isWhiteSpace(char32_t scalar) { return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE); }
+bool isEmoji(char32_t scalar) { return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_EMOJI); }
+bool isEmojiPresentation(char32_t scalar) {
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_EMOJI_PRESENTATION);
 }
 
-}  // namespace
-
-bool isWhiteSpace(char32_t scalar) { return hasProperty(scalar, UCHAR_WHITE_SPACE); }
-bool isEmoji(char32_t scalar) { return hasProperty(scalar, UCHAR_EMOJI); }
-bool isEmojiPresentation(char32_t scalar) { return hasProperty(scalar, UCHAR_EMOJI_PRESENTATION); }
-
 bool isNeverInNFC(char32_t scalar) {
-    return icuCommon().u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NFC_QUICK_CHECK) == UNORM_NO;
+    return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NFC_QUICK_CHECK) == UNORM_NO;
 }
 
 std::optional<double> numericValue(char32_t scalar) {
-    const double value = icuCommon().u_getNumericValue(static_cast<UChar32>(scalar));
+    const double value = u_getNumericValue(static_cast<UChar32>(scalar));
     if (value == U_NO_NUMERIC_VALUE) return std::nullopt;
     return value;
 }
