@@ -74,6 +74,11 @@ std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
             Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
         pipeline.storageDirectory = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" +
                                     bundle + "/EventPipeline/" + EventPipeline::storageFolderName(pipeline.writeKey);
+        // Every round keeps the process alive until it ends, the one a saved back-off's end starts
+        // too: a host ending mid-round would leave a delivered batch to be sent again.
+        pipeline.holdForRound = [] {
+            return std::shared_ptr<void>(UserNotifications::ExtensionActivity::begin("analytics round"));
+        };
         pipeline.logHandler = [](EventPipeline::LogLevel level, const std::string& message) {
             if (level == EventPipeline::LogLevel::warning || level == EventPipeline::LogLevel::error) {
                 std::cerr << "analytics: " << message << '\n';

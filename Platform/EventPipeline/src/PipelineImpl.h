@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -81,6 +82,12 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::optional<std::string> roundFailure;              // why a batch of this round last failed, kept for later
     unsigned failures = 0;                                // failed rounds in a row (saved with the back-off)
     std::shared_ptr<Dispatch::ScheduledAction> retry;     // the end of the back-off: no round before it
+    std::shared_ptr<void> roundHold;                      // what `Configuration::holdForRound` gave this round
+    // Batches of this round the collector answered with a 5xx: file name → events.
+    std::map<std::string, std::size_t> roundServerFailures;
+    // Batches answered with a 5xx in rounds in a row that delivered others (file name → rounds), kept
+    // in "failing.json" of the storage folder; read at the first round.
+    std::optional<std::map<std::string, unsigned>> failingBatches;
     std::mt19937_64 jitter{std::random_device{}()};
 
     // Application lifecycle observers (while the pipeline records those events).
@@ -119,6 +126,10 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void endBackOff();
     void restoreBackOff();
     void scheduleRetry(Dispatch::Duration delay);
+    std::string failingBatchesPath() const { return storage + "/failing.json"; }
+    std::map<std::string, unsigned>& failing();
+    bool isSetAside(const std::string& path);
+    void countServerFailures();
     void scheduleTick();
 
     // Remote settings.

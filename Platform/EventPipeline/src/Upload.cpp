@@ -5,8 +5,10 @@
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
 // wait is kept in the storage folder, so the next process on it (a short-lived host) honours it
-// too. A batch the collector finds too large (413) is split in two until single events remain. A
-// timer sends every `flushInterval`.
+// too. A batch the collector finds too large (413) is split in two until single events remain, the
+// halves sent next. A batch the collector answers with a 5xx in `kSetAsideRounds` rounds in a row
+// while it takes others is set aside: kept on disk (and counted by the queue's cap) but no longer
+// sent, with one warning. A timer sends every `flushInterval`.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -36,6 +38,12 @@ constexpr std::uint64_t kKeptAnswerBytes = 4096;
 constexpr auto kLongestWait = std::chrono::hours(1);
 // The most bytes of the saved back-off read: it is a few dozen.
 constexpr std::size_t kBackOffReadLimit = 4096;
+// Rounds in a row a batch may fail with a 5xx while others are delivered before it is set aside.
+constexpr unsigned kSetAsideRounds = 3;
+// The most bytes of the failing batches' record read: a line per batch the queue can hold.
+constexpr std::size_t kFailingReadLimit = 256 * 1024;
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // Returns the wait a Retry-After header of `response` asks for (delay-seconds or an HTTP date, cut
 // to `kLongestWait`); none without a valid one.
@@ -79,11 +87,13 @@ void Pipeline::Impl::startRound(std::function<void(FlushReport)> completion) {
         finishRound();
         return;
     }
+    if (config.holdForRound) roundHold = config.holdForRound();
     uploading = true;
     report = {};
     roundDelivered = false;
     roundFailures = 0;
     roundFailure.reset();
+    roundServerFailures.clear();
     sendNext();
 }
 
@@ -95,6 +105,7 @@ void Pipeline::Impl::finishRound() {
     FlushReport done = report;
     done.keptBatches = static_cast<unsigned>(queue->closedBatches().size());
     report = {};
+    roundHold.reset();
     auto waiting = std::move(completions);
     completions.clear();
     for (auto& completion : waiting) completion(done);
@@ -106,11 +117,13 @@ void Pipeline::Impl::sendNext() {
         if (roundBatches.empty()) {
             // Batches closed while the round ran (a flush during a send) go in this round too.
             for (auto& batch : queue->closedBatches()) {
-                if (!roundTried.contains(batch.path)) roundBatches.push_back(std::move(batch));
+                if (!roundTried.contains(batch.path) && !isSetAside(batch.path))
+                    roundBatches.push_back(std::move(batch));
             }
             if (roundBatches.empty()) {
                 // Every batch was tried: one kept after a failure, with none delivered, is the collector's trouble.
                 if (roundFailure && !roundDelivered) backOffAfterFailure(*roundFailure, std::nullopt);
+                countServerFailures();
                 finishRound();
                 return;
             }
@@ -135,6 +148,9 @@ void Pipeline::Impl::sendNext() {
         request.httpBody = claim->takeJoinedRecords(
             kBodyStart, ',', std::string(kSentAt) + detail::isoTimestamp(clock->now()) + std::string(kBodyEnd));
         request.timeoutInterval = config.requestTimeout;
+        // Only the collector's own answer decides a batch's fate: another origin's (a 401 or 404 there)
+        // would drop it.
+        request.followsRedirectsToOtherOrigins = false;
         auto held = std::make_shared<detail::EventQueue::Claim>(std::move(*claim));
         std::weak_ptr<Impl> weak = weak_from_this();
         session->request(std::move(request))
@@ -163,11 +179,24 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events
         sendNext();
         return;
     }
-    if (answered && status == 413 && events > 1 && queue->split(std::move(claim))) {
-        log(LogLevel::info, "the collector found a batch of " + std::to_string(events) +
-                                " events too large (413); it is split in two and sent again");
-        sendNext();  // the halves are closed batches this round has not tried
-        return;
+    if (answered && status == 413 && events > 1) {
+        std::set<std::string> before;
+        for (const auto& batch : queue->closedBatches()) before.insert(batch.path);
+        if (queue->split(std::move(claim))) {
+            log(LogLevel::info, "the collector found a batch of " + std::to_string(events) +
+                                    " events too large (413); it is split in two and sent again");
+            // The halves go next, the first half first, before the batches after them in this round.
+            std::vector<detail::EventQueue::Batch> halves;
+            for (auto& batch : queue->closedBatches()) {
+                if (!before.contains(batch.path)) halves.push_back(std::move(batch));
+            }
+            std::sort(halves.begin(), halves.end(),
+                      [](const auto& a, const auto& b) { return a.name.tag > b.name.tag; });  // taken from the back
+            roundBatches.insert(roundBatches.end(), std::make_move_iterator(halves.begin()),
+                                std::make_move_iterator(halves.end()));
+            sendNext();
+            return;
+        }
     }
     if (answered && status >= 400 && status < 500 && status != 429) {
         log(LogLevel::warning, "the collector refused a batch of " + std::to_string(events) + " events with status " +
@@ -183,6 +212,7 @@ void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events
         log(LogLevel::warning, "the collector redirected a batch, which was not followed (status " +
                                    std::to_string(status) + "); it is kept");
     }
+    if (answered && status >= 500) roundServerFailures[fileName(claim.batch().path)] = events;
     // The batch waits for a later round: on disk it goes now rather than after the delay.
     runPendingSyncs();
     ++roundFailures;
@@ -220,12 +250,72 @@ void Pipeline::Impl::backOffAfterFailure(const std::string& reason, std::optiona
     scheduleRetry(delay);
 }
 
-// On `work`: a batch went through; the next failure starts the back-off afresh.
+// On `work`: a batch went through; the next failure starts the back-off afresh, here and in the
+// processes that follow (a wait saved by another process meanwhile ends too).
 void Pipeline::Impl::endBackOff() {
-    if (failures == 0) return;
     failures = 0;
     std::error_code ignored;
     std::filesystem::remove(backOffPath(), ignored);
+}
+
+// On `work`: the record of batches failing with a 5xx, read at first use (an unreadable one is empty).
+std::map<std::string, unsigned>& Pipeline::Impl::failing() {
+    if (failingBatches) return *failingBatches;
+    failingBatches.emplace();
+    if (auto text = Foundation::FileManager::defaultManager().contents(failingBatchesPath(), kFailingReadLimit)) {
+        try {
+            const AnyValue saved = Foundation::JSONSerialization::jsonObject(*text);
+            if (const auto* entries = saved.asDictionary()) {
+                for (const auto& [name, rounds] : *entries) {
+                    if (const auto* count = rounds.asInteger(); count && *count > 0) {
+                        (*failingBatches)[name] =
+                            static_cast<unsigned>(std::min<std::int64_t>(*count, kSetAsideRounds));
+                    }
+                }
+            }
+        } catch (const std::exception&) {
+            log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
+        }
+    }
+    return *failingBatches;
+}
+
+bool Pipeline::Impl::isSetAside(const std::string& path) {
+    const auto& record = failing();
+    const auto found = record.find(fileName(path));
+    return found != record.end() && found->second >= kSetAsideRounds;
+}
+
+// On `work`, at the end of a round that tried every batch: each batch answered with a 5xx in a round
+// that delivered others counts one more round; the record keeps only batches still in the queue.
+void Pipeline::Impl::countServerFailures() {
+    if (roundServerFailures.empty() && !failingBatches) return;
+    auto& record = failing();
+    const auto before = record;
+    std::set<std::string> present;
+    for (const auto& batch : queue->closedBatches()) present.insert(fileName(batch.path));
+    std::erase_if(record, [&](const auto& entry) { return !present.contains(entry.first); });
+    if (roundDelivered) {
+        for (const auto& [name, events] : roundServerFailures) {
+            if (!present.contains(name) || ++record[name] != kSetAsideRounds) continue;
+            log(LogLevel::warning, "the collector answered a batch of " + std::to_string(events) +
+                                       " events with a server error in " + std::to_string(kSetAsideRounds) +
+                                       " rounds in a row while it took others; it is set aside on disk");
+        }
+    }
+    roundServerFailures.clear();
+    if (record == before) return;
+    std::error_code ignored;
+    if (record.empty()) {
+        std::filesystem::remove(failingBatchesPath(), ignored);
+        return;
+    }
+    AnyValue::Dictionary saved;
+    for (const auto& [name, rounds] : record) saved[name] = static_cast<std::int64_t>(rounds);
+    if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(
+            Foundation::JSONSerialization::string(AnyValue(saved)), failingBatchesPath())) {
+        log(LogLevel::warning, "cannot save the record of failing batches: " + ec.message());
+    }
 }
 
 // On `work`: takes up the back-off an earlier process saved, and waits what is left of it.

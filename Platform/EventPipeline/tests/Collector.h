@@ -1,6 +1,6 @@
 // Collector: a loopback collector for the pipeline's tests. It records every batch it receives,
 // answers the statuses a test queues (200 once they run out; each may carry a Retry-After), answers
-// 413 to batches over a size, can stall until released, and serves settings with a chosen status,
+// 413 to batches over a size, 500 to batches holding a chosen event, can stall until released, and serves settings with a chosen status,
 // body and encoding, or a body that never ends.
 #pragma once
 
@@ -50,8 +50,14 @@ public:
                                             std::any_of(batch->begin(), batch->end(), [](const auto& event) {
                                                 return event["event"] == Foundation::AnyValue("Too large");
                                             }));
+            const bool failing =
+                batch && std::any_of(batch->begin(), batch->end(), [this](const auto& event) {
+                    return !failingEvent_.empty() && event["event"] == Foundation::AnyValue(failingEvent_);
+                });
             if (tooLarge) {
                 answer.status = 413;
+            } else if (failing) {
+                answer.status = 500;
             } else if (!answers_.empty()) {
                 answer = answers_.front();
                 answers_.pop_front();
@@ -110,6 +116,11 @@ public:
         mostEvents_ = events;
     }
     // Serves `body` with `status`, under the Content-Encoding `encoding` when one is given.
+    // Answers 500 to every batch holding an event named `event`.
+    void failBatchesHolding(std::string event) {
+        std::lock_guard lock(mutex_);
+        failingEvent_ = std::move(event);
+    }
     void serveSettings(int status, std::string body, std::string encoding = {}) {
         std::lock_guard lock(mutex_);
         settingsStatus_ = status;
@@ -183,6 +194,7 @@ private:
     mutable std::condition_variable changed_;
     std::deque<Answer> answers_;
     std::size_t mostEvents_ = std::numeric_limits<std::size_t>::max();
+    std::string failingEvent_;
     std::vector<Received> received_;
     std::vector<std::string> settingsPaths_;
     int settingsStatus_ = 200;

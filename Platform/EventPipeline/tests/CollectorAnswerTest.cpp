@@ -27,6 +27,13 @@ protected:
             r.set_content("{}", "application/json");
         });
         server.start();
+        // Another origin, which would refuse a batch: its verdict is not the collector's.
+        other.server().Post("/v1/moved", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            moved.push_back("on another origin: " + request.body);
+            response.status = 401;
+        });
+        other.start();
     }
 
     std::shared_ptr<EventPipeline::Pipeline> startedOnServer() {
@@ -39,15 +46,16 @@ protected:
         return started(std::move(c));
     }
 
-    HTTP::Testing::TestServer server;
+    HTTP::Testing::TestServer server, other;
     std::function<void(httplib::Response&)> answer;
     std::mutex mutex;
     std::vector<std::string> moved, warnings;
 };
 
 // A batch is delivered only when the collector answered its POST, with its body, with a 2xx: a
-// redirect that would resend it as a GET without its body, or send it off loopback in clear text, is
-// not followed (the batch stays, with a warning); a 307 or 308 to an allowed place carries it whole.
+// redirect that would resend it as a GET without its body, send it off loopback in clear text, or to
+// another origin (whose answer is not the collector's), is not followed (the batch stays, with a
+// warning); a 307 or 308 on the collector's origin carries it whole.
 TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWhole) {
     struct Case {
         int status;
@@ -56,8 +64,10 @@ TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWho
     };
     const std::string here = "/v1/moved";
     const std::string offLoopback = "http://0.0.0.0:" + std::to_string(server.port()) + "/v1/moved";
-    const Case cases[] = {{301, here, false}, {302, here, false},        {303, here, false},       {307, here, true},
-                          {308, here, true},  {307, offLoopback, false}, {308, offLoopback, false}};
+    const std::string otherOrigin = other.url("/v1/moved");
+    const Case cases[] = {{301, here, false},        {302, here, false},        {303, here, false},
+                          {307, here, true},         {308, here, true},         {307, offLoopback, false},
+                          {308, offLoopback, false}, {307, otherOrigin, false}, {308, otherOrigin, false}};
     auto pipeline = startedOnServer();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " to " + c.to);

@@ -2,11 +2,13 @@
 
 #include <libdeflate.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "EventPipeline/Pipeline.h"
 #include "PeakMemory.h"
+#include "TestSupport/Eventually.h"
 #include "PipelineFixture.h"
 #include "Support.h"
 
@@ -172,16 +174,93 @@ TEST_F(DeliveryTest, TheWaitAfterAFailureHoldsForTheNextPipelineOnTheFolder) {
     }
 }
 
+// A batch the collector fails with a 5xx round after round while it takes the others is set aside
+// after three such rounds, with one warning: kept on disk, sent by no later round of this process or
+// of the next one on the folder.
+TEST_F(DeliveryTest, ABatchFailingEveryRoundWhileOthersGoIsSetAsideOnDisk) {
+    collector.failBatchesHolding("Failing");
+    auto c = configuration();
+    c.maximumBatchEvents = 1;
+    const auto failingSent = [&] {
+        std::size_t sent = 0;
+        for (const auto& r : collector.received()) sent += r.body["batch"][0]["event"] == AnyValue("Failing");
+        return sent;
+    };
+    const auto warnings = [&] {
+        std::size_t count = 0;
+        for (const auto& line : logs()) count += line.find("it is set aside on disk") != std::string::npos;
+        return count;
+    };
+    {
+        auto pipeline = started(c);
+        pipeline->track("Failing");
+        for (int round = 1; round <= 5; ++round) {
+            SCOPED_TRACE(round);
+            pipeline->track("Event");
+            const auto report = flushed(*pipeline);
+            EXPECT_EQ(report.sentBatches, 1u);
+            EXPECT_EQ(report.keptBatches, 1u);
+            EXPECT_EQ(failingSent(), std::min(round, 3));
+            EXPECT_EQ(warnings(), round < 3 ? 0u : 1u);
+        }
+    }
+    auto next = started(c);
+    next->track("Event");
+    EXPECT_EQ(flushed(*next).keptBatches, 1u);
+    EXPECT_EQ(failingSent(), 3u);
+    EXPECT_EQ(next->queuedEventCount(), 1u);
+}
+
+// A delivery ends a back-off saved meanwhile by another process on the folder.
+TEST_F(DeliveryTest, ADeliveryEndsABackOffAnotherProcessSaved) {
+    auto pipeline = started();
+    root.write("store/backoff.json", R"({"failures":3,"retryAt":1e12})");
+    pipeline->track("Event");
+    EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);
+    EXPECT_FALSE(fs::exists(root.pathString() + "/store/backoff.json"));
+}
+
+// Every round holds what the host gives it until the round ends, the one the end of a back-off
+// starts too (no flush holds that one).
+TEST_F(DeliveryTest, ARoundHoldsTheHostsTokenUntilItEnds) {
+    auto held = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> rounds{0};
+    auto c = configuration();
+    c.holdForRound = [&rounds, held]() -> std::shared_ptr<void> {
+        ++rounds;
+        ++*held;
+        return std::shared_ptr<void>(nullptr, [held](void*) { --*held; });
+    };
+    collector.answer({500});
+    auto pipeline = started(c);
+    pipeline->track("Event");
+    EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
+    EXPECT_EQ(held->load(), 0);
+    const int before = rounds.load();
+    collector.stall();
+    scheduler->advance(std::chrono::minutes(10));  // the back-off ends: a round starts on its own
+    // Held while its batch is out (the stalled collector keeps it out).
+    ASSERT_TRUE(TestSupport::eventually([&] { return held->load() == 1; }));
+    EXPECT_EQ(rounds.load(), before + 1);
+    collector.release();
+    ASSERT_TRUE(collector.waitForAcceptedEvents(1));
+    flushed(*pipeline);
+    EXPECT_EQ(held->load(), 0);
+}
+
+// Two batches, [0…5] and [6, 7, 8]: each is split into halves until the collector takes them, the
+// first half first and both before the batch after them, so the events arrive in the order tracked.
 TEST_F(DeliveryTest, ATooLargeBatchIsSplitUntilSingleEventsRemain) {
     collector.refuseBatchesOver(2);
-    auto pipeline = started();
+    auto c = configuration();
+    c.maximumBatchEvents = 6;
+    auto pipeline = started(c);
     for (int i = 0; i < 9; ++i) { pipeline->track(i == 4 ? "Too large" : "Event", AnyValue::Dictionary{{"i", i}}); }
     const auto report = flushed(*pipeline);
     EXPECT_EQ(report.droppedBatches, 1u);  // the event that is too large on its own
     EXPECT_EQ(report.keptBatches, 0u);
-    std::vector<std::int64_t> sent;  // the halves of a batch go before the batches after it, in any order
+    std::vector<std::int64_t> sent;
     for (const auto& event : collector.acceptedEvents()) sent.push_back(*event["properties"]["i"].asInteger());
-    std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (std::vector<std::int64_t>{0, 1, 2, 3, 5, 6, 7, 8}));
     for (const auto& received : collector.received()) {
         if (received.status == 200) EXPECT_LE(received.body["batch"].asArray()->size(), 2u);

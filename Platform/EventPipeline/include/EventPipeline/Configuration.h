@@ -94,6 +94,10 @@ struct Configuration {
     std::shared_ptr<Foundation::Clock> clock;
     // Null: lines go to standard error.
     LogHandler logHandler;
+    // Called on the pipeline's queue as a round of sends starts (a flush's, the timer's, or the one at
+    // the end of a back-off); the round keeps what it returns until it ends, as a host keeps its process
+    // alive for work still running. Null: rounds need nothing held.
+    std::function<std::shared_ptr<void>()> holdForRound;
     // A PEM file of authorities to trust instead of the system's (tests of https only).
     std::optional<std::string> certificateAuthorityFile;
 };
