@@ -82,12 +82,31 @@ std::string samplePush(const TestSupport::TemporaryFolder& root, const std::stri
     return root.write(name, text).string();
 }
 
+// The avatar the loopback server serves: a PNG file's signature, then a few bytes.
+const std::string kAvatar = std::string("\x89PNG\r\n\x1a\n", 8) + "avatar";
+
+// Ends every back-off a run saved under `root` (its wait passed), as a later push would find it, and
+// returns how many there were: what a later run does must not depend on how soon it comes.
+std::size_t endSavedBackOffs(const TestSupport::TemporaryFolder& root) {
+    std::size_t ended = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.pathString() + "/Library/Caches")) {
+        if (entry.path().filename() != "backoff.json") continue;
+        auto saved = Foundation::JSONSerialization::jsonObject(readFile(entry.path().string()));
+        auto* fields = saved.asDictionary();
+        if (!fields) continue;
+        (*fields)["retryAt"] = AnyValue(0);
+        std::ofstream(entry.path()) << Foundation::JSONSerialization::string(saved);
+        ++ended;
+    }
+    return ended;
+}
+
 // A loopback collector, avatar server and tracking endpoint in one.
 class Services {
 public:
     Services() {
         server_.server().Get("/mina.png", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(std::string("\x89PNG-avatar", 11), "image/png");
+            response.set_content(kAvatar, "image/png");
         });
         server_.server().Get("/stalled.png", [this](const httplib::Request&, httplib::Response& response) {
             std::unique_lock lock(mutex_);
@@ -175,7 +194,7 @@ TEST(NotificationExtensionProgram, ChatPushIsRebuiltWithItsAvatarAndTracked) {
     EXPECT_EQ(communication["senderHandle"], AnyValue("user-5120"));
     EXPECT_EQ(communication["conversationIdentifier"], AnyValue("conversation-8841"));
     EXPECT_EQ(communication["avatar"]["file"], AnyValue(avatar));
-    EXPECT_EQ(readFile(avatar), std::string("\x89PNG-avatar", 11));
+    EXPECT_EQ(readFile(avatar), kAvatar);
 
     const auto batches = services.batches();
     ASSERT_EQ(batches.size(), 1u) << run.err;
@@ -313,6 +332,8 @@ TEST(NotificationExtensionProgram, EachMarketsEventsLeaveWithItsOwnKeyToItsOwnCo
     const std::string push = samplePush(root, "lesson-reminder.json", global.base());
     storeInAppGroup(root, "lastResolvedMarketKey", "global");
     ASSERT_EQ(runProgram({"--request-id", "global-1", push}, environment("127.0.0.1:1/v1"), root).exitStatus, 0);
+    // The failure saved a back-off of up to a second: the later global push comes after it.
+    ASSERT_EQ(endSavedBackOffs(root), 1u);
     storeInAppGroup(root, "lastResolvedMarketKey", "china");
     ASSERT_EQ(runProgram({"--request-id", "china-1", push}, environment(globalHost), root).exitStatus, 0);
     storeInAppGroup(root, "lastResolvedMarketKey", "global");
