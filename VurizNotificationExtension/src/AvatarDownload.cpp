@@ -3,9 +3,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
+#include "HTTP/HTTPHeaders.h"
 #include "HTTP/Loopback.h"
 
 namespace VurizNotificationExtension {
@@ -15,7 +17,48 @@ namespace {
 struct Body {
     std::vector<std::uint8_t> bytes;
     bool tooLarge = false;
+    bool encoded = false;  // the last head named a content encoding (none is asked for)
 };
+
+// Notes a Content-Encoding other than "identity" in the head being read (a redirect's head or an
+// interim one is followed by the final one, which starts over).
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* context) {
+    auto& body = *static_cast<Body*>(context);
+    const std::size_t length = size * count;
+    std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        body.encoded = false;
+        return length;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || !HTTP::equalsIgnoringCase(line.substr(0, colon), "Content-Encoding")) {
+        return length;
+    }
+    line.remove_prefix(colon + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t')) {
+        line.remove_suffix(1);
+    }
+    if (!line.empty() && !HTTP::equalsIgnoringCase(line, "identity")) body.encoded = true;
+    return length;
+}
+
+// Whether `bytes` start as an image file does: PNG, JPEG, GIF, WebP, or HEIF and AVIF.
+bool looksLikeAnImage(const std::vector<std::uint8_t>& bytes) {
+    const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 12));
+    if (head.starts_with("\x89PNG\r\n\x1a\n") || head.starts_with("\xff\xd8\xff") || head.starts_with("GIF87a") ||
+        head.starts_with("GIF89a")) {
+        return true;
+    }
+    if (head.size() == 12 && head.starts_with("RIFF") && head.substr(8) == "WEBP") return true;
+    if (head.size() == 12 && head.substr(4, 4) == "ftyp") {
+        const auto brand = head.substr(8, 4);
+        for (const std::string_view known : {"heic", "heix", "hevc", "heim", "heis", "mif1", "msf1", "avif", "avis"}) {
+            if (brand == known) return true;
+        }
+    }
+    return false;
+}
 
 std::size_t append(char* data, std::size_t size, std::size_t count, void* context) {
     auto& body = *static_cast<Body*>(context);
@@ -57,12 +100,16 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "VurizNotificationExtension");
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK || body.tooLarge || status < 200 || status > 299) return std::nullopt;
+    // Bytes in an encoding never asked for, or that are no image, are not the avatar.
+    if (body.encoded || !looksLikeAnImage(body.bytes)) return std::nullopt;
     return std::move(body.bytes);
 }
 

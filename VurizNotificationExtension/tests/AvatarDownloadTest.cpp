@@ -17,7 +17,13 @@ class AvatarDownloadTest : public ::testing::Test {
 protected:
     AvatarDownloadTest() {
         server.server().Get("/a.png",
-                            [](const httplib::Request&, httplib::Response& r) { r.set_content("PNG!", "image/png"); });
+                            [](const httplib::Request&, httplib::Response& r) { r.set_content(kPNG, "image/png"); });
+        // Each answer in turn: what it is, its body and its Content-Encoding.
+        server.server().Get("/odd.png", [this](const httplib::Request& request, httplib::Response& r) {
+            const auto& odd = oddAnswers.at(std::stoul(request.get_param_value("case")));
+            if (!odd.encoding.empty()) r.set_header("Content-Encoding", odd.encoding);
+            r.set_content(odd.body, "image/png");
+        });
         server.server().Get("/big.png", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(std::string(maximumAvatarBytes + 1, 'x'), "image/png");
         });
@@ -46,6 +52,30 @@ protected:
         return url ? downloadAvatar(*url, timeout) : std::nullopt;
     }
 
+    // A PNG file's signature and the start of its first chunk.
+    static inline const std::string kPNG = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    struct OddAnswer {
+        const char* name;
+        std::string body, encoding;
+        bool taken;
+    };
+    const std::vector<OddAnswer> oddAnswers{
+        {"a PNG", kPNG, "", true},
+        {"a PNG said to be in identity", kPNG, "identity", true},
+        {"a JPEG", "\xff\xd8\xff\xe0rest", "", true},
+        {"a GIF", "GIF89a\x01\0\x01\0", "", true},
+        {"a WebP", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "", true},
+        {"a HEIF",
+         std::string("\0\0\0\x18"
+                     "ftypheic",
+                     12),
+         "", true},
+        {"a PNG said to be gzip", kPNG, "gzip", false},
+        {"gzip bytes", "\x1f\x8b\x08\0\0\0\0\0", "gzip", false},
+        {"an HTML page", "<!doctype html><p>avatar", "", false},
+        {"the start of a PNG signature", "\x89PNG-avatar", "", false},
+        {"nothing", "", "", false},
+    };
     std::mutex mutex;
     std::condition_variable released;
     bool stopping = false;
@@ -53,7 +83,18 @@ protected:
 };
 
 TEST_F(AvatarDownloadTest, ReadsALoopbackAvatar) {
-    EXPECT_EQ(get(server.url("/a.png")), (std::vector<std::uint8_t>{'P', 'N', 'G', '!'}));
+    EXPECT_EQ(get(server.url("/a.png")), std::vector<std::uint8_t>(kPNG.begin(), kPNG.end()));
+}
+
+// Only an image file, in no content encoding, is an avatar.
+TEST_F(AvatarDownloadTest, AnAnswerInAnEncodingOrThatIsNoImageIsRefused) {
+    for (std::size_t i = 0; i < oddAnswers.size(); ++i) {
+        const auto& odd = oddAnswers[i];
+        SCOPED_TRACE(odd.name);
+        const auto bytes = get(server.url("/odd.png?case=" + std::to_string(i)));
+        EXPECT_EQ(bytes.has_value(), odd.taken);
+        if (bytes) EXPECT_EQ(std::string(bytes->begin(), bytes->end()), odd.body);
+    }
 }
 
 TEST_F(AvatarDownloadTest, RefusedOrFailedReadsGiveNone) {

@@ -1,9 +1,11 @@
 // AvatarDownload: reads a chat sender's avatar from the address a push names.
 //
 // The address comes from the push, so it is not trusted: only https is read (plain http only from a
-// loopback host), redirects stay on those schemes, the body may be at most `maximumAvatarBytes`,
-// and the whole transfer at most `timeout`. Any failure (refused address, connection, status
-// outside 200–299, too large, too slow) gives none. Blocks the calling thread. Thread-safe.
+// loopback host, never through a proxy), redirects stay on https, the body may be at most
+// `maximumAvatarBytes`, and the whole transfer at most `timeout`. No content encoding is asked for:
+// an answer in one is refused, and so is one that does not start as an image file does (PNG, JPEG,
+// GIF, WebP, HEIF or AVIF). Any failure (refused address, connection, status outside 200–299, too
+// large, too slow, not an image) gives none. Blocks the calling thread. Thread-safe.
 //
 //   auto bytes = downloadAvatar(url, std::chrono::seconds(10));
 #pragma once
