@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "CachedUserId/CachedUserId.h"
+#include "CustomerMessaging/MessagingPush.h"
 #include "CustomerMessaging/PushMessagingExtensionHelper.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/JSONDecoder.h"
@@ -63,6 +64,12 @@ NotificationService::NotificationService(Dependencies dependencies) : dependenci
     if (!dependencies_.mainQueue) dependencies_.mainQueue = Dispatch::mainQueue();
     if (!dependencies_.avatarLoader) dependencies_.avatarLoader = downloadAvatar;
     if (!dependencies_.output) dependencies_.output = &std::cout;
+    // The customer-messaging client's warnings go where the analytics pipeline's go.
+    CustomerMessaging::MessagingPush::setLogHandler([](CustomerMessaging::LogLevel level, const std::string& line) {
+        if (level == CustomerMessaging::LogLevel::warning || level == CustomerMessaging::LogLevel::error) {
+            std::cerr << "customer messaging: " << line << '\n';
+        }
+    });
     customerIONotificationService_ =
         dependencies_.customerIONotificationService
             ? dependencies_.customerIONotificationService

@@ -4,7 +4,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <iostream>
+#include <mutex>
 
 #include "Dispatch/SerialQueue.h"
 #include "Foundation/Bundle.h"
@@ -32,14 +32,28 @@ constexpr double kReceiptTimeout = 5;
 // Bytes of the receipt's answer read: its content is never used.
 constexpr std::uint64_t kKeptReceiptAnswerBytes = 4096;
 
-// Writes one line for a receipt that failed (never the key, which travels in a header only).
+std::mutex logMutex;
+LogHandler& logHandler() {
+    static LogHandler* handler = new LogHandler;  // lives as long as the process
+    return *handler;
+}
+
+void log(LogLevel level, const std::string& message) {
+    LogHandler handler;
+    {
+        std::lock_guard lock(logMutex);
+        handler = logHandler();
+    }
+    if (handler) handler(level, message);
+}
+
+// Tells of a receipt that failed (never the key, which travels in a header only).
 void logFailedReceipt(const HTTP::DataResponse& response, const HTTP::HTTPClientError& failure) {
     const std::string reason =
         failure.kind() == HTTP::HTTPClientError::Kind::responseValidationFailed && response.response
             ? "status " + std::to_string(response.response->statusCode)
             : std::string(failure.what());
-    std::cerr << "CustomerMessaging [warning] the delivery receipt failed (" + reason +
-                     "); the notification is delivered without it\n";
+    log(LogLevel::warning, "the delivery receipt failed (" + reason + "); the notification is delivered without it");
 }
 
 // Returns the delivery id of the client's marker, or none when the push is not the client's.
@@ -60,6 +74,11 @@ bool isUsableTrackURL(const std::string& text) {
 }
 
 }  // namespace
+
+void MessagingPush::setLogHandler(LogHandler handler) {
+    std::lock_guard lock(logMutex);
+    logHandler() = std::move(handler);
+}
 
 void MessagingPush::initializeForExtension(PushConfiguration configuration) {
     auto& push = shared();

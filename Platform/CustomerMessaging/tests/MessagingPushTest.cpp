@@ -150,7 +150,8 @@ TEST_F(MessagingPushTest, ExpiryDeliversWhatTheReceiptStillHolds) {
     EXPECT_EQ(deliveries.count, 1);
 }
 
-// A receipt that fails is told once on standard error (without the key); one that arrives is not.
+// A receipt that fails is told once to the log handler (without the key), nothing on standard error;
+// one that arrives is not told.
 TEST_F(MessagingPushTest, AFailedReceiptIsLoggedOnce) {
     server.stop();
     HTTP::Testing::TestServer failing;
@@ -163,10 +164,14 @@ TEST_F(MessagingPushTest, AFailedReceiptIsLoggedOnce) {
     };
     const Case cases[] = {
         {"/ok", ""},
-        {"/down",
-         "CustomerMessaging [warning] the delivery receipt failed (status 500); the notification is delivered "
-         "without it\n"},
+        {"/down", "the delivery receipt failed (status 500); the notification is delivered without it"},
     };
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    MessagingPush::setLogHandler([&](LogLevel level, const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(level == LogLevel::warning ? line : "not a warning: " + line);
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), failing.url(c.path));
@@ -175,8 +180,12 @@ TEST_F(MessagingPushTest, AFailedReceiptIsLoggedOnce) {
         testing::internal::CaptureStderr();
         ASSERT_TRUE(MessagingPush::shared().didReceive(request(kMarked), deliveries.handler()));
         EXPECT_EQ(deliveries.waitForOne(), 1);  // the line is written before the delivery
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.logged);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(lines, c.logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.logged});
+        lines.clear();
     }
+    MessagingPush::setLogHandler(nullptr);
 }
 
 TEST(PushMessagingExtensionHelper, CallsTheHandlerWithTheContent) {

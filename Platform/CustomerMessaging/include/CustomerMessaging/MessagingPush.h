@@ -12,7 +12,8 @@
 // The tracking URL is a setting: the environment variable "VURIZ_CUSTOMER_MESSAGING_TRACK_URL", else
 // the main bundle's Info.plist text "CustomerMessagingTrackURL", else `defaultTrackURL`. Only https
 // URLs are used (plain http only for a loopback host); with any other URL the delivery is not
-// recorded. The API key is never logged. The post runs on the HTTP client's thread and keeps an
+// recorded. A receipt that fails is told in one warning line to the log handler (`setLogHandler`);
+// the API key is never logged. The post runs on the HTTP client's thread and keeps an
 // ExtensionActivity while it runs; the handler is called on that thread. Thread-safe.
 //
 //   CustomerMessaging::MessagingPush::initializeForExtension(
@@ -20,6 +21,7 @@
 //   bool handled = CustomerMessaging::MessagingPush::shared().didReceive(request, handler);
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -68,8 +70,14 @@ private:
     PushConfiguration configuration_;
 };
 
+enum class LogLevel { debug, info, warning, error };
+// Receives the client's log lines; they never hold the API key.
+using LogHandler = std::function<void(LogLevel level, const std::string& message)>;
+
 class MessagingPush {
 public:
+    // Sets where the client's log lines go, for every instance; none (the default): nowhere.
+    static void setLogHandler(LogHandler handler);
     // Sets the shared instance up for a notification service extension; may be called again.
     static void initializeForExtension(PushConfiguration configuration);
     // Returns the shared instance.
