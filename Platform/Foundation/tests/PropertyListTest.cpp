@@ -24,7 +24,7 @@ std::string bigEndian(std::uint64_t value, int width) {
 
 // Returns a binary property list of `objects` (each a marker byte and payload; object 0 is the top),
 // its references and offsets `width` bytes wide.
-std::string binaryPlist(const std::vector<std::string>& objects, int width = 1) {
+std::string binaryPlist(const std::vector<std::string>& objects, int width = 1, std::size_t top = 0) {
     std::string bytes = "bplist00";
     std::string offsets;
     for (const auto& object : objects) {
@@ -36,7 +36,7 @@ std::string binaryPlist(const std::vector<std::string>& objects, int width = 1) 
     std::string trailer(6, '\0');
     trailer += static_cast<char>(width);
     trailer += static_cast<char>(width);
-    return bytes + trailer + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
+    return bytes + trailer + bigEndian(objects.size(), 8) + bigEndian(top, 8) + bigEndian(tableOffset, 8);
 }
 
 std::string asciiObject(const std::string& text) { return static_cast<char>(0x50 + text.size()) + text; }
@@ -254,6 +254,19 @@ std::string doublingBinaryChain(int links) {
     return binaryPlist(objects, kWide);
 }
 
+// A top dictionary of two entries written last, so that only its two keys and its first value fit
+// before the offset table: libplist builds that value, a chain of `links` arrays each holding the
+// next `copies` times and then `true`, before it finds the second entry out of bounds.
+std::string chainBehindDictionary(int links, int copies) {
+    std::vector<std::string> objects = {asciiObject("a"), asciiObject("b")};
+    for (int i = 0; i < links; ++i) {
+        objects.push_back(wideArray(std::vector<std::uint64_t>(static_cast<std::size_t>(copies), 3u + i)));
+    }
+    objects.push_back("\x09");
+    objects.push_back("\xD2" + bigEndian(0, kWide) + bigEndian(1, kWide) + bigEndian(2, kWide));
+    return binaryPlist(objects, kWide, objects.size() - 1);
+}
+
 std::string repeated(std::string_view piece, int times) {
     std::string out;
     out.reserve(piece.size() * static_cast<std::size_t>(times));
@@ -289,6 +302,15 @@ TEST(PropertyListSerialization, RefusesHostileShapesBeforeParsing) {
         {"binary_doubling_chain_60", doublingBinaryChain(60), large},
         {"binary_doubling_chain_16", doublingBinaryChain(16), large},
         {"xml_100001_values", xmlPlist("<array>" + repeated("<true/>", 100'000) + "</array>"), large},
+        // A dictionary's first value is built even when its second entry does not fit.
+        {"binary_doubling_chain_22_behind_a_dictionary", chainBehindDictionary(22, 2), large},
+        {"binary_nested_100000_behind_a_dictionary", chainBehindDictionary(100'000, 1), deep},
+        // Closing tags inside values libplist reads as text: a boolean's own closing tag, and markup
+        // in character data after text or a comment.
+        {"xml_boolean_closing_tags", xmlPlist(repeated("<array><true></true>", 1'000)), deep},
+        {"xml_comments_in_strings", xmlPlist(repeated("<array><string>a<!-- x -->b</string>", 1'000)), deep},
+        {"xml_character_data_after_text", xmlPlist(repeated("<array><string> <![CDATA[</array>]]></string>", 1'000)),
+         deep},
         // libplist refuses these too, after the walk has met them.
         {"binary_array_in_itself", binaryPlist({"\xA1\x00"s}), cyclic},
         {"binary_array_in_its_item", binaryPlist({"\xA1\x01"s, "\xA2\x02\x00"s, "\x09"s}), cyclic},
@@ -321,6 +343,11 @@ TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
         {"xml_comment_and_doctype",
          "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY x \"</array>\"> ]><plist><!-- <array> -->"
          "<array><string><![CDATA[<array><array>]]></string></array></plist>"},
+        // Markup in a string's character data, after a line break, a comment or other text.
+        {"xml_markup_in_character_data_after_text",
+         xmlPlist("<dict><key>note</key><string>\n<![CDATA[" + repeated("<array>", 300) +
+                  "]]></string><key>more</key><string>a<!-- <array> --><![CDATA[<dict>]]>b<!----></string>"
+                  "<key>flag</key><true> </true></dict>")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Foundation/ReferenceTree.h"
 #include "plist/PlistShape.h"
 
 namespace Foundation::detail {
@@ -92,102 +93,93 @@ std::optional<ObjectTable> objectTableOf(std::string_view bytes) {
     return table;
 }
 
-// Where the references of a container object lie: `count` references of the table's width from
-// `at`, cut at the offset table (libplist stops at the first one past it).
-struct References {
-    std::uint64_t at = 0;
-    std::uint64_t count = 0;
-};
+// The objects of a binary list as libplist builds them: an object at every reference, again at each
+// one. An array or set refers to each of its items; a dictionary of `count` entries holds its keys'
+// references, then its values', and libplist checks that entry j's key (at j) and value (at
+// count + j) lie before the offset table just before it builds that key and value, so it builds the
+// entries up to the first one that does not fit, and what it built before it is paid for all the
+// same. A reference past the object table is left out: libplist stops there.
+class BinaryPlistGraph final : public ReferenceGraph {
+public:
+    BinaryPlistGraph(std::string_view bytes, const ObjectTable& table) : bytes_(bytes), table_(table) {}
 
-// Returns the references of object `index`; none for a value that holds none (or that libplist
-// cannot read, which it builds at most one value of).
-References referencesOf(std::string_view bytes, const ObjectTable& table, std::uint64_t index) {
-    const auto offset = fieldValue(bytes, table.offsetsAt + index * table.offsetWidth, table.offsetWidth, bytes.size());
-    if (!offset || *offset >= table.offsetsAt) return {};
-    const auto marker = static_cast<unsigned char>(bytes[*offset]);
-    const unsigned type = marker >> 4;
-    const bool isDictionary = type == 0xD;
-    if (type != 0xA && type != 0xC && !isDictionary) return {};  // arrays, sets and dictionaries hold references
-    std::uint64_t count = marker & 0x0F;
-    std::uint64_t at = *offset + 1;
-    if (count == 0x0F) {
-        // The count follows as an integer object: marker 0x1N, then 2^N big-endian bytes.
-        if (at >= table.offsetsAt || (static_cast<unsigned char>(bytes[at]) >> 4) != 0x1) return {};
-        const std::uint64_t width = std::uint64_t{1} << (static_cast<unsigned char>(bytes[at]) & 0x0F);
-        const auto length = fieldValue(bytes, at + 1, width, table.offsetsAt);
-        if (!length) return {};
-        count = *length;
-        at += 1 + width;
+    std::size_t partCount() const override { return static_cast<std::size_t>(table_.count); }
+    std::uint64_t weight(std::size_t) const override { return 1; }
+
+    std::uint64_t referenceCount(std::size_t object) const override { return referencesOf(object).count; }
+
+    std::optional<std::size_t> reference(std::size_t object, std::uint64_t index) const override {
+        const References references = referencesOf(object);
+        // A dictionary's value j lies `dictionaryCount` references after its key j.
+        const std::uint64_t slot = references.isDictionary && index >= references.entries
+                                       ? references.dictionaryCount + (index - references.entries)
+                                       : index;
+        const auto child =
+            fieldValue(bytes_, references.at + slot * table_.referenceWidth, table_.referenceWidth, table_.offsetsAt);
+        if (!child || *child >= table_.count) return std::nullopt;
+        return static_cast<std::size_t>(*child);
     }
-    const std::uint64_t room = at >= table.offsetsAt ? 0 : (table.offsetsAt - at) / table.referenceWidth;
-    // A dictionary holds its keys' references, then its values'.
-    const std::uint64_t references = isDictionary && count <= room / 2 ? 2 * count : count;
-    return {at, std::min(references, room)};
-}
+
+private:
+    // Where the references of a container object lie, and how many libplist follows: of an array,
+    // those before the offset table; of a dictionary, the keys and then the values of the entries
+    // that fit.
+    struct References {
+        std::uint64_t at = 0;
+        std::uint64_t count = 0;
+        bool isDictionary = false;
+        std::uint64_t dictionaryCount = 0;  // the entries the dictionary claims
+        std::uint64_t entries = 0;          // the entries libplist builds
+    };
+
+    // Returns the references of object `index`; none for a value that holds none (or that libplist
+    // cannot read, which it builds at most one value of).
+    References referencesOf(std::size_t index) const {
+        const auto offset =
+            fieldValue(bytes_, table_.offsetsAt + index * table_.offsetWidth, table_.offsetWidth, bytes_.size());
+        if (!offset || *offset >= table_.offsetsAt) return {};
+        const auto marker = static_cast<unsigned char>(bytes_[*offset]);
+        const unsigned type = marker >> 4;
+        const bool isDictionary = type == 0xD;
+        if (type != 0xA && type != 0xC && !isDictionary) return {};  // arrays, sets and dictionaries hold references
+        std::uint64_t count = marker & 0x0F;
+        std::uint64_t at = *offset + 1;
+        if (count == 0x0F) {
+            // The count follows as an integer object: marker 0x1N, then 2^N big-endian bytes.
+            if (at >= table_.offsetsAt || (static_cast<unsigned char>(bytes_[at]) >> 4) != 0x1) return {};
+            const std::uint64_t width = std::uint64_t{1} << (static_cast<unsigned char>(bytes_[at]) & 0x0F);
+            const auto length = fieldValue(bytes_, at + 1, width, table_.offsetsAt);
+            if (!length) return {};
+            count = *length;
+            at += 1 + width;
+        }
+        const std::uint64_t room = at >= table_.offsetsAt ? 0 : (table_.offsetsAt - at) / table_.referenceWidth;
+        if (!isDictionary) return {at, std::min(count, room)};
+        const std::uint64_t entries = count < room ? std::min(count, room - count) : 0;
+        return {at, 2 * entries, true, count, entries};
+    }
+
+    std::string_view bytes_;
+    ObjectTable table_;
+};
 
 }  // namespace
 
 PlistShapeFault binaryPlistShapeFault(std::string_view bytes, PlistBounds bounds) {
     const auto table = objectTableOf(bytes);
     if (!table) return PlistShapeFault::none;
-    // Per object: not yet seen, being measured (on the walk's path), or measured.
-    enum class Visit : std::uint8_t { unseen, open, measured };
-    std::vector<Visit> visits(table->count, Visit::unseen);
-    // The measure of each measured object: how deep its values reach below it, and how many values
-    // and keys libplist builds for it (counting every reference again, capped just past the bound).
-    std::vector<std::uint16_t> heights(table->count, 0);
-    std::vector<std::uint32_t> sizes(table->count, 0);
-    const std::uint64_t cap = bounds.maximumValues + 1;
-
-    struct Frame {
-        std::uint64_t object;
-        References references;
-        std::uint64_t next = 0;
-        int height = 0;
-        std::uint64_t size = 1;
-    };
-    std::vector<Frame> path;
-    const auto open = [&](std::uint64_t object) {
-        visits[object] = Visit::open;
-        path.push_back({object, referencesOf(bytes, *table, object)});
-    };
-    open(table->top);
-    while (!path.empty()) {
-        Frame& frame = path.back();
-        if (frame.next == frame.references.count) {
-            const Frame done = frame;
-            path.pop_back();
-            visits[done.object] = Visit::measured;
-            heights[done.object] = static_cast<std::uint16_t>(done.height);
-            sizes[done.object] = static_cast<std::uint32_t>(done.size);
-            if (path.empty()) break;
-            Frame& parent = path.back();
-            parent.height = std::max(parent.height, done.height + 1);
-            parent.size = std::min(cap, parent.size + done.size);
-            if (parent.size > bounds.maximumValues) return PlistShapeFault::tooLarge;
-            continue;
-        }
-        const auto child = fieldValue(bytes, frame.references.at + frame.next * table->referenceWidth,
-                                      table->referenceWidth, table->offsetsAt);
-        ++frame.next;
-        if (!child || *child >= table->count) continue;  // libplist stops here; what it built so far is counted
-        const auto depth = static_cast<std::uint64_t>(path.size());  // the child's depth below the top
-        switch (visits[*child]) {
-            case Visit::open:
-                return PlistShapeFault::cyclic;
-            case Visit::measured:
-                if (depth + heights[*child] > static_cast<std::uint64_t>(bounds.maximumDepth)) {
-                    return PlistShapeFault::tooDeep;
-                }
-                frame.height = std::max<int>(frame.height, heights[*child] + 1);
-                frame.size = std::min(cap, frame.size + sizes[*child]);
-                if (frame.size > bounds.maximumValues) return PlistShapeFault::tooLarge;
-                break;
-            case Visit::unseen:
-                if (depth > static_cast<std::uint64_t>(bounds.maximumDepth)) return PlistShapeFault::tooDeep;
-                open(*child);
-                break;
-        }
+    const BinaryPlistGraph graph(bytes, *table);
+    switch (referenceTreeFault(graph, static_cast<std::size_t>(table->top),
+                               {.maximumDepth = static_cast<std::uint64_t>(std::max(bounds.maximumDepth, 0)),
+                                .maximumWeight = bounds.maximumValues})) {
+        case ReferenceTreeFault::none:
+            return PlistShapeFault::none;
+        case ReferenceTreeFault::tooDeep:
+            return PlistShapeFault::tooDeep;
+        case ReferenceTreeFault::tooLarge:
+            return PlistShapeFault::tooLarge;
+        case ReferenceTreeFault::cyclic:
+            return PlistShapeFault::cyclic;
     }
     return PlistShapeFault::none;
 }

@@ -26,12 +26,16 @@ enum class PlistShapeFault {
 };
 
 // Returns whether the binary list `bytes` keeps to `bounds`, walking its object table without
-// recursion and measuring each object once. An object libplist cannot read counts as one value.
+// recursion and measuring each object once, along every reference libplist follows. An object
+// libplist cannot read counts as one value.
 PlistShapeFault binaryPlistShapeFault(std::string_view bytes, PlistBounds bounds);
 
-// Returns whether the XML list `bytes` keeps to `bounds`, counting the containers open at each
-// tag as libplist's reader finds the tags (comments, processing instructions, the document type,
-// quoted attribute text and character data are skipped as it skips them).
+// Returns whether the XML list `bytes` keeps to `bounds`, following libplist's reader tag by tag:
+// comments, processing instructions, the document type, quoted attribute text and a text value's
+// comments and character data are skipped as it skips them, a value is counted where libplist
+// attaches it, and the walk ends where libplist ends or refuses the list (a closing tag that does
+// not close the innermost open element, an element it does not know). A dictionary's value given
+// under a key it already holds replaces the earlier one, which is counted all the same.
 PlistShapeFault xmlPlistShapeFault(std::string_view bytes, PlistBounds bounds);
 
 }  // namespace Foundation::detail

@@ -1,180 +1,268 @@
-#include <algorithm>
-#include <array>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "plist/PlistShape.h"
 
 namespace Foundation::detail {
 namespace {
 
-// Walks the XML form's tags in the order libplist's reader meets them. Where libplist skips text
-// (up to a marker, or over a quoted run) the walk skips exactly that text, so a closing tag hidden
-// there is not counted; where libplist gives up, the walk goes on to the next '<', which can only
-// count more than libplist builds.
-class TagWalk {
+// Follows libplist's XML reader through `bytes` as it reads them: the same scans (to a character, to
+// a marker, over quoted runs where it honours quotes), the same stops, and the values it creates at
+// the depths it attaches them. Where libplist refuses the list, the walk stops too: libplist builds
+// nothing after that, and frees what it built.
+class XMLPlistWalk {
 public:
-    explicit TagWalk(std::string_view bytes) : bytes_(bytes) {}
+    XMLPlistWalk(std::string_view bytes, PlistBounds bounds) : bytes_(bytes), bounds_(bounds) {}
 
-    bool atEnd() const { return at_ >= bytes_.size(); }
-    bool startsWith(std::string_view text) const { return bytes_.substr(at_).starts_with(text); }
-    void advance(std::size_t count) { at_ = std::min(bytes_.size(), at_ + count); }
-    char current() const { return bytes_[at_]; }
-
-    // Moves past the next `text`; to the end when there is none.
-    void skipPast(std::string_view text) {
-        const auto found = bytes_.find(text, at_);
-        at_ = found == std::string_view::npos ? bytes_.size() : found + text.size();
-    }
-
-    // Moves to the next of `stops`; to the end when there is none.
-    void find(std::string_view stops) {
-        while (at_ < bytes_.size() && stops.find(bytes_[at_]) == std::string_view::npos) ++at_;
-    }
-
-    // Moves to the next of `stops`, skipping quoted runs ("…") as libplist does where it honours
-    // quotes; to the end when there is none.
-    void findOutsideQuotes(std::string_view stops) {
-        while (at_ < bytes_.size() && stops.find(bytes_[at_]) == std::string_view::npos) {
-            if (bytes_[at_] == '"') {
-                const auto closing = bytes_.find('"', at_ + 1);
-                if (closing == std::string_view::npos) {
-                    at_ = bytes_.size();
-                    return;
-                }
-                at_ = closing;
-            }
-            ++at_;
-        }
-    }
-
-    // Moves past the next `text` outside quoted runs.
-    void skipPastOutsideQuotes(std::string_view text) {
-        while (at_ < bytes_.size() && !startsWith(text)) {
-            if (bytes_[at_] == '"') {
-                const auto closing = bytes_.find('"', at_ + 1);
-                at_ = closing == std::string_view::npos ? bytes_.size() : closing;
-            }
-            ++at_;
-        }
-        advance(text.size());
-    }
-
-    void skipSpace() {
-        while (at_ < bytes_.size() &&
-               (bytes_[at_] == ' ' || bytes_[at_] == '\t' || bytes_[at_] == '\r' || bytes_[at_] == '\n')) {
-            ++at_;
-        }
-    }
-
-    // Moves to the next '<'; to the end when there is none.
-    void toNextTag() {
-        const auto found = bytes_.find('<', at_);
-        at_ = found == std::string_view::npos ? bytes_.size() : found;
-    }
-
-    std::size_t position() const { return at_; }
-    std::string_view between(std::size_t from, std::size_t to) const { return bytes_.substr(from, to - from); }
+    PlistShapeFault run();
 
 private:
+    // Why the walk stopped: the list ended (read or refused by libplist), or a value broke a bound.
+    enum class Step { go, stop };
+
+    bool atEnd() const { return at_ >= bytes_.size(); }
+    char current() const { return bytes_[at_]; }
+    bool startsWith(std::string_view text) const { return bytes_.substr(at_).starts_with(text); }
+    std::size_t left() const { return bytes_.size() - at_; }
+
+    void skipSpace() {
+        while (!atEnd() && (current() == ' ' || current() == '\t' || current() == '\r' || current() == '\n')) ++at_;
+    }
+
+    void findChar(char c) {
+        while (!atEnd() && current() != c) ++at_;
+    }
+
+    // Moves over a quoted run from its opening quote to its closing one; false at the end of the bytes.
+    bool skipQuoted() {
+        ++at_;
+        findChar('"');
+        return !atEnd();
+    }
+
+    // Moves to the next `text`, over quoted runs when `skipQuotes`; true when it is there.
+    bool findText(std::string_view text, bool skipQuotes) {
+        while (at_ + text.size() < bytes_.size()) {
+            if (startsWith(text)) break;
+            if (skipQuotes && current() == '"' && !skipQuoted()) return false;
+            ++at_;
+        }
+        return at_ + text.size() <= bytes_.size() && startsWith(text);
+    }
+
+    // Moves to the next of `stops`, over quoted runs when `skipQuotes`.
+    void findNext(std::string_view stops, bool skipQuotes) {
+        while (!atEnd()) {
+            if (skipQuotes && current() == '"' && !skipQuoted()) return;
+            if (stops.find(current()) != std::string_view::npos) return;
+            ++at_;
+        }
+    }
+
+    // Moves over a text value's content and closing tag as libplist's text reader does: optional
+    // space (not for strings and keys), then any number of comments and character-data sections
+    // among the text, up to a closing tag, which must be the value's own. False when libplist
+    // refuses the text.
+    bool skipText(std::string_view tag, bool skipLeadingSpace);
+
+    // Counts a value of the tree libplist builds at `depth`; and its key's value when it enters a
+    // dictionary.
+    bool countValue(std::size_t depth, bool withKey) {
+        if (depth > static_cast<std::size_t>(bounds_.maximumDepth)) {
+            fault_ = PlistShapeFault::tooDeep;
+            return false;
+        }
+        values_ += withKey ? 2 : 1;
+        if (values_ > bounds_.maximumValues) {
+            fault_ = PlistShapeFault::tooLarge;
+            return false;
+        }
+        return true;
+    }
+
+    Step tag();
+    Step element(std::string_view tag, bool isEmpty);
+
     std::string_view bytes_;
+    PlistBounds bounds_;
     std::size_t at_ = 0;
+    PlistShapeFault fault_ = PlistShapeFault::none;
+    std::uint64_t values_ = 0;
+
+    // The elements libplist holds open, innermost last ('p' for plist, 'a' for array, 'd' for
+    // dictionary), and of them the arrays and dictionaries alone.
+    std::vector<char> path_;
+    std::vector<char> containers_;
+    bool haveTop_ = false;
+    // libplist makes an empty top array or dictionary the parent of what follows without opening it.
+    bool topIsEmptyContainer_ = false;
+    char topKind_ = '\0';
+    bool hasContent_ = false;
+    bool keyPending_ = false;
 };
 
-// Values whose content is text up to their closing tag, which the text reader takes itself.
-constexpr std::array<std::string_view, 6> kTextTags = {"integer", "real", "string", "key", "data", "date"};
-
-bool isTextTag(std::string_view name) {
-    for (const auto tag : kTextTags) {
-        if (name == tag) return true;
+bool XMLPlistWalk::skipText(std::string_view tag, bool skipLeadingSpace) {
+    if (skipLeadingSpace) skipSpace();
+    while (true) {
+        findChar('<');
+        if (atEnd()) return false;
+        ++at_;
+        if (atEnd()) return false;
+        if (current() == '/') break;
+        if (current() != '!') return false;
+        ++at_;
+        if (at_ + 1 >= bytes_.size()) return false;
+        if (startsWith("--")) {
+            at_ += 2;
+            if (!findText("-->", false)) return false;
+            at_ += 3;
+        } else if (current() == '[') {
+            ++at_;
+            if (at_ + 8 >= bytes_.size() || !startsWith("CDATA[")) return false;
+            at_ += 6;
+            if (!findText("]]>", false)) return false;
+            at_ += 3;
+        } else {
+            return false;
+        }
     }
-    return false;
+    ++at_;
+    if (at_ + tag.size() >= bytes_.size() || !startsWith(tag)) return false;
+    at_ += tag.size();
+    skipSpace();
+    if (atEnd() || current() != '>') return false;
+    ++at_;
+    return true;
 }
 
-// Skips a text value's content and closing tag as libplist's text reader does: optional space
-// (not for strings and keys), optional character data, then text up to the next '<', which must
-// open the matching closing tag. When it does not, the walk stays at that '<'.
-void skipTextContent(TagWalk& walk, std::string_view name) {
-    if (name != "string" && name != "key") walk.skipSpace();
-    if (walk.startsWith("<![CDATA[")) {
-        walk.advance(9);
-        walk.skipPast("]]>");
+XMLPlistWalk::Step XMLPlistWalk::tag() {
+    if (current() == '?') {
+        if (!findText("?>", true)) return Step::stop;
+        at_ += 2;
+        return Step::go;
     }
-    walk.toNextTag();
-    if (walk.startsWith("</") && walk.between(walk.position() + 2, walk.position() + 2 + name.size()) == name) {
-        walk.advance(2 + name.size());
-        if (!walk.atEnd() && walk.current() == '>') walk.advance(1);
+    if (current() == '!') {
+        if (left() > 3 && startsWith("!--")) {
+            at_ += 3;
+            if (!findText("-->", false)) return Step::stop;
+            at_ += 3;
+        } else if (left() > 8 && startsWith("!DOCTYPE")) {
+            at_ += 8;
+            bool embedded = false;
+            while (!atEnd()) {
+                findNext(" \t\r\n[>", true);
+                if (atEnd()) return Step::stop;
+                if (current() == '[') {
+                    embedded = true;
+                    break;
+                }
+                if (current() == '>') {
+                    ++at_;
+                    break;
+                }
+                skipSpace();
+            }
+            if (embedded) {
+                if (!findText("]>", true)) return Step::stop;
+                at_ += 2;
+            }
+        } else {
+            return Step::stop;
+        }
+        return Step::go;
     }
+    // The tag's name runs to a space or bracket; the tag itself to '>', over quoted attributes.
+    const std::size_t nameStart = at_;
+    findNext(" \r\n\t<>", false);
+    if (atEnd()) return Step::stop;
+    std::string_view name = bytes_.substr(nameStart, at_ - nameStart);
+    if (current() != '>') findNext("<>", true);
+    if (atEnd() || current() != '>') return Step::stop;
+    bool isEmpty = false;
+    if (bytes_[at_ - 1] == '/') {
+        const std::size_t slash = at_ - nameStart - 1;
+        if (slash < name.size()) name = name.substr(0, slash);
+        isEmpty = true;
+    }
+    ++at_;
+    return element(name, isEmpty);
+}
+
+XMLPlistWalk::Step XMLPlistWalk::element(std::string_view name, bool isEmpty) {
+    if (name == "plist") {
+        hasContent_ = false;
+        if (path_.empty() && haveTop_) return Step::stop;  // a second top-level plist element ends the list
+        if (isEmpty) return Step::stop;
+        path_.push_back('p');
+        return Step::go;
+    }
+    if (name == "/plist") {
+        if (!hasContent_ || path_.empty() || path_.back() != 'p') return Step::stop;
+        path_.pop_back();
+        return Step::go;
+    }
+    hasContent_ = true;
+    if (name.starts_with('/')) {
+        const char kind = name == "/array" ? 'a' : name == "/dict" ? 'd' : '\0';
+        // libplist refuses a closing tag that does not close the innermost open element.
+        if (path_.empty() || path_.back() != kind) return Step::stop;
+        path_.pop_back();
+        containers_.pop_back();
+        keyPending_ = false;
+        // Closing the top container ends the list.
+        return containers_.empty() && !topIsEmptyContainer_ ? Step::stop : Step::go;
+    }
+    const bool isContainer = name == "array" || name == "dict";
+    if (!isContainer) {
+        const bool isText = name == "string" || name == "key" || name == "integer" || name == "real" ||
+                            name == "data" || name == "date" || name == "true" || name == "false";
+        if (!isText) return Step::stop;  // libplist refuses an element it does not know
+        if (!isEmpty && !skipText(name, name != "string" && name != "key")) return Step::stop;
+    }
+    // The innermost container, to which libplist attaches the value.
+    const char parent = !containers_.empty() ? containers_.back() : topIsEmptyContainer_ ? topKind_ : '\0';
+    if (name == "key" && !keyPending_ && parent == 'd') {
+        keyPending_ = true;  // the next value's key
+        return Step::go;
+    }
+    if (!haveTop_) {
+        haveTop_ = true;
+        if (!countValue(0, false)) return Step::stop;
+        if (!isContainer) return Step::stop;  // a top value that is no container is the whole list
+        if (isEmpty) {
+            topIsEmptyContainer_ = true;
+            topKind_ = name == "dict" ? 'd' : 'a';
+        }
+    } else {
+        if (parent == 'd' && !keyPending_) return Step::stop;  // a dictionary's value needs a key
+        const std::size_t depth = containers_.size() + (topIsEmptyContainer_ ? 1 : 0);
+        if (!countValue(depth, parent == 'd')) return Step::stop;
+    }
+    keyPending_ = false;
+    if (isContainer && !isEmpty) {
+        const char kind = name == "dict" ? 'd' : 'a';
+        path_.push_back(kind);
+        containers_.push_back(kind);
+    }
+    return Step::go;
+}
+
+PlistShapeFault XMLPlistWalk::run() {
+    while (!atEnd()) {
+        skipSpace();
+        if (atEnd()) break;
+        if (current() != '<') break;  // libplist refuses text outside a value
+        ++at_;
+        if (atEnd() || tag() == Step::stop) break;
+    }
+    return fault_;
 }
 
 }  // namespace
 
 PlistShapeFault xmlPlistShapeFault(std::string_view bytes, PlistBounds bounds) {
-    TagWalk walk(bytes);
-    // Containers libplist has entered (arrays, dictionaries and plist elements); the outermost plist
-    // element wraps the top value and is no level of its own.
-    std::uint64_t open = 0;
-    bool wrapped = false;
-    std::uint64_t values = 0;
-    const auto depth = [&] { return open - (wrapped ? 1 : 0); };
-    while (true) {
-        walk.toNextTag();
-        if (walk.atEnd()) return PlistShapeFault::none;
-        walk.advance(1);
-        if (walk.startsWith("?")) {
-            walk.skipPastOutsideQuotes("?>");
-            continue;
-        }
-        if (walk.startsWith("!--")) {
-            walk.advance(3);
-            walk.skipPast("-->");
-            continue;
-        }
-        if (walk.startsWith("!DOCTYPE")) {
-            walk.advance(8);
-            walk.findOutsideQuotes("[>");
-            if (walk.startsWith("["))
-                walk.skipPastOutsideQuotes("]>");
-            else
-                walk.advance(1);
-            continue;
-        }
-        // The tag's name runs to a space or bracket; the tag itself to '>', over quoted attributes.
-        const std::size_t nameStart = walk.position();
-        walk.find(" \r\n\t<>");
-        std::string_view name = walk.between(nameStart, walk.position());
-        if (!walk.atEnd() && walk.current() != '>') walk.findOutsideQuotes("<>");
-        if (walk.atEnd() || walk.current() != '>') continue;  // libplist stops at a tag without its '>'
-        const bool isEmpty = walk.position() > nameStart && walk.between(walk.position() - 1, walk.position()) == "/";
-        if (isEmpty && name.ends_with('/')) name.remove_suffix(1);
-        walk.advance(1);
-
-        if (name.starts_with('/')) {
-            // Any closing tag ends the innermost container, as in libplist.
-            if (open > 0 && --open == 0) wrapped = false;
-            continue;
-        }
-        if (name == "plist") {
-            if (isEmpty) {
-                if (open > 0 && --open == 0) wrapped = false;
-                continue;
-            }
-            if (open++ == 0) wrapped = true;
-            if (depth() > static_cast<std::uint64_t>(bounds.maximumDepth) + 1) return PlistShapeFault::tooDeep;
-            continue;
-        }
-        if (depth() > static_cast<std::uint64_t>(bounds.maximumDepth)) return PlistShapeFault::tooDeep;
-        if (++values > bounds.maximumValues) return PlistShapeFault::tooLarge;
-        if (name == "array" || name == "dict") {
-            if (!isEmpty) ++open;
-        } else if (!isEmpty && isTextTag(name)) {
-            skipTextContent(walk, name);
-        } else if (!isEmpty && (name == "true" || name == "false")) {
-            // libplist skips to the next '<' over quoted runs here.
-            walk.findOutsideQuotes("<");
-            if (walk.startsWith("<") && walk.between(walk.position() + 1, walk.position() + 1 + name.size()) == name)
-                walk.advance(1 + name.size());
-        }
-    }
+    return XMLPlistWalk(bytes, bounds).run();
 }
 
 }  // namespace Foundation::detail
