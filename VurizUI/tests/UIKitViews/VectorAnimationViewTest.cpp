@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,6 +138,27 @@ std::string precompositionChain(int links, int copies, const std::string& lastRe
            reference("p0") + "]}";
 }
 
+// Returns a chain of `links` precompositions each referring to the next twice, the renderer's way
+// but not the JSON reader's: by number ids ("id": 1, referred to as "1"), or with each reference in
+// a "layers" key of its own (the renderer appends both, the JSON reader keeps the last).
+std::string hiddenDoublingChain(int links, bool numberIds) {
+    const auto reference = [](int id) {
+        return R"({"ty":0,"refId":")" + std::to_string(id) + R"(","ip":0,"op":10,"st":0,"w":10,"h":10,"ks":{}})";
+    };
+    std::string assets;
+    for (int i = 0; i < links; ++i) {
+        const std::string id = numberIds ? std::to_string(i) : "\"" + std::to_string(i) + "\"";
+        const std::string layers =
+            numberIds ? R"("layers":[)" + reference(i + 1) + "," + reference(i + 1) + "]"
+                      : R"("layers":[)" + reference(i + 1) + R"(],"layers":[)" + reference(i + 1) + "]";
+        assets += R"({"id":)" + id + "," + layers + "},";
+    }
+    assets +=
+        R"({"id":")" + std::to_string(links) + R"(","layers":[{"ty":4,"ip":0,"op":10,"st":0,"ks":{},"shapes":[]}]})";
+    return R"({"v":"5.5.2","fr":30,"ip":0,"op":10,"w":10,"h":10,"assets":[)" + assets + R"(],"layers":[)" +
+           reference(0) + "]}";
+}
+
 TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWithout) {
     const struct {
         const char* name;
@@ -150,6 +172,18 @@ TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWit
         {"doubling_chain_of_12", precompositionChain(12, 2), false},
         {"doubling_chain_of_11", precompositionChain(11, 2), true},
         {"refers_to_itself", precompositionChain(3, 1, "p1"), false},
+        // References the renderer follows and the JSON reader does not show: 2^21 layers.
+        {"doubling_chain_of_20_by_number_ids", hiddenDoublingChain(20, true), false},
+        {"doubling_chain_of_20_in_second_layers_keys", hiddenDoublingChain(20, false), false},
+        {"doubling_chain_of_11_by_number_ids", hiddenDoublingChain(11, true), true},
+        {"doubling_chain_of_11_in_second_layers_keys", hiddenDoublingChain(11, false), true},
+        // The renderer follows only precomposition layers, and of assets sharing an id only the last.
+        {"image_layers_refer_to_nothing",
+         std::regex_replace(precompositionChain(20, 2), std::regex(R"("ty":0)"), R"("ty":2)"), true},
+        {"a_later_asset_replaces_the_chain",
+         std::regex_replace(precompositionChain(20, 2), std::regex(R"(\]\}\],"layers")"),
+                            R"(]},{"id":"p0","layers":[]}],"layers")"),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
