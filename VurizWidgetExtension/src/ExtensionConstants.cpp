@@ -34,12 +34,25 @@ const std::string& bareSchemeLink() {
 namespace {
 // Marks the extension's code, so that its bundle can be found.
 const char resourceBundleMarker = 0;
+
+// Returns the first `count` code points of `text` (all of it when shorter), counted by their lead
+// bytes without reading past the last one kept.
+std::string_view codePointPrefix(std::string_view text, std::size_t count) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsCodePoint = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCodePoint && count-- == 0) return text.substr(0, i);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string widgetShownText(std::string_view text) {
     // No text under the limit in bytes holds more characters than that.
     if (text.size() <= widgetTextCharacterLimit) return std::string(text);
-    return std::string(Foundation::Unicode::graphemePrefix(text, widgetTextCharacterLimit));
+    // Characters are found in a text of bounded length, whatever one character holds.
+    const std::string_view bounded = codePointPrefix(text, widgetTextCodePointLimit);
+    return std::string(Foundation::Unicode::graphemePrefix(bounded, widgetTextCharacterLimit));
 }
 
 const Foundation::Bundle& widgetResourceBundle() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DeclarativeUI/DeclarativeUI.h"
@@ -20,54 +21,100 @@ namespace widget_text_bound {
 
 using namespace DeclarativeUI;
 
-// Measures with the fixed metrics and keeps the longest text it was handed, in characters.
+// Returns the number of code points of UTF-8 `text`.
+std::size_t codePointCount(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void keepLongest(std::atomic<std::size_t>& longest, std::size_t n) {
+    std::size_t seen = longest.load();
+    while (n > seen && !longest.compare_exchange_weak(seen, n)) {}
+}
+
+// Measures with the fixed metrics and keeps the longest text it was handed, in characters and in
+// code points.
 class LongestTextMeasurer final : public TextMeasurer {
 public:
     TextMeasurement measure(const TextMeasureRequest& r) const override {
-        const std::size_t n = Foundation::Unicode::graphemeCount(r.text);
-        std::size_t seen = longest.load();
-        while (n > seen && !longest.compare_exchange_weak(seen, n)) {}
+        keepLongest(longest, Foundation::Unicode::graphemeCount(r.text));
+        keepLongest(longestInCodePoints, codePointCount(r.text));
         return fixed_.measure(r);
     }
     mutable std::atomic<std::size_t> longest{0};
+    mutable std::atomic<std::size_t> longestInCodePoints{0};
 
 private:
     FixedMetricTextMeasurer fixed_;
 };
 
-std::size_t longestTextLaidOut(View view, ProposedViewSize proposal) {
+struct LaidOut {
+    std::size_t characters;  // in the longest text by characters
+    std::size_t codePoints;  // in the longest text by code points
+};
+
+LaidOut longestTextLaidOut(View view, ProposedViewSize proposal) {
     const auto measurer = std::make_shared<LongestTextMeasurer>();
     ViewHost::Options options;
     options.proposal = proposal;
     options.textMeasurer = measurer;
     ViewHost host(view, options);
     host.update();
-    return measurer->longest.load();
+    return {measurer->longest.load(), measurer->longestInCodePoints.load()};
 }
 
+// `count` times `unit`.
+std::string repeated(std::string_view unit, std::size_t count) {
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i) text += unit;
+    return text;
+}
+
+// One character of megabytes: 500,000 emoji joined by U+200D (3.5 MB), and Hangul leading
+// consonants, which all join the syllable they begin.
+const std::string joinedEmoji = repeated("\xF0\x9F\x98\x80\xE2\x80\x8D", 500000);
+const std::string leadingJamo = repeated("\xE1\x84\x80", 300000);
+
 TEST(WidgetTexts, OnlyTheStartAWidgetShowsIsLaidOut) {
-    const std::string word(10000, 'W');
-    CourseDayModel day = testing::dayWithFinishedFlags({false, false, true});
-    day.title = word;
-    day.tagline = word;
-    for (auto& lesson : day.lessons) lesson.title = word;
+    const struct {
+        const char* name;
+        std::string text;
+        struct {
+            std::optional<std::size_t> characters;
+            std::size_t codePoints;
+        } laidOut;
+    } texts[] = {
+        {"unbroken_word", std::string(10000, 'W'), {widgetTextCharacterLimit, widgetTextCharacterLimit}},
+        // The cut title is one character: the longest in characters is another of the view's texts.
+        {"joined_emoji", joinedEmoji, {std::nullopt, widgetTextCodePointLimit}},
+        {"leading_jamo", leadingJamo, {std::nullopt, widgetTextCodePointLimit}},
+    };
     const auto size = [](WidgetFamily family) {
         return ProposedViewSize::from(WidgetKit::displaySize(family, WidgetKit::Device::phone3x()));
     };
-    const struct {
-        const char* name;
-        View view;
-        ProposedViewSize proposal;
-    } cases[] = {
-        {"up_next_small", UpNextSmall{day}, size(WidgetFamily::systemSmall)},
-        {"up_next_medium", UpNextMedium{day, true}, size(WidgetFamily::systemMedium)},
-        {"up_next_large", UpNextLarge{day, true}, size(WidgetFamily::systemLarge)},
-        // The banner takes its content's height: nothing limits the label's lines.
-        {"voice_mode_label", VoiceModeLiveActivityView{{std::string(20000, 'x')}}, {361, std::nullopt}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(longestTextLaidOut(c.view, c.proposal), widgetTextCharacterLimit);
+    for (const auto& text : texts) {
+        CourseDayModel day = testing::dayWithFinishedFlags({false, false, true});
+        day.title = text.text;
+        day.tagline = text.text;
+        for (auto& lesson : day.lessons) lesson.title = text.text;
+        const struct {
+            const char* name;
+            View view;
+            ProposedViewSize proposal;
+        } cases[] = {
+            {"up_next_small", UpNextSmall{day}, size(WidgetFamily::systemSmall)},
+            {"up_next_medium", UpNextMedium{day, true}, size(WidgetFamily::systemMedium)},
+            {"up_next_large", UpNextLarge{day, true}, size(WidgetFamily::systemLarge)},
+            // The banner takes its content's height: nothing limits the label's lines.
+            {"voice_mode_label", VoiceModeLiveActivityView{{text.text}}, {361, std::nullopt}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(text.name) + " in " + c.name);
+            const LaidOut laidOut = longestTextLaidOut(c.view, c.proposal);
+            if (text.laidOut.characters) EXPECT_EQ(laidOut.characters, *text.laidOut.characters);
+            EXPECT_EQ(laidOut.codePoints, text.laidOut.codePoints);
+        }
     }
 }
 
@@ -84,6 +131,11 @@ TEST(WidgetTexts, AShownTextKeepsWholeCharacters) {
         {"at_the_limit", std::string(widgetTextCharacterLimit, 'a'), std::string(widgetTextCharacterLimit, 'a')},
         {"long", std::string(50000, 'W'), std::string(widgetTextCharacterLimit, 'W')},
         {"flags", flags, flags.substr(0, widgetTextCharacterLimit * flag.size())},
+        // A character too long to show whole is cut.
+        {"joined_emoji", joinedEmoji, joinedEmoji.substr(0, widgetTextCodePointLimit / 2 * 7)},
+        {"leading_jamo", leadingJamo, leadingJamo.substr(0, widgetTextCodePointLimit * 3)},
+        {"flags_after_jamo", leadingJamo.substr(0, 2999 * 3) + flags,
+         leadingJamo.substr(0, 2999 * 3) + flag.substr(0, 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

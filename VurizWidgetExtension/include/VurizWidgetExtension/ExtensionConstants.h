@@ -47,7 +47,13 @@ const Foundation::Bundle& widgetResourceBundle();
 // or lesson title, a tagline, the voice-mode label. No widget has room for more, and a longer text would
 // only cost layout time (an unbroken word of thousands of characters costs the square of its length).
 inline constexpr std::size_t widgetTextCharacterLimit = 300;
-// Returns the start of `text` a widget shows: all of it up to `widgetTextCharacterLimit` characters.
+// The most code points of such a text that reach layout: ten a character, more than the longest
+// emoji sequence in use (a family of four with skin tones has eleven, but is rare). One character
+// may hold any number of code points (emoji joined by U+200D, a run of Hangul leading consonants, a
+// letter under a heap of accents), and layout costs what the code points cost.
+inline constexpr std::size_t widgetTextCodePointLimit = 10 * widgetTextCharacterLimit;
+// Returns the start of `text` a widget shows: all of it up to `widgetTextCharacterLimit` characters
+// and `widgetTextCodePointLimit` code points, whichever comes first; the second may cut a character.
 std::string widgetShownText(std::string_view text);
 
 // A named image of the extension's catalogue.
