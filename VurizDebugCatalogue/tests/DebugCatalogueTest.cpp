@@ -16,6 +16,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -39,10 +40,12 @@ struct ProgramRun {
 };
 
 // Runs the program with `arguments` (shell-quoted by the caller) and collects its standard output;
-// its standard error goes to `errors` when given.
-ProgramRun runProgram(const std::string& arguments, const std::string& errors = "/dev/null") {
+// its standard error goes to `errors` when given. `environment` ("NAME=value …", shell-quoted) is
+// set for the program alone. A program that does not end within a minute is stopped (status 124).
+ProgramRun runProgram(const std::string& arguments, const std::string& errors = "/dev/null",
+                      const std::string& environment = "") {
     const std::string command =
-        std::string("'") + VURIZ_DEBUG_CATALOGUE_PROGRAM + "' " + arguments + " 2>'" + errors + "'";
+        environment + " timeout 60 '" + VURIZ_DEBUG_CATALOGUE_PROGRAM + "' " + arguments + " 2>'" + errors + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string output;
     std::array<char, 4096> buffer{};
@@ -107,6 +110,23 @@ TEST(DebugCatalogue, TheProgramReportsOutputItCouldNotWriteAndLeavesNoCutPicture
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_TRUE(fs::is_empty(folder.path() / "pictures"));
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// A named pipe where the picture goes is refused with a message, not written into: nobody may ever
+// read it.
+TEST(DebugCatalogue, APictureOutputThatIsANamedPipeIsRefused) {
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto errors = folder.path() / "errors.txt";
+    const auto out = folder.path() / "hello.png";
+    ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+    EXPECT_EQ(runProgram("render 'hello world' --scale 1 --out '" + out.string() + "'", errors.string()).status, 1);
+    const std::string message = contents(errors);
+    EXPECT_NE(message.find("not a regular file or a character device"), std::string::npos) << message;
 }
 
 // A reader that went away (a pipe whose reading end is closed) is output that cannot be written:

@@ -182,16 +182,46 @@ std::error_code FileManager::writeAtomically(std::string_view bytes, const std::
     return replaceFile(bytes, path, 0600, true);
 }
 
+namespace {
+
+class OutputFileCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "output file"; }
+    std::string message(int) const override { return "not a regular file or a character device"; }
+};
+
+// Writes `bytes` to the character device at `path`. Opened without waiting (should a pipe have
+// taken the device's place since it was looked at, with nobody reading it) and checked again once
+// open; writes then wait as usual.
+std::error_code writeToDevice(std::string_view bytes, const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    struct stat info{};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return FileManager::notAnOutputFileError();
+    }
+    const bool written = writeAll(fd, bytes);
+    const std::error_code error = lastError();
+    if (::close(fd) != 0 && written) return lastError();
+    return written ? std::error_code{} : error;
+}
+
+}  // namespace
+
+std::error_code FileManager::notAnOutputFileError() {
+    static const OutputFileCategory category;
+    return {1, category};
+}
+
 std::error_code FileManager::writeOutputFile(std::string_view bytes, const std::string& path) const {
     struct stat info{};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         if (S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) return lastError();
-        const bool written = writeAll(fd, bytes);
-        const std::error_code error = lastError();
-        if (::close(fd) != 0 && written) return lastError();
-        return written ? std::error_code{} : error;
+        if (!S_ISCHR(info.st_mode)) return notAnOutputFileError();
+        return writeToDevice(bytes, path);
     }
     std::error_code error;
     std::filesystem::path target(path);

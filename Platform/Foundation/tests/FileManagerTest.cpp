@@ -14,7 +14,9 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +79,48 @@ TEST(FileManager, WritesAtomicallyWithPrivateMode) {
 
 // A program's output file is replaced whole or not at all, with the usual permissions; a link is
 // followed and a device written directly.
+// A named pipe, a socket or a block device at an output path is refused before it is opened: a
+// pipe nobody reads would keep the program waiting for ever.
+TEST(FileManager, OutputsThatAreNeitherFilesNorCharacterDevicesAreRefused) {
+    const TestSupport::TemporaryFolder folder;
+    const FileManager& files = FileManager::defaultManager();
+    ASSERT_EQ(::mkfifo((folder.pathString() + "/pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe.png", folder.path() / "latest.png");
+    // A reader that never reads: the pipe is refused all the same (and a test of a program that
+    // opened it would not wait for ever).
+    const int reader = ::open((folder.pathString() + "/pipe.png").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder.pathString() + "/socket.png";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"named_pipe", folder.pathString() + "/pipe.png"},
+        {"link_to_a_named_pipe", folder.pathString() + "/latest.png"},
+        {"socket", socketPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::error_code error = files.writeOutputFile("picture", c.path);
+        EXPECT_EQ(error, FileManager::notAnOutputFileError());
+        EXPECT_EQ(error.message(), "not a regular file or a character device");
+    }
+    ::close(server);
+    ::close(reader);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"latest.png", "pipe.png", "socket.png"}));
+}
+
 TEST(FileManager, OutputFilesAreWrittenWholeOrNotAtAll) {
     const TestSupport::TemporaryFolder folder;
     const FileManager& files = FileManager::defaultManager();

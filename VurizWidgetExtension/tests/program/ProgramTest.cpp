@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -20,14 +22,23 @@ struct ProgramRun {
 // Runs the program with `arguments`, standard output to `outputPath` (closed when it is empty), standard error captured, and
 // the environment of this process without the sanitizer settings the test driver sets, as a user's
 // shell would have it; the system root is `root`. A `fileSizeLimit` (bytes) runs it under that limit
-// on the files it writes, as `ulimit -f` does.
+// on the files it writes, as `ulimit -f` does. Each of `extraEnvironment` ("NAME=value") replaces the
+// variable of that name. A program that does not end within a minute is stopped (exit status 124), so
+// that one waiting for ever fails its test.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root,
-                      std::optional<long> fileSizeLimit = std::nullopt) {
+                      std::optional<long> fileSizeLimit = std::nullopt,
+                      const std::vector<std::string>& extraEnvironment = {}) {
     const TestSupport::TemporaryFolder scratch;
     auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT="});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root);
-    std::vector<std::string> words;
-    if (fileSizeLimit) words = {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"};
+    for (const std::string& entry : extraEnvironment) {
+        const std::string prefix = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& inherited) { return inherited.starts_with(prefix); });
+        environment.push_back(entry);
+    }
+    std::vector<std::string> words = {"/usr/bin/timeout", "60"};
+    if (fileSizeLimit)
+        words.insert(words.end(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"});
     words.push_back(VURIZ_WIDGET_EXTENSION_PROGRAM);
     words.insert(words.end(), arguments.begin(), arguments.end());
     const auto child = TestSupport::runChildProcess(words, environment,
@@ -81,6 +92,17 @@ TEST(WidgetExtensionProgram, APictureCutShortByTheFileSizeLimitFailsWithAMessage
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+TEST(WidgetExtensionProgram, APictureOutputThatIsANamedPipeIsRefusedAtOnce) {
+    const TestSupport::TemporaryFolder root;
+    const std::string pipe = root.pathString() + "/streak.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const ProgramRun run = runProgram(
+        {"timeline", "--kind", "streak", "--family", "systemSmall", "--now", "2026-12-14T18:30:00Z", "--render", pipe},
+        "/dev/null", root.pathString());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("not a regular file or a character device"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -63,8 +63,14 @@ public:
     // is written under a temporary name beside it and renamed over it when complete, so a failed
     // write leaves the old file or none, never a cut or empty one; it gets the usual permissions
     // (0666 less the umask) and is not flushed to disk. A symbolic link is followed to its file. A
-    // device or pipe that already exists there ("/dev/stdout") is written directly.
+    // character device that already exists there ("/dev/null", a terminal's "/dev/stdout") is
+    // written directly. Anything else there is refused with `notAnOutputFileError()` before it is
+    // opened for writing: a named pipe nobody reads would keep the program waiting for ever, and a
+    // block device or socket is no place for a program's output.
     [[nodiscard]] std::error_code writeOutputFile(std::string_view bytes, const std::string& path) const;
+    // The error of an output path that is neither a regular file, a folder nor a character device;
+    // its message is "not a regular file or a character device".
+    static std::error_code notAnOutputFileError();
     // Removes from `folder` the temporary files that `writeAtomically` left behind when the process
     // writing them died (their names carry the writer's process id; files of live processes stay).
     // Returns how many were removed. Stores call this when they open.
