@@ -1,6 +1,7 @@
 // The debug catalogue program: every registered preview of the UI kit, listed and rendered.
 #include <malloc.h>
 
+#include "Foundation/LocaleEnvironment.h"
 #include "VurizDebugCatalogue/DebugCatalogue.h"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
 
@@ -12,6 +13,9 @@ constexpr int kKeptBlockBytes = 64 << 20;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, before anything runs glib: a language variable that is not UTF-8 would end the
+    // program inside the vector-picture library.
+    Foundation::removeLocaleVariablesThatAreNotUTF8();
     // Each page is drawn into page-sized images, one after another (the page, its offscreen layers,
     // its shadows' working copies). With the allocator's defaults each such block is mapped afresh or
     // the heap's top is trimmed after it is freed, so every page faults its memory in again, zeroed

@@ -117,6 +117,22 @@ std::string contents(const fs::path& file) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
+// A language variable that is not UTF-8 is dropped with a warning, and the catalogue draws as it
+// would without it.
+TEST(DebugCatalogue, TheProgramRendersWithALanguageVariableThatIsNotUTF8) {
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto errors = folder.path() / "errors.txt";
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        SCOPED_TRACE(name);
+        const auto out = folder.path() / (std::string(name) + ".png");
+        const std::string environment = std::string(name) + "=\"$(printf 'ko_KR\\377\\376.UTF-8')\"";
+        EXPECT_EQ(runProgram("screen --scale 1 --out '" + out.string() + "'", errors.string(), environment).status, 0);
+        const std::string message = contents(errors);
+        EXPECT_NE(message.find("ignoring the locale variable " + std::string(name)), std::string::npos) << message;
+        EXPECT_TRUE(contents(out).starts_with("\x89PNG\r\n\x1a\n"));
+    }
+}
+
 // A named pipe where the picture goes is refused with a message, not written into: nobody may ever
 // read it.
 TEST(DebugCatalogue, APictureOutputThatIsANamedPipeIsRefused) {

@@ -1,12 +1,16 @@
 // The widget extension program: registers its build flags and runs the widget host on its bundle.
 #include <malloc.h>
 
+#include "Foundation/LocaleEnvironment.h"
 #include "Foundation/StandardDescriptors.h"
 #include "VurizWidgetExtension/ExtensionConstants.h"
 #include "VurizWidgetExtension/VurizWidgetBundle.h"
 #include "WidgetKit/WidgetHost.h"
 
 int main(int argc, char** argv) {
+    // First of all, before anything runs glib: a language variable that is not UTF-8 would end the
+    // program inside the vector-picture library.
+    Foundation::removeLocaleVariablesThatAreNotUTF8();
     // The system runs the extension once per request under a memory limit, and what counts is the
     // memory the process has written. Two allocator settings keep that down: large blocks (the
     // picture being drawn, the PNG's bytes) always get pages of their own, returned when freed,

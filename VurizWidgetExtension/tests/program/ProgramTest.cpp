@@ -94,6 +94,22 @@ TEST(WidgetExtensionProgram, APictureCutShortByTheFileSizeLimitFailsWithAMessage
     EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
+TEST(WidgetExtensionProgram, ALanguageVariableThatIsNotUTF8IsIgnoredAndTheWidgetRendered) {
+    const std::string notUTF8 = "ko_KR\xFF\xFE.UTF-8";
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES"}) {
+        SCOPED_TRACE(name);
+        const TestSupport::TemporaryFolder root;
+        const std::string picture = root.pathString() + "/streak.png";
+        const ProgramRun run = runProgram({"timeline", "--kind", "streak", "--family", "systemSmall", "--now",
+                                           "2026-12-14T18:30:00Z", "--render", picture},
+                                          root.pathString() + "/answer.json", root.pathString(), std::nullopt,
+                                          {std::string(name) + "=" + notUTF8});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_NE(run.err.find("ignoring the locale variable " + std::string(name)), std::string::npos) << run.err;
+        EXPECT_TRUE(root.read("streak.png").starts_with("\x89PNG\r\n\x1a\n"));
+    }
+}
+
 TEST(WidgetExtensionProgram, APictureOutputThatIsANamedPipeIsRefusedAtOnce) {
     const TestSupport::TemporaryFolder root;
     const std::string pipe = root.pathString() + "/streak.png";
