@@ -1,4 +1,4 @@
-// A decorated paragraph of 60, 120 or 240 words with fills, highlights, underlines, colour and weight
+// A decorated paragraph of 60, 120 or 240 different words with fills, highlights, underlines, colour and weight
 // overrides and a gloss, shrinking on (down to half size) in a box too small for it at full size (as
 // high as the words need), so the fitting container tries several scales. Two costs a user meets:
 //  - the first display: a new host with a measurer whose cache is empty lays the paragraph out, and
@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <ctime>
+#include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FigureReporter.h"
@@ -39,15 +42,39 @@ namespace {
 
 constexpr double kBoxWidth = 340;
 
+// `count` different words, as a paragraph of a lesson has (one sentence repeated would find most
+// of its words measured already): "Ayer fuimos", then words of one to three syllables made from a
+// fixed sequence, none twice.
+std::vector<std::string> distinctWords(int count) {
+    static constexpr std::string_view consonants = "bcdfglmnprstvz";
+    static constexpr std::string_view vowels = "aeiou";
+    std::vector<std::string> words{"Ayer", "fuimos"};
+    std::set<std::string> seen(words.begin(), words.end());
+    for (std::uint32_t i = 1; static_cast<int>(words.size()) < count; ++i) {
+        std::uint32_t bits = i * 2654435761u;  // a fixed scramble of the index
+        std::string word;
+        for (std::uint32_t syllable = 0, syllables = 1 + bits % 3; syllable < syllables; ++syllable) {
+            bits /= 3;
+            word += consonants[bits % consonants.size()];
+            bits /= static_cast<std::uint32_t>(consonants.size());
+            word += vowels[bits % vowels.size()];
+            bits /= static_cast<std::uint32_t>(vowels.size());
+        }
+        if (bits % 2 == 1) word += 's';
+        if (seen.insert(word).second) words.push_back(std::move(word));
+    }
+    words.resize(static_cast<std::size_t>(count));
+    return words;
+}
+
 DecoratedText paragraph(int wordCount) {
-    static const char* const words[] = {"Ayer",   "fuimos", "al",        "mercado", "con",  "mi",
-                                        "abuela", "y",      "compramos", "tomates", "rojos"};
+    static const std::vector<std::string> words = distinctWords(240);
     std::string text;
     std::vector<DecoratedText::DecoratedSpan> spans;
     for (int i = 0; i < wordCount; ++i) {
         if (!text.empty()) text += ' ';
         const int start = static_cast<int>(text.size());
-        text += words[i % 11];
+        text += words[static_cast<std::size_t>(i)];
         const IntRange range{start, static_cast<int>(text.size())};
         switch (i % 6) {
             case 0:
