@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -236,7 +237,8 @@ int pinToCores(int cores) {
 }
 
 // The small GETs in this process: prints "<ours s> <ours client CPU s> <libcurl s> <libcurl client
-// CPU s> <ours server CPU s> <libcurl server CPU s>" for the best round of each.
+// CPU s> <ours server CPU s> <libcurl server CPU s>" for the best round of each, then the same line
+// for each round (ours and libcurl back to back).
 int smallGets() {
     Server server;
     auto session = HTTP::Session::create();
@@ -257,29 +259,48 @@ int smallGets() {
             }
         }));
     }
-    const Measure ours = best(oursSmall), theirs = best(curlSmall);
-    std::printf("%.9f %.9f %.9f %.9f %.9f %.9f\n", ours.seconds, ours.clientCpu, theirs.seconds, theirs.clientCpu,
-                ours.serverCpu, theirs.serverCpu);
+    const auto print = [](const Measure& ours, const Measure& theirs) {
+        std::printf("%.9f %.9f %.9f %.9f %.9f %.9f\n", ours.seconds, ours.clientCpu, theirs.seconds, theirs.clientCpu,
+                    ours.serverCpu, theirs.serverCpu);
+    };
+    print(best(oursSmall), best(curlSmall));
+    for (int round = 0; round < rounds; ++round) print(oursSmall[round], curlSmall[round]);
     return 0;
 }
 
-// Runs the small GETs in a child pinned to `cores` cores and prints their figure lines.
+// Runs the small GETs in a child pinned to `cores` cores and prints their figure lines. The rate's
+// ratio swings from one round to the next on a shared machine (the threads' placement on the cores,
+// the other programs), so its line also gives the range of the rounds' ratios: one figure alone says
+// less than it seems to.
 void smallGetsOn(const char* self, int cores, const char* placement) {
     const std::string command = std::string("'") + self + "' --small-gets " + std::to_string(cores);
     FILE* child = popen(command.c_str(), "r");
-    double ours = 0, oursCpu = 0, theirs = 0, theirsCpu = 0, oursServer = 0, theirsServer = 0;
-    const bool read = child && std::fscanf(child, "%lf %lf %lf %lf %lf %lf", &ours, &oursCpu, &theirs, &theirsCpu,
-                                           &oursServer, &theirsServer) == 6;
+    std::vector<std::array<double, 6>> lines;  // the best rounds, then each round
+    std::array<double, 6> line{};
+    while (child && std::fscanf(child, "%lf %lf %lf %lf %lf %lf", &line[0], &line[1], &line[2], &line[3], &line[4],
+                                &line[5]) == 6) {
+        lines.push_back(line);
+    }
     if (child) pclose(child);
-    if (!read || ours <= 0 || theirs <= 0) {
+    if (lines.size() != static_cast<std::size_t>(rounds) + 1 ||
+        std::any_of(lines.begin(), lines.end(), [](const auto& l) { return l[0] <= 0 || l[2] <= 0; })) {
         std::printf("small GETs on %s: the run failed\n", placement);
         return;
     }
+    const auto [ours, oursCpu, theirs, theirsCpu, oursServer, theirsServer] = lines[0];
+    double lowest = 0, highest = 0;
+    for (std::size_t round = 1; round < lines.size(); ++round) {
+        const double ratio = lines[round][2] / lines[round][0];  // rates: libcurl's seconds over ours
+        lowest = round == 1 ? ratio : std::min(lowest, ratio);
+        highest = std::max(highest, ratio);
+    }
     std::printf("server CPU per small request, %s: ours %.2f us, libcurl %.2f us\n", placement,
                 oursServer / smallRequests * 1e6, theirsServer / smallRequests * 1e6);
-    const std::string rate = std::string("small GET rate, ") + placement;
+    std::printf(
+        "small GET rate, %s: ours %.1f req/s, libcurl %.1f req/s, ratio %.2f (best rounds), %.2f-%.2f "
+        "(each round's, %d rounds)\n",
+        placement, smallRequests / ours, smallRequests / theirs, theirs / ours, lowest, highest, rounds);
     const std::string cpu = std::string("small GET client CPU per request, ") + placement;
-    figure(rate.c_str(), smallRequests / ours, "req/s", smallRequests / theirs);
     figure(cpu.c_str(), oursCpu / smallRequests * 1e6, "us/req", theirsCpu / smallRequests * 1e6);
 }
 
