@@ -1,15 +1,20 @@
 // The notification service extension program, run once per iteration on each sample push of
-// demo/pushes as the system runs it: wall time from start to exit and the child's peak resident set
+// demo/pushes as the system runs it: wall time from start to exit, the child's CPU time (user and
+// system; the wall time of a rebuilt push is mostly the rebuild's wait) and its peak resident set
 // (ru_maxrss). The avatar and the analytics collector are a loopback server; the app group stores
-// the global market and a cached user id.
+// the global market and a cached user id. The lesson reminder also runs with the collector down (a
+// port nobody listens on): each run's event stays queued, so the later runs start with a backlog.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -61,7 +66,25 @@ Setup& setup() {
     return *gSetup;
 }
 
-void runPush(benchmark::State& state, const char* name) {
+// A loopback port nobody listens on: bound, then closed, so a connection to it is refused.
+int closedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+void runPush(benchmark::State& state, const char* name, bool collectorDown = false) {
     auto& s = setup();
     const std::string base = "http://127.0.0.1:" + std::to_string(s.server.port());
     std::string push = readFile(std::string(VURIZ_DEMO_PUSHES) + "/" + name + ".json");
@@ -71,7 +94,7 @@ void runPush(benchmark::State& state, const char* name) {
     const std::string pushPath = s.root.write(std::string(name) + ".json", push).string();
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    const std::string host = "127.0.0.1:" + std::to_string(s.server.port()) + "/v1";
+    const std::string host = "127.0.0.1:" + std::to_string(collectorDown ? closedPort() : s.server.port()) + "/v1";
     environment.push_back("VURIZ_ANALYTICS_API_HOST=" + host);
     environment.push_back("VURIZ_ANALYTICS_CDN_HOST=" + host);
     environment.push_back("VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + base + "/track");
@@ -83,6 +106,7 @@ void runPush(benchmark::State& state, const char* name) {
     char* argv[] = {program.data(), pushArgument.data(), nullptr};
 
     long peakKilobytes = 0;
+    double userSeconds = 0, systemSeconds = 0;
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -104,19 +128,26 @@ void runPush(benchmark::State& state, const char* name) {
             break;
         }
         peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
+        userSeconds += seconds(usage.ru_utime);
+        systemSeconds += seconds(usage.ru_stime);
     }
+    const double runs = std::max<double>(static_cast<double>(state.iterations()), 1);
     state.counters["peak_rss_MB"] = static_cast<double>(peakKilobytes) / 1024.0;
+    state.counters["user_ms"] = userSeconds / runs * 1e3;
+    state.counters["sys_ms"] = systemSeconds / runs * 1e3;
 }
 
 void BM_ChatMessage(benchmark::State& state) { runPush(state, "chat-message"); }
 void BM_LessonReminder(benchmark::State& state) { runPush(state, "lesson-reminder"); }
 void BM_MessagingCampaign(benchmark::State& state) { runPush(state, "messaging-campaign"); }
 void BM_MalformedChat(benchmark::State& state) { runPush(state, "malformed-chat"); }
+void BM_LessonReminderCollectorDown(benchmark::State& state) { runPush(state, "lesson-reminder", true); }
 
 BENCHMARK(BM_ChatMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_LessonReminder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MessagingCampaign)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_MalformedChat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LessonReminderCollectorDown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -126,10 +157,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete gSetup;  // stops the server and removes the system root
-    for (const char* push : {"ChatMessage", "LessonReminder", "MessagingCampaign", "MalformedChat"}) {
+    for (const char* push :
+         {"ChatMessage", "LessonReminder", "MessagingCampaign", "MalformedChat", "LessonReminderCollectorDown"}) {
         const std::string name = std::string("BM_") + push + "/iterations:10/manual_time";
         if (const auto* r = reporter.result(name)) {
             VurizBench::printFigure(std::string(push) + " wall", r->time, "ms");
+            VurizBench::printFigure(std::string(push) + " CPU (user+sys)",
+                                    r->counters.at("user_ms") + r->counters.at("sys_ms"), "ms");
+            VurizBench::printFigure(std::string(push) + " CPU user", r->counters.at("user_ms"), "ms");
+            VurizBench::printFigure(std::string(push) + " CPU sys", r->counters.at("sys_ms"), "ms");
             VurizBench::printFigure(std::string(push) + " peak resident", r->counters.at("peak_rss_MB"), "MB");
         }
     }
