@@ -6,12 +6,10 @@ Usage: generate_keys.py KEYS_TSV MEMBERS_INC CATALOGUE_CPP CONSTANTS_INC
 MEMBERS_INC is included inside the class body of VurizLocalizationKey: one static constant per
 plain key, and per formatted key a static function plus its `unformatted_` constant.
 CATALOGUE_CPP defines them: constants are constant-initialised data (no work at first use, no
-allocation), elements of one array, so that a program loading the library registers one destructor
-for the whole catalogue at start-up, not one per constant (about 2,900 calls and 90 KB of
-exit-handler lists before main). Each member is a symbol the assembler places on its element of the
-array, not a reference to it: a reference is a pointer the dynamic loader must relocate in every
-process that loads the library, about 21 KB of pages written before a host's first lookup, where a
-symbol costs nothing until a program uses it. Functions build the argument list in parameter order. It also holds the catalogue
+allocation), elements of one array that the members name by reference, so that a program loading
+the library registers one destructor for the whole catalogue at start-up, not one per constant
+(about 2,900 calls and 90 KB of exit-handler lists before main); functions build the argument list
+in parameter order. It also holds the catalogue
 table (section, raw key, member name, kind, shape) that tests walk. The raw keys sit back to back
 in one text array that keys point into by offset, so neither the constants nor the tables hold
 pointers: they stay in read-only pages and cost the dynamic loader nothing.
@@ -31,15 +29,6 @@ SHAPES = {"s", "i", "ss", "ii", "sss", "ssss", "is", "si"}
 # Names the class already uses for its own members.
 RESERVED = {"localizationKey", "formattedLocalizationKey", "unlocalizedPlaceholder", "alreadyLocalized",
             "localized", "visit", "cataloguedKey", "cataloguedFormatted", "catalogueConstants"}
-
-
-# sizeof(VurizLocalizationKey), the distance between the catalogue's elements (checked where it is used).
-KEY_SIZE = 56
-
-
-def mangled(member):
-    """The Itanium C++ ABI name of the static data member VurizLocalization::VurizLocalizationKey::member."""
-    return f"_ZN17VurizLocalization20VurizLocalizationKey{len(member)}{member}E"
 
 
 def member_name(raw):
@@ -100,11 +89,11 @@ def main():
     inc = [banner]
     for section, raw, kind, shape, member, _ in keys:
         if kind == "plain":
-            inc.append(f"static const VurizLocalizationKey {member};\n")
+            inc.append(f"static const VurizLocalizationKey& {member};\n")
         else:
             types = ", ".join("std::string" if c == "s" else "std::int64_t" for c in shape)
             inc.append(f"static VurizLocalizationKey {member}({types});\n")
-            inc.append(f"static const VurizLocalizationKey unformatted_{member};\n")
+            inc.append(f"static const VurizLocalizationKey& unformatted_{member};\n")
 
     # Every raw key once, back to back, in one read-only array: keys name their text by offset and
     # length, so the constants and tables hold no pointers and need no relocation when loaded.
@@ -153,23 +142,16 @@ def main():
         cpp.append(f"    cataloguedKey({raw_offsets[index]}, {len(raw)}),\n")
     cpp.append("};\n\n")
     for index, (section, raw, kind, shape, member, _) in enumerate(keys):
-        if kind != "plain":
-            where = f"{raw_offsets[index]}, {len(raw)}"
+        where = f"{raw_offsets[index]}, {len(raw)}"
+        if kind == "plain":
+            cpp.append(f"constinit const VurizLocalizationKey& VurizLocalizationKey::{member} = "
+                       f"catalogueConstants[{index}];\n")
+        else:
             args = ", ".join(f"std::move(p{n})" if c == "s" else f"p{n}" for n, c in enumerate(shape))
             cpp.append(f"VurizLocalizationKey VurizLocalizationKey::{member}({parameters(shape)}) {{\n"
                        f"    return cataloguedFormatted({where}, arguments({args}));\n}}\n")
-    # The constant members: each an exported symbol at its element of the array, of the element's
-    # size, so that a program reads (or copies) exactly that element. The names are the members'
-    # Itanium C++ ABI names, as the compiler writes them for the declarations in MEMBERS_INC.
-    cpp.append(f"\nstatic_assert(sizeof(VurizLocalizationKey) == {KEY_SIZE}, \"the catalogue's symbols are "
-               f"{KEY_SIZE} bytes apart: update KEY_SIZE in tools/generate_keys.py\");\n\n")
-    array = mangled("catalogueConstants")
-    cpp.append("asm(\n")
-    for index, (section, raw, kind, shape, member, _) in enumerate(keys):
-        symbol = mangled(member if kind == "plain" else "unformatted_" + member)
-        cpp.append(f'    ".globl {symbol}\\n.type {symbol}, @object\\n.size {symbol}, {KEY_SIZE}\\n"\n'
-                   f'    ".set {symbol}, {array} + {index * KEY_SIZE}\\n"\n')
-    cpp.append(");\n")
+            cpp.append(f"constinit const VurizLocalizationKey& VurizLocalizationKey::unformatted_{member} = "
+                       f"catalogueConstants[{index}];\n")
 
     rows_out = []
     for index, (section, raw, kind, shape, member, _) in enumerate(keys):

@@ -256,8 +256,8 @@ private:
     }
     static VurizLocalizationKey cataloguedFormatted(std::uint32_t offset, std::uint32_t length,
                                                     std::vector<VurizLocalizationFormatArgument> arguments);
-    // The catalogue's constants in catalogue order: one object, whose destructor the library
-    // registers once at start-up. Each constant member is its element (the member's symbol lies on it).
+    // The catalogue's constants in catalogue order, which its members name: one object, whose
+    // destructor the library registers once at start-up.
     static const VurizLocalizationKey catalogueConstants[];
 
     constexpr void destroyPayload() noexcept {
