@@ -2,6 +2,7 @@
 
 #include "VurizLocalization/BundleExt.h"
 #include "language/LocaleIdentifiers.h"
+#include "lookup/PluralVariant.h"
 #include "lookup/TableCache.h"
 
 #include "bundle/ResourceBundleSearch.h"
@@ -109,10 +110,13 @@ std::string Localizer::localizedString(std::string_view key, std::optional<std::
 namespace detail {
 
 std::string_view lookupText(VurizLanguage language, std::string_view key, std::optional<std::string_view> table,
-                            const std::shared_ptr<Foundation::Bundle>& bundle) {
+                            const std::shared_ptr<Foundation::Bundle>& bundle, std::optional<std::int64_t> count) {
     const std::shared_ptr<Foundation::Bundle>& source = bundle ? bundle : libraryBundle();
     for (std::string_view code : {language.localizationsCode(), std::string_view("en")}) {
         if (const LookupTable* strings = cachedLookupTable(source, code, table, key)) {
+            if (count) {
+                if (const auto text = strings->text(pluralVariantKey(key, pluralCategory(code, *count)))) return *text;
+            }
             if (const auto text = strings->text(key)) return *text;
         }
     }

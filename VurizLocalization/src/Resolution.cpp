@@ -9,19 +9,39 @@
 
 #include "Foundation/Bundle.h"
 
+#include <cstdint>
+#include <limits>
 #include <typeinfo>
 
 namespace VurizLocalization {
 
 namespace {
 
-// Returns the text of `rawKey` formatted with `arguments`. The library's own localizer formats
-// straight from the table, without a copy of the format; a derived one is asked for the text.
+// The count that chooses a formatted text's plural variant: its first integer argument (an unsigned
+// one beyond the signed range counts as the largest signed value), none when it has none.
+std::optional<std::int64_t> pluralCount(std::span<const VurizLocalizationFormatArgument> arguments) {
+    const auto fromUnsigned = [](std::uint64_t value) {
+        constexpr auto largest = std::numeric_limits<std::int64_t>::max();
+        return value > static_cast<std::uint64_t>(largest) ? largest : static_cast<std::int64_t>(value);
+    };
+    for (const VurizLocalizationFormatArgument& argument : arguments) {
+        if (const auto* value = argument.asInt()) return value->value;
+        if (const auto* value = argument.asInt64()) return value->value;
+        if (const auto* value = argument.asUInt()) return fromUnsigned(value->value);
+        if (const auto* value = argument.asUInt64()) return fromUnsigned(value->value);
+    }
+    return std::nullopt;
+}
+
+// Returns the text of `rawKey` formatted with `arguments`, in the plural variant of their count when
+// the table has one. The library's own localizer formats straight from the table, without a copy of
+// the format; a derived one is asked for the key's own text.
 std::string formatted(const Localizer& localizer, std::string_view rawKey, std::optional<std::string_view> table,
                       const std::shared_ptr<Foundation::Bundle>& bundle,
                       std::span<const VurizLocalizationFormatArgument> arguments) {
     if (typeid(localizer) == typeid(Localizer))
-        return detail::formatTyped(detail::lookupText(localizer.language(), rawKey, table, bundle), arguments);
+        return detail::formatTyped(
+            detail::lookupText(localizer.language(), rawKey, table, bundle, pluralCount(arguments)), arguments);
     return detail::formatTyped(localizer.localizedString(rawKey, table, bundle), arguments);
 }
 

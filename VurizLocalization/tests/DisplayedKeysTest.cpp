@@ -6,6 +6,7 @@
 // (`StringExt::unsafe_localized("raw")`, `TextExt::text("raw")`, `localizationKey("raw")`) in the
 // non-test sources of the modules. The localization library itself is left out: it names the
 // language-selection keys on behalf of the app and shows nothing.
+#include "lookup/PluralVariant.h"
 #include "VurizLocalization/VurizLanguage.h"
 
 #include "catalogue/KeyCatalogue.h"
@@ -302,6 +303,34 @@ TEST_F(DisplayedKeys, FormattedTextsUseTheKeysArguments) {
                 << "\"" << raw << "\" in " << code << " uses other arguments than in English";
         }
     }
+}
+
+// A plural variant ("key#one") varies a text its table holds, of a key formatted with a count, for a
+// category its language's plural rules give some count, and uses the same arguments as that text.
+TEST_F(DisplayedKeys, PluralVariantsVaryACountFormattedTextOfTheirTable) {
+    std::size_t variants = 0;
+    for (const auto& [code, table] : *tables_) {
+        std::set<std::string_view> categories;
+        for (std::int64_t count = 0; count <= 1000; ++count) categories.insert(detail::pluralCategory(code, count));
+        for (const auto& [key, text] : table) {
+            const std::size_t separator = key.find(detail::pluralVariantSeparator);
+            if (separator == std::string::npos) continue;
+            ++variants;
+            SCOPED_TRACE(code + ": \"" + key + "\" = \"" + text + "\"");
+            const std::string base = key.substr(0, separator);
+            EXPECT_TRUE(categories.contains(key.substr(separator + 1))) << "a category no count has in " << code;
+            const auto own = table.find(base);
+            ASSERT_NE(own, table.end()) << "a variant of a key the table has no text for";
+            const auto displayed = keys_->find(base);
+            ASSERT_NE(displayed, keys_->end()) << "a variant of a key no program shows";
+            EXPECT_NE(displayed->second.shape.find('i'), std::string::npos) << "a variant of a key without a count";
+            std::set<std::size_t> usedByVariant, usedByText;
+            for (const Directive& d : directivesOf(text)) usedByVariant.insert(*d.index);
+            for (const Directive& d : directivesOf(own->second)) usedByText.insert(*d.index);
+            EXPECT_EQ(usedByVariant, usedByText) << "the variant uses other arguments than its key's text";
+        }
+    }
+    EXPECT_GT(variants, 0u);
 }
 
 TEST(DisplayedKeyDirectives, ReadPositionsFlagsAndPercentSigns) {

@@ -4,6 +4,7 @@
 
 #include "VurizLocalization/Localizer.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -15,9 +16,12 @@ class Bundle;
 namespace VurizLocalization::detail {
 
 // The lookup of `Localizer::localizedString` for `language`, without copying the text: a view into
-// a table (kept until the process ends) or `key` itself.
+// a table (kept until the process ends) or `key` itself. With a `count`, each table is asked first
+// for the key's plural variant of the count's category in that table's language
+// (lookup/PluralVariant.h).
 std::string_view lookupText(VurizLanguage language, std::string_view key, std::optional<std::string_view> table,
-                            const std::shared_ptr<Foundation::Bundle>& bundle);
+                            const std::shared_ptr<Foundation::Bundle>& bundle,
+                            std::optional<std::int64_t> count = std::nullopt);
 
 class CurrentLocalizer {
 public:
