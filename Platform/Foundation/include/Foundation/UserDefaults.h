@@ -110,10 +110,12 @@ public:
     // Returns what the stores of this process reported so far, oldest first.
     static std::vector<UserDefaultsIncident> incidents();
 
-    // How long a change waits for the lock another program holds while the file does not change,
-    // and in all (when other programs keep writing before it).
+    // How long a change waits for the lock another program holds while the file does not change
+    // (the holder stopped), and in all. The second is generous: writers that keep writing take the
+    // lock before a waiting one for seconds on a loaded machine; it stops only a program that keeps
+    // rewriting the file while it holds the lock.
     static constexpr std::chrono::seconds lockWaitWithoutProgress{2};
-    static constexpr std::chrono::seconds lockWaitOverall{10};
+    static constexpr std::chrono::seconds lockWaitOverall{30};
 
     struct State;
     explicit UserDefaults(std::string filePath);  // use `standard` or `suite`

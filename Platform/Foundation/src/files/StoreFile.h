@@ -22,7 +22,7 @@ struct StoreLockWait {
     std::function<void(std::chrono::nanoseconds)> pause;
     std::chrono::nanoseconds interval{std::chrono::milliseconds(2)};
     std::chrono::nanoseconds withoutProgress{std::chrono::seconds(2)};
-    std::chrono::nanoseconds overall{std::chrono::seconds(10)};
+    std::chrono::nanoseconds overall{std::chrono::seconds(30)};
 };
 
 // An exclusive `flock` on "<folder>/.<file name>.lock" beside the store's file, held while the
