@@ -6,6 +6,7 @@
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Shapes.h"
 #include "Foundation/Bundle.h"
+#include "Foundation/Hashing.h"
 #include "core/Evaluator.h"
 #include "core/Leaves.h"
 
@@ -149,15 +150,25 @@ std::optional<UIKit::UIImage> ImageNode::image() const {
     return asset_;
 }
 
-CGSize ImageNode::naturalSize(const LeafContext& context) const {
+CGSize ImageNode::naturalSize(const LeafContext& context) const { return naturalSize(context.environment); }
+
+CGSize ImageNode::naturalSize(const EnvironmentValues& environment) const {
     if (data.naturalSize) return *data.naturalSize;
     if (auto i = image()) return i->size();
     if (data.source == Image::Data::Source::systemSymbol) {
         // Symbols scale with the font: a square of 1.2 × the point size.
-        const Font font = context.environment.font.value_or(Font::body());
+        const Font font = environment.font.value_or(Font::body());
         return {font.size() * 1.2, font.size() * 1.2};
     }
     return {0, 0};
+}
+
+std::size_t ImageNode::contentFingerprint(const EnvironmentValues& environment) const {
+    const CGSize natural = naturalSize(environment);
+    std::size_t seed = std::hash<CGFloat>{}(natural.width);
+    Foundation::hashCombine(seed, std::hash<CGFloat>{}(natural.height));
+    Foundation::hashCombine(seed, data.isResizable ? 1 : 0);
+    return seed;
 }
 
 CGSize ImageNode::sizeThatFits(const ProposedViewSize& p, const LeafContext& context) const {

@@ -6,6 +6,7 @@
 #include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/TextRenderer.h"
 #include "Foundation/AttributedString.h"
+#include "Foundation/Hashing.h"
 #include "core/Evaluator.h"
 #include "core/Leaves.h"
 
@@ -73,6 +74,32 @@ std::vector<TextRunFont> TextNode::runFonts(const Font& base, double scale) cons
         fonts.push_back({run.start, run.length, font.withSize(font.pointSize() * scale), run.font->isItalic()});
     }
     return fonts;
+}
+
+namespace {
+std::size_t fontFingerprint(const Font& font) {
+    std::size_t seed = std::hash<double>{}(font.size());
+    Foundation::hashCombine(seed, static_cast<std::size_t>(font.fontWeight()));
+    Foundation::hashCombine(seed, static_cast<std::size_t>(font.design()));
+    Foundation::hashCombine(seed, font.textStyle() ? static_cast<std::size_t>(*font.textStyle()) + 1 : 0);
+    Foundation::hashCombine(seed, (font.isItalic() ? 1U : 0U) | (font.hasMonospacedDigits() ? 2U : 0U));
+    return seed;
+}
+}  // namespace
+
+std::size_t TextNode::contentFingerprint(const EnvironmentValues& environment) const {
+    const TextAttributes a = textAttributes(environment);
+    std::size_t seed = std::hash<std::string>{}(text);
+    Foundation::hashCombine(seed, fontFingerprint(a.font));
+    Foundation::hashCombine(seed, std::hash<CGFloat>{}(a.tracking));
+    Foundation::hashCombine(seed, Foundation::hashOptional(a.lineLimit));
+    Foundation::hashCombine(seed, std::hash<double>{}(a.minimumScaleFactor));
+    for (const StyledRun& run : runs) {
+        Foundation::hashCombine(seed, run.start);
+        Foundation::hashCombine(seed, run.length);
+        Foundation::hashCombine(seed, run.font ? fontFingerprint(*run.font) : 0);
+    }
+    return seed;
 }
 
 void TextNode::evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const {

@@ -553,33 +553,39 @@ struct CountingCache final : Layout {
 };
 
 TEST(LayoutTest, CustomLayoutCacheIsUpdatedWhenItsSubviewsChange) {
-    // The subviews by their ids; the cache is made for the first list and updated only when the next
-    // one differs (one more, one fewer, one other, the same ones in another order).
+    // The subviews by their ids and their side; the cache is made for the first list and updated only
+    // when the next one differs (one more, one fewer, one other, the same ones in another order, the
+    // same ones evaluated anew with another size).
     struct Case {
         const char* description;
         std::vector<int> first, next;
         int updates;
+        CGFloat nextSide = 1;
     };
     const Case cases[] = {
-        {"the same subviews", {0, 1}, {0, 1}, 0},       {"one more at the end", {0, 1}, {0, 1, 2}, 1},
-        {"the last one gone", {0, 1, 2}, {0, 1}, 1},    {"another last one", {0, 1}, {0, 2}, 1},
-        {"the same ones reordered", {0, 1}, {1, 0}, 1}, {"an id that extends an earlier one", {1, 2}, {12}, 1},
+        {"the same subviews", {0, 1}, {0, 1}, 0},
+        {"one more at the end", {0, 1}, {0, 1, 2}, 1},
+        {"the last one gone", {0, 1, 2}, {0, 1}, 1},
+        {"another last one", {0, 1}, {0, 2}, 1},
+        {"the same ones reordered", {0, 1}, {1, 0}, 1},
+        {"an id that extends an earlier one", {1, 2}, {12}, 1},
+        {"the same subviews with another size", {0, 1}, {0, 1}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         auto layout = std::make_shared<CountingCache>();
-        auto make = [&](const std::vector<int>& ids) {
+        auto make = [&](const std::vector<int>& ids, CGFloat side) {
             return CustomLayout(layout, {ForEach(
                                             ids, [](int i) { return ViewID(i); },
-                                            [](int i) { return box(std::to_string(i), 1, 1); })})
+                                            [side](int i) { return box(std::to_string(i), side, side); })})
                 .accessibilityIdentifier("l");
         };
-        ViewHost host(make(c.first), fixedOptions({100, 100}));
+        ViewHost host(make(c.first, 1), fixedOptions({100, 100}));
         EXPECT_EQ(frameOf(host, "l").size,
                   (CGSize{static_cast<CGFloat>(c.first.size()), static_cast<CGFloat>(c.first.size())}));
         host.update();
         EXPECT_EQ(*layout->updates, 0);
-        host.setRootView(make(c.next));
+        host.setRootView(make(c.next, c.nextSide));
         host.update();
         EXPECT_EQ(*layout->updates, c.updates);
         const auto width = static_cast<CGFloat>(c.updates ? c.next.size() * 100 : c.first.size());

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "Dispatch/MainQueue.h"
+#include "VurizDesignTokens/VurizTextStyle.h"
+#include "VurizUI/Text/CorrectionPairView.h"
+#include "VurizUI/Text/DecoratedText.h"
 #include "support/HostFixture.hpp"
 
 namespace VurizUI {
@@ -76,6 +83,77 @@ TEST(HFlow, SpacingPreferencesDecideWhenNoSpacingIsGiven) {
                   fixedMetrics({50, std::nullopt}));
     expectFrame(host, "bbbb", {28, 0, 20, kLine});
     expectFrame(host, "cccc", {0, kLine + 8, 20, kLine});
+}
+
+// Every text a host shows, with its frame, in tree order.
+std::vector<std::pair<std::string, CGRect>> textFrames(const ViewHost& host) {
+    std::vector<std::pair<std::string, CGRect>> out;
+    for (const ViewRef& r : host.root().findAll("Text"))
+        out.emplace_back(r.text().value_or(""), r.frame().value_or(CGRect{}));
+    return out;
+}
+
+View lessonText(std::string sentence) {
+    DecoratedText text;
+    text.textStyle = VurizDesignTokens::VurizTextStyle(10, Font::Weight::regular, Font::Design::standard);
+    text.source = DecoratedTextTokenizer::Source::characterRanges(std::move(sentence));
+    return View(std::move(text));
+}
+
+TEST(HFlow, ChildrenWhoseContentChangesInPlaceAreMeasuredAnew) {
+    // The same children (the same identities) evaluated again with other texts: every text is laid
+    // out as in a host that showed the new content from the start.
+    struct Case {
+        const char* description;
+        std::function<View()> first, next;
+    };
+    const Case cases[] = {
+        {"a correction pair switched to a long sentence", [] { return View(CorrectionPairView("I goed", "went")); },
+         [] { return View(CorrectionPairView("She goed to the market every morning before work", "went")); }},
+        {"a lesson text switched to another sentence of as many words", [] { return lessonText("a bc def ghij"); },
+         [] { return lessonText("ceremony receives actual sounds"); }},
+        {"a flow's words switched to longer ones",
+         [] {
+             return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4, [] {
+                 return Group({Text("aa").font(Font::system(10)), Text("bb").font(Font::system(10))});
+             }));
+         },
+         [] {
+             return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4, [] {
+                 return Group({Text("aaaaaaaaaa").font(Font::system(10)), Text("bbbbbbbbbb").font(Font::system(10))});
+             }));
+         }},
+        {"a flow's words switched to a larger font",
+         [] {
+             return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4, [] {
+                 return Group({Text("aa").font(Font::system(10)), Text("bb").font(Font::system(10))});
+             }));
+         },
+         [] {
+             return View(HFlow(HorizontalAlignment::leading, VerticalAlignment::center, 8, 4, [] {
+                 return Group({Text("aa").font(Font::system(30)), Text("bb").font(Font::system(30))});
+             }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        Dispatch::MainQueueTestScope scope;
+        ViewHost host(c.first(), fixedMetrics({120, std::nullopt}));
+        scope.queue().runUntilIdle();
+        host.setRootView(c.next());
+        host.update();
+        scope.queue().runUntilIdle();
+        ViewHost fresh(c.next(), fixedMetrics({120, std::nullopt}));
+        scope.queue().runUntilIdle();
+        const auto shown = textFrames(host);
+        const auto expected = textFrames(fresh);
+        ASSERT_EQ(shown.size(), expected.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].first, expected[i].first);
+            EXPECT_TRUE(nearlyEqual(shown[i].second, expected[i].second))
+                << shown[i].first << " at " << shown[i].second << ", expected " << expected[i].second;
+        }
+    }
 }
 
 TEST(HFlow, IsAHorizontalCustomLayout) {

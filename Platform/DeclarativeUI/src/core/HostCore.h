@@ -124,8 +124,15 @@ struct HostMemory {
     // The ViewThatFits elements of the tree being built, whose untried candidates are not evaluated.
     std::vector<const Element*> fittingContainers;
     std::shared_ptr<HostSignal> signal = std::make_shared<HostSignal>();
-    // Custom-layout caches by container identity: the subviews' identities and the cache.
-    std::unordered_map<std::string, std::pair<std::string, std::any>> layoutCaches;
+    // A custom layout's cache and what it was made for: the subviews' identities (each followed by
+    // '|') and a fingerprint of each subview's content.
+    struct LayoutCache {
+        std::string signature;
+        std::vector<std::size_t> fingerprints;
+        std::any cache;
+    };
+    // Custom-layout caches by container identity.
+    std::unordered_map<std::string, LayoutCache> layoutCaches;
     // Identities of the buttons being pressed.
     std::set<std::string> pressedButtons;
     // The date timeline views see during this evaluation.

@@ -48,6 +48,7 @@ public:
     void evaluate(Evaluator& evaluator, const std::shared_ptr<const ViewNode>& self) const override;
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
     std::optional<std::pair<CGFloat, CGFloat>> baselines(CGSize size, const LeafContext& context) const override;
+    std::size_t contentFingerprint(const EnvironmentValues& environment) const override;
     // Returns the measurement the text is drawn with at `size` (the font scaled as layout chose).
     struct Fitted {
         TextMeasurement measurement;
@@ -69,6 +70,8 @@ public:
     std::string_view typeName() const override { return "Image"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
     CGSize naturalSize(const LeafContext& context) const;
+    CGSize naturalSize(const EnvironmentValues& environment) const;
+    std::size_t contentFingerprint(const EnvironmentValues& environment) const override;
     // Returns the platform image (an asset is loaded once, on first use).
     std::optional<UIKit::UIImage> image() const;
     Image::Data data;

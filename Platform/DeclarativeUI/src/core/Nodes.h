@@ -67,6 +67,9 @@ public:
     virtual std::optional<std::pair<CGFloat, CGFloat>> baselines(CGSize size, const LeafContext& context) const;
     // Returns the leaf's preferred spacing.
     virtual ViewSpacing spacing() const { return {}; }
+    // Returns a hash of what the leaf's size depends on besides the proposal (a text's characters and
+    // font, say), so that layouts keeping measurements notice a leaf whose content changed in place.
+    virtual std::size_t contentFingerprint(const EnvironmentValues&) const { return 0; }
 };
 
 // A flexible space.
@@ -75,6 +78,9 @@ public:
     explicit SpacerNode(std::optional<CGFloat> minLength) : minLength(minLength) {}
     std::string_view typeName() const override { return "Spacer"; }
     CGSize sizeThatFits(const ProposedViewSize& proposal, const LeafContext& context) const override;
+    std::size_t contentFingerprint(const EnvironmentValues&) const override {
+        return minLength ? std::hash<CGFloat>{}(*minLength) : 1;
+    }
     std::optional<CGFloat> minLength;
 };
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "DeclarativeUI/Modifiers.h"
+#include "Foundation/Hashing.h"
 #include "core/Leaves.h"
 #include "core/Nodes.h"
 #include "layout/StackLayout.h"
@@ -28,6 +29,51 @@ void flatten(LayoutEngine* engine, const Element& w, std::vector<LayoutSubview>&
             out.emplace_back(engine, child, static_cast<int>(child->modifiers().size()));
         }
     }
+}
+
+std::size_t hashLengths(std::initializer_list<std::optional<CGFloat>> lengths) {
+    std::size_t seed = 0;
+    for (const auto& l : lengths) Foundation::hashCombine(seed, Foundation::hashOptional(l));
+    return seed;
+}
+
+// Returns a hash of the sizes a modifier that sizes its content imposes (a padding's insets, a
+// frame's lengths); 0 for the others.
+std::size_t modifierFingerprint(const Modifier& m) {
+    if (const auto* f = detail::as<FrameModifier>(&m)) return hashLengths({f->width, f->height});
+    if (const auto* f = detail::as<FlexibleFrameModifier>(&m)) {
+        const FlexibleFrame& r = f->frame;
+        return hashLengths({r.minWidth, r.idealWidth, r.maxWidth, r.minHeight, r.idealHeight, r.maxHeight});
+    }
+    if (const auto* p = detail::as<PaddingModifier>(&m)) {
+        const EdgeInsets& i = p->insets;
+        return hashLengths({i.top, i.leading, i.bottom, i.trailing});
+    }
+    if (const auto* f = detail::as<FixedSizeModifier>(&m))
+        return (f->axes.horizontal ? 1U : 0U) | (f->axes.vertical ? 2U : 0U);
+    if (const auto* p = detail::as<LayoutPriorityModifier>(&m)) return std::hash<double>{}(p->priority);
+    if (const auto* a = detail::as<AspectRatioModifier>(&m)) {
+        return hashLengths({a->ratio}) ^ static_cast<std::size_t>(a->contentMode);
+    }
+    return 0;
+}
+
+// Returns a hash of what an element's size depends on besides the proposal: its kind and node type,
+// its modifiers' kinds, its leaves' content and its children's, in order. Attached views (backgrounds,
+// overlays) are sized by the element, so they are not part of it.
+std::size_t contentFingerprint(const Element& e) {
+    std::size_t seed = std::hash<std::string_view>{}(e.typeName());
+    Foundation::hashCombine(seed, static_cast<std::size_t>(e.kind()));
+    for (const AppliedModifier& m : e.modifiers()) {
+        Foundation::hashCombine(seed, std::hash<std::string_view>{}(m.modifier->name()));
+        Foundation::hashCombine(seed, modifierFingerprint(*m.modifier));
+    }
+    if (e.kind() == ElementKind::leaf) {
+        Foundation::hashCombine(seed, static_cast<const LeafNode&>(e.node()).contentFingerprint(e.environment()));
+    }
+    Foundation::hashCombine(seed, e.children().size());
+    for (const Element* child : e.children()) Foundation::hashCombine(seed, contentFingerprint(*child));
+    return seed;
 }
 }  // namespace
 
@@ -138,7 +184,7 @@ LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
             // the container's identity for each of them at every pass.
             s.cache = &builtinCache_;
         } else {
-            auto& [signature, cache] = memory_.layoutCaches[e.identity()];
+            auto& [signature, fingerprints, cache] = memory_.layoutCaches[e.identity()];
             // The subviews' identities, each followed by '|', compared in place with the signature the
             // cache was made for: a pass over the same subviews builds no string.
             std::size_t at = 0;
@@ -151,9 +197,22 @@ LayoutEngine::ContainerScratch& LayoutEngine::scratch(const Element& e) {
                 at += identity.size() + 1;
             }
             same = same && at == signature.size();
+            // The same subviews evaluated anew with other content (a text with other words, another
+            // font) are a change too: a layout keeps their measurements in its cache.
+            bool sameContent = same && fingerprints.size() == s.subviews.size();
+            for (std::size_t i = 0; i < s.subviews.size(); ++i) {
+                const std::size_t fingerprint = contentFingerprint(s.subviews[i].element());
+                if (sameContent && fingerprints[i] != fingerprint) sameContent = false;
+                if (i < fingerprints.size()) {
+                    fingerprints[i] = fingerprint;
+                } else {
+                    fingerprints.push_back(fingerprint);
+                }
+            }
+            fingerprints.resize(s.subviews.size());
             if (!cache.has_value() && signature.empty()) {
                 cache = container->layout->makeCache(s.subviews);
-            } else if (!same) {
+            } else if (!sameContent) {
                 container->layout->updateCache(cache, s.subviews);
             }
             if (!same) {
