@@ -26,6 +26,7 @@ std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::str
                                "cell in a storyboard");
     }
     cell->reuseIdentifier_ = identifier;
+    cell->attachContentViewIfNeeded();
     return cell;
 }
 

@@ -100,19 +100,12 @@ SUIHostingSectionListCell::SUIHostingSectionListCell(UIKit::UITableViewCellStyle
     : UITableViewCell(style, std::move(reuseIdentifier)) {
     setBackgroundColor(UIKit::UIColor::clear());
     setSelectionStyle(UIKit::UITableViewCellSelectionStyle::none);
-    // The card follows the list's side margins down through the cell and its content (set up with
-    // the card: the content view cannot be reached while the cell is being made).
+    // The card follows the list's side margins down through the cell and its content.
     setPreservesSuperviewLayoutMargins(true);
-}
-
-SUIHostingSectionListCell::SUIHostingSectionListCell(const UIKit::NSCoder&) {
-    Foundation::fatalError("init(coder:) has not been implemented");
-}
-
-void SUIHostingSectionListCell::setUpIfNeeded() {
-    if (cardView_) return;
     const auto& content = contentView();
     content->setPreservesSuperviewLayoutMargins(true);
+    // The card exists from the start: a host may shape the row for its place in its section before
+    // it configures it.
     cardView_ = std::make_shared<UIKit::UIView>();
     cardView_->setBackgroundColor(cardListCardColor());
     cardView_->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -126,8 +119,11 @@ void SUIHostingSectionListCell::setUpIfNeeded() {
     });
 }
 
+SUIHostingSectionListCell::SUIHostingSectionListCell(const UIKit::NSCoder&) {
+    Foundation::fatalError("init(coder:) has not been implemented");
+}
+
 void SUIHostingSectionListCell::configure(DeclarativeUI::View view, UIKit::UIColor backgroundColor) {
-    setUpIfNeeded();
     if (hostingController_ && hostingController_->isViewLoaded())
         hostingController_->viewIfLoaded()->removeFromSuperview();
     if (cardView_) {
@@ -151,7 +147,6 @@ void SUIHostingSectionListCell::configure(DeclarativeUI::View view, UIKit::UICol
 }
 
 void SUIHostingSectionListCell::disableClipping() {
-    setUpIfNeeded();
     setClipsToBounds(false);
     contentView()->setClipsToBounds(false);
     if (cardView_) {
@@ -171,19 +166,12 @@ void SUIHostingSectionListCell::prepareForReuse() {
 
 void SUIHostingSectionListCell::setHighlighted(bool highlighted, bool animated) {
     UITableViewCell::setHighlighted(highlighted, animated);
-    setUpIfNeeded();
     HighlightableItemProtocol::setHighlighted(highlighted);
 }
 
 void SUIHostingSectionListCell::setSelected(bool selected, bool animated) {
     UITableViewCell::setSelected(selected, animated);
-    setUpIfNeeded();
     HighlightableItemProtocol::setHighlighted(selected);
-}
-
-void SUIHostingSectionListCell::layoutSubviews() {
-    setUpIfNeeded();
-    UITableViewCell::layoutSubviews();
 }
 
 // Settings cell.

@@ -60,6 +60,44 @@ TEST_F(CardListCellsTest, AHighlightedCardShowsGreyAndItsOwnColourAfterwards) {
     EXPECT_EQ(cell->cardView()->backgroundColor(), UIColor(1, 0, 0, 1));
 }
 
+TEST_F(CardListCellsTest, AHostingRowShapedForItsPlaceBeforeItIsConfiguredKeepsItsShape) {
+    // Hosts set a row's place in its section and then configure it: the card is there from the
+    // start, so the first screen of a list shows its corners and separators.
+    struct Case {
+        const char* place;
+        int rows, row;
+        bool masked, separated;
+    };
+    const Case cases[] = {
+        {"first of three", 3, 0, true, true},
+        {"middle of three", 3, 1, false, true},
+        {"last of three", 3, 2, true, false},
+        {"alone", 1, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        auto cell = std::make_shared<SUIHostingSectionListCell>(UIKit::UITableViewCellStyle::defaultStyle, "Row");
+        configureSectionListItem(*cell, c.rows, c.row);
+        cell->configure(DeclarativeUI::Text("Privacy"), UIColor(1, 0, 0, 1));
+        auto list = std::make_shared<UIKit::UIView>(UIKit::CGRect(0, 0, 320, 300));
+        list->setLayoutMargins({0, 16, 0, 16});
+        cell->setFrame({0, 0, 320, 44});
+        list->addSubview(cell);
+        list->layoutIfNeeded();
+
+        const auto card = cell->cardView();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(cell->contentView()->superview().get(), cell.get());
+        EXPECT_EQ(card->superview(), cell->contentView());
+        EXPECT_EQ(card->layer()->mask() != nullptr, c.masked);
+        EXPECT_EQ(cell->separatorView() != nullptr, c.separated);
+        if (c.separated) EXPECT_EQ(cell->separatorView()->superview(), card);
+        EXPECT_EQ(card->backgroundColor(), UIColor(1, 0, 0, 1));
+        EXPECT_EQ(cell->hostingController()->view()->superview(), card);
+        EXPECT_EQ(card->frame(), UIKit::CGRect(16, 0, 288, 44));
+    }
+}
+
 TEST_F(CardListCellsTest, ASettingsCellShowsItsModelAndHidesWhatItLacks) {
     auto cell = settingsCellFromNib();
     ASSERT_NE(cell, nullptr);

@@ -40,7 +40,9 @@ public:
     ~UITableViewCell() override;
     std::string className() const override { return "UITableViewCell"; }
 
-    // Returns the view that holds the cell's content (made on first use; it fills the cell).
+    // Returns the view that holds the cell's content (made on first use; it fills the cell). Asked
+    // for while the cell is being made, it joins the cell at the first call, layout, highlight or
+    // selection once the cell is shared.
     const std::shared_ptr<UIView>& contentView();
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     UITableViewCellStyle style() const { return style_; }
@@ -62,10 +64,12 @@ protected:
 
 private:
     friend class UITableView;
+    void attachContentViewIfNeeded();
     UITableViewCellStyle style_;
     std::string reuseIdentifier_;
     std::shared_ptr<UIView> contentView_;
     UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyle::defaultStyle;
+    bool contentViewAttached_ = false;
     bool highlighted_ = false;
     bool selected_ = false;
 };

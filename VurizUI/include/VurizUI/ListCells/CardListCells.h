@@ -38,8 +38,7 @@ class SUIHostingSectionListCell : public UIKit::UITableViewCell,
                                   public SectionListItem,
                                   public HighlightableItemProtocol {
 public:
-    // Makes the cell; its card is added by the first configure, layout or highlight (adding views
-    // needs the shared cell).
+    // Makes the cell with its card in its content view.
     explicit SUIHostingSectionListCell(UIKit::UITableViewCellStyle style = UIKit::UITableViewCellStyle::defaultStyle,
                                        std::string reuseIdentifier = {});
     // Stops the program with "init(coder:) has not been implemented".
@@ -65,12 +64,7 @@ public:
     void setHighlighted(bool highlighted, bool animated) override;
     void setSelected(bool selected, bool animated) override;
 
-protected:
-    void layoutSubviews() override;
-
 private:
-    void setUpIfNeeded();
-
     std::shared_ptr<UIKit::UIView> cardView_;
     std::shared_ptr<UIKit::UIView> separatorView_;
     std::shared_ptr<UIKit::CAShapeLayer> cornersLayer_;
