@@ -642,6 +642,7 @@ TEST_F(RenderTest, TextReadsInItsOwnDirectionAndAlignsToTheLayoutsLeadingSide) {
     const Case cases[] = {
         {"English in a right-to-left layout", "Height", "28", "ab", LayoutDirection::rightToLeft, false},
         {"English in a left-to-right layout", "Height", "28", "ab", LayoutDirection::leftToRight, false},
+        {"numbers alone in a right-to-left layout", "(4821)", "2026", "12", LayoutDirection::rightToLeft, false},
         {"Hebrew in a left-to-right layout", "\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05d0\u05d1",
          LayoutDirection::leftToRight, true},
         {"Hebrew in a right-to-left layout", "\u05e9\u05dc\u05d5\u05dd", "\u05e2\u05d5\u05dc\u05dd", "\u05d0\u05d1",

@@ -241,8 +241,11 @@ PangoLayout* newBoundedPangoLayout(PangoContext* context, const TextMeasureReque
 
 PangoAlignment setNaturalDirection(PangoContext* context, PangoLayout* layout, std::string_view text,
                                    bool rightToLeft) {
+    // A text reads in the direction of its first strong letter; one without any (numbers, dates,
+    // signs) keeps its own order, left to right, in either layout direction: only its side follows
+    // the layout.
     const PangoDirection own = pango_find_base_dir(text.data(), static_cast<int>(text.size()));
-    const bool reversed = own == PANGO_DIRECTION_RTL || (own == PANGO_DIRECTION_NEUTRAL && rightToLeft);
+    const bool reversed = own == PANGO_DIRECTION_RTL;
     // With automatic direction pango would swap left and right alignment on right-to-left lines; the
     // direction is set once here so an alignment means the same side for every text.
     pango_layout_set_auto_dir(layout, FALSE);

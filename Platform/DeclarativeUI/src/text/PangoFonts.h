@@ -26,8 +26,8 @@ PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& req
 // whole text.
 PangoLayout* newBoundedPangoLayout(PangoContext* context, const TextMeasureRequest& request);
 // Gives `layout` (made on `context`) the text's natural writing direction: that of its first strong
-// character, or the view's direction for a text with none. The view's direction decides only which side
-// is leading; returns the pango alignment of that side, which pango keeps as given for such a layout.
+// character, left to right for a text with none (numbers, dates). The view's direction decides only which
+// side is leading; returns the pango alignment of that side, which pango keeps as given for such a layout.
 PangoAlignment setNaturalDirection(PangoContext* context, PangoLayout* layout, std::string_view text, bool rightToLeft);
 
 }  // namespace DeclarativeUI::detail

@@ -104,11 +104,11 @@ std::optional<TextMeasurement> OneLineMeasurer::measure(std::string_view text, c
     if (text.empty() || text.size() > INT_MAX || !isOneLineText(text)) return std::nullopt;
     const int length = static_cast<int>(text.size());
     // As a layout does it: the font as the text's base font, the direction of the first strong
-    // character (the context's for a text without one), the context's language, glyph positions
+    // character (left to right for a text without one), the context's language, glyph positions
     // rounded as the context asks.
     pango_context_set_font_description(context_, description(font, italic));
     PangoDirection direction = pango_find_base_dir(text.data(), length);
-    if (direction == PANGO_DIRECTION_NEUTRAL) direction = pango_context_get_base_dir(context_);
+    if (direction == PANGO_DIRECTION_NEUTRAL) direction = PANGO_DIRECTION_LTR;
     GList* items = pango_itemize_with_base_dir(context_, direction, text.data(), 0, length, noAttributes_, nullptr);
     // One item only: a layout shifts the baseline of a run whose font differs from the run before it (to the
     // roman baseline both fonts give), so a line of several fonts is left to it.
