@@ -138,12 +138,15 @@ TEST(PangoFonts, ACutTextIsLaidOutOnlyAsFarAsItsLines) {
         std::string text;
         int maxLines;
         bool whole;  // every character handed to pango
+        // How much of the text a whole layout is compared with: laying out all of an unbroken word of
+        // 30,000 characters would take minutes, while 3,000 of them fill the same lines.
+        std::size_t compared = std::string::npos;
     };
     // 150 points at 14 points: an unbroken word breaks by characters on every line, a cost pango pays for the
     // whole rest of the text on each line it breaks.
     const Case cases[] = {
-        {"unbroken_word", std::string(30000, 'W'), 2, false},
-        {"unbroken_word_more_lines", std::string(30000, 'W'), 6, false},
+        {"unbroken_word", std::string(30000, 'W'), 2, false, 3000},
+        {"unbroken_word_more_lines", std::string(30000, 'W'), 6, false, 3000},
         {"words", longText, 2, false},
         {"short_text", "Practice now to unfreeze your streak", 2, true},
         // Zero-width characters fill no line: a start of the text does not fill the lines, so all of it is laid out.
@@ -171,22 +174,22 @@ TEST(PangoFonts, ACutTextIsLaidOutOnlyAsFarAsItsLines) {
             EXPECT_TRUE(pango_layout_is_ellipsized(bounded));
         }
         // The lines show what they show of the whole text.
-        if (c.name != std::string("unbroken_word") && c.name != std::string("unbroken_word_more_lines")) {
-            PangoLayout* whole = detail::newPangoLayout(context, r);
-            ASSERT_EQ(pango_layout_get_line_count(bounded), pango_layout_get_line_count(whole));
-            for (int i = 0; i < pango_layout_get_line_count(whole); ++i) {
-                PangoRectangle a, b;
-                pango_layout_line_get_extents(pango_layout_get_line_readonly(bounded, i), nullptr, &a);
-                pango_layout_line_get_extents(pango_layout_get_line_readonly(whole, i), nullptr, &b);
-                EXPECT_EQ(a.width, b.width) << "line " << i;
-                EXPECT_EQ(pango_layout_get_line_readonly(bounded, i)->start_index,
-                          pango_layout_get_line_readonly(whole, i)->start_index);
-            }
-            EXPECT_EQ(pango_layout_is_ellipsized(bounded), pango_layout_is_ellipsized(whole));
-            g_object_unref(whole);
-        } else {
-            EXPECT_EQ(pango_layout_get_line_count(bounded), c.maxLines);
+        TextMeasureRequest all = r;
+        const std::string compared = c.text.substr(0, c.compared);
+        all.text = compared;
+        PangoLayout* whole = detail::newPangoLayout(context, all);
+        ASSERT_EQ(pango_layout_get_line_count(bounded), pango_layout_get_line_count(whole));
+        if (!c.whole) EXPECT_EQ(pango_layout_get_line_count(bounded), c.maxLines);
+        for (int i = 0; i < pango_layout_get_line_count(whole); ++i) {
+            PangoRectangle a, b;
+            pango_layout_line_get_extents(pango_layout_get_line_readonly(bounded, i), nullptr, &a);
+            pango_layout_line_get_extents(pango_layout_get_line_readonly(whole, i), nullptr, &b);
+            EXPECT_EQ(a.width, b.width) << "line " << i;
+            EXPECT_EQ(pango_layout_get_line_readonly(bounded, i)->start_index,
+                      pango_layout_get_line_readonly(whole, i)->start_index);
         }
+        EXPECT_EQ(pango_layout_is_ellipsized(bounded), pango_layout_is_ellipsized(whole));
+        g_object_unref(whole);
         g_object_unref(bounded);
     }
     g_object_unref(context);
