@@ -130,6 +130,55 @@ TEST(TextMeasurer, RunsAreMeasuredInTheirOwnFonts) {
               fixed.measure({.text = text, .font = regular}).size.width);
 }
 
+// The width pango gives `text` on one line, in points.
+double oneLineWidth(PangoContext* context, const std::string& text, const UIKit::UIFont& font) {
+    PangoLayout* layout = detail::newPangoLayout(context, {.text = text, .font = font});
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return logical.width / double(PANGO_SCALE);
+}
+
+TEST(PangoFonts, KoreanBreaksBetweenWordsAndInsideOnlyAWordWiderThanTheLine) {
+    // At every width a line starts at the start of a word, unless the word before it alone is wider
+    // than the line; and no line is wider than the width.
+    const UIKit::UIFont font = UIKit::UIFont::systemFont(17);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a sentence", "기록을 지키기 위해 매일 학습하세요. 연속 기록이 되었어요."},
+        {"Korean among Latin words", "Streak 기록을 지키기 위해 app에서 매일 학습하세요"},
+        {"one long word", "기록을지키기위해매일학습하세요되었어요"},
+    };
+    PangoContext* context = detail::newPangoContext();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (double width = 40; width <= 320; width += 7) {
+            SCOPED_TRACE(width);
+            PangoLayout* layout = detail::newPangoLayout(context, {.text = c.text, .font = font, .maxWidth = width});
+            for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
+                const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+                PangoRectangle logical;
+                pango_layout_line_get_extents(const_cast<PangoLayoutLine*>(line), nullptr, &logical);
+                EXPECT_LE(logical.width / double(PANGO_SCALE), width + 1) << "line " << i;
+                const auto start = static_cast<std::size_t>(line->start_index);
+                if (start == 0 || c.text[start - 1] == ' ') continue;
+                // The line starts inside a word: the word must not fit a line of its own.
+                const std::size_t wordStart =
+                    c.text.rfind(' ', start) == std::string::npos ? 0 : c.text.rfind(' ', start) + 1;
+                const std::size_t wordEnd = std::min(c.text.find(' ', start), c.text.size());
+                const std::string word = c.text.substr(wordStart, wordEnd - wordStart);
+                EXPECT_GT(oneLineWidth(context, word, font), width)
+                    << "line " << i << " starts inside \"" << word << "\"";
+            }
+            g_object_unref(layout);
+        }
+    }
+    g_object_unref(context);
+}
+
 TEST(PangoFonts, ACutTextIsLaidOutOnlyAsFarAsItsLines) {
     std::string longText;
     for (int i = 0; i < 3000; ++i) longText += "word ";

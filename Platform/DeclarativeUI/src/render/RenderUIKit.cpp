@@ -448,6 +448,7 @@ private:
         std::vector<InlineAttachment> attachments;
         if (spec.attributed) {
             PangoAttrList* runs = runAttributes(spec, attachments);
+            if (spec.wraps) detail::keepKoreanWordsWhole(runs, spec.text);
             pango_layout_set_attributes(layout, runs);
             pango_attr_list_unref(runs);
         }

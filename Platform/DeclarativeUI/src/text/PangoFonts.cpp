@@ -163,13 +163,63 @@ std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text) {
     return family;
 }
 
+namespace {
+
+bool isHangul(gunichar c) {
+    return (c >= 0xAC00 && c <= 0xD7A3) ||  // syllables
+           (c >= 0x1100 && c <= 0x11FF) ||  // conjoining jamo
+           (c >= 0x3130 && c <= 0x318F) ||  // compatibility jamo
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+}
+
+// Whether the text holds a Korean letter (scanned without decoding where it cannot: every Hangul
+// letter takes three bytes led by 0xE1, 0xE3, 0xEA to 0xED).
+bool holdsHangul(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead == 0xE1 || lead == 0xE3 || (lead >= 0xEA && lead <= 0xED)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text) {
+    if (!holdsHangul(text) || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
+    // A word is a stretch between white space; pango breaks a marked word only where nothing else fits.
+    bool marked = false;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p < end) {
+        while (p < end && g_unichar_isspace(g_utf8_get_char(p))) p = g_utf8_next_char(p);
+        const char* wordStart = p;
+        bool korean = false;
+        while (p < end) {
+            const gunichar c = g_utf8_get_char(p);
+            if (g_unichar_isspace(c)) break;
+            korean = korean || isHangul(c);
+            p = g_utf8_next_char(p);
+        }
+        if (!korean) continue;
+        PangoAttribute* word = pango_attr_word_new();
+        word->start_index = static_cast<guint>(wordStart - begin);
+        word->end_index = static_cast<guint>(p - begin);
+        pango_attr_list_insert(attributes, word);
+        marked = true;
+    }
+    return marked;
+}
+
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* d = newFontDescription(r.font, r.italic);
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
-    if (r.tracking != 0 || !r.runs.empty()) {
+    const bool wraps = r.maxWidth && std::isfinite(*r.maxWidth);
+    if (r.tracking != 0 || !r.runs.empty() || (wraps && holdsHangul(r.text))) {
         PangoAttrList* attrs = pango_attr_list_new();
+        if (wraps) keepKoreanWordsWhole(attrs, r.text);
         if (r.tracking != 0) {
             pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(static_cast<int>(r.tracking * PANGO_SCALE)));
         }

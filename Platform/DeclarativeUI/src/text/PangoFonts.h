@@ -19,6 +19,10 @@ void configureContext(PangoContext* context);
 PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic);
 // Returns the family of the font that draws the first character of `text` in `font` (for tests).
 std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text);
+// Marks each word of `text` that holds Korean letters as one word in `attributes`: Korean breaks lines
+// between words, at spaces, never between the syllables of a word unless the word alone is wider than
+// the line. Returns whether it marked any.
+bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text);
 // Returns a layout for the request: text, font, tracking, wrapping and line limit applied.
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& request);
 // As newPangoLayout, holding no more of a long text than fills the request's lines at its width (all of
