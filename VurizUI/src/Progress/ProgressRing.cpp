@@ -59,7 +59,8 @@ View ProgressRing::ring(double fraction) const {
     std::vector<View> layers;
     if (trackColor) layers.push_back(RingArc(1, lineWidth / 2).stroke(trackColor->color(), stroke));
     if (fraction > 0) layers.push_back(RingArc(fraction, lineWidth / 2).stroke(color.color(), stroke));
-    return ZStack(Alignment::center(), std::move(layers)).frame(size, size);
+    // Clockwise from 12 o'clock in every layout direction: a right-to-left layout would mirror the arcs.
+    return ZStack(Alignment::center(), std::move(layers)).frame(size, size).flipsForRightToLeftLayoutDirection(true);
 }
 
 View ProgressRing::body(Context& context) const {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "DeclarativeUI/PresentationHost.h"
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/ViewHost.h"
 #include "DeclarativeUI/ViewRef.h"
 #include "Dispatch/MainQueue.h"
@@ -55,6 +56,23 @@ struct UnitTestRun {
 };
 
 std::size_t ringStrokes(const DeclarativeUI::ViewHost& host) { return host.root().findAll("RingArc").size(); }
+
+TEST(ProgressRing, RunsClockwiseFromTwelveInBothLayoutDirections) {
+    // A quarter: the arc covers the quadrant between 12 and 3 o'clock, never the one left of 12.
+    Dispatch::MainQueueTestScope scope;
+    UnitTestRun run;
+    for (auto direction : {DeclarativeUI::LayoutDirection::leftToRight, DeclarativeUI::LayoutDirection::rightToLeft}) {
+        SCOPED_TRACE(direction == DeclarativeUI::LayoutDirection::rightToLeft ? "right to left" : "left to right");
+        DeclarativeUI::EnvironmentValues environment;
+        environment.layoutDirection = direction;
+        DeclarativeUI::ViewHost host(ringOf(0.25, 0), {.proposal = {24, 24}, .environment = environment});
+        const auto px = DeclarativeUI::renderToPixels(host, {.scale = 2, .background = DeclarativeUI::Color::white()});
+        // The ring's centre line: radius 10 about (12, 12); half-way along each quadrant at scale 2.
+        const auto topRight = px.colorAt(2 * 19, 2 * 5), topLeft = px.colorAt(2 * 5, 2 * 5);
+        EXPECT_LT(topRight.red, 128) << "the arc is missing between 12 and 3 o'clock";
+        EXPECT_EQ(topLeft.red, 255) << "the arc runs counter-clockwise";
+    }
+}
 
 TEST(ProgressRing, DrawsNoArcAtZeroButKeepsItsFrame) {
     Dispatch::MainQueueTestScope scope;
