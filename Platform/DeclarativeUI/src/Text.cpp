@@ -117,11 +117,12 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     const UIKit::UIFont base = a.font.uiFont();
     std::optional<CGFloat> width = p.width;
     if (width && !std::isfinite(*width)) width.reset();
+    const bool heightBound = p.height && std::isfinite(*p.height);
     auto measureAt = [&](double scale) {
         // As many lines as the proposed height holds at this scale: a text shrunk to fit is offered its own
         // height when it is drawn, and its smaller lines must still count as the lines that fitted.
         std::optional<int> maxLines = a.lineLimit;
-        if (p.height && std::isfinite(*p.height)) {
+        if (heightBound) {
             // A little slack: measurers round line heights (pango to 1/1024 point).
             const int fit = std::max(1, static_cast<int>(std::floor(*p.height / (base.lineHeight() * scale) + 1e-3)));
             maxLines = maxLines ? std::min(*maxLines, fit) : fit;
@@ -135,20 +136,35 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
                              width,
                              maxLines,
                              fonts};
-        return context.measurer.measure(r);
+        TextMeasurement m = context.measurer.measure(r);
+        // Scripts the font lacks are set in fallback fonts whose lines stand further apart than the
+        // font's own: count the lines the height holds again at the height the lines really take.
+        if (heightBound && m.lineCount > 1 && m.size.height > *p.height + 1e-3) {
+            const double lineHeight = m.size.height / m.lineCount;
+            const int fit = std::max(1, static_cast<int>(std::floor(*p.height / lineHeight + 1e-3)));
+            if (fit < m.lineCount) {
+                r.maxLines = fit;
+                m = context.measurer.measure(r);
+            }
+        }
+        return m;
+    };
+    // A text that may shrink fits when nothing of it is cut and its lines stand within the proposed height.
+    auto fits = [&](const TextMeasurement& m) {
+        return !m.truncated && !(heightBound && m.size.height > *p.height + 1e-3);
     };
     TextMeasurement full = measureAt(1);
-    if (!full.truncated || a.minimumScaleFactor >= 1) return {full, 1};
+    if (fits(full) || a.minimumScaleFactor >= 1) return {full, 1};
     // The largest scale in [minimumScaleFactor, 1] at which the text fits.
     TextMeasurement smallest = measureAt(a.minimumScaleFactor);
-    if (smallest.truncated) return {smallest, a.minimumScaleFactor};
+    if (!fits(smallest)) return {smallest, a.minimumScaleFactor};
     double lo = a.minimumScaleFactor;
     double hi = 1;
     TextMeasurement best = smallest;
     for (int i = 0; i < 20; ++i) {
         const double mid = (lo + hi) / 2;
         TextMeasurement m = measureAt(mid);
-        if (m.truncated) {
+        if (!fits(m)) {
             hi = mid;
         } else {
             lo = mid;

@@ -77,15 +77,33 @@ TEST_F(SubtitleFitting, TheFallbackKeepsToTwoLinesAndMayShrinkOnTheLockScreen) {
     EXPECT_LE(texts[0].frame()->height(), 2 * lineHeight(16) + 1e-9);
 }
 
-TEST_F(SubtitleFitting, WithoutLimitsTheFallbackGrowsToAllItsLines) {
-    // The Dynamic Island proposes 100 points; the text needs five lines at 14 points.
+TEST_F(SubtitleFitting, WithoutLimitsTheSubtitleTakesTheLinesItsRoomHolds) {
+    // The Dynamic Island: 100 points wide; the text needs five lines at 16 points and at 14 points shrunk to 85 %,
+    // whose lines are short enough for four of them in the room of three at 16 points.
     const std::string text = "aaaaa bbbbb ccccc ddddd eeeee fffff ggggg hhhhh iiiii jjjjj";
-    ViewHost host(detail::fittedSubtitle(text, std::nullopt), options({100, 400}));
-    const auto texts = drawnTexts(host);
-    ASSERT_EQ(texts.size(), 1u) << host.root().describe();
-    EXPECT_EQ(fontSize(texts[0]), 14);
-    EXPECT_EQ(texts[0].environment().lineLimit, std::nullopt);
-    EXPECT_NEAR(texts[0].frame()->height(), 5 * lineHeight(14), 1e-6);
+    const struct {
+        const char* name;
+        double height;
+        double expectedSize;
+        int lines;
+        bool truncated;
+    } cases[] = {
+        {"room_for_every_line_at_16", 400, 16, 5, false},
+        {"room_for_three_lines_at_16_ends_in_an_ellipsis_at_14_shrunk", 3 * lineHeight(16), 14, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewHost host(detail::fittedSubtitle(text, std::nullopt), options({100, c.height}));
+        const auto texts = drawnTexts(host);
+        ASSERT_EQ(texts.size(), 1u) << host.root().describe();
+        EXPECT_EQ(fontSize(texts[0]), c.expectedSize);
+        EXPECT_EQ(texts[0].environment().lineLimit, std::nullopt);
+        const auto drawn = texts[0].drawnText();
+        EXPECT_EQ(drawn->measurement.lineCount, c.lines);
+        EXPECT_EQ(drawn->measurement.truncated, c.truncated);
+        // Nothing is drawn below the room.
+        EXPECT_LE(texts[0].frame()->maxY(), c.height + 1e-6);
+    }
 }
 
 TEST_F(ViewTest, TheLostTitleStaysOnOneLineWhenItFitsElseWraps) {

@@ -12,7 +12,7 @@ namespace {
 using namespace DeclarativeUI;
 using namespace testing;
 
-TEST(LockScreenTextLimits, WidenTheSubtitleOnlyWhileCountingInFrozenSceneTwo) {
+TEST(LockScreenTextLimits, WidenTheSubtitleOnlyWhileCountingInFrozenSceneTwoAndEndItBeforeTheArt) {
     struct Case {
         const char* name;
         ContentState state;
@@ -25,9 +25,12 @@ TEST(LockScreenTextLimits, WidenTheSubtitleOnlyWhileCountingInFrozenSceneTwo) {
         {"bucket_6_counting_narrow_hits_the_floor", counting(6), 360, 131},
         {"bucket_6_at_373_meets_the_floor", counting(6), 373, 131},
         {"bucket_5_counting", counting(5), 393, 393 * 0.5 - 8},
-        {"bucket_7_counting", counting(7), 360, 360 * 0.5 - 8},
+        {"bucket_7_counting", counting(7), 400, 400 * 0.5 - 8},
+        // On a narrower banner half the width would reach into the picture: 6 points before its clearance.
+        {"bucket_7_counting_narrow_ends_before_the_art", counting(7), 360, 360 - 25 - 163 - 6},
+        {"bucket_2_counting_narrow_ends_before_the_art", counting(2), 343, 343 - 25 - 169 - 6},
         {"bucket_6_lost", ended(0, std::nullopt, std::nullopt, 6), 393, 393 * 0.5 - 8},
-        {"bucket_6_frozen", ended(4, std::nullopt, std::nullopt, 6), 360, 360 * 0.5 - 8},
+        {"bucket_6_frozen", ended(4, std::nullopt, std::nullopt, 6), 400, 400 * 0.5 - 8},
         {"bucket_6_repair", ended(4, 1, std::nullopt, 6), 393, 393 * 0.5 - 8},
     };
     for (const auto& c : cases) {

@@ -141,14 +141,31 @@ TEST(StreakCountdownLiveActivityWidget, DynamicIslandRegionsMarginsAndLink) {
         testing::widgetURL(*testing::layOut(StreakCountdownLiveActivityWidget::lockScreen(noCard), {361, 160})));
 }
 
-TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalf) {
-    const auto host = testing::layOut(StreakCountdownExpandedCountdown{counting(600)}, {371, 113});
-    const auto block = host->root().find<StreakCountdownActivity::StreakCountdownTimeBlock>();
-    ASSERT_TRUE(block);
-    const CGRect frame = *block->frame(0);
-    EXPECT_DOUBLE_EQ(frame.minX(), 38);
-    EXPECT_DOUBLE_EQ(frame.minY(), 3);
-    EXPECT_DOUBLE_EQ(frame.width(), 371 * 0.5 - 21);
+TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalfUpToTheArt) {
+    const struct {
+        const char* name;
+        int artBucket;
+        CGFloat islandWidth;
+        CGFloat blockWidth;
+    } cases[] = {
+        {"scene1", 0, 371, 371 * 0.5 - 21},
+        // The flame of scene 3 reaches 169 points from the trailing edge: the block ends 6 points before it.
+        {"scene3", 2, 371, 371 - 38 - 169 - 6},
+        {"scene3_on_the_smaller_phone", 2, 353, 353 - 38 - 169 - 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto state = StreakCountdownContentState::make(now + 600, 12, c.artBucket, "2026-12-14", 1);
+        const auto host = testing::layOut(StreakCountdownExpandedCountdown{state}, {c.islandWidth, 113});
+        const auto block = host->root().find<StreakCountdownActivity::StreakCountdownTimeBlock>();
+        ASSERT_TRUE(block);
+        const CGRect frame = *block->frame(0);
+        EXPECT_DOUBLE_EQ(frame.minX(), 38);
+        EXPECT_DOUBLE_EQ(frame.minY(), 3);
+        EXPECT_DOUBLE_EQ(frame.width(), c.blockWidth);
+        // The texts keep 12 points clear of the island's bottom edge.
+        EXPECT_LE(frame.maxY(), 113 - 12 + 1e-9);
+    }
 }
 
 TEST(StreakCountdownLiveActivityWidget, BuildsFromTheWireForm) {

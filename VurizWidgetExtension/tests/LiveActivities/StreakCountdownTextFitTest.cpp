@@ -1,24 +1,39 @@
 // The streak countdown's texts in every language, state and presentation, laid out with the real
 // fonts as the widget host places the lock-screen banner and the expanded island on both phones:
-// no text is cut while the room its layout gives it holds it.
+// no text is cut while the room its layout gives it holds it, every drawn text stays inside the
+// presentation above its bottom inset, and the subtitle's room ends before the scene's pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DeclarativeUI/DeclarativeUI.h"
+#include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/ViewRef.h"
 #include "Dispatch/MainQueue.h"
 #include "VurizLocalization/Localizer.h"
+#include "VurizLocalization/VurizLocalizationKey.h"
 #include "VurizLocalization/VurizLanguage.h"
+#include "StreakCountdownActivity/StreakCountdownBuildingBlocks.h"
+#include "StreakCountdownActivity/StreakCountdownLockScreenView.h"
+#include "StreakCountdownActivity/StreakCountdownSceneStyle.h"
 #include "VurizWidgetExtension/LiveActivities/StreakCountdownLiveActivityWidget.h"
 
 namespace VurizWidgetExtension {
 namespace countdown_texts {
 
 using namespace DeclarativeUI;
+using StreakCountdownActivity::StreakCountdownSceneStyle;
 using VurizLocalization::VurizLanguage;
+
+// The two phones' screen widths.
+constexpr CGFloat kScreens[] = {393, 375};
+// What a drawn text keeps clear of the presentation's bottom edge.
+constexpr CGFloat kBottomInset = StreakCountdownActivity::streakCountdownTextBottomInset;
 
 const Foundation::Date now = Foundation::Date::withTimeIntervalSince1970(1'797'291'000);
 
@@ -86,6 +101,72 @@ bool roomHolds(const ViewRef& text, CGSize room) {
     return !m.truncated && m.size.height <= room.height + 1e-3;
 }
 
+// The Text elements that are drawn: laid out and not hidden (the subtitle's sizing layer is hidden).
+std::vector<ViewRef> drawnTexts(const ViewHost& host) {
+    return host.root().findAll([](const ViewRef& r) {
+        return r.typeName() == "Text" && r.isLive() && r.drawnText() && r.modifier<HiddenModifier>() == nullptr;
+    });
+}
+
+// Where a text's lines are drawn: its frame, and below it whatever of its lines the frame does not hold.
+CGRect drawnBox(const ViewRef& text) {
+    const CGRect frame = *text.frame(0);
+    const CGSize lines = text.drawnText()->measurement.size;
+    return {frame.origin, {std::max(frame.width(), lines.width), std::max(frame.height(), lines.height)}};
+}
+
+// The room the subtitle takes: its hidden sizing layer's frame.
+std::optional<CGRect> subtitleRoom(const ViewHost& host, const std::string& subtitle) {
+    const auto sizing = host.root().find([&](const ViewRef& r) {
+        return r.typeName() == "Text" && r.isLive() && r.text() == subtitle && r.modifier<HiddenModifier>() != nullptr;
+    });
+    if (!sizing) return std::nullopt;
+    return sizing->frame();
+}
+
+bool isScenePicture(const ViewRef& r) {
+    const auto* image = r.image();
+    return image && image->name.starts_with("streak-countdown-") && image->name != "streak-countdown-flame" &&
+           image->name != "streak-countdown-flame-plain";
+}
+
+// The ink of a style's pictures as a presentation draws them: the pictures alone, drawn at 1x in an area of
+// the size the presentation gives them, and where that area lies in the presentation.
+struct ArtInk {
+    UIKit::UIImagePixels pixels;
+    CGPoint origin;
+
+    // Returns the leftmost column drawn in the presentation's rows `top` to `bottom`, or none.
+    std::optional<CGFloat> leadingEdge(CGFloat top, CGFloat bottom) const {
+        std::optional<CGFloat> edge;
+        const int from = std::max(0, static_cast<int>(std::floor(top - origin.y)));
+        const int to = std::min(pixels.height, static_cast<int>(std::ceil(bottom - origin.y)));
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                if (pixels.colorAt(x, y).alpha > 25) {
+                    if (!edge || origin.x + x < *edge) edge = origin.x + x;
+                    break;
+                }
+            }
+        }
+        return edge;
+    }
+};
+
+ArtInk artInk(const ViewHost& presentation, const StreakCountdownSceneStyle& style) {
+    const auto placed = presentation.root().find(isScenePicture);
+    // The pictures fill an area as wide as the presentation, 160 points high.
+    const CGSize area{presentation.size().width, 160};
+    ViewHost::Options options;
+    options.proposal = ProposedViewSize::from(area);
+    ViewHost alone(style.trailingArtwork().frame(area.width, area.height), options);
+    alone.update();
+    const auto drawn = alone.root().find(isScenePicture);
+    const CGPoint origin{placed->frame()->minX() - drawn->frame()->minX(),
+                         placed->frame()->minY() - drawn->frame()->minY()};
+    return {renderToPixels(alone), origin};
+}
+
 class StreakCountdownTexts : public ::testing::TestWithParam<VurizLanguage> {
 protected:
     void SetUp() override {
@@ -106,20 +187,62 @@ TEST_P(StreakCountdownTexts, NoTextIsCutWhileTheRoomItsLayoutGivesHoldsIt) {
     int checked = 0;
     for (const NamedState& s : allStates()) {
         for (const bool lockScreen : {true, false}) {
-            SCOPED_TRACE(s.name + (lockScreen ? " lockScreen" : " expanded"));
-            const auto host = present(s.state, lockScreen, 393);
-            for (const ViewRef& text : host->root().findAll("Text")) {
-                const auto drawn = text.drawnText();
-                if (!drawn) continue;
-                ++checked;
-                const CGSize room = text.frame(0)->size;
-                EXPECT_FALSE(drawn->measurement.truncated && roomHolds(text, room))
-                    << '"' << *text.text() << "\" is cut to " << drawn->measurement.lineCount << " lines at "
-                    << drawn->scale << " in " << room.width << " x " << room.height;
+            for (const CGFloat screen : kScreens) {
+                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
+                const auto host = present(s.state, lockScreen, screen);
+                for (const ViewRef& text : host->root().findAll("Text")) {
+                    const auto drawn = text.drawnText();
+                    if (!drawn) continue;
+                    ++checked;
+                    const CGSize room = text.frame(0)->size;
+                    EXPECT_FALSE(drawn->measurement.truncated && roomHolds(text, room))
+                        << '"' << *text.text() << "\" is cut to " << drawn->measurement.lineCount << " lines at "
+                        << drawn->scale << " in " << room.width << " x " << room.height;
+                }
             }
         }
     }
-    EXPECT_GE(checked, 11 * 2 * 2);  // at least the subtitle and its sizing layer everywhere
+    EXPECT_GE(checked, 11 * 2 * 2 * 2);  // at least the subtitle and its sizing layer everywhere
+}
+
+TEST_P(StreakCountdownTexts, EveryDrawnTextStaysInsideThePresentation) {
+    for (const NamedState& s : allStates()) {
+        for (const bool lockScreen : {true, false}) {
+            for (const CGFloat screen : kScreens) {
+                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
+                const auto host = present(s.state, lockScreen, screen);
+                // The banner is 160 points high; the island takes its content's height.
+                const CGSize bounds = host->size();
+                for (const ViewRef& text : drawnTexts(*host)) {
+                    const CGRect box = drawnBox(text);
+                    EXPECT_LE(box.maxY(), bounds.height - kBottomInset)
+                        << '"' << *text.text() << "\" ends at " << box.maxY() << " of " << bounds.height;
+                    EXPECT_LE(box.maxX(), bounds.width) << '"' << *text.text() << '"';
+                }
+            }
+        }
+    }
+}
+
+TEST_P(StreakCountdownTexts, TheSubtitleEndsBeforeTheScenePictures) {
+    // The pictures' ink depends only on the style and the presentation's geometry, not on the language.
+    static std::map<std::tuple<std::string, bool, CGFloat>, ArtInk> inks;
+    for (const NamedState& s : allStates()) {
+        const auto style = StreakCountdownSceneStyle::of(s.state);
+        const std::string subtitle = StreakCountdownActivity::streakCountdownSubtitleKey(s.state).localized();
+        for (const bool lockScreen : {true, false}) {
+            for (const CGFloat screen : kScreens) {
+                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
+                const auto host = present(s.state, lockScreen, screen);
+                const auto key = std::make_tuple(std::string(style.name()), lockScreen, screen);
+                if (!inks.contains(key)) inks.emplace(key, artInk(*host, style));
+                const auto room = subtitleRoom(*host, subtitle);
+                ASSERT_TRUE(room) << subtitle;
+                const auto edge = inks.at(key).leadingEdge(room->minY(), room->maxY());
+                if (edge) { EXPECT_LE(room->maxX(), *edge) << '"' << subtitle << "\" ends at " << room->maxX(); }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLanguages, StreakCountdownTexts, ::testing::ValuesIn(VurizLanguage::allCases),

@@ -6,9 +6,9 @@
 // render date), "0:00" when frozen, the start-streak text in `lost` (one line at 32 points when it
 // fits its room, else the wrapped title) and the wrapped save-streak title in `repair`. The wrapped
 // title is 26 points, two lines at most, shrinking to 65 %. The subtitle takes the room of its text
-// at 16 points in two lines (within the subtitle limit) and shows the first of 16, 15 and 14
-// points that fits that room's height; the 14-point fallback is two lines at most and may shrink to
-// 85 % when limits are given, and grows to all its lines without limits. All text is white. The
+// at 16 points in two lines (within the subtitle limit; without limits in the lines the room it is
+// offered holds) and shows the first of 16, 15 and 14 points that fits that room's height; the
+// 14-point fallback may shrink to 85 %, then ends in an ellipsis. All text is white. The
 // pieces are plain values that keep no state; build them on the main thread.
 //   StreakCountdownTextBlock{state, {.oneLineTitle = 200, .wrappedTitle = 175, .subtitle = 179}}
 #pragma once

@@ -61,6 +61,9 @@ public:
     // Returns the pictures, drawn first to last.
     std::vector<StreakCountdownArtworkPiece> artworkPieces() const;
 
+    // Returns how far from the trailing edge the pictures' ink reaches across the rows the texts take (the
+    // subtitle's in either presentation): a text that ends that far from the trailing edge stays off the art.
+    DeclarativeUI::CGFloat textClearance() const;
     // Returns the pictures, each resizable in its frame and placed by `TrailingArtwork`.
     DeclarativeUI::View trailingArtwork() const;
     // Returns the painted background: one layer, or two in a centred overlay stack.

@@ -62,6 +62,7 @@ struct StyleRow {
     StreakCountdownStopList primary;
     std::span<const ArtworkRow> artwork;
     std::span<const LayerRow> layers;
+    double textClearance;  // how far from the trailing edge the pictures reach where the texts lie
 };
 
 extern const std::array<StopListRow, 16> stopListRows;

@@ -99,6 +99,8 @@ View StreakCountdownSceneStyle::background() const {
     return ZStack(std::move(views));
 }
 
+CGFloat StreakCountdownSceneStyle::textClearance() const { return detail::styleRows.at(row()).textClearance; }
+
 Color StreakCountdownSceneStyle::backgroundTint() const {
     const auto& list = stops(primaryStopList());
     return list.empty() ? Color::black() : list.back().color;

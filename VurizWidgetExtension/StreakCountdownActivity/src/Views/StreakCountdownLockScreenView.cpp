@@ -13,10 +13,14 @@ StreakCountdownTextLimits lockScreenTextLimits(const StreakCountdownActivityAttr
                                                CGFloat width) {
     const bool wideFrozenPicture =
         !state.finalState() && state.scene() == SharedModels::StreakCountdownScene::frozenScene2;
+    const CGFloat subtitle = wideFrozenPicture ? std::max<CGFloat>(width - 25 - 217, 131) : width * 0.5 - 8;
+    // On a narrow banner half the width reaches into some pictures: the subtitle ends before the art.
+    const CGFloat clearOfArt =
+        width - 25 - StreakCountdownSceneStyle::of(state).textClearance() - streakCountdownArtTextGap;
     return {
         .oneLineTitle = width - 25 - 134,
         .wrappedTitle = width * 0.5 - 12,
-        .subtitle = wideFrozenPicture ? std::max<CGFloat>(width - 25 - 217, 131) : width * 0.5 - 8,
+        .subtitle = std::max<CGFloat>(0, std::min(subtitle, clearOfArt)),
     };
 }
 
@@ -27,7 +31,8 @@ View StreakCountdownLockScreenView::body() const {
                return View(StreakCountdownTextBlock{contentState,
                                                     lockScreenTextLimits(contentState, proxy.size().width)})
                    .padding(EdgeSet::leading(), 25)
-                   .padding(EdgeSet::top(), 17);
+                   .padding(EdgeSet::top(), 17)
+                   .padding(EdgeSet::bottom(), streakCountdownTextBottomInset);
            })
         .frame(std::nullopt, 160)
         .background(style.trailingArtwork())

@@ -38,14 +38,17 @@ View oneLineOrWrappedTitle(std::string text, const std::optional<StreakCountdown
 
 View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits) {
     const Font medium16 = VurizDesignTokens::VurizTextStyle::medium16().font();
-    // The sizing layer fixes the room: the text at 16 points in at most two lines.
-    const View sizing = leadingFrame(Text(text).font(medium16).tracking(subtitleTracking).lineLimit(2),
-                                     limits ? limits->subtitle : std::numeric_limits<CGFloat>::infinity())
-                            .hidden();
+    // The sizing layer fixes the room: the text at 16 points, in at most two lines on the lock screen and in the
+    // island in as many lines as the room the island leaves holds.
+    View sizingText = Text(text).font(medium16).tracking(subtitleTracking);
+    if (limits) sizingText = sizingText.lineLimit(2);
+    const View sizing =
+        leadingFrame(sizingText, limits ? limits->subtitle : std::numeric_limits<CGFloat>::infinity()).hidden();
+    // The fallback keeps to that room, two lines at most on the lock screen, and ends in an ellipsis when even
+    // its smallest size needs more.
     View smallest =
         Text(text).font(Font::system(14, Font::Weight::medium)).tracking(subtitleTracking).minimumScaleFactor(0.85);
-    // On the lock screen the fallback keeps to two lines; without limits it grows to all its lines.
-    smallest = limits ? smallest.lineLimit(2) : smallest.fixedSize(FixedAxes{.horizontal = false, .vertical = true});
+    if (limits) smallest = smallest.lineLimit(2);
     const View choice = ViewThatFits(
         {
             Text(text).font(medium16).tracking(subtitleTracking),

@@ -17,8 +17,9 @@ DeclarativeUI::View wrappedTitle(std::string text, const std::optional<StreakCou
 // Returns `text` on one line when it fits the room, else its wrapped title; capped at the one-line
 // limit and aligned leading.
 DeclarativeUI::View oneLineOrWrappedTitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits);
-// Returns the subtitle: a hidden 16-point sizing text (two lines, capped at the subtitle limit)
-// under the first of 16, 15 and 14 points that fits its height.
+// Returns the subtitle: a hidden 16-point sizing text (two lines, capped at the subtitle limit; without
+// limits as many lines as the room holds) under the first of 16, 15 and 14 points that fits its height,
+// the last shrinking to 85 % and then ending in an ellipsis.
 DeclarativeUI::View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits);
 
 }  // namespace StreakCountdownActivity::detail
