@@ -2,6 +2,7 @@
 #include "VurizWidgetExtension/LiveActivities/StreakCountdownLiveActivityWidget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DeclarativeUI/TimelineView.h"
 #include "DeclarativeUI/Context.h"
@@ -57,10 +58,16 @@ View StreakCountdownCompactFlame::body() const {
 View StreakCountdownCompactTimer::body() const {
     View content;
     if (!state.finalState()) {
-        content = Text(durationTimeText(0, DurationTimePattern::hourMinuteSecond))
-                      .hidden()
-                      .overlay(streakCountdownTimerText(state).multilineTextAlignment(TextAlignment::trailing),
-                               Alignment::trailing());
+        content = atBuildDate([state = state](Foundation::Date now) {
+            // The countdown only ever gets shorter, so the widest it shows is the time left when the view is
+            // built (at least the zero duration): reserving it keeps "10:00:00" whole and the width steady.
+            const auto interval = state.countdownInterval(now);
+            const double widest = std::ceil(interval.upperBound - interval.lowerBound);
+            return Text(durationTimeText(widest, DurationTimePattern::hourMinuteSecond))
+                .hidden()
+                .overlay(streakCountdownTimerText(state).multilineTextAlignment(TextAlignment::trailing),
+                         Alignment::trailing());
+        });
     } else {
         content = atBuildDate([state = state](Foundation::Date now) -> View {
             if (state.endedEarly(now)) return Text(streakCountText(state.streakCount));

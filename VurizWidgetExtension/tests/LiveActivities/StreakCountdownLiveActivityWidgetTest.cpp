@@ -82,16 +82,33 @@ TEST(StreakCountdownLiveActivityWidget, CompactViewsFollowThePhase) {
     }
 }
 
-TEST(StreakCountdownLiveActivityWidget, CompactTimerKeepsTheWidthOfZeroHours) {
-    const auto short_ = island(StreakCountdownCompactTimer{counting(65)});
-    const auto long_ = island(StreakCountdownCompactTimer{counting(3 * 3600)});
-    EXPECT_EQ(timerText(*short_), "1:05");
-    EXPECT_EQ(short_->size(), long_->size());
-    const auto timer = short_->root().findText("1:05");
-    ASSERT_TRUE(timer);
-    EXPECT_EQ(timer->environment().multilineTextAlignment, TextAlignment::trailing);
-    // Aligned to the trailing edge of the reserved width.
-    EXPECT_DOUBLE_EQ(timer->frame()->maxX(), short_->size().width);
+TEST(StreakCountdownLiveActivityWidget, CompactTimerReservesTheWidestTimeItShows) {
+    const struct {
+        double secondsLeft;
+        const char* shown;
+    } cases[] = {
+        {65, "1:05"},
+        {3 * 3600, "3:00:00"},
+        {10 * 3600, "10:00:00"},
+        {24 * 3600 - 1, "23:59:59"},
+        {100 * 3600 + 5, "100:00:05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const auto host = island(StreakCountdownCompactTimer{counting(c.secondsLeft)});
+        // The running timer, over its hidden reserve.
+        const auto timer = host->root().find([&](const ViewRef& r) {
+            return r.typeName() == "Text" && r.text() == c.shown && r.modifier<HiddenModifier>() == nullptr;
+        });
+        ASSERT_TRUE(timer);
+        EXPECT_FALSE(timer->drawnText()->measurement.truncated);
+        EXPECT_EQ(timer->environment().multilineTextAlignment, TextAlignment::trailing);
+        // Aligned to the trailing edge of the reserved width.
+        EXPECT_DOUBLE_EQ(timer->frame()->maxX(), host->size().width);
+    }
+    // Below ten hours the reserve is the zero duration's: the region keeps one width while the digits change.
+    EXPECT_EQ(island(StreakCountdownCompactTimer{counting(65)})->size(),
+              island(StreakCountdownCompactTimer{counting(3 * 3600)})->size());
 }
 
 TEST(StreakCountdownLiveActivityWidget, LimitedWidthEmptiesTheTrailingRegionFromSystem27) {
