@@ -100,23 +100,29 @@ View weekdayLetter(const StreakWidgetViewModel& model, Foundation::Date renderDa
 }
 
 View dayDot(StreakWidgetDayState state, CGFloat side) {
+    View dot;
     switch (state) {
         case StreakWidgetDayState::completed:
-            return Image::named(std::string(WidgetAssets::streakCompletedIcon.name))
-                .resizable()
-                .scaledToFit()
-                .frame(side, side)
-                .widgetAccentable();
+            dot = Image::named(std::string(WidgetAssets::streakCompletedIcon.name))
+                      .resizable()
+                      .scaledToFit()
+                      .widgetAccentable();
+            break;
         case StreakWidgetDayState::frozen:
-            return Image::named(std::string(WidgetAssets::streakFrozenIcon.name))
-                .resizable()
-                .scaledToFit()
-                .frame(side, side)
-                .widgetAccentable();
+            dot = Image::named(std::string(WidgetAssets::streakFrozenIcon.name))
+                      .resizable()
+                      .scaledToFit()
+                      .widgetAccentable();
+            break;
         case StreakWidgetDayState::incomplete:
+            dot = Circle().fill(Color(VurizUI::UIColorExt::paletteLightE9E9E9Dark4D4D4D()));
             break;
     }
-    return Circle().fill(Color(VurizUI::UIColorExt::paletteLightE9E9E9Dark4D4D4D())).frame(side, side);
+    // A square of `side`, smaller where the widget leaves the dots less height (the smaller phone's medium
+    // widget, or letters of a script that sets taller lines), so the column keeps its padding; its column
+    // keeps the width `side` either way.
+    return dot.aspectRatio(1, ContentMode::fit)
+        .frame(FlexibleFrame{.minWidth = side, .maxWidth = side, .maxHeight = side, .alignment = Alignment::center()});
 }
 
 }  // namespace

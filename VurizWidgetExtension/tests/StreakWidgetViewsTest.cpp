@@ -231,6 +231,52 @@ TEST(StreakWidgetMediumView, CountIsNotAccentableAndTheFlameRunsPastTheEdges) {
     EXPECT_EQ(imageNames(*flame).front(), "streak-flame-blue-alternative");
 }
 
+TEST(StreakWidgetMediumView, TheColumnKeepsItsPaddingInEveryLanguageOnBothPhones) {
+    Dispatch::MainQueueTestScope mainQueue;
+    const auto previous = VurizLocalization::Localizer::current();
+    for (const VurizLocalization::VurizLanguage language : VurizLocalization::VurizLanguage::allCases) {
+        auto localizer = std::make_shared<VurizLocalization::Localizer>();
+        localizer->set(language);
+        VurizLocalization::Localizer::install(localizer);
+        for (const auto& device : {WidgetKit::Device::phone3x(), WidgetKit::Device::phone2x()}) {
+            for (const std::int64_t count : {1, 1234}) {
+                SCOPED_TRACE(std::string(language.rawValue()) + " " + device.name + " " + std::to_string(count));
+                const CGSize size = WidgetKit::displaySize(WidgetFamily::systemMedium, device);
+                ViewHost::Options options;
+                options.proposal = ProposedViewSize::from(size);
+                options.environment.widgetFamily = WidgetFamily::systemMedium;
+                options.textMeasurer = makePangoTextMeasurer();
+                const View medium = StreakWidgetMediumView{.model = model(StreakWidgetState::normal, kFiveDays, count)};
+                ViewHost host(medium.frame(size.width, size.height), options);
+                host.update();
+                // Everything of the column but the flame, which runs past the edges on purpose.
+                const CGRect inside{16, 16, size.width - 32, size.height - 32};
+                const auto flame = host.root().find<StreakFlameView>();
+                std::vector<std::pair<std::string, CGRect>> parts;
+                for (const ViewRef& text : host.root().findAll("Text")) {
+                    const CGRect frame = *text.frame(0);
+                    const CGSize lines = text.drawnText()->measurement.size;
+                    parts.emplace_back(*text.text(), CGRect{frame.origin,
+                                                            {std::max(frame.width(), lines.width),
+                                                             std::max(frame.height(), lines.height)}});
+                }
+                for (const ViewRef& dot : host.root().findAll("Circle")) parts.emplace_back("dot", *dot.frame());
+                for (const ViewRef& image : host.root().findAll("Image")) {
+                    if (!flame->find([&](const ViewRef& r) { return &r.element() == &image.element(); }))
+                        parts.emplace_back(image.image()->name, *image.frame());
+                }
+                EXPECT_GE(parts.size(), 2u + 5u + 5u + 1u);  // count, days, letters, dots, logo
+                for (const auto& [name, frame] : parts) {
+                    EXPECT_GE(frame.minY(), inside.minY() - 1e-6) << name;
+                    EXPECT_LE(frame.maxY(), inside.maxY() + 1e-6) << name << " ends at " << frame.maxY();
+                    EXPECT_GE(frame.minX(), inside.minX() - 1e-6) << name;
+                }
+            }
+        }
+    }
+    VurizLocalization::Localizer::install(previous);
+}
+
 TEST(StreakWidgetEntryView, LinkPerFamilyAndTheDefaultModel) {
     struct Case {
         WidgetFamily family;
