@@ -1,7 +1,11 @@
 // The voice-mode activity: coding, exit intent, banner and Dynamic Island.
 #include "VurizWidgetExtension/LiveActivities/VoiceModeLiveActivity.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "DeclarativeUI/Context.h"
+#include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/Views.h"
 #include "Foundation/Coding.h"
@@ -45,6 +49,30 @@ View exitButton() {
         .padding(8);
 }
 
+// The expanded island is at most this high; its content sits inside the system's margins.
+constexpr CGFloat kExpandedIslandMaxHeight = 160;
+
+// Offers its one view at most `maxHeight`, also where its own proposal leaves the height open (the
+// widget host sizes the island to its content), and takes the view's size within that height: so a
+// long label ends in an ellipsis inside the island instead of being sliced by its edge.
+struct HeightLimit final : Layout {
+    explicit HeightLimit(CGFloat maxHeight) : maxHeight(maxHeight) {}
+    CGFloat maxHeight;
+
+    ProposedViewSize limited(const ProposedViewSize& p) const {
+        return {p.width, std::min(p.height.value_or(maxHeight), maxHeight)};
+    }
+    CGSize sizeThatFits(const ProposedViewSize& p, LayoutSubviews subviews, std::any&) const override {
+        if (subviews.empty()) return {0, 0};
+        const CGSize size = subviews[0].sizeThatFits(limited(p));
+        return {size.width, std::min(size.height, maxHeight)};
+    }
+    void placeSubviews(const CGRect& bounds, const ProposedViewSize& p, LayoutSubviews subviews,
+                       std::any&) const override {
+        for (const LayoutSubview& subview : subviews) subview.place(bounds.origin, UnitPoint::topLeading(), limited(p));
+    }
+};
+
 View logo() {
     return WidgetAssets::vurizLogo.image()
         .renderingMode(TemplateRenderingMode::templated)
@@ -77,8 +105,11 @@ WidgetKit::DynamicIsland VoiceModeLiveActivityWidget::dynamicIsland(const ViewCo
     const View microphone =
         WidgetAssets::microphone.image().renderingMode(TemplateRenderingMode::templated).foregroundStyle(Color::blue());
     return WidgetKit::DynamicIsland(
-        {{WidgetKit::DynamicIslandExpandedRegionPosition::bottom, 0, VoiceModeLiveActivityView{context.state}}}, logo(),
-        microphone, logo());
+        {{WidgetKit::DynamicIslandExpandedRegionPosition::bottom, 0,
+          CustomLayout(
+              std::make_shared<HeightLimit>(kExpandedIslandMaxHeight - 2 * WidgetKit::systemExpandedContentMargin),
+              {VoiceModeLiveActivityView{context.state}})}},
+        logo(), microphone, logo());
 }
 
 WidgetKit::ActivityConfiguration VoiceModeLiveActivityWidget::body() const {

@@ -95,6 +95,46 @@ TEST(VoiceModeLiveActivity, DynamicIslandShowsLogoAndMicrophone) {
     EXPECT_EQ(microphone->image()->renderingMode, TemplateRenderingMode::templated);
 }
 
+TEST(VoiceModeLiveActivity, ALongLabelFitsTheExpandedIslandWithTheButtonWhole) {
+    // Labels of 100 characters: Latin words, and Japanese, whose fallback font sets taller lines.
+    std::string latin;
+    while (latin.size() < 100) latin += "Speak freely ";
+    latin.resize(100);
+    std::string japanese;
+    for (int i = 0; i < 10; ++i) japanese += "\u8a71\u3057\u304b\u3051\u3066\u304f\u3060\u3055\u3044\u3002";
+    for (const CGFloat screen : {393.0, 375.0}) {
+        for (const std::string& text : {latin, japanese}) {
+            SCOPED_TRACE(std::to_string(screen) + " " + text.substr(0, 12));
+            // Framed as the widget host frames the expanded island: the screen less 11 points a side, 84 to 160
+            // points high as its content asks, cut to its rounded shape.
+            const View island = VoiceModeLiveActivityWidget::dynamicIsland({{}, {text}})
+                                    .expandedContent()
+                                    .frame(FlexibleFrame{.minWidth = screen - 22,
+                                                         .maxWidth = screen - 22,
+                                                         .minHeight = 84,
+                                                         .maxHeight = 160,
+                                                         .alignment = Alignment::top()});
+            ViewHost::Options options;
+            options.proposal = {screen - 22, std::nullopt};
+            options.textMeasurer = makePangoTextMeasurer();
+            ViewHost host(island, options);
+            host.update();
+            const CGFloat inner = host.size().height - WidgetKit::systemExpandedContentMargin;
+            const auto label = host.root().findText(text);
+            ASSERT_TRUE(label);
+            const auto drawn = label->drawnText();
+            // The label ends in an ellipsis inside the island's margins rather than being sliced by its edge.
+            EXPECT_LE(label->frame()->maxY(), inner + 1e-3);
+            EXPECT_LE(drawn->measurement.size.height, label->frame()->height() + 1e-3);
+            EXPECT_TRUE(drawn->measurement.truncated);
+            for (const ViewRef& button : host.root().findAll("Button")) {
+                EXPECT_GE(button.frame()->minY(), 0);
+                EXPECT_LE(button.frame()->maxY(), host.size().height);
+            }
+        }
+    }
+}
+
 TEST(VoiceModeLiveActivity, ExitIntentSetsTheFlagInTheAppGroupSuite) {
     testing::WidgetTestSystem system;
     const AppIntents::AnyAppIntent intent = VoiceModeLiveActivity::ExitVoiceModeIntent{};
