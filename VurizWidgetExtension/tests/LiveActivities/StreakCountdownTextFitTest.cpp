@@ -245,6 +245,21 @@ TEST_P(StreakCountdownTexts, TheSubtitleEndsBeforeTheScenePictures) {
     }
 }
 
+TEST_P(StreakCountdownTexts, TheFrozenSceneTwoSubtitleIsWholeOnTheLockScreen) {
+    // Its picture leaves the subtitle 131 points on both phones: the translations are written to fit them.
+    const auto state = StreakCountdownContentState::make(now + 2 * 3600, 1234, 6, "2026-12-14", 1);
+    const std::string subtitle = StreakCountdownActivity::streakCountdownSubtitleKey(state).localized();
+    for (const CGFloat screen : kScreens) {
+        SCOPED_TRACE(screen);
+        const auto host = present(state, true, screen);
+        const auto texts = drawnTexts(*host);
+        const auto shown =
+            std::find_if(texts.begin(), texts.end(), [&](const ViewRef& r) { return r.text() == subtitle; });
+        ASSERT_NE(shown, texts.end()) << subtitle;
+        EXPECT_FALSE(shown->drawnText()->measurement.truncated) << '"' << subtitle << "\" ends in an ellipsis";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLanguages, StreakCountdownTexts, ::testing::ValuesIn(VurizLanguage::allCases),
                          [](const ::testing::TestParamInfo<VurizLanguage>& info) {
                              std::string name(info.param.rawValue());
