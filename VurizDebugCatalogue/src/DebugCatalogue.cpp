@@ -19,6 +19,7 @@
 #include "Dispatch/Queue.h"
 #include "Foundation/FileManager.h"
 #include "ImageCache/ImageManager.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UIImage.h"
 #include "VurizFoundation/MockAppDefaults.h"
 
@@ -53,6 +54,20 @@ void goOffline() {
 }
 
 Color screenBackground() { return Color::adaptive(Color::white(), Color::black()); }
+
+// Gives the main screen (and the device) the size and kind of the device a picture is drawn for,
+// while it is drawn: views that measure against the screen (a tooltip keeping clear of its edges)
+// measure against that device's.
+class DeviceScope {
+public:
+    explicit DeviceScope(const Device& device) : bounds_({0, 0, device.size.width, device.size.height}) {
+        if (device.isPad) idiom_.emplace(UIKit::UIUserInterfaceIdiom::pad);
+    }
+
+private:
+    UIKit::ScopedMainScreenBounds bounds_;
+    std::optional<UIKit::ScopedUserInterfaceIdiom> idiom_;
+};
 
 EnvironmentValues environmentFor(const RenderSettings& settings) {
     EnvironmentValues environment;
@@ -205,7 +220,7 @@ const std::vector<Device>& devices() {
         {"iphone", {390, 844}},
         {"iphone-se", {375, 667}},
         {"iphone-pro-max", {430, 932}},
-        {"ipad", {820, 1180}},
+        {"ipad", {820, 1180}, true},
     };
     return all;
 }
@@ -240,6 +255,7 @@ void renderPreview(const DebugScreenPreview& preview, const RenderSettings& sett
                    const std::filesystem::path& out) {
     requirePNGName(out);
     goOffline();
+    const DeviceScope device(settings.device);
     const auto host = previewHost(preview, settings);
     writePNG(*host, out, settings.scale);
 }
@@ -247,6 +263,7 @@ void renderPreview(const DebugScreenPreview& preview, const RenderSettings& sett
 void renderScreen(const ScreenScript& script, const RenderSettings& settings, const std::filesystem::path& out) {
     requirePNGName(out);
     goOffline();
+    const DeviceScope device(settings.device);
     namespace Id = DebugScreenPreviews::DebugPreviewsAccessibilityIdentifier;
     const auto previews = DebugScreenPreviews::discoverPreviews();
     // Pins and recents of this run only: the picture does not depend on earlier runs.
@@ -352,6 +369,7 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
         std::string stem = slug(preview.key());
         if (const int n = usedNames[stem]++; n > 0) stem += "-" + std::to_string(n + 1);
         auto draw = [&](const RenderSettings& settings) {
+            const DeviceScope device(settings.device);
             return renderToPixels(*previewHost(preview, settings), {.scale = scale, .background = screenBackground()});
         };
         auto add = [&](const std::string& variant, const UIKit::UIImagePixels& pixels) {

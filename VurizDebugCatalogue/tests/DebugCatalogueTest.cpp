@@ -24,6 +24,7 @@
 #include "DebugScreenPreviews/DebugScreenPreview.h"
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Dispatch/MainQueue.h"
+#include "UIKit/UIDevice.h"
 #include "UIKit/UIImage.h"
 #include "VurizUIPreviews/PreviewPages.h"
 #include "TestSupport/StandardOutput.h"
@@ -361,6 +362,40 @@ TEST(DebugCatalogue, APictureIsTheScreensHeightOrThePagesWhenTaller) {
         ASSERT_EQ(pixels.height, c.height);
         EXPECT_EQ(pixels.colorAt(195, c.height - 1), c.bottom);
     }
+}
+
+// A page that measures against the screen (a tooltip keeping clear of its edges) sees the screen of
+// the device it is drawn for, and a tablet's page sees a tablet.
+TEST(DebugCatalogue, APageDrawnForADeviceSeesThatDevicesScreen) {
+    using namespace DeclarativeUI;
+    Dispatch::MainQueueTestScope scope;
+    TestSupport::TemporaryFolder folder("catalogue");
+    const DebugScreenPreviews::DebugScreenPreview preview{
+        .previewName = "screen",
+        .sectionName = "Test",
+        .className = "",
+        .getView =
+            [] {
+                const bool pad = UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::pad;
+                return View(
+                    VStack({.spacing = 0}, {View(Color::red()).frame(UIKit::UIScreen::main().bounds().width(), 20),
+                                            View(pad ? Color::red() : Color::blue()).frame(40, 20)}));
+            },
+        .lastAccessedDate = {}};
+    const UIKit::UIImagePixels::RGBA8 red{255, 59, 48, 255};
+    const double screenWidth = UIKit::UIScreen::main().bounds().width();
+    for (const auto& device : devices()) {
+        SCOPED_TRACE(device.name);
+        const auto out = folder.path() / (device.name + ".png");
+        renderPreview(preview, {.device = device, .scale = 1}, out);
+        const auto pixels = readPNG(out);
+        ASSERT_EQ(pixels.width, static_cast<int>(device.size.width));
+        const int top = pixels.height / 2 - 20;  // the page stands in the middle of the screen
+        EXPECT_EQ(pixels.colorAt(0, top + 10), red);
+        EXPECT_EQ(pixels.colorAt(pixels.width - 1, top + 10), red);
+        EXPECT_EQ(pixels.colorAt(pixels.width / 2, top + 30) == red, device.isPad);
+    }
+    EXPECT_EQ(UIKit::UIScreen::main().bounds().width(), screenWidth);  // as it was once drawn
 }
 
 // A page shorter than the screen stands in the middle of it, as the catalogue screen shows a pushed

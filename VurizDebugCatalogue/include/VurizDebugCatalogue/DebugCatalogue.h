@@ -29,6 +29,7 @@ namespace VurizDebugCatalogue {
 struct Device {
     std::string name;
     DeclarativeUI::CGSize size;
+    bool isPad = false;
 };
 
 // Returns the known devices; the first is the default.
