@@ -102,16 +102,22 @@ def main(out, now, zone):
             f'<div class="subtitle">{esc(content["subtitle"])}</div><div>{esc(content["body"])}</div></div>'
             f'<figcaption>{esc(description)}: {esc(how)}'
             f'{", shown as a communication notification" if chat else ""}, after {answer["deliveredAfterSeconds"]} s '
-            f'(<a href="notifications/{esc(push)}.json">the host\'s answer</a>)</figcaption></figure>')
+            f'(<a href="notifications/{esc(push)}.push.json">the push</a>, '
+            f'<a href="notifications/{esc(push)}.json">the host\'s answer</a>)</figcaption></figure>')
+    # The delivery receipts the loopback server received for the customer-messaging pushes.
+    receipts = (', and the <a href="notifications/receipts.jsonl">delivery receipts the tracking server received</a>'
+                if os.path.exists(f"{out}/notifications/receipts.jsonl") else "")
     if cards:
         contents.append('<li><a href="#notifications">Notifications</a></li>')
         body.append('<h2 id="notifications">Notifications</h2><p>The sample pushes of <code>demo/pushes</code> as the '
                     'notification service extension delivered them, and the <a href="notifications/analytics-queue.json">'
-                    'analytics events it queued for upload</a>.</p><div class="row">' + "".join(cards) + "</div>")
+                    'analytics events it queued for upload</a>' + receipts + '.</p><div class="row">' + "".join(cards) +
+                    "</div>")
     contents.append('<li><a href="catalogue/index.html">The UI kit catalogue</a> (a page of its own)</li>')
 
     page = f"""<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>Vuriz widgets, live activities and notifications</title>
+<html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Vuriz widgets, live activities and notifications</title>
 <style>body{{font-family:sans-serif;background:#eef0f3;margin:24px;max-width:1400px}}
 .row{{display:flex;flex-wrap:wrap;align-items:flex-start;gap:8px}}
 figure{{margin:8px}}img{{height:auto;display:block}}figcaption{{font-size:13px;color:#333;margin-top:6px;max-width:380px}}

@@ -459,7 +459,9 @@ std::vector<RenderedPicture> renderAll(const std::filesystem::path& folder,
                                         : "";
     writeText(folder / "catalogue.json", manifest.dump(2) + "\n");
     writeText(folder / "index.html",
-              "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Vuriz UI kit catalogue</title>\n"
+              "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+              "<title>Vuriz UI kit catalogue</title>\n"
               "<style>body{font-family:sans-serif;background:#eef0f3;margin:24px}"
               ".preview{background:#fff;border-radius:8px;padding:8px 12px;margin:12px 0}"
               ".preview h3 a{color:inherit;text-decoration:none}.same{font-size:13px;color:#555;margin:4px 8px}"

@@ -261,6 +261,8 @@ TEST(DebugCatalogue, RenderAllWritesEachPreviewInLightAndDarkWithAnIndex) {
     ASSERT_TRUE(manifest.is_array());
     std::ifstream indexFile(folder.path() / "index.html");
     const std::string index((std::istreambuf_iterator<char>(indexFile)), std::istreambuf_iterator<char>());
+    // Readable on a phone: laid out at the device's width, not a desktop's shrunk.
+    EXPECT_NE(index.find("<meta name=\"viewport\" content=\"width=device-width"), std::string::npos);
     for (const auto& preview : previews) {
         SCOPED_TRACE(preview.key());
         std::vector<std::string> variants;
