@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeclarativeUI/Render.h"
 #include "Foundation/DateFormatter.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/ProcessInfo.h"
@@ -179,9 +180,26 @@ TEST(StreakWidgetSmallView, FlameIsCutAtTheLowerRightEdge) {
         *host->root().find([](const ViewRef& r) { return r.typeName() == "Text" && r.text() != "1234"; })));
 }
 
+// Draws `view` alone at `frame` of a transparent widget of `size`, in `environment`.
+UIKit::UIImagePixels drawnAlone(const View& view, const CGRect& frame, CGSize size,
+                                const EnvironmentValues& environment, double scale) {
+    ViewHost::Options options;
+    options.proposal = ProposedViewSize::from(size);
+    options.textMeasurer = makePangoTextMeasurer();
+    options.environment = environment;
+    const View placed =
+        ZStack(Alignment::topLeading(), {view.frame(frame.width(), frame.height()).offset(frame.minX(), frame.minY())})
+            .frame(size.width, size.height, Alignment::topLeading());
+    ViewHost host(placed, options);
+    return renderToPixels(host, {.scale = scale});
+}
+
 TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
+    // The text drawn alone where the widget places it and the flame drawn alone where the widget draws
+    // it share no pixel (both opaque enough to be seen).
     Dispatch::MainQueueTestScope mainQueue;
     const auto previous = VurizLocalization::Localizer::current();
+    constexpr double kScale = 2;
     for (const VurizLocalization::VurizLanguage language : VurizLocalization::VurizLanguage::allCases) {
         auto localizer = std::make_shared<VurizLocalization::Localizer>();
         localizer->set(language);
@@ -199,18 +217,20 @@ TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
                     [&](const ViewRef& r) { return r.typeName() == "Text" && r.text() != std::to_string(count); });
                 const auto flame = host.root().find<StreakFlameView>();
                 ASSERT_TRUE(days && flame);
-                // The flame's tip is the middle of its picture; its edge lies within 6 points of it down to its
-                // leading lobe (44 points from the top), which reaches 29 points past the middle (the picture's
-                // own points). The letters stand on the baseline; only descenders reach lower.
-                const CGRect frame = drawnFrame(*flame);
-                const CGFloat scale = std::min(frame.width() / 128, frame.height() / 165);
-                const CGFloat pictureTop = frame.midY() - 165 * scale / 2;
-                const CGRect text = *days->frame(0);
-                const auto drawn = days->drawnText();
-                const CGFloat baseline = text.minY() + drawn->measurement.lastBaseline;
-                const CGFloat reach = baseline > pictureTop + 44 * scale ? 29 : 6;
-                EXPECT_LE(text.maxX(), frame.midX() - reach * scale) << *days->text();
-                EXPECT_FALSE(drawn->measurement.truncated) << *days->text();
+                EXPECT_FALSE(days->drawnText()->measurement.truncated) << *days->text();
+                const auto text = drawnAlone(Text(*days->text()), *days->frame(0), size, days->environment(), kScale);
+                const auto picture = drawnAlone(StreakFlameView{.state = StreakWidgetState::normal}, drawnFrame(*flame),
+                                                size, flame->environment(), kScale);
+                int shared = 0, inked = 0;
+                for (int y = 0; y < text.height; ++y) {
+                    for (int x = 0; x < text.width; ++x) {
+                        const bool letter = text.colorAt(x, y).alpha > 64;
+                        inked += letter ? 1 : 0;
+                        shared += letter && picture.colorAt(x, y).alpha > 64 ? 1 : 0;
+                    }
+                }
+                EXPECT_GT(inked, 0);
+                EXPECT_EQ(shared, 0) << *days->text();
             }
         }
     }
