@@ -153,15 +153,23 @@ View showHudButton() {
 }
 
 // The sample screen with a bar that shows the HUD for two seconds or opens a sheet that can show it too.
+// The page opens with the HUD over the sample screen for two seconds, so the component shows
+// without a tap.
 struct ProgressHudPreview {
     View body(Context& context) const {
         State<int> tapCount = context.state(0);
         State<bool> isSheetPresented = context.state(false);
+        State<bool> showsHud = context.state(true);
+        auto hideAfterTwoSeconds = [showsHud] {
+            Dispatch::MainQueue::shared()->asyncAfter(std::chrono::seconds(2), [showsHud] { showsHud.set(false); });
+        };
         View openSheet =
             View(Button([isSheetPresented] { isSheetPresented.set(true); },
                         VurizLocalization::TextExt::text(VurizLocalizationKey::unlocalizedPlaceholder("Open sheet"))))
                 .fixedSize();
-        return withPreviewBar(LoadingOverlaySampleScreen{tapCount.binding()}, {showHudButton(), std::move(openSheet)})
+        return withPreviewBar(loadingOverlay(LoadingOverlaySampleScreen{tapCount.binding()}, showsHud.get()),
+                              {showHudButton(), std::move(openSheet)})
+            .onAppear(hideAfterTwoSeconds)
             .sheet(isSheetPresented.binding(), nullptr, [] {
                 View content = VStack(
                     VStackOptions{.alignment = HorizontalAlignment::center, .spacing = 16},

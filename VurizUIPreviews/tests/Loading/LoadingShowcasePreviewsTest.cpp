@@ -155,6 +155,19 @@ protected:
     std::shared_ptr<UIKit::UIView> window = std::make_shared<UIKit::UIView>(CGRect{0, 0, 390, 844});
 };
 
+TEST_F(ProgressHudPreviewTest, ThePageOpensWithTheHudOverItsScreenForTwoSeconds) {
+    PresentationHost host(showcasePreview("Design System - Progress HUD").getView(), showcaseOptions());
+    settle();
+    ViewHost& page = host.presenter();
+    const auto shown = [&] { return page.root().find<LoadingTouchBlocker>().has_value(); };
+    EXPECT_TRUE(shown());
+    advance(1900ms);
+    EXPECT_TRUE(shown());
+    advance(100ms);
+    page.update();
+    EXPECT_FALSE(shown());
+}
+
 TEST_F(ProgressHudPreviewTest, EachPressHidesOnlyItsOwnHudTwoSecondsLater) {
     PresentationHost host(showcasePreview("Design System - Progress HUD").getView(), showcaseOptions());
     settle();
