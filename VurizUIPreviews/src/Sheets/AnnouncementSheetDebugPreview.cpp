@@ -1,5 +1,6 @@
 // The catalogue entry of the announcement sheet: controls for its copy, close button, "new" badge
-// and curved hero, and a "Show" button that presents the sheet with them.
+// and curved hero, a "Show" button that presents the sheet with them, and the sheet itself under
+// them as a card.
 #include <memory>
 #include <string>
 #include <utility>
@@ -108,6 +109,11 @@ struct AnnouncementSheetPreview {
                                                               .font = VurizTextStyle::semibold17().font(),
                                                               .padding = EdgeInsets{16, 16, 16, 16},
                                                               .fillWidth = false}),
+                          // The sheet as the controls set it, without a tap: a card of a sheet's height.
+                          makeSheet()
+                              .frame(FlexibleFrame{.maxWidth = infinity, .minHeight = 560, .maxHeight = 560})
+                              .clipShape(RoundedRectangle(24, RoundedCornerStyle::continuous))
+                              .padding(16),
                       })
             .sheet(presented, nullptr, makeSheet);
     }
