@@ -35,7 +35,7 @@ struct TooltipShowcaseVariants {
 
     View body() const {
         static const std::vector<std::pair<std::string, double>> variants{
-            {"Further left", 3.5}, {"Left", 40}, {"Centre", 100}, {"Right", 160}, {"Further right", 196.5}};
+            {"Further leading", 3.5}, {"Leading", 40}, {"Centre", 100}, {"Trailing", 160}, {"Further trailing", 196.5}};
         std::vector<View> items;
         for (const auto& [label, tailX] : variants) {
             items.push_back(
@@ -67,8 +67,8 @@ struct TooltipShowcaseAnchored {
                                     [text] { return tooltipGalleryText(text); });
         };
         return VStack({.alignment = HorizontalAlignment::center, .spacing = 80},
-                      {tooltipAnchoredRow({circle("Left edge"), Spacer()}), tooltipAnchoredRow({circle("Centred")}),
-                       tooltipAnchoredRow({Spacer(), circle("Right edge")})})
+                      {tooltipAnchoredRow({circle("Leading edge"), Spacer()}), tooltipAnchoredRow({circle("Centred")}),
+                       tooltipAnchoredRow({Spacer(), circle("Trailing edge")})})
             .padding(EdgeSet::bottom(), 80);
     }
 };
