@@ -56,17 +56,18 @@ View sizingLayoutsPage() {
                                      CustomLayout(std::make_shared<EqualHeightHStackLayout>(8, 110),
                                                   {card("Listen"), card("Speak with a tutor"),
                                                    card("Review the words of yesterday's lesson")})}},
-        ShowcaseSection{"Fractional frame",
-                        Group({
-                            ShowcaseItem{"Half the width", std::nullopt,
-                                         ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10), 0.5,
-                                                                  std::nullopt, Alignment::leading())
-                                             .background(Capsule().fill(sizingTile()))},
-                            ShowcaseItem{"Three quarters", std::nullopt,
-                                         ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10),
-                                                                  0.75, std::nullopt, Alignment::leading())
-                                             .background(Capsule().fill(sizingTile()))},
-                        })},
+        ShowcaseSection{
+            "Fractional frame",
+            Group({
+                ShowcaseItem{"Half the width", "Aligned to the leading edge, which follows the layout direction",
+                             ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10), 0.5,
+                                                      std::nullopt, Alignment::leading())
+                                 .background(Capsule().fill(sizingTile()))},
+                ShowcaseItem{"Three quarters", "Aligned to the leading edge",
+                             ViewExt::fractionalFrame(Capsule().fill(accent()).frame(std::nullopt, 10), 0.75,
+                                                      std::nullopt, Alignment::leading())
+                                 .background(Capsule().fill(sizingTile()))},
+            })},
         ShowcaseSection{
             "Rounded corners",
             ShowcaseItem{"Per corner", std::nullopt,
