@@ -28,7 +28,8 @@ View glowStage(const OrbitingGlowBackground& glow) {
 }
 
 View placeholderPage() {
-    const Color bars = VurizColor::light7A879CDark97A3B8().color();
+    // At the bars' own 10 % (5 % at rest) a slate grey vanishes on the dark page; white shows there.
+    const Color bars = VurizColor::light090A0BDarkFFFFFF().color();
     const Color ink = VurizColor::light1C49FFDark5E7BFF().color();
     return DesignSystemShowcase{Group({
         ShowcaseSection{
