@@ -159,6 +159,14 @@ std::string hiddenDoublingChain(int links, bool numberIds) {
            reference(0) + "]}";
 }
 
+// Returns `json` with the text `field` added to its last layer: the animation's own.
+std::string withFieldInOwnLayer(std::string json, const std::string& field) {
+    return json.insert(json.size() - 3, "," + field);
+}
+
+// Returns `json` without the transform of its last layer, which the renderer then drops.
+std::string withoutTransformOfOwnLayer(std::string json) { return json.replace(json.rfind(R"("ks")"), 4, R"("kz")"); }
+
 TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWithout) {
     const struct {
         const char* name;
@@ -180,6 +188,10 @@ TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWit
         // The renderer follows only precomposition layers, and of assets sharing an id only the last.
         {"image_layers_refer_to_nothing",
          std::regex_replace(precompositionChain(20, 2), std::regex(R"("ty":0)"), R"("ty":2)"), true},
+        {"hidden_layer_refers_to_nothing", withFieldInOwnLayer(precompositionChain(20, 2), R"("hd":true)"), true},
+        {"layer_its_own_parent_is_dropped", withFieldInOwnLayer(precompositionChain(20, 2), R"("ind":3,"parent":3)"),
+         true},
+        {"layer_without_transform_is_dropped", withoutTransformOfOwnLayer(precompositionChain(20, 2)), true},
         {"a_later_asset_replaces_the_chain",
          std::regex_replace(precompositionChain(20, 2), std::regex(R"(\]\}\],"layers")"),
                             R"(]},{"id":"p0","layers":[]}],"layers")"),
