@@ -3,7 +3,7 @@
 // it through at the kit's bounds, so that the renderer stays within the fuzzer's memory and stack)
 // the renderer's parser and the layer tree it builds for a frame, measured without recursion. A
 // finding is a check that accepts an animation whose tree holds more layers or nests deeper than the
-// bounds allow, or refuses one whose tree keeps to them.
+// bounds allow, or refuses one whose tree keeps to them. Animations with image layers are left out.
 #include <rlottie.h>
 #include <rlottiecommon.h>
 
@@ -53,6 +53,38 @@ LayerTree measureLayerTree(const LOTLayerNode* root) {
     return tree;
 }
 
+// Finds a number 2 under a "ty" key anywhere: an image layer. The renderer draws one without its
+// image asset, but crashes building the layer tree for it that the oracle measures, so such
+// animations are left out (the kit's renderer never builds that tree).
+class ImageLayerFinder final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool found = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t value) override { return note(value == 2); }
+    bool number_unsigned(number_unsigned_t value) override { return note(value == 2); }
+    bool number_float(number_float_t value, const string_t&) override { return note(value == 2); }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t& name) override {
+        isType_ = name == "ty";
+        return true;
+    }
+    bool start_object(std::size_t) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool note(bool isTwo) {
+        found = found || (isType_ && isTwo);
+        return true;
+    }
+    bool isType_ = false;
+};
+
 std::string describe(VectorAnimationBounds bounds) {
     return "bounds: nesting " + std::to_string(bounds.maximumNesting) + ", " + std::to_string(bounds.maximumLayers) +
            " layers";
@@ -77,6 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
+    ImageLayerFinder imageLayers;
+    nlohmann::json::sax_parse(json, &imageLayers);
+    if (imageLayers.found) return 0;
     const auto animation = rlottie::Animation::loadFromData(std::string(json), "fuzz", "/nonexistent/", false);
     if (!animation) return 0;
     const LayerTree tree = measureLayerTree(animation->renderTree(0, 12, 12));
