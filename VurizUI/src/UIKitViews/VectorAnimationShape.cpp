@@ -11,18 +11,19 @@
 namespace VurizUI::detail {
 namespace {
 
-// A layer as the renderer reads it: it drops a layer without a transform ("ks") or whose index is
-// its own parent's, and follows the reference ("refId") of a precomposition layer (type 0) that is
+// A layer as the renderer reads it: it drops a text layer (type 5), a layer without a transform
+// ("ks") and one whose index is its own parent's, and follows the reference ("refId") of a precomposition layer (type 0) that is
 // not hidden.
 struct LayerReference {
     bool isPrecomposition = false;
     bool isHidden = false;
+    bool isText = false;
     bool hasTransform = false;
     std::optional<std::int64_t> index;
     std::optional<std::int64_t> parent;
     std::optional<std::string> referenceId;
 
-    bool isDropped() const { return !hasTransform || (index && parent && *index == *parent); }
+    bool isDropped() const { return isText || !hasTransform || (index && parent && *index == *parent); }
     bool refersToPrecomposition() const { return isPrecomposition && !isHidden && referenceId; }
 };
 
@@ -146,6 +147,7 @@ private:
             layer_.referenceId = value.text ? std::optional<std::string>(*value.text) : std::nullopt;
         } else if (parent.role == Role::layer && parent.key == "ty") {
             layer_.isPrecomposition = value.isZero || value.integer == 0;
+            layer_.isText = value.integer == 5;
         } else if (parent.role == Role::layer && parent.key == "hd") {
             layer_.isHidden = value.isTrue;
         } else if (parent.role == Role::layer && parent.key == "ind") {

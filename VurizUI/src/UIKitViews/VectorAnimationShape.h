@@ -18,7 +18,7 @@ struct VectorAnimationBounds {
 // the renderer does: a layer of type 0, not hidden, refers by its "refId" to the asset whose "id" is
 // that text or that integer in decimal; of assets sharing an id the last counts; an asset's layers
 // are those of all its "layers" keys, the animation's own those of its last; a layer without a
-// transform or that is its own parent is dropped. `json` must be valid JSON.
+// transform, a text layer and one that is its own parent are dropped. `json` must be valid JSON.
 Foundation::ReferenceTreeFault vectorAnimationLayerTreeFault(std::string_view json, VectorAnimationBounds bounds);
 
 }  // namespace VurizUI::detail

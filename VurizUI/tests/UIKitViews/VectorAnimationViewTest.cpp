@@ -191,6 +191,7 @@ TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWit
         {"hidden_layer_refers_to_nothing", withFieldInOwnLayer(precompositionChain(20, 2), R"("hd":true)"), true},
         {"layer_its_own_parent_is_dropped", withFieldInOwnLayer(precompositionChain(20, 2), R"("ind":3,"parent":3)"),
          true},
+        {"text_layer_is_dropped", withFieldInOwnLayer(precompositionChain(20, 2), R"("ty":5)"), true},
         {"layer_without_transform_is_dropped", withoutTransformOfOwnLayer(precompositionChain(20, 2)), true},
         {"a_later_asset_replaces_the_chain",
          std::regex_replace(precompositionChain(20, 2), std::regex(R"(\]\}\],"layers")"),
