@@ -91,12 +91,12 @@ View StreakCountdownExpandedStreakRow::body() const {
 View StreakCountdownExpandedCountdown::body() const {
     const auto contentState = state;
     return GeometryReader([contentState](const GeometryProxy& proxy) -> View {
-               // The leading half, ending before the scene's pictures where a narrow island brings them closer.
+               const CGFloat width = std::max<CGFloat>(proxy.size().width * 0.5 - 21, 0);
+               // The subtitle ends before the scene's pictures where a narrow island brings them closer.
                const CGFloat clearOfArt = proxy.size().width - 38 -
                                           StreakCountdownSceneStyle::of(contentState).textClearance() -
                                           streakCountdownArtTextGap;
-               const CGFloat width = std::max<CGFloat>(std::min(proxy.size().width * 0.5 - 21, clearOfArt), 0);
-               return View(StreakCountdownTimeBlock{contentState, std::nullopt})
+               return View(StreakCountdownTimeBlock{contentState, std::nullopt, std::max<CGFloat>(clearOfArt, 0)})
                    .frame(width, std::nullopt, Alignment::leading())
                    .padding(EdgeSet::leading(), 38)
                    .padding(EdgeSet::top(), 3)

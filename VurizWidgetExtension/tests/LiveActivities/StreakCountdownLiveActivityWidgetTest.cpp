@@ -158,15 +158,15 @@ TEST(StreakCountdownLiveActivityWidget, DynamicIslandRegionsMarginsAndLink) {
         testing::widgetURL(*testing::layOut(StreakCountdownLiveActivityWidget::lockScreen(noCard), {361, 160})));
 }
 
-TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalfUpToTheArt) {
+TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalfItsSubtitleUpToTheArt) {
     const struct {
         const char* name;
         int artBucket;
         CGFloat islandWidth;
-        CGFloat blockWidth;
+        CGFloat subtitleRoom;
     } cases[] = {
         {"scene1", 0, 371, 371 * 0.5 - 21},
-        // The flame of scene 3 reaches 169 points from the trailing edge: the block ends 6 points before it.
+        // The flame of scene 3 reaches 169 points from the trailing edge: the subtitle ends 6 points before it.
         {"scene3", 2, 371, 371 - 38 - 169 - 6},
         {"scene3_on_the_smaller_phone", 2, 353, 353 - 38 - 169 - 6},
     };
@@ -176,12 +176,23 @@ TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalfUpTo
         const auto host = testing::layOut(StreakCountdownExpandedCountdown{state}, {c.islandWidth, 113});
         const auto block = host->root().find<StreakCountdownActivity::StreakCountdownTimeBlock>();
         ASSERT_TRUE(block);
-        const CGRect frame = *block->frame(0);
+        // The block inside its frame (the first of its modifiers).
+        const CGRect frame = *block->frame(1);
         EXPECT_DOUBLE_EQ(frame.minX(), 38);
         EXPECT_DOUBLE_EQ(frame.minY(), 3);
-        EXPECT_DOUBLE_EQ(frame.width(), c.blockWidth);
+        EXPECT_DOUBLE_EQ(frame.width(), c.islandWidth * 0.5 - 21);
         // The texts keep 12 points clear of the island's bottom edge.
         EXPECT_LE(frame.maxY(), 113 - 12 + 1e-9);
+        // The subtitle's room: its hidden sizing layer.
+        const auto room = block->find([](const ViewRef& r) {
+            return r.typeName() == "Text" && r.isLive() && r.modifier<HiddenModifier>() != nullptr;
+        });
+        ASSERT_TRUE(room);
+        EXPECT_DOUBLE_EQ(room->frame()->width(), c.subtitleRoom);
+        // The title keeps the whole block: the timer is not cut.
+        for (const ViewRef& text : block->findAll("Text")) {
+            if (text.drawnText()) EXPECT_FALSE(text.drawnText()->measurement.truncated) << *text.text();
+        }
     }
 }
 

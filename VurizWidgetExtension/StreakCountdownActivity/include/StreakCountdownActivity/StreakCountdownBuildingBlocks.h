@@ -50,6 +50,8 @@ struct StreakCountdownStreakRow {
 struct StreakCountdownTimeBlock {
     StreakCountdownActivityAttributes::ContentState state;
     std::optional<StreakCountdownTextLimits> limits;
+    // Without limits, the widest the subtitle's room may be (the island keeps it off the scene's pictures).
+    std::optional<DeclarativeUI::CGFloat> subtitleMaxWidth;
     DeclarativeUI::View body() const;
 };
 

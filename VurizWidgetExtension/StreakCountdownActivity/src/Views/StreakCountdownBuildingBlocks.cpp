@@ -99,7 +99,8 @@ View StreakCountdownStreakRow::body() const {
 }
 
 View StreakCountdownTimeBlock::body() const {
-    const View subtitle = detail::fittedSubtitle(streakCountdownSubtitleKey(state).localized(), limits);
+    const View subtitle =
+        detail::fittedSubtitle(streakCountdownSubtitleKey(state).localized(), limits, subtitleMaxWidth);
     return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {title(state, limits), subtitle})
         .foregroundColor(white());
 }

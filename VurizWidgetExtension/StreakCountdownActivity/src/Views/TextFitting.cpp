@@ -36,14 +36,16 @@ View oneLineOrWrappedTitle(std::string text, const std::optional<StreakCountdown
     return leadingFrame(choice, limits ? std::optional<CGFloat>(limits->oneLineTitle) : std::nullopt);
 }
 
-View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits) {
+View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits,
+                    std::optional<CGFloat> maxWidth) {
     const Font medium16 = VurizDesignTokens::VurizTextStyle::medium16().font();
     // The sizing layer fixes the room: the text at 16 points, in at most two lines on the lock screen and in the
     // island in as many lines as the room the island leaves holds.
     View sizingText = Text(text).font(medium16).tracking(subtitleTracking);
     if (limits) sizingText = sizingText.lineLimit(2);
-    const View sizing =
-        leadingFrame(sizingText, limits ? limits->subtitle : std::numeric_limits<CGFloat>::infinity()).hidden();
+    const View sizing = leadingFrame(sizingText, limits ? limits->subtitle
+                                                        : maxWidth.value_or(std::numeric_limits<CGFloat>::infinity()))
+                            .hidden();
     // The fallback keeps to that room, two lines at most on the lock screen, and ends in an ellipsis when even
     // its smallest size needs more.
     View smallest =

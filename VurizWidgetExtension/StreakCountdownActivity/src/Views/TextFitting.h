@@ -20,6 +20,8 @@ DeclarativeUI::View oneLineOrWrappedTitle(std::string text, const std::optional<
 // Returns the subtitle: a hidden 16-point sizing text (two lines, capped at the subtitle limit; without
 // limits as many lines as the room holds) under the first of 16, 15 and 14 points that fits its height,
 // the last shrinking to 85 % and then ending in an ellipsis.
-DeclarativeUI::View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits);
+// Without limits, `maxWidth` caps the room when given.
+DeclarativeUI::View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits,
+                                   std::optional<DeclarativeUI::CGFloat> maxWidth = std::nullopt);
 
 }  // namespace StreakCountdownActivity::detail
