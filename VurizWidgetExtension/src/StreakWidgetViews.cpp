@@ -222,7 +222,8 @@ View StreakWidgetMediumView::body() const {
                     HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = self.countDaysSpacing},
                            {countText(self.model), daysText(self.model).widgetAccentable()})
                         .fixedSize(FixedAxes{.horizontal = true, .vertical = false}),
-                    Spacer(),
+                    // No least length: where the column is short (the smaller phone) the dots take the room.
+                    Spacer(0),
                     StreakCalendarDotsView{.model = self.model,
                                            .availableWidth = width - 32,
                                            .showDayLabels = true,
