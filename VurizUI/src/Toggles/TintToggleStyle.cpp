@@ -13,7 +13,7 @@ TintToggleStyle TintToggleStyle::vurizSwitch() {
             VurizDesignTokens::VurizColor::lightD1D8E4DarkD1D8E4().color()};
 }
 
-View TintToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Context&) const {
+View TintToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Context& context) const {
     const View toggle = View(Toggle::fromConfiguration(configuration)).tint(onTint).fixedSize();
     if (configuration.isOn.get()) return toggle;
     // A hidden switch of the platform only gives the capsule the switch's track size, whatever it is.
@@ -22,7 +22,10 @@ View TintToggleStyle::makeBody(const ToggleStyleConfiguration& configuration, Co
             .fixedSize()
             .hidden()
             .background(Capsule(RoundedCornerStyle::continuous).fill(offTint));
-    return toggle.background(sizer, Alignment::trailing());
+    // The platform's switch fades itself when disabled; the capsule under it fades with it, or the
+    // light off colour would show through the faded track and the disabled switch would stand out
+    // more than an enabled one on a dark page.
+    return toggle.background(sizer.opacity(context.environment().isEnabled ? 1 : 0.5), Alignment::trailing());
 }
 
 }  // namespace VurizUI

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "DeclarativeUI/SelectionControls.h"
 #include "Dispatch/MainQueue.h"
@@ -104,6 +107,40 @@ TEST(TintToggleStylePictures, OffAndOnInEveryLook) {
         EXPECT_NEAR(off.red, dark ? 0xB1 : 0xC6, 12);
         EXPECT_NEAR(off.blue, dark ? 0xC0 : 0xD8, 12);
         EXPECT_TRUE(Testing::pixelIs(px.colorAt(onX, 8 + 15), 0x1C49FF));
+    }
+}
+
+// How far a switch's pixels lie from the page, summed over its frame: how much it stands out.
+long standOut(const UIKit::UIImagePixels& px, int left, const UIKit::UIImagePixels::RGBA8& page) {
+    long sum = 0;
+    for (int y = 8; y < 8 + static_cast<int>(toggleSwitchSize.height); ++y) {
+        for (int x = left; x < left + static_cast<int>(toggleSwitchSize.width); ++x) {
+            const auto p = px.colorAt(x, y);
+            sum += std::abs(p.red - page.red) + std::abs(p.green - page.green) + std::abs(p.blue - page.blue);
+        }
+    }
+    return sum;
+}
+
+TEST(TintToggleStylePictures, ADisabledSwitchStandsOutLessThanAnEnabledOneInEveryLook) {
+    Dispatch::MainQueueTestScope scope;
+    for (auto look : Testing::kAllPictureLooks) {
+        for (const bool on : {false, true}) {
+            SCOPED_TRACE(std::string(Testing::pictureLookName(look)) + (on ? " on" : " off"));
+            const auto bare = [on](bool enabled) {
+                return labelsHidden(toggleStyle(View(Toggle{Text(""), Binding<bool>::constant(on)}),
+                                                TintToggleStyle::vurizSwitch()))
+                    .disabled(!enabled);
+            };
+            auto h =
+                Testing::pictureHost(HStack({.spacing = 16}, {bare(true), bare(false)}).padding(8), look, {200, 60});
+            const auto px =
+                Testing::controlPicture(*h, on ? "tint-switch-disabled-on" : "tint-switch-disabled-off", look);
+            // The enabled switch spans 8...59 and the disabled one 75...126; right to left they swap.
+            const bool rtl = look == Testing::PictureLook::rightToLeft;
+            const auto page = px.colorAt(2, 2);
+            EXPECT_LT(standOut(px, rtl ? 8 : 75, page), standOut(px, rtl ? 75 : 8, page));
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // TintToggleStyle: the kit's switch. It keeps the platform's toggle (label, switch and geometry) and
 // only recolours the track: `onTint` while on, `offTint` while off (a capsule of exactly the switch's
-// track size laid under the switch at the toggle's trailing end). No animation of its own; the
-// enabled state is left to the platform's drawing. `vurizSwitch()` has the kit's colours.
+// track size laid under the switch at the toggle's trailing end). No animation of its own; a
+// disabled switch fades as the platform's does, the capsule with it. `vurizSwitch()` has the kit's
+// colours.
 //   toggleStyle(View(Toggle{Text("Sounds"), sounds.binding()}), TintToggleStyle::vurizSwitch())
 #pragma once
 
