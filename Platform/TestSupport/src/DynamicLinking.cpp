@@ -110,4 +110,15 @@ std::vector<std::string> DynamicLinking::faults(std::initializer_list<CalledLibr
     return found;
 }
 
+std::vector<std::string> DynamicLinking::programFaults() const {
+    return faults({
+        {"libplist-2.0.so", "plist_from_memory"},
+        {"liburiparser.so", "uriParseSingleUriExA"},
+        {"libcurl.so", "curl_easy_init"},
+        {"libicuuc.so", "6Locale15createCanonical"},
+        {"libicui18n.so", "10DateFormat22createDateTimeInstance"},
+        {"libVurizLocalization.so", "17VurizLocalization"},
+    });
+}
+
 }  // namespace TestSupport

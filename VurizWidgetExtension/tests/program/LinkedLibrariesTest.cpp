@@ -7,15 +7,7 @@
 namespace {
 
 TEST(WidgetHostLinking, NeedsEveryLibraryItCalls) {
-    const auto linking = TestSupport::DynamicLinking::read(VURIZ_WIDGET_EXTENSION_PROGRAM);
-    EXPECT_EQ(linking.faults({
-                  {"libplist-2.0.so", "plist_from_memory"},
-                  {"liburiparser.so", "uriParseSingleUriExA"},
-                  {"libcurl.so", "curl_easy_init"},
-                  {"libicuuc.so", "6Locale15createCanonical"},
-                  {"libicui18n.so", "10DateFormat22createDateTimeInstance"},
-                  {"libVurizLocalization.so", "17VurizLocalization"},
-              }),
+    EXPECT_EQ(TestSupport::DynamicLinking::read(VURIZ_WIDGET_EXTENSION_PROGRAM).programFaults(),
               std::vector<std::string>{});
 }
 

@@ -37,6 +37,9 @@ struct DynamicLinking {
     // pointer looked up at run time rather than directly, a library not named as needed, and any
     // library opened by hand (dlopen). Empty when each is linked the ordinary way.
     std::vector<std::string> faults(std::initializer_list<CalledLibrary> called) const;
+    // `faults` for the libraries every program of ours calls: through Foundation (property lists,
+    // URLs, HTTP, ICU) and the localization library.
+    std::vector<std::string> programFaults() const;
 
     std::vector<std::string> neededLibraries;
     std::vector<std::string> undefinedSymbols;
