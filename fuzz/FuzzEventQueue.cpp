@@ -11,12 +11,10 @@
 // name that is not the queue's, 5 a folder named like a batch, 6 a closed batch at the last sequence
 // number, 7 a closed batch whose lines are each stored as a record with a correct checksum; the
 // next byte after the length, when present, numbers it.
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,15 +48,7 @@ private:
 };
 
 const fs::path& folder() {
-    static const fs::path& made = *new fs::path([] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz-event-queue-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) VurizFuzz::fail("cannot make a temporary folder", pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return fs::path(pattern);
-    }());
+    static const fs::path& made = *new fs::path(VurizFuzz::temporaryFolder("fuzz-event-queue"));
     return made;
 }
 

@@ -8,13 +8,11 @@
 // Input: [kind byte][bytes]. The kind (kind % 5) puts in the entry's place: 0 a file of the bytes,
 // 1 a folder, 2 a link to a file of the bytes, 3 a pipe, 4 a file of the bytes grown past the bound.
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -33,15 +31,7 @@ constexpr std::size_t kEntryBound = 64 * 1024;
 constexpr std::uint64_t kSizeLimit = 96 * 1024;
 
 const fs::path& folder() {
-    static const fs::path& made = *new fs::path([] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz-image-cache-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) VurizFuzz::fail("cannot make a temporary folder", pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return fs::path(pattern);
-    }());
+    static const fs::path& made = *new fs::path(VurizFuzz::temporaryFolder("fuzz-image-cache"));
     return made;
 }
 

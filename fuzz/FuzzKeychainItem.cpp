@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,24 +24,18 @@ struct Keychain {
     std::filesystem::path itemFile;
 };
 
-// Makes the system root, stores one item and finds the file that holds it. Never destroyed, so the
-// exit handler can still read the root.
+// Makes the system root, stores one item and finds the file that holds it. Never destroyed: every
+// input uses it until the program ends.
 const Keychain& keychain() {
     static const Keychain& made = *new Keychain([] {
         Keychain k;
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-keychain-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) VurizFuzz::fail("cannot make a temporary folder", pattern);
-        k.root = pattern;
-        ::setenv("VURIZ_SYSTEM_ROOT", pattern.c_str(), 1);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(keychain().root, ignored);
-        });
+        k.root = VurizFuzz::temporaryFolder("fuzz-keychain");
+        ::setenv("VURIZ_SYSTEM_ROOT", k.root.c_str(), 1);
         VurizFoundation::KeychainStore("fuzz").set("seed", kKey);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(k.root)) {
             if (entry.is_regular_file() && entry.path().filename().string().front() != '.') k.itemFile = entry.path();
         }
-        if (k.itemFile.empty()) VurizFuzz::fail("the stored item has no file", pattern);
+        if (k.itemFile.empty()) VurizFuzz::fail("the stored item has no file", k.root.string());
         return k;
     }());
     return made;

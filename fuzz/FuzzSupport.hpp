@@ -3,13 +3,18 @@
 // exception, a sanitizer report or a changed value is a finding.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "Foundation/DecodingError.h"
 #include "Foundation/JSONDecoder.h"
@@ -20,6 +25,22 @@ namespace VurizFuzz {
 [[noreturn]] inline void fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
     std::abort();
+}
+
+// Makes a new folder under the system's temporary folder, named `prefix` and a unique suffix; it is
+// removed with all it holds when the program ends.
+inline std::filesystem::path temporaryFolder(const std::string& prefix) {
+    static auto* const made = new std::vector<std::filesystem::path>();
+    static const bool removesAtExit = std::atexit([] {
+                                          for (const auto& folder : *made) {
+                                              std::error_code ignored;
+                                              std::filesystem::remove_all(folder, ignored);
+                                          }
+                                      }) == 0;
+    (void)removesAtExit;
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) fail("cannot make a temporary folder", pattern);
+    return made->emplace_back(pattern);
 }
 
 // Returns the decoded model, or none when the bytes are not a valid encoding of T. Aborts when a
