@@ -20,9 +20,13 @@ std::optional<std::string> cachedLastSignedInUserId() {
         return standard->stringForKey(cachedLastSignedInUserIdDefaultsKey);
     }
     if (auto id = suite->stringForKey(cachedLastSignedInUserIdDefaultsKey)) return id;
+    // The app group's copy is written first, and the standard store's removed only once the app
+    // group's file holds it: a write that fails (another program holding the lock, a file that cannot
+    // be replaced) loses nothing, and a later run moves the id again.
     auto moved = standard->stringForKey(cachedLastSignedInUserIdDefaultsKey);
-    standard->removeObject(cachedLastSignedInUserIdDefaultsKey);
-    setAppGroupCachedLastSignedInUserId(moved);
+    const bool stored = moved ? suite->set(cachedLastSignedInUserIdDefaultsKey, Foundation::PlistValue::string(*moved))
+                              : suite->removeObject(cachedLastSignedInUserIdDefaultsKey);
+    if (stored) standard->removeObject(cachedLastSignedInUserIdDefaultsKey);
     return moved;
 }
 

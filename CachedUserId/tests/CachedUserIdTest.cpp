@@ -56,6 +56,19 @@ TEST(CachedUserId, UnopenableSuiteKeepsTheStandardId) {
     EXPECT_EQ(standard()->stringForKey(kIdKey), "u3");
 }
 
+TEST(CachedUserId, AMoveTheAppGroupCannotStoreKeepsTheStandardId) {
+    TestSupport::TemporarySystemRoot root;
+    standard()->set(kIdKey, PlistValue::string("u6"));
+    // A link in the place of the app group's lock file: every change of the suite fails at once, as
+    // when another program holds the lock past a change's wait.
+    const std::filesystem::path file = suite()->filePath();
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(root.path() / "nowhere",
+                                    file.parent_path() / ("." + file.filename().string() + ".lock"));
+    EXPECT_EQ(cachedLastSignedInUserId(), "u6");
+    EXPECT_EQ(standard()->stringForKey(kIdKey), "u6");  // still there for a later run to move
+}
+
 TEST(CachedUserId, SetterStoresAndRemoves) {
     TestSupport::TemporarySystemRoot root;
     setAppGroupCachedLastSignedInUserId("u5");

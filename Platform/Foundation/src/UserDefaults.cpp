@@ -242,16 +242,17 @@ struct UserDefaults::State {
         return true;
     }
 
-    // Writes `values` to the file. Call with `mutex` and the file lock held. A failure keeps the
-    // values in memory (until the file changes) and is reported.
-    void persist() {
+    // Writes `values` to the file; false when that failed. Call with `mutex` and the file lock held.
+    // A failure keeps the values in memory (until the file changes) and is reported.
+    bool persist() {
         try {
             PropertyListSerialization::write(PlistValue::dictionary(values), path, PropertyListFormat::binary);
         } catch (const PropertyListException& error) {
             reportWriteFailure(error.what());
-            return;
+            return false;
         }
         stamp = stampOf(path);
+        return true;
     }
 
     void notify(const std::vector<std::string>& keys) const {
@@ -380,8 +381,9 @@ PlistValue::Dictionary UserDefaults::dictionaryRepresentation() const {
     return result;
 }
 
-void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
+bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
     std::vector<std::string> changed;
+    bool stored = true;
     {
         const std::lock_guard lock(state_->mutex);
         // Another process may write between our read and our write: hold the file lock across both,
@@ -405,22 +407,24 @@ void UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
                 state_->values.erase(found);
             }
             if (!fileLock) {
+                stored = false;
                 state_->reportWriteFailure(
                     error == std::errc::timed_out
                         ? "cannot lock the file: another program kept it locked for longer than a change waits (" +
                               secondsText(UserDefaults::lockWaitWithoutProgress) + " s without a write, " +
                               secondsText(UserDefaults::lockWaitOverall) + " s in all)"
                         : "cannot lock the file: " + error.message());
-            } else if (state_->makeWayForWrite()) {
-                state_->persist();
+            } else {
+                stored = state_->makeWayForWrite() && state_->persist();
             }
             if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
         }
     }
     state_->notify(changed);
+    return stored;
 }
 
-void UserDefaults::removeObject(std::string_view key) { set(key, std::nullopt); }
+bool UserDefaults::removeObject(std::string_view key) { return set(key, std::nullopt); }
 
 ObservationToken UserDefaults::observe(std::string_view key, Observer observer) {
     return state_->observers->add(std::string(key), std::move(observer));

@@ -134,7 +134,7 @@ protected:
 TEST_F(UserDefaultsTest, StandardStoreLivesUnderLibraryPreferences) {
     const auto standard = UserDefaults::standard();
     EXPECT_EQ(standard->filePath(), root.pathString() + "/Library/Preferences/com.example.program.plist");
-    standard->set("k", PlistValue::string("v"));
+    EXPECT_TRUE(standard->set("k", PlistValue::string("v")));
     EXPECT_TRUE(std::filesystem::exists(standard->filePath()));
     EXPECT_EQ(UserDefaults::standard(), standard);
 }
@@ -604,7 +604,7 @@ TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
 
     UserDefaults(store->filePath()).objectForKey("kept");  // another program that opens and reads
     EXPECT_FALSE(std::filesystem::exists(target));
-    store->set("flag", PlistValue::boolean(true));
+    EXPECT_FALSE(store->set("flag", PlistValue::boolean(true)));  // the caller learns the file lacks it
     EXPECT_FALSE(std::filesystem::exists(target));
 
     const auto incidents = UserDefaults::incidents();

@@ -96,10 +96,12 @@ public:
     PlistValue::Dictionary dictionaryRepresentation() const;
 
     // Stores `value` under `key` (none removes the key) and writes the file, merging with what other
-    // processes stored meanwhile. A failure is reported (stderr once, and `incidents()`).
-    void set(std::string_view key, std::optional<PlistValue> value);
-    // Removes `key`; nothing happens (and nobody is told) when it is not stored.
-    void removeObject(std::string_view key);
+    // processes stored meanwhile. Returns whether the file holds the change (true when there was
+    // nothing to change). A failure is reported (stderr once, and `incidents()`); the change then
+    // holds in this process only, until the file changes.
+    bool set(std::string_view key, std::optional<PlistValue> value);
+    // Removes `key`, as `set` with none; nothing happens (and nobody is told) when it is not stored.
+    bool removeObject(std::string_view key);
 
     // Registers `observer` for changes of `key`; it stays registered while the token lives.
     ObservationToken observe(std::string_view key, Observer observer);
