@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DeclarativeUI/Render.h"
 #include "Foundation/DateFormatter.h"
 #include "Dispatch/MainQueue.h"
@@ -286,6 +288,20 @@ TEST(StreakWidgetMediumView, TheColumnKeepsItsPaddingInEveryLanguageOnBothPhones
                         parts.emplace_back(image.image()->name, *image.frame());
                 }
                 EXPECT_GE(parts.size(), 2u + 5u + 5u + 1u);  // count, days, letters, dots, logo
+                // Dots shrunk below their side take all the height the column leaves them: nothing stands
+                // between the count's row and the weekday letters (the five lowest texts) above the dots.
+                const auto dots = host.root().findAll("Circle");
+                ASSERT_FALSE(dots.empty());
+                if (dots.front().frame()->height() < dots.front().frame()->width() - 1e-6) {
+                    auto texts = host.root().findAll("Text");
+                    ASSERT_EQ(texts.size(), 2u + 5u);
+                    std::sort(texts.begin(), texts.end(), [](const ViewRef& a, const ViewRef& b) {
+                        return a.frame(0)->minY() < b.frame(0)->minY();
+                    });
+                    const CGFloat countRowBottom = std::max(texts[0].frame(0)->maxY(), texts[1].frame(0)->maxY());
+                    EXPECT_NEAR(texts[2].frame(0)->minY(), countRowBottom, 1e-6)
+                        << "above the dots of " << dots.front().frame()->height();
+                }
                 for (const auto& [name, frame] : parts) {
                     EXPECT_GE(frame.minY(), inside.minY() - 1e-6) << name;
                     EXPECT_LE(frame.maxY(), inside.maxY() + 1e-6) << name << " ends at " << frame.maxY();
