@@ -48,11 +48,16 @@ std::string_view codePointPrefix(std::string_view text, std::size_t count) {
 }  // namespace
 
 std::string widgetShownText(std::string_view text) {
-    // No text under the limit in bytes holds more characters than that.
-    if (text.size() <= widgetTextCharacterLimit) return std::string(text);
+    // No text under the limit in bytes holds more code points than that.
+    if (text.size() <= widgetCharacterCodePointLimit) return std::string(text);
     // Characters are found in a text of bounded length, whatever one character holds.
     const std::string_view bounded = codePointPrefix(text, widgetTextCodePointLimit);
-    return std::string(Foundation::Unicode::graphemePrefix(bounded, widgetTextCharacterLimit));
+    std::string shown;
+    for (const std::string_view character :
+         Foundation::Unicode::graphemes(Foundation::Unicode::graphemePrefix(bounded, widgetTextCharacterLimit))) {
+        shown += codePointPrefix(character, widgetCharacterCodePointLimit);
+    }
+    return shown;
 }
 
 const Foundation::Bundle& widgetResourceBundle() {

@@ -87,8 +87,8 @@ TEST(WidgetTexts, OnlyTheStartAWidgetShowsIsLaidOut) {
     } texts[] = {
         {"unbroken_word", std::string(10000, 'W'), {widgetTextCharacterLimit, widgetTextCharacterLimit}},
         // The cut title is one character: the longest in characters is another of the view's texts.
-        {"joined_emoji", joinedEmoji, {std::nullopt, widgetTextCodePointLimit}},
-        {"leading_jamo", leadingJamo, {std::nullopt, widgetTextCodePointLimit}},
+        {"joined_emoji", joinedEmoji, {std::nullopt, widgetCharacterCodePointLimit}},
+        {"leading_jamo", leadingJamo, {std::nullopt, widgetCharacterCodePointLimit}},
     };
     const auto size = [](WidgetFamily family) {
         return ProposedViewSize::from(WidgetKit::displaySize(family, WidgetKit::Device::phone3x()));
@@ -132,10 +132,21 @@ TEST(WidgetTexts, AShownTextKeepsWholeCharacters) {
         {"long", std::string(50000, 'W'), std::string(widgetTextCharacterLimit, 'W')},
         {"flags", flags, flags.substr(0, widgetTextCharacterLimit * flag.size())},
         // A character too long to show whole is cut.
-        {"joined_emoji", joinedEmoji, joinedEmoji.substr(0, widgetTextCodePointLimit / 2 * 7)},
-        {"leading_jamo", leadingJamo, leadingJamo.substr(0, widgetTextCodePointLimit * 3)},
+        {"joined_emoji", joinedEmoji, joinedEmoji.substr(0, widgetCharacterCodePointLimit / 2 * 7)},
+        {"leading_jamo", leadingJamo, leadingJamo.substr(0, widgetCharacterCodePointLimit * 3)},
+        // The text's bound cuts the flag after the first character, whose own bound cuts it too.
         {"flags_after_jamo", leadingJamo.substr(0, 2999 * 3) + flags,
-         leadingJamo.substr(0, 2999 * 3) + flag.substr(0, 4)},
+         leadingJamo.substr(0, widgetCharacterCodePointLimit * 3) + flag.substr(0, 4)},
+        {"short_heap_of_accents", "a" + repeated("\xCC\x81", 40),
+         "a" + repeated("\xCC\x81", widgetCharacterCodePointLimit - 1)},
+        // A family of four with skin tones, eleven code points, stays whole.
+        {"longest_emoji",
+         "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA7"
+         "\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA6\xF0\x9F\x8F\xBB" +
+             std::string(400, 'a'),
+         "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA7"
+         "\xF0\x9F\x8F\xBB\xE2\x80\x8D\xF0\x9F\x91\xA6\xF0\x9F\x8F\xBB" +
+             std::string(widgetTextCharacterLimit - 1, 'a')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

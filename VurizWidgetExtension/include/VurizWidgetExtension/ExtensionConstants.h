@@ -52,8 +52,13 @@ inline constexpr std::size_t widgetTextCharacterLimit = 300;
 // may hold any number of code points (emoji joined by U+200D, a run of Hangul leading consonants, a
 // letter under a heap of accents), and layout costs what the code points cost.
 inline constexpr std::size_t widgetTextCodePointLimit = 10 * widgetTextCharacterLimit;
+// The most code points of one character that reach layout, more than any emoji sequence holds: a
+// longer character is cut, since shaping one cluster of thousands of code points costs several times
+// what as many code points of ordinary characters cost.
+inline constexpr std::size_t widgetCharacterCodePointLimit = 16;
 // Returns the start of `text` a widget shows: all of it up to `widgetTextCharacterLimit` characters
-// and `widgetTextCodePointLimit` code points, whichever comes first; the second may cut a character.
+// and `widgetTextCodePointLimit` code points, whichever comes first (the second may cut a character),
+// each character cut to `widgetCharacterCodePointLimit` code points.
 std::string widgetShownText(std::string_view text);
 
 // A named image of the extension's catalogue.
