@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -700,6 +701,48 @@ TEST_F(RenderTest, TextReadsInItsOwnDirectionAndAlignsToTheLayoutsLeadingSide) {
         } else {
             EXPECT_LT(shortRight - left, (right - left) / 2);  // at the left edge
         }
+    }
+}
+
+TEST_F(RenderTest, TextWithoutStrongLettersKeepsItsOrderInBothLayoutDirections) {
+    // Numbers, dates and signs have no direction of their own: a right-to-left layout puts such a text on
+    // its trailing side but keeps its order, so it draws the columns of ink it draws left to right (up to
+    // the rounding of where it starts); turned around, the columns come in another order.
+    const std::string texts[] = {"(4821) 2026.12.14", "2\u00b0- 2\u00b0+", "12:30 - 13:45", "-5%"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::vector<int> columns[2];  // the ink of each column, from the first inked column to the last
+        for (const LayoutDirection direction : {LayoutDirection::leftToRight, LayoutDirection::rightToLeft}) {
+            ViewHost::Options options;
+            options.proposal = {400, std::nullopt};
+            options.environment.layoutDirection = direction;
+            const ViewHost host(Text(text).font(Font::system(20)).foregroundColor(Color::black()).fixedSize(), options);
+            const auto px = renderToPixels(host, {.scale = 2, .background = Color::white()});
+            std::vector<int>& ink = columns[direction == LayoutDirection::rightToLeft];
+            for (int x = 0; x < px.width; ++x) {
+                int n = 0;
+                for (int y = 0; y < px.height; ++y) n += isInk(px.colorAt(x, y)) ? 1 : 0;
+                if (n > 0 || !ink.empty()) ink.push_back(n);
+            }
+            while (!ink.empty() && ink.back() == 0) ink.pop_back();
+        }
+        ASSERT_FALSE(columns[0].empty());
+        // The least share of ink that differs column by column, shifting one picture up to two pixels.
+        int total = 0;
+        for (const int n : columns[0]) total += n;
+        int least = total * 2;
+        for (int shift = -2; shift <= 2; ++shift) {
+            int differing = 0;
+            const int width = static_cast<int>(std::max(columns[0].size(), columns[1].size())) + 2;
+            for (int x = -2; x < width; ++x) {
+                const auto at = [](const std::vector<int>& v, int i) {
+                    return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : 0;
+                };
+                differing += std::abs(at(columns[0], x) - at(columns[1], x + shift));
+            }
+            least = std::min(least, differing);
+        }
+        EXPECT_LT(static_cast<double>(least) / total, 0.25);
     }
 }
 
