@@ -421,6 +421,43 @@ TEST(DebugCatalogue, APageShorterThanTheScreenIsCentredOnIt) {
     EXPECT_NE(pixels.colorAt(195, 0), red);
 }
 
+// The Tooltip page's long bubble and the bubble above the last circle keep apart on every device, the
+// small phone's short screen included, in both directions: no row of the picture holds both.
+TEST(DebugCatalogue, TheTooltipPagesBubblesKeepApartOnEveryDevice) {
+    Dispatch::MainQueueTestScope scope;
+    TestSupport::TemporaryFolder folder("catalogue");
+    const auto preview = findPreview(DebugScreenPreviews::discoverPreviews(), "Tooltip");
+    ASSERT_TRUE(preview);
+    const auto isAboveBubble = [](const UIKit::UIImagePixels::RGBA8& p) {
+        return p.red == 0x1C && p.green == 0x49 && p.blue == 0xFF;  // the primary style's colour
+    };
+    const auto isLongBubble = [](const UIKit::UIImagePixels::RGBA8& p) {
+        return p.red > 230 && p.green > 40 && p.green < 160 && p.blue < 80;  // its orange-to-red gradient
+    };
+    for (const auto& device : devices()) {
+        for (const bool rtl : {false, true}) {
+            SCOPED_TRACE(device.name + (rtl ? " rtl" : ""));
+            const auto out = folder.path() / (device.name + (rtl ? "-rtl.png" : ".png"));
+            renderPreview(*preview, {.rightToLeft = rtl, .device = device, .scale = 1}, out);
+            const auto pixels = readPNG(out);
+            int longRows = 0;
+            int sharedRows = 0;
+            for (int y = 0; y < pixels.height; ++y) {
+                bool above = false;
+                bool longOne = false;
+                for (int x = 0; x < pixels.width; ++x) {
+                    above = above || isAboveBubble(pixels.colorAt(x, y));
+                    longOne = longOne || isLongBubble(pixels.colorAt(x, y));
+                }
+                longRows += longOne;
+                sharedRows += above && longOne;
+            }
+            EXPECT_GT(longRows, 60);  // the long bubble is drawn
+            EXPECT_EQ(sharedRows, 0);
+        }
+    }
+}
+
 // Every registered preview, today's and each one added later, renders in light and in dark, full width
 // and at least the device's height.
 class EveryPreview : public ::testing::TestWithParam<std::string> {};

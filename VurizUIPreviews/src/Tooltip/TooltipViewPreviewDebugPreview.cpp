@@ -22,6 +22,9 @@ using namespace DeclarativeUI;
 using VurizDesignTokens::VurizColor;
 
 const EdgeInsets tooltipPlayPadding{12, 16, 12, 16};
+// The least distance from the long sample's circle to the last one's: the long bubble (five lines on
+// the narrowest phone) and the bubble above the last circle, with room between.
+constexpr CGFloat tooltipPlayLastSampleDistance = 220;
 const char* const tooltipPlayAboveText = "This tooltip appears above the element!";
 
 // The platform's standard pink.
@@ -76,7 +79,9 @@ struct TooltipPreviewContent {
                                                         "demonstrate how the tooltip handles wrapping and stays within "
                                                         "screen bounds even with extensive content that spans multiple "
                                                         "lines.")}),
-                    Spacer(), HStack({Spacer(), above.offset(70, 0), Spacer()})})
+                    // Room for the long bubble above and the last one's bubble, which both lie outside
+                    // the layout: on a short screen the page grows rather than lay one over the other.
+                    Spacer(tooltipPlayLastSampleDistance), HStack({Spacer(), above.offset(70, 0), Spacer()})})
             .padding(16)
             .frame(FlexibleFrame{.maxWidth = infinity, .maxHeight = infinity})
             .background(View(VurizColor::lightF4F6F9Dark090A0BAlt2().color()).ignoresSafeArea());
