@@ -75,9 +75,10 @@ std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
         pipeline.storageDirectory = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" +
                                     bundle + "/EventPipeline/" + EventPipeline::storageFolderName(pipeline.writeKey);
         // Every round keeps the process alive until it ends, the one a saved back-off's end starts
-        // too: a host ending mid-round would leave a delivered batch to be sent again.
+        // too: a host ending mid-round would leave a delivered batch to be sent again. A round that
+        // would start as the host ends starts not at all, and leaves its batches to the next process.
         pipeline.holdForRound = [] {
-            return std::shared_ptr<void>(UserNotifications::ExtensionActivity::begin("analytics round"));
+            return std::shared_ptr<void>(UserNotifications::ExtensionActivity::beginUnlessEnding("analytics round"));
         };
         pipeline.logHandler = [](EventPipeline::LogLevel level, const std::string& message) {
             if (level == EventPipeline::LogLevel::warning || level == EventPipeline::LogLevel::error) {

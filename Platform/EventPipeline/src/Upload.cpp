@@ -87,7 +87,15 @@ void Pipeline::Impl::startRound(std::function<void(FlushReport)> completion) {
         finishRound();
         return;
     }
-    if (config.holdForRound) roundHold = config.holdForRound();
+    if (config.holdForRound) {
+        roundHold = config.holdForRound();
+        // The host is ending the process: a round started now would be cut off after the collector
+        // took a batch but before it left the queue, and the next process would send it again.
+        if (!roundHold) {
+            finishRound();
+            return;
+        }
+    }
     uploading = true;
     report = {};
     roundDelivered = false;

@@ -229,7 +229,10 @@ TEST_F(DeliveryTest, ARoundHoldsTheHostsTokenUntilItEnds) {
     c.holdForRound = [&rounds, held]() -> std::shared_ptr<void> {
         ++rounds;
         ++*held;
-        return std::shared_ptr<void>(nullptr, [held](void*) { --*held; });
+        return std::shared_ptr<void>(new int(0), [held](void* token) {
+            delete static_cast<int*>(token);
+            --*held;
+        });
     };
     collector.answer({500});
     auto pipeline = started(c);
@@ -246,6 +249,30 @@ TEST_F(DeliveryTest, ARoundHoldsTheHostsTokenUntilItEnds) {
     ASSERT_TRUE(collector.waitForAcceptedEvents(1));
     flushed(*pipeline);
     EXPECT_EQ(held->load(), 0);
+}
+
+// A host that is ending its process gives a round nothing to hold: the round the end of a back-off
+// starts then sends nothing (it would be cut off after the collector took a batch still queued) and
+// leaves the batch to the next process.
+TEST_F(DeliveryTest, ARoundTheHostWillNotHoldSendsNothing) {
+    auto ending = std::make_shared<std::atomic<bool>>(false);
+    auto c = configuration();
+    c.holdForRound = [ending]() -> std::shared_ptr<void> {
+        if (*ending) return nullptr;
+        return std::make_shared<int>(0);
+    };
+    collector.answer({500});
+    auto pipeline = started(c);
+    pipeline->track("Event");
+    EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
+    const std::size_t requests = collector.received().size();
+    *ending = true;
+    scheduler->advance(std::chrono::minutes(10));  // the back-off ends as the host ends
+    const auto report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 0u);
+    EXPECT_EQ(report.keptBatches, 1u);
+    EXPECT_EQ(collector.received().size(), requests);
+    EXPECT_EQ(pipeline->queuedEventCount(), 1u);
 }
 
 // Two batches, [0…5] and [6, 7, 8]: each is split into halves until the collector takes them, the

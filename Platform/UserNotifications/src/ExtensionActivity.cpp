@@ -11,6 +11,7 @@ struct Registry {
     std::mutex mutex;
     std::condition_variable idle;
     std::size_t running = 0;
+    bool ending = false;  // the host is ending the process: `beginUnlessEnding` starts nothing
 };
 Registry& registry() {
     static Registry* instance = new Registry;  // outlives every activity, even at exit
@@ -21,6 +22,15 @@ Registry& registry() {
 std::shared_ptr<ExtensionActivity> ExtensionActivity::begin(std::string name) {
     {
         std::lock_guard lock(registry().mutex);
+        ++registry().running;
+    }
+    return std::shared_ptr<ExtensionActivity>(new ExtensionActivity(std::move(name)));
+}
+
+std::shared_ptr<ExtensionActivity> ExtensionActivity::beginUnlessEnding(std::string name) {
+    {
+        std::lock_guard lock(registry().mutex);
+        if (registry().ending) return nullptr;
         ++registry().running;
     }
     return std::shared_ptr<ExtensionActivity>(new ExtensionActivity(std::move(name)));
@@ -42,16 +52,24 @@ std::size_t ExtensionActivity::runningCount() {
     return registry().running;
 }
 
-bool ExtensionActivity::waitUntilIdle(Dispatch::Instant deadline) {
+bool ExtensionActivity::endWhenIdle(Dispatch::Instant deadline) {
     auto& r = registry();
     std::unique_lock lock(r.mutex);
+    // Under the lock that counts the activities: none can start between the last check and the end.
     for (;;) {
-        if (r.running == 0) return true;
+        if (r.running == 0) break;
         const auto now = Dispatch::MonotonicClock::now();
-        if (now >= deadline) return false;
+        if (now >= deadline) break;
         // The condition variable's clock is not the monotonic boot clock: wait in short slices.
         r.idle.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::milliseconds(50)));
     }
+    r.ending = true;
+    return r.running == 0;
+}
+
+void ExtensionActivity::resume() {
+    std::lock_guard lock(registry().mutex);
+    registry().ending = false;
 }
 
 }  // namespace UserNotifications

@@ -233,6 +233,7 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
     const auto start = scheduler->now();
     const auto deadline = Dispatch::deadlineAfter(start, Dispatch::fromSeconds(options.timeLimit));
     const auto delivery = std::make_shared<Delivery>();
+    ExtensionActivity::resume();  // an earlier run in this process ended its own work
 
     std::shared_ptr<UNNotificationServiceExtension> extension;
     std::string deliveredBy;
@@ -292,7 +293,7 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
             }
             // Background work may run on until the time limit, and for a moment after a delivery.
             const auto left = std::max<Dispatch::Duration>(deadline - scheduler->now(), 200ms);
-            ExtensionActivity::waitUntilIdle(Dispatch::MonotonicClock::now() + left);
+            ExtensionActivity::endWhenIdle(Dispatch::MonotonicClock::now() + left);
             main->stop();
         });
         main->run();

@@ -96,7 +96,8 @@ struct Configuration {
     LogHandler logHandler;
     // Called on the pipeline's queue as a round of sends starts (a flush's, the timer's, or the one at
     // the end of a back-off); the round keeps what it returns until it ends, as a host keeps its process
-    // alive for work still running. Null: rounds need nothing held.
+    // alive for work still running. When it returns null (the host is ending the process) the round
+    // sends nothing and leaves its batches queued. Null: rounds need nothing held.
     std::function<std::shared_ptr<void>()> holdForRound;
     // A PEM file of authorities to trust instead of the system's (tests of https only).
     std::optional<std::string> certificateAuthorityFile;

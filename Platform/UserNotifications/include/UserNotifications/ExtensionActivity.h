@@ -25,10 +25,17 @@ public:
     void end();
     const std::string& name() const { return name_; }
 
+    // Starts an activity unless the host is ending the process (`endWhenIdle`); null then. Work that
+    // a timer starts as the host ends (a retry after a back-off) must not start at all: the process
+    // would end midway through it.
+    static std::shared_ptr<ExtensionActivity> beginUnlessEnding(std::string name);
     // Returns how many activities are running.
     static std::size_t runningCount();
-    // Waits until no activity runs or the monotonic clock reaches `deadline`; returns whether none runs.
-    static bool waitUntilIdle(Dispatch::Instant deadline);
+    // Waits until no activity runs or the monotonic clock reaches `deadline`, then refuses
+    // `beginUnlessEnding` until `resume`: the host ends the process. Returns whether none runs.
+    static bool endWhenIdle(Dispatch::Instant deadline);
+    // Lets `beginUnlessEnding` start activities again: a host starting a run in this process.
+    static void resume();
 
 private:
     explicit ExtensionActivity(std::string name) : name_(std::move(name)) {}
