@@ -260,6 +260,36 @@ TEST_P(StreakCountdownTexts, TheFrozenSceneTwoSubtitleIsWholeOnTheLockScreen) {
     }
 }
 
+// Whether a drawn text keeps all its words. A text that its layout sized to its own lines can be measured
+// cut when offered exactly that frame (the last character of a line moves on by a rounding error); the
+// renderer lays the lines out at the screen's scale and draws those whole, so a text is whole when its
+// smallest size holds it with half a point to spare.
+bool isWhole(const ViewRef& text) {
+    if (!text.drawnText()->measurement.truncated) return true;
+    const CGSize frame = text.frame(0)->size;
+    return roomHolds(text, {frame.width + 0.5, frame.height + 0.5});
+}
+
+TEST_P(StreakCountdownTexts, EveryTitleAndSubtitleIsDrawnWhole) {
+    // The translations are worded so that no running scene's or final state's text needs the ellipsis on
+    // either phone: every text the presentation draws (the streak count, the title, the subtitle) keeps all
+    // its words.
+    for (const NamedState& s : allStates()) {
+        for (const bool lockScreen : {true, false}) {
+            for (const CGFloat screen : kScreens) {
+                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
+                const auto host = present(s.state, lockScreen, screen);
+                const auto texts = drawnTexts(*host);
+                EXPECT_GE(texts.size(), 2u);
+                for (const ViewRef& text : texts) {
+                    EXPECT_TRUE(isWhole(text)) << '"' << *text.text() << "\" ends in an ellipsis in "
+                                               << text.frame(0)->width() << " x " << text.frame(0)->height();
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLanguages, StreakCountdownTexts, ::testing::ValuesIn(VurizLanguage::allCases),
                          [](const ::testing::TestParamInfo<VurizLanguage>& info) {
                              std::string name(info.param.rawValue());
