@@ -62,6 +62,16 @@ std::string lockPathOf(const std::string& path) {
     return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
 }
 
+// Checks that the one incident since `before` is a write that failed at the lock, and that the file
+// at `path` still holds only what the test wrote there ("kept": 1).
+void expectOneLockFailureSince(std::size_t before, const std::string& path) {
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+    EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file")) << incidents.back().reason;
+    EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+}
+
 // Holds the exclusive lock of the store at `path` through an open file description of its own, as
 // another program that stopped while writing would; released when the value goes.
 class LockHeldElsewhere {
@@ -423,19 +433,12 @@ TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheF
     const auto store = UserDefaults::suite("group.com.example.locked");
     PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), store->filePath(),
                                      PropertyListFormat::binary);
-    const std::filesystem::path file(store->filePath());
-    const auto lockPath = file.parent_path() / ("." + file.filename().string() + ".lock");
-    std::filesystem::create_directories(lockPath);  // a folder cannot be opened for writing
+    std::filesystem::create_directories(lockPathOf(store->filePath()));  // a folder cannot be opened for writing
     const std::size_t before = UserDefaults::incidents().size();
 
-    store->set("flag", PlistValue::boolean(true));
+    EXPECT_FALSE(store->set("flag", PlistValue::boolean(true)));
 
-    const auto incidents = UserDefaults::incidents();
-    ASSERT_EQ(incidents.size(), before + 1);
-    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
-    EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file")) << incidents.back().reason;
-    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
-              PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+    expectOneLockFailureSince(before, store->filePath());
     EXPECT_EQ(store->objectForKey("flag"), PlistValue::boolean(true));  // held in this process
     EXPECT_EQ(store->objectForKey("kept"), PlistValue::integer(1));
 }
@@ -607,12 +610,7 @@ TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
     EXPECT_FALSE(store->set("flag", PlistValue::boolean(true)));  // the caller learns the file lacks it
     EXPECT_FALSE(std::filesystem::exists(target));
 
-    const auto incidents = UserDefaults::incidents();
-    ASSERT_EQ(incidents.size(), before + 1);
-    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
-    EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file")) << incidents.back().reason;
-    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
-              PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+    expectOneLockFailureSince(before, store->filePath());
 }
 
 }  // namespace
