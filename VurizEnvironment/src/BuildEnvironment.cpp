@@ -7,11 +7,6 @@
 #include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
 
-// The test framework's instance accessor, referenced weakly: it resolves to the framework's own
-// definition when the framework is linked into the process and to null otherwise. This stands in
-// for looking the test-case class up at run time.
-extern "C" void* vurizTestFrameworkInstance() __asm__("_ZN7testing8UnitTest11GetInstanceEv") __attribute__((weak));
-
 namespace VurizEnvironment {
 namespace {
 
@@ -34,11 +29,13 @@ std::string decorated(std::string_view emoji, std::string_view raw) {
 }
 
 // The one-time read of the flags. `ready` lets readers skip the lock once the flags are known.
+// `testRun` is what the program said of itself (`registerTestRun`); a reset for a test keeps it.
 struct FlagsState {
     std::mutex mutex;
     std::atomic<bool> ready{false};
     VurizMainAppValues values;
     VurizMainAppValuesProviding provider = nullptr;
+    std::atomic<bool> testRun{false};
 };
 
 FlagsState& flagsState() {
@@ -88,6 +85,8 @@ bool registerMainAppValuesProvider(VurizMainAppValuesProviding provider) {
     state.provider = provider;
     return true;
 }
+
+void registerTestRun() { flagsState().testRun.store(true, std::memory_order_relaxed); }
 
 VurizMainAppValues mainAppValues() {
     auto& state = flagsState();
@@ -159,7 +158,7 @@ VurizMainAppValues resolveMainAppValues(const MainAppValuesSources& sources) {
     Foundation::fatalError("Main app values not provided in current target");
 }
 
-bool isTestRun() { return &vurizTestFrameworkInstance != nullptr; }
+bool isTestRun() { return flagsState().testRun.load(std::memory_order_relaxed); }
 
 void resetMainAppValuesForTesting() {
     auto& state = flagsState();

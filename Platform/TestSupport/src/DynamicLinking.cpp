@@ -111,7 +111,7 @@ std::vector<std::string> DynamicLinking::faults(std::initializer_list<CalledLibr
 }
 
 std::vector<std::string> DynamicLinking::programFaults() const {
-    return faults({
+    std::vector<std::string> found = faults({
         {"libplist-2.0.so", "plist_from_memory"},
         {"liburiparser.so", "uriParseSingleUriExA"},
         {"libcurl.so", "curl_easy_init"},
@@ -119,6 +119,9 @@ std::vector<std::string> DynamicLinking::programFaults() const {
         {"libicui18n.so", "10DateFormat22createDateTimeInstance"},
         {"libVurizLocalization.so", "17VurizLocalization"},
     });
+    // A program never looks for the test framework (a test program says it is one instead).
+    if (imports("_ZN7testing")) found.push_back("the program refers to the test framework");
+    return found;
 }
 
 }  // namespace TestSupport

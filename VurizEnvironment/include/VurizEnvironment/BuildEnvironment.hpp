@@ -2,9 +2,9 @@
 //
 // Everything here is derived once per process from the flags the program registers
 // (VurizMainAppValues.hpp) and never changes afterwards. When no provider is registered, a design
-// preview ("XCODE_RUNNING_FOR_PREVIEWS" = "1") or a test run (the test framework is linked into the
-// process) gets all four flags false; any other program stops with "Main app values not provided in
-// current target". All functions are thread-safe and callable from any thread.
+// preview ("XCODE_RUNNING_FOR_PREVIEWS" = "1") or a test program (one that called `registerTestRun`)
+// gets all four flags false; any other program stops with "Main app values not provided in current
+// target". All functions are thread-safe and callable from any thread.
 //
 //   if (VurizEnvironment::currentEnvironment() == VurizEnvironment::Environment::dev) { ... }
 #pragma once
@@ -86,10 +86,11 @@ struct MainAppValuesSources {
 // else stops the process with "Main app values not provided in current target".
 VurizMainAppValues resolveMainAppValues(const MainAppValuesSources& sources);
 
-// Returns whether the process is a test run (the test framework is linked in).
+// Returns whether the program registered itself as a test program (`registerTestRun`).
 bool isTestRun();
 
-// Forgets the flags read and the registered provider, so a test can read them again.
+// Forgets the flags read and the registered provider, so a test can read them again. A test
+// program stays one.
 void resetMainAppValuesForTesting();
 
 }  // namespace detail

@@ -38,7 +38,7 @@ struct DynamicLinking {
     // library opened by hand (dlopen). Empty when each is linked the ordinary way.
     std::vector<std::string> faults(std::initializer_list<CalledLibrary> called) const;
     // `faults` for the libraries every program of ours calls: through Foundation (property lists,
-    // URLs, HTTP, ICU) and the localization library.
+    // URLs, HTTP, ICU) and the localization library; and any reference to the test framework.
     std::vector<std::string> programFaults() const;
 
     std::vector<std::string> neededLibraries;
