@@ -6,7 +6,9 @@
 // the same load; the figures are the medians over the pairs, the ratio the median of the pairs'.
 // Memory: each program's private dirty memory (what it wrote itself: heap, stacks, relocated and
 // written data of its libraries) at exit, read from /proc/PID/smaps_rollup while the program is held
-// at its exit by ptrace, before the kernel takes its memory back.
+// at its exit by ptrace, before the kernel takes its memory back. The files of the build tree and of
+// the copied app group that the programs map are written back first, each on its own (fsync), so
+// their pages are not counted as dirty.
 // The host reads the demo's app group from a temporary copy, removed at the end.
 // Usage: WidgetHostBench [PAIRS]
 #include <fcntl.h>
@@ -35,7 +37,37 @@ namespace {
 struct RunResult {
     double milliseconds = 0;
     long privateDirtyKilobytes = 0;
+    std::vector<std::string> mappedFiles;  // the files the program had mapped at its exit
 };
+
+// The files a process maps (the paths of /proc/PID/maps).
+std::vector<std::string> mappedFiles(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> files;
+    for (std::string line; std::getline(maps, line);) {
+        const auto slash = line.find('/');
+        if (slash != std::string::npos) files.push_back(line.substr(slash));
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+// Writes back to disk each file of `files` that lies in one of `folders` (fsync of that file alone).
+// A program or library just built, or a file just copied, keeps its pages dirty in the page cache
+// until they are written back, and such pages count as the private dirty memory of whoever maps them.
+void writeBack(const std::vector<std::string>& files, const std::vector<std::filesystem::path>& folders) {
+    for (const std::string& file : files) {
+        const bool ours = std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& folder) {
+            return file.starts_with(folder.string() + "/");
+        });
+        if (!ours) continue;
+        const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        fsync(descriptor);
+        close(descriptor);
+    }
+}
 
 long privateDirty(pid_t pid) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -83,6 +115,7 @@ std::optional<RunResult> run(const std::vector<std::string>& arguments, const st
             signal = 0;
         } else if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
             result.privateDirtyKilobytes = privateDirty(child);
+            result.mappedFiles = mappedFiles(child);
             signal = 0;
         }
         ptrace(PTRACE_CONT, child, nullptr, signal);
@@ -123,11 +156,19 @@ int main(int argc, char** argv) {
         "--family",        "systemMedium", "--now",    "2026-12-14T18:30:00+09:00",
         "--color-scheme",  "dark",         "--render", (folder / "host.png").string()};
 
-    // Pages of a program or library just built stay dirty in the page cache until written back, and
-    // count as the private dirty memory of whoever maps them.
-    sync();
-    // One unmeasured run each fills the page cache and fontconfig's cache.
-    const bool warmed = run(floor, environment) && run(host, environment);
+    // One unmeasured run each fills the page cache and fontconfig's cache, and tells which files each
+    // maps: those of the build tree and of the copied app group are written back before the measured
+    // runs (see writeBack), and nothing else of the system.
+    const auto floorWarmUp = run(floor, environment);
+    const auto hostWarmUp = floorWarmUp ? run(host, environment) : std::nullopt;
+    const bool warmed = floorWarmUp && hostWarmUp;
+    if (warmed) {
+        std::error_code ignored;
+        const std::vector<fs::path> ours = {fs::weakly_canonical(VURIZ_BUILD_DIR, ignored),
+                                            fs::weakly_canonical(folder, ignored)};
+        writeBack(floorWarmUp->mappedFiles, ours);
+        writeBack(hostWarmUp->mappedFiles, ours);
+    }
     std::vector<double> floorTimes, hostTimes, ratios, floorDirty, hostDirty;
     for (int i = 0; warmed && i < pairs; ++i) {
         const auto f = run(floor, environment);
