@@ -14,7 +14,7 @@ program=$1/Vuriz.app/PlugIns/VurizNotificationExtension.appex/VurizNotificationE
 [ -x "$program" ] || { echo "$0: no $program; build the target VurizNotificationExtensionProgram first" >&2; exit 2; }
 # A program or library just built still has its pages dirty in the page cache until they are written
 # back, and those pages count as the process's private dirty memory: write them back first.
-sync "$program" "$1"/Vuriz.app/Frameworks/*.so 2>/dev/null || true
+sync "$program" "$1"/Vuriz.app/Frameworks/*.so.* 2>/dev/null || true
 root=$(mktemp -d "${TMPDIR:-/tmp}/vuriz-footprint.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 export VURIZ_SYSTEM_ROOT=$root

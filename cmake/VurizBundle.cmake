@@ -3,7 +3,7 @@
 #
 #   ${VURIZ_APP_DIR}              Vuriz.app: the host application's bundle; resource bundles that the
 #                                 programs share (<Module>_<Module>.bundle) lie directly inside it
-#   ${VURIZ_APP_FRAMEWORKS_DIR}   Vuriz.app/Frameworks: the shared libraries (libVurizLocalization.so)
+#   ${VURIZ_APP_FRAMEWORKS_DIR}   Vuriz.app/Frameworks: the shared libraries (libVurizLocalization.so.1)
 #   ${VURIZ_APP_PLUGINS_DIR}      Vuriz.app/PlugIns: one <Name>.appex folder per app extension
 #
 # An app extension finds the shared resource bundles two folders above its .appex folder (the host

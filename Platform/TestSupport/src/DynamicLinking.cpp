@@ -72,6 +72,7 @@ DynamicLinking DynamicLinking::read(const std::string& path) {
                 const auto entry = elf.at<Elf64_Dyn>(table.sh_offset + offset);
                 if (entry.d_tag == DT_NULL) break;
                 if (entry.d_tag == DT_NEEDED) linking.neededLibraries.push_back(textAt(strings, entry.d_un.d_val));
+                if (entry.d_tag == DT_SONAME) linking.soname = textAt(strings, entry.d_un.d_val);
             }
         } else if (table.sh_type == SHT_DYNSYM) {
             const std::string strings = elf.contents(section(table.sh_link));

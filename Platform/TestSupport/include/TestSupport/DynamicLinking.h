@@ -43,6 +43,7 @@ struct DynamicLinking {
 
     std::vector<std::string> neededLibraries;
     std::vector<std::string> undefinedSymbols;
+    std::string soname;  // a shared library's name for the loader (DT_SONAME); empty when it has none
 };
 
 }  // namespace TestSupport
