@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Foundation/ProcessInfo.h"
+#include "Foundation/LocaleEnvironment.h"
 
 namespace VurizEnvironment {
 namespace {
@@ -27,19 +27,11 @@ std::string platformTimeZoneIdentifier() {
     return text;
 }
 
+// The user's first language for messages (LocaleEnvironment.h), without codeset and modifier.
 std::optional<std::string> platformPreferredLanguage() {
-    const auto& process = Foundation::ProcessInfo::processInfo();
-    std::optional<std::string> value = process.environmentValue("LANGUAGE");
-    if (value) {
-        const auto colon = value->find(':');
-        value = value->substr(0, colon);
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (value && !value->empty()) break;
-        value = process.environmentValue(name);
-    }
-    if (!value || value->empty()) return std::nullopt;
-    std::string language = value->substr(0, value->find_first_of(".@"));
+    const auto languages = Foundation::userMessageLanguages(Foundation::MessageLocaleVariables::ofProcess());
+    if (languages.empty()) return std::nullopt;
+    std::string language = languages.front().substr(0, languages.front().find_first_of(".@"));
     if (language == "C" || language == "POSIX") return std::string("en_US_POSIX");
     return language;
 }

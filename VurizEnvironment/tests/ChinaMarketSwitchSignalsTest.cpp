@@ -74,10 +74,19 @@ TEST(ChinaMarketSwitchSignals, CurrentReadsTheSources) {
 TEST(ChinaMarketSwitchSignals, PlatformSourcesFollowTheEnvironment) {
     Foundation::ScopedEnvironmentVariable tz("TZ", "Asia/Shanghai");
     Foundation::ScopedEnvironmentVariable language("LANGUAGE", "zh_CN:en");
+    Foundation::ScopedEnvironmentVariable noMessages("LC_MESSAGES", std::nullopt);
+    Foundation::ScopedEnvironmentVariable lang("LANG", "de_DE.UTF-8");
     const auto sources = ChinaMarketSwitchSignals::Sources::platform();
     EXPECT_EQ(sources.timeZoneIdentifier(), "Asia/Shanghai");
-    EXPECT_EQ(sources.preferredLanguage(), "zh_CN");
-    Foundation::ScopedEnvironmentVariable noLanguage("LANGUAGE", std::nullopt);
+    {
+        Foundation::ScopedEnvironmentVariable noAll("LC_ALL", std::nullopt);
+        EXPECT_EQ(sources.preferredLanguage(), "zh_CN");
+    }
+    // The "C" locale leaves the list aside, as the message catalogues do.
     Foundation::ScopedEnvironmentVariable all("LC_ALL", "C");
     EXPECT_EQ(sources.preferredLanguage(), "en_US_POSIX");
+    Foundation::ScopedEnvironmentVariable noLanguage("LANGUAGE", std::nullopt);
+    EXPECT_EQ(sources.preferredLanguage(), "en_US_POSIX");
+    Foundation::ScopedEnvironmentVariable korean("LC_ALL", "ko_KR.UTF-8@x");
+    EXPECT_EQ(sources.preferredLanguage(), "ko_KR");
 }

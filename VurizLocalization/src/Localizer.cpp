@@ -92,10 +92,7 @@ void Localizer::install(std::shared_ptr<Localizer> localizer) {
 }
 
 VurizLanguage Localizer::initialLanguage() {
-    for (VurizLanguage language : VurizLanguage::allCases) {
-        if (language.matchesLocale(detail::userLocaleIdentifier())) return language;
-    }
-    return VurizLanguage::english;
+    return detail::initialLanguage(Foundation::MessageLocaleVariables::ofProcess());
 }
 
 VurizLanguage Localizer::language() const { return language_.load(std::memory_order_relaxed); }
@@ -108,6 +105,15 @@ std::string Localizer::localizedString(std::string_view key, std::optional<std::
 }
 
 namespace detail {
+
+VurizLanguage initialLanguage(const Foundation::MessageLocaleVariables& variables) {
+    for (const std::string& identifier : userLocaleIdentifiers(variables)) {
+        for (VurizLanguage language : VurizLanguage::allCases) {
+            if (language.matchesLocale(identifier)) return language;
+        }
+    }
+    return VurizLanguage::english;
+}
 
 std::string_view lookupText(VurizLanguage language, std::string_view key, std::optional<std::string_view> table,
                             const std::shared_ptr<Foundation::Bundle>& bundle, std::optional<std::int64_t> count) {

@@ -2,6 +2,7 @@
 
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "language/LocaleIdentifiers.h"
 #include "support/StringTables.h"
 
 #include "Foundation/Bundle.h"
@@ -202,6 +203,7 @@ TEST(LocalizerInitialLanguage, ComesFromTheUsersLocale) {
         {"emptyValuesAreSkipped", "", "", "pt_BR.UTF-8", VurizLanguage::portugueseBR},
         {"modifierDropped", std::nullopt, std::nullopt, "de_DE.UTF-8@euro", VurizLanguage::german},
     };
+    const Foundation::ScopedEnvironmentVariable noList("LANGUAGE", std::nullopt);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Foundation::ScopedEnvironmentVariable lcAll("LC_ALL", c.lcAll);
@@ -212,7 +214,49 @@ TEST(LocalizerInitialLanguage, ComesFromTheUsersLocale) {
     }
 }
 
+// The user's list of languages (LANGUAGE) comes before the locale unless the locale is "C": the
+// first language of the list that ships, else the next, else English.
+TEST(LocalizerInitialLanguage, TakesTheFirstShippedLanguageOfTheUsersList) {
+    const std::nullopt_t none = std::nullopt;
+    const struct {
+        const char* name;
+        Foundation::MessageLocaleVariables variables;
+        VurizLanguage expected;
+    } cases[] = {
+        {"firstOfTheList", {"fr:de:en", none, none, "ko_KR.UTF-8"}, VurizLanguage::french},
+        {"unshippedFirstSkipped", {"eo:de:en", none, none, "ko_KR.UTF-8"}, VurizLanguage::german},
+        {"severalUnshippedSkipped", {"eo:ru_RU:nl:pt_BR", none, none, "fr_FR.UTF-8"}, VurizLanguage::portugueseBR},
+        {"englishInTheList", {"eo:en:de", none, none, "ko_KR.UTF-8"}, VurizLanguage::english},
+        {"noneShippedIsEnglishNotTheLocale", {"eo:ru", none, none, "ko_KR.UTF-8"}, VurizLanguage::english},
+        {"listBeforeLcAll", {"ja", "ko_KR.UTF-8", none, none}, VurizLanguage::japanese},
+        {"regionsAndScripts", {"zh_TW:ko", none, none, "de_DE.UTF-8"}, VurizLanguage::chineseTW},
+        {"scriptOfChinese", {"zh_Hant_HK", none, none, "de_DE.UTF-8"}, VurizLanguage::chineseTW},
+        {"codesetInAnEntry", {"ko_KR.UTF-8:fr", none, none, "de_DE.UTF-8"}, VurizLanguage::korean},
+        {"emptyEntriesSkipped", {"::it:", none, none, "de_DE.UTF-8"}, VurizLanguage::italian},
+        {"emptyListIsTheLocale", {"", none, none, "de_DE.UTF-8"}, VurizLanguage::german},
+        {"cLocaleIgnoresTheList", {"fr:de", "C", none, "ko_KR.UTF-8"}, VurizLanguage::english},
+        {"posixLocaleIgnoresTheList", {"fr:de", none, "POSIX", none}, VurizLanguage::english},
+        {"noLocaleIgnoresTheList", {"fr:de", none, none, none}, VurizLanguage::english},
+        {"cUtf8KeepsTheList", {"fr:de", none, none, "C.UTF-8"}, VurizLanguage::french},
+        {"cEntryIsEnglish", {"C:fr", none, none, "ko_KR.UTF-8"}, VurizLanguage::english},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(detail::initialLanguage(c.variables), c.expected);
+    }
+}
+
+TEST(LocalizerInitialLanguage, ReadsTheProcesssList) {
+    const Foundation::ScopedEnvironmentVariable list("LANGUAGE", "eo:it:fr");
+    const Foundation::ScopedEnvironmentVariable lcAll("LC_ALL", std::nullopt);
+    const Foundation::ScopedEnvironmentVariable lcMessages("LC_MESSAGES", std::nullopt);
+    const Foundation::ScopedEnvironmentVariable lang("LANG", "ko_KR.UTF-8");
+    EXPECT_EQ(Localizer::initialLanguage(), VurizLanguage::italian);
+    EXPECT_EQ(Localizer().language(), VurizLanguage::italian);
+}
+
 TEST(LocalizerInitialLanguage, DoesNotFollowLaterLocaleChanges) {
+    const Foundation::ScopedEnvironmentVariable noList("LANGUAGE", std::nullopt);
     const Foundation::ScopedEnvironmentVariable lcAll("LC_ALL", std::nullopt);
     const Foundation::ScopedEnvironmentVariable lcMessages("LC_MESSAGES", std::nullopt);
     std::optional<Localizer> localizer;

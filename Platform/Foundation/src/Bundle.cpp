@@ -1,7 +1,7 @@
 #include "Foundation/Bundle.h"
 
 #include "Foundation/FileManager.h"
-#include "Foundation/ProcessInfo.h"
+#include "Foundation/LocaleEnvironment.h"
 #include "files/FileStamp.h"
 
 #include <algorithm>
@@ -86,27 +86,10 @@ std::string comparableCode(std::string_view code) {
 
 std::string languageOf(const std::string& comparable) { return comparable.substr(0, comparable.find('_')); }
 
-// Returns the user's languages from the POSIX locale variables, best first.
+// Returns the user's languages from the POSIX locale variables, best first (LocaleEnvironment.h).
 std::vector<std::string> userLanguages() {
-    const ProcessInfo& info = ProcessInfo::processInfo();
-    std::vector<std::string> candidates;
-    if (auto list = info.environmentValue("LANGUAGE")) {
-        std::size_t start = 0;
-        while (start <= list->size()) {
-            const auto colon = list->find(':', start);
-            candidates.push_back(list->substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-            if (colon == std::string::npos) break;
-            start = colon + 1;
-        }
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (auto value = info.environmentValue(name); value && !value->empty()) {
-            candidates.push_back(*value);
-            break;
-        }
-    }
     std::vector<std::string> languages;
-    for (std::string candidate : candidates) {
+    for (std::string candidate : userMessageLanguages(MessageLocaleVariables::ofProcess())) {
         candidate = candidate.substr(0, candidate.find_first_of(".@"));
         if (candidate.empty() || candidate == "C" || candidate == "POSIX") continue;
         languages.push_back(comparableCode(candidate));

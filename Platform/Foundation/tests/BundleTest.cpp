@@ -184,6 +184,30 @@ TEST_F(BundleTest, LooksUpStringsInTheUsersLocalization) {
     EXPECT_EQ(resources->localizedString("hello", std::nullopt, std::nullopt, "fr"), "hello");
 }
 
+// LANGUAGE's list comes first unless the locale is "C"; its entries the bundle lacks are passed over.
+TEST_F(BundleTest, PreferredLocalizationsFollowTheUsersListOfLanguages) {
+    const auto resources = Bundle::atPath(app + "/Lib_Lib.bundle");
+    const std::nullopt_t none = std::nullopt;
+    const struct {
+        const char* name;
+        std::optional<std::string> language, lang;
+        std::vector<std::string> preferred;
+    } cases[] = {
+        {"list_first", "fr:es_MX:de", "de_DE.UTF-8", {"es-MX", "en"}},
+        {"list_without_a_shipped_language", "fr:de", "es_MX.UTF-8", {"en"}},
+        {"c_ignores_the_list", "es_MX", "C", {"en"}},
+        {"unset_locale_ignores_the_list", "es_MX", none, {"en"}},
+        {"c_utf8_keeps_the_list", "es", "C.UTF-8", {"es-MX", "en"}},
+        {"no_list", none, "es_ES.UTF-8", {"es-MX", "en"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnvironmentVariable list("LANGUAGE", c.language);
+        const ScopedEnvironmentVariable locale("LANG", c.lang);
+        EXPECT_EQ(resources->preferredLocalizations(), c.preferred);
+    }
+}
+
 TEST_F(BundleTest, StringTablesFollowRewritesAndSurviveMalformedFiles) {
     const auto english = Bundle::atPath(app + "/Lib_Lib.bundle/en.lproj");
     EXPECT_EQ(english->localizedString("hello", std::nullopt, std::nullopt), "Hello");

@@ -3,8 +3,9 @@
 // The signals are the storefront's market, the device's time zone (one of six China zones), the first
 // preferred language (simplified Chinese or Chinese for China), the locale's region ("CN") and the
 // previous session's market. `current` reads the three device signals through `Sources`, whose
-// `platform()` reads the process's time zone (TZ or /etc/localtime), the first of LANGUAGE / LC_ALL /
-// LC_MESSAGES / LANG, and the default locale's region. Plain value; thread-safe.
+// `platform()` reads the process's time zone (TZ or /etc/localtime), the user's first language for
+// messages (the first of LANGUAGE's list unless the locale is "C", else LC_ALL / LC_MESSAGES / LANG;
+// Foundation/LocaleEnvironment.h), and the default locale's region. Plain value; thread-safe.
 //
 //   auto signals = ChinaMarketSwitchSignals::current(Market::global, std::nullopt);
 //   if (signals.shouldSwitchToChina()) { ... }

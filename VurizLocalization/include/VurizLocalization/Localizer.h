@@ -1,7 +1,8 @@
 // Localizer: the process-wide holder of the current language, through which every lookup goes.
 //
-// `current()` is created at its first use with the language matched from the user's locale
-// (LC_ALL, LC_MESSAGES, LANG; English when nothing matches) and kept until `install` replaces it.
+// `current()` is created at its first use with the language matched from the user's languages
+// (LANGUAGE's list, best first, unless the locale is "C"; else LC_ALL, LC_MESSAGES, LANG; English
+// when nothing matches) and kept until `install` replaces it.
 // A lookup reads the key from the current language's string-table folder, then from English's; a
 // text that is missing, empty or equal to its key counts as absent, and the key itself is the last
 // resort. Nothing fails and nothing is posted. `current`/`install` and the language are atomic, so
@@ -37,8 +38,11 @@ public:
     // Makes `localizer` the shared one for every later resolution; the previous one is released
     // when nothing else holds it. A null localizer is ignored.
     static void install(std::shared_ptr<Localizer> localizer);
-    // Returns the first language (in declaration order) that matches the user's locale identifier,
-    // read afresh for each language tried; English when none does.
+    // Returns the language that matches the user's first language, else the next one, and so on
+    // (each tried against the languages in declaration order); English when none matches. The
+    // user's languages are read afresh at each call: LANGUAGE ("fr:de:en"), unless the locale of
+    // messages is "C" or "POSIX", else that locale (LC_ALL, LC_MESSAGES, LANG), as gettext reads
+    // them (Foundation/LocaleEnvironment.h).
     static VurizLanguage initialLanguage();
 
     // Returns the language whose table is searched first.

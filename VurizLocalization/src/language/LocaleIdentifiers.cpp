@@ -1,7 +1,6 @@
 #include "language/LocaleIdentifiers.h"
 
 #include "Foundation/Locale.h"
-#include "Foundation/ProcessInfo.h"
 
 #include <algorithm>
 #include <iterator>
@@ -118,13 +117,12 @@ std::string normalisedPosixLocale(std::string_view setting) {
     return canonicalLocaleIdentifier(name);
 }
 
-std::string userLocaleIdentifier() {
-    const auto& processInfo = Foundation::ProcessInfo::processInfo();
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const auto value = processInfo.environmentValue(variable);
-        if (value && !value->empty()) return normalisedPosixLocale(*value);
-    }
-    return "en_US_POSIX";
+std::vector<std::string> userLocaleIdentifiers(const Foundation::MessageLocaleVariables& variables) {
+    std::vector<std::string> identifiers;
+    for (const std::string& language : Foundation::userMessageLanguages(variables))
+        identifiers.push_back(normalisedPosixLocale(language));
+    if (identifiers.empty()) identifiers.emplace_back("en_US_POSIX");
+    return identifiers;
 }
 
 }  // namespace VurizLocalization::detail

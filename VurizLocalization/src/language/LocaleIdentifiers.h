@@ -8,10 +8,14 @@
 #pragma once
 
 #include "VurizLocalization/Export.h"
+#include "VurizLocalization/VurizLanguage.h"
+
+#include "Foundation/LocaleEnvironment.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VurizLocalization::detail {
 
@@ -29,11 +33,18 @@ VURIZ_LOCALIZATION_EXPORT std::optional<std::string> localeLanguageCode(std::str
 // Returns the script of the identifier maximised with likely subtags ("zh-HK" -> "Hant"), or none.
 VURIZ_LOCALIZATION_EXPORT std::optional<std::string> likelyScript(std::string_view identifier);
 
-// Returns the user's locale identifier from a POSIX locale setting: LC_ALL, else LC_MESSAGES, else
-// LANG (the first that is set and not empty), without codeset and modifier ("zh_TW.UTF-8@x" ->
-// "zh_TW"); "C" and "POSIX" give "en_US_POSIX"; nothing set gives "en_US_POSIX".
-VURIZ_LOCALIZATION_EXPORT std::string userLocaleIdentifier();
-// Returns the locale identifier of one POSIX locale setting, normalised as above.
+// Returns the user's locale identifiers for messages, best first: each of the user's languages
+// (Foundation::userMessageLanguages: LANGUAGE's list, else LC_ALL, LC_MESSAGES or LANG) normalised
+// as below; {"en_US_POSIX"} when none is set.
+VURIZ_LOCALIZATION_EXPORT std::vector<std::string> userLocaleIdentifiers(
+    const Foundation::MessageLocaleVariables& variables);
+// Returns the locale identifier of one POSIX locale setting, without codeset and modifier
+// ("zh_TW.UTF-8@x" -> "zh_TW"); "C", "C.UTF-8" and "POSIX" give "en_US_POSIX".
 VURIZ_LOCALIZATION_EXPORT std::string normalisedPosixLocale(std::string_view setting);
+
+// Returns the language a localizer starts in (Localizer::initialLanguage) for the given variables:
+// the first language (in declaration order) that matches the first of `userLocaleIdentifiers`, else
+// the first that matches the next one, and so on; English when none matches any.
+VURIZ_LOCALIZATION_EXPORT VurizLanguage initialLanguage(const Foundation::MessageLocaleVariables& variables);
 
 }  // namespace VurizLocalization::detail
