@@ -77,7 +77,9 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     const auto scheme = url.scheme();
     const auto host = url.host();
     if (!scheme || !host) return std::nullopt;
-    const bool loopback = HTTP::isLoopbackHost(*host);
+    // Judged on the URL the transfer sends to, as the library parses it.
+    const std::string address = url.absoluteString();
+    const bool loopback = HTTP::isLoopbackURL(address);
     if (*scheme != "https" && !(*scheme == "http" && loopback)) return std::nullopt;
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
     if (milliseconds <= 0) return std::nullopt;
@@ -87,10 +89,9 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     CURL* curl = curl_easy_init();
     if (!curl) return std::nullopt;
     Body body;
-    const std::string address = url.absoluteString();
     curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, loopback ? "http,https" : "https");
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyHosts().c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);

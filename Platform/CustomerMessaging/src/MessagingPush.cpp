@@ -70,7 +70,7 @@ bool isUsableTrackURL(const std::string& text) {
     const auto url = Foundation::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) return false;
     if (*url->scheme() == "https") return true;
-    return *url->scheme() == "http" && HTTP::isLoopbackHost(*url->host());
+    return *url->scheme() == "http" && HTTP::isLoopbackURL(text);
 }
 
 }  // namespace

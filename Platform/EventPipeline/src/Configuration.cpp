@@ -67,23 +67,17 @@ std::string base64(std::string_view bytes) {
     return out;
 }
 
-bool isLoopbackHost(std::string_view hostAndPath) {
-    std::string_view host = hostAndPath.substr(0, hostAndPath.find('/'));
-    if (host.starts_with('[')) {
-        // "[address]" then perhaps ":port"
-        const auto close = host.find(']');
-        if (close == std::string_view::npos || (close + 1 < host.size() && host[close + 1] != ':')) return false;
-        host = host.substr(0, close + 1);
-    } else {
-        host = host.substr(0, host.find(':'));
-    }
-    return HTTP::isLoopbackHost(host);
-}
-
 std::string endpointURL(std::string_view hostAndPath, std::string_view path) {
     std::string base(hostAndPath);
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return std::string(isLoopbackHost(hostAndPath) ? "http://" : "https://") + base + std::string(path);
+    // A query or fragment would swallow the path, and user info would put a credential (and, read as
+    // a host, another host) in the URL: such a host is no collector's.
+    if (base.empty() || base.find_first_of("?#") != std::string::npos) return {};
+    const std::string rest = base + std::string(path);
+    // Judged on the URL the transfer library will parse, whatever scheme it gets.
+    const auto destination = HTTP::urlDestination("https://" + rest);
+    if (!destination || destination->hasUserInfo) return {};
+    return (HTTP::isLoopbackHost(destination->host) ? "http://" : "https://") + rest;
 }
 
 }  // namespace detail

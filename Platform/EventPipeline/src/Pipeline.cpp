@@ -119,6 +119,15 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
     if (auto ec = Foundation::FileManager::defaultManager().createDirectory(impl.storage)) {
         impl.log(LogLevel::error, "cannot create the storage folder " + impl.storage + ": " + ec.message());
     }
+    // Not named in the message: a refused host may carry a credential.
+    for (const auto& [host, what] :
+         {std::pair{&impl.config.apiHost, "collector"}, std::pair{&impl.config.cdnHost, "settings"}}) {
+        if (detail::endpointURL(*host, "/").empty()) {
+            impl.log(LogLevel::error, std::string("the ") + what +
+                                          " host is refused (no URL, or one with user info, a query or a fragment); "
+                                          "nothing is sent to it");
+        }
+    }
     impl.context = detail::baseContext();
     impl.writtenContext.value = impl.context;
     impl.writtenContext.text = Foundation::JSONSerialization::string(impl.writtenContext.value);

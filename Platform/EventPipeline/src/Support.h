@@ -17,9 +17,9 @@ inline constexpr std::size_t kMaximumSettingsBytes = 64 * 1024;
 std::string randomUUID();
 // Returns the standard base64 form of `bytes`, padded.
 std::string base64(std::string_view bytes);
-// Returns whether the host of "host[:port][/path]" is a loopback name or address.
-bool isLoopbackHost(std::string_view hostAndPath);
-// Returns "https://<hostAndPath><path>" ("http://" for a loopback host).
+// Returns "https://<hostAndPath><path>", "http://" for a loopback host (`HTTP::isLoopbackHost`, on the
+// URL as the transfer library parses it), for a configured "host[:port][/path]". Returns an empty
+// text, which no transfer sends, for a host with user info, a query or a fragment, or that makes no URL.
 std::string endpointURL(std::string_view hostAndPath, std::string_view path);
 
 }  // namespace EventPipeline::detail

@@ -2,7 +2,9 @@
 // answer cut off after its status, an answer far larger than anything the pipeline reads of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "EventPipeline/Pipeline.h"
 #include "PipelineFixture.h"
@@ -135,6 +137,41 @@ TEST_F(MisbehavingCollectorTest, AnEndlessAnswerIsReadNoFurtherThanItsFirstBytes
     pipeline->track("Event");
     EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);
     EXPECT_LT(written->load(), 32u << 20);
+}
+
+// A collector host with user info is no host to send to, whatever its parts: neither the host after
+// the "@" nor the one before it gets the batch (or the key), and the events stay.
+TEST_F(MisbehavingCollectorTest, ACollectorHostWithUserInfoGetsNothing) {
+    const auto posts = std::make_shared<std::atomic<int>>(0);
+    answer = [posts](httplib::Response& r) {
+        ++*posts;
+        r.status = 200;
+    };
+    const std::string port = std::to_string(server.port());
+    const std::string hosts[] = {"127.0.0.1:" + port + "@127.0.0.1:" + port + "/v1",
+                                 "127.0.0.1:1@127.0.0.2:" + port + "/v1", "user@127.0.0.1:" + port + "/v1"};
+    for (std::size_t i = 0; i < std::size(hosts); ++i) {
+        SCOPED_TRACE(hosts[i]);
+        std::vector<std::string> errors;
+        auto c = configuration();
+        c.apiHost = hosts[i];
+        c.storageDirectory = *c.storageDirectory + std::to_string(i);
+        c.cdnHost = "127.0.0.1:" + port + "/v1";
+        c.logHandler = [this, &errors](EventPipeline::LogLevel level, const std::string& line) {
+            std::lock_guard lock(mutex);
+            if (level == EventPipeline::LogLevel::error) errors.push_back(line);
+        };
+        auto pipeline = started(std::move(c));
+        pipeline->track("Event");
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 0u);
+        EXPECT_EQ(pipeline->queuedEventCount(), 1u);
+        EXPECT_EQ(posts->load(), 0);
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("the collector host is refused"), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find(port), std::string::npos) << errors[0];
+    }
 }
 
 }  // namespace

@@ -295,8 +295,25 @@ TEST(EndpointTest, PlainHTTPOnlyForLoopbackHosts) {
         {"localhostx:80", "https://localhostx:80/batch"},
         {"LocalHost:8080/v1", "http://LocalHost:8080/v1/batch"},
         {"[::1]", "http://[::1]/batch"},
-        {"[::1]x:99", "https://[::1]x:99/batch"},
+        {"[::1]x:99", ""},  // not a URL
         {"[::2]:99", "https://[::2]:99/batch"},
+        // Judged on the host of the URL as the transfer library parses it.
+        {"127.0.0.2:8099", "http://127.0.0.2:8099/batch"},
+        {"127.255.255.254", "http://127.255.255.254/batch"},
+        {"127.1:8099", "http://127.1:8099/batch"},
+        {"[::ffff:127.0.0.1]:8099", "http://[::ffff:127.0.0.1]:8099/batch"},
+        {"localhost.:8099", "http://localhost.:8099/batch"},
+        {"0.0.0.0:8099", "https://0.0.0.0:8099/batch"},
+        {"128.0.0.1", "https://128.0.0.1/batch"},
+        {"[::ffff:128.0.0.1]", "https://[::ffff:128.0.0.1]/batch"},
+        {"localhost.example:80", "https://localhost.example:80/batch"},
+        // User info, a query or a fragment: no URL at all.
+        {"127.0.0.1:1@127.0.0.2:8099", ""},
+        {"user@127.0.0.1", ""},
+        {"127.0.0.1\\@example.com", ""},
+        {"127.0.0.1#@example.com", ""},
+        {"127.0.0.1?x", ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);

@@ -281,9 +281,6 @@ std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void
 void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    // A proxy never carries what goes to this machine: plain http is allowed there only because it
-    // stays on it.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxyHosts().c_str());
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -324,6 +321,9 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    // A proxy never carries what goes to this machine: plain http is allowed there only because it
+    // stays on it. Judged again for every hop.
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxyFor(r.url));
     const auto connectMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.idleLimit).count();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, connectMs)));
 
@@ -597,6 +597,7 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         const auto first = parseURL(t.request().url.c_str());
         const auto next = parseURL(t.redirectTo->c_str());
         curl_easy_setopt(t.easy, CURLOPT_URL, t.redirectTo->c_str());
+        curl_easy_setopt(t.easy, CURLOPT_NOPROXY, noProxyFor(*t.redirectTo));
         setHeaders(t, first && next && first->sameOrigin(*next));
         if (t.bodyFile) std::rewind(t.bodyFile);
         t.redirectTo.reset();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "HTTP/HTTPURLResponse.h"
-#include "HTTP/Loopback.h"
 
 namespace HTTP {
 namespace {
@@ -29,16 +28,6 @@ TEST(HTTPHeaders, EntriesMakeTheListThatAddingThemInTurnMakes) {
     EXPECT_EQ(HTTPHeaders::fromEntries(entries), added);
     EXPECT_EQ(HTTPHeaders::fromEntries(entries).entries(),
               (std::vector<HTTPHeader>{{"Accept", "b"}, {"X-Id", "2"}, {"Z", "3"}}));
-}
-
-TEST(Loopback, OnlyTheLoopbackNamesAndAddressesInAnyCaseAndBracketing) {
-    for (const char* host : {"127.0.0.1", "localhost", "LocalHost", "LOCALHOST", "::1", "[::1]"}) {
-        EXPECT_TRUE(isLoopbackHost(host)) << host;
-    }
-    for (const char* host : {"", "127.0.0.1.example.com", "localhost.example.com", "localhostx", "[::1", "::1]",
-                             "[[::1]]", "0.0.0.0", "::", "events.vuriz.app"}) {
-        EXPECT_FALSE(isLoopbackHost(host)) << host;
-    }
 }
 
 TEST(HTTPURLResponse, MimeTypeIsLowerCasedWithoutParameters) {

@@ -10,6 +10,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -296,8 +298,47 @@ TEST(TransferEngineTest, AnAnswerCutOffBeforeItsEndIsAFailure) {
     }
 }
 
-// A proxy named by the environment never carries a request to this machine: the request goes
-// straight to its server, and the proxy (another loopback server here) sees nothing of it.
+// A listener on 127.0.0.1 standing in for a proxy: it counts the connections made to it and closes each.
+class RecordingListener {
+public:
+    RecordingListener() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 16) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the recording listener cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int connection = accept(listener_, nullptr, nullptr);
+                if (connection < 0) return;
+                ++connections_;
+                close(connection);
+            }
+        });
+    }
+    ~RecordingListener() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    int connections() const { return connections_.load(); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+// A proxy named by the environment never carries a request to this machine, however its host is
+// spelt: the request goes straight to its server (or fails to connect there), and the proxy, a
+// listener that records every connection, sees none. A host elsewhere does go through it.
 TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
     HTTP::Testing::TestServer server;
     std::atomic<int> arrived{0};
@@ -306,33 +347,54 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
         r.set_content("direct", "text/plain");
     });
     server.start();
-    HTTP::Testing::TestServer proxy;
-    std::atomic<int> proxied{0};
-    proxy.server().set_pre_routing_handler([&](const httplib::Request&, httplib::Response& r) {
-        ++proxied;
-        r.set_content("proxied", "text/plain");
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    proxy.start();
+    RecordingListener proxy;
     const std::string port = std::to_string(server.port());
+    struct Spelling {
+        const char* host;
+        bool reachesServer;  // the server listens on 127.0.0.1 only
+    };
+    const Spelling spellings[] = {
+        {"127.0.0.1", true},   {"LOCALHOST", true},
+        {"127.1", true},       {"2130706433", true},
+        {"0x7f.0.0.1", true},  {"127.0.0.2", false},
+        {"localhost.", false}, {"[::ffff:127.0.0.1]", false},
+        {"[::1]", false},      {"127.0.0.1:1@127.0.0.2", false},
+    };
+    int answered = 0;
     for (const char* variable : {"http_proxy", "ALL_PROXY", "all_proxy"}) {
-        for (const std::string& host : {std::string("127.0.0.1"), std::string("LOCALHOST")}) {
-            SCOPED_TRACE(std::string(variable) + " with " + host);
-            ASSERT_EQ(setenv(variable, proxy.url("").c_str(), 1), 0);
+        for (const auto& spelling : spellings) {
+            SCOPED_TRACE(std::string(variable) + " with " + spelling.host);
+            ASSERT_EQ(setenv(variable, proxy.url().c_str(), 1), 0);
             HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
             std::promise<HTTP::detail::TransferOutcome> promise;
-            engine.start(HTTP::URLRequest{.url = "http://" + host + ":" + port + "/x"},
+            engine.start(HTTP::URLRequest{.url = "http://" + std::string(spelling.host) + ":" + port + "/x",
+                                          .timeoutInterval = 10},
                          [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
             auto future = promise.get_future();
-            const bool answered = future.wait_for(20s) == std::future_status::ready;
+            const bool ended = future.wait_for(20s) == std::future_status::ready;
             unsetenv(variable);
-            ASSERT_TRUE(answered);
+            ASSERT_TRUE(ended);
             const auto outcome = future.get();
-            EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "direct");
+            const bool direct = std::string(outcome.body.begin(), outcome.body.end()) == "direct";
+            if (spelling.reachesServer) EXPECT_TRUE(direct);
+            answered += direct ? 1 : 0;
+            EXPECT_EQ(proxy.connections(), 0);
         }
     }
-    EXPECT_EQ(arrived.load(), 6);
-    EXPECT_EQ(proxied.load(), 0);
+    EXPECT_EQ(arrived.load(), answered);
+    EXPECT_GE(answered, 15);
+
+    // The listener does record what a proxy carries.
+    ASSERT_EQ(setenv("http_proxy", proxy.url().c_str(), 1), 0);
+    {
+        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        std::promise<HTTP::detail::TransferOutcome> promise;
+        engine.start(HTTP::URLRequest{.url = "http://192.0.2.1:" + port + "/x", .timeoutInterval = 10},
+                     [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+        EXPECT_EQ(promise.get_future().wait_for(20s), std::future_status::ready);
+    }
+    unsetenv("http_proxy");
+    EXPECT_EQ(proxy.connections(), 1);
 }
 
 // Every header line of a head is kept, in order, the values of a repeated

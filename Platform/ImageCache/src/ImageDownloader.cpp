@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "HTTP/Loopback.h"
+
 namespace ImageCache {
 namespace {
 
@@ -58,7 +60,10 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     Transfer transfer;
     transfer.limit = options_.maximumResponseBytes;
     transfer.token = &token;
-    curl_easy_setopt(curl, CURLOPT_URL, url.absoluteString().c_str());
+    const std::string address = url.absoluteString();
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    // A picture on this machine never goes through a proxy.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

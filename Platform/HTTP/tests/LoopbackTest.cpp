@@ -1,0 +1,100 @@
+#include "HTTP/Loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The one loopback rule, on URLs as the transfer library parses them: the host a connection reaches
+// decides, however it is spelt.
+TEST(Loopback, JudgesTheHostOfTheParsedURL) {
+    struct Case {
+        const char* url;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8099/v1", true},
+        {"http://127.0.0.2:8099/", true},
+        {"http://127.255.255.254/", true},
+        {"http://127.1/", true},            // the library reads it as 127.0.0.1
+        {"http://0x7f000001/", true},       // and this
+        {"http://2130706433/", true},       // and this
+        {"http://0177.0.0.1/", true},       // and this (octal)
+        {"http://%31%32%37.0.0.1/", true},  // and this
+        {"http://localhost/", true},
+        {"http://LocalHost:80/", true},
+        {"http://localhost./", true},
+        {"http://LOCALHOST.:8080/", true},
+        {"http://[::1]:99/", true},
+        {"http://[0:0:0:0:0:0:0:1]/", true},
+        {"http://[::1%25lo]/", true},
+        {"http://[::ffff:127.0.0.1]:8099/", true},
+        {"http://[::FFFF:7f00:1]/", true},
+        {"http://[::ffff:127.255.0.1]/", true},
+        {"localhost:8099/x", true},  // no scheme: guessed, as a transfer guesses it
+        {"https://127.0.0.1/", true},
+        // Not this machine, or not certainly.
+        {"http://127.0.0.1:1@127.0.0.2:8099/", true},  // the host is 127.0.0.2: loopback all the same
+        {"http://127.0.0.1:1@10.0.0.2:8099/", false},
+        {"http://127.0.0.1@example.com/", false},
+        {"http://127.0.0.1\\@example.com/", false},
+        {"http://0.0.0.0/", false},
+        {"http://0/", false},
+        {"http://[::]/", false},
+        {"http://128.0.0.1/", false},
+        {"http://126.255.255.255/", false},
+        {"http://[::2]/", false},
+        {"http://[::ffff:128.0.0.1]/", false},
+        {"http://[::127.0.0.1]/", false},  // IPv4-compatible, not mapped
+        {"http://[64:ff9b::127.0.0.1]/", false},
+        {"http://localhost.example.com/", false},
+        {"http://localhost..//", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://localhostx/", false},
+        {"http://sub.localhost/", false},
+        {"http://events.vuriz.app/", false},
+        {"", false},
+        {"http://", false},
+        {"http://a b/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(HTTP::isLoopbackURL(c.url), c.loopback);
+        EXPECT_EQ(HTTP::noProxyFor(c.url) != nullptr, c.loopback);
+        if (c.loopback) EXPECT_EQ(std::string(HTTP::noProxyFor(c.url)), "*");
+    }
+}
+
+TEST(Loopback, UserInfoIsReportedWhereverItHides) {
+    struct Case {
+        const char* url;
+        bool userInfo;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8099/", false},    {"http://127.0.0.1:1@127.0.0.2:8099/", true},
+        {"http://user@127.0.0.1/", true},     {"http://:secret@127.0.0.1/", true},
+        {"http://127.0.0.1/a@b", false},      {"http://127.0.0.1\\@example.com/", true},
+        {"http://user;opt@127.0.0.1/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto destination = HTTP::urlDestination(c.url);
+        ASSERT_TRUE(destination);
+        EXPECT_EQ(destination->hasUserInfo, c.userInfo);
+    }
+}
+
+TEST(Loopback, HostsAsAParsedURLGivesThem) {
+    for (const char* host : {"127.0.0.1", "127.9.8.7", "localhost", "LocalHost", "localhost.", "::1", "[::1]",
+                             "[::ffff:127.0.0.1]", "::ffff:127.1.2.3"}) {
+        EXPECT_TRUE(HTTP::isLoopbackHost(host)) << host;
+    }
+    for (const char* host :
+         {"", ".", "127.0.0.1.example.com", "localhost.example.com", "localhostx", "[::1", "::1]", "[[::1]]", "0.0.0.0",
+          "::", "[::]", "events.vuriz.app", "127.1", "localhost..", "[127.0.0.1]", "[localhost]"}) {
+        EXPECT_FALSE(HTTP::isLoopbackHost(host)) << host;
+    }
+}
+
+}  // namespace
