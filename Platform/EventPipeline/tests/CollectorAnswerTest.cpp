@@ -139,6 +139,51 @@ TEST_F(MisbehavingCollectorTest, AnEndlessAnswerIsReadNoFurtherThanItsFirstBytes
     EXPECT_LT(written->load(), 32u << 20);
 }
 
+// A 2xx delivers the batch whatever the length of its body, announced or not, even past the largest
+// answer the pipeline reads: the batch is sent once, and goes.
+TEST_F(MisbehavingCollectorTest, ALargeAnswerDeliversTheBatchOnce) {
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced ? "with its length" : "chunked");
+        const auto posts = std::make_shared<std::atomic<int>>(0);
+        answer = [posts, announced](httplib::Response& r) {
+            ++*posts;
+            // Bytes no compression shrinks, so the answer is as long on the wire as it is.
+            static const std::string body = [] {
+                std::string bytes(70'000, '\0');
+                std::uint32_t state = 12345;
+                for (char& c : bytes) {
+                    state = state * 1664525u + 1013904223u;
+                    c = static_cast<char>(state >> 24);
+                }
+                return bytes;
+            }();
+            if (announced) {
+                r.set_content(body, "application/json");
+            } else {
+                r.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(body.data() + offset, std::min<std::size_t>(body.size() - offset, 7'000));
+                });
+            }
+        };
+        auto c = configuration();
+        c.apiHost = c.cdnHost = "127.0.0.1:" + std::to_string(server.port()) + "/v1";
+        c.storageDirectory = *c.storageDirectory + (announced ? "-announced" : "-chunked");
+        auto pipeline = started(std::move(c));
+        pipeline->track("Event");
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 1u);
+        EXPECT_EQ(report.keptBatches, 0u);
+        EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+        scheduler->advance(std::chrono::minutes(10));
+        flushed(*pipeline);
+        EXPECT_EQ(posts->load(), 1);
+    }
+}
+
 // A collector host with user info is no host to send to, whatever its parts: neither the host after
 // the "@" nor the one before it gets the batch (or the key), and the events stay.
 TEST_F(MisbehavingCollectorTest, ACollectorHostWithUserInfoGetsNothing) {

@@ -126,18 +126,19 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
         transfer->stream.onData(std::string_view(data, n));
         return n;
     }
-    if (n > transfer->maximumBytes - std::min<std::uint64_t>(transfer->maximumBytes, transfer->outcome.body.size())) {
-        transfer->outcome.tooLarge = true;
-        return 0;  // ends the transfer with a write error
-    }
     auto& body = transfer->outcome.body;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    if (transfer->keptBytes > 0 &&
-        n > transfer->keptBytes - std::min<std::uint64_t>(transfer->keptBytes, body.size())) {
-        // Past what the caller keeps: keep its first bytes and stop reading (the answer counts as complete).
-        body.insert(body.end(), bytes, bytes + (transfer->keptBytes - body.size()));
-        transfer->cutAtKeptBytes = true;
-        return 0;
+    if (transfer->keptBytes > 0) {
+        // Past what the caller keeps (never past the maximum): keep its first bytes and stop reading;
+        // the answer counts as complete.
+        if (n > transfer->keptBytes - std::min<std::uint64_t>(transfer->keptBytes, body.size())) {
+            body.insert(body.end(), bytes, bytes + (transfer->keptBytes - body.size()));
+            transfer->cutAtKeptBytes = true;
+            return 0;
+        }
+    } else if (n > transfer->maximumBytes - std::min<std::uint64_t>(transfer->maximumBytes, body.size())) {
+        transfer->outcome.tooLarge = true;
+        return 0;  // ends the transfer with a write error
     }
     // The whole body at once when the head announced its length, so it grows without copies.
     const std::uint64_t expected =
@@ -292,7 +293,6 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maximumResponseBytes));
 }
 
 void setHeaders(Transfer& t, bool sameOrigin);
@@ -324,6 +324,10 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     // A proxy never carries what goes to this machine: plain http is allowed there only because it
     // stays on it. Judged again for every hop.
     curl_easy_setopt(e, CURLOPT_NOPROXY, noProxyFor(r.url));
+    // A body announced past the maximum is refused before it is read; one the caller keeps only the
+    // first bytes of is never too large (it is cut there).
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(t.keptBytes > 0 ? 0 : settings.maximumResponseBytes));
     const auto connectMs = std::chrono::duration_cast<std::chrono::milliseconds>(t.idleLimit).count();
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, connectMs)));
 
@@ -924,6 +928,8 @@ std::uint64_t submit(TransferEngine::State& state, std::unique_ptr<Transfer> t) 
     t->idleLimit = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(timeout > 0 ? timeout : defaultTimeoutInterval));
     t->maximumBytes = state.settings.maximumResponseBytes;
+    // What is kept of a body is cut at the maximum too.
+    if (t->keptBytes > t->maximumBytes) t->keptBytes = t->maximumBytes;
     const auto id = t->id;
     t = state.startHere(std::move(t));
     if (!t) return id;

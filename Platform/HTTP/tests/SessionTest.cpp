@@ -644,6 +644,43 @@ TEST_F(SessionTest, AnAnswerIsReadNoFurtherThanTheBytesKept) {
     EXPECT_EQ(text(whole), "ok");
 }
 
+// An answer past the session's maximum, announced or not, is complete with what is kept of it: the
+// maximum bounds what is kept, and only what is read in full is too large.
+TEST_F(SessionTest, AnAnswerPastTheMaximumIsCompleteWithTheBytesKept) {
+    // Bytes no compression shrinks, so the answer is as long on the wire as it is.
+    static const std::string body = [] {
+        std::string bytes(70'000, '\0');
+        std::uint32_t state = 7;
+        for (char& c : bytes) {
+            state = state * 1664525u + 1013904223u;
+            c = static_cast<char>(state >> 24);
+        }
+        return bytes;
+    }();
+    server.server().Get("/announced",
+                        [](const httplib::Request&, httplib::Response& r) { r.set_content(body, "text/plain"); });
+    server.server().Get("/chunked", [](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+                sink.done();
+                return true;
+            }
+            return sink.write(body.data() + offset, std::min<std::size_t>(body.size() - offset, 7'000));
+        });
+    });
+    server.start();
+    auto limited = Session::create({.maximumResponseBytes = 64 * 1024});
+    for (const char* path : {"/announced", "/chunked"}) {
+        SCOPED_TRACE(path);
+        for (const std::uint64_t kept : {std::uint64_t{4096}, std::uint64_t{64 * 1024}, std::uint64_t{1} << 20}) {
+            const auto cut = awaitResponse(limited->request(server.url(path))->validate(), {.keptBodyBytes = kept});
+            EXPECT_EQ(text(cut), body.substr(0, std::min<std::uint64_t>(kept, 64 * 1024))) << kept;
+        }
+        const auto whole = awaitResponse(limited->request(server.url(path))->validate());
+        EXPECT_EQ(failure(whole).underlyingError()->code(), code(Foundation::URLError::Code::dataLengthExceedsMaximum));
+    }
+}
+
 // The resource time-out bounds the whole transfer, however steadily its bytes come: a server that
 // sends the head and a first byte, then holds the rest, ends the request at that time-out, long
 // before its idle time-out.

@@ -57,8 +57,8 @@ struct DataResponseOptions {
     // Methods whose answer may have an empty body.
     std::set<HTTPMethod> emptyRequestMethods{HTTPMethod::head()};
     // For an answer only its first bytes matter to (an acknowledgement): at most this many bytes of
-    // the body are read and kept, and the answer counts as complete with them (0: the whole body, up to
-    // the session's maximum).
+    // the body (and no more than the session's maximum) are read and kept, and the answer counts as
+    // complete with them, however long it is (0: the whole body, up to the session's maximum).
     std::uint64_t keptBodyBytes = 0;
 };
 
