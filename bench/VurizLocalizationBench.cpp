@@ -1,8 +1,8 @@
 // Text lookup of the localization library beside GNU gettext, on the same keys and texts.
 //
-// Setup writes one table of every catalogue key (2,642 keys, Korean and English texts) twice: as the
-// library's resource bundle ("<code>.lproj/Localizable.strings", compiled beside it as the build
-// does) and as a gettext catalogue compiled by msgfmt.
+// Setup writes one table of every catalogue key (2,642 keys, Korean, Polish and English texts) twice:
+// as the library's resource bundle ("<code>.lproj/Localizable.strings", compiled beside it as the
+// build does) and as a gettext catalogue compiled by msgfmt.
 //
 // First lookup in a fresh process (what a widget or notification host meets: each request starts a
 // new process): two small C++ programs, LocalizationFirstLookup and GettextFirstLookup, installed as
@@ -14,14 +14,20 @@
 // machine does not stretch. The figures are the medians over the pairs (the order within a pair
 // alternates), after a few unmeasured starts that bring the files into the page cache.
 //
-// Warm lookups resolve a plain and a formatted key again and again. The first lookup from new files
-// in a warm process resolves the first key from a fresh copy of the files in a process whose code,
-// ICU data and localizer are already in use (bundle search and table load for the library,
-// catalogue binding and loading for gettext), one fresh copy per iteration (so that figure holds for
-// one run only, not for repetitions: take the median of several runs' figures). The library's
-// copies keep their files' times, as an install does; a copy that loses them costs the library one
-// read and hash of the text file, to tell that its compiled table is still the text's. The run ends
-// with one figure line per comparison.
+// Warm lookups resolve a plain and a formatted key again and again. A formatted lookup with a count
+// chooses the text of the count's plural category (the table's "<key>#<category>" variant, else the
+// key's own text), so its peer is ngettext on a catalogue whose header carries the language's
+// `Plural-Forms` and whose entry holds one text per plural form: in Korean (one form; the shipped
+// table has no variant) and in Polish (three forms, "one" a variant of its own, as shipped). The
+// Polish pair sets the library's language and gettext's LANGUAGE for its run.
+//
+// The first lookup from new files in a warm process resolves the first key from a fresh copy of the
+// files in a process whose code, ICU data and localizer are already in use (bundle search and table
+// load for the library, catalogue binding and loading for gettext), one fresh copy per iteration (so
+// that figure holds for one run only, not for repetitions: take the median of several runs'
+// figures). The library's copies keep their files' times, as an install does; a copy that loses them
+// costs the library one read and hash of the text file, to tell that its compiled table is still the
+// text's. The run ends with one figure line per comparison.
 //
 //   build/release/bench/VurizLocalizationBench
 #include "VurizLocalization/BundleExt.h"
@@ -48,7 +54,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -59,15 +67,25 @@ namespace fs = std::filesystem;
 using VurizLocalization::VurizLocalizationKey;
 
 constexpr const char* kDomain = "vuriz";
+// The formatted key with a count, and its Polish texts: the key's own text serves "few", "many" and
+// "other"; "one" has a variant.
+constexpr const char* kPluralKey = "streak_countdown_save_lessons";
+constexpr const char* kPolishLessons = "Lekcje do uratowania serii: %d";
+constexpr const char* kPolishLesson = "Lekcja do uratowania serii: %d";
+// The header lines gettext's manual gives each language.
+constexpr const char* kKoreanPluralForms = "nplurals=1; plural=0;";
+constexpr const char* kPolishPluralForms =
+    "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
 constexpr int kColdCopies = 200;
 constexpr int kFreshPairs = 101;
 constexpr int kFreshWarmUps = 5;
 
-// One raw key and its Korean and English texts.
+// One raw key and its Korean, Polish and English texts.
 struct Entry {
     std::string key;
     std::string korean;
     std::string english;
+    std::string polish;
 };
 
 // Every raw key of the catalogue (read from the library's data file), with texts of typical length.
@@ -80,10 +98,10 @@ std::vector<Entry> makeEntries() {
         const auto first = line.find('\t');
         const auto second = line.find('\t', first + 1);
         const std::string raw = line.substr(first + 1, second - first - 1);
-        if (raw == "streak_countdown_save_lessons") {
-            entries.push_back({raw, "스트릭을 지키려면 레슨 %d개", "Lessons left to save it: %d"});
+        if (raw == kPluralKey) {
+            entries.push_back({raw, "스트릭을 지키려면 레슨 %d개", "Lessons left to save it: %d", kPolishLessons});
         } else {
-            entries.push_back({raw, "한국어 문장: " + raw, "English sentence: " + raw});
+            entries.push_back({raw, "한국어 문장: " + raw, "English sentence: " + raw, "Polskie zdanie: " + raw});
         }
     }
     if (entries.size() < 2640) {
@@ -102,22 +120,40 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
-void writeStrings(const fs::path& lproj, const std::vector<Entry>& entries, bool korean) {
+// Writes a table of `entries`' texts (`text`), and the plural variants `variants` ("<key>#<category>").
+void writeStrings(const fs::path& lproj, const std::vector<Entry>& entries, std::string Entry::* text,
+                  const std::vector<std::pair<std::string, std::string>>& variants = {}) {
     fs::create_directories(lproj);
     std::ofstream out(lproj / "Localizable.strings");
-    for (const auto& e : entries) out << quoted(e.key) << " = " << quoted(korean ? e.korean : e.english) << ";\n";
+    for (const auto& e : entries) out << quoted(e.key) << " = " << quoted(e.*text) << ";\n";
+    for (const auto& [key, variant] : variants) out << quoted(key) << " = " << quoted(variant) << ";\n";
 }
 
-void writeMo(const fs::path& folder, const std::vector<Entry>& entries) {
-    fs::create_directories(folder / "ko" / "LC_MESSAGES");
-    const fs::path po = folder / "ko.po";
+// Compiles the catalogue of language `code` ("<folder>/<code>/LC_MESSAGES/vuriz.mo"): `entries`'
+// texts (`text`), the plural key an entry of its own with `pluralTexts` (one per form of
+// `pluralForms`, which the header carries).
+void writeMo(const fs::path& folder, const std::string& code, const std::vector<Entry>& entries,
+             std::string Entry::* text, const char* pluralForms, const std::vector<std::string>& pluralTexts) {
+    fs::create_directories(folder / code / "LC_MESSAGES");
+    const fs::path po = folder / (code + ".po");
     {
         std::ofstream out(po);
-        out << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-        for (const auto& e : entries) { out << "msgid " << quoted(e.key) << "\nmsgstr " << quoted(e.korean) << "\n\n"; }
+        out << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\nPlural-Forms: " << pluralForms
+            << "\\n\"\n\n";
+        for (const auto& e : entries) {
+            out << "msgid " << quoted(e.key) << "\n";
+            if (e.key != kPluralKey) {
+                out << "msgstr " << quoted(e.*text) << "\n\n";
+                continue;
+            }
+            out << "msgid_plural " << quoted(e.key) << "\n";
+            for (std::size_t form = 0; form < pluralTexts.size(); ++form)
+                out << "msgstr[" << form << "] " << quoted(pluralTexts[form]) << "\n";
+            out << "\n";
+        }
     }
     const std::string command = "msgfmt -o '" +
-                                (folder / "ko" / "LC_MESSAGES" / (std::string(kDomain) + ".mo")).string() + "' '" +
+                                (folder / code / "LC_MESSAGES" / (std::string(kDomain) + ".mo")).string() + "' '" +
                                 po.string() + "'";
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "msgfmt failed: %s\n", command.c_str());
@@ -155,10 +191,14 @@ struct Fixture {
         root = pattern;
         const auto entries = makeEntries();
         const fs::path warm = root / "warm" / "VurizLocalization_VurizLocalization.bundle";
-        writeStrings(warm / "ko.lproj", entries, true);
-        writeStrings(warm / "en.lproj", entries, false);
+        writeStrings(warm / "ko.lproj", entries, &Entry::korean);
+        writeStrings(warm / "pl.lproj", entries, &Entry::polish, {{std::string(kPluralKey) + "#one", kPolishLesson}});
+        writeStrings(warm / "en.lproj", entries, &Entry::english);
         compileTables(warm);
-        writeMo(root / "warm" / "locale", entries);
+        writeMo(root / "warm" / "locale", "ko", entries, &Entry::korean, kKoreanPluralForms,
+                {"스트릭을 지키려면 레슨 %d개"});
+        writeMo(root / "warm" / "locale", "pl", entries, &Entry::polish, kPolishPluralForms,
+                {kPolishLesson, kPolishLessons, kPolishLessons});
         for (int i = 0; i < kColdCopies; ++i) {
             const fs::path copy = root / ("cold" + std::to_string(i));
             fs::create_directories(copy / "Host.app" / "PlugIns" / "Widget.appex");
@@ -209,20 +249,81 @@ void GettextWarmPlainAsString(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(std::string(dgettext(kDomain, "streak_countdown_save_streak")));
 }
 
+// The formatted lookup of `count` lessons, ours and gettext's (its text in the count's plural form).
+std::string vurizLessons(const std::shared_ptr<Foundation::Bundle>& bundle, int count) {
+    return VurizLocalizationKey::streakCountdownSaveLessons(count).localized(std::nullopt, bundle);
+}
+
+std::string gettextLessons(int count) {
+    char buffer[128];
+    const char* format = dngettext(kDomain, kPluralKey, kPluralKey, static_cast<unsigned long>(count));
+    std::snprintf(buffer, sizeof buffer, format, count);  // NOLINT: the benchmark's own catalogue
+    return buffer;
+}
+
+// Runs `lookup` in the loop after checking it gives `expected` for 1 and 12.
+template <typename Lookup>
+void formattedLoop(benchmark::State& state, const Lookup& lookup, const std::string& one, const std::string& twelve) {
+    if (lookup(1) != one || lookup(12) != twelve) {
+        state.SkipWithError(("wrong text: \"" + lookup(1) + "\", \"" + lookup(12) + "\"").c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(lookup(12));
+}
+
+constexpr const char* kKoreanOne = "스트릭을 지키려면 레슨 1개";
+constexpr const char* kKoreanTwelve = "스트릭을 지키려면 레슨 12개";
+constexpr const char* kPolishOne = "Lekcja do uratowania serii: 1";
+constexpr const char* kPolishTwelve = "Lekcje do uratowania serii: 12";
+
 void VurizWarmFormatted(benchmark::State& state) {
     const auto& bundle = fixture().bundle;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(VurizLocalizationKey::streakCountdownSaveLessons(12).localized(std::nullopt, bundle));
+    formattedLoop(state, [&](int count) { return vurizLessons(bundle, count); }, kKoreanOne, kKoreanTwelve);
 }
 
 void GettextWarmFormatted(benchmark::State& state) {
     fixture();
-    for (auto _ : state) {
-        char buffer[128];
-        const char* format = dgettext(kDomain, "streak_countdown_save_lessons");
-        std::snprintf(buffer, sizeof buffer, format, 12);  // NOLINT: the benchmark's own catalogue
-        benchmark::DoNotOptimize(std::string(buffer));
+    formattedLoop(state, gettextLessons, kKoreanOne, kKoreanTwelve);
+}
+
+// Sets gettext's language list, and tells it that the texts it has found so far are stale, as
+// gettext's manual says a program that changes LANGUAGE does.
+extern "C" int _nl_msg_cat_cntr;
+void switchGettextLanguage(const char* language) {
+    ::setenv("LANGUAGE", language, 1);
+    ++_nl_msg_cat_cntr;
+}
+
+// Makes the library's language and gettext's LANGUAGE Polish for a benchmark's run, then Korean again.
+class PolishForTheRun {
+public:
+    PolishForTheRun() : previous_(VurizLocalization::Localizer::current()) {
+        auto polish = std::make_shared<VurizLocalization::Localizer>();
+        polish->set(VurizLocalization::VurizLanguage::polish);
+        VurizLocalization::Localizer::install(polish);
+        switchGettextLanguage("pl");
     }
+    ~PolishForTheRun() {
+        VurizLocalization::Localizer::install(previous_);
+        switchGettextLanguage("ko");
+    }
+    PolishForTheRun(const PolishForTheRun&) = delete;
+    PolishForTheRun& operator=(const PolishForTheRun&) = delete;
+
+private:
+    std::shared_ptr<VurizLocalization::Localizer> previous_;
+};
+
+void VurizWarmFormattedPolish(benchmark::State& state) {
+    const auto& bundle = fixture().bundle;
+    const PolishForTheRun polish;
+    formattedLoop(state, [&](int count) { return vurizLessons(bundle, count); }, kPolishOne, kPolishTwelve);
+}
+
+void GettextWarmFormattedPolish(benchmark::State& state) {
+    fixture();
+    const PolishForTheRun polish;
+    formattedLoop(state, gettextLessons, kPolishOne, kPolishTwelve);
 }
 
 void VurizColdFirstLookup(benchmark::State& state) {
@@ -412,6 +513,8 @@ BENCHMARK(GettextWarmPlain);
 BENCHMARK(GettextWarmPlainAsString);
 BENCHMARK(VurizWarmFormatted);
 BENCHMARK(GettextWarmFormatted);
+BENCHMARK(VurizWarmFormattedPolish);
+BENCHMARK(GettextWarmFormattedPolish);
 BENCHMARK(VurizColdFirstLookup)->Iterations(kColdCopies);
 BENCHMARK(GettextColdFirstLookup)->Iterations(kColdCopies);
 
@@ -427,7 +530,10 @@ int main(int argc, char** argv) {
     };
     figure("warm plain lookup", "VurizWarmPlain", "GettextWarmPlain");
     figure("warm plain lookup as a string", "VurizWarmPlain", "GettextWarmPlainAsString");
-    figure("warm formatted lookup", "VurizWarmFormatted", "GettextWarmFormatted");
+    figure("warm formatted lookup, Korean (one plural form; gettext: ngettext)", "VurizWarmFormatted",
+           "GettextWarmFormatted");
+    figure("warm formatted lookup, Polish (three plural forms; gettext: ngettext)", "VurizWarmFormattedPolish",
+           "GettextWarmFormattedPolish");
     const std::string cold = "FirstLookup/iterations:" + std::to_string(kColdCopies);
     figure("first lookup from new files in a warm process", "VurizCold" + cold, "GettextCold" + cold);
     reportFreshProcessFirstLookup();
