@@ -4,6 +4,8 @@
 //
 // Time: wall time from start to exit of each program, run in pairs (floor, then host) so both see
 // the same load; the figures are the medians over the pairs, the ratio the median of the pairs'.
+// Beside it the CPU time each program used (user and system, from the kernel's account of the
+// child), which a busy machine does not stretch as it does the wall time.
 // Memory: each program's private dirty memory (what it wrote itself: heap, stacks, relocated and
 // written data of its libraries) at exit, read from /proc/PID/smaps_rollup while the program is held
 // at its exit by ptrace, before the kernel takes its memory back. The files of the build tree and of
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +39,7 @@ namespace {
 
 struct RunResult {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     long privateDirtyKilobytes = 0;
     std::vector<std::string> mappedFiles;  // the files the program had mapped at its exit
 };
@@ -105,7 +109,8 @@ std::optional<RunResult> run(const std::vector<std::string>& arguments, const st
     RunResult result;
     int status = 0;
     bool started = false;
-    while (waitpid(child, &status, 0) == child) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) == child) {
         if (WIFEXITED(status) || WIFSIGNALED(status)) break;
         int signal = WSTOPSIG(status);
         if (!started && signal == SIGTRAP) {
@@ -121,6 +126,8 @@ std::optional<RunResult> run(const std::vector<std::string>& arguments, const st
         ptrace(PTRACE_CONT, child, nullptr, signal);
     }
     result.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto milliseconds = [](const timeval& time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; };
+    result.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return result;
 }
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
         writeBack(floorWarmUp->mappedFiles, ours);
         writeBack(hostWarmUp->mappedFiles, ours);
     }
-    std::vector<double> floorTimes, hostTimes, ratios, floorDirty, hostDirty;
+    std::vector<double> floorTimes, hostTimes, ratios, floorCPU, hostCPU, cpuRatios, floorDirty, hostDirty;
     for (int i = 0; warmed && i < pairs; ++i) {
         const auto f = run(floor, environment);
         const auto h = run(host, environment);
@@ -177,6 +184,9 @@ int main(int argc, char** argv) {
         floorTimes.push_back(f->milliseconds);
         hostTimes.push_back(h->milliseconds);
         ratios.push_back(h->milliseconds / f->milliseconds);
+        floorCPU.push_back(f->cpuMilliseconds);
+        hostCPU.push_back(h->cpuMilliseconds);
+        cpuRatios.push_back(h->cpuMilliseconds / f->cpuMilliseconds);
         floorDirty.push_back(static_cast<double>(f->privateDirtyKilobytes) / 1024.0);
         hostDirty.push_back(static_cast<double>(h->privateDirtyKilobytes) / 1024.0);
     }
@@ -190,6 +200,8 @@ int main(int argc, char** argv) {
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     std::printf("medium streak widget wall: ours %.3g ms, floor %.3g ms, ratio %.2f\n", median(hostTimes),
                 median(floorTimes), median(ratios));
+    std::printf("medium streak widget CPU: ours %.3g ms, floor %.3g ms, ratio %.2f\n", median(hostCPU),
+                median(floorCPU), median(cpuRatios));
     VurizBench::printFigure("medium streak widget private dirty at exit", median(hostDirty), "floor",
                             median(floorDirty), "MB");
     return 0;
