@@ -13,10 +13,9 @@
 // The server is this program's own minimal HTTP/1.1 responder (one thread per connection, fixed
 // uncompressed answers written from static memory), so it costs little per request and its CPU is
 // measured on its own threads and taken out of the client's figures; both sides are reported.
-// Our requests complete on the caller's queue: the bench thread runs the main queue, whose loop,
-// with nothing else to run, waits for each answer itself and completes the request where it received
-// it, as the libcurl loop does. Every download's peak is taken from a trimmed heap, so memory the
-// libcurl loop freed but the allocator kept does not count as ours.
+// Our requests complete on the caller's queue: the bench thread runs the main queue, to which the
+// transfer thread posts each finished transfer. Every download's peak is taken from a trimmed heap,
+// so memory the libcurl loop freed but the allocator kept does not count as ours.
 //   cmake --build --preset release --target HTTPClientBench && build/release/bench/HTTPClientBench
 #include <arpa/inet.h>
 #include <curl/curl.h>

@@ -48,7 +48,7 @@ struct EventSource::State : std::enable_shared_from_this<State> {
     bool ended = false;    // closed, failed or stopped: nothing more is reported
     bool stopped = false;  // ended by `stop`: even reports already queued are dropped
     std::optional<std::uint64_t> transfer;
-    // Engine thread only.
+    // Fed on the engine's thread; finished on `queue` once the transfer ended.
     std::unique_ptr<EventStreamParser> parser;
 
     // Runs `report` on the queue unless the source was stopped by then.
@@ -190,7 +190,7 @@ void EventSource::start() {
     // The transfer holds the state until it ends, so a source dropped while running still stops cleanly.
     auto self = state_;
     state_->transfer = state_->engine->start(
-        std::move(request), [self](detail::TransferOutcome outcome) { self->finished(outcome); },
+        std::move(request), state_->queue, [self](detail::TransferOutcome outcome) { self->finished(outcome); },
         detail::TransferStream{
             .onResponse = [self](const HTTPURLResponse& response) { return self->responseArrived(response); },
             .onData = [self](std::string_view bytes) { self->dataArrived(bytes); },

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Dispatch/MainQueue.h"
 #include "Foundation/URLError.h"
 #include "RequestImpl.h"
 
@@ -17,8 +16,9 @@ Foundation::NSError urlError(Foundation::URLError::Code code, const std::string&
     return Foundation::NSError::bridging(static_cast<const Foundation::Error&>(Foundation::URLError(code, url)));
 }
 
-// Ends the request with `error` (none: the response decides) and delivers the response.
-void finish(const ImplPtr& impl, std::optional<HTTPClientError> error) {
+// Ends the request with `error` (none: the response decides) and delivers the response: at once when
+// called on the completion queue (`onCompletionQueue`), by submitting it there otherwise.
+void finish(const ImplPtr& impl, std::optional<HTTPClientError> error, bool onCompletionQueue = false) {
     DataResponse response;
     std::function<void(DataResponse)> completion;
     std::shared_ptr<Dispatch::Queue> queue;
@@ -56,7 +56,9 @@ void finish(const ImplPtr& impl, std::optional<HTTPClientError> error) {
         impl->pendingRetry.reset();
     }
     if (cleanup) cleanup();
-    if (completion && queue) {
+    if (completion && queue && onCompletionQueue) {
+        completion(std::move(response));
+    } else if (completion && queue) {
         queue->async([completion = std::move(completion), response = std::move(response), keepAlive]() mutable {
             completion(std::move(response));
         });
@@ -75,7 +77,7 @@ void retryNow(const ImplPtr& impl) {
 }
 
 // Offers a failed attempt to the retriers, then retries or finishes.
-void handleFailure(const ImplPtr& impl, HTTPClientError error) {
+void handleFailure(const ImplPtr& impl, HTTPClientError error, bool onCompletionQueue = false) {
     std::shared_ptr<Request> self;
     {
         std::lock_guard lock(impl->mutex);
@@ -84,7 +86,7 @@ void handleFailure(const ImplPtr& impl, HTTPClientError error) {
         if (impl->cancelled || !impl->interceptor || !self) self.reset();
     }
     if (!self) {
-        finish(impl, error);
+        finish(impl, error, onCompletionQueue);
         return;
     }
     impl->interceptor->retry(*self, *impl->session, error, [impl, self, error](RetryResult result) {
@@ -115,7 +117,8 @@ void handleFailure(const ImplPtr& impl, HTTPClientError error) {
     });
 }
 
-void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
+// Judges the outcome of an attempt's transfer; `onCompletionQueue` when this runs on the completion queue.
+void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome, bool onCompletionQueue) {
     const URLRequest* sentRequest = nullptr;
     std::vector<Validator> validators;
     {
@@ -135,7 +138,7 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
     }
     const URLRequest& sent = *sentRequest;
     if (outcome.cancelled) {
-        finish(impl, HTTPClientError::explicitlyCancelled());
+        finish(impl, HTTPClientError::explicitlyCancelled(), onCompletionQueue);
         return;
     }
     if (outcome.curlCode != 0) {
@@ -144,12 +147,13 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
                           : outcome.timedOut ? Code::timedOut
                                              : Foundation::URLError::codeForTransportFailure(
                                                    outcome.curlCode, static_cast<int>(outcome.osErrno));
-        handleFailure(impl, HTTPClientError::sessionTaskFailed(urlError(code, sent.url)));
+        handleFailure(impl, HTTPClientError::sessionTaskFailed(urlError(code, sent.url)), onCompletionQueue);
         return;
     }
     if (!impl->response) {
-        handleFailure(impl, HTTPClientError::sessionTaskFailed(
-                                urlError(Foundation::URLError::Code::badServerResponse, sent.url)));
+        handleFailure(
+            impl, HTTPClientError::sessionTaskFailed(urlError(Foundation::URLError::Code::badServerResponse, sent.url)),
+            onCompletionQueue);
         return;
     }
     // Only this transfer's completion writes the response and the body, so they are read in place,
@@ -158,11 +162,11 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome) {
     const std::vector<std::uint8_t>& body = impl->data ? *impl->data : noBody;
     for (const auto& validator : validators) {
         if (auto failure = validator(sent, *impl->response, body)) {
-            handleFailure(impl, std::move(*failure));
+            handleFailure(impl, std::move(*failure), onCompletionQueue);
             return;
         }
     }
-    finish(impl, std::nullopt);
+    finish(impl, std::nullopt, onCompletionQueue);
 }
 
 void startTransfer(const ImplPtr& impl, URLRequest request) {
@@ -176,21 +180,14 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
     impl->requests.push_back(std::move(request));
     impl->response.reset();
     impl->data.reset();
-    // Without retriers the completion is all the transfer's end leads to: when it runs on the main
-    // queue, the main queue's loop may take the answer itself.
-    const bool completesOnMainQueue =
-        !impl->interceptor && impl->completionQueue && impl->completionQueue == Dispatch::MainQueue::shared();
+    // Without retriers, validating is all that is left before the response is delivered: the
+    // transfer completes on the completion queue, which delivers it there at once. With retriers, on
+    // the root queue, which asks them.
+    const bool direct = !impl->interceptor && impl->completionQueue;
     impl->transferId = impl->core->engine->startBorrowing(
-        impl->requests.back(),
-        [impl](detail::TransferOutcome outcome) {
-            // Without retriers to ask, validating and finishing are quick: do them on the transfer thread.
-            if (!impl->interceptor) {
-                didComplete(impl, std::move(outcome));
-                return;
-            }
-            onRoot(impl, [impl, outcome = std::move(outcome)]() mutable { didComplete(impl, std::move(outcome)); });
-        },
-        completesOnMainQueue, impl->options.keptBodyBytes);
+        impl->requests.back(), direct ? impl->completionQueue : impl->core->rootQueue,
+        [impl, direct](detail::TransferOutcome outcome) { didComplete(impl, std::move(outcome), direct); },
+        impl->options.keptBodyBytes);
 }
 
 void performAttempt(const ImplPtr& impl) {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "Dispatch/MainQueue.h"
+#include "Dispatch/Queue.h"
 #include "HTTP/HTTPHeaders.h"
 #include "HTTP/Loopback.h"
 
@@ -54,6 +54,7 @@ struct Transfer {
     // The caller's request, read where it is (see `startBorrowing`); none: `ownRequest`.
     const URLRequest* borrowedRequest = nullptr;
     const URLRequest& request() const { return borrowedRequest ? *borrowedRequest : ownRequest; }
+    std::shared_ptr<Dispatch::Queue> queue;  // where `done` runs
     std::function<void(TransferOutcome)> done;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -85,7 +86,15 @@ struct Transfer {
     bool announced = false;
     bool sendsBody = false;  // sends a body (or an empty one with its length)
     bool plainGet = false;   // a GET without a body: the one kind of transfer a pooled handle keeps options from
-    bool completesOnMainQueue = false;  // its `done` ends by submitting to the main queue
+    // Bytes moved on the wire so far (both ways), as the library's progress reports them.
+    std::uint64_t wireBytes = 0;
+
+    // The most bytes of a body read from the wire: what may be kept of it decoded, and a little more,
+    // which no honest encoding needs; past it the decoding only burns the engine's time.
+    std::uint64_t wireLimit() const {
+        const std::uint64_t decoded = keptBytes > 0 && !redirectTo ? keptBytes : maximumBytes;
+        return decoded + decoded / 64 + 64 * 1024;
+    }
 
     // Hands the handle back to `pool` for reuse instead of freeing it: as it is after a plain GET (the
     // next transfer sets every option a GET sets), reset to the library's defaults after any other, so
@@ -278,6 +287,25 @@ std::size_t readBodyFile(char* buffer, std::size_t size, std::size_t count, void
     return n;
 }
 
+// The library's progress callback: bytes moving on the wire are activity, even when decoding makes
+// nothing of them yet, and a body's bytes on the wire are bounded (see `Transfer::wireLimit`).
+int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const auto moved = static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0)) +
+                       static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0));
+    if (moved != transfer->wireBytes) {
+        transfer->wireBytes = moved;
+        transfer->lastActivity = Clock::now();
+    }
+    if (static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0)) <= transfer->wireLimit()) return 0;
+    if (transfer->keptBytes > 0 && !transfer->redirectTo) {
+        transfer->cutAtKeptBytes = true;  // complete with what was kept
+    } else {
+        transfer->outcome.tooLarge = true;
+    }
+    return 1;  // ends the transfer
+}
+
 // The options every transfer of an engine shares, which a pooled handle keeps.
 void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
@@ -293,6 +321,8 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, trackProgress);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 }
 
 void setHeaders(Transfer& t, bool sameOrigin);
@@ -320,6 +350,7 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     // A proxy never carries what goes to this machine: plain http is allowed there only because it
     // stays on it. Judged again for every hop.
@@ -400,78 +431,49 @@ void setHeaders(Transfer& t, bool sameOrigin) {
 
 }  // namespace
 
-struct TransferEngine::State final : Dispatch::MainQueueWaiter {
+struct TransferEngine::State {
     explicit State(TransferSettings s) : settings(std::move(s)) {}
-    ~State() override {
-        for (const int fd : {loopEpoll, socketEpoll, leadEpoll, wakeFd}) {
+    ~State() {
+        for (const int fd : {epollFd, wakeFd}) {
             if (fd >= 0) close(fd);
         }
     }
 
-    // A finished transfer's callback and outcome, run once the library's lock is released.
-    struct Ended {
-        std::function<void(TransferOutcome)> done;
-        TransferOutcome outcome;
-    };
-
     TransferSettings settings;
-    // The library is driven through its socket interface: `socketEpoll` holds the sockets the library
-    // names, and the loop waits in `loopEpoll` on it and on `wakeFd`, without touching the library, so
-    // a caller's thread may start a transfer meanwhile (under `curlMutex`) and its answer still wakes
-    // the loop. While the main queue's loop leads (see `waitWhileIdle`), `socketEpoll` leaves
-    // `loopEpoll` and the main thread waits on it in `leadEpoll` instead, beside the main queue's wake-up.
-    CURLM* multi = nullptr;
-    int loopEpoll = -1;
-    int socketEpoll = -1;
-    int leadEpoll = -1;
-    int leadQueueFd = -1;  // the main queue's wake-up in `leadEpoll`, once added
-    int wakeFd = -1;       // an eventfd: written to wake the loop
+    std::thread thread;
     std::atomic<std::uint64_t> nextId{1};
-    std::thread::id loopThread;
 
-    std::mutex mutex;  // the pending lists and the stop flags
+    // Handed over by other threads, under `mutex`.
+    std::mutex mutex;
     std::vector<std::unique_ptr<Transfer>> pendingStarts;
     std::vector<std::uint64_t> pendingCancels;
     bool stopping = false;
-    bool stopped = false;  // the loop has ended: starts complete at once, cancelled
-    // Set under `mutex` when starts, cancels or the stop wait for the loop (or a caller left it
-    // something to do), cleared when it takes them.
-    std::atomic<bool> hasWork{false};
-    // Whether the loop waits (or is about to wait) in epoll; only then does a submission need a wake-up.
-    std::atomic<bool> polling{false};
+    bool stopped = false;  // the engine's thread has ended: starts complete at once, cancelled
+    // Set when `wakeFd` was written and the engine's thread has not read it yet: one write wakes it for
+    // every hand-over until then.
+    std::atomic<bool> wakePending{false};
+    int wakeFd = -1;  // an eventfd in `epollFd`
 
-    // Held by whichever thread drives the library: the loop, or a caller starting a transfer while the
-    // loop waits. Taken before `mutex` when both are held.
-    std::mutex curlMutex;
+    // The engine's thread only. The library is driven through its socket interface: `epollFd` holds
+    // the sockets it names and `wakeFd`.
+    CURLM* multi = nullptr;
+    int epollFd = -1;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> active;
     std::vector<PooledHandle> handlePool;
-    // Transfers that ended while a caller drove the library, for the loop to complete.
-    std::vector<std::unique_ptr<Transfer>> endedByCaller;
-    std::size_t activeStreams = 0;      // a stream's hooks run on the loop's thread only
-    std::size_t activeOnMainQueue = 0;  // running transfers that complete on the main queue
-    // The sockets in the epoll set, and whether the library still watches each.
+    // The sockets in `epollFd`, and whether the library still watches each.
     std::unordered_map<curl_socket_t, bool> sockets;
-    std::vector<epoll_event> socketEvents = std::vector<epoll_event>(64);  // what `handleSockets` reads
-    Clock::time_point waitsUntil;    // when the loop's current wait ends at the latest
-    bool loopWatchesSockets = true;  // `socketEpoll` is in `loopEpoll`
-    bool mainLeads = false;          // the main queue's loop is in `waitWhileIdle`
-    int running = 0;                 // what the library reports running (unused)
-    std::thread thread;
+    std::vector<epoll_event> events = std::vector<epoll_event>(64);
+    int running = 0;  // what the library reports running (unused)
 
+    // Called after handing something over, outside `mutex`.
     void wake() {
+        if (wakePending.exchange(true)) return;
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = write(wakeFd, &one, sizeof one);
     }
-    // Called after queueing work for the loop. The loop sets `polling` before it checks `hasWork` and
-    // waits, and this sets `hasWork` before it checks `polling` (both sequentially consistent), so
-    // either the loop sees the work or this wakes it.
-    void submitted() {
-        hasWork.store(true);
-        if (polling.load()) wake();
-    }
 
-    // The library's socket callback: keeps the epoll set to the sockets and directions it waits for.
-    // A socket the library stops watching stays in the set until it next reports something (then it
+    // The library's socket callback: keeps `epollFd` to the sockets and directions it waits for. A
+    // socket the library stops watching stays in the set until it next reports something (then it
     // leaves), so a kept-alive connection costs one change per request (re-arming it) instead of two.
     static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
         auto* state = static_cast<State*>(user);
@@ -484,14 +486,14 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         event.data.fd = socket;
         // A socket closed meanwhile left the set, and one opened under the same number is not in it.
         const bool known = state->sockets.contains(socket);
-        if (epoll_ctl(state->socketEpoll, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
-            epoll_ctl(state->socketEpoll, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
+        if (epoll_ctl(state->epollFd, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) != 0) {
+            epoll_ctl(state->epollFd, known ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, socket, &event);
         }
         state->sockets[socket] = true;
         return 0;
     }
 
-    // Hands `t` to the library; false (with the outcome's code set) when it cannot start. Under `curlMutex`.
+    // Hands `t` to the library; false (with the outcome's code set) when it cannot start.
     bool begin(Transfer& t) {
         t.lastActivity = Clock::now();
         if (settings.resourceTimeout > 0) {
@@ -504,34 +506,11 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         }
         return true;
     }
-    void activate(std::unique_ptr<Transfer> t) {
-        if (t->stream.onData || t->stream.onResponse) ++activeStreams;
-        if (t->completesOnMainQueue) ++activeOnMainQueue;
-        const auto id = t->id;
-        active.emplace(id, std::move(t));
-        // While the main queue's loop drives the library, the loop's thread stays out of the sockets as
-        // long as every transfer is one that loop may take.
-        setLoopWatchesSockets(!(mainLeads && mainQueueMayLead()));
-    }
 
-    // Adds `socketEpoll` to the loop's set, or takes it out. Under `curlMutex`.
-    void setLoopWatchesSockets(bool watch) {
-        if (loopWatchesSockets == watch) return;
-        loopWatchesSockets = watch;
-        if (!watch) {
-            epoll_ctl(loopEpoll, EPOLL_CTL_DEL, socketEpoll, nullptr);
-            return;
-        }
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = socketEpoll;
-        epoll_ctl(loopEpoll, EPOLL_CTL_ADD, socketEpoll, &event);  // wakes the loop if a socket is ready
-    }
-
-    // Takes a finished transfer out of the library and returns what its callback gets; the handle
-    // goes back to the pool. Under `curlMutex` (once the loop has ended, for transfers without a handle).
-    Ended end(std::unique_ptr<Transfer> t) {
-        if (t->easy) {
+    // Takes a finished transfer out of the library, gives its handle back to the pool, and posts its
+    // `done` with the outcome to its queue.
+    void complete(std::unique_ptr<Transfer> t) {
+        if (t->easy && multi) {
             curl_multi_remove_handle(multi, t->easy);
             if (!t->outcome.cancelled) {
                 long osErrno = 0;
@@ -546,9 +525,18 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         }
         if (t->response && !t->headComplete) t->response->headers = HTTPHeaders::fromEntries(std::move(t->headLines));
         t->outcome.response = std::move(t->response);
-        Ended ended{std::move(t->done), std::move(t->outcome)};
+        post(std::move(t));
+    }
+
+    // Posts the `done` of `t` with its outcome to its queue, and lets go of the rest of it here.
+    static void post(std::unique_ptr<Transfer> t) {
+        auto queue = std::move(t->queue);
+        auto done = std::move(t->done);
+        auto outcome = std::move(t->outcome);
         t.reset();
-        return ended;
+        queue->async([done = std::move(done), outcome = std::move(outcome)]() mutable {
+            if (done) done(std::move(outcome));
+        });
     }
 
     std::unique_ptr<Transfer> take(std::uint64_t id) {
@@ -556,14 +544,12 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         if (it == active.end()) return nullptr;
         auto t = std::move(it->second);
         active.erase(it);
-        if (t->stream.onData || t->stream.onResponse) --activeStreams;
-        if (t->completesOnMainQueue) --activeOnMainQueue;
         return t;
     }
 
-    // Moves the transfers the library reports finished from `active` to `into`, and sends those that
-    // ended with a redirect to follow on to their next hop. Under `curlMutex`.
-    void collectFinished(std::vector<std::unique_ptr<Transfer>>& into) {
+    // Completes the transfers the library reports finished, and sends those that ended with a
+    // redirect to follow on to their next hop.
+    void collectFinished() {
         int left = 0;
         std::vector<std::uint64_t> redirected;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
@@ -576,13 +562,17 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                 redirected.push_back(raw->id);
                 continue;
             }
-            if (code == CURLE_WRITE_ERROR && raw->cutAtKeptBytes) code = CURLE_OK;  // stopped as asked
+            // Stopped as asked, by the body callback or (past the bytes on the wire) the progress one.
+            if ((code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK) && raw->cutAtKeptBytes) {
+                code = CURLE_OK;
+            }
+            if (code == CURLE_FILESIZE_EXCEEDED) raw->outcome.tooLarge = true;  // announced past the maximum
             if (code == CURLE_OK && raw->tooManyRedirects) code = CURLE_TOO_MANY_REDIRECTS;
             // An answer whose head never ended is no answer, whatever the library made of it.
             if (code == CURLE_OK && raw->response && !raw->headComplete) code = CURLE_PARTIAL_FILE;
             if (auto t = take(raw->id)) {
                 t->outcome.curlCode = code;
-                into.push_back(std::move(t));
+                complete(std::move(t));
             }
         }
         for (const auto id : redirected) {
@@ -590,12 +580,12 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
             if (it == active.end() || followRedirect(*it->second)) continue;
             auto t = take(id);
             t->outcome.curlCode = CURLE_FAILED_INIT;
-            into.push_back(std::move(t));
+            complete(std::move(t));
         }
     }
 
     // Starts the next hop of `t` at `t.redirectTo`, with the same method and body; false when the
-    // library does not take it. Under `curlMutex`.
+    // library does not take it.
     bool followRedirect(Transfer& t) {
         curl_multi_remove_handle(multi, t.easy);
         const auto first = parseURL(t.request().url.c_str());
@@ -611,17 +601,24 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
         t.headComplete = false;
         t.outcome.body.clear();
         t.expectedBytes = 0;
+        t.wireBytes = 0;
         t.lastActivity = Clock::now();
         return curl_multi_add_handle(multi, t.easy) == CURLM_OK;
     }
 
-    // Hands what the sockets in `socketEpoll` report now to the library. Under `curlMutex`.
-    void handleSockets() {
-        const int ready = epoll_wait(socketEpoll, socketEvents.data(), static_cast<int>(socketEvents.size()), 0);
+    // Hands the ready descriptors of `epollFd` to the library, waiting at most `timeoutMs` for one.
+    void poll(int timeoutMs) {
+        const int ready = epoll_wait(epollFd, events.data(), static_cast<int>(events.size()), timeoutMs);
         for (int i = 0; i < ready; ++i) {
-            const auto& event = socketEvents[static_cast<std::size_t>(i)];
+            const auto& event = events[static_cast<std::size_t>(i)];
+            if (event.data.fd == wakeFd) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const auto n = read(wakeFd, &count, sizeof count);
+                wakePending.store(false);  // what was handed over so far is taken next
+                continue;
+            }
             if (auto it = sockets.find(event.data.fd); it != sockets.end() && !it->second) {
-                epoll_ctl(socketEpoll, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
+                epoll_ctl(epollFd, EPOLL_CTL_DEL, event.data.fd, nullptr);  // no longer watched
                 sockets.erase(it);
                 continue;
             }
@@ -629,145 +626,52 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                              (event.events & (EPOLLOUT | EPOLLERR) ? CURL_CSELECT_OUT : 0);
             curl_multi_socket_action(multi, event.data.fd, mask, &running);
         }
-    }
-
-    // Whether the main queue's loop may drive the library: every running transfer completes on the
-    // main queue (so what it hands over needs no other thread), and no stream, whose hooks run on the
-    // loop's thread only. Under `curlMutex`.
-    bool mainQueueMayLead() const {
-        return multi && activeStreams == 0 && activeOnMainQueue > 0 && activeOnMainQueue == active.size();
-    }
-
-    // The main queue's loop, with nothing to run while transfers that complete on it are running,
-    // waits for their answers itself and drives the library when they come, so each answer and the
-    // completion it submits are handled on the thread that runs it, without waking the loop's thread
-    // on the way. The loop's thread stands aside meanwhile (`socketEpoll` leaves its set; it still
-    // wakes for starts, cancellations and the stop), and takes the sockets back when this returns:
-    // once main-queue work is waiting, or the running transfers are no longer all the main queue's.
-    bool waitWhileIdle(int queueFd, const std::function<bool()>& stop) override {
-        long waitMs = 0;
-        {
-            std::lock_guard curl(curlMutex);
-            if (!mainQueueMayLead()) return false;
-            if (leadQueueFd != queueFd) {
-                epoll_event event{};
-                event.events = EPOLLIN;
-                event.data.fd = queueFd;
-                if (leadQueueFd >= 0) epoll_ctl(leadEpoll, EPOLL_CTL_DEL, leadQueueFd, nullptr);
-                leadQueueFd = -1;
-                if (epoll_ctl(leadEpoll, EPOLL_CTL_ADD, queueFd, &event) != 0) return false;
-                leadQueueFd = queueFd;
-            }
-            mainLeads = true;
-            setLoopWatchesSockets(false);
-            curl_multi_timeout(multi, &waitMs);
-        }
-        std::vector<std::unique_ptr<Transfer>> finished;
-        std::vector<Ended> ended;
-        while (!stop()) {
-            // The library's next timer, at most a second away, to look again whether this may still lead.
-            epoll_event ready[2];
-            const int n = epoll_wait(leadEpoll, ready, 2, waitMs < 0 ? 1000 : std::min(waitMs, 1000L));
-            bool socketsReady = false;
-            for (int i = 0; i < n; ++i) {
-                if (ready[i].data.fd == queueFd) {
-                    std::uint64_t count = 0;
-                    [[maybe_unused]] const auto r = read(queueFd, &count, sizeof count);
-                } else {
-                    socketsReady = true;
-                }
-            }
-            if (n < 0 || stop()) continue;
-            {
-                std::lock_guard curl(curlMutex);
-                if (!mainQueueMayLead()) break;
-                if (socketsReady) handleSockets();
-                runTimers();
-                collectFinished(finished);
-                for (auto& t : finished) ended.push_back(end(std::move(t)));
-                finished.clear();
-                curl_multi_timeout(multi, &waitMs);
-            }
-            // Callbacks run without the library's lock, as on the loop's thread.
-            for (auto& e : ended) {
-                if (e.done) e.done(std::move(e.outcome));
-            }
-            ended.clear();
-        }
-        // Transfers still running go back to the loop's thread; with none, the sockets stay out of its
-        // set until one starts (a kept-alive connection has nothing to say meanwhile).
-        std::lock_guard curl(curlMutex);
-        mainLeads = false;
-        if (!active.empty()) setLoopWatchesSockets(true);
-        return true;
-    }
-
-    // Runs the library's timers when they are due.
-    void runTimers() {
         long due = -1;
         curl_multi_timeout(multi, &due);
         if (due == 0) curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        collectFinished();
     }
 
-    // Starts `t` on the calling thread when nothing else is queued: the request goes out at once, and
-    // the loop (or the main queue's, see `waitWhileIdle`), whose epoll set now holds the connection, wakes
-    // only for the answer. An answer already there ends the transfer here: one that completes on the
-    // main queue has its `done` submitted there (no other thread involved), any other is left to the
-    // loop. Returns `t` back when it must go through the loop instead.
-    std::unique_ptr<Transfer> startHere(std::unique_ptr<Transfer> t) {
-        if (t->stream.onData || t->stream.onResponse || std::this_thread::get_id() == loopThread) return t;
-        // Waited for when the loop's thread holds it (briefly): handing the start to that thread instead
-        // would let it take the answer too, a hand-off each way.
-        std::unique_lock curl(curlMutex);
-        if (activeStreams > 0) return t;
-        {
-            std::lock_guard lock(mutex);
-            if (stopping || !pendingStarts.empty()) return t;
+    static Clock::time_point dueAt(const Transfer& t) { return std::min(t.lastActivity + t.idleLimit, t.deadline); }
+
+    // Ends the transfers whose time is up, judged on evidence: those that seem late are failed only
+    // after every answer already waiting on a socket was read, so a spell in which this thread was busy
+    // fails none whose server answered in time.
+    void expireLate() {
+        const auto now = Clock::now();
+        if (std::none_of(active.begin(), active.end(),
+                         [&](const auto& entry) { return dueAt(*entry.second) <= now; })) {
+            return;
         }
-        std::vector<std::unique_ptr<Transfer>> ended;
-        bool sooner = false;
-        if (begin(*t)) {
-            const auto deadline = std::min(t->lastActivity + t->idleLimit, t->deadline);
-            activate(std::move(t));
-            curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
-            collectFinished(ended);
-            long due = -1;
-            curl_multi_timeout(multi, &due);
-            // The loop sleeps past a time-out that is now due earlier: wake it to measure from there.
-            sooner = deadline < waitsUntil || (due >= 0 && Clock::now() + std::chrono::milliseconds(due) < waitsUntil);
-        } else {
-            ended.push_back(std::move(t));
+        poll(0);
+        std::vector<std::uint64_t> expired;
+        for (const auto& [id, t] : active) {
+            if (dueAt(*t) <= now) expired.push_back(id);
         }
-        std::vector<Ended> forMainQueue;
-        bool forLoop = sooner;
-        for (auto& e : ended) {
-            if (e->completesOnMainQueue) {
-                forMainQueue.push_back(end(std::move(e)));
-            } else {
-                endedByCaller.push_back(std::move(e));
-                forLoop = true;
-            }
+        for (const auto id : expired) {
+            auto t = take(id);
+            t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
+            t->outcome.timedOut = true;
+            complete(std::move(t));
         }
-        curl.unlock();
-        // Never run here: the caller may hold locks its `done` takes.
-        for (auto& e : forMainQueue) {
-            Dispatch::MainQueue::shared()->async([e = std::move(e)]() mutable {
-                if (e.done) e.done(std::move(e.outcome));
-            });
-        }
-        if (forLoop) {
-            std::lock_guard lock(mutex);
-            submitted();
-        }
-        return nullptr;
+    }
+
+    // Milliseconds until the library's next timer or the next time-out, at most a second.
+    int nextWait() const {
+        const auto now = Clock::now();
+        auto next = now + std::chrono::seconds(1);
+        for (const auto& [id, t] : active) next = std::min(next, dueAt(*t));
+        long waitMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+        waitMs = std::clamp(waitMs, 0L, 1000L);
+        long libraryTimeout = -1;
+        curl_multi_timeout(multi, &libraryTimeout);
+        if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
+        return static_cast<int>(waitMs);
     }
 
     void run() {
-        std::vector<epoll_event> events(2);
-        int ready = 0;
-        std::vector<std::unique_ptr<Transfer>> starts, finished;
+        std::vector<std::unique_ptr<Transfer>> starts;
         std::vector<std::uint64_t> cancels;
-        std::vector<Ended> ended;
         for (;;) {
             bool stop = false;
             {
@@ -775,109 +679,53 @@ struct TransferEngine::State final : Dispatch::MainQueueWaiter {
                 starts.swap(pendingStarts);
                 cancels.swap(pendingCancels);
                 stop = stopping;
-                hasWork.store(false, std::memory_order_relaxed);
             }
-            long waitMs = 0;
-            {
-                std::lock_guard curl(curlMutex);
-                for (auto& t : endedByCaller) finished.push_back(std::move(t));
-                endedByCaller.clear();
-                for (auto& t : starts) {
-                    if (begin(*t)) {
-                        activate(std::move(t));
-                    } else {
-                        finished.push_back(std::move(t));
-                    }
-                }
-                starts.clear();
-                for (const auto id : cancels) {
-                    if (auto t = take(id)) {
-                        t->outcome.cancelled = true;
-                        finished.push_back(std::move(t));
-                    }
-                }
-                cancels.clear();
-                if (stop) {
-                    while (!active.empty()) {
-                        auto t = take(active.begin()->first);
-                        t->outcome.cancelled = true;
-                        finished.push_back(std::move(t));
-                    }
+            bool begun = false;
+            for (auto& t : starts) {
+                if (begin(*t)) {
+                    const auto id = t->id;
+                    active.emplace(id, std::move(t));
+                    begun = true;
                 } else {
-                    bool socketsReady = false;
-                    for (int i = 0; i < ready; ++i) {
-                        const auto& event = events[static_cast<std::size_t>(i)];
-                        if (event.data.fd == wakeFd) {
-                            std::uint64_t count = 0;
-                            [[maybe_unused]] const auto n = read(wakeFd, &count, sizeof count);
-                        } else {
-                            socketsReady = true;
-                        }
-                    }
-                    if (socketsReady) handleSockets();
-                    runTimers();
-                    collectFinished(finished);
-
-                    // Time-outs: no bytes moved for a transfer's whole idle time-out, or its deadline passed.
-                    const auto now = Clock::now();
-                    auto next = now + std::chrono::seconds(1);
-                    std::vector<std::uint64_t> expired;
-                    for (const auto& [id, t] : active) {
-                        const auto deadline = std::min(t->lastActivity + t->idleLimit, t->deadline);
-                        if (deadline <= now) {
-                            expired.push_back(id);
-                        } else {
-                            next = std::min(next, deadline);
-                        }
-                    }
-                    for (const auto id : expired) {
-                        auto t = take(id);
-                        t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
-                        t->outcome.timedOut = true;
-                        finished.push_back(std::move(t));
-                    }
-
-                    long libraryTimeout = -1;
-                    curl_multi_timeout(multi, &libraryTimeout);
-                    waitMs = static_cast<long>(
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count()) +
-                             1;
-                    waitMs = std::clamp(waitMs, 0L, 1000L);
-                    if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
-                    waitsUntil = Clock::now() + std::chrono::milliseconds(waitMs);
+                    complete(std::move(t));
                 }
-                for (auto& t : finished) ended.push_back(end(std::move(t)));
-                finished.clear();
             }
-            ready = 0;
-            // Callbacks run without the library's lock: they may start other transfers.
-            for (auto& e : ended) {
-                if (e.done) e.done(std::move(e.outcome));
+            starts.clear();
+            for (const auto id : cancels) {
+                if (auto t = take(id)) {
+                    t->outcome.cancelled = true;
+                    complete(std::move(t));
+                }
             }
-            ended.clear();
+            cancels.clear();
             if (stop) break;
-            if (waitMs == 0 || hasWork.load()) continue;
-            polling.store(true);
-            if (!hasWork.load()) ready = epoll_wait(loopEpoll, events.data(), static_cast<int>(events.size()), waitMs);
-            polling.store(false, std::memory_order_relaxed);
-            if (ready < 0) ready = 0;
+            if (begun) {
+                // Sends what was started now, rather than after a wait that returns at once.
+                curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
+                collectFinished();
+            }
+            poll(nextWait());
+            expireLate();
+        }
+        while (!active.empty()) {
+            auto t = take(active.begin()->first);
+            t->outcome.cancelled = true;
+            complete(std::move(t));
         }
         std::vector<std::unique_ptr<Transfer>> late;
+        for (const auto& handle : handlePool) curl_easy_cleanup(handle.easy);
+        handlePool.clear();
+        curl_multi_cleanup(multi);
+        multi = nullptr;
         {
-            std::lock_guard curl(curlMutex);
-            for (const auto& handle : handlePool) curl_easy_cleanup(handle.easy);
-            handlePool.clear();
             std::lock_guard lock(mutex);
-            curl_multi_cleanup(multi);
-            multi = nullptr;
             stopped = true;
             late.swap(pendingStarts);
         }
-        // Started by the callbacks of the last round, after the loop took its starts.
+        // Started while the engine stopped, after this thread took its last starts.
         for (auto& t : late) {
             t->outcome.cancelled = true;
-            auto e = end(std::move(t));
-            if (e.done) e.done(std::move(e.outcome));
+            post(std::move(t));
         }
     }
 };
@@ -887,33 +735,25 @@ TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_sha
     auto& state = *state_;
     state.multi = curl_multi_init();
     curl_multi_setopt(state.multi, CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
-    state.loopEpoll = epoll_create1(EPOLL_CLOEXEC);
-    state.socketEpoll = epoll_create1(EPOLL_CLOEXEC);
-    state.leadEpoll = epoll_create1(EPOLL_CLOEXEC);
+    state.epollFd = epoll_create1(EPOLL_CLOEXEC);
     state.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    for (const auto& [set, fd] :
-         {std::pair{state.loopEpoll, state.wakeFd}, std::pair{state.loopEpoll, state.socketEpoll},
-          std::pair{state.leadEpoll, state.socketEpoll}}) {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = fd;
-        epoll_ctl(set, EPOLL_CTL_ADD, fd, &event);
-    }
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = state.wakeFd;
+    epoll_ctl(state.epollFd, EPOLL_CTL_ADD, state.wakeFd, &event);
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETFUNCTION, &State::watchSocket);
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETDATA, state_.get());
     state.thread = std::thread([state = state_] { state->run(); });
-    state.loopThread = state.thread.get_id();
 }
 
 TransferEngine::~TransferEngine() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
-        state_->hasWork.store(true);
-        state_->wake();
     }
+    state_->wake();
     if (state_->thread.get_id() == std::this_thread::get_id()) {
-        state_->thread.detach();  // the loop ends after the callback that dropped us returns
+        state_->thread.detach();  // the thread ends after the hook that dropped us returns
     } else {
         state_->thread.join();
     }
@@ -931,50 +771,47 @@ std::uint64_t submit(TransferEngine::State& state, std::unique_ptr<Transfer> t) 
     // What is kept of a body is cut at the maximum too.
     if (t->keptBytes > t->maximumBytes) t->keptBytes = t->maximumBytes;
     const auto id = t->id;
-    t = state.startHere(std::move(t));
-    if (!t) return id;
     {
         std::lock_guard lock(state.mutex);
-        if (!state.stopped) {
-            state.pendingStarts.push_back(std::move(t));
-            state.submitted();
-            return id;
-        }
+        if (!state.stopped) { state.pendingStarts.push_back(std::move(t)); }
     }
-    t->outcome.cancelled = true;
-    auto ended = state.end(std::move(t));
-    if (ended.done) ended.done(std::move(ended.outcome));
+    if (t) {
+        t->outcome.cancelled = true;
+        TransferEngine::State::post(std::move(t));
+    } else {
+        state.wake();
+    }
     return id;
 }
 
 }  // namespace
 
-std::uint64_t TransferEngine::start(URLRequest request, std::function<void(TransferOutcome)> done,
-                                    TransferStream stream) {
+std::uint64_t TransferEngine::start(URLRequest request, std::shared_ptr<Dispatch::Queue> queue,
+                                    std::function<void(TransferOutcome)> done, TransferStream stream) {
     auto t = std::make_unique<Transfer>();
     t->ownRequest = std::move(request);
+    t->queue = std::move(queue);
     t->done = std::move(done);
     t->stream = std::move(stream);
     return submit(*state_, std::move(t));
 }
 
-std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done,
-                                             bool completesOnMainQueue, std::uint64_t keptBodyBytes) {
+std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::shared_ptr<Dispatch::Queue> queue,
+                                             std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes) {
     auto t = std::make_unique<Transfer>();
     t->borrowedRequest = &request;
     t->keptBytes = keptBodyBytes;
+    t->queue = std::move(queue);
     t->done = std::move(done);
-    if (completesOnMainQueue) {
-        t->completesOnMainQueue = true;
-        Dispatch::MainQueue::shared()->offerIdleWaiter(std::weak_ptr<Dispatch::MainQueueWaiter>(state_));
-    }
     return submit(*state_, std::move(t));
 }
 
 void TransferEngine::cancel(std::uint64_t id) {
-    std::lock_guard lock(state_->mutex);
-    state_->pendingCancels.push_back(id);
-    state_->submitted();
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->pendingCancels.push_back(id);
+    }
+    state_->wake();
 }
 
 }  // namespace HTTP::detail

@@ -1,22 +1,25 @@
-// TransferEngine: runs HTTP transfers with the transfer library's multi interface on one background
-// thread. `start` hands a transfer over and returns its id; `cancel` aborts it.
+// TransferEngine: runs HTTP transfers with the transfer library's multi interface. One thread, the
+// engine's, owns the library's multi handle and does all of the library's work; other threads hand it
+// starts and cancellations through a queue and an eventfd. `start` hands a transfer over and returns
+// its id; `cancel` aborts it.
 //
-// Completion: each transfer ends exactly once, with a TransferOutcome passed to its `done`, on the
-// engine's thread (callers hop to their own queue); one started while the engine stops ends
-// `cancelled`, even when a `done` of the last round starts it.
+// Where `done` runs: each transfer ends exactly once, and its `done` then runs with the outcome on the
+// queue named when it was started, never on the engine's thread, whatever ended it (an answer, a
+// failure, `cancel`, or the engine stopping, which ends what is still running `cancelled`, and a
+// transfer started while or after it stops too). A stream's hooks are no completion: they run on the
+// engine's thread as the answer arrives (see TransferStream).
 //
-// Starting: with nothing else queued, a plain (not streamed) request is sent from the caller's thread,
-// and the engine's thread wakes only for the answer.
-//
-// The main queue: while its loop has nothing to run and every running transfer completes on it, that
-// loop waits for the answers and drives the library itself, so their `done` runs on it.
-//
-// Connections stay in the engine's pool between transfers and are reused. No connection to a
-// loopback host goes through a proxy.
+// Connections stay in the engine's pool between transfers and are reused. No connection to a loopback
+// host (HTTP/Loopback.h) goes through a proxy.
 //
 // Limits: a transfer with no bytes moving for its request's time-out ends with timedOut, and so does
-// one still running at the settings' resource time-out. A body (decoded) past the settings' maximum
-// ends the transfer with tooLarge. An answer cut off before its end is a failure, whatever its status.
+// one still running at the settings' resource time-out. Time-outs are judged on the sockets' evidence:
+// before a transfer fails for time, every answer already waiting on a socket is read, so a spell in
+// which the engine's thread was busy (decoding another answer) never fails a transfer whose server
+// answered in time. A body (decoded) past the settings' maximum ends the transfer with tooLarge, and
+// so do its bytes on the wire past that maximum and a little more, which bounds the work of decoding
+// a compressed body that yields little or nothing. An answer cut off before its end is a failure,
+// whatever its status.
 //
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
 // 302 and 303 only for a GET or a HEAD; only to https, or to plain http on a loopback host from a hop
@@ -37,6 +40,10 @@
 
 #include "HTTP/HTTPURLResponse.h"
 #include "HTTP/URLRequest.h"
+
+namespace Dispatch {
+class Queue;
+}  // namespace Dispatch
 
 namespace HTTP::detail {
 
@@ -60,12 +67,13 @@ struct TransferSettings {
 };
 
 // Hooks of a streamed transfer (server-sent events): the body is handed over as it arrives instead of
-// being collected, and the final response head is announced before any of it.
+// being collected, and the final response head is announced before any of it. Both run on the
+// engine's thread, before the transfer's `done`.
 struct TransferStream {
-    // Called once on the engine thread when the head of the final response (not an interim or a
-    // followed redirect) has arrived; returning false ends the transfer.
+    // Called once when the head of the final response (not an interim or a followed redirect) has
+    // arrived; returning false ends the transfer.
     std::function<bool(const HTTPURLResponse&)> onResponse;
-    // Called on the engine thread with each piece of the body.
+    // Called with each piece of the body.
     std::function<void(std::string_view)> onData;
 };
 
@@ -76,18 +84,16 @@ public:
     TransferEngine(const TransferEngine&) = delete;
     TransferEngine& operator=(const TransferEngine&) = delete;
 
-    // Queues `request` for transfer; `done` runs once on the engine thread (on the caller's when the
-    // engine has already stopped). Returns the transfer's id.
+    // Queues `request` for transfer; `done` runs once on `queue` (never null). Returns the transfer's id.
     // With `stream`, the body goes to its hooks and the outcome's body stays empty.
-    std::uint64_t start(URLRequest request, std::function<void(TransferOutcome)> done, TransferStream stream = {});
+    std::uint64_t start(URLRequest request, std::shared_ptr<Dispatch::Queue> queue,
+                        std::function<void(TransferOutcome)> done, TransferStream stream = {});
     // Like `start`, but reads `request` where it is instead of taking it: a large body is sent without
     // a copy. The caller keeps `request` alive and unchanged until `done` runs.
-    // With `completesOnMainQueue` (`done` only hands the outcome on to the main queue), the main
-    // queue's loop may drive the transfer itself while it waits for work, so `done` may also run there.
-    // With `keptBodyBytes`, at most that many bytes of the body are read: the transfer stops there and
-    // completes with them, as if the body ended.
-    std::uint64_t startBorrowing(const URLRequest& request, std::function<void(TransferOutcome)> done,
-                                 bool completesOnMainQueue = false, std::uint64_t keptBodyBytes = 0);
+    // With `keptBodyBytes`, at most that many bytes of the body (and no more than the maximum) are
+    // read: the transfer stops there and completes with them, as if the body ended.
+    std::uint64_t startBorrowing(const URLRequest& request, std::shared_ptr<Dispatch::Queue> queue,
+                                 std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes = 0);
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 

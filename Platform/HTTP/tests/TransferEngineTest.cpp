@@ -21,49 +21,17 @@
 #include <unistd.h>
 
 #include "Dispatch/MainQueue.h"
+#include "Dispatch/SerialQueue.h"
 #include "HTTP/Testing/TestServer.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// A transfer started by a callback of the engine's last round (while the engine is being destroyed)
-// is completed all the same, cancelled, instead of being left without an answer.
-TEST(TransferEngineTest, CompletesATransferStartedWhileTheEngineStops) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool requestArrived = false;
-    bool released = false;
-    HTTP::Testing::TestServer server;
-    server.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
-        std::unique_lock lock(mutex);
-        requestArrived = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-        response.set_content("late", "text/plain");
-    });
-    server.start();
-
-    auto engine =
-        std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-    auto* const running = engine.get();  // `engine` reads null while it is being destroyed
-    std::vector<bool> lateOutcomes;      // `cancelled` of each completion of the late transfer
-    engine->start(HTTP::URLRequest{.url = server.url("/held")}, [&](HTTP::detail::TransferOutcome outcome) {
-        EXPECT_TRUE(outcome.cancelled);
-        running->start(HTTP::URLRequest{.url = server.url("/held")},
-                       [&](HTTP::detail::TransferOutcome late) { lateOutcomes.push_back(late.cancelled); });
-    });
-    {
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return requestArrived; }));
-    }
-    engine.reset();
-    EXPECT_EQ(lateOutcomes, std::vector<bool>{true});
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-        changed.notify_all();
-    }
+// A queue for the completions of tests that wait for them on their own thread.
+std::shared_ptr<Dispatch::Queue> completions() {
+    static const auto queue = Dispatch::SerialQueue::create("TransferEngineTest");
+    return queue;
 }
 
 // A server route that holds its answer until released, and says when a request arrived.
@@ -90,145 +58,153 @@ struct HeldAnswer {
     }
 };
 
-// Starts `server` with "/now", answered at once, and "/held", answered when `held` is released.
+// Starts `server` with "/now", answered at once, "/held", answered when `held` is released, and
+// "/stream", which sends a first piece of its body at once and the rest when `held` is released.
 void serveNowAndHeld(HTTP::Testing::TestServer& server, const std::shared_ptr<HeldAnswer>& held) {
     server.server().Get("/now",
                         [](const httplib::Request&, httplib::Response& r) { r.set_content("now", "text/plain"); });
     server.server().Get("/held", [held](const httplib::Request&, httplib::Response& r) { held->serve(r); });
+    server.server().Get("/stream", [held](const httplib::Request&, httplib::Response& r) {
+        r.set_chunked_content_provider("text/event-stream", [held](std::size_t offset, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write("data: 1\n\n", 9);
+            std::unique_lock lock(held->mutex);
+            held->changed.wait_for(lock, 20s, [&] { return held->released; });
+            sink.done();
+            return true;
+        });
+    });
     server.start();
 }
 
-// Transfers whose completion goes to the main queue, while the main queue's loop waits for work:
-// each ends exactly once whatever ends it, and answers are taken on the loop's own thread, with no
-// other thread handing them over (the first may come before the loop waits; later ones are started by
-// completions, as a program's next request would be).
-TEST(TransferEngineTest, TheMainQueuesLoopTakesTheAnswersOfTransfersThatCompleteOnIt) {
-    enum class End { answered, cancelled, engineStopped };
+// Each transfer ends exactly once, whatever ends it, and its `done` runs on the queue its start
+// named (the main queue or a serial queue), never on the engine's thread, where a stream's hooks run.
+TEST(TransferEngineTest, EachTransferCompletesOnTheQueueItsStartNamed) {
+    enum class End { answered, refused, cancelled, engineStopped };
     struct Case {
         const char* name;
         End end;
-        std::size_t transfers;
+        bool mainQueue;
     };
     const Case cases[] = {
-        {"answered", End::answered, 10}, {"cancelled", End::cancelled, 1}, {"engine stopped", End::engineStopped, 1}};
+        {"answered, main queue", End::answered, true},
+        {"answered, serial queue", End::answered, false},
+        {"refused, serial queue", End::refused, false},
+        {"cancelled, main queue", End::cancelled, true},
+        {"cancelled, serial queue", End::cancelled, false},
+        {"engine stopped, main queue", End::engineStopped, true},
+        {"engine stopped, serial queue", End::engineStopped, false},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Dispatch::MainQueueTestScope scope;
         auto main = Dispatch::MainQueue::shared();
+        const std::shared_ptr<Dispatch::Queue> queue =
+            c.mainQueue ? std::shared_ptr<Dispatch::Queue>(main) : Dispatch::SerialQueue::create("completions");
         const auto held = std::make_shared<HeldAnswer>();
         HTTP::Testing::TestServer server;
         serveNowAndHeld(server, held);
         auto engine = std::make_unique<HTTP::detail::TransferEngine>(
             HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-        const HTTP::URLRequest request{.url = server.url(c.end == End::answered ? "/now" : "/held")};
-        std::atomic<int> completions{0}, takenOnLoopThread{0};
-        std::vector<HTTP::detail::TransferOutcome> outcomes;
-        std::atomic<std::uint64_t> id{0};
-        std::function<void()> startOne = [&] {
-            id = engine->startBorrowing(
-                request,
-                [&](HTTP::detail::TransferOutcome o) {
-                    ++completions;
-                    if (Dispatch::isMainThread()) ++takenOnLoopThread;
-                    main->async([&, o = std::move(o)]() mutable {
-                        outcomes.push_back(std::move(o));
-                        if (outcomes.size() < c.transfers) {
-                            startOne();
-                        } else {
-                            main->stop();
-                        }
-                    });
-                },
-                true);
-        };
-        startOne();
+        // A stream running beside it tells which thread is the engine's.
+        std::mutex mutex;
+        std::thread::id engineThread;
+        std::condition_variable streamed;
+        engine->start(
+            HTTP::URLRequest{.url = server.url("/stream")}, queue, [](HTTP::detail::TransferOutcome) {},
+            HTTP::detail::TransferStream{.onData = [&](std::string_view) {
+                std::lock_guard lock(mutex);
+                engineThread = std::this_thread::get_id();
+                streamed.notify_all();
+            }});
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(streamed.wait_for(lock, 20s, [&] { return engineThread != std::thread::id(); }));
+        }
+        const std::string path = c.end == End::answered ? "/now" : "/held";
+        const HTTP::URLRequest request{.url = c.end == End::refused ? "http://127.0.0.1:1/" : server.url(path)};
+        std::atomic<int> completions{0};
+        std::promise<std::pair<HTTP::detail::TransferOutcome, bool>> ended;
+        const auto id = engine->startBorrowing(request, queue, [&](HTTP::detail::TransferOutcome o) {
+            const bool onItsQueue = queue->isCurrent() && std::this_thread::get_id() != engineThread;
+            if (++completions == 1) ended.set_value({std::move(o), onItsQueue});
+            if (c.mainQueue) main->stop();
+        });
         std::thread ender([&] {
-            if (c.end == End::answered || !held->awaitArrival()) return;
+            if ((c.end != End::cancelled && c.end != End::engineStopped) || !held->awaitArrival()) return;
             if (c.end == End::cancelled) engine->cancel(id);
             if (c.end == End::engineStopped) engine.reset();
         });
-        main->run();
+        if (c.mainQueue) main->run();
+        auto future = ended.get_future();
+        ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
         ender.join();
         engine.reset();
         held->release();
-        EXPECT_EQ(completions.load(), static_cast<int>(c.transfers));
-        ASSERT_EQ(outcomes.size(), c.transfers);
-        for (const auto& outcome : outcomes) {
-            EXPECT_EQ(outcome.cancelled, c.end != End::answered);
-            if (c.end == End::answered) {
-                EXPECT_EQ(outcome.curlCode, 0);
-                EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "now");
-            }
-        }
-        if (c.end == End::answered) EXPECT_GE(takenOnLoopThread.load(), 1);
+        const auto [outcome, onItsQueue] = future.get();
+        EXPECT_TRUE(onItsQueue);
+        EXPECT_EQ(outcome.cancelled, c.end == End::cancelled || c.end == End::engineStopped);
+        EXPECT_EQ(outcome.curlCode == 0 && outcome.response.has_value(), c.end == End::answered);
+        if (c.end == End::answered) EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "now");
+        if (c.mainQueue) main->drain();
+        EXPECT_EQ(completions.load(), 1);
     }
 }
 
-// While the main queue's loop waits for its transfer, another transfer (a plain one completing
-// elsewhere, or a stream) is still answered on the engine's thread: the loop leaves it alone.
-TEST(TransferEngineTest, TheMainQueuesLoopLeavesOtherTransfersToTheEngineThread) {
-    for (const bool stream : {false, true}) {
-        SCOPED_TRACE(stream ? "stream" : "plain");
-        Dispatch::MainQueueTestScope scope;
-        auto main = Dispatch::MainQueue::shared();
-        const auto held = std::make_shared<HeldAnswer>();
-        HTTP::Testing::TestServer server;
-        serveNowAndHeld(server, held);
-        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-        const HTTP::URLRequest heldRequest{.url = server.url("/held")};
-        int mainCompletions = 0;
-        engine.startBorrowing(
-            heldRequest,
-            [&](HTTP::detail::TransferOutcome) {
-                main->async([&] {
-                    ++mainCompletions;
-                    main->stop();
-                });
-            },
-            true);
-        std::atomic<int> handledOnLoopThread{0};
-        std::promise<HTTP::detail::TransferOutcome> other;
-        std::thread worker([&] {
-            if (held->awaitArrival()) {
-                HTTP::detail::TransferStream hooks;
-                if (stream) {
-                    hooks.onResponse = [&](const HTTP::HTTPURLResponse&) {
-                        if (Dispatch::isMainThread()) ++handledOnLoopThread;
-                        return true;
-                    };
-                    hooks.onData = [&](std::string_view) {
-                        if (Dispatch::isMainThread()) ++handledOnLoopThread;
-                    };
-                }
-                engine.start(
-                    HTTP::URLRequest{.url = server.url("/now")},
-                    [&](HTTP::detail::TransferOutcome o) {
-                        if (Dispatch::isMainThread()) ++handledOnLoopThread;
-                        other.set_value(std::move(o));
-                    },
-                    std::move(hooks));
-                auto answer = other.get_future();
-                if (answer.wait_for(20s) == std::future_status::ready) {
-                    const auto o = answer.get();
-                    EXPECT_EQ(o.curlCode, 0);
-                    EXPECT_TRUE(o.response && o.response->statusCode == 200);
-                } else {
-                    ADD_FAILURE() << "the other transfer was not answered";
-                }
-            }
-            held->release();
-        });
-        main->run();
-        worker.join();
-        EXPECT_EQ(mainCompletions, 1);
-        EXPECT_EQ(handledOnLoopThread.load(), 0);
+// A transfer started while the engine stops (here by a stream's hook on the engine's thread, as the
+// engine is being destroyed) ends all the same, cancelled, on its queue, instead of being left
+// without an answer.
+TEST(TransferEngineTest, ATransferStartedWhileTheEngineStopsEndsCancelled) {
+    const auto held = std::make_shared<HeldAnswer>();
+    HTTP::Testing::TestServer server;
+    serveNowAndHeld(server, held);
+    auto queue = Dispatch::SerialQueue::create("completions");
+    auto engine =
+        std::make_unique<HTTP::detail::TransferEngine>(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    auto* const running = engine.get();  // `engine` reads null while it is being destroyed
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hookRuns = false, destroying = false;
+    std::atomic<int> lateCompletions{0};
+    std::promise<HTTP::detail::TransferOutcome> late;
+    std::promise<HTTP::detail::TransferOutcome> first;
+    engine->start(
+        HTTP::URLRequest{.url = server.url("/stream")}, queue,
+        [&](HTTP::detail::TransferOutcome o) { first.set_value(std::move(o)); },
+        HTTP::detail::TransferStream{.onData = [&](std::string_view) {
+            std::unique_lock lock(mutex);
+            if (hookRuns) return;
+            hookRuns = true;
+            changed.notify_all();
+            changed.wait_for(lock, 20s, [&] { return destroying; });
+            running->start(HTTP::URLRequest{.url = server.url("/held")}, queue, [&](HTTP::detail::TransferOutcome o) {
+                if (++lateCompletions == 1) late.set_value(std::move(o));
+            });
+        }});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return hookRuns; }));
+        destroying = true;
+        changed.notify_all();
     }
+    engine.reset();
+    auto lateOutcome = late.get_future();
+    ASSERT_EQ(lateOutcome.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(lateOutcome.get().cancelled);
+    auto firstOutcome = first.get_future();
+    ASSERT_EQ(firstOutcome.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(firstOutcome.get().cancelled);
+    held->release();
+    queue->sync([] {});
+    EXPECT_EQ(lateCompletions.load(), 1);
 }
 
-// A server on 127.0.0.1 that answers each connection with fixed bytes, whatever was asked, then closes it.
+// A server on 127.0.0.1 that answers one connection with fixed bytes, whatever was asked, then closes
+// it. `beforeAnswer` runs once the request has arrived, `afterAnswer` once the answer was written.
 class RawAnswerServer {
 public:
-    explicit RawAnswerServer(std::string answer) : answer_(std::move(answer)) {
+    explicit RawAnswerServer(std::string answer, std::function<void()> beforeAnswer = nullptr,
+                             std::function<void()> afterAnswer = nullptr)
+        : answer_(std::move(answer)) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -239,7 +215,7 @@ public:
             throw std::runtime_error("the raw server cannot listen");
         }
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
+        thread_ = std::thread([this, beforeAnswer = std::move(beforeAnswer), afterAnswer = std::move(afterAnswer)] {
             const int connection = accept(listener_, nullptr, nullptr);
             if (connection < 0) return;
             std::string request;
@@ -249,7 +225,16 @@ public:
                 if (n <= 0) break;
                 request.append(buffer, static_cast<std::size_t>(n));
             }
-            [[maybe_unused]] const auto written = write(connection, answer_.data(), answer_.size());
+            if (beforeAnswer) beforeAnswer();
+            // In pieces, counted, until the client stops reading.
+            for (std::size_t at = 0; at < answer_.size();) {
+                const auto n = send(connection, answer_.data() + at, std::min<std::size_t>(answer_.size() - at, 16384),
+                                    MSG_NOSIGNAL);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+                written_ = at;
+            }
+            if (afterAnswer) afterAnswer();
             close(connection);
         });
     }
@@ -259,11 +244,14 @@ public:
         close(listener_);
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // The bytes of the answer written so far.
+    std::size_t written() const { return written_.load(); }
 
 private:
     std::string answer_;
     int listener_ = -1;
     int port_ = 0;
+    std::atomic<std::size_t> written_{0};
     std::thread thread_;
 };
 
@@ -289,7 +277,7 @@ TEST(TransferEngineTest, AnAnswerCutOffBeforeItsEndIsAFailure) {
         SCOPED_TRACE(c.name);
         RawAnswerServer server(c.answer);
         std::promise<HTTP::detail::TransferOutcome> promise;
-        engine.start(HTTP::URLRequest{.url = server.url(), .method = HTTP::HTTPMethod::post()},
+        engine.start(HTTP::URLRequest{.url = server.url(), .method = HTTP::HTTPMethod::post()}, completions(),
                      [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
         auto future = promise.get_future();
         ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
@@ -369,7 +357,7 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
             std::promise<HTTP::detail::TransferOutcome> promise;
             engine.start(HTTP::URLRequest{.url = "http://" + std::string(spelling.host) + ":" + port + "/x",
                                           .timeoutInterval = 10},
-                         [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+                         completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
             auto future = promise.get_future();
             const bool ended = future.wait_for(20s) == std::future_status::ready;
             unsetenv(variable);
@@ -389,12 +377,161 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
     {
         HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
         std::promise<HTTP::detail::TransferOutcome> promise;
-        engine.start(HTTP::URLRequest{.url = "http://192.0.2.1:" + port + "/x", .timeoutInterval = 10},
+        engine.start(HTTP::URLRequest{.url = "http://192.0.2.1:" + port + "/x", .timeoutInterval = 10}, completions(),
                      [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
         EXPECT_EQ(promise.get_future().wait_for(20s), std::future_status::ready);
     }
     unsetenv("http_proxy");
     EXPECT_EQ(proxy.connections(), 1);
+}
+
+// A server on 127.0.0.1 that answers the requests of one kept-alive connection with "ok": the first
+// at once, the second once `beforeSecond` returns, then says so with `afterSecond`.
+class KeptAliveServer {
+public:
+    KeptAliveServer(std::function<void()> beforeSecond, std::function<void()> afterSecond) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the kept-alive server cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, beforeSecond = std::move(beforeSecond), afterSecond = std::move(afterSecond)] {
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::string received;
+            char buffer[4096];
+            static const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+            for (int request = 1; request <= 2; ++request) {
+                std::size_t end = 0;
+                while ((end = received.find("\r\n\r\n")) == std::string::npos) {
+                    const auto n = read(connection, buffer, sizeof buffer);
+                    if (n <= 0) break;
+                    received.append(buffer, static_cast<std::size_t>(n));
+                }
+                if (end == std::string::npos) break;
+                received.erase(0, end + 4);
+                if (request == 2) beforeSecond();
+                [[maybe_unused]] const auto n = send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+                if (request == 2) afterSecond();
+            }
+            shutdown(connection, SHUT_WR);
+            while (read(connection, buffer, sizeof buffer) > 0) {}
+            close(connection);
+        });
+    }
+    ~KeptAliveServer() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A transfer whose server answered in time is not failed for time because the engine's thread was
+// busy meanwhile (decoding another answer; a stream's hook that holds the thread stands in for it):
+// the answer waiting on its socket is read before any time-out is judged. The transfer goes on a
+// kept-alive connection, so no timer of the library's own wakes it first.
+TEST(TransferEngineTest, AStallOfTheEnginesThreadFailsNoTransferItsServerAnswered) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false, release = false, answered = false;
+    const auto signal = [&](bool& flag) {
+        std::lock_guard lock(mutex);
+        flag = true;
+        changed.notify_all();
+    };
+    const auto await = [&](const bool& flag) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 20s, [&] { return flag; });
+    };
+    KeptAliveServer prompt(
+        [&] {
+            signal(asked);
+            await(release);
+        },
+        [&] { signal(answered); });
+    const auto held = std::make_shared<HeldAnswer>();
+    HTTP::Testing::TestServer streaming;
+    serveNowAndHeld(streaming, held);
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    constexpr double idleTimeout = 1;
+    const HTTP::URLRequest request{.url = prompt.url(), .timeoutInterval = idleTimeout};
+    for (int i = 0; i < 2; ++i) {
+        std::promise<HTTP::detail::TransferOutcome> promise;
+        engine.startBorrowing(request, completions(),
+                              [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+        if (i == 1) {
+            ASSERT_TRUE(await(asked));
+            // The stream's first bytes hold the engine's thread until the answer is on its socket and
+            // the transfer's whole idle time-out has passed since it was sent.
+            const auto sent = std::chrono::steady_clock::now();
+            std::atomic<bool> stalled{false};
+            engine.start(
+                HTTP::URLRequest{.url = streaming.url("/stream")}, completions(), [](HTTP::detail::TransferOutcome) {},
+                HTTP::detail::TransferStream{.onData = [&](std::string_view) {
+                    if (stalled.exchange(true)) return;
+                    signal(release);
+                    await(answered);
+                    std::this_thread::sleep_until(sent + std::chrono::duration<double>(idleTimeout * 1.2));
+                }});
+            auto future = promise.get_future();
+            ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+            EXPECT_TRUE(stalled.load());
+            const auto outcome = future.get();
+            EXPECT_FALSE(outcome.timedOut);
+            EXPECT_EQ(outcome.curlCode, 0);
+            EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "ok");
+        } else {
+            auto future = promise.get_future();
+            ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+            EXPECT_EQ(future.get().curlCode, 0);
+        }
+    }
+    held->release();
+}
+
+// A compressed body that decodes to little or nothing is read no further than the bytes its decoded
+// form may have, and a little more: past them the transfer ends too large, or, when only its first
+// bytes are kept, complete with what was kept.
+TEST(TransferEngineTest, TheWireBytesOfACompressedBodyAreBounded) {
+    // A zlib stream of empty stored blocks: 5 bytes each, none of them decoded to anything.
+    constexpr std::size_t kBlocks = 8'000'000;
+    std::string deflated = "\x78\x01";
+    deflated.reserve(2 + 5 * kBlocks);
+    for (std::size_t i = 0; i < kBlocks; ++i) deflated.append("\x00\x00\x00\xff\xff", 5);
+    // Its length unannounced, so nothing refuses it before it is read.
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nConnection: close\r\n\r\n" + deflated;
+    for (const std::uint64_t kept : {std::uint64_t{0}, std::uint64_t{512}}) {
+        SCOPED_TRACE(kept);
+        RawAnswerServer server(answer);
+        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 64 * 1024});
+        const HTTP::URLRequest request{.url = server.url()};
+        std::promise<HTTP::detail::TransferOutcome> promise;
+        engine.startBorrowing(
+            request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); }, kept);
+        auto future = promise.get_future();
+        ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+        const auto outcome = future.get();
+        if (kept == 0) {
+            EXPECT_TRUE(outcome.tooLarge);
+            EXPECT_NE(outcome.curlCode, 0);
+        } else {
+            EXPECT_EQ(outcome.curlCode, 0);
+            EXPECT_TRUE(outcome.body.empty());
+        }
+        // What the sockets' buffers take beside the bytes read.
+        EXPECT_LT(server.written(), answer.size() / 4);
+    }
 }
 
 // Every header line of a head is kept, in order, the values of a repeated
@@ -408,7 +545,7 @@ TEST(TransferEngineTest, AHeadKeepsEveryLineInOrderWithRepeatedNamesJoined) {
     RawAnswerServer server(answer);
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     std::promise<HTTP::detail::TransferOutcome> promise;
-    engine.start(HTTP::URLRequest{.url = server.url()},
+    engine.start(HTTP::URLRequest{.url = server.url()}, completions(),
                  [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
     auto future = promise.get_future();
     ASSERT_EQ(future.wait_for(20s), std::future_status::ready);

@@ -106,11 +106,11 @@ public:
     // Adds a validation of the status code against `acceptableStatusCodes`.
     std::shared_ptr<DataRequest> validate(std::set<int> acceptableStatusCodes);
 
-    // Starts the request and calls `completion` on `queue` once it finished (at most one hand-off of
-    // the response, none when `queue` is the main queue and its loop, waiting for work, takes the
-    // answer itself; the body moves from the transfer into the response without a copy). An empty body is a
-    // success only for the codes and methods `options` allow; otherwise the result is
-    // responseSerializationFailed. May be called once per request.
+    // Starts the request and calls `completion` on `queue` once it finished: without retriers the
+    // transfer's end goes straight to `queue`, which validates and completes there (one hand-off; the
+    // body moves from the transfer into the response without a copy). An empty body is a success only
+    // for the codes and methods `options` allow; otherwise the result is responseSerializationFailed.
+    // May be called once per request.
     void responseData(std::shared_ptr<Dispatch::Queue> queue, DataResponseOptions options,
                       std::function<void(DataResponse)> completion);
 
