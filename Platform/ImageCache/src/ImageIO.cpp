@@ -1,78 +1,90 @@
 #include "ImageCache/ImageIO.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "DecodeBudget.h"
+#include "JpegLoading.h"
 #include "PixbufLoading.h"
+#include "PngStream.h"
+#include "WebpLoading.h"
 
 namespace ImageCache::ImageIO {
 namespace {
 
-constexpr std::size_t kHeaderChunk = 16 * 1024;
+using detail::bitmapBytes;
+using detail::DecodeNeeds;
 
-struct HeaderState {
-    ImageProperties properties;
-    bool sized = false;
-    bool prepared = false;
-    bool readsOn = false;  // the decoder goes on to the orientation
-};
+// libjpeg's own tables, rows and buffers beside the coefficients and the bitmap.
+constexpr std::int64_t kJpegDecoderBytes = 1 << 20;
 
-void headerSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-    auto* state = static_cast<HeaderState*>(data);
-    state->properties.pixelWidth = width;
-    state->properties.pixelHeight = height;
-    state->sized = true;
-    if (GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader)) {
-        gchar* name = gdk_pixbuf_format_get_name(format);
-        state->properties.format = name ? name : "";
-        g_free(name);
-    }
-    // JPEG keeps its orientation in a header segment that is read when the decoder starts: let it
-    // start at its own smallest reduced size (an eighth), unless even that would be a huge buffer.
-    // Every other decoder is stopped here (a zero size ends it).
-    const std::int64_t eighth =
-        (static_cast<std::int64_t>(width) + 7) / 8 * ((static_cast<std::int64_t>(height) + 7) / 8);
-    if (state->properties.format == "jpeg" && eighth <= DecodeLimits{}.maximumDecodedPixels) {
-        gdk_pixbuf_loader_set_size(loader, (width + 7) / 8, (height + 7) / 8);
-        state->readsOn = true;
-    } else {
-        gdk_pixbuf_loader_set_size(loader, 0, 0);
-    }
+bool isJPEG(std::span<const std::uint8_t> data) {
+    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-void headerAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
-    auto* state = static_cast<HeaderState*>(data);
-    state->prepared = true;
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-        if (const gchar* text = gdk_pixbuf_get_option(pixbuf, "orientation")) {
-            const int value = std::atoi(text);
-            if (value >= 1 && value <= 8) state->properties.orientation = static_cast<std::uint32_t>(value);
-        }
-    }
-}
-
-bool isVectorFormat(const std::string& format) { return format == "svg"; }
-
-// Returns the pixels the decoder holds to reach `target` from a stored `width` × `height`: JPEG
-// decodes at 1/2, 1/4 or 1/8 when the result still covers the target, the others at full size.
-std::int64_t decodedPixels(const ImageProperties& p, std::pair<int, int> target) {
-    std::int64_t w = p.pixelWidth, h = p.pixelHeight;
-    if (p.format == "jpeg") {
-        for (int denominator = 8; denominator > 1; denominator /= 2) {
-            const std::int64_t dw = (w + denominator - 1) / denominator, dh = (h + denominator - 1) / denominator;
-            if (dw >= target.first && dh >= target.second) return dw * dh;
-        }
-    }
-    return w * h;
+bool isPNG(std::span<const std::uint8_t> data) {
+    constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() >= sizeof kSignature && std::equal(std::begin(kSignature), std::end(kSignature), data.begin());
 }
 
 bool quarterTurn(const ImageProperties& p) { return p.orientation && *p.orientation > 4; }
 
-bool isJPEG(std::span<const std::uint8_t> data) {
-    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+std::int64_t pixelCount(std::pair<int, int> size) { return static_cast<std::int64_t>(size.first) * size.second; }
+
+// What libwebp holds to decode the first frame at `target` on the canvas: a lossless frame whole
+// (judged by the canvas, which holds it) with its cache rows, a lossy one a few macroblock rows and,
+// with alpha, a byte a pixel of the frame; then the frame's scaled bitmap and the canvas handed over.
+DecodeNeeds webpNeeds(const detail::WebpFacts& facts, std::pair<int, int> target) {
+    const std::int64_t held =
+        facts.lossless ? bitmapBytes(facts.canvasWidth, facts.canvasHeight) + bitmapBytes(facts.canvasWidth, 32)
+                       : bitmapBytes(facts.frameWidth, 64, 1) +
+                             (facts.hasAlpha ? bitmapBytes(facts.frameWidth, facts.frameHeight, 1) : 0);
+    return {.bytes = held + 2 * bitmapBytes(target.first, target.second),
+            .sourcePixels = facts.frameWidth * facts.frameHeight};
+}
+
+// What a JPEG's decode holds to reach `target` (stored orientation) from its header: the whole
+// picture's coefficients for several scans, the reduced bitmap libjpeg writes (or gdk-pixbuf's, for
+// colours libjpeg does not convert), its scaled and turned copies and the bitmap handed over.
+DecodeNeeds jpegNeeds(const detail::JpegHeader& header, std::pair<int, int> target) {
+    const auto [w, h] = detail::jpegReducedSize(header.width, header.height, target);
+    const std::int64_t copies = header.otherColours ? 3 : 2;
+    return {.bytes = header.coefficientBytes + kJpegDecoderBytes + bitmapBytes(w, h) +
+                     copies * bitmapBytes(target.first, target.second),
+            .sourcePixels = static_cast<std::int64_t>(header.width) * header.height};
+}
+
+// libjpeg's cap on its own working memory beside the bitmap: what decoding a picture as large as the
+// pixel limit allows needs (a progressive one keeps two bytes per coefficient of every component, six
+// bytes a pixel with its colour at full resolution), within the byte budget.
+std::int64_t jpegWorkingBytes(const DecodeLimits& limits) {
+    constexpr std::int64_t kBytesPerPixel = 6;
+    const std::int64_t byPixels =
+        limits.maximumDecodedPixels > (std::numeric_limits<std::int64_t>::max() - kJpegDecoderBytes) / kBytesPerPixel
+            ? std::numeric_limits<std::int64_t>::max()
+            : std::max<std::int64_t>(limits.maximumDecodedPixels, 0) * kBytesPerPixel + kJpegDecoderBytes;
+    return std::min(byPixels, limits.maximumDecodeBytes);
+}
+
+// What a gdk-pixbuf loader holds to decode at `target`: the bitmap its decoder draws into (a GIF's
+// logical screen and the colour indexes of its largest frame, a PNG or JPEG at the size decoded), the
+// scaled and turned copies when the target differs, and the bitmap handed over.
+struct PixbufPlan {
+    std::int64_t decoderBytes = 0;
+    std::int64_t sourcePixels = 0;
+    bool turns = false;
+};
+DecodeNeeds pixbufNeeds(const PixbufPlan& plan, std::pair<int, int> target, bool scales) {
+    const std::int64_t out = bitmapBytes(target.first, target.second);
+    return {.bytes = plan.decoderBytes + out * (1 + (scales ? 1 : 0) + (plan.turns ? 1 : 0)),
+            .sourcePixels = plan.sourcePixels};
+}
+
+// The loader's plan for a GIF: the screen it composes the frame on, and the copy it hands over.
+PixbufPlan gifPlan(const detail::GifHeader& gif) {
+    return {.decoderBytes = 2 * bitmapBytes(gif.screenWidth, gif.screenHeight) + gif.largestFramePixels,
+            .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight};
 }
 
 }  // namespace
@@ -87,27 +99,23 @@ std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data
                                .pixelHeight = static_cast<int>(facts->canvasHeight),
                                .format = "webp"};
     }
-    GdkPixbufLoader* loader = detail::newRasterLoader(data);
-    if (!loader) return std::nullopt;
-    HeaderState state;
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(headerSizePrepared), &state);
-    g_signal_connect(loader, "area-prepared", G_CALLBACK(headerAreaPrepared), &state);
-    for (std::size_t offset = 0; offset < data.size() && !state.prepared; offset += kHeaderChunk) {
-        GError* error = nullptr;
-        const bool ok =
-            gdk_pixbuf_loader_write(loader, data.data() + offset, std::min(kHeaderChunk, data.size() - offset), &error);
-        if (error) g_error_free(error);
-        if (!ok || (state.sized && !state.readsOn)) break;
+    if (isJPEG(data)) {
+        const auto header = detail::readJpegHeader(data);
+        if (!header) return std::nullopt;
+        return ImageProperties{.pixelWidth = header->width,
+                               .pixelHeight = header->height,
+                               .orientation = header->orientation,
+                               .format = "jpeg"};
     }
-    GError* error = nullptr;
-    gdk_pixbuf_loader_close(loader, &error);  // the decode was cut short on purpose
-    if (error) g_error_free(error);
-    g_object_unref(loader);
-    if (!state.sized || state.properties.pixelWidth <= 0 || state.properties.pixelHeight <= 0 ||
-        isVectorFormat(state.properties.format)) {
-        return std::nullopt;
+    if (isPNG(data)) {
+        const auto header = detail::readPngHeader(data);
+        if (!header) return std::nullopt;
+        return ImageProperties{.pixelWidth = header->width, .pixelHeight = header->height, .format = "png"};
     }
-    return state.properties;
+    if (const auto gif = detail::readGifHeader(data)) {
+        return ImageProperties{.pixelWidth = gif->screenWidth, .pixelHeight = gif->screenHeight, .format = "gif"};
+    }
+    return std::nullopt;
 }
 
 std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize) {
@@ -120,142 +128,148 @@ std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize
 
 std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale, const DecodeLimits& limits,
                                      DecodeReport* report) {
-    if (detail::isWebP(data)) {
+    if (const auto facts = detail::webpFacts(data)) {
         // Only the first frame is decoded, however many follow.
-        UIKit::UIImagePixels pixels;
+        const std::pair<int, int> canvas{static_cast<int>(std::min<std::int64_t>(facts->canvasWidth, 1 << 24)),
+                                         static_cast<int>(std::min<std::int64_t>(facts->canvasHeight, 1 << 24))};
+        if (pixelCount(canvas) > limits.maximumDecodedPixels ||
+            !detail::withinBudget(webpNeeds(*facts, canvas), limits)) {
+            return std::nullopt;
+        }
+        UIKit::UIImagePixels out;
         const detail::TargetChooser whole = [&](int width, int height,
                                                 std::string_view) -> std::optional<std::pair<int, int>> {
             if (static_cast<std::int64_t>(width) * height > limits.maximumDecodedPixels) return std::nullopt;
             return std::pair{width, height};
         };
-        if (!detail::reduceWebp(data, whole, pixels, report)) return std::nullopt;
-        return UIKit::UIImage(std::move(pixels), scale);
+        if (!detail::reduceWebp(data, whole, out, report)) return std::nullopt;
+        return UIKit::UIImage(std::move(out), scale);
     }
     const auto properties = readProperties(data);
-    if (!properties) return std::nullopt;
-    if (static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight > limits.maximumDecodedPixels) {
-        return std::nullopt;
+    if (!properties || properties->format == "webp") return std::nullopt;
+    const std::pair<int, int> size{properties->pixelWidth, properties->pixelHeight};
+    if (pixelCount(size) > limits.maximumDecodedPixels) return std::nullopt;
+    PixbufPlan plan{.sourcePixels = pixelCount(size)};
+    if (properties->format == "jpeg") {
+        const auto header = detail::readJpegHeader(data);
+        if (!header) return std::nullopt;
+        plan.decoderBytes = header->coefficientBytes + kJpegDecoderBytes + bitmapBytes(size.first, size.second);
+        plan.turns = header->orientation && *header->orientation > 1;
+    } else if (properties->format == "gif") {
+        const auto gif = detail::readGifHeader(data);
+        if (!gif) return std::nullopt;
+        plan = gifPlan(*gif);
+    } else {
+        plan.decoderBytes = bitmapBytes(size.first, size.second);
     }
-    auto pixels = detail::loadWithPixbuf(data, std::nullopt, report);
-    if (!pixels) return std::nullopt;
-    return UIKit::UIImage(std::move(*pixels), scale);
+    if (!detail::withinBudget(pixbufNeeds(plan, size, false), limits)) return std::nullopt;
+    auto decoded = detail::loadWithPixbuf(data, std::nullopt, report);
+    if (!decoded) return std::nullopt;
+    return UIKit::UIImage(std::move(*decoded), scale);
 }
 
 std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale,
                                          const DecodeLimits& limits, DecodeReport* report) {
     if (!(maximumPixelSize >= 1)) return std::nullopt;
-    if (detail::isWebP(data)) {
+    if (const auto facts = detail::webpFacts(data)) {
         // libwebp scales the first frame while it decodes it; the frames after it are never read.
-        UIKit::UIImagePixels pixels;
+        if (facts->canvasWidth > std::numeric_limits<int>::max() ||
+            facts->canvasHeight > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        const auto planned = thumbnailSize(static_cast<int>(facts->canvasWidth), static_cast<int>(facts->canvasHeight),
+                                           maximumPixelSize);
+        if (!detail::withinBudget(webpNeeds(*facts, planned), limits)) return std::nullopt;
+        UIKit::UIImagePixels out;
         const detail::TargetChooser choose = [&](int width, int height,
                                                  std::string_view) -> std::optional<std::pair<int, int>> {
             const auto target = thumbnailSize(width, height, maximumPixelSize);
-            if (static_cast<std::int64_t>(target.first) * target.second > limits.maximumDecodedPixels) {
-                return std::nullopt;
-            }
+            if (pixelCount(target) > limits.maximumDecodedPixels) return std::nullopt;
             return target;
         };
-        if (!detail::reduceWebp(data, choose, pixels, report)) return std::nullopt;
-        return UIKit::UIImage(std::move(pixels), scale);
+        if (!detail::reduceWebp(data, choose, out, report)) return std::nullopt;
+        return UIKit::UIImage(std::move(out), scale);
     }
+    if (detail::isWebP(data)) return std::nullopt;  // no complete container
     if (isJPEG(data)) {
-        // One decoder reads the header and decodes at the size chosen from it: reading the header
-        // apart first would start a second decoder. libjpeg itself reduces every JPEG it can turn
-        // into RGB; gdk-pixbuf's loader takes the others.
-        std::optional<ImageProperties> properties;
-        std::pair<int, int> target;
-        bool otherFormat = false;
+        const auto header = detail::readJpegHeader(data);
+        if (!header) return std::nullopt;
+        const std::pair<int, int> target = thumbnailSize(header->width, header->height, maximumPixelSize);
+        const auto reducedSize = detail::jpegReducedSize(header->width, header->height, target);
+        const std::int64_t workingBytes = jpegWorkingBytes(limits);
+        if (reducedSize.first * reducedSize.second > limits.maximumDecodedPixels ||
+            header->coefficientBytes > workingBytes || !detail::withinBudget(jpegNeeds(*header, target), limits)) {
+            return std::nullopt;
+        }
         const detail::TargetChooser choose = [&](int width, int height,
                                                  std::string_view format) -> std::optional<std::pair<int, int>> {
-            if (format != "jpeg") {
-                otherFormat = true;
-                return std::nullopt;
-            }
-            if (width <= 0 || height <= 0) return std::nullopt;
-            properties = ImageProperties{.pixelWidth = width, .pixelHeight = height, .format = "jpeg"};
-            target = thumbnailSize(width, height, maximumPixelSize);
-            if (decodedPixels(*properties, target) > limits.maximumDecodedPixels) return std::nullopt;
+            // The decoder reads the header the budget was judged from.
+            if (format != "jpeg" || width != header->width || height != header->height) return std::nullopt;
             return target;
         };
-        UIKit::UIImagePixels reduced;
-        // The decoder's working memory may be what decoding a picture as large as the limit allows
-        // needs: a progressive one keeps two bytes per coefficient of every component, six bytes a pixel
-        // with its colour at full resolution, plus the decoder's own tables and rows.
-        constexpr std::int64_t kBytesPerPixel = 6;
-        constexpr std::int64_t kDecoderBytes = 1 << 20;
-        const std::int64_t workingBytes =
-            limits.maximumDecodedPixels > (std::numeric_limits<std::int64_t>::max() - kDecoderBytes) / kBytesPerPixel
-                ? std::numeric_limits<std::int64_t>::max()
-                : std::max<std::int64_t>(limits.maximumDecodedPixels, 0) * kBytesPerPixel + kDecoderBytes;
-        switch (detail::reduceJpeg(data, choose, workingBytes, reduced, report)) {
-            case detail::JpegResult::done:
-                return UIKit::UIImage(std::move(reduced), scale);
-            case detail::JpegResult::failed:
+        if (!header->otherColours) {
+            UIKit::UIImagePixels reduced;
+            if (detail::reduceJpeg(data, choose, workingBytes, reduced, report) != detail::JpegResult::done) {
                 return std::nullopt;
-            case detail::JpegResult::otherColours:
-                break;  // gdk-pixbuf's loader converts CMYK
+            }
+            return UIKit::UIImage(std::move(reduced), scale);
         }
-        auto pixels = detail::loadWithPixbuf(data, choose, report);
-        if (!otherFormat) {
-            if (!pixels || !properties) return std::nullopt;
-            // The pixels come upright: a quarter turn swaps the sides of the stored size.
-            const bool stored = pixels->width == target.first && pixels->height == target.second;
-            const bool turned = pixels->width == target.second && pixels->height == target.first;
-            if (!stored && !turned) return std::nullopt;
-            return UIKit::UIImage(std::move(*pixels), scale);
-        }
+        // gdk-pixbuf's loader converts CMYK, reducing as libjpeg does.
+        auto decoded = detail::loadWithPixbuf(data, choose, report);
+        if (!decoded) return std::nullopt;
+        // The pixels come upright: a quarter turn swaps the sides of the stored size.
+        const bool stored = decoded->width == target.first && decoded->height == target.second;
+        const bool turned = decoded->width == target.second && decoded->height == target.first;
+        if (!stored && !turned) return std::nullopt;
+        return UIKit::UIImage(std::move(*decoded), scale);
     }
     const auto properties = readProperties(data);
     if (!properties) return std::nullopt;
     // The longer side is the same before and after a quarter turn, so the reduced size can be
     // worked out on the stored picture and turned afterwards.
-    const std::pair<int, int> target = thumbnailSize(properties->pixelWidth, properties->pixelHeight, maximumPixelSize);
-    if (static_cast<std::int64_t>(target.first) * target.second > limits.maximumDecodedPixels) return std::nullopt;
+    const std::pair<int, int> size{properties->pixelWidth, properties->pixelHeight};
+    const std::pair<int, int> target = thumbnailSize(size.first, size.second, maximumPixelSize);
+    if (pixelCount(target) > limits.maximumDecodedPixels) return std::nullopt;
+    PixbufPlan plan{.decoderBytes = bitmapBytes(size.first, size.second), .sourcePixels = pixelCount(size)};
     if (properties->format == "png") {
-        UIKit::UIImagePixels pixels;
-        switch (detail::streamPng(data, target.first, target.second, pixels, report)) {
-            case detail::PngStreamResult::done:
-                return UIKit::UIImage(std::move(pixels), scale);
-            case detail::PngStreamResult::failed:
-                return std::nullopt;
-            case detail::PngStreamResult::interlaced:
-                break;  // rows arrive in passes: decode whole, within the limit
+        const auto header = detail::readPngHeader(data);
+        if (!header) return std::nullopt;
+        if (!header->interlaced) {
+            const DecodeNeeds needs{.bytes = bitmapBytes(target.first, target.second) +
+                                             detail::pngStreamWorkingBytes(size.first, target.first),
+                                    .sourcePixels = pixelCount(size)};
+            if (!detail::withinBudget(needs, limits)) return std::nullopt;
+            UIKit::UIImagePixels out;
+            switch (detail::streamPng(data, target.first, target.second, out, report)) {
+                case detail::PngStreamResult::done:
+                    return UIKit::UIImage(std::move(out), scale);
+                case detail::PngStreamResult::failed:
+                case detail::PngStreamResult::interlaced:
+                    return std::nullopt;
+            }
         }
+        // Rows arrive in passes: the loader decodes the whole picture, then scales it.
+    } else if (properties->format == "gif") {
+        const auto gif = detail::readGifHeader(data);
+        if (!gif) return std::nullopt;
+        plan = gifPlan(*gif);
     }
-    if (decodedPixels(*properties, target) > limits.maximumDecodedPixels) return std::nullopt;
-    auto pixels = detail::loadWithPixbuf(data, target, report);
-    if (!pixels) return std::nullopt;
+    if (pixelCount(size) > limits.maximumDecodedPixels ||
+        !detail::withinBudget(pixbufNeeds(plan, target, target != size), limits)) {
+        return std::nullopt;
+    }
+    auto decoded = detail::loadWithPixbuf(data, target, report);
+    if (!decoded) return std::nullopt;
     const std::pair<int, int> upright = quarterTurn(*properties) ? std::pair{target.second, target.first} : target;
-    if (pixels->width != upright.first || pixels->height != upright.second) return std::nullopt;
-    return UIKit::UIImage(std::move(*pixels), scale);
+    if (decoded->width != upright.first || decoded->height != upright.second) return std::nullopt;
+    return UIKit::UIImage(std::move(*decoded), scale);
 }
 
-bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
-    // A WebP container lists its frames: none is decoded to count them.
+bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits&) {
+    // A WebP container lists its frames, and a GIF's blocks are walked: no frame is decoded to count them.
     if (const auto facts = detail::webpFacts(data)) return facts->frames > 1;
-    const auto properties = readProperties(data);
-    if (!properties ||
-        static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight > limits.maximumDecodedPixels) {
-        return false;
-    }
-    // gdk-pixbuf keeps a GIF's frames compressed and draws only the first one here: the cost is one
-    // canvas, within the limit above.
-    GdkPixbufLoader* loader = detail::newRasterLoader(data);
-    if (!loader) return false;
-    GError* error = nullptr;
-    bool ok = gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
-    if (error) g_error_free(error);
-    error = nullptr;
-    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
-    if (error) g_error_free(error);
-    bool animated = false;
-    if (ok) {
-        if (GdkPixbufAnimation* animation = gdk_pixbuf_loader_get_animation(loader)) {
-            animated = !gdk_pixbuf_animation_is_static_image(animation);
-        }
-    }
-    g_object_unref(loader);
-    return animated;
+    if (const auto gif = detail::readGifHeader(data)) return gif->frames > 1;
+    return false;
 }
 
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits) {

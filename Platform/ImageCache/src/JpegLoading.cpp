@@ -10,7 +10,9 @@
 
 #include <jpeglib.h>
 
-#include "PixbufLoading.h"
+#include "JpegLoading.h"
+
+#include "ExifOrientation.h"
 
 namespace ImageCache::ImageIO::detail {
 namespace {
@@ -121,41 +123,68 @@ Outcome decodeAfterCreate(const Job* job, jpeg_decompress_struct& info) {
     return Outcome::decoded;
 }
 
+// Fills `header` from libjpeg's reading of the header. Nothing with a destructor lives here.
+void describeJpeg(jpeg_decompress_struct& info, JpegHeader* header) {
+    header->width = static_cast<int>(info.image_width);
+    header->height = static_cast<int>(info.image_height);
+    header->otherColours = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    if (jpeg_has_multiple_scans(&info)) {
+        // libjpeg keeps a block of 64 two-byte coefficients for every block of every component,
+        // each component's blocks rounded up to whole units of its sampling.
+        std::int64_t blocks = 0;
+        for (int i = 0; i < info.num_components; ++i) {
+            const jpeg_component_info& c = info.comp_info[i];
+            const auto roundUp = [](std::int64_t n, std::int64_t unit) {
+                return unit <= 0 ? n : (n + unit - 1) / unit * unit;
+            };
+            blocks += roundUp(c.width_in_blocks, c.h_samp_factor) * roundUp(c.height_in_blocks, c.v_samp_factor);
+        }
+        header->coefficientBytes = blocks * DCTSIZE2 * static_cast<std::int64_t>(sizeof(JCOEF));
+    }
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker && !header->orientation; marker = marker->next) {
+        if (marker->marker == kExifMarker) header->orientation = exifOrientation(marker->data, marker->data_length);
+    }
+}
+
+// Reads the header into `header`; false when it is no JPEG or damaged. Uses setjmp: keep C++
+// objects with destructors out of this frame.
+bool runJpegHeader(std::span<const std::uint8_t> data, JpegHeader* header) {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = failJpeg;
+    errors.base.output_message = ignoreMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(&info, kExifMarker, 0xFFFF);
+    // Reads the markers up to the first scan: the size, the components and the EXIF segment. No
+    // pixel is decoded and nothing the size of the picture is allocated.
+    jpeg_read_header(&info, TRUE);
+    describeJpeg(info, header);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 }  // namespace
 
-std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size) {
-    constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (size < sizeof kIdentifier + 8 || std::memcmp(segment, kIdentifier, sizeof kIdentifier) != 0) {
-        return std::nullopt;
+std::optional<JpegHeader> readJpegHeader(std::span<const std::uint8_t> data) {
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return std::nullopt;
+    JpegHeader header;
+    if (!runJpegHeader(data, &header) || header.width <= 0 || header.height <= 0) return std::nullopt;
+    return header;
+}
+
+std::pair<std::int64_t, std::int64_t> jpegReducedSize(std::int64_t width, std::int64_t height,
+                                                      std::pair<int, int> target) {
+    for (std::int64_t denominator = 8; denominator > 1; denominator /= 2) {
+        const std::int64_t w = (width + denominator - 1) / denominator, h = (height + denominator - 1) / denominator;
+        if (w >= target.first && h >= target.second) return {w, h};
     }
-    const std::uint8_t* tiff = segment + sizeof kIdentifier;
-    const std::size_t length = size - sizeof kIdentifier;
-    bool little = false;
-    if (tiff[0] == 'I' && tiff[1] == 'I') {
-        little = true;
-    } else if (!(tiff[0] == 'M' && tiff[1] == 'M')) {
-        return std::nullopt;
-    }
-    // Callers keep `at` + 2 (or + 4) within `length`.
-    const auto read16 = [&](std::size_t at) -> std::uint32_t {
-        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
-    };
-    const auto read32 = [&](std::size_t at) -> std::uint32_t {
-        return little ? read16(at) | read16(at + 2) << 16 : read16(at) << 16 | read16(at + 2);
-    };
-    if (read16(2) != 42) return std::nullopt;
-    const std::size_t directory = read32(4);
-    if (directory > length - 2) return std::nullopt;
-    const std::size_t entries = read16(directory);
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t entry = directory + 2 + i * 12;
-        if (length < 12 || entry > length - 12) return std::nullopt;
-        if (read16(entry) != 0x0112) continue;
-        const std::uint32_t value = read16(entry + 8);
-        if (read16(entry + 2) != 3 || value < 1 || value > 8) return std::nullopt;
-        return value;
-    }
-    return std::nullopt;
+    return {width, height};
 }
 
 JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,

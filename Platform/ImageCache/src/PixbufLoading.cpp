@@ -1,16 +1,17 @@
+// gdk-pixbuf's loaders, for the pictures the other decoders do not take, and the walk over a GIF's
+// blocks that tells its sizes before a loader sees it.
 #include "PixbufLoading.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <string_view>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace ImageCache::ImageIO::detail {
 namespace {
-
-constexpr std::size_t kChunk = 64 * 1024;
 
 struct GObjectRef {
     gpointer ptr = nullptr;
@@ -98,12 +99,11 @@ std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, Loa
     const std::optional<std::pair<int, int>>& target = state.target;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &state);
     g_signal_connect(loader, "area-prepared", G_CALLBACK(onAreaPrepared), &state);
-    bool ok = true;
-    for (std::size_t offset = 0; ok && offset < data.size(); offset += kChunk) {
-        GError* error = nullptr;
-        ok = gdk_pixbuf_loader_write(loader, data.data() + offset, std::min(kChunk, data.size() - offset), &error);
-        if (error) g_error_free(error);
-    }
+    // All the data in one write: a loader that keeps what it was given and reads it again on each
+    // write would take time growing with the square of the data fed in small pieces.
+    GError* error = nullptr;
+    const bool ok = data.empty() || gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
+    if (error) g_error_free(error);
     GError* closeError = nullptr;
     const bool closed = gdk_pixbuf_loader_close(loader, &closeError);
     if (closeError) g_error_free(closeError);
@@ -157,29 +157,6 @@ GdkPixbufLoader* newRasterLoader(std::span<const std::uint8_t> data) {
     return loader;
 }
 
-UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation) {
-    if (orientation < 2 || orientation > 8 || pixels.isEmpty()) return pixels;
-    // The turns and mirrors move whole pixels: ARGB32 words pass as four-channel pixels.
-    GObjectRef stored(gdk_pixbuf_new_from_data(reinterpret_cast<guint8*>(pixels.argb.data()), GDK_COLORSPACE_RGB, TRUE,
-                                               8, pixels.width, pixels.height, pixels.width * 4, nullptr, nullptr));
-    if (!stored.ptr) return {};
-    const std::string value = std::to_string(orientation);
-    gdk_pixbuf_set_option(static_cast<GdkPixbuf*>(stored.ptr), "orientation", value.c_str());
-    GObjectRef upright(gdk_pixbuf_apply_embedded_orientation(static_cast<GdkPixbuf*>(stored.ptr)));
-    if (!upright.ptr) return {};
-    auto* turned = static_cast<GdkPixbuf*>(upright.ptr);
-    const int width = gdk_pixbuf_get_width(turned), height = gdk_pixbuf_get_height(turned);
-    const int rowstride = gdk_pixbuf_get_rowstride(turned);
-    const guint8* rows = gdk_pixbuf_read_pixels(turned);
-    UIKit::UIImagePixels out{
-        .width = width, .height = height, .argb = std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(out.argb.data() + static_cast<std::size_t>(y) * width,
-                    rows + static_cast<std::size_t>(y) * rowstride, static_cast<std::size_t>(width) * 4);
-    }
-    return out;
-}
-
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
                                                    std::optional<std::pair<int, int>> target, DecodeReport* report) {
     return load(data, LoadState{.target = target}, report);
@@ -188,6 +165,49 @@ std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t>
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data, const TargetChooser& choose,
                                                    DecodeReport* report) {
     return load(data, LoadState{.choose = &choose}, report);
+}
+
+std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data) {
+    const auto startsWith = [data](std::string_view signature) {
+        return data.size() >= signature.size() && std::equal(signature.begin(), signature.end(), data.begin());
+    };
+    // The signature, then the logical screen: width and height (little-endian), flags, background
+    // and aspect; a global colour table of 3 × 2^(n + 1) bytes when the flags say so.
+    if (data.size() < 13 || !(startsWith("GIF87a") || startsWith("GIF89a"))) return std::nullopt;
+    const auto read16 = [data](std::size_t at) { return data[at] | data[at + 1] << 8; };
+    GifHeader header{.screenWidth = read16(6), .screenHeight = read16(8)};
+    if (header.screenWidth <= 0 || header.screenHeight <= 0) return std::nullopt;
+    const auto colourTable = [](std::uint8_t flags) -> std::size_t {
+        return (flags & 0x80) ? 3 * (std::size_t{2} << (flags & 7)) : 0;
+    };
+    std::size_t at = 13 + colourTable(data[10]);
+    // Skips a run of data sub-blocks (a length byte, then that many bytes) up to its empty one;
+    // false when the data ends first.
+    const auto skipSubBlocks = [&] {
+        while (at < data.size()) {
+            const std::size_t length = data[at++];
+            if (length == 0) return true;
+            at += length;
+        }
+        return false;
+    };
+    while (at < data.size()) {
+        const std::uint8_t introducer = data[at++];
+        if (introducer == 0x21) {  // an extension: its label, then sub-blocks
+            ++at;
+            if (!skipSubBlocks()) break;
+        } else if (introducer == 0x2C) {  // a frame: position, size, flags, colour table, code size, data
+            if (data.size() - at < 9) break;
+            const std::int64_t width = read16(at + 4), height = read16(at + 6);
+            header.largestFramePixels = std::max(header.largestFramePixels, width * height);
+            ++header.frames;
+            at += 9 + colourTable(data[at + 8]) + 1;
+            if (!skipSubBlocks()) break;
+        } else {  // the trailer, or data no decoder reads on from
+            break;
+        }
+    }
+    return header;
 }
 
 }  // namespace ImageCache::ImageIO::detail

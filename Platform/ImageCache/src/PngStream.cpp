@@ -1,13 +1,13 @@
 // Row-streaming PNG reduction: libpng hands over one row at a time and each row is averaged into the
 // target rows it falls on, so the full-size image never exists in memory.
+#include "PngStream.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
-
-#include "PixbufLoading.h"
 
 namespace ImageCache::ImageIO::detail {
 namespace {
@@ -129,7 +129,45 @@ int runStream(MemoryReader* reader, const StreamTarget* target, std::size_t* row
     return 0;
 }
 
+// Reads the header into `header`; false when the data is no PNG or damaged before its image data.
+// Uses setjmp: keep C++ objects out.
+bool runPngHeader(MemoryReader* reader, PngHeader* header) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, reader, readFromMemory);
+    // Chunks before the image data are read once each, a chunk of no known kind skipped by its length.
+    png_read_info(png, info);
+    header->width = static_cast<int>(png_get_image_width(png, info));
+    header->height = static_cast<int>(png_get_image_height(png, info));
+    header->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 }  // namespace
+
+std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> data) {
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return std::nullopt;
+    MemoryReader reader{data.data(), data.size(), 0};
+    PngHeader header;
+    if (!runPngHeader(&reader, &header) || header.width <= 0 || header.height <= 0) return std::nullopt;
+    return header;
+}
+
+std::int64_t pngStreamWorkingBytes(std::int64_t width, std::int64_t targetWidth) {
+    // The row handed over (4 bytes a pixel) and its column map (4), libpng's current and previous
+    // rows (up to 8 bytes a pixel each, at 16 bits a channel); sums and counts of a target row (36).
+    return width * (4 + 4 + 2 * 8) + targetWidth * 36;
+}
 
 PngStreamResult streamPng(std::span<const std::uint8_t> data, int width, int height, UIKit::UIImagePixels& out,
                           DecodeReport* report) {

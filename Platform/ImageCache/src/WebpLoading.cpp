@@ -8,7 +8,7 @@
 #include <bit>
 #include <cmath>
 
-#include "PixbufLoading.h"
+#include "WebpLoading.h"
 
 namespace ImageCache::ImageIO::detail {
 namespace {
@@ -49,10 +49,21 @@ std::optional<WebpFacts> webpFacts(std::span<const std::uint8_t> data) {
     if (!isWebP(data)) return std::nullopt;
     const Demuxer demux(data);
     if (!demux.ptr) return std::nullopt;
-    const WebpFacts facts{.canvasWidth = static_cast<std::int64_t>(WebPDemuxGetI(demux.ptr, WEBP_FF_CANVAS_WIDTH)),
-                          .canvasHeight = static_cast<std::int64_t>(WebPDemuxGetI(demux.ptr, WEBP_FF_CANVAS_HEIGHT)),
-                          .frames = static_cast<std::int64_t>(WebPDemuxGetI(demux.ptr, WEBP_FF_FRAME_COUNT))};
+    WebpFacts facts{.canvasWidth = static_cast<std::int64_t>(WebPDemuxGetI(demux.ptr, WEBP_FF_CANVAS_WIDTH)),
+                    .canvasHeight = static_cast<std::int64_t>(WebPDemuxGetI(demux.ptr, WEBP_FF_CANVAS_HEIGHT)),
+                    .frames = static_cast<std::int64_t>(WebPDemuxGetI(demux.ptr, WEBP_FF_FRAME_COUNT))};
     if (facts.canvasWidth <= 0 || facts.canvasHeight <= 0 || facts.frames <= 0) return std::nullopt;
+    // The first frame's own header: how it is coded, and its size.
+    const Frame frame(demux.ptr, 1);
+    if (!frame.valid) return std::nullopt;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(frame.iterator.fragment.bytes, frame.iterator.fragment.size, &features) != VP8_STATUS_OK) {
+        return std::nullopt;
+    }
+    facts.lossless = features.format == 2;
+    facts.hasAlpha = features.has_alpha != 0;
+    facts.frameWidth = frame.iterator.width;
+    facts.frameHeight = frame.iterator.height;
     return facts;
 }
 

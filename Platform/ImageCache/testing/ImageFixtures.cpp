@@ -174,15 +174,32 @@ std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t 
     return jpeg;
 }
 
-std::vector<std::uint8_t> makeCMYKJPEG(int width, int height) {
+std::vector<std::uint8_t> makeCMYKJPEG(int width, int height, bool progressive) {
     // Inverted CMYK: 255 is no ink. Red is full magenta and yellow.
     const std::vector<JSAMPLE> pixel = {255, 0, 0, 255};
-    return encodeJPEG(width, height, JCS_CMYK, pixel, false);
+    return encodeJPEG(width, height, JCS_CMYK, pixel, progressive);
 }
 
-std::vector<std::uint8_t> makeGreyJPEG(int width, int height) {
+std::vector<std::uint8_t> makeGreyJPEG(int width, int height, bool progressive) {
     const std::vector<JSAMPLE> pixel = {200};
-    return encodeJPEG(width, height, JCS_GRAYSCALE, pixel, false);
+    return encodeJPEG(width, height, JCS_GRAYSCALE, pixel, progressive);
+}
+
+std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width, int height) {
+    // Markers from the start: 0xFF, the marker, a two-byte length counting itself; the frame header
+    // (SOF0 to SOF2) holds the precision, then the height and width, big-endian.
+    for (std::size_t at = 2; at + 9 <= jpeg.size() && jpeg[at] == 0xFF;) {
+        const std::uint8_t marker = jpeg[at + 1];
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[at + 6] = static_cast<std::uint8_t>(height & 0xFF);
+            jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[at + 8] = static_cast<std::uint8_t>(width & 0xFF);
+            return jpeg;
+        }
+        at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+    }
+    throw std::runtime_error("no frame header in the test JPEG");
 }
 
 std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height, bool fullColourResolution) {
@@ -264,6 +281,73 @@ std::vector<std::uint8_t> makeLargePNG(int width, int height) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+namespace {
+
+// Writes a PNG with libpng: the header, then whatever `body` writes. A failure ends the test program.
+template <typename Body>
+std::vector<std::uint8_t> writePNG(int width, int height, int bitDepth, int colourType, bool interlaced, Body body) {
+    std::vector<std::uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("cannot write a test PNG");
+    }
+    png_set_write_fn(png, &out, appendWrite, nullptr);
+    png_set_IHDR(png, info, width, height, bitDepth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    body(png);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> makePNGStart(int width, int height, int bitDepth, int colourType, bool interlaced) {
+    const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : colourType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+    std::vector<std::uint8_t> row((static_cast<std::size_t>(width) * channels * bitDepth + 7) / 8, 0);
+    return writePNG(width, height, bitDepth, colourType, interlaced, [&](png_structp png) {
+        // Stored as it comes, the rows fill libpng's buffer and go out as image data at once; the
+        // picture is never finished. An interlaced picture's first pass takes every eighth row: all
+        // are handed over, the others skipped.
+        png_set_compression_level(png, 0);
+        const int rows = interlaced ? (png_set_interlace_handling(png), height) : std::min(height, 64);
+        for (int y = 0; y < rows; ++y) png_write_row(png, row.data());
+    });
+}
+
+std::vector<std::uint8_t> makePNGWithPrivateChunk(std::size_t chunkBytes) {
+    const std::vector<std::uint8_t> chunk(chunkBytes, 0x5A);
+    return writePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, [&](png_structp png) {
+        static const png_byte name[] = {'p', 'r', 'I', 'v', 0};
+        png_write_chunk(png, name, chunk.data(), chunk.size());
+        png_byte red[] = {255, 0, 0, 255};
+        png_write_row(png, red);
+        png_write_end(png, nullptr);
+    });
+}
+
+std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height) {
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 22,  0,   0,  0, 'W', 'E',
+                                     'B', 'P', 'V', 'P', '8', 'L', 10, 0, 0,   0};
+    // The lossless signature, then 14 bits each of width − 1 and height − 1, no alpha, version 0.
+    const std::uint32_t bits = static_cast<std::uint32_t>(width - 1) | static_cast<std::uint32_t>(height - 1) << 14;
+    out.push_back(0x2F);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    out.insert(out.end(), 5, 0);
+    return out;
+}
+
+std::vector<std::uint8_t> makeGIFOnScreen(int width, int height) {
+    auto gif = makeAnimatedGIF(1, 1, 1);
+    gif[6] = static_cast<std::uint8_t>(width & 0xFF);
+    gif[7] = static_cast<std::uint8_t>(width >> 8);
+    gif[8] = static_cast<std::uint8_t>(height & 0xFF);
+    gif[9] = static_cast<std::uint8_t>(height >> 8);
+    return gif;
 }
 
 std::string makeSVG(double width, double height) {

@@ -1,6 +1,8 @@
 #include "ImageCache/ImageIO.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +13,39 @@
 #include <vector>
 
 #include "ImageCache/Testing/ImageFixtures.h"
-#include "PixbufLoading.h"
+#include "ExifOrientation.h"
 
 namespace ImageCache::ImageIO {
 namespace {
 
 using Testing::bytes;
+
+// The most bytes held at once by the allocations (malloc and new, C libraries' alike) of a piece of
+// work, measured through the sanitizer's allocation hooks on the calling thread.
+struct HeldBytes {
+    static inline thread_local bool measuring = false;
+    static inline thread_local std::int64_t live = 0;
+    static inline thread_local std::int64_t peak = 0;
+    static void allocated(const volatile void*, std::size_t size) {
+        if (!measuring) return;
+        live += static_cast<std::int64_t>(size);
+        peak = std::max(peak, live);
+    }
+    static void released(const volatile void* block) {
+        if (!measuring || !block) return;
+        live -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
+    }
+    template <typename Work>
+    static std::int64_t peakOf(Work&& work) {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(allocated, released) != 0;
+        EXPECT_TRUE(installed);
+        live = peak = 0;
+        measuring = true;
+        work();
+        measuring = false;
+        return peak;
+    }
+};
 
 struct ThumbnailCase {
     const char* name;
@@ -295,6 +324,95 @@ TEST(ImageIO, AWebPAnimationDecodesOnlyItsFirstFrameAtTheSizeAsked) {
     EXPECT_LE(report.largestBufferBytes, std::size_t{54 * 54 * 4});
     EXPECT_FALSE(decode(animation, 1, {.maximumDecodedPixels = 999'999})) << "the canvas passes the limit";
     EXPECT_FALSE(decode(std::span(animation).first(animation.size() / 2))) << "a cut container";
+}
+
+// Pictures whose decoder would hold far more than the budget, though their files are small, are
+// refused from their headers: the header is read (its size is known) and nothing near the size of
+// the canvas, the coefficients or the decoded rows is ever allocated.
+TEST(ImageIO, HostileHeadersAreRefusedBeforeTheDecoderAllocates) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        int width, height;
+    } cases[] = {
+        {"lossless WebP declaring 16383 x 16383", Testing::makeLosslessWebPHeader(16383, 16383), 16383, 16383},
+        {"lossless WebP declaring 8000 x 8000", Testing::makeLosslessWebPHeader(8000, 8000), 8000, 8000},
+        {"progressive greyscale JPEG claiming 20000 x 20000",
+         Testing::claimingSize(Testing::makeGreyJPEG(16, 16, true), 20000, 20000), 20000, 20000},
+        {"progressive CMYK JPEG claiming 6000 x 6000",
+         Testing::claimingSize(Testing::makeCMYKJPEG(16, 16, true), 6000, 6000), 6000, 6000},
+        {"baseline JPEG claiming 50000 x 50000", Testing::claimingSize(Testing::makeJPEG(16, 16), 50000, 50000), 50000,
+         50000},
+        {"GIF with a 6000 x 6000 screen and one 1 x 1 frame", Testing::makeGIFOnScreen(6000, 6000), 6000, 6000},
+        {"interlaced PNG 6300 x 6300", Testing::makePNGStart(6300, 6300, 8, PNG_COLOR_TYPE_RGB_ALPHA, true), 6300,
+         6300},
+        {"1-bit PNG 60000 x 60000", Testing::makePNGStart(60000, 60000, 1, PNG_COLOR_TYPE_GRAY, false), 60000, 60000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto properties = readProperties(c.data);
+        ASSERT_TRUE(properties) << "the header is read";
+        EXPECT_EQ(properties->pixelWidth, c.width);
+        EXPECT_EQ(properties->pixelHeight, c.height);
+        DecodeReport report;
+        const std::int64_t held = HeldBytes::peakOf([&] {
+            EXPECT_FALSE(downsample(c.data, 162, 1, {}, &report));
+            EXPECT_FALSE(decode(c.data, 1, {}, &report));
+            EXPECT_FALSE(isAnimated(c.data));
+        });
+        EXPECT_EQ(report.largestBufferBytes, 0u);
+        EXPECT_LT(held, 2'000'000) << "the decoder allocated toward the canvas";
+    }
+}
+
+// The same measure sees a decode that goes ahead: a 2000 x 2000 PNG whole is 16 MB.
+TEST(ImageIO, TheHeldBytesMeasureSeesADecode) {
+    const auto png = Testing::makePNG(2000, 2000);
+    const std::int64_t held = HeldBytes::peakOf([&] { EXPECT_TRUE(decode(png)); });
+    EXPECT_GT(held, 16'000'000);
+}
+
+// A chunk before the image data is read once: an 8 MB private chunk in a 1 x 1 PNG costs its bytes'
+// reading, in every path that reads the header.
+TEST(ImageIO, AGreatPrivateChunkIsReadOnce) {
+    const auto png = Testing::makePNGWithPrivateChunk(8 * 1024 * 1024);
+    const auto properties = readProperties(png);
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->pixelWidth, 1);
+    const auto thumbnail = downsample(png, 162);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->pixels()->colorAt(0, 0), (UIKit::UIImagePixels::RGBA8{255, 0, 0, 255}));
+    const auto image = decode(png);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (CoreGraphics::CGSize{1, 1}));
+}
+
+// Each bound of the budget refuses on its own: the bytes held, the stored pixels read.
+TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
+    const auto progressive = Testing::makeProgressiveJPEG(800, 800);  // 1.92 MB of coefficients
+    const auto png = Testing::makePNG(1000, 1000);
+    const auto interlaced = Testing::makePNGStart(1000, 1000, 8, PNG_COLOR_TYPE_RGB_ALPHA, true);
+    const auto gif = Testing::makeGIFOnScreen(1000, 1000);
+    const auto webp = Testing::makeWebP(1000, 1000);
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>* data;
+        DecodeLimits limits;
+        bool decodes;
+    } cases[] = {
+        {"progressive JPEG within the bytes", &progressive, {.maximumDecodeBytes = 4'000'000}, true},
+        {"progressive JPEG past the bytes", &progressive, {.maximumDecodeBytes = 1'900'000}, false},
+        {"streamed PNG past the pixels read", &png, {.maximumSourcePixels = 999'999}, false},
+        {"streamed PNG within them", &png, {.maximumSourcePixels = 1'000'000}, true},
+        {"interlaced PNG: its whole picture past the bytes", &interlaced, {.maximumDecodeBytes = 3'999'999}, false},
+        {"GIF: its screen past the bytes", &gif, {.maximumDecodeBytes = 7'999'999}, false},
+        {"lossless WebP: its canvas past the bytes", &webp, {.maximumDecodeBytes = 3'999'999}, false},
+        {"lossless WebP within them", &webp, {.maximumDecodeBytes = 5'000'000}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(downsample(*c.data, 100, 1, c.limits).has_value(), c.decodes);
+    }
 }
 
 // Data that is no picture of the formats pictures come in is handed to no decoder: a header alone

@@ -1,11 +1,13 @@
 // ImageIO: reading image headers, decoding, downsampling on decode and rendering SVG documents.
 //
-// Raster formats go through gdk-pixbuf (PNG, JPEG, GIF, WebP, ...); PNG is downsampled while its
-// rows stream through libpng, JPEG through libjpeg's own reduced-size decoding, so a large image is
-// never held at full resolution when a thumbnail is asked for. Every bitmap comes back
-// upright (the EXIF orientation is applied) at scale `scale`. Data from outside is untrusted: sizes
-// are read from the header first and anything above `DecodeLimits` is refused (none), never decoded.
-// Pure functions, thread-safe.
+// PNG is downsampled while its rows stream through libpng, JPEG through libjpeg's own reduced-size
+// decoding, WebP through libwebp's scaling decoder; gdk-pixbuf decodes GIF, CMYK JPEG and interlaced
+// PNG. A large image is never held at full resolution when a thumbnail is asked for, unless its
+// decoder must hold it (a lossless WebP frame, a GIF's logical screen, an interlaced PNG). Every
+// bitmap comes back upright (the EXIF orientation is applied) at scale `scale`. Data from outside is
+// untrusted: each decode has a budget (`DecodeLimits`), and what the decoder will hold and read is
+// judged from the header before any pixel is decoded; past the budget the decode is refused (none).
+// Headers are read without decoding, in time linear in the data. Pure functions, thread-safe.
 //   auto size = ImageIO::readProperties(bytes);               // stored size and orientation
 //   auto thumb = ImageIO::downsample(bytes, 400);              // longer side at most 400 pixels
 #pragma once
@@ -30,10 +32,16 @@ struct ImageProperties {
     friend bool operator==(const ImageProperties&, const ImageProperties&) = default;
 };
 
-// The most a decode may allocate.
+// The most a decode may allocate and read.
 struct DecodeLimits {
     // Pixels of the largest bitmap a decoder may hold (full decodes and decoders that cannot reduce).
     std::int64_t maximumDecodedPixels = 40'000'000;
+    // Bytes a decoder may hold at once for one decode: every bitmap it makes or hands over, the canvas
+    // of a decoder that keeps it whole, a progressive JPEG's coefficients. Enough for a 12-megapixel
+    // photo decoded whole, or a progressive one of 4000 × 3000 with its colour at full resolution.
+    std::int64_t maximumDecodeBytes = 96 * 1024 * 1024;
+    // Pixels of the stored picture one decode may read, however small its result: the decoder's work.
+    std::int64_t maximumSourcePixels = 120'000'000;
     // Largest side and area of a rendered SVG document.
     int maximumVectorSide = 4096;
     std::int64_t maximumVectorPixels = 16'777'216;
@@ -46,12 +54,12 @@ struct DecodeReport {
     std::size_t largestBufferBytes = 0;
 };
 
-// Returns the header facts of raster data without decoding its pixels; none for undecodable data
-// and for vector documents (SVG).
+// Returns the header facts of raster data without decoding its pixels (a JPEG's orientation comes
+// from its EXIF segment); none for undecodable data and for vector documents (SVG).
 std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data);
 
-// Decodes the first frame at full size, upright; none when undecodable, a vector document, or
-// larger than `limits.maximumDecodedPixels`.
+// Decodes the first frame at full size, upright; none when undecodable, a vector document, larger
+// than `limits.maximumDecodedPixels`, or when the decoder would pass the limits' bytes or pixels.
 std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale = 1,
                                      const DecodeLimits& limits = {}, DecodeReport* report = nullptr);
 
@@ -65,7 +73,8 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
 // Returns the pixel size `downsample` gives for an upright source of `width` × `height`.
 std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize);
 
-// Returns whether the data holds more than one frame (an animated GIF or WebP).
+// Returns whether the data holds more than one frame (an animated GIF or WebP), read from the
+// container or the GIF's blocks without decoding.
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
 // Renders an SVG document at the size it declares (one pixel per unit, scale 1). None when the data

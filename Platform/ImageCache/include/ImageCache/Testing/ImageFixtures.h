@@ -5,6 +5,7 @@
 //   auto jpeg = ImageCache::Testing::makeJPEG(40, 30, 6);   // stored 40 × 30, shown 30 × 40
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,10 +26,13 @@ enum class ExifByteOrder { bigEndian, littleEndian };
 // orientation entry's type at bytes 24–25 and its value at bytes 30–31.
 std::vector<std::uint8_t> makeQuartersJPEG(int width, int height, std::uint32_t orientation, ExifByteOrder order);
 // Returns a JPEG stored as CMYK (inverted, with the Adobe segment, as photo editors write it), all
-// one colour: pure red once converted.
-std::vector<std::uint8_t> makeCMYKJPEG(int width, int height);
-// Returns a greyscale JPEG (one component), all light grey (200).
-std::vector<std::uint8_t> makeGreyJPEG(int width, int height);
+// one colour: pure red once converted; in several scans when `progressive`.
+std::vector<std::uint8_t> makeCMYKJPEG(int width, int height, bool progressive = false);
+// Returns a greyscale JPEG (one component), all light grey (200); in several scans when `progressive`.
+std::vector<std::uint8_t> makeGreyJPEG(int width, int height, bool progressive = false);
+// Returns the JPEG with its frame header rewritten to claim `width` × `height` (its data then ends
+// long before such a picture would).
+std::vector<std::uint8_t> claimingSize(std::vector<std::uint8_t> jpeg, int width, int height);
 // Returns a progressive JPEG (the picture in several scans), all one colour; its colour at half the
 // resolution each way (4:2:0), or at full resolution (4:4:4) when `fullColourResolution`.
 std::vector<std::uint8_t> makeProgressiveJPEG(int width, int height, bool fullColourResolution = false);
@@ -41,6 +45,16 @@ std::vector<std::uint8_t> makeAnimatedGIF(int width, int height, int frames);
 std::vector<std::uint8_t> makeWebP(int width, int height, int frames = 1);
 // Returns a grey PNG of the given size, written row by row (its pixels are never held whole).
 std::vector<std::uint8_t> makeLargePNG(int width, int height);
+// Returns the start of a PNG declaring `width` × `height` at `bitDepth` of `colourType` (libpng's
+// PNG_COLOR_TYPE_*), interlaced or not: its header and
+// the image data of its first rows (of the first pass when interlaced), then nothing.
+std::vector<std::uint8_t> makePNGStart(int width, int height, int bitDepth, int colourType, bool interlaced);
+// Returns an opaque red 1 × 1 PNG with a private chunk of `chunkBytes` bytes before its image data.
+std::vector<std::uint8_t> makePNGWithPrivateChunk(std::size_t chunkBytes);
+// Returns a lossless WebP of 30 bytes: a header declaring `width` × `height` and a few bytes of data.
+std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height);
+// Returns a GIF whose logical screen is `width` × `height`, holding one 1 × 1 frame.
+std::vector<std::uint8_t> makeGIFOnScreen(int width, int height);
 // Returns an SVG document declaring `width` × `height` with a red rectangle.
 std::string makeSVG(double width, double height);
 // Returns data that claims to be SVG but does not parse.
