@@ -1,9 +1,10 @@
 // Fuzzes the image cache's disk reading path as another process, a full disk or a hostile user may
 // leave an entry: its bytes in a regular file, or a folder, a link, a pipe or a sparse file past the
 // entry bound in its place. Nothing may crash or block; an entry is read only when it is a regular
-// file within the bound (and then exactly as written), anything else is removed; the bytes read
-// decode within the pixel limit; and after a store the disk store keeps to its size limit. The
-// cache folder lives in a temporary folder, removed at exit.
+// file within the bound (and then exactly as written); a regular file past the bound is removed,
+// while a folder, link or pipe (no file the store wrote) stays and is never stored over or followed;
+// the bytes read decode within the pixel limit; and after a store the disk store keeps to its size
+// limit. The cache folder lives in a temporary folder, removed at exit.
 //
 // Input: [kind byte][bytes]. The kind (kind % 5) puts in the entry's place: 0 a file of the bytes,
 // 1 a folder, 2 a link to a file of the bytes, 3 a pipe, 4 a file of the bytes grown past the bound.
@@ -84,8 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read && (read->size() != bytes.size() || !std::equal(read->begin(), read->end(), bytes.begin()))) {
         VurizFuzz::fail("an entry was read otherwise than written", std::to_string(bytes.size()));
     }
-    if (!readable && kind != 0 && fs::exists(fs::symlink_status(entry))) {
-        VurizFuzz::fail("a bad entry was left in place", std::to_string(kind));
+    const bool plainPlace = kind == 0 || kind == 4;
+    if (kind == 4 && fs::exists(fs::symlink_status(entry))) {
+        VurizFuzz::fail("a file past the bound was left in place", std::to_string(kind));
+    }
+    if (!plainPlace && !fs::exists(fs::symlink_status(entry))) {
+        VurizFuzz::fail("something not the store's was removed", std::to_string(kind));
     }
     if (read) {
         const ImageCache::ImageIO::DecodeLimits limits{.maximumDecodedPixels = 4'000'000};
@@ -94,14 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (s.width * s.height > 4'000'000) VurizFuzz::fail("a decode passed the pixel limit", "");
         }
     }
-    // A store in the bad entry's place, then others past the size limit: the store keeps to it.
-    if (!cache.storeToDisk(bytes, key) && bytes.size() <= kEntryBound) {
-        VurizFuzz::fail("an entry within the bound was not stored", std::to_string(kind));
+    // A store in the entry's place (only over a plain file), then others past the size limit: the
+    // store keeps to it, and a linked file is never written through.
+    const bool stored = cache.storeToDisk(bytes, key);
+    if (stored != (plainPlace && bytes.size() <= kEntryBound)) {
+        VurizFuzz::fail("an entry was stored or refused wrongly", std::to_string(kind));
+    }
+    if (kind == 2 && fs::file_size(folder() / "elsewhere") != bytes.size()) {
+        VurizFuzz::fail("a store wrote through a link", std::to_string(bytes.size()));
     }
     const std::vector<std::uint8_t> filler(40 * 1024, 0);
     for (int i = 0; i < 3; ++i) (void)cache.storeToDisk(filler, "filler" + std::to_string(i));
     std::uint64_t total = 0;
-    for (const auto& file : fs::directory_iterator(cacheFolder)) total += file.file_size();
+    for (const auto& file : fs::directory_iterator(cacheFolder)) {
+        if (fs::is_regular_file(file.symlink_status())) total += file.file_size();
+    }
     if (total > kSizeLimit) VurizFuzz::fail("the disk store passed its size limit", std::to_string(total));
     return 0;
 }

@@ -1,12 +1,17 @@
 #include "ImageCache/ImageCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 #include <system_error>
 
 #include "Foundation/FileManager.h"
@@ -14,38 +19,142 @@
 namespace ImageCache {
 namespace {
 
+constexpr std::size_t kDigestLength = 64;  // hexadecimal SHA-256
+constexpr std::string_view kFailureSuffix = ".failed";
+constexpr std::string_view kTemporaryMarker = ".tmp.";
+
+// An open descriptor, closed when it goes.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int f = -1) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool isDigest(std::string_view text) {
+    return text.size() == kDigestLength &&
+           std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The kinds of file the store names: an entry, a remembered failure, a writer's temporary file.
+enum class Named { entry, failure, temporary, other };
+
+// Tells what a file name in the folder is; for a temporary file, `writer` gets its writer's process id.
+Named nameKind(std::string_view name, pid_t* writer = nullptr) {
+    if (isDigest(name)) return Named::entry;
+    if (name.size() == kDigestLength + kFailureSuffix.size() && name.ends_with(kFailureSuffix) &&
+        isDigest(name.substr(0, kDigestLength))) {
+        return Named::failure;
+    }
+    // ".<entry or failure>.tmp.<process id>.<counter>"
+    if (name.size() < 1 + kDigestLength || name[0] != '.') return Named::other;
+    const std::size_t marker = name.find(kTemporaryMarker, 1 + kDigestLength);
+    if (marker == std::string_view::npos) return Named::other;
+    const Named target = nameKind(name.substr(1, marker - 1));
+    if (target != Named::entry && target != Named::failure) return Named::other;
+    const std::string_view rest = name.substr(marker + kTemporaryMarker.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos) return Named::other;
+    const auto isNumber = [](std::string_view text) {
+        return !text.empty() && text.size() <= 18 &&
+               std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::string_view pidText = rest.substr(0, dot), counterText = rest.substr(dot + 1);
+    if (!isNumber(pidText) || !isNumber(counterText)) return Named::other;
+    long long pid = 0;
+    std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return Named::other;
+    if (writer) *writer = static_cast<pid_t>(pid);
+    return Named::temporary;
+}
+
+// Returns the status of `name` in the folder, never following a link; none when nothing is there.
+std::optional<struct stat> statAt(int folder, const std::string& name) {
+    struct stat info{};
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return info;
+}
+
+// Removes `name` from the folder when it is a plain file (a link, a folder or anything else stays).
+bool removePlainFile(int folder, const std::string& name) {
+    const auto info = statAt(folder, name);
+    return info && S_ISREG(info->st_mode) && ::unlinkat(folder, name.c_str(), 0) == 0;
+}
+
 struct EntryRead {
     std::optional<std::vector<std::uint8_t>> bytes;
-    bool isBad = false;  // something is in the entry's place that is no entry: remove it
+    bool tooLarge = false;  // a regular file past the bound: no entry the store would write
 };
 
 // Reads a disk entry. Only a regular file is read, never through a symbolic link and without
 // waiting on a pipe; its size is known before reading and bounded by `limit`. A read marks the
 // entry as recently used (its time is what the trim orders by).
-EntryRead readEntry(const std::filesystem::path& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {.isBad = errno != ENOENT && errno != ENOTDIR};
+EntryRead readEntry(int folder, const std::string& name, std::size_t limit) {
+    const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd < 0) return {};
     struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<std::uint64_t>(info.st_size) > limit) {
-        ::close(fd);
-        return {.isBad = true};
-    }
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return {};
+    if (static_cast<std::uint64_t>(info.st_size) > limit) return {.tooLarge = true};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t count = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const ssize_t count = ::read(file.fd, bytes.data() + got, bytes.size() - got);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
         got += static_cast<std::size_t>(count);
     }
-    if (got != bytes.size()) {
-        ::close(fd);
-        return {.isBad = true};
-    }
-    ::futimens(fd, nullptr);
-    ::close(fd);
+    if (got != bytes.size()) return {};
+    ::futimens(file.fd, nullptr);
     return {.bytes = std::move(bytes)};
+}
+
+// Writes `bytes` as `name` in the folder: to a temporary file beside it, renamed over it. Nothing is
+// written over anything but a regular file. Returns whether it was written.
+bool writeEntry(int folder, const std::string& name, std::span<const std::uint8_t> bytes) {
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary = "." + name + std::string(kTemporaryMarker) + std::to_string(::getpid()) + "." +
+                                  std::to_string(counter.fetch_add(1));
+    const Descriptor file(
+        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.fd < 0) return false;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(file.fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    const auto present = statAt(folder, name);
+    if (written != bytes.size() || (present && !S_ISREG(present->st_mode)) ||
+        ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+std::chrono::system_clock::time_point modified(const struct stat& info) {
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+}
+
+// The names of the folder's files, read through a copy of its descriptor.
+std::vector<std::string> namesIn(int folder) {
+    std::vector<std::string> names;
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return names;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        ::close(copy);
+        return names;
+    }
+    ::rewinddir(listing);
+    while (const dirent* item = ::readdir(listing)) names.emplace_back(item->d_name);
+    ::closedir(listing);
+    return names;
 }
 
 }  // namespace
@@ -56,9 +165,10 @@ ImageCache::ImageCache(std::string name, Options options)
       memoryCostLimit_(options.memoryCostLimit),
       diskSizeLimit_(options.diskSizeLimit),
       diskMaximumAge_(options.diskMaximumAge),
-      maximumDiskEntryBytes_(options.maximumDiskEntryBytes) {
+      maximumDiskEntryBytes_(options.maximumDiskEntryBytes),
+      failureMemory_(options.failureMemory) {
     // Entries half written by a process that died are of no use to anyone.
-    Foundation::FileManager::defaultManager().removeStaleTemporaryFiles(diskDirectory_.string());
+    removeStaleTemporaryFiles();
     trimDiskCache();
 }
 
@@ -72,6 +182,45 @@ std::filesystem::path ImageCache::defaultDiskDirectory(std::string_view name) {
 
 std::string ImageCache::combinedKey(const std::string& key, const std::string& processorIdentifier) {
     return processorIdentifier.empty() ? key : key + "@" + processorIdentifier;
+}
+
+int ImageCache::openDiskFolder(bool create) const {
+    if (create) {
+        if (diskDirectory_.has_parent_path() &&
+            Foundation::FileManager::defaultManager().createDirectory(diskDirectory_.parent_path().string())) {
+            return -1;
+        }
+        ::mkdir(diskDirectory_.c_str(), 0700);  // a link or anything else in its place stays
+    }
+    const int fd = ::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat place{};
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR) || ::lstat(diskDirectory_.c_str(), &place) != 0 ||
+        !S_ISLNK(place.st_mode)) {
+        return fd;
+    }
+    // The folder is a link, as when a cache is moved to another disk: the folder it names is used
+    // when it is the user's own and no one else may write it (nobody can then swap what is in it).
+    // Only the store's own files in it are ever touched.
+    Descriptor linked(::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info{};
+    if (linked.fd < 0 || ::fstat(linked.fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        return -1;
+    }
+    const int fd2 = linked.fd;
+    linked.fd = -1;
+    return fd2;
+}
+
+std::string ImageCache::entryName(const std::string& key, const std::string& processorIdentifier) const {
+    // The key comes from outside (a URL): hash it, with the identifier after a separator a key
+    // cannot make ambiguous, so no key can name another file.
+    const std::string material = std::to_string(key.size()) + ":" + key + "\n" + processorIdentifier;
+    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(material.data()),
+                                                material.size());
+    std::string name(digest);
+    g_free(digest);
+    return name;
 }
 
 std::optional<UIKit::UIImage> ImageCache::retrieveImageInMemoryCache(const std::string& key,
@@ -90,24 +239,16 @@ ImageData ImageCache::originalDataInMemoryCache(const std::string& key, const st
 }
 
 std::filesystem::path ImageCache::diskPath(const std::string& key, const std::string& processorIdentifier) const {
-    // The key comes from outside (a URL): hash it, with the identifier after a separator a key
-    // cannot make ambiguous, so no key can name another file.
-    const std::string material = std::to_string(key.size()) + ":" + key + "\n" + processorIdentifier;
-    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(material.data()),
-                                                material.size());
-    std::filesystem::path path = diskDirectory_ / digest;
-    g_free(digest);
-    return path;
+    return diskDirectory_ / entryName(key, processorIdentifier);
 }
 
 std::optional<std::vector<std::uint8_t>> ImageCache::retrieveDataInDiskCache(
     const std::string& key, const std::string& processorIdentifier) const {
-    const std::filesystem::path path = diskPath(key, processorIdentifier);
-    EntryRead read = readEntry(path, maximumDiskEntryBytes_);
-    if (read.isBad) {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);  // never follows a link: the link itself goes
-    }
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd < 0) return std::nullopt;
+    const std::string name = entryName(key, processorIdentifier);
+    EntryRead read = readEntry(folder.fd, name, maximumDiskEntryBytes_);
+    if (read.tooLarge) removePlainFile(folder.fd, name);
     return std::move(read.bytes);
 }
 
@@ -117,9 +258,10 @@ CacheType ImageCache::imageCachedType(const std::string& key, const std::string&
         if (index_.count(combinedKey(key, processorIdentifier))) return CacheType::memory;
     }
     // What a read would take: a regular file (not through a link) within the entry bound.
-    struct stat info{};
-    if (::lstat(diskPath(key, processorIdentifier).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) <= maximumDiskEntryBytes_) {
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd < 0) return CacheType::none;
+    const auto info = statAt(folder.fd, entryName(key, processorIdentifier));
+    if (info && S_ISREG(info->st_mode) && static_cast<std::uint64_t>(info->st_size) <= maximumDiskEntryBytes_) {
         return CacheType::disk;
     }
     return CacheType::none;
@@ -151,73 +293,83 @@ void ImageCache::storeInMemory(const UIKit::UIImage& image, const std::string& k
 bool ImageCache::storeToDisk(std::span<const std::uint8_t> bytes, const std::string& key,
                              const std::string& processorIdentifier) {
     if (bytes.size() > maximumDiskEntryBytes_) return false;
-    const auto& files = Foundation::FileManager::defaultManager();
-    if (files.createDirectory(diskDirectory_.string())) return false;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::filesystem::path path = diskPath(key, processorIdentifier);
-    if (files.writeAtomically(text, path.string())) {
-        // A folder or anything else in the entry's place keeps the rename out: clear it once.
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) ||
-            !std::filesystem::remove_all(path, ec) || files.writeAtomically(text, path.string())) {
-            return false;
-        }
+    const Descriptor folder(openDiskFolder(true));
+    if (folder.fd < 0) return false;
+    const std::string name = entryName(key, processorIdentifier);
+    const auto replaced = statAt(folder.fd, name);
+    if (!writeEntry(folder.fd, name, bytes)) return false;
+    removePlainFile(folder.fd, name + std::string(kFailureSuffix));
+    {
+        std::lock_guard lock(failureMutex_);
+        failures_.erase(combinedKey(key, processorIdentifier));
     }
-    noteStored(bytes.size());
+    noteStored(bytes.size(),
+               replaced && S_ISREG(replaced->st_mode) ? static_cast<std::uint64_t>(replaced->st_size) : 0);
     return true;
 }
 
-void ImageCache::noteStored(std::uint64_t bytes) {
+void ImageCache::noteStored(std::uint64_t bytes, std::uint64_t replacedBytes) {
     {
         std::lock_guard lock(diskMutex_);
-        diskBytesSinceTrim_ += bytes;
-        if (diskBytesSinceTrim_ <= diskSizeLimit_) return;
+        diskStoreBytes_ = diskStoreBytes_ - std::min(diskStoreBytes_, replacedBytes) + bytes;
+        if (diskStoreBytes_ <= diskSizeLimit_) return;
     }
     trimDiskCache();
 }
 
 std::uint64_t ImageCache::trimDiskCache() {
-    namespace fs = std::filesystem;
     struct Entry {
-        fs::path path;
+        std::string name;
         std::uint64_t bytes;
-        fs::file_time_type used;
+        std::chrono::system_clock::time_point used;
     };
     std::lock_guard lock(diskMutex_);
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd < 0) {
+        diskStoreBytes_ = 0;
+        return 0;
+    }
     std::vector<Entry> entries;
     std::uint64_t total = 0;
-    const fs::file_time_type now = fs::file_time_type::clock::now();
-    std::error_code ec;
-    for (fs::directory_iterator it(diskDirectory_, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path path = it->path();
-        const std::string name = path.filename().string();
-        if (name.empty() || name.front() == '.') continue;  // a writer's temporary file
-        std::error_code entryError;
-        const fs::file_status status = fs::symlink_status(path, entryError);
-        if (entryError) continue;
-        if (!fs::is_regular_file(status)) {
-            fs::remove_all(path, entryError);  // no entry is anything but a file
-            continue;
-        }
-        const std::uintmax_t bytes = fs::file_size(path, entryError);
-        const fs::file_time_type used = fs::last_write_time(path, entryError);
-        if (entryError) continue;
+    const auto now = std::chrono::system_clock::now();
+    for (const std::string& name : namesIn(folder.fd)) {
+        const Named kind = nameKind(name);
+        if (kind != Named::entry && kind != Named::failure) continue;  // not the store's, or being written
+        const auto info = statAt(folder.fd, name);
+        if (!info || !S_ISREG(info->st_mode)) continue;  // no file the store wrote: left alone
+        const auto used = modified(*info);
         // An entry dated in the future (a clock set back) would otherwise outlive every bound.
-        if (now - used > diskMaximumAge_ || used - now > std::chrono::hours(1)) {
-            fs::remove(path, entryError);
+        const auto age =
+            kind == Named::failure ? std::chrono::duration_cast<std::chrono::seconds>(failureMemory_) : diskMaximumAge_;
+        if (now - used > age || used - now > std::chrono::hours(1)) {
+            removePlainFile(folder.fd, name);
             continue;
         }
-        entries.push_back({path, bytes, used});
-        total += bytes;
+        entries.push_back({name, static_cast<std::uint64_t>(info->st_size), used});
+        total += static_cast<std::uint64_t>(info->st_size);
     }
-    std::ranges::sort(entries, {}, &Entry::used);
-    for (const Entry& entry : entries) {
-        if (total <= diskSizeLimit_) break;
-        std::error_code removeError;
-        if (fs::remove(entry.path, removeError)) total -= entry.bytes;
+    if (total > diskSizeLimit_) {
+        // Down to the low-water mark, so that the next stores find room without another scan.
+        const std::uint64_t lowWater = diskSizeLimit_ / 4 * 3;
+        std::ranges::sort(entries, {}, &Entry::used);
+        for (const Entry& entry : entries) {
+            if (total <= lowWater) break;
+            if (removePlainFile(folder.fd, entry.name)) total -= entry.bytes;
+        }
     }
-    diskBytesSinceTrim_ = total;
+    diskStoreBytes_ = total;
     return total;
+}
+
+void ImageCache::removeStaleTemporaryFiles() {
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd < 0) return;
+    for (const std::string& name : namesIn(folder.fd)) {
+        pid_t writer = 0;
+        if (nameKind(name, &writer) != Named::temporary) continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // its writer may still live
+        removePlainFile(folder.fd, name);
+    }
 }
 
 void ImageCache::removeImage(const std::string& key, const std::string& processorIdentifier) {
@@ -229,8 +381,8 @@ void ImageCache::removeImage(const std::string& key, const std::string& processo
             index_.erase(it);
         }
     }
-    std::error_code ec;
-    std::filesystem::remove(diskPath(key, processorIdentifier), ec);
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd >= 0) removePlainFile(folder.fd, entryName(key, processorIdentifier));
 }
 
 void ImageCache::clearMemoryCache() {
@@ -241,10 +393,49 @@ void ImageCache::clearMemoryCache() {
 }
 
 void ImageCache::clearDiskCache() {
+    {
+        std::lock_guard lock(failureMutex_);
+        failures_.clear();
+    }
     std::lock_guard lock(diskMutex_);
-    std::error_code ec;
-    std::filesystem::remove_all(diskDirectory_, ec);
-    diskBytesSinceTrim_ = 0;
+    diskStoreBytes_ = 0;
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd < 0) return;
+    for (const std::string& name : namesIn(folder.fd)) {
+        const Named kind = nameKind(name);
+        if (kind == Named::entry || kind == Named::failure) removePlainFile(folder.fd, name);
+    }
+}
+
+void ImageCache::storeFailure(const std::string& key, const std::string& processorIdentifier) {
+    {
+        const auto now = std::chrono::system_clock::now();
+        std::lock_guard lock(failureMutex_);
+        // Failures past their time are of no more use: the map keeps to the recent ones.
+        std::erase_if(failures_, [&](const auto& failure) { return now - failure.second > failureMemory_; });
+        failures_[combinedKey(key, processorIdentifier)] = now;
+    }
+    const Descriptor folder(openDiskFolder(true));
+    if (folder.fd < 0) return;
+    (void)writeEntry(folder.fd, entryName(key, processorIdentifier) + std::string(kFailureSuffix), {});
+}
+
+bool ImageCache::hasRecentFailure(const std::string& key, const std::string& processorIdentifier) const {
+    const auto now = std::chrono::system_clock::now();
+    const auto recent = [&](std::chrono::system_clock::time_point when) {
+        return now - when <= failureMemory_ && when - now <= std::chrono::hours(1);
+    };
+    {
+        std::lock_guard lock(failureMutex_);
+        if (const auto it = failures_.find(combinedKey(key, processorIdentifier)); it != failures_.end()) {
+            return recent(it->second);
+        }
+    }
+    // Another process (an earlier request) may have remembered it.
+    const Descriptor folder(openDiskFolder(false));
+    if (folder.fd < 0) return false;
+    const auto info = statAt(folder.fd, entryName(key, processorIdentifier) + std::string(kFailureSuffix));
+    return info && S_ISREG(info->st_mode) && recent(modified(*info));
 }
 
 }  // namespace ImageCache

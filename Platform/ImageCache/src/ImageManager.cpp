@@ -121,16 +121,25 @@ void ImageManager::load(const Source& source, const LoadOptions& options, const 
         cache->removeImage(key, identifier);  // unreadable entry: load it again
     }
 
+    // A picture that failed a short while ago (it does not decode, or is too large) fails again at
+    // once rather than costing its download and decode on every request.
+    if (cache->hasRecentFailure(key, identifier)) {
+        task->finish(RetrieveResultOrError::failure(
+            ImageCacheError::processingFailed("the image failed to load a short while ago; it is tried again later")));
+        return;
+    }
     BytesOrError loaded = source.kind() == Source::Kind::localFile ? readLocalFile(source.url())
                                                                    : downloader_->download(source.url(), task->token());
     if (task->isCancelled()) return;
     if (const auto* error = loaded.asFailure()) {
+        if (error->kind() == ImageCacheError::Kind::responseTooLarge) cache->storeFailure(key, identifier);
         task->finish(RetrieveResultOrError::failure(*error));
         return;
     }
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(*loaded.asSuccess());
     auto image = processor->process(ImageProcessItem::data(bytes), options);
     if (!image) {
+        cache->storeFailure(key, identifier);
         task->finish(RetrieveResultOrError::failure(
             ImageCacheError::processingFailed("the processor \"" + identifier + "\" gave no image")));
         return;

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "ImageCache/Testing/MainLoop.h"
 
@@ -84,31 +88,134 @@ TEST_F(ImageCacheTest, TemporaryFilesOfAKilledWriterAreRemovedWhenACacheIsMade) 
 }
 
 // The disk store keeps to its bounds: entries unused past the age go, then the least recently used
-// (written or read) until the rest fits, on a store past the limit and when a cache is made.
+// (written or read) until the rest is under the low-water mark (three quarters of the limit), on a
+// store past the limit and when a cache is made.
 TEST_F(ImageCacheTest, TheDiskStoreDropsOldEntriesThenTheLeastRecentlyUsed) {
     namespace fs = std::filesystem;
     const std::vector<std::uint8_t> kilobyte(1024, 7);
-    ImageCache::Options options{.diskSizeLimit = 3 * 1024, .diskMaximumAge = std::chrono::hours(24)};
+    ImageCache::Options options{.diskSizeLimit = 4 * 1024, .diskMaximumAge = std::chrono::hours(24)};
     ImageCache cache("test", options);
     const auto now = fs::file_time_type::clock::now();
-    for (const std::string key : {"a", "b", "c"}) ASSERT_TRUE(cache.storeToDisk(kilobyte, key));
-    fs::last_write_time(cache.diskPath("a"), now - std::chrono::hours(3));
-    fs::last_write_time(cache.diskPath("b"), now - std::chrono::hours(2));
-    fs::last_write_time(cache.diskPath("c"), now - std::chrono::hours(1));
+    for (const std::string key : {"a", "b", "c", "d"}) ASSERT_TRUE(cache.storeToDisk(kilobyte, key));
+    fs::last_write_time(cache.diskPath("a"), now - std::chrono::hours(4));
+    fs::last_write_time(cache.diskPath("b"), now - std::chrono::hours(3));
+    fs::last_write_time(cache.diskPath("c"), now - std::chrono::hours(2));
+    fs::last_write_time(cache.diskPath("d"), now - std::chrono::hours(1));
     ASSERT_TRUE(cache.retrieveDataInDiskCache("a"));  // a read makes "a" the most recent
-    ASSERT_TRUE(cache.storeToDisk(kilobyte, "d"));    // 4 KB: past the limit
+    ASSERT_TRUE(cache.storeToDisk(kilobyte, "e"));    // 5 KB: past the limit, down to 3 KB
     EXPECT_TRUE(cache.isCached("a"));
     EXPECT_FALSE(cache.isCached("b"));
-    EXPECT_TRUE(cache.isCached("c"));
+    EXPECT_FALSE(cache.isCached("c"));
+    EXPECT_TRUE(cache.isCached("d"));
+    EXPECT_TRUE(cache.isCached("e"));
+    ASSERT_TRUE(cache.storeToDisk(kilobyte, "f"));  // 4 KB: at the limit, no trim
+    EXPECT_TRUE(cache.isCached("d"));
+    ASSERT_TRUE(cache.storeToDisk(kilobyte, "a"));  // a replaced entry counts once
     EXPECT_TRUE(cache.isCached("d"));
 
-    fs::last_write_time(cache.diskPath("c"), now - std::chrono::hours(25));
-    fs::last_write_time(cache.diskPath("d"), now + std::chrono::hours(48));  // a clock set back
+    fs::last_write_time(cache.diskPath("d"), now - std::chrono::hours(25));
+    fs::last_write_time(cache.diskPath("e"), now + std::chrono::hours(48));  // a clock set back
     ImageCache reopened("test", options);
     EXPECT_TRUE(reopened.isCached("a"));
-    EXPECT_FALSE(reopened.isCached("c"));
     EXPECT_FALSE(reopened.isCached("d"));
-    EXPECT_EQ(reopened.trimDiskCache(), 1024u);
+    EXPECT_FALSE(reopened.isCached("e"));
+    EXPECT_EQ(reopened.trimDiskCache(), 2048u);
+}
+
+// The store only ever removes the files it writes. Its folder a link to a folder of the user's
+// other files, or to the app group's folder (a preferences file among them): with entries past every
+// bound, damaged entries, a trim, a reopening, a clearing, nothing but the store's own entries
+// changes there. Links, folders and files of other names inside stay, and nothing is followed.
+TEST_F(ImageCacheTest, TheStoreOnlyEverRemovesItsOwnEntriesThroughALinkedFolder) {
+    namespace fs = std::filesystem;
+    const fs::path outside = root.path() / "outside-file";
+    std::ofstream(outside) << "kept";
+    const auto fill = [&](const fs::path& folder) {
+        fs::create_directories(folder / "Library/Preferences");
+        std::ofstream(folder / "Library/Preferences/group.com.vuriz.plist") << "<plist/>";
+        std::ofstream(folder / "notes.txt") << "the user's";
+        fs::create_directories(folder / "photos/2025");
+        std::ofstream(folder / "photos/2025/a.jpg") << "jpeg";
+        fs::create_symlink(outside, folder / "link-to-outside");
+        // Old, and named as entries are, but no plain files: never the store's.
+        const std::string digest(64, 'a');
+        fs::create_directories(folder / digest);
+        fs::create_symlink(outside, folder / std::string(64, 'b'));
+        std::ofstream(folder / ("." + digest + ".tmp.x.1")) << "not a writer's name";
+        for (const auto& item : fs::recursive_directory_iterator(folder)) {
+            if (!fs::is_symlink(item.symlink_status())) {
+                fs::last_write_time(item.path(), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+            }
+        }
+    };
+    const auto snapshot = [](const fs::path& folder) {
+        std::vector<std::string> items;
+        for (const auto& item : fs::recursive_directory_iterator(folder)) {
+            std::string line = item.path().lexically_relative(folder).string();
+            if (item.is_symlink()) {
+                line += " -> " + fs::read_symlink(item.path()).string();
+            } else if (item.is_regular_file()) {
+                std::ifstream in(item.path());
+                line += " = " + std::string(std::istreambuf_iterator<char>(in), {});
+            }
+            items.push_back(line);
+        }
+        std::ranges::sort(items);
+        return items;
+    };
+    for (const std::string target : {"user-folder", "AppGroups/group.com.vuriz"}) {
+        SCOPED_TRACE(target);
+        const fs::path folder = root.path() / target;
+        fill(folder);
+        const auto before = snapshot(folder);
+        const fs::path cacheFolder = root.path() / "Library/Caches/ImageCache" / "linked";
+        fs::create_directories(cacheFolder.parent_path());
+        fs::create_symlink(folder, cacheFolder);
+        {
+            ImageCache cache("linked", {.diskSizeLimit = 2 * 1024, .diskMaximumAge = std::chrono::hours(1)});
+            const std::vector<std::uint8_t> kilobyte(1024, 1);
+            for (int i = 0; i < 6; ++i) ASSERT_TRUE(cache.storeToDisk(kilobyte, "k" + std::to_string(i)));
+            EXPECT_TRUE(cache.isCached("k5")) << "the linked folder is used";
+            cache.storeFailure("broken");
+            cache.removeImage("k5");
+            cache.trimDiskCache();
+            EXPECT_FALSE(cache.retrieveDataInDiskCache(std::string(64, 'a')));
+        }
+        {
+            ImageCache reopened("linked", {.diskSizeLimit = 1, .diskMaximumAge = std::chrono::seconds(0)});
+            reopened.clearDiskCache();
+        }
+        EXPECT_EQ(snapshot(folder), before);
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+        fs::remove(cacheFolder);
+    }
+}
+
+// A folder link the store cannot use safely (to a folder others may write, or to no folder at all)
+// leaves the run without a disk store: nothing is written or removed there, the memory store works.
+TEST_F(ImageCacheTest, AFolderLinkThatCannotBeUsedSafelyLeavesTheRunWithoutADisk) {
+    namespace fs = std::filesystem;
+    const fs::path shared = root.path() / "shared";
+    fs::create_directories(shared);
+    std::ofstream(shared / std::string(64, 'c')) << "someone else's";
+    fs::permissions(shared, fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+    const fs::path cacheFolder = root.path() / "Library/Caches/ImageCache/linked";
+    fs::create_directories(cacheFolder.parent_path());
+    for (const fs::path& target : {shared, root.path() / "missing", root.path() / "outside-file"}) {
+        SCOPED_TRACE(target.string());
+        if (target.filename() == "outside-file") std::ofstream(target) << "a file";
+        fs::create_symlink(target, cacheFolder);
+        ImageCache cache("linked", {.diskSizeLimit = 1});
+        EXPECT_FALSE(cache.storeToDisk(std::vector<std::uint8_t>{1, 2, 3}, "k"));
+        cache.clearDiskCache();
+        cache.storeInMemory(imageOf(2), "k");
+        EXPECT_EQ(cache.imageCachedType("k"), CacheType::memory);
+        fs::remove(cacheFolder);
+    }
+    EXPECT_TRUE(fs::exists(shared / std::string(64, 'c')));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(root.path() / "missing"));
 }
 
 TEST_F(ImageCacheTest, AnEntryLargerThanTheBoundIsNeitherWrittenNorRead) {

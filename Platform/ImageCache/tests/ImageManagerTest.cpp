@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -91,47 +92,86 @@ TEST_F(ImageManagerTest, ALocalFileLargerThanTheBoundIsUnreadable) {
     EXPECT_TRUE(atTheBound.at(0).isSuccess());  // PNG ignores what follows its end
 }
 
-// What may stand in an entry's place on disk: each is dropped without being read whole, and the
-// image is loaded again from its source and stored as a good entry.
-TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsDroppedAndLoadedAgain) {
+// Something other than a regular file within the bound in an entry's place is never read. A
+// regular file past the bound (no entry the store writes) is removed and the image loaded again and
+// stored; anything else (a folder, a link, a pipe) is no file the store wrote: it stays as it is, and
+// the image is loaded from its source every time, without a disk entry.
+TEST_F(ImageManagerTest, AnEntryThatIsNoRegularFileWithinTheBoundIsNotReadAndOnlyAPlainFileIsReplaced) {
     namespace fs = std::filesystem;
     const auto source = ImageResource(server.url("/photo.png")).asSource();
     const fs::path entry = manager->cache()->diskPath(source.cacheKey());
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
-        {"a folder", [&] { fs::create_directories(entry / "inside"); }},
-        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", entry); }},
-        {"a link to a good entry",
-         [&] {
-             const auto png = Testing::makePNG(40, 20);
-             std::ofstream(root.path() / "elsewhere.png", std::ios::binary)
-                 .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
-             fs::create_symlink(root.path() / "elsewhere.png", entry);
-         }},
-        {"a pipe nobody writes", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }},
+    const fs::path elsewhere = root.path() / "elsewhere.png";
+    const auto png = Testing::makePNG(40, 20);
+    std::ofstream(elsewhere, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+    const struct {
+        std::string name;
+        std::function<void()> place;
+        bool replaced;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(entry / "inside"); }, false},
+        {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", entry); }, false},
+        {"a link to a good entry", [&] { fs::create_symlink(elsewhere, entry); }, false},
+        {"a pipe nobody writes", [&] { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }, false},
         {"a sparse file past the bound",
          [&] {
              std::ofstream(entry, std::ios::binary) << "x";
              fs::resize_file(entry, std::uintmax_t{1} << 30);
-         }},
+         },
+         true},
     };
     int hits = 0;
-    for (const auto& [name, place] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         manager->cache()->clearMemoryCache();
-        manager->cache()->clearDiskCache();
         fs::create_directories(entry.parent_path());
-        place();
+        c.place();
+        const fs::file_type placed = fs::symlink_status(entry).type();
         EXPECT_EQ(manager->cache()->imageCachedType(source.cacheKey()), CacheType::none);
         EXPECT_FALSE(manager->cache()->retrieveDataInDiskCache(source.cacheKey()));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
-        place();
         auto result = retrieve(source);
         ASSERT_TRUE(result.at(0).isSuccess());
         EXPECT_EQ(result[0].asSuccess()->cacheType, CacheType::none);
         EXPECT_EQ(server.hits("/photo.png"), ++hits);
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry)));
-        EXPECT_TRUE(manager->cache()->retrieveDataInDiskCache(source.cacheKey()));
+        if (c.replaced) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry)));
+            EXPECT_TRUE(manager->cache()->retrieveDataInDiskCache(source.cacheKey()));
+        } else {
+            EXPECT_EQ(fs::symlink_status(entry).type(), placed) << "what was in the entry's place stays";
+            EXPECT_FALSE(manager->cache()->retrieveDataInDiskCache(source.cacheKey()));
+        }
+        fs::remove_all(entry);
     }
+    std::ifstream linked(elsewhere, std::ios::binary);
+    const std::vector<std::uint8_t> after{std::istreambuf_iterator<char>(linked), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(after, png) << "a linked file is never written through";
+}
+
+// A picture whose bytes give no image is remembered as failed: the next requests fail at once,
+// without loading it again, also in another process (a cache of the same folder); once the failure
+// is older than the cache's failure memory, or a good picture is stored, it is loaded again.
+TEST_F(ImageManagerTest, AFailedPictureIsRememberedForAWhile) {
+    namespace fs = std::filesystem;
+    const auto source = ImageResource(server.url("/broken.png")).asSource();
+    const auto first = retrieve(source);
+    EXPECT_EQ(first.at(0).asFailure()->kind(), ImageCacheError::Kind::processingFailed);
+    EXPECT_EQ(server.hits("/broken.png"), 1);
+    EXPECT_EQ(retrieve(source).at(0).asFailure()->kind(), ImageCacheError::Kind::processingFailed);
+    EXPECT_EQ(server.hits("/broken.png"), 1) << "remembered in this process";
+    EXPECT_FALSE(manager->cache()->isCached(source.cacheKey()));
+
+    // Another process: a new cache of the same folder.
+    auto cache = std::make_shared<ImageCache>(manager->cache()->name());
+    EXPECT_TRUE(cache->hasRecentFailure(source.cacheKey()));
+    const fs::path marker = fs::path(cache->diskPath(source.cacheKey()).string() + ".failed");
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(marker)));
+
+    // Past the failure memory (30 minutes by default) the picture is tried again.
+    fs::last_write_time(marker, fs::file_time_type::clock::now() - std::chrono::minutes(31));
+    EXPECT_FALSE(cache->hasRecentFailure(source.cacheKey()));
+    EXPECT_TRUE(manager->cache()->hasRecentFailure(source.cacheKey())) << "the first process still remembers";
+    ASSERT_TRUE(cache->storeToDisk(Testing::makePNG(4, 4), source.cacheKey()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(marker))) << "a stored picture clears the failure";
 }
 
 // A processor that runs out of memory (or throws anything else) fails its load; the process and

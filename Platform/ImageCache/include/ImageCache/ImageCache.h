@@ -4,12 +4,20 @@
 // with the processor identifier. The memory store answers synchronously from any thread and evicts
 // the least recently used images past its cost limit. The disk store keeps one file per entry under
 // the program's caches folder ("<system root>/Library/Caches/ImageCache/<name>/"), named by the
-// SHA-256 of the key, never by the key itself; writes are atomic, and temporary files that a process
-// left when it died are removed when a cache of that folder is made. The disk store is bounded: an
-// entry is read only when it is a regular file (never through a link, never a pipe) no larger than
-// `maximumDiskEntryBytes`, anything else in an entry's place is removed; entries unused for longer
-// than `diskMaximumAge` are removed, and past `diskSizeLimit` the least recently used go first (when
-// a cache is made, and whenever a store passes the limit). All members are thread-safe.
+// SHA-256 of the key (64 hexadecimal digits), never by the key itself; writes go to a temporary file
+// beside it (".<name>.tmp.<process id>.<counter>") renamed over the entry. The store only ever
+// removes files it names so, and only plain files: it works through the folder opened without
+// following a link in its place, and never follows a link inside it. When the folder is a link (a
+// cache moved to another disk), the folder it names is used if it is a folder of the user's that no
+// one else may write; otherwise the store runs without a disk. Whatever else the folder holds is
+// never read, changed or removed. The disk store is bounded: an entry is read only when it is a
+// regular file (never through a link, never a pipe) no larger than `maximumDiskEntryBytes`; entries
+// unused for longer than `diskMaximumAge` are removed, and once the store passes `diskSizeLimit` the
+// least recently used go first until it is back under a low-water mark (three quarters of the limit),
+// so that a full store is not scanned again on every store. Temporary files that a process left when
+// it died are removed when a cache of that folder is made. A load that failed is remembered for
+// `failureMemory` (in memory, and on disk as an empty "<name>.failed" file), as one that loaded is
+// remembered by its entry. All members are thread-safe.
 //   auto image = cache->retrieveImageInMemoryCache(url.absoluteString(), processor->identifier());
 //   bool known = cache->isCached(url.absoluteString());     // memory or disk, default processor
 #pragma once
@@ -52,6 +60,8 @@ public:
         std::chrono::seconds diskMaximumAge = std::chrono::hours(24 * 7);
         // The largest disk entry read or written (the largest picture a download may give).
         std::size_t maximumDiskEntryBytes = 25 * 1024 * 1024;
+        // How long a failed load is remembered: until then the source is not loaded again.
+        std::chrono::seconds failureMemory = std::chrono::minutes(30);
     };
 
     explicit ImageCache(std::string name) : ImageCache(std::move(name), Options{}) {}
@@ -70,8 +80,9 @@ public:
                                                              const std::string& processorIdentifier = {}) const;
     // Returns the original bytes kept in memory beside an image (images of the default processor).
     ImageData originalDataInMemoryCache(const std::string& key, const std::string& processorIdentifier = {}) const;
-    // Returns the stored bytes of the disk entry; none when there is none or it cannot be read (an
-    // entry that is not a regular file within the entry bound is removed). A read marks it as used.
+    // Returns the stored bytes of the disk entry; none when there is none or it cannot be read (a
+    // regular file past the entry bound is removed; anything else in its place is left alone). A read
+    // marks it as used.
     std::optional<std::vector<std::uint8_t>> retrieveDataInDiskCache(const std::string& key,
                                                                      const std::string& processorIdentifier = {}) const;
     // Returns where the entry is cached: memory first, then disk.
@@ -84,16 +95,24 @@ public:
     // Keeps `image` in memory, with its original bytes when given.
     void storeInMemory(const UIKit::UIImage& image, const std::string& key, const std::string& processorIdentifier = {},
                        ImageData originalData = nullptr);
-    // Writes `bytes` as the disk entry (none above the entry bound); returns whether it was written.
+    // Writes `bytes` as the disk entry (none above the entry bound, none over something other than a
+    // regular file in its place); returns whether it was written. It clears a remembered failure.
     bool storeToDisk(std::span<const std::uint8_t> bytes, const std::string& key,
                      const std::string& processorIdentifier = {});
     // Removes the entry from both stores.
     void removeImage(const std::string& key, const std::string& processorIdentifier = {});
     void clearMemoryCache();
+    // Removes every disk entry and remembered failure (the folder and anything else in it stay).
     void clearDiskCache();
-    // Removes the disk entries older than the age bound, then the least recently used until the
-    // store is within its size limit. Returns the bytes the store keeps afterwards.
+    // Removes the disk entries older than the age bound (and remembered failures past their time),
+    // then, when the store passes its size limit, the least recently used until it is back under the
+    // low-water mark. Returns the bytes the store keeps afterwards.
     std::uint64_t trimDiskCache();
+
+    // Remembers that loading the entry failed, for `failureMemory`.
+    void storeFailure(const std::string& key, const std::string& processorIdentifier = {});
+    // Returns whether loading the entry failed within the last `failureMemory`.
+    bool hasRecentFailure(const std::string& key, const std::string& processorIdentifier = {}) const;
 
     // Returns the disk file of an entry.
     std::filesystem::path diskPath(const std::string& key, const std::string& processorIdentifier = {}) const;
@@ -107,7 +126,11 @@ private:
     };
     static std::string combinedKey(const std::string& key, const std::string& processorIdentifier);
 
-    void noteStored(std::uint64_t bytes);
+    // Opens the disk folder (creating it when `create`), or gives -1 when there is none to use.
+    int openDiskFolder(bool create) const;
+    std::string entryName(const std::string& key, const std::string& processorIdentifier) const;
+    void noteStored(std::uint64_t bytes, std::uint64_t replacedBytes);
+    void removeStaleTemporaryFiles();
 
     std::string name_;
     std::filesystem::path diskDirectory_;
@@ -115,8 +138,13 @@ private:
     std::uint64_t diskSizeLimit_;
     std::chrono::seconds diskMaximumAge_;
     std::size_t maximumDiskEntryBytes_;
+    std::chrono::seconds failureMemory_;
     mutable std::mutex diskMutex_;
-    std::uint64_t diskBytesSinceTrim_ = 0;  // bytes kept after the last trim plus those stored since
+    // The bytes the disk store holds: as the last trim counted them, plus those stored since, less
+    // those the stores replaced.
+    std::uint64_t diskStoreBytes_ = 0;
+    mutable std::mutex failureMutex_;
+    std::unordered_map<std::string, std::chrono::system_clock::time_point> failures_;  // by combined key
     mutable std::mutex mutex_;
     mutable std::list<MemoryEntry> lru_;  // most recent first
     std::unordered_map<std::string, std::list<MemoryEntry>::iterator> index_;

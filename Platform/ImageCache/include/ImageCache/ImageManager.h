@@ -4,9 +4,11 @@
 // the load's processor on a worker queue, stores the result (memory, and disk: the original bytes for
 // the default processor, PNG otherwise) and calls the completion once, on the callback queue (the
 // main queue unless injected). The returned task cancels the load: its completion then reports
-// `cancelled` at once and a late result is dropped. A local file larger than
-// `maximumLocalFileBytes` is not read: it loads as `fileUnreadable`. `shared()` is the process-wide manager with the
-// cache "default"; tests install their own with `setSharedForTesting`. Thread-safe.
+// `cancelled` at once and a late result is dropped. A local file larger than `maximumLocalFileBytes`
+// is not read: it loads as `fileUnreadable`. A load whose bytes gave no image, or whose download was
+// too large, is remembered by the cache (`ImageCache::storeFailure`): until its time is up the source
+// fails at once (`processingFailed`), without being loaded again. `shared()` is the process-wide
+// manager with the cache "default"; tests install their own with `setSharedForTesting`. Thread-safe.
 //   manager->retrieveImage(ImageResource(url).asSource(), {}, [](const RetrieveResultOrError& r) { ... });
 #pragma once
 
