@@ -146,11 +146,23 @@ private:
     PropertyListError error_;
 };
 
+// The bounds every read of a property list keeps to, checked by the reader while it builds the
+// tree. A defaults file or bundle list is at most `FileManager::appGroupFileReadLimit` bytes; a file
+// of that size without shared objects builds at most 1.5 times its bytes of text (UTF-16 text becomes
+// up to three UTF-8 bytes per two), so the bytes bound refuses only shared objects that multiply.
+struct PropertyListReadLimits {
+    int maximumDepth = 256;                             // the deepest nesting (the top value is at depth 0)
+    std::uint64_t maximumValues = 100'000;              // values and keys built, a shared one at every use
+    std::uint64_t maximumBytesBuilt = 8 * 1024 * 1024;  // string, key and data bytes built, likewise
+};
+
 class PropertyListSerialization {
 public:
     // Returns the value encoded in `bytes` (XML or binary): the one entry point for outside bytes.
     // Throws `PropertyListException` of kind `malformedData` or `unsupportedValue`; never aborts.
     static PlistValue propertyList(std::string_view bytes);
+    // The bounds `propertyList` and `read` keep to.
+    static constexpr PropertyListReadLimits readLimits{};
     // Returns the encoding of `value` in `format`. Throws `PropertyListException` of kind
     // `unsupportedValue` for a string or key holding a NUL, or a date the XML form cannot hold (not
     // finite, or more than 10^15 seconds from the reference date).
