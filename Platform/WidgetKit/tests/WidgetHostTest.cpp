@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 
 #include <fcntl.h>
@@ -166,6 +167,45 @@ TEST(WidgetHost, RefusesBadRequestsWithAMessage) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("host: ", 0), 0u) << r.err;
         EXPECT_TRUE(r.out.empty());
+    }
+}
+
+// The help text's lines for `request`: from the line naming it to the next line that names a request.
+std::string usageOf(const std::string& help, const std::string& request) {
+    std::istringstream lines(help);
+    std::string block;
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        const bool namesRequest = line.rfind("usage: host ", 0) == 0 || line.rfind("       host ", 0) == 0;
+        if (namesRequest) inside = line.find(request) != std::string::npos;
+        if (inside) block += line + '\n';
+    }
+    return block;
+}
+
+TEST(WidgetHost, HelpListsEveryOptionARequestTakes) {
+    // Each option is one the host reads for that request; the help shows it on the request's lines.
+    struct Case {
+        const char* request;
+        std::vector<const char*> options;
+    };
+    const Case cases[] = {
+        {"timeline",
+         {"--kind", "--family", "--now", "--color-scheme", "--rendering-mode", "--device", "--preview", "--render"}},
+        {"activity",
+         {"--kind", "--attributes", "--state", "--presentation", "--now", "--color-scheme", "--limited-width",
+          "--device", "--render"}},
+    };
+    const Result help = run({"--help"});
+    ASSERT_EQ(help.status, HostExitStatus::success);
+    for (const auto& c : cases) {
+        const std::string usage = usageOf(help.out, c.request);
+        ASSERT_FALSE(usage.empty()) << c.request << " in\n" << help.out;
+        for (const char* option : c.options) {
+            SCOPED_TRACE(std::string(c.request) + " " + option);
+            const std::regex listed(std::string("(^|[ [])") + option + "([ \\]\n]|$)");
+            EXPECT_TRUE(std::regex_search(usage, listed)) << usage;
+        }
     }
 }
 

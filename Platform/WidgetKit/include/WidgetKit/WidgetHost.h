@@ -7,7 +7,8 @@
 //       [--device phone3x|phone2x] [--preview] [--render out.png|.svg|.pdf]
 //   VurizWidgetExtension activity --kind streakCountdown --attributes a.json --state s.json
 //       --presentation lockScreen|expanded|compact|compactLeading|compactTrailing|minimal
-//       [--now DATE] [--color-scheme light|dark] [--limited-width] [--render out.png]
+//       [--now DATE] [--color-scheme light|dark] [--limited-width] [--device phone3x|phone2x]
+//       [--render out.png]
 //   VurizWidgetExtension intent ExitVoiceModeIntent   (runs the intent and waits for it)
 //   VurizWidgetExtension widgets          (lists the bundle's widgets and live activities)
 //

@@ -15,8 +15,9 @@ std::string hostUsage(std::string_view program) {
            "           [--device phone3x|phone2x] [--preview] [--render FILE.png|.svg|.pdf]\n" + "       " + name +
            " activity --kind KIND --attributes FILE.json --state FILE.json\n" +
            "           --presentation lockScreen|expanded|compact|compactLeading|compactTrailing|minimal\n" +
-           "           [--now DATE] [--color-scheme light|dark] [--limited-width] [--render FILE.png|.svg|.pdf]\n" +
-           "       " + name + " intent INTENT\n" + "       " + name + " widgets\n" +
+           "           [--now DATE] [--color-scheme light|dark] [--limited-width] [--device phone3x|phone2x]\n" +
+           "           [--render FILE.png|.svg|.pdf]\n" + "       " + name + " intent INTENT\n" + "       " + name +
+           " widgets\n" +
            "DATE is an internet date-time (2026-12-14T09:30:00Z, 2026-12-14T18:30:00+09:00) or seconds since 1970.\n";
 }
 
