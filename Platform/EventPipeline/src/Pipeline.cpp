@@ -186,7 +186,10 @@ Pipeline::~Pipeline() {
     auto work = impl_->work;
     std::weak_ptr<Impl> weak = impl_;
     work->async([weak] {
-        if (auto self = weak.lock(); self && self->retry) self->retry->cancel();
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->retry) self->retry->cancel();
+        if (self->failingRetry) self->failingRetry->cancel();
     });
 }
 

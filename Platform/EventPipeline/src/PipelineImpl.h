@@ -85,9 +85,19 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::shared_ptr<void> roundHold;                      // what `Configuration::holdForRound` gave this round
     // Batches of this round the collector answered with a 5xx: file name → events.
     std::map<std::string, std::size_t> roundServerFailures;
-    // Batches answered with a 5xx in rounds in a row that delivered others (file name → rounds), kept
-    // in "failing.json" of the storage folder; read at the first round.
-    std::optional<std::map<std::string, unsigned>> failingBatches;
+    // A batch answered with a 5xx in rounds that delivered others: how many such rounds, each after
+    // the wait of the one before, and when its wait ends (seconds since 1970 on `clock`).
+    struct FailingBatch {
+        unsigned rounds = 0;
+        double retryAt = 0;
+        friend bool operator==(const FailingBatch&, const FailingBatch&) = default;
+    };
+    // Those batches by file name, kept in "failing.json" of the storage folder; read at each round.
+    std::map<std::string, FailingBatch> failingBatches;
+    bool failingRecordRead = false;  // the last read found the file (even one without a valid entry)
+    // The round that starts once the soonest of their waits has passed, and when that is.
+    std::shared_ptr<Dispatch::ScheduledAction> failingRetry;
+    Dispatch::Instant failingRetryDue{};
     std::mt19937_64 jitter{std::random_device{}()};
 
     // Application lifecycle observers (while the pipeline records those events).
@@ -127,9 +137,10 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void restoreBackOff();
     void scheduleRetry(Dispatch::Duration delay);
     std::string failingBatchesPath() const { return storage + "/failing.json"; }
-    std::map<std::string, unsigned>& failing();
-    bool isSetAside(const std::string& path);
+    std::map<std::string, FailingBatch> readFailing();
+    bool isWaiting(const std::string& path);
     void countServerFailures();
+    void scheduleFailingRetry(Dispatch::Duration delay);
     void scheduleTick();
 
     // Remote settings.

@@ -6,9 +6,12 @@
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
 // wait is kept in the storage folder, so the next process on it (a short-lived host) honours it
 // too. A batch the collector finds too large (413) is split in two until single events remain, the
-// halves sent next. A batch the collector answers with a 5xx in `kSetAsideRounds` rounds in a row
-// while it takes others is set aside: kept on disk (and counted by the queue's cap) but no longer
-// sent, with one warning. A timer sends every `flushInterval`.
+// halves sent next. A batch the collector answers with a 5xx while it takes others waits a back-off
+// of its own before it is sent again, growing with each such round, while the batches after it go
+// on: it stays in the queue until delivered (or until the queue's cap drops it as the oldest, like
+// any other batch). Its rounds and the end of its wait are kept in "failing.json" of the storage
+// folder, so later processes on it keep to the wait too; a failure within a wait that another
+// process has begun counts no further round. A timer sends every `flushInterval`.
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -38,8 +41,8 @@ constexpr std::uint64_t kKeptAnswerBytes = 4096;
 constexpr auto kLongestWait = std::chrono::hours(1);
 // The most bytes of the saved back-off read: it is a few dozen.
 constexpr std::size_t kBackOffReadLimit = 4096;
-// Rounds in a row a batch may fail with a 5xx while others are delivered before it is set aside.
-constexpr unsigned kSetAsideRounds = 3;
+// The most rounds a failing batch's record counts: its back-off stopped growing long before.
+constexpr unsigned kMostCountedRounds = 30;
 // The most bytes of the failing batches' record read: a line per batch the queue can hold.
 constexpr std::size_t kFailingReadLimit = 256 * 1024;
 
@@ -102,6 +105,7 @@ void Pipeline::Impl::startRound(std::function<void(FlushReport)> completion) {
     roundFailures = 0;
     roundFailure.reset();
     roundServerFailures.clear();
+    failingBatches = readFailing();  // what other processes recorded since the last round counts too
     sendNext();
 }
 
@@ -125,7 +129,7 @@ void Pipeline::Impl::sendNext() {
         if (roundBatches.empty()) {
             // Batches closed while the round ran (a flush during a send) go in this round too.
             for (auto& batch : queue->closedBatches()) {
-                if (!roundTried.contains(batch.path) && !isSetAside(batch.path))
+                if (!roundTried.contains(batch.path) && !isWaiting(batch.path))
                     roundBatches.push_back(std::move(batch));
             }
             if (roundBatches.empty()) {
@@ -266,64 +270,123 @@ void Pipeline::Impl::endBackOff() {
     std::filesystem::remove(backOffPath(), ignored);
 }
 
-// On `work`: the record of batches failing with a 5xx, read at first use (an unreadable one is empty).
-std::map<std::string, unsigned>& Pipeline::Impl::failing() {
-    if (failingBatches) return *failingBatches;
-    failingBatches.emplace();
-    if (auto text = Foundation::FileManager::defaultManager().contents(failingBatchesPath(), kFailingReadLimit)) {
-        try {
-            const AnyValue saved = Foundation::JSONSerialization::jsonObject(*text);
-            if (const auto* entries = saved.asDictionary()) {
-                for (const auto& [name, rounds] : *entries) {
-                    if (const auto* count = rounds.asInteger(); count && *count > 0) {
-                        (*failingBatches)[name] =
-                            static_cast<unsigned>(std::min<std::int64_t>(*count, kSetAsideRounds));
+// On `work`: the record of batches failing with a 5xx as saved, the entries this version writes
+// ({"rounds": n, "retryAt": seconds since 1970}) and those of earlier ones (a bare count of rounds,
+// whose batch is sent at once); an unreadable record is empty.
+std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing() {
+    std::map<std::string, FailingBatch> record;
+    auto text = Foundation::FileManager::defaultManager().contents(failingBatchesPath(), kFailingReadLimit);
+    failingRecordRead = text.has_value();
+    if (!text) return record;
+    try {
+        const AnyValue saved = Foundation::JSONSerialization::jsonObject(*text);
+        if (const auto* entries = saved.asDictionary()) {
+            for (const auto& [name, value] : *entries) {
+                FailingBatch entry;
+                if (const auto* count = value.asInteger()) {
+                    if (*count <= 0) continue;
+                    entry.rounds = static_cast<unsigned>(std::min<std::int64_t>(*count, kMostCountedRounds));
+                } else if (value.asDictionary()) {
+                    const auto* count = value["rounds"].asInteger();
+                    if (!count || *count <= 0) continue;
+                    entry.rounds = static_cast<unsigned>(std::min<std::int64_t>(*count, kMostCountedRounds));
+                    if (const auto* at = value["retryAt"].asDouble(); at && std::isfinite(*at)) {
+                        entry.retryAt = *at;
+                    } else if (const auto* whole = value["retryAt"].asInteger()) {
+                        entry.retryAt = static_cast<double>(*whole);
                     }
+                } else {
+                    continue;
                 }
+                record[name] = entry;
             }
-        } catch (const std::exception&) {
-            log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
         }
+    } catch (const std::exception&) {
+        log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
     }
-    return *failingBatches;
+    return record;
 }
 
-bool Pipeline::Impl::isSetAside(const std::string& path) {
-    const auto& record = failing();
-    const auto found = record.find(fileName(path));
-    return found != record.end() && found->second >= kSetAsideRounds;
+// On `work`: whether the batch at `path` waits out the back-off of its own failures. A wait that
+// reaches further than the longest one (a clock set back, a damaged record) ends at once.
+bool Pipeline::Impl::isWaiting(const std::string& path) {
+    const auto found = failingBatches.find(fileName(path));
+    if (found == failingBatches.end()) return false;
+    const double now = clock->now().timeIntervalSince1970();
+    const double longest = Dispatch::toSeconds(std::max<Dispatch::Duration>(kLongestWait, config.retryMaximumDelay));
+    return found->second.retryAt > now && found->second.retryAt - now <= longest;
 }
 
-// On `work`, at the end of a round that tried every batch: each batch answered with a 5xx in a round
-// that delivered others counts one more round; the record keeps only batches still in the queue.
+// On `work`, at the end of a round that tried every batch it could: each batch answered with a 5xx
+// in a round that delivered others counts one more round and waits the back-off of that many, unless
+// it is within a wait already (another process counted this failure's round). The record is read
+// again as saved, so what other processes counted meanwhile stays, and keeps only batches still in
+// the queue's folder.
 void Pipeline::Impl::countServerFailures() {
-    if (roundServerFailures.empty() && !failingBatches) return;
-    auto& record = failing();
+    if (roundServerFailures.empty() && !failingRecordRead) return;
+    auto record = readFailing();
     const auto before = record;
-    std::set<std::string> present;
-    for (const auto& batch : queue->closedBatches()) present.insert(fileName(batch.path));
-    std::erase_if(record, [&](const auto& entry) { return !present.contains(entry.first); });
+    const std::string folder = storage + "/queue/";
+    std::error_code ignored;
+    std::erase_if(record, [&](const auto& entry) {
+        const auto name = detail::parseBatchName(entry.first);
+        return !name || name->state != detail::BatchState::closed ||
+               !std::filesystem::is_regular_file(folder + entry.first, ignored);
+    });
+    const double now = clock->now().timeIntervalSince1970();
+    std::optional<Dispatch::Duration> soonest;
     if (roundDelivered) {
         for (const auto& [name, events] : roundServerFailures) {
-            if (!present.contains(name) || ++record[name] != kSetAsideRounds) continue;
-            log(LogLevel::warning, "the collector answered a batch of " + std::to_string(events) +
-                                       " events with a server error in " + std::to_string(kSetAsideRounds) +
-                                       " rounds in a row while it took others; it is set aside on disk");
+            if (!std::filesystem::is_regular_file(folder + name, ignored)) continue;
+            auto& entry = record[name];
+            if (entry.retryAt > now) continue;
+            entry.rounds = std::min(entry.rounds + 1, kMostCountedRounds);
+            const auto delay = backOff(entry.rounds);
+            entry.retryAt = now + Dispatch::toSeconds(delay);
+            soonest = std::min(soonest.value_or(delay), delay);
+            const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(delay).count();
+            log(LogLevel::info, "the collector answered a batch of " + std::to_string(events) +
+                                    " events with a server error while it took others (" +
+                                    std::to_string(entry.rounds) + (entry.rounds == 1 ? " round" : " rounds") +
+                                    "); it is kept and sent again in " + std::to_string(milliseconds) + " ms");
         }
     }
     roundServerFailures.clear();
-    if (record == before) return;
-    std::error_code ignored;
+    failingBatches = record;
+    if (soonest) scheduleFailingRetry(*soonest);
     if (record.empty()) {
-        std::filesystem::remove(failingBatchesPath(), ignored);
+        if (failingRecordRead) std::filesystem::remove(failingBatchesPath(), ignored);
         return;
     }
     AnyValue::Dictionary saved;
-    for (const auto& [name, rounds] : record) saved[name] = static_cast<std::int64_t>(rounds);
+    for (const auto& [name, entry] : record) {
+        saved[name] =
+            AnyValue::Dictionary{{"rounds", static_cast<std::int64_t>(entry.rounds)}, {"retryAt", entry.retryAt}};
+    }
     if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(
             Foundation::JSONSerialization::string(AnyValue(saved)), failingBatchesPath())) {
         log(LogLevel::warning, "cannot save the record of failing batches: " + ec.message());
     }
+}
+
+// On `work`: a round starts once the soonest wait of a failing batch has passed (the timer would
+// start one too, but a pipeline may run without it).
+void Pipeline::Impl::scheduleFailingRetry(Dispatch::Duration delay) {
+    const auto due = Dispatch::deadlineAfter(scheduler->now(), delay);
+    if (failingRetry && failingRetryDue <= due) return;
+    if (failingRetry) failingRetry->cancel();
+    failingRetryDue = due;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    failingRetry = scheduler->schedule(due, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->work->async([weak] {
+            if (auto self = weak.lock()) {
+                self->failingRetry.reset();
+                self->startRound(nullptr);
+            }
+        });
+    });
 }
 
 // On `work`: takes up the back-off an earlier process saved, and waits what is left of it.

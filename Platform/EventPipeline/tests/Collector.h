@@ -1,7 +1,8 @@
 // Collector: a loopback collector for the pipeline's tests. It records every batch it receives,
 // answers the statuses a test queues (200 once they run out; each may carry a Retry-After), answers
-// 413 to batches over a size, 500 to batches holding a chosen event, can stall until released, and serves settings with a chosen status,
-// body and encoding, or a body that never ends.
+// 413 to batches over a size, 500 to batches holding a chosen event, 500 to a share of the requests
+// drawn from a seed (the same batches fail whatever order they come in), can stall until released,
+// and serves settings with a chosen status, body and encoding, or a body that never ends.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,6 +39,9 @@ struct Received {
 class Collector {
 public:
     Collector() {
+        // A thread for each pipeline a test runs at once: an idle connection a pipeline keeps open
+        // holds a thread of the server until it closes.
+        server_.server().new_task_queue = [] { return new httplib::ThreadPool(48); };
         server_.server().Post("/v1/batch", [this](const httplib::Request& request, httplib::Response& response) {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return !stalled_; });
@@ -56,7 +61,7 @@ public:
                 });
             if (tooLarge) {
                 answer.status = 413;
-            } else if (failing) {
+            } else if (failing || (batch && drawsFailure(*batch))) {
                 answer.status = 500;
             } else if (!answers_.empty()) {
                 answer = answers_.front();
@@ -120,6 +125,13 @@ public:
     void failBatchesHolding(std::string event) {
         std::lock_guard lock(mutex_);
         failingEvent_ = std::move(event);
+    }
+    // Answers 500 to about one request in `oneIn`: drawn from `seed`, the batch's events and how often
+    // that batch came before, so the draws do not hang on the order requests arrive in.
+    void failOneIn(unsigned oneIn, std::uint64_t seed) {
+        std::lock_guard lock(mutex_);
+        failOneIn_ = oneIn;
+        failSeed_ = seed;
     }
     void serveSettings(int status, std::string body, std::string encoding = {}) {
         std::lock_guard lock(mutex_);
@@ -189,12 +201,30 @@ public:
     }
 
 private:
+    // Under `mutex_`.
+    bool drawsFailure(const Foundation::AnyValue::Array& batch) {
+        if (failOneIn_ == 0) return false;
+        std::string ids;
+        for (const auto& event : batch) {
+            if (const auto* id = event["messageId"].asString()) ids += *id + ",";
+        }
+        // splitmix64 of the seed, the batch and its attempt: the same draws on every run.
+        std::uint64_t x = failSeed_ ^ std::hash<std::string>{}(ids) ^ (0x9e3779b97f4a7c15ull * ++attempts_[ids]);
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        x ^= x >> 31;
+        return x % failOneIn_ == 0;
+    }
+
     HTTP::Testing::TestServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::deque<Answer> answers_;
     std::size_t mostEvents_ = std::numeric_limits<std::size_t>::max();
     std::string failingEvent_;
+    unsigned failOneIn_ = 0;
+    std::uint64_t failSeed_ = 0;
+    std::map<std::string, unsigned> attempts_;
     std::vector<Received> received_;
     std::vector<std::string> settingsPaths_;
     int settingsStatus_ = 200;

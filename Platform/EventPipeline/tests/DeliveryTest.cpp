@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
+#include <set>
 #include <thread>
 
 #include "EventPipeline/Pipeline.h"
@@ -123,9 +125,12 @@ TEST_F(DeliveryTest, ARefusedBatchDoesNotHoldBackTheBatchesAfterIt) {
     auto events = collector.acceptedEvents();
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events.front()["properties"]["i"], AnyValue(1));
-    // The collector took the others: no back-off, the next flush sends the kept batch.
-    report = flushed(*pipeline);
-    EXPECT_EQ(report.sentBatches, 1u);
+    // The collector took the others: no back-off of the collector's, but one of the kept batch's own
+    // (a second at most after one round), which a flush before its end keeps to.
+    EXPECT_EQ(flushed(*pipeline).sentBatches, 0u);
+    pass(1s);  // its end starts a round
+    ASSERT_TRUE(collector.waitForAcceptedEvents(7));
+    flushed(*pipeline);
     EXPECT_EQ(collector.acceptedEvents().back()["properties"]["i"], AnyValue(0));
     EXPECT_EQ(pipeline->queuedEventCount(), 0u);
 
@@ -174,41 +179,139 @@ TEST_F(DeliveryTest, TheWaitAfterAFailureHoldsForTheNextPipelineOnTheFolder) {
     }
 }
 
-// A batch the collector fails with a 5xx round after round while it takes the others is set aside
-// after three such rounds, with one warning: kept on disk, sent by no later round of this process or
-// of the next one on the folder.
-TEST_F(DeliveryTest, ABatchFailingEveryRoundWhileOthersGoIsSetAsideOnDisk) {
+// A batch the collector fails with a 5xx run after run while it takes the others (five short-lived
+// pipelines on the folder, one after the other) is sent once a run, never within the wait its last
+// failure began, and arrives once the collector takes it again.
+TEST_F(DeliveryTest, ABatchFailingRunAfterRunIsSentAgainUntilDelivered) {
     collector.failBatchesHolding("Failing");
     auto c = configuration();
     c.maximumBatchEvents = 1;
+    // Rounds send only once the run has tracked its events: the one a pipeline starts by itself, for
+    // the batch it finds queued, would otherwise race with them.
+    auto open = std::make_shared<std::atomic<bool>>(false);
+    c.holdForRound = [open]() -> std::shared_ptr<void> { return *open ? std::make_shared<int>(0) : nullptr; };
     const auto failingSent = [&] {
         std::size_t sent = 0;
         for (const auto& r : collector.received()) sent += r.body["batch"][0]["event"] == AnyValue("Failing");
         return sent;
     };
-    const auto warnings = [&] {
-        std::size_t count = 0;
-        for (const auto& line : logs()) count += line.find("it is set aside on disk") != std::string::npos;
-        return count;
-    };
-    {
+    const std::string record = root.pathString() + "/store/failing.json";
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        *open = false;
         auto pipeline = started(c);
-        pipeline->track("Failing");
-        for (int round = 1; round <= 5; ++round) {
-            SCOPED_TRACE(round);
-            pipeline->track("Event");
-            const auto report = flushed(*pipeline);
-            EXPECT_EQ(report.sentBatches, 1u);
-            EXPECT_EQ(report.keptBatches, 1u);
-            EXPECT_EQ(failingSent(), std::min(round, 3));
-            EXPECT_EQ(warnings(), round < 3 ? 0u : 1u);
-        }
+        if (run == 1) pipeline->track("Failing");
+        pipeline->track("Event");
+        *open = true;
+        auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 1u);
+        EXPECT_EQ(report.keptBatches, 1u);
+        EXPECT_EQ(failingSent(), static_cast<std::size_t>(run));
+        // A second round a moment later leaves it to its wait.
+        pipeline->track("Event");
+        report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 1u);
+        EXPECT_EQ(failingSent(), static_cast<std::size_t>(run));
+        const auto saved = Foundation::JSONSerialization::jsonObject(root.read("store/failing.json"));
+        ASSERT_EQ(saved.asDictionary()->size(), 1u);
+        EXPECT_EQ(saved.asDictionary()->begin()->second["rounds"], AnyValue(run));
+        pipeline.reset();
+        pass(10min);  // the next run comes after the longest wait
     }
-    auto next = started(c);
-    next->track("Event");
-    EXPECT_EQ(flushed(*next).keptBatches, 1u);
-    EXPECT_EQ(failingSent(), 3u);
-    EXPECT_EQ(next->queuedEventCount(), 1u);
+    collector.failBatchesHolding("");
+    for (int run = 1; run <= 4; ++run) {
+        auto pipeline = started(c);
+        pipeline->track("Event");
+        EXPECT_EQ(flushed(*pipeline).keptBatches, 0u);
+        EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    }
+    EXPECT_EQ(failingSent(), 6u);
+    std::size_t delivered = 0;
+    for (const auto& event : collector.acceptedEvents()) delivered += event["event"] == AnyValue("Failing");
+    EXPECT_EQ(delivered, 1u);
+    EXPECT_FALSE(fs::exists(record));
+    for (const auto& line : logs()) EXPECT_EQ(line.find("set aside"), std::string::npos) << line;
+}
+
+// The record of failing batches as earlier versions wrote it (a count of rounds, three of which set the
+// batch aside for good) and as this one does (rounds and the end of the wait): a batch is sent at once
+// unless its wait is still running, and then once it has passed.
+TEST_F(DeliveryTest, TheRecordOfFailingBatchesIsReadInEachFormat) {
+    struct Case {
+        const char* what;
+        std::string entry;  // the batch's value in the record
+        bool sentAtOnce;
+    };
+    const double now = clock->now().timeIntervalSince1970();
+    const Case cases[] = {
+        {"set aside by an earlier version", "3", true},
+        {"one round, by an earlier version", "1", true},
+        {"a wait that has passed", R"({"rounds":4,"retryAt":)" + std::to_string(now - 1) + "}", true},
+        {"a wait still running", R"({"rounds":2,"retryAt":)" + std::to_string(now + 100) + "}", false},
+        {"a wait beyond the longest", R"({"rounds":2,"retryAt":1e12})", true},
+        {"an entry of another shape", R"("waiting")", true},
+    };
+    auto held = configuration();
+    held.holdForRound = []() -> std::shared_ptr<void> { return nullptr; };  // queues, sends nothing
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto writer = started(held);
+            writer->track("Recorded");
+            EXPECT_EQ(flushed(*writer).keptBatches, 1u);
+        }
+        std::string name;
+        for (const auto& entry : fs::directory_iterator(root.path() / "store/queue")) {
+            name = entry.path().filename().string();
+        }
+        root.write("store/failing.json", "{\"" + name + "\":" + c.entry + "}");
+        const auto before = collector.acceptedEvents().size();
+        auto pipeline = started();  // which starts a round of its own, as the queue holds a batch
+        flushed(*pipeline);
+        EXPECT_EQ(collector.acceptedEvents().size(), before + (c.sentAtOnce ? 1 : 0));
+        if (!c.sentAtOnce) {
+            clock->advance(101);
+            flushed(*pipeline);
+            EXPECT_EQ(collector.acceptedEvents().size(), before + 1);
+        }
+        EXPECT_FALSE(fs::exists(root.pathString() + "/store/failing.json"));
+    }
+}
+
+// Sixteen pipelines on one folder at once, as sixteen hosts, against a collector that fails a third
+// of the requests, then one pipeline a run until the queue is empty: every event arrives, and once.
+TEST_F(DeliveryTest, EveryEventArrivesOnceFromManyPipelinesWhenAThirdOfRequestsFail) {
+    collector.failOneIn(3, 20261216);
+    auto c = configuration();
+    c.maximumBatchEvents = 2;
+    std::vector<std::shared_ptr<EventPipeline::Pipeline>> hosts;
+    for (int i = 0; i < 16; ++i) hosts.push_back(started(c));
+    std::set<std::string> tracked;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 3; ++j) hosts[i]->track("Event", AnyValue::Dictionary{{"host", i}, {"j", j}});
+    }
+    std::vector<std::future<EventPipeline::FlushReport>> rounds;
+    for (auto& host : hosts) {
+        auto done = std::make_shared<std::promise<EventPipeline::FlushReport>>();
+        rounds.push_back(done->get_future());
+        host->flush([done](EventPipeline::FlushReport report) { done->set_value(report); });
+    }
+    for (auto& round : rounds) ASSERT_EQ(round.wait_for(20s), std::future_status::ready);
+    hosts.clear();
+    int runs = 0;
+    for (;; ++runs) {
+        ASSERT_LT(runs, 40);
+        auto pipeline = started(c);
+        if (flushed(*pipeline).keptBatches == 0) break;
+        pipeline.reset();
+        pass(10min);
+    }
+    std::size_t failed = 0;
+    for (const auto& r : collector.received()) failed += r.status == 500;
+    EXPECT_GT(failed, 0u);
+    const auto ids = messageIds(collector.acceptedEvents());
+    EXPECT_EQ(ids.size(), 48u);
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 48u);
 }
 
 // A delivery ends a back-off saved meanwhile by another process on the folder.

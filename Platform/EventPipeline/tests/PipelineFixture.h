@@ -107,6 +107,12 @@ protected:
         return result.get();
     }
 
+    // Moves the clock and the scheduler on together, as time passes for a process.
+    void pass(std::chrono::milliseconds duration) {
+        clock->advance(std::chrono::duration<double>(duration).count());
+        scheduler->advance(duration);
+    }
+
     std::vector<std::string> logs() {
         std::lock_guard lock(logMutex);
         return logLines;

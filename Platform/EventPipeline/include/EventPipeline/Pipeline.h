@@ -11,7 +11,9 @@
 // does not hold back the batches after it, unless the collector as a whole is failing (no answer,
 // 429, a Retry-After, two failures in a row): then no batch is sent before an exponential back-off
 // with jitter on the configured scheduler, or the wait the collector asked for, has passed, and the
-// wait is saved in the storage folder for the pipelines started there after it. Nothing is sent until the
+// wait is saved in the storage folder for the pipelines started there after it. A batch the collector
+// fails with a 5xx while it takes others waits a back-off of its own (saved there too) and is sent
+// again after it, as often as it takes; only the queue's cap ever drops it. Nothing is sent until the
 // pipeline is running: once the settings request has finished (answered or not), or at once when a
 // step asks to resume processing.
 //
