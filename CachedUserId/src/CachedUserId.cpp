@@ -22,7 +22,8 @@ std::optional<std::string> cachedLastSignedInUserId() {
     if (auto id = suite->stringForKey(cachedLastSignedInUserIdDefaultsKey)) return id;
     // The app group's copy is written first, and the standard store's removed only once the app
     // group's file holds it: a write that fails (another program holding the lock, a file that cannot
-    // be replaced) loses nothing, and a later run moves the id again.
+    // be replaced) loses nothing, and a later run moves the id again. With no id anywhere both changes
+    // find nothing to change, so they write nothing and take no lock.
     auto moved = standard->stringForKey(cachedLastSignedInUserIdDefaultsKey);
     const bool stored = moved ? suite->set(cachedLastSignedInUserIdDefaultsKey, Foundation::PlistValue::string(*moved))
                               : suite->removeObject(cachedLastSignedInUserIdDefaultsKey);

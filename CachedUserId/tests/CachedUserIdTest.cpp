@@ -43,6 +43,32 @@ TEST(CachedUserId, NothingAnywhereGivesNoneAndWritesNothing) {
     EXPECT_FALSE(suite()->objectForKey(kIdKey));
 }
 
+// A signed-out learner's lookup (no id in either store) finds nothing to move: it writes neither
+// store, and takes no lock (no lock file appears).
+TEST(CachedUserId, ALookupWithNothingToMoveWritesNothing) {
+    TestSupport::TemporarySystemRoot root;
+    const std::string suitePath = suite()->filePath();
+    const std::string standardPath = standard()->filePath();
+    std::filesystem::create_directories(std::filesystem::path(standardPath).parent_path());
+    Foundation::PropertyListSerialization::write(
+        Foundation::PlistValue::dictionary({{"didMigrateCachedUserIDToAppGroupKey", PlistValue::boolean(true)}}),
+        suitePath, Foundation::PropertyListFormat::binary);
+    Foundation::PropertyListSerialization::write(
+        Foundation::PlistValue::dictionary({{"other", PlistValue::integer(1)}}), standardPath,
+        Foundation::PropertyListFormat::binary);
+    const auto before = std::filesystem::last_write_time(suitePath);
+    const auto standardBefore = std::filesystem::last_write_time(standardPath);
+
+    for (int lookup = 0; lookup < 3; ++lookup) EXPECT_EQ(cachedLastSignedInUserId(), std::nullopt);
+
+    EXPECT_EQ(std::filesystem::last_write_time(suitePath), before);
+    EXPECT_EQ(std::filesystem::last_write_time(standardPath), standardBefore);
+    for (const std::string& path : {suitePath, standardPath}) {
+        const std::filesystem::path file(path);
+        EXPECT_FALSE(std::filesystem::exists(file.parent_path() / ("." + file.filename().string() + ".lock"))) << path;
+    }
+}
+
 TEST(CachedUserId, UnopenableSuiteKeepsTheStandardId) {
     TestSupport::TemporarySystemRoot root;
     // A file where the app groups' folder would go: no suite can be opened.

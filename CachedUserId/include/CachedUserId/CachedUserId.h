@@ -19,7 +19,9 @@ inline constexpr std::string_view cachedLastSignedInUserIdDefaultsKey = "cachedL
 
 // Returns the id of the last signed-in learner: the suite's when it has one. Otherwise the id is
 // moved out of the program's standard defaults into the suite (the standard key is removed and
-// the suite gets that id, or no value) and returned. When the suite cannot be opened, the standard
+// the suite gets that id, or no value) and returned. With nothing to move (no id in either store, the
+// case of a signed-out learner) nothing is written and no lock is taken, so a lookup never waits for
+// another program writing the app group's defaults. When the suite cannot be opened, the standard
 // store's id is returned and left where it is, so it is not lost.
 std::optional<std::string> cachedLastSignedInUserId();
 

@@ -159,6 +159,8 @@ struct UserDefaults::State {
     mutable bool reportedReadFailure = false;
     // Why the file could not be read at the last read; none when it was read or is absent.
     mutable std::optional<PropertyListError> readError;
+    // Whether `values` holds a change the file lacks (its write failed); cleared by the next read.
+    mutable bool holdsUnstoredChange = false;
     bool reportedWriteFailure = false;
     // Whether this store removed the temporaries of crashed writers (when it opened, or at its
     // first change when the lock was not free then).
@@ -206,7 +208,18 @@ struct UserDefaults::State {
         values = std::move(fresh);
         stamp = current;
         loaded = true;
+        holdsUnstoredChange = false;
         return changed;
+    }
+
+    // Returns whether storing `value` under `key` (none removes it) would leave the file as it is:
+    // the file was read, holds exactly that, and nothing this process failed to store is pending.
+    // Call with `mutex` held, after `reloadIfChanged`.
+    bool changesNothing(std::string_view key, const std::optional<PlistValue>& value) const {
+        if (holdsUnstoredChange) return false;
+        const auto found = values.find(key);
+        if (!value) return found == values.end();
+        return !readError && found != values.end() && found->second == *value;
     }
 
     // Reports that a change could not be written: on stderr once, and as an incident every time.
@@ -386,38 +399,49 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
     bool stored = true;
     {
         const std::lock_guard lock(state_->mutex);
-        // Another process may write between our read and our write: hold the file lock across both,
-        // read the file afresh under it and change only this key there.
-        const std::string folder = std::filesystem::path(state_->path).parent_path().string();
-        std::error_code error = FileManager::defaultManager().createDirectory(folder);
-        std::optional<detail::StoreFileLock> fileLock;
-        if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, currentLockWait(), error);
-        if (fileLock && !state_->removedStaleTemporaries) {
-            detail::removeStaleTemporaries(state_->path);
-            state_->removedStaleTemporaries = true;
-        }
+        // A change that would leave the file as it is writes nothing and takes no lock: readers and
+        // other writers never wait for a store that only confirms what it holds.
         changed = state_->reloadIfChanged();
-        auto found = state_->values.find(key);
-        if (!value && found == state_->values.end()) {
-            // Nothing to remove; still report what the reload found.
+        if (state_->changesNothing(key, value)) {
+            stored = true;
         } else {
-            if (value) {
-                state_->values.insert_or_assign(std::string(key), std::move(*value));
-            } else {
-                state_->values.erase(found);
+            // Another process may write between our read and our write: hold the file lock across both,
+            // read the file afresh under it and change only this key there.
+            const std::string folder = std::filesystem::path(state_->path).parent_path().string();
+            std::error_code error = FileManager::defaultManager().createDirectory(folder);
+            std::optional<detail::StoreFileLock> fileLock;
+            if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, currentLockWait(), error);
+            if (fileLock && !state_->removedStaleTemporaries) {
+                detail::removeStaleTemporaries(state_->path);
+                state_->removedStaleTemporaries = true;
             }
-            if (!fileLock) {
-                stored = false;
-                state_->reportWriteFailure(
-                    error == std::errc::timed_out
-                        ? "cannot lock the file: another program kept it locked for longer than a change waits (" +
-                              secondsText(UserDefaults::lockWaitWithoutProgress) + " s without a write, " +
-                              secondsText(UserDefaults::lockWaitOverall) + " s in all)"
-                        : "cannot lock the file: " + error.message());
-            } else {
-                stored = state_->makeWayForWrite() && state_->persist();
+            for (auto& reloaded : state_->reloadIfChanged()) {
+                if (std::find(changed.begin(), changed.end(), reloaded) == changed.end())
+                    changed.push_back(std::move(reloaded));
             }
-            if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
+            // Checked again under the lock: another program may have stored the same meanwhile.
+            if (!state_->changesNothing(key, value)) {
+                if (value) {
+                    state_->values.insert_or_assign(std::string(key), std::move(*value));
+                } else {
+                    if (const auto found = state_->values.find(key); found != state_->values.end())
+                        state_->values.erase(found);
+                }
+                if (!fileLock) {
+                    stored = false;
+                    state_->reportWriteFailure(
+                        error == std::errc::timed_out
+                            ? "cannot lock the file: another program kept it locked for longer than a change "
+                              "waits (" +
+                                  secondsText(UserDefaults::lockWaitWithoutProgress) + " s without a write, " +
+                                  secondsText(UserDefaults::lockWaitOverall) + " s in all)"
+                            : "cannot lock the file: " + error.message());
+                } else {
+                    stored = state_->makeWayForWrite() && state_->persist();
+                }
+                if (!stored) state_->holdsUnstoredChange = true;
+                if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
+            }
         }
     }
     state_->notify(changed);

@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -510,6 +511,73 @@ TEST_F(UserDefaultsTest, TemporariesOfCrashedWritersAreRemovedWithoutWaitingForT
     written.push_back(suiteName + ".plist");
     std::sort(written.begin(), written.end());
     EXPECT_EQ(filesBeside(path), written);
+}
+
+// The identity of one version of a file: a rewrite (a rename over it) changes the inode.
+struct FileVersion {
+    ino_t inode = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+FileVersion versionOf(const std::string& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_ino, std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// A change that leaves the file as it is neither writes it nor takes the lock (a change that takes
+// it creates the lock file): it is stored, the file untouched and nobody told.
+TEST_F(UserDefaultsTest, AChangeThatChangesNothingWritesNothingAndTakesNoLock) {
+    const struct {
+        const char* name;
+        std::function<void(UserDefaults&)> prepare;  // after the file holds {"k": 1}
+        std::string key;
+        std::optional<PlistValue> value;
+    } cases[] = {
+        {"same_value", {}, "k", PlistValue::integer(1)},
+        {"absent_key_removed", {}, "missing", std::nullopt},
+        {"same_value_read_before", [](UserDefaults& store) { store.objectForKey("k"); }, "k", PlistValue::integer(1)},
+        {"same_value_stored_by_this_store", [](UserDefaults& store) { store.set("k", PlistValue::integer(1)); }, "k",
+         PlistValue::integer(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string suiteName = "group.com.example."s + c.name;
+        const auto store = UserDefaults::suite(suiteName);
+        const std::string path = store->filePath();
+        PropertyListSerialization::write(PlistValue::dictionary({{"k", PlistValue::integer(1)}}), path,
+                                         PropertyListFormat::binary);
+        if (c.prepare) c.prepare(*store);
+        std::filesystem::remove(lockPathOf(path));
+        const FileVersion before = versionOf(path);
+        std::vector<std::string> heard;
+        auto token = store->observe(c.key, [&](std::string_view key) { heard.emplace_back(key); });
+        const std::size_t incidentsBefore = UserDefaults::incidents().size();
+
+        EXPECT_TRUE(c.value ? store->set(c.key, c.value) : store->removeObject(c.key));
+
+        EXPECT_EQ(versionOf(path), before);
+        EXPECT_FALSE(std::filesystem::exists(lockPathOf(path)));
+        EXPECT_EQ(UserDefaults::incidents().size(), incidentsBefore);
+        EXPECT_TRUE(heard.empty());
+        EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"k", PlistValue::integer(1)}}));
+    }
+}
+
+// A change the file could not take is tried again by the same change: the value held in this
+// process does not count as stored.
+TEST_F(UserDefaultsTest, AChangeThatFailedIsWrittenWhenMadeAgain) {
+    const auto store = UserDefaults::suite("group.com.example");
+    std::filesystem::create_directories(lockPathOf(store->filePath()));  // the lock cannot be taken
+    EXPECT_FALSE(store->set("flag", PlistValue::boolean(true)));
+    EXPECT_EQ(store->objectForKey("flag"), PlistValue::boolean(true));  // held in this process
+    std::filesystem::remove(lockPathOf(store->filePath()));
+
+    EXPECT_TRUE(store->set("flag", PlistValue::boolean(true)));
+
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
+              PlistValue::dictionary({{"flag", PlistValue::boolean(true)}}));
 }
 
 TEST_F(UserDefaultsTest, AStoreThatOnlyReadsCreatesNoLockFile) {

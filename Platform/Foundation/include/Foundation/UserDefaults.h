@@ -96,9 +96,11 @@ public:
     PlistValue::Dictionary dictionaryRepresentation() const;
 
     // Stores `value` under `key` (none removes the key) and writes the file, merging with what other
-    // processes stored meanwhile. Returns whether the file holds the change (true when there was
-    // nothing to change). A failure is reported (stderr once, and `incidents()`); the change then
-    // holds in this process only, until the file changes.
+    // processes stored meanwhile. Returns whether the file holds the change. When the file already
+    // holds it (the same value, or no value to remove), nothing is written, no lock is taken and
+    // nobody is told: a store that only confirms what it holds never waits for another program nor
+    // makes readers read again. A failure is reported (stderr once, and `incidents()`); the change
+    // then holds in this process only, until the file changes, and making it again writes it.
     bool set(std::string_view key, std::optional<PlistValue> value);
     // Removes `key`, as `set` with none; nothing happens (and nobody is told) when it is not stored.
     bool removeObject(std::string_view key);
