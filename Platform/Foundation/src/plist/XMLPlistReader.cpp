@@ -1,0 +1,452 @@
+// The XML property-list reader: libxml2 tokenises the document (its own limits on: no huge
+// documents, no network, no document type loaded, no entity expanded) and this file builds
+// `PlistValue`'s tree from its events, counting depth, values and bytes as it builds.
+//
+// Where a list is well-formed XML, the tree is the one libplist's reader builds from it: integers
+// read as `strtoull` reads them (any base, a sign in front), reals as `strtod` in the C locale,
+// dates as `strptime` reads "%Y-%m-%dT%H:%M:%SZ" from at most 31 characters (an empty `<date/>`
+// is the reference date, an empty `<date></date>` 1970), data as its base64 decoder reads it
+// (characters outside the alphabet skipped, each group of four giving the bytes its known
+// characters give), a `<key>` outside a dictionary or after a key as a string, a dictionary's key
+// given twice holding the later value, a key left without a value dropped, and `<plist>` elements
+// transparent wherever they stand. Reading stops where the top value ends, as libplist's does.
+//
+// Where libplist reads what is not XML, or reads XML wrongly, this reader follows XML: line ends
+// read as "\n", references in a number's, date's or data's text are decoded, text split by comments
+// is read whole, and an entity other than the five predefined ones is refused (libplist reads
+// "&ltfoo;" as "<"). Declarations in a document type are read and dropped: no entity is ever
+// expanded, and a reference to one is refused. A start tag holds at most `kMostAttributesPerTag`
+// attributes, as libxml2 compares each with every other.
+#include "plist/PlistReader.h"
+
+#include "Foundation/Unicode.h"
+
+#include <libxml/encoding.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <locale.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Foundation::detail {
+namespace {
+
+// libxml2 (before its attribute hash) checks a start tag's attributes pairwise; no list needs more
+// than a few.
+constexpr std::size_t kMostAttributesPerTag = 256;
+constexpr double kSecondsFrom1970To2001 = 978'307'200;
+
+[[noreturn]] void refuseXMLList(const std::string& message) {
+    throw PropertyListException({PropertyListError::Kind::malformedData, message});
+}
+
+bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The C locale, for reading reals whatever the process's locale is.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Refuses what libxml2 cannot be trusted to read in time linear in the bytes, before it reads:
+// an encoding other than UTF-8 (the checks below read bytes as characters), and a start tag with
+// more attributes than `kMostAttributesPerTag`. A tag's attributes lie between its '<' and the next
+// '<' (an attribute value cannot hold one), each with an '=' outside quotes before the tag's '>'.
+void refuseCostlyInput(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        refuseXMLList("XML property list too large");
+    if (bytes.size() >= 4) {
+        const auto encoding = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
+        if (encoding != XML_CHAR_ENCODING_NONE && encoding != XML_CHAR_ENCODING_UTF8) {
+            refuseXMLList("XML property list not in UTF-8");
+        }
+    }
+    std::size_t at = bytes.find('<');
+    while (at != std::string_view::npos) {
+        std::size_t equals = 0;
+        char quote = '\0';
+        std::size_t next = at + 1;
+        for (; next < bytes.size() && bytes[next] != '<'; ++next) {
+            const char c = bytes[next];
+            if (quote != '\0') {
+                if (c == quote) quote = '\0';
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                if (++equals > kMostAttributesPerTag) refuseXMLList("XML property list tag with too many attributes");
+            } else if (c == '>') {
+                break;
+            }
+        }
+        at = bytes.find('<', next);
+    }
+}
+
+// What an element of the list is.
+enum class Element { plist, array, dict, key, string, integer, real, date, data, boolTrue, boolFalse };
+
+std::optional<Element> elementNamed(std::string_view name) {
+    if (name == "plist") return Element::plist;
+    if (name == "array") return Element::array;
+    if (name == "dict") return Element::dict;
+    if (name == "key") return Element::key;
+    if (name == "string") return Element::string;
+    if (name == "integer") return Element::integer;
+    if (name == "real") return Element::real;
+    if (name == "date") return Element::date;
+    if (name == "data") return Element::data;
+    if (name == "true") return Element::boolTrue;
+    if (name == "false") return Element::boolFalse;
+    return std::nullopt;
+}
+
+// A base64 character's value; -2 for the padding '=', -1 for anything else.
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return c == '=' ? -2 : -1;
+}
+
+// libplist's base64 reading: characters outside the alphabet (space included) skipped, '=' kept as
+// a gap, and each group of four giving a byte for each pair of neighbours both known.
+PlistValue::Data decodeBase64(std::string_view text) {
+    PlistValue::Data out;
+    out.reserve(text.size() / 4 * 3 + 3);
+    int group[4];
+    int count = 0;
+    for (const char c : text) {
+        const int value = base64Value(c);
+        if (value == -1) continue;
+        group[count++] = value;
+        if (count < 4) continue;
+        count = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (group[i] >= 0 && group[i + 1] >= 0) {
+                out.push_back(
+                    static_cast<std::uint8_t>(((group[i] << (2 * i + 2)) + (group[i + 1] >> (4 - 2 * i))) & 0xFF));
+            }
+        }
+    }
+    return out;
+}
+
+PlistValue integerFromText(const std::string& text) {
+    const char* digits = text.c_str();
+    bool negative = false;
+    if (*digits == '-' || *digits == '+') {
+        negative = *digits == '-';
+        ++digits;
+    }
+    // As libplist reads it: `strtoull` in any base, which reads a sign of its own too.
+    const std::uint64_t value = std::strtoull(digits, nullptr, 0);
+    if (!negative && value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return PlistValue::unsignedInteger(value);
+    }
+    return PlistValue::integer(static_cast<std::int64_t>(negative ? 0 - value : value));
+}
+
+PlistValue realFromText(const std::string& text) {
+    return PlistValue::real(strtod_l(text.c_str(), nullptr, cLocale()));
+}
+
+PlistValue dateFromText(const std::string& text, bool emptyTag) {
+    if (emptyTag) return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(0));
+    std::int64_t seconds = 0;
+    if (text.size() >= 11 && text.size() < 32) {
+        std::tm fields{};
+        strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
+        seconds = timegm(&fields);
+    }
+    return PlistValue::date(
+        Date::withTimeIntervalSinceReferenceDate(static_cast<double>(seconds) - kSecondsFrom1970To2001));
+}
+
+// Builds the tree from libxml2's events. Any refusal stops the parser and is thrown once it returns.
+class XMLPlistBuilder {
+public:
+    XMLPlistBuilder(xmlParserCtxtPtr parser, const PropertyListReadLimits& limits) : parser_(parser), limits_(limits) {}
+
+    PlistValue result() {
+        if (!failure_.empty()) refuseXMLList(failure_);
+        if (!top_) refuseXMLList(parseError_.empty() ? "XML property list holds no value" : parseError_);
+        return std::move(*top_);
+    }
+
+    void startElement(std::string_view name) {
+        if (stopped()) return;
+        if (inText_) return refuse("XML property list holds an element inside a text value");
+        const auto element = elementNamed(name);
+        if (!element) return refuse("XML property list holds an unknown element <" + std::string(name) + ">");
+        if (*element == Element::plist) {
+            openIsPlist_.push_back(true);
+            return;
+        }
+        // Every value and key counts, and sits one below the containers open around it.
+        if (++values_ > limits_.maximumValues) return refuse("property list holds too many values");
+        if (containers_.size() > static_cast<std::size_t>(limits_.maximumDepth)) {
+            return refuse("property list nested too deeply");
+        }
+        if (*element == Element::array || *element == Element::dict) {
+            if (!parentAcceptsValue()) return;
+            Container container;
+            container.isDictionary = *element == Element::dict;
+            containers_.push_back(std::move(container));
+            openIsPlist_.push_back(false);
+            return;
+        }
+        inText_ = true;
+        textElement_ = *element;
+        text_.clear();
+        textSawMarkup_ = false;
+    }
+
+    void endElement() {
+        if (stopped()) return;
+        if (inText_) return endText();
+        if (openIsPlist_.empty()) return refuse("XML property list closes an element it did not open");
+        const bool isPlist = openIsPlist_.back();
+        openIsPlist_.pop_back();
+        if (isPlist) return;
+        Container container = std::move(containers_.back());
+        containers_.pop_back();
+        // A key left without a value is dropped, as libplist drops it.
+        attach(container.isDictionary ? PlistValue::dictionary(std::move(container.entries))
+                                      : PlistValue::array(std::move(container.items)));
+    }
+
+    void characters(std::string_view text, bool isCharacterData) {
+        if (stopped()) return;
+        if (!inText_) {
+            // Between values only space may stand; libplist refuses anything else, character data included.
+            if (isCharacterData) return refuse("XML property list holds character data outside a value");
+            for (const char c : text) {
+                if (!isXMLSpace(c)) return refuse("XML property list holds text outside a value");
+            }
+            return;
+        }
+        if (textElement_ == Element::boolTrue || textElement_ == Element::boolFalse) return;
+        // Numbers, dates and data skip the space that opens their text, up to the first markup.
+        if (skipsLeadingSpace(textElement_) && text_.empty() && !textSawMarkup_) {
+            while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
+        }
+        if (isCharacterData) textSawMarkup_ = true;
+        if (text.empty()) return;
+        if (text.find('\0') != std::string_view::npos) {
+            return refuse("property list holds a NUL character in a string or key");
+        }
+        bytesBuilt_ += text.size();
+        if (bytesBuilt_ > limits_.maximumBytesBuilt) return refuse("property list builds too many bytes");
+        text_.append(text);
+    }
+
+    void comment() {
+        if (inText_) textSawMarkup_ = true;
+    }
+
+    void refuse(std::string message) {
+        if (failure_.empty()) failure_ = std::move(message);
+        xmlStopParser(parser_);
+    }
+
+    void noteParseError(std::string_view message) {
+        while (!message.empty() && isXMLSpace(message.back())) message.remove_suffix(1);
+        if (parseError_.empty()) parseError_ = "not a well-formed XML property list: " + std::string(message);
+    }
+
+    xmlParserCtxtPtr parser() const { return parser_; }
+
+private:
+    struct Container {
+        bool isDictionary = false;
+        PlistValue::Array items;
+        PlistValue::Dictionary entries;
+        std::optional<std::string> key;  // the key read for the next value
+    };
+
+    static bool skipsLeadingSpace(Element element) { return element != Element::string && element != Element::key; }
+
+    bool stopped() const { return !failure_.empty() || top_.has_value(); }
+
+    // Whether a value may go where the parser stands: a dictionary's value needs its key first.
+    bool parentAcceptsValue() {
+        if (!containers_.empty() && containers_.back().isDictionary && !containers_.back().key) {
+            refuse("XML property list holds a dictionary value without a key");
+            return false;
+        }
+        return true;
+    }
+
+    // Whether the element just closed was written as an empty-element tag ("<date/>").
+    bool closedByEmptyTag() const {
+        const xmlParserInputPtr input = parser_->input;
+        return input && input->cur && input->cur - input->base >= 2 && input->cur[-2] == '/' && input->cur[-1] == '>';
+    }
+
+    void endText() {
+        inText_ = false;
+        const Element element = textElement_;
+        if (element == Element::key && !containers_.empty() && containers_.back().isDictionary &&
+            !containers_.back().key) {
+            if (!Unicode::isValidUTF8(text_)) return refuse("property list holds a key that is not UTF-8 text");
+            containers_.back().key = std::move(text_);
+            text_.clear();
+            return;
+        }
+        if (!parentAcceptsValue()) return;
+        switch (element) {
+            case Element::key:
+            case Element::string:
+                if (!Unicode::isValidUTF8(text_)) return refuse("property list holds a string that is not UTF-8 text");
+                return attach(PlistValue::string(std::move(text_)));
+            case Element::integer:
+                return attach(integerFromText(text_));
+            case Element::real:
+                return attach(realFromText(text_));
+            case Element::date:
+                return attach(dateFromText(text_, closedByEmptyTag()));
+            case Element::data:
+                return attach(PlistValue::data(decodeBase64(text_)));
+            case Element::boolTrue:
+                return attach(PlistValue::boolean(true));
+            case Element::boolFalse:
+                return attach(PlistValue::boolean(false));
+            default:
+                return refuse("XML property list holds a misplaced element");
+        }
+    }
+
+    // Puts a finished value into the open container, or makes it the list's value: then reading stops.
+    void attach(PlistValue value) {
+        if (containers_.empty()) {
+            top_ = std::move(value);
+            xmlStopParser(parser_);
+            return;
+        }
+        Container& parent = containers_.back();
+        if (parent.isDictionary) {
+            parent.entries.insert_or_assign(std::move(*parent.key), std::move(value));
+            parent.key.reset();
+        } else {
+            parent.items.push_back(std::move(value));
+        }
+    }
+
+    xmlParserCtxtPtr parser_;
+    PropertyListReadLimits limits_;
+    std::vector<Container> containers_;
+    // Whether each open element is a plist wrapper (else a container), innermost last.
+    std::vector<bool> openIsPlist_;
+    bool inText_ = false;
+    Element textElement_ = Element::string;
+    std::string text_;
+    bool textSawMarkup_ = false;
+    std::uint64_t values_ = 0;
+    std::uint64_t bytesBuilt_ = 0;
+    std::optional<PlistValue> top_;
+    std::string failure_;
+    std::string parseError_;
+};
+
+XMLPlistBuilder& builderOf(void* context) { return *static_cast<XMLPlistBuilder*>(context); }
+
+std::string_view viewOf(const xmlChar* text, int length) {
+    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
+}
+
+void onStartElement(void* context, const xmlChar* name, const xmlChar**) {
+    builderOf(context).startElement(reinterpret_cast<const char*>(name));
+}
+
+void onEndElement(void* context, const xmlChar*) { builderOf(context).endElement(); }
+
+void onCharacters(void* context, const xmlChar* text, int length) {
+    builderOf(context).characters(viewOf(text, length), false);
+}
+
+void onCharacterData(void* context, const xmlChar* text, int length) {
+    builderOf(context).characters(viewOf(text, length), true);
+}
+
+void onComment(void* context, const xmlChar*) { builderOf(context).comment(); }
+
+// Only the five predefined entities and character references are read; libxml2 hands those over as
+// text. Any other reference reaches here (or stops the parser as undeclared).
+void onReference(void* context, const xmlChar* name) {
+    builderOf(context).refuse(std::string("XML property list refers to the entity &") +
+                              reinterpret_cast<const char*>(name) + ";");
+}
+
+xmlEntityPtr onGetEntity(void*, const xmlChar*) { return nullptr; }
+
+// libxml2 reports a document that is not well-formed as an error, after which it would only look
+// for more; the first one stops the parser.
+void onError(void* context, const char* message, ...) {
+    char text[256];
+    std::va_list arguments;
+    va_start(arguments, message);
+    std::vsnprintf(text, sizeof text, message, arguments);
+    va_end(arguments);
+    auto& builder = builderOf(context);
+    builder.noteParseError(text);
+    xmlStopParser(builder.parser());
+}
+
+void onWarning(void*, const char*, ...) {}
+
+}  // namespace
+
+PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits) {
+    static const bool initialised = (xmlInitParser(), true);
+    (void)initialised;
+    refuseCostlyInput(bytes);
+    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
+    if (!parser) refuseXMLList("cannot read the XML property list");
+    struct ParserDeleter {
+        void operator()(xmlParserCtxtPtr p) const { xmlFreeParserCtxt(p); }
+    };
+    const std::unique_ptr<xmlParserCtxt, ParserDeleter> owner(parser);
+
+    // The first version of the interface: element names as written (no namespaces, whose checks
+    // libxml2 makes pairwise), as libplist compares them.
+    xmlSAXHandler handler{};
+    handler.initialized = 1;
+    handler.startElement = onStartElement;
+    handler.endElement = onEndElement;
+    handler.characters = onCharacters;
+    handler.ignorableWhitespace = onCharacters;
+    handler.cdataBlock = onCharacterData;
+    handler.comment = onComment;
+    handler.reference = onReference;
+    handler.getEntity = onGetEntity;
+    handler.getParameterEntity = onGetEntity;
+    handler.error = onError;
+    handler.fatalError = onError;
+    handler.warning = onWarning;
+    *parser->sax = handler;
+
+    XMLPlistBuilder builder(parser, limits);
+    parser->userData = &builder;
+    // Without XML_PARSE_HUGE libxml2 keeps its own bounds (256 levels of elements, 10 MB of text in
+    // one node); no network, no document type loaded, no entity substituted; the declared encoding is
+    // ignored (the bytes were checked to be UTF-8 above).
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    *parser->sax = handler;  // the options may reset handlers; ours stand
+    xmlParseDocument(parser);
+    return builder.result();
+}
+
+}  // namespace Foundation::detail

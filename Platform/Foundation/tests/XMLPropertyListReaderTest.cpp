@@ -1,0 +1,448 @@
+// The XML property-list reader against libplist's: equal trees wherever libplist reads well-formed
+// XML sensibly, XML's reading where libplist's is wrong, and the bounds kept while building.
+#include "plist/PlistReader.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace Foundation {
+namespace {
+
+using namespace std::string_literals;
+using Data = PlistValue::Data;
+
+PlistValue readXML(std::string_view bytes, const PropertyListReadLimits& limits = PropertyListReadLimits{}) {
+    return detail::readXMLPropertyList(bytes, limits);
+}
+
+std::string xmlPlist(const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; }
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+PlistValue array(PlistValue::Array items) { return PlistValue::array(std::move(items)); }
+PlistValue dictionary(PlistValue::Dictionary entries) { return PlistValue::dictionary(std::move(entries)); }
+PlistValue date(double seconds) { return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(seconds)); }
+
+// libplist's own reading of `node`, as a tree of ours. Dates and large integers go through the
+// binary form, which keeps what libplist's getters cut (a date's fraction and range, an integer's sign).
+PlistValue fromLibplist(plist_t node) {
+    const auto binaryObject = [node] {
+        plist_t copy = plist_copy(node);
+        char* bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(copy, &bytes, &length);
+        plist_free(copy);
+        std::string out(bytes, length);
+        std::free(bytes);
+        return out.substr(8);  // the one object, after the magic
+    };
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return PlistValue::boolean(value != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            if (static_cast<unsigned char>(binaryObject()[0]) == 0x14) return PlistValue::unsignedInteger(value);
+            return PlistValue::integer(static_cast<std::int64_t>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return PlistValue::real(value);
+        }
+        case PLIST_STRING: {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return PlistValue::string(std::string(text, length));
+        }
+        case PLIST_DATE: {
+            const std::string object = binaryObject();
+            std::uint64_t bits = 0;
+            for (int i = 1; i <= 8; ++i)
+                bits = bits << 8 | static_cast<unsigned char>(object[static_cast<std::size_t>(i)]);
+            double seconds = 0;
+            std::memcpy(&seconds, &bits, sizeof seconds);
+            return date(seconds);
+        }
+        case PLIST_DATA: {
+            char* bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            Data value(bytes, bytes + length);
+            std::free(bytes);
+            return PlistValue::data(std::move(value));
+        }
+        case PLIST_ARRAY: {
+            PlistValue::Array items;
+            for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+                items.push_back(fromLibplist(plist_array_get_item(node, i)));
+            return array(std::move(items));
+        }
+        case PLIST_DICT: {
+            PlistValue::Dictionary entries;
+            plist_dict_iter iterator = nullptr;
+            plist_dict_new_iter(node, &iterator);
+            while (true) {
+                char* key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iterator, &key, &item);
+                if (!item) {
+                    std::free(key);
+                    break;
+                }
+                entries.insert_or_assign(key, fromLibplist(item));
+                std::free(key);
+            }
+            std::free(iterator);
+            return dictionary(std::move(entries));
+        }
+        default:
+            ADD_FAILURE() << "libplist built a value of kind " << plist_get_node_type(node);
+            return PlistValue();
+    }
+}
+
+std::optional<PlistValue> libplistReading(const std::string& bytes) {
+    plist_t node = nullptr;
+    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    if (!node) return std::nullopt;
+    PlistValue value = fromLibplist(node);
+    plist_free(node);
+    return value;
+}
+
+constexpr std::uint64_t kUnsigned64Max = 18'446'744'073'709'551'615u;
+
+TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
+    const struct {
+        const char* name;
+        std::string xml;
+        PlistValue expected;
+    } cases[] = {
+        // Text: space kept, the predefined entities and character references, character data, comments.
+        {"string_space_and_references", xmlPlist("<string> a &lt;&#x41;&#65;&amp;&quot;&apos;&gt; </string>"),
+         PlistValue::string(" a <AA&\"'> ")},
+        {"string_character_data_and_comment", xmlPlist("<string><![CDATA[x<y]]>z<!-- c -->w</string>"),
+         PlistValue::string("x<yzw")},
+        {"string_character_data_pieces", xmlPlist("<string><![CDATA[a]]><![CDATA[b]]></string>"),
+         PlistValue::string("ab")},
+        {"string_empty_tag", xmlPlist("<string/>"), PlistValue::string("")},
+        {"string_empty", xmlPlist("<string></string>"), PlistValue::string("")},
+        {"string_four_byte_reference", xmlPlist("<string>&#x1F600;</string>"), PlistValue::string("\xF0\x9F\x98\x80")},
+        // Dictionaries: the later of two values under one key, a key after a key read as its value, a
+        // key left without a value dropped, and keys elsewhere read as strings.
+        {"dict_duplicate_key",
+         xmlPlist("<dict><key>a</key><integer>1</integer><key>a</key><integer>2</integer></dict>"),
+         dictionary({{"a", PlistValue::integer(2)}})},
+        {"dict_key_after_key", xmlPlist("<dict><key>a</key><key>b</key></dict>"),
+         dictionary({{"a", PlistValue::string("b")}})},
+        {"dict_key_without_value", xmlPlist("<dict><key>a</key></dict>"), dictionary({})},
+        {"dict_empty_key", xmlPlist("<dict><key></key><string/></dict>"), dictionary({{"", PlistValue::string("")}})},
+        {"key_in_array", xmlPlist("<array><key>x</key></array>"), array({PlistValue::string("x")})},
+        {"key_on_top", xmlPlist("<key>x</key>"), PlistValue::string("x")},
+        {"empty_containers", xmlPlist("<array><array/><dict/><array></array></array>"),
+         array({array({}), dictionary({}), array({})})},
+        // The plist element: optional, and transparent wherever it stands; reading ends with the top value.
+        {"no_plist_element", "<array><true/></array>", array({PlistValue::boolean(true)})},
+        {"plist_in_array", xmlPlist("<array><plist><true/></plist></array>"), array({PlistValue::boolean(true)})},
+        {"plist_in_plist", xmlPlist("<plist><true/></plist>"), PlistValue::boolean(true)},
+        {"text_after_the_top_value", "<plist><array><true/></array>junk", array({PlistValue::boolean(true)})},
+        {"second_value_after_the_top_value", xmlPlist("<dict></dict><true/>"), dictionary({})},
+        {"apple_prologue",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" +
+             xmlPlist("<dict><key>a</key><string>&amp;x</string></dict>"),
+         dictionary({{"a", PlistValue::string("&x")}})},
+        {"internal_subset_declarations_dropped",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY x \"</array>\"> <!ATTLIST plist v CDATA \"1\"> ]>"
+         "<plist><!-- <array> --><array><string><![CDATA[<array>]]></string></array></plist>",
+         array({PlistValue::string("<array>")})},
+        // Booleans ignore their text.
+        {"true_with_text", xmlPlist("<true>junk<![CDATA[x]]><!--c--></true>"), PlistValue::boolean(true)},
+        {"false", xmlPlist("<false/>"), PlistValue::boolean(false)},
+        // Integers as strtoull reads them (any base), a sign in front read first.
+        {"integer_hex", xmlPlist("<integer>0x10</integer>"), PlistValue::integer(16)},
+        {"integer_octal", xmlPlist("<integer>010</integer>"), PlistValue::integer(8)},
+        {"integer_spaced_negative", xmlPlist("<integer> -5 </integer>"), PlistValue::integer(-5)},
+        {"integer_split_by_comment", xmlPlist("<integer>1<!--x-->2</integer>"), PlistValue::integer(12)},
+        {"integer_not_a_number", xmlPlist("<integer>abc</integer>"), PlistValue::integer(0)},
+        {"integer_empty_tag", xmlPlist("<integer/>"), PlistValue::integer(0)},
+        {"integer_unsigned_max", xmlPlist("<integer>18446744073709551615</integer>"),
+         PlistValue::unsignedInteger(kUnsigned64Max)},
+        {"integer_overflow", xmlPlist("<integer>99999999999999999999</integer>"),
+         PlistValue::unsignedInteger(kUnsigned64Max)},
+        {"integer_two_to_the_63", xmlPlist("<integer>9223372036854775808</integer>"),
+         PlistValue::unsignedInteger(9'223'372'036'854'775'808u)},
+        {"integer_negated_unsigned_max", xmlPlist("<integer>-18446744073709551615</integer>"), PlistValue::integer(1)},
+        {"integer_two_minus_signs", xmlPlist("<integer>--5</integer>"), PlistValue::integer(5)},
+        {"integer_plus_minus", xmlPlist("<integer>+-5</integer>"), PlistValue::unsignedInteger(kUnsigned64Max - 4)},
+        // The space before text is skipped only up to the first markup; strtoull then reads the sign.
+        {"integer_space_after_comment", xmlPlist("<integer><!----> -5</integer>"),
+         PlistValue::unsignedInteger(kUnsigned64Max - 4)},
+        // Reals as strtod reads them in the C locale.
+        {"real_exponent_and_junk", xmlPlist("<real> 1.5e3x</real>"), PlistValue::real(1500)},
+        {"real_hex", xmlPlist("<real>0x1p3</real>"), PlistValue::real(8)},
+        {"real_comma", xmlPlist("<real>1,5</real>"), PlistValue::real(1)},
+        {"real_empty_tag", xmlPlist("<real/>"), PlistValue::real(0)},
+        {"real_infinity", xmlPlist("<real>-infinity</real>"), PlistValue::real(-HUGE_VAL)},
+        // Dates as strptime reads them, whole seconds.
+        {"date", xmlPlist("<date>2020-01-02T03:04:05Z</date>"), date(599'627'045)},
+        {"date_short_fields", xmlPlist("<date> 2020-1-2T3:4:5Z </date>"), date(599'627'045)},
+        {"date_fraction_dropped", xmlPlist("<date>2020-01-02T03:04:05.5Z</date>"), date(599'627'045)},
+        {"date_five_digit_year", xmlPlist("<date>20200-01-02T03:04:05Z</date>"), date(599'443'200)},
+        {"date_month_99", xmlPlist("<date>2020-99-01T00:00:00Z</date>"), date(620'524'800)},
+        {"date_year_zero", xmlPlist("<date>0000-01-01T00:00:00Z</date>"), date(-63'145'526'400)},
+        {"date_too_short", xmlPlist("<date>2020-01-02</date>"), date(-978'307'200)},
+        {"date_too_long", xmlPlist("<date>2020-01-01T00:00:00Z            </date>"), date(-978'307'200)},
+        {"date_empty_tag", xmlPlist("<date/>"), date(0)},
+        {"date_empty", xmlPlist("<date></date>"), date(-978'307'200)},
+        // Data as libplist's base64 decoder reads it.
+        {"data_lines", xmlPlist("<data>\n\tAAEC\n\tAwQ=\n</data>"), PlistValue::data({0, 1, 2, 3, 4})},
+        {"data_padding", xmlPlist("<data>AAA=</data>"), PlistValue::data({0, 0})},
+        {"data_leading_padding", xmlPlist("<data>=AAA</data>"), PlistValue::data({0, 0})},
+        {"data_padding_inside", xmlPlist("<data>A=BC</data>"), PlistValue::data({0x42})},
+        {"data_foreign_characters", xmlPlist("<data>A*A*A*A</data>"), PlistValue::data({0, 0, 0})},
+        {"data_incomplete_group", xmlPlist("<data>AAAAA</data>"), PlistValue::data({0, 0, 0})},
+        {"data_one_character", xmlPlist("<data>A</data>"), PlistValue::data({})},
+        {"data_empty_tag", xmlPlist("<data/>"), PlistValue::data({})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(libplistReading(c.xml), c.expected) << "libplist reads it otherwise";
+        try {
+            EXPECT_EQ(readXML(c.xml), c.expected);
+        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+    }
+}
+
+TEST(XMLPropertyListReader, ReadsAsXMLWhereLibplistIsWrong) {
+    const struct {
+        const char* name;
+        std::string xml;
+        std::optional<PlistValue> libplist;  // none: libplist refuses it
+        PlistValue expected;
+    } cases[] = {
+        // XML reads every line end as "\n"; libplist keeps carriage returns.
+        {"line_ends", xmlPlist("<string>a\r\nb\rc</string>"), PlistValue::string("a\r\nb\rc"),
+         PlistValue::string("a\nb\nc")},
+        {"carriage_return_reference", xmlPlist("<string>a&#13;b</string>"), PlistValue::string("a\rb"),
+         PlistValue::string("a\rb")},
+        // libplist decodes only the first piece of data or a date split by a comment.
+        {"data_split_by_comment", xmlPlist("<data>AA<!-- x -->AA</data>"), PlistValue::data({}),
+         PlistValue::data({0, 0, 0})},
+        {"date_split_by_comment", xmlPlist("<date>2020<!---->-01-02T03:04:05Z</date>"), date(599'443'200),
+         date(599'627'045)},
+        // libplist reads references in numbers as text.
+        {"integer_reference", xmlPlist("<integer>&#49;</integer>"), PlistValue::integer(0), PlistValue::integer(1)},
+        // libplist attaches what follows an empty top container to it; the top value ends there.
+        {"values_after_empty_top_array", xmlPlist("<array/><true/>"), array({PlistValue::boolean(true)}), array({})},
+        // libplist 2.2 refuses an empty key tag in a dictionary.
+        {"empty_key_tag", xmlPlist("<dict><key/><string/></dict>"), std::nullopt,
+         dictionary({{"", PlistValue::string("")}})},
+        // Line ends in tags, which libplist reads too.
+        {"line_ends_in_tags", "<plist\r\nversion=\"1.0\"\r\n><true\r\n/></plist>", PlistValue::boolean(true),
+         PlistValue::boolean(true)},
+        {"reference_too_long_for_libplist", xmlPlist("<string>&#x0000041;</string>"), std::nullopt,
+         PlistValue::string("A")},
+        {"utf8_byte_order_mark", "\xEF\xBB\xBF" + xmlPlist("<true/>"), std::nullopt, PlistValue::boolean(true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(libplistReading(c.xml), c.libplist) << "libplist reads it otherwise";
+        try {
+            EXPECT_EQ(readXML(c.xml), c.expected);
+        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+    }
+}
+
+void expectRefused(const std::string& bytes, const PropertyListReadLimits& limits = PropertyListReadLimits{}) {
+    try {
+        (void)readXML(bytes, limits);
+        ADD_FAILURE() << "read";
+    } catch (const PropertyListException& error) {
+        EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData) << error.what();
+    }
+}
+
+TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
+    const struct {
+        const char* name;
+        std::string xml;
+        bool libplistReads;
+    } cases[] = {
+        {"empty", "", false},
+        {"no_value", "<plist></plist>", false},
+        {"text", "garbage", false},
+        {"unclosed", xmlPlist("<dict><key>a</key>").substr(0, 30), false},
+        {"unknown_element", xmlPlist("<array><foo/></array>"), false},
+        {"prefixed_element", xmlPlist("<x:string xmlns:x=\"u\">a</x:string>"), false},
+        {"value_without_key", xmlPlist("<dict><key>a</key><true/><integer>1</integer></dict>"), false},
+        {"element_in_text", xmlPlist("<string>a<true/></string>"), false},
+        {"text_in_array", xmlPlist("<array>x<true/></array>"), false},
+        {"character_data_in_array", xmlPlist("<array><![CDATA[ ]]></array>"), false},
+        {"nul_in_string", xmlPlist("<string>a\0b</string>"s), true},
+        {"nul_in_key", xmlPlist("<dict><key>a\0b</key><true/></dict>"s), true},
+        {"nul_reference", xmlPlist("<string>&#0;</string>"), false},
+        {"not_utf8", xmlPlist("<string>\xC3</string>"), true},
+        {"surrogate_reference", xmlPlist("<string>&#xD800;</string>"), true},
+        {"utf16", std::string("\xFF\xFE<\0p\0l\0i\0s\0t\0>\0", 16), false},
+        // libplist reads these, but they are not XML, or refer to what XML does not define.
+        {"unknown_entity_prefix", xmlPlist("<string>&ltx;</string>"), true},
+        {"control_character_reference", xmlPlist("<string>&#1;</string>"), true},
+        {"raw_control_character", xmlPlist("<string>a\x01</string>"), true},
+        {"character_data_end_in_text", xmlPlist("<string>a]]>b</string>"), true},
+        {"unquoted_attribute", "<plist version=1.0><true/></plist>", true},
+        {"undeclared_entity_behind_external_subset",
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">" +
+             xmlPlist("<string>a&foo;b</string>"),
+         false},
+        {"declared_entity", "<!DOCTYPE plist [<!ENTITY a \"b\">]>" + xmlPlist("<string>&a;</string>"), false},
+        {"external_entity",
+         "<!DOCTYPE plist [<!ENTITY a SYSTEM \"file:///etc/hostname\">]>" + xmlPlist("<string>&a;</string>"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(libplistReading(c.xml).has_value(), c.libplistReads);
+        expectRefused(c.xml);
+    }
+}
+
+TEST(XMLPropertyListReader, KeepsTheBoundsWhileBuilding) {
+    const PropertyListReadLimits small{.maximumDepth = 2, .maximumValues = 5, .maximumBytesBuilt = 10};
+    const struct {
+        const char* name;
+        std::string xml;
+        bool reads;
+    } cases[] = {
+        {"depth_2", xmlPlist("<array><array><true/></array></array>"), true},
+        {"depth_2_empty", xmlPlist("<array><array><array/></array></array>"), true},
+        {"depth_3", xmlPlist("<array><array><array><true/></array></array></array>"), false},
+        {"depth_3_scalar", xmlPlist("<array><array><dict><key>k</key><true/></dict></array></array>"), false},
+        {"plist_elements_add_no_depth", xmlPlist("<array><plist><array><true/></array></plist></array>"), true},
+        {"values_5", xmlPlist("<array>" + repeated("<true/>", 4) + "</array>"), true},
+        {"values_6", xmlPlist("<array>" + repeated("<true/>", 5) + "</array>"), false},
+        {"keys_count", xmlPlist("<dict><key>a</key><true/><key>b</key><true/></dict>"), true},
+        {"keys_count_past", xmlPlist("<dict><key>a</key><true/><key>b</key><true/><key>c</key></dict>"), false},
+        {"replaced_values_count", xmlPlist("<dict><key>a</key><true/><key>a</key><true/><key>a</key></dict>"), false},
+        {"bytes_10", xmlPlist("<array><string>12345</string><string>12345</string></array>"), true},
+        {"bytes_11", xmlPlist("<array><string>12345</string><string>123456</string></array>"), false},
+        {"key_bytes", xmlPlist("<dict><key>123456</key><string>12345</string></dict>"), false},
+        {"data_bytes", xmlPlist("<data>AAAAAAAAAAAA</data>"), false},
+        {"references_count_as_built",
+         xmlPlist("<string>&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;</string>"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reads) {
+            EXPECT_NO_THROW((void)readXML(c.xml, small));
+        } else {
+            expectRefused(c.xml, small);
+        }
+    }
+}
+
+// Hostile lists each cost libplist or libxml2 time or memory past all measure; each is refused
+// before it costs more than its own bytes.
+TEST(XMLPropertyListReader, RefusesHostileLists) {
+    const std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY l0 \"lol\">" + [] {
+        std::string declarations;
+        for (int i = 1; i <= 10; ++i) {
+            declarations +=
+                "<!ENTITY l" + std::to_string(i) + " \"" + repeated("&l" + std::to_string(i - 1) + ";", 10) + "\">";
+        }
+        return declarations;
+    }() + "]>" + xmlPlist("<string>&l10;</string>");
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"billion_laughs", laughs},
+        {"huge_entity", "<!DOCTYPE plist [<!ENTITY big \"" + std::string(3'000'000, 'x') + "\">]>" +
+                            xmlPlist("<array>" + repeated("<string>&big;</string>", 100) + "</array>")},
+        // libplist keeps a block for each unclosed plist element.
+        {"unclosed_plists", repeated("<plist>", 600'000)},
+        {"nested_arrays", xmlPlist(repeated("<array>", 300'000))},
+        {"nested_dictionaries", xmlPlist(repeated("<dict><key>k</key>", 200'000))},
+        {"values_100001", xmlPlist("<array>" + repeated("<true/>", 100'000) + "</array>")},
+        {"many_attributes", "<plist" +
+                                [] {
+                                    std::string attributes;
+                                    for (int i = 0; i < 300'000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+                                    return attributes;
+                                }() +
+                                "><true/></plist>"},
+        {"many_namespaces", "<plist" +
+                                [] {
+                                    std::string attributes;
+                                    for (int i = 0; i < 300'000; ++i)
+                                        attributes += " xmlns:a" + std::to_string(i) + "=\"u\"";
+                                    return attributes;
+                                }() +
+                                "><true/></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.xml);
+    }
+}
+
+TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {
+    const std::string deepest = repeated("<array>", 255) + "<true/>" + repeated("</array>", 255);
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"depth_255_in_plist", xmlPlist(deepest)},
+        {"depth_256_without_plist", "<array>" + deepest + "</array>"},
+        {"values_100000", xmlPlist("<array>" + repeated("<true/>", 99'999) + "</array>")},
+        {"string_of_4_MiB", xmlPlist("<string>" + std::string(4 << 20, 'x') + "</string>")},
+        {"character_data_list",
+         xmlPlist("<array>" + repeated("<string><![CDATA[<a href=\"x\">&amp;</a>]]></string>", 1'000) + "</array>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const PlistValue value = readXML(c.xml);
+            EXPECT_EQ(std::optional(value), libplistReading(c.xml));
+        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+    }
+}
+
+// The bundle lists in the repository read as libplist reads them.
+TEST(XMLPropertyListReader, ReadsTheRepositoryInfoLists) {
+    for (const char* path :
+         {"VurizWidgetExtension/resources/Info.plist", "VurizNotificationExtension/resources/Info.plist"}) {
+        SCOPED_TRACE(path);
+        // This file is Platform/Foundation/tests/ in the repository.
+        const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+        std::ifstream file(root / path, std::ios::binary);
+        ASSERT_TRUE(file) << "missing";
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        const auto expected = libplistReading(bytes.str());
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(expected->isDictionary());
+        EXPECT_EQ(readXML(bytes.str()), *expected);
+    }
+}
+
+}  // namespace
+}  // namespace Foundation
