@@ -156,12 +156,8 @@ EventQueue::EventQueue(std::string directory, Limits limits, Log log, RequestSyn
 EventQueue::~EventQueue() { end(); }
 
 void EventQueue::end() {
-    {
-        std::lock_guard lock(mutex_);
-        closeLocked();
-    }
-    syncPending();
     std::lock_guard lock(mutex_);
+    closeLocked();
     logDropsLocked();
 }
 
@@ -219,7 +215,6 @@ void EventQueue::scan() {
     for (const auto& [name, path] : orphans) {
         if (auto adopted = adoptOrphan(name, path)) found.push_back(std::move(*adopted));
     }
-    if (!orphans.empty()) files_->syncDirectory(directory_);
     if (any) { nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1; }
     std::lock_guard lock(mutex_);
     // The cap applies to the sizes before anything is read: only the batches it keeps are read (to
@@ -242,6 +237,16 @@ void EventQueue::scan() {
         closedBytes_ = closedBytes_ - closed.bytes + *bytes;
         closed.bytes = *bytes;
         ++at;
+    }
+    // An earlier process may have ended before its batches reached the disk (its end does not wait for
+    // that), and the open batches of processes that are gone never did: all are synced here, by the
+    // wake-up when there is one, so starting never waits for the disk.
+    for (const auto& [key, closed] : closed_) pendingSyncs_.push_back(closed.batch.path);
+    if (pendingSyncs_.empty()) return;
+    if (!requestSync_ || !requestSync_()) {
+        std::vector<std::string> paths;
+        paths.swap(pendingSyncs_);
+        syncFiles(paths);
     }
 }
 
@@ -266,7 +271,6 @@ std::optional<std::pair<EventQueue::Batch, std::uint64_t>> EventQueue::adoptOrph
         ::close(fd);
         return std::nullopt;
     }
-    files_->syncData(fd);
     BatchName closedName = name;
     closedName.state = BatchState::closed;
     const std::string closedPath = pathOf(closedName);

@@ -9,8 +9,10 @@
 // closed batch's data, then the folder that holds their names; never a sync of the whole file
 // system, which would write out and wait for every other program's data too). A queue given
 // `requestSync` leaves the syncing to a later `syncPending` off the caller's thread, which takes every
-// batch closed meanwhile; without one, a batch is synced as it closes. `end` syncs what waits, after
-// a sync running elsewhere has finished.
+// batch closed meanwhile; without one, a batch is synced as it closes. `end` never waits for the disk:
+// what waits for its sync then is in the files (the kernel's copy), and the next queue on the folder
+// syncs every batch it finds as it starts, the same way, so only the protection against power loss
+// waits for the next process.
 //
 // Processes never take each other's files: a new batch is created under a name no other file has
 // (exclusive creation; the random tag keeps processes apart), and each process holds a lock on the
@@ -116,8 +118,8 @@ public:
     AppendResult appendRecord(std::string_view line);
     // Closes the open batch if it holds anything.
     void closeOpenBatch();
-    // Closes the open batch, syncs the closed batches waiting for it (after waiting for a sync that
-    // runs elsewhere), and tells what the cap dropped in this run (also done when destroyed).
+    // Closes the open batch and tells what the cap dropped in this run (also done when destroyed); it
+    // neither syncs nor waits for a sync running elsewhere (see above).
     void end();
     // Returns the closed batches, oldest first.
     std::vector<Batch> closedBatches() const;

@@ -22,8 +22,9 @@ constexpr std::uint64_t kEnvelopeBytes = 256;
 // How long a closed batch may wait before its records are synced to disk. Most batches are delivered
 // (and removed) well within it, and syncing those would only make the disk flush a file about to go;
 // the events of the open batch are never synced before it closes, so a batch that waits this long
-// is no less safe than the one still being filled. A batch that fails to send, or that is still
-// queued when the pipeline ends, is synced at once. One wake-up syncs every batch closed before it.
+// is no less safe than the one still being filled. A batch that fails to send is synced at once (off
+// the sending queue); one still waiting when the pipeline ends is left to the next pipeline on the
+// folder, which syncs every batch it finds. One wake-up syncs every batch closed before it.
 constexpr auto kSyncDelay = std::chrono::seconds(1);
 
 int kindRank(PluginType type) {
@@ -101,7 +102,12 @@ void Pipeline::Impl::scheduleSync() {
     });
 }
 
-void Pipeline::Impl::runPendingSyncs() { queue->syncPending(); }
+void Pipeline::Impl::runPendingSyncs() {
+    std::weak_ptr<Impl> weak = weak_from_this();
+    syncQueue->async([weak] {
+        if (auto self = weak.lock()) self->queue->syncPending();
+    });
+}
 
 // Making and ending ------------------------------------------------------------------------------
 
@@ -176,6 +182,7 @@ void Pipeline::start() {
 }
 
 Pipeline::~Pipeline() {
+    impl_->ended = true;
     impl_->lifecycleObservers.clear();
     {
         std::lock_guard lock(impl_->timerMutex);

@@ -65,11 +65,16 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::shared_ptr<Dispatch::ScheduledAction> timer;
 
     // The queue's closed batches are synced on `syncQueue`, together, `kSyncDelay` after the first of
-    // them closes (a batch delivered by then is gone, and skipped), or at once when a send fails or
-    // the pipeline ends.
+    // them closes (a batch delivered by then is gone, and skipped), or soon when a send fails; the
+    // cached settings are written there too. Whatever waits for the disk waits there, never on `work`
+    // (a slow disk would hold the answer to a batch until after a short-lived host has ended, and the
+    // next process would send the batch again) nor as the pipeline ends.
     std::shared_ptr<Dispatch::SerialQueue> syncQueue;
     void scheduleSync();
     void runPendingSyncs();
+
+    // Set as the pipeline is destroyed: no round starts after it.
+    std::atomic<bool> ended{false};
 
     // Sending state: touched only on `work`.
     bool uploading = false;

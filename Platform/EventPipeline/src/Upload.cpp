@@ -86,7 +86,9 @@ void Pipeline::Impl::flush(std::function<void(FlushReport)> completion) {
 void Pipeline::Impl::startRound(std::function<void(FlushReport)> completion) {
     if (completion) completions.push_back(std::move(completion));
     if (uploading) return;  // the round under way picks up every closed batch
-    if (!isRunning() || retry) {
+    // A pipeline that has ended starts no round: its state may outlive it a moment (a sync holding
+    // it), and a round cut off by its end would leave a delivered batch to be sent again.
+    if (!isRunning() || retry || ended) {
         finishRound();
         return;
     }

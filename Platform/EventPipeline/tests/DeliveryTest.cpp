@@ -458,6 +458,8 @@ TEST_F(DeliveryTest, SettingsFallBackToTheDefaultsAndAreCached) {
         EXPECT_EQ(recorder->updates[1].second, EventPipeline::UpdateType::refresh);
     }
 
+    // Written off the sending queue, where the disk is waited for.
+    ASSERT_TRUE(TestSupport::eventually([&] { return fs::exists(root.pathString() + "/store/settings.json"); }));
     collector.serveSettings(404, "");
     auto pipeline = EventPipeline::Pipeline::create(configuration());
     EXPECT_EQ(pipeline->settings().integration("Recorder"), (AnyValue::Dictionary{{"mode", "remote"}}));

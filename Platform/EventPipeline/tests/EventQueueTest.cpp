@@ -414,7 +414,8 @@ TEST_F(EventQueueTest, ABatchIsSyncedWithItsFolderBeforeTheAppendClosingItReturn
 }
 
 // Batches closed on the caller's thread wait for one wake-up, asked for once, which syncs each of them
-// still queued (a batch delivered meanwhile is not) and the folder once; the queue's end syncs the rest.
+// still queued (a batch delivered meanwhile is not) and the folder once. The queue's end syncs nothing:
+// the next queue on the folder asks for a wake-up as it starts, which syncs every batch it found.
 TEST_F(EventQueueTest, ClosedBatchesWaitForOneWakeUpThatSyncsThoseStillQueued) {
     auto files = std::make_shared<ScriptedQueueFileSystem>();
     int requests = 0;
@@ -438,12 +439,23 @@ TEST_F(EventQueueTest, ClosedBatchesWaitForOneWakeUpThatSyncsThoseStillQueued) {
     queue->end();
     batches = queue->closedBatches();
     ASSERT_EQ(batches.size(), 4u);
-    EXPECT_EQ(files->syncs(),
-              (std::vector<std::string>{"synced " + batchFileName(batches[0].name),
-                                        "synced " + batchFileName(batches[1].name), "synced folder queue",
-                                        "synced " + batchFileName(batches[2].name),
-                                        "synced " + batchFileName(batches[3].name), "synced folder queue"}));
+    const std::vector<std::string> synced{"synced " + batchFileName(batches[0].name),
+                                          "synced " + batchFileName(batches[1].name), "synced folder queue"};
+    EXPECT_EQ(files->syncs(), synced);
     EXPECT_EQ(requests, 2);
+    queue.reset();
+
+    auto next = makeQueue(files, EventQueue::Limits{.batchEvents = 1}, [&] {
+        ++requests;
+        return true;
+    });
+    EXPECT_EQ(requests, 3);
+    EXPECT_EQ(files->syncs(), synced);  // not while it starts
+    next->syncPending();
+    auto expected = synced;
+    for (const auto& batch : batches) expected.push_back("synced " + batchFileName(batch.name));
+    expected.push_back("synced folder queue");
+    EXPECT_EQ(files->syncs(), expected);
 }
 
 // A queue whose wake-up cannot be asked for (its pipeline is gone) syncs each batch as it closes.
@@ -455,16 +467,15 @@ TEST_F(EventQueueTest, ABatchWhoseWakeUpCannotBeAskedForIsSyncedAtOnce) {
                                                         "synced folder queue"}));
 }
 
-// The queue's end returns only once its batches are on disk: those waiting, and those of a wake-up
-// syncing on another thread meanwhile, which it waits for.
-TEST_F(EventQueueTest, TheEndWaitsForTheSyncRunningElsewhere) {
+// The queue's end never waits for the disk: not for a wake-up syncing on another thread (held in the
+// sync of the first batch here), nor for the batch it closes itself, which the sync running elsewhere
+// takes once it is done with the first.
+TEST_F(EventQueueTest, TheEndNeverWaitsForTheDisk) {
     auto files = std::make_shared<ScriptedQueueFileSystem>();
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false;
     bool released = false;
-    bool secondClosed = false;
-    std::atomic<bool> ended = false;
     files->onSyncData = [&](const std::string&) {
         std::unique_lock lock(mutex);
         if (held) return;
@@ -472,42 +483,53 @@ TEST_F(EventQueueTest, TheEndWaitsForTheSyncRunningElsewhere) {
         changed.notify_all();
         changed.wait(lock, [&] { return released; });
     };
+    int requests = 0;
     auto queue = makeQueue(files, EventQueue::Limits{.batchEvents = 1}, [&] {
-        std::lock_guard lock(mutex);
-        if (held) secondClosed = true;
-        changed.notify_all();
+        ++requests;
         return true;
     });
     ASSERT_EQ(queue->append(event(1)).status, EventQueue::AppendResult::Status::queued);
-    std::thread wakeUp([&] { queue->syncPending(); });  // held in the sync of the first batch
+    std::thread wakeUp([&] {
+        queue->syncPending();  // held in the sync of the first batch
+        queue->syncPending();  // then the one the end closed
+    });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return held; });
     }
-    std::thread ending([&] {
-        ASSERT_EQ(queue->append(event(2)).status, EventQueue::AppendResult::Status::queued);
-        queue->end();
-        files->tell("ended");
-        ended = true;
-    });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return secondClosed; });
-    }
-    // Give an end that would not wait the time to return (one that waits never does).
-    for (int i = 0; i < 100'000 && !ended; ++i) std::this_thread::yield();
+    ASSERT_EQ(queue->append(event(2)).status, EventQueue::AppendResult::Status::queued);
+    queue->end();  // would never return if it waited for the held sync
+    files->tell("ended");
+    EXPECT_EQ(requests, 2);
     {
         std::lock_guard lock(mutex);
         released = true;
     }
     changed.notify_all();
     wakeUp.join();
-    ending.join();
     const auto batches = queue->closedBatches();
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(files->syncs(),
-              (std::vector<std::string>{"synced " + batchFileName(batches[0].name), "synced folder queue",
-                                        "synced " + batchFileName(batches[1].name), "synced folder queue", "ended"}));
+              (std::vector<std::string>{"ended", "synced " + batchFileName(batches[0].name), "synced folder queue",
+                                        "synced " + batchFileName(batches[1].name), "synced folder queue"}));
+}
+
+// The open batch of a process that is gone is closed as the queue starts, and synced by the wake-up,
+// not by the start.
+TEST_F(EventQueueTest, ABatchLeftOpenIsSyncedByTheWakeUpNotAsTheQueueStarts) {
+    write("00000000000000000003-00000000000000aa.open", encodeRecord(event(1)));
+    auto files = std::make_shared<ScriptedQueueFileSystem>();
+    int requests = 0;
+    auto queue = makeQueue(files, {}, [&] {
+        ++requests;
+        return true;
+    });
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(files->syncs().empty());
+    ASSERT_EQ(queue->closedBatches().size(), 1u);
+    queue->syncPending();
+    EXPECT_EQ(files->syncs(),
+              (std::vector<std::string>{"synced 00000000000000000003-00000000000000aa.batch", "synced folder queue"}));
 }
 
 }  // namespace
