@@ -83,12 +83,16 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
+    const bool answered = status >= 200 && status <= 299;
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        // A server's error page past the cap is its answer, not a picture too large: the picture may
+        // well load once the server is back.
+        if (!answered) return R::failure(ImageCacheError::badStatus(status));
         return R::failure(ImageCacheError::responseTooLarge("the response passed " +
                                                             std::to_string(options_.maximumResponseBytes) + " bytes"));
     }
     if (code != CURLE_OK) return R::failure(ImageCacheError::requestFailed(curl_easy_strerror(code)));
-    if (status < 200 || status > 299) return R::failure(ImageCacheError::badStatus(status));
+    if (!answered) return R::failure(ImageCacheError::badStatus(status));
     return R::success(std::move(transfer.body));
 }
 

@@ -26,6 +26,7 @@ TEST_F(ImageDownloaderTest, ReturnsTheBody) {
 TEST_F(ImageDownloaderTest, ReportsEachFailureByKind) {
     server.serve("/big", std::vector<std::uint8_t>(5000, 7), "image/png");
     server.serve("/gone", {}, "text/plain", 410);
+    server.serve("/busy", std::vector<std::uint8_t>(5000, 'x'), "text/html", 503);
     server.redirect("/to-file", "file:///etc/hostname");
     struct Case {
         const char* name;
@@ -36,6 +37,7 @@ TEST_F(ImageDownloaderTest, ReportsEachFailureByKind) {
         {"missing", server.url("/nothing"), Kind::badStatus},
         {"gone", server.url("/gone"), Kind::badStatus},
         {"too_large", server.url("/big"), Kind::responseTooLarge},
+        {"error_page_past_the_cap", server.url("/busy"), Kind::badStatus},
         {"redirect_to_file", server.url("/to-file"), Kind::requestFailed},
         {"file_scheme", Foundation::URL::fileURLWithPath("/etc/hostname"), Kind::invalidSource},
         {"ftp_scheme", *Foundation::URL::fromString("ftp://127.0.0.1/x"), Kind::invalidSource},

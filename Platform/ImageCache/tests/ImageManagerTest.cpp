@@ -174,6 +174,52 @@ TEST_F(ImageManagerTest, AFailedPictureIsRememberedForAWhile) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(marker))) << "a stored picture clears the failure";
 }
 
+// A fault of the network or of the server says nothing of the picture: it is not remembered as
+// failed, and once the server answers again the picture loads. Only a picture that downloaded and
+// gave no image, or whose picture was past the size cap, is remembered.
+TEST_F(ImageManagerTest, ANetworkOrServerFaultIsNotRememberedAsABrokenPicture) {
+    manager = ImageManager::make(
+        {.cache = manager->cache(),
+         .downloader = std::make_shared<ImageDownloader>(ImageDownloader::Options{.maximumResponseBytes = 1000}),
+         .callbackQueue = Testing::wakingMainQueue()});
+    const auto png = Testing::makePNG(8, 8);
+    ASSERT_LE(png.size(), 1000u);
+    const std::vector<std::uint8_t> errorPage(5000, 'x');
+    const Foundation::URL refused = [] {
+        const Testing::LoopbackServer closed;
+        return closed.url("/refused.png");
+    }();
+    const struct {
+        const char* name;
+        Foundation::URL url;
+        std::function<void()> fault;
+        ImageCacheError::Kind kind;
+        bool remembered;
+    } cases[] = {
+        {"no server listening", refused, [] {}, ImageCacheError::Kind::requestFailed, false},
+        {"a server error", server.url("/error.png"), [&] { server.serve("/error.png", {}, "text/plain", 500); },
+         ImageCacheError::Kind::badStatus, false},
+        {"a busy server's error page past the size cap", server.url("/busy.png"),
+         [&] { server.serve("/busy.png", errorPage, "text/html", 503); }, ImageCacheError::Kind::badStatus, false},
+        {"a picture past the size cap", server.url("/huge.png"),
+         [&] { server.serve("/huge.png", errorPage, "image/png"); }, ImageCacheError::Kind::responseTooLarge, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = ImageResource(c.url).asSource();
+        c.fault();
+        const auto failed = retrieve(source);
+        ASSERT_TRUE(failed.at(0).isFailure());
+        EXPECT_EQ(failed[0].asFailure()->kind(), c.kind);
+        EXPECT_EQ(manager->cache()->hasRecentFailure(source.cacheKey()), c.remembered);
+        EXPECT_EQ(ImageCache(manager->cache()->name()).hasRecentFailure(source.cacheKey()), c.remembered)
+            << "another process";
+        if (c.url == refused) continue;
+        server.serve(c.url.path(), png, "image/png");  // the server is back, the picture there
+        EXPECT_EQ(retrieve(source).at(0).isSuccess(), !c.remembered);
+    }
+}
+
 // A processor that runs out of memory (or throws anything else) fails its load; the process and
 // the manager's queue go on.
 TEST_F(ImageManagerTest, AnExceptionOfTheLoadIsAFailedLoad) {
