@@ -100,9 +100,17 @@ std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, Loa
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &state);
     g_signal_connect(loader, "area-prepared", G_CALLBACK(onAreaPrepared), &state);
     // All the data in one write: a loader that keeps what it was given and reads it again on each
-    // write would take time growing with the square of the data fed in small pieces.
+    // write would take time growing with the square of the data fed in small pieces. Only a GIF's
+    // first frame is drawn: its loader gets the blocks up to the end of that frame, then the trailer,
+    // as its work grows with the square of the number of frames.
+    std::span<const std::uint8_t> fed = data;
+    if (const auto gif = readGifHeader(data); gif && gif->firstFrameEnd > 0 && gif->firstFrameEnd < data.size()) {
+        fed = data.first(gif->firstFrameEnd);
+    }
+    static constexpr std::uint8_t kGifTrailer = 0x3B;
     GError* error = nullptr;
-    const bool ok = data.empty() || gdk_pixbuf_loader_write(loader, data.data(), data.size(), &error);
+    bool ok = fed.empty() || gdk_pixbuf_loader_write(loader, fed.data(), fed.size(), &error);
+    if (ok && fed.size() < data.size()) ok = gdk_pixbuf_loader_write(loader, &kGifTrailer, 1, &error);
     if (error) g_error_free(error);
     GError* closeError = nullptr;
     const bool closed = gdk_pixbuf_loader_close(loader, &closeError);
@@ -203,6 +211,7 @@ std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data) {
             ++header.frames;
             at += 9 + colourTable(data[at + 8]) + 1;
             if (!skipSubBlocks()) break;
+            if (header.frames == 1 && at <= data.size()) header.firstFrameEnd = at;
         } else {  // the trailer, or data no decoder reads on from
             break;
         }

@@ -35,6 +35,7 @@ struct GifHeader {
     int screenHeight = 0;
     std::int64_t frames = 0;
     std::int64_t largestFramePixels = 0;  // a decoder unpacks a frame's colour indexes whole
+    std::size_t firstFrameEnd = 0;        // the offset just past the first frame's data; 0 when cut
 };
 
 // Returns the GIF's header and frame sizes; none when the data is no GIF or holds no logical screen.

@@ -302,6 +302,23 @@ TEST(ImageIO, AnimatedGifGivesItsFirstFrame) {
     EXPECT_EQ(small->size(), (CoreGraphics::CGSize{3, 2}));
 }
 
+// Only a GIF's first frame is handed to its decoder, whose work grows with the square of the number
+// of frames it is given (20,000 frames of one pixel, 460 KB, took it seconds): frames after the first
+// are never read, so a damaged one does not cost the picture either.
+TEST(ImageIO, OnlyAGifsFirstFrameIsHandedToTheDecoder) {
+    const std::size_t secondFrame = Testing::makeAnimatedGIF(4, 4, 1).size() - 1;  // where the trailer was
+    auto gif = Testing::makeAnimatedGIF(4, 4, 2);
+    ASSERT_EQ(gif.at(secondFrame + 8), 0x2C) << "the second frame's descriptor follows its control block";
+    gif.at(secondFrame + 18) = 13;  // its LZW code size, past the largest a decoder takes
+    EXPECT_TRUE(isAnimated(gif));
+    const auto image = decode(gif);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels()->colorAt(2, 2), (UIKit::UIImagePixels::RGBA8{255, 0, 0, 255}));  // frame 0 is red
+    const auto small = downsample(gif, 2);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->size(), (CoreGraphics::CGSize{2, 2}));
+}
+
 // Only an animation's first frame is decoded, by libwebp at the size asked: 200 frames over a
 // megapixel canvas cost one small bitmap, not 800 MB of frames.
 TEST(ImageIO, AWebPAnimationDecodesOnlyItsFirstFrameAtTheSizeAsked) {
