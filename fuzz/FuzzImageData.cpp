@@ -1,5 +1,8 @@
 // Fuzzes the image cache's readers with arbitrary bytes (images arrive from any server): nothing may
-// crash, a thumbnail never passes the asked size, and a decode never passes the pixel limit.
+// crash, a thumbnail never passes the asked size, a decode never passes the pixel limit, and a decode
+// keeps to its budget, judged from the header before any pixel is decoded: what it holds at once,
+// every allocation counted (the C decoders' alike), stays within the budget's bytes, and its time
+// within what reading the budget's source pixels takes.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,18 +10,47 @@
 
 #include "FuzzSupport.hpp"
 #include "ImageCache/ImageIO.h"
+#include "ParserOracle.hpp"
+
+namespace FuzzImageDataTarget {
+
+// The decoders' own state beside what the budget counts: loader and decoder structures, zlib's
+// window, libwebp's tables.
+constexpr std::int64_t kDecoderStateBytes = 2 * 1024 * 1024;
+// Far more than reading the budget's source pixels takes, even under the sanitizers.
+constexpr double kMaximumSeconds = 5;
+
+void check(const char* what, const VurizFuzz::AllocationMeasure& cost, std::int64_t budgetBytes) {
+    if (cost.peakLiveBytes > budgetBytes + kDecoderStateBytes) {
+        VurizFuzz::fail(what, "held past its budget: " + VurizFuzz::describe(cost));
+    }
+    if (cost.seconds > kMaximumSeconds) VurizFuzz::fail(what, "took too long: " + VurizFuzz::describe(cost));
+}
+
+}  // namespace FuzzImageDataTarget
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace ImageIO = ImageCache::ImageIO;
+    using FuzzImageDataTarget::check;
     const std::span<const std::uint8_t> bytes(data, size);
-    const ImageIO::DecodeLimits limits{
-        .maximumDecodedPixels = 4'000'000, .maximumVectorSide = 512, .maximumVectorPixels = 262'144};
-    (void)ImageIO::readProperties(bytes);
-    if (const auto thumbnail = ImageIO::downsample(bytes, 64, 1, limits)) {
+    const ImageIO::DecodeLimits limits{.maximumDecodedPixels = 4'000'000,
+                                       .maximumDecodeBytes = 16 * 1024 * 1024,
+                                       .maximumSourcePixels = 4'000'000,
+                                       .maximumVectorSide = 512,
+                                       .maximumVectorPixels = 262'144};
+    check("reading the header", VurizFuzz::measureAllocations([&] { (void)ImageIO::readProperties(bytes); }), 0);
+    check("telling an animation", VurizFuzz::measureAllocations([&] { (void)ImageIO::isAnimated(bytes, limits); }), 0);
+    std::optional<UIKit::UIImage> thumbnail;
+    check("a downsample", VurizFuzz::measureAllocations([&] { thumbnail = ImageIO::downsample(bytes, 64, 1, limits); }),
+          limits.maximumDecodeBytes);
+    if (thumbnail) {
         const auto s = thumbnail->size();
         if (s.width > 64 || s.height > 64) VurizFuzz::fail("a thumbnail passed its size", std::to_string(size));
     }
-    if (const auto image = ImageIO::decode(bytes, 1, limits)) {
+    std::optional<UIKit::UIImage> image;
+    check("a decode", VurizFuzz::measureAllocations([&] { image = ImageIO::decode(bytes, 1, limits); }),
+          limits.maximumDecodeBytes);
+    if (image) {
         const auto s = image->size();
         if (s.width * s.height > 4'000'000) VurizFuzz::fail("a decode passed the pixel limit", std::to_string(size));
     }
