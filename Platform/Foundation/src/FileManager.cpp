@@ -146,9 +146,11 @@ std::optional<std::string> FileManager::contents(const std::string& path, std::s
 
 namespace {
 
-// Writes `bytes` to a temporary file beside `path` (created with `mode`, less the umask), flushed to
-// disk when `durable`, and renames it over `path`; the temporary file never outlives a failure.
-std::error_code replaceFile(std::string_view bytes, const std::string& path, mode_t mode, bool durable) {
+// Writes `bytes` to a temporary file beside `path` (created with `mode`, less the umask unless
+// `exactMode`), flushed to disk when `durable`, and renames it over `path`; the temporary file never
+// outlives a failure.
+std::error_code replaceFile(std::string_view bytes, const std::string& path, mode_t mode, bool durable,
+                            bool exactMode = false) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
@@ -157,7 +159,7 @@ std::error_code replaceFile(std::string_view bytes, const std::string& path, mod
                                       .string();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return lastError();
-    if (!writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
+    if ((exactMode && ::fchmod(fd, mode) != 0) || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
         const std::error_code error = lastError();
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -179,6 +181,11 @@ std::error_code replaceFile(std::string_view bytes, const std::string& path, mod
 }  // namespace
 
 std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
+    // A rewrite keeps the permissions the file has (another program may have opened it to others).
+    struct stat info{};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return replaceFile(bytes, path, info.st_mode & 0777, true, true);
+    }
     return replaceFile(bytes, path, 0600, true);
 }
 

@@ -255,13 +255,39 @@ struct UserDefaults::State {
         return true;
     }
 
-    // Writes `values` to the file; false when that failed. Call with `mutex` and the file lock held.
-    // A failure keeps the values in memory (until the file changes) and is reported.
-    bool persist() {
+    // Returns `values` encoded as the file's new contents, or none (reported) when the file's readers
+    // would refuse them: a value the format cannot hold, or a file larger than a reader reads
+    // (`FileManager::appGroupFileReadLimit`) or beyond the other bounds of its reading. A file its
+    // readers refuse would lose every program its settings, so such a change is never written.
+    std::optional<std::string> encodedForReaders() {
+        std::string bytes;
         try {
-            PropertyListSerialization::write(PlistValue::dictionary(values), path, PropertyListFormat::binary);
+            bytes = PropertyListSerialization::data(PlistValue::dictionary(values), PropertyListFormat::binary);
         } catch (const PropertyListException& error) {
             reportWriteFailure(error.what());
+            return std::nullopt;
+        }
+        if (bytes.size() > FileManager::appGroupFileReadLimit) {
+            reportWriteFailure("the file would hold " + std::to_string(bytes.size()) + " bytes, more than the " +
+                               std::to_string(FileManager::appGroupFileReadLimit) +
+                               " its readers accept; it is left as it was");
+            return std::nullopt;
+        }
+        try {
+            (void)PropertyListSerialization::propertyList(bytes);  // as every reader of the file will
+        } catch (const PropertyListException& error) {
+            reportWriteFailure(std::string("its readers would refuse the file (") + error.what() +
+                               "); it is left as it was");
+            return std::nullopt;
+        }
+        return bytes;
+    }
+
+    // Replaces the file with `bytes`; false when that failed (reported). Call with `mutex` and the
+    // file lock held.
+    bool persist(std::string_view bytes) {
+        if (const std::error_code error = FileManager::defaultManager().writeAtomically(bytes, path)) {
+            reportWriteFailure("cannot write property list at " + path + ": " + error.message());
             return false;
         }
         stamp = stampOf(path);
@@ -421,14 +447,15 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
             }
             // Checked again under the lock: another program may have stored the same meanwhile.
             if (!state_->changesNothing(key, value)) {
-                if (value) {
-                    state_->values.insert_or_assign(std::string(key), std::move(*value));
-                } else {
-                    if (const auto found = state_->values.find(key); found != state_->values.end())
-                        state_->values.erase(found);
+                std::optional<PlistValue> previous;
+                if (const auto found = state_->values.find(key); found != state_->values.end()) {
+                    previous = std::move(found->second);
+                    state_->values.erase(found);
                 }
+                if (value) state_->values.insert_or_assign(std::string(key), std::move(*value));
                 if (!fileLock) {
                     stored = false;
+                    state_->holdsUnstoredChange = true;
                     state_->reportWriteFailure(
                         error == std::errc::timed_out
                             ? "cannot lock the file: another program kept it locked for longer than a change "
@@ -436,11 +463,17 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
                                   secondsText(UserDefaults::lockWaitWithoutProgress) + " s without a write, " +
                                   secondsText(UserDefaults::lockWaitOverall) + " s in all)"
                             : "cannot lock the file: " + error.message());
+                    if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
+                } else if (const auto bytes = state_->encodedForReaders()) {
+                    stored = state_->makeWayForWrite() && state_->persist(*bytes);
+                    if (!stored) state_->holdsUnstoredChange = true;
+                    if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
                 } else {
-                    stored = state_->makeWayForWrite() && state_->persist();
+                    // Refused: the store keeps the value it had, as the file does.
+                    stored = false;
+                    if (value) state_->values.erase(state_->values.find(key));
+                    if (previous) state_->values.insert_or_assign(std::string(key), std::move(*previous));
                 }
-                if (!stored) state_->holdsUnstoredChange = true;
-                if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/Clock.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -126,6 +127,19 @@ std::vector<std::string> filesBeside(const std::string& path) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The identity of one version of a file: a rewrite (a rename over it) changes the inode.
+struct FileVersion {
+    ino_t inode = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+FileVersion versionOf(const std::string& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_ino, std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 class UserDefaultsTest : public ::testing::Test {
@@ -428,6 +442,97 @@ TEST_F(UserDefaultsTest, AValueTheFileCannotHoldIsReportedAndTheFileKept) {
     EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
     EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
               PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+    EXPECT_EQ(store->objectForKey("name"), std::nullopt);  // refused, not held
+}
+
+// Returns a dictionary {"blob": data} whose binary encoding is exactly `size` bytes.
+PlistValue::Dictionary fileOfSize(std::size_t size) {
+    std::size_t blob = size - 64;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        PlistValue::Dictionary contents{{"blob", PlistValue::data(PlistValue::Data(blob, 0x5A))}};
+        const std::size_t encoded =
+            PropertyListSerialization::data(PlistValue::dictionary(contents), PropertyListFormat::binary).size();
+        if (encoded == size) return contents;
+        blob = blob + size - encoded;
+    }
+    ADD_FAILURE() << "no blob gives a file of " << size << " bytes";
+    return {};
+}
+
+// A change that would make the file larger than its readers read is refused: the file and the
+// store keep what they had, and the caller learns it. Up to the limit it is stored.
+TEST_F(UserDefaultsTest, AChangeThatWouldMakeTheFileTooLargeForItsReadersIsRefused) {
+    const std::size_t limit = FileManager::appGroupFileReadLimit;
+    const struct {
+        const char* name;
+        std::size_t fileSize;  // before the change
+        std::string key;       // the change sets it to true
+        bool stored;
+    } cases[] = {
+        {"well_within", limit / 2, "exitTrueVoiceModeKey", true},
+        {"ending_at_the_limit", 0, "k", true},  // sized below so that the change ends exactly at the limit
+        {"just_past_the_limit", 0, "kk", false},
+        {"already_near_the_limit", limit - 5, "exitTrueVoiceModeKey", false},
+    };
+    // The bytes a one-letter key with a Boolean adds to such a file.
+    const PlistValue::Dictionary probe = fileOfSize(limit - 100);
+    PlistValue::Dictionary probed = probe;
+    probed.emplace("k", PlistValue::boolean(true));
+    const std::size_t added =
+        PropertyListSerialization::data(PlistValue::dictionary(probed), PropertyListFormat::binary).size() -
+        (limit - 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = UserDefaults::suite("group.com.example."s + c.name);
+        const std::string path = store->filePath();
+        const PlistValue::Dictionary contents = fileOfSize(c.fileSize ? c.fileSize : limit - added);
+        PropertyListSerialization::write(PlistValue::dictionary(contents), path, PropertyListFormat::binary);
+        const FileVersion before = versionOf(path);
+        const std::size_t incidentsBefore = UserDefaults::incidents().size();
+
+        EXPECT_EQ(store->set(c.key, PlistValue::boolean(true)), c.stored);
+
+        if (c.stored) {
+            EXPECT_LE(std::filesystem::file_size(path), limit);
+            EXPECT_EQ(PropertyListSerialization::read(path).dictionaryValue(c.key)->boolValue(), true);
+            EXPECT_EQ(UserDefaults::incidents().size(), incidentsBefore);
+        } else {
+            EXPECT_EQ(versionOf(path), before);
+            EXPECT_EQ(store->objectForKey(c.key), std::nullopt);
+            const auto incidents = UserDefaults::incidents();
+            ASSERT_EQ(incidents.size(), incidentsBefore + 1);
+            EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+            EXPECT_NE(incidents.back().reason.find("its readers accept"), std::string::npos) << incidents.back().reason;
+        }
+        EXPECT_EQ(store->objectForKey("blob"), contents.at("blob"));
+    }
+}
+
+// A rewrite keeps the permissions the file had; a new file is the owner's alone.
+TEST_F(UserDefaultsTest, ARewriteKeepsTheFilesMode) {
+    const struct {
+        const char* name;
+        std::optional<std::filesystem::perms> before;  // none: no file yet
+        std::filesystem::perms after;
+    } cases[] = {
+        {"new_file", std::nullopt, std::filesystem::perms(0600)},
+        {"readable_by_all", std::filesystem::perms(0644), std::filesystem::perms(0644)},
+        {"readable_by_the_group", std::filesystem::perms(0640), std::filesystem::perms(0640)},
+        {"owner_only", std::filesystem::perms(0600), std::filesystem::perms(0600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = UserDefaults::suite("group.com.example."s + c.name);
+        if (c.before) {
+            PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}),
+                                             store->filePath(), PropertyListFormat::binary);
+            std::filesystem::permissions(store->filePath(), *c.before);
+        }
+
+        EXPECT_TRUE(store->set("flag", PlistValue::boolean(true)));
+
+        EXPECT_EQ(std::filesystem::status(store->filePath()).permissions(), c.after);
+    }
 }
 
 TEST_F(UserDefaultsTest, AStoreWhoseLockCannotBeTakenReportsTheWriteAndKeepsTheFileUntouched) {
@@ -511,19 +616,6 @@ TEST_F(UserDefaultsTest, TemporariesOfCrashedWritersAreRemovedWithoutWaitingForT
     written.push_back(suiteName + ".plist");
     std::sort(written.begin(), written.end());
     EXPECT_EQ(filesBeside(path), written);
-}
-
-// The identity of one version of a file: a rewrite (a rename over it) changes the inode.
-struct FileVersion {
-    ino_t inode = 0;
-    std::int64_t modifiedNanoseconds = 0;
-    friend bool operator==(const FileVersion&, const FileVersion&) = default;
-};
-
-FileVersion versionOf(const std::string& path) {
-    struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) return {};
-    return {info.st_ino, std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 // A change that leaves the file as it is neither writes it nor takes the lock (a change that takes

@@ -57,7 +57,8 @@ public:
     // one line on standard error. Never reads more than `maximumLength` + 1 bytes.
     std::optional<std::string> contents(const std::string& path, std::size_t maximumLength) const;
     // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
-    // the folder). The folder must exist. The new file has mode 0600.
+    // the folder). The folder must exist. A file that exists keeps its permission bits; a new one
+    // gets mode 0600.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
     // Writes `bytes` as a program's output file at `path` (a picture, a page): a new or regular file
     // is written under a temporary name beside it and renamed over it when complete, so a failed

@@ -11,6 +11,9 @@
 // `lockWaitWithoutProgress` while the file stays unchanged (`lockWaitOverall` in all), and is then
 // reported as a failed write. The lock file is never followed when it is a symbolic link, and a
 // program that only reads never creates it.
+// A change that would make the file one its readers refuse (larger than
+// `FileManager::appGroupFileReadLimit`, or past their other bounds) is refused and reported, and the
+// file and the store keep what they had. A rewrite keeps the file's permissions.
 // A file that cannot be parsed is never written over: the first change moves it aside (kept under a
 // timestamped name, with a warning) and starts a fresh file. Temporaries that crashed writers left
 // are removed when a store opens and the lock is free at that moment, else at the store's first
@@ -45,7 +48,8 @@ namespace Foundation {
 struct UserDefaultsIncident {
     enum class Kind {
         keptUnreadableFile,  // the file could not be parsed: it was renamed to `keptAs`, a fresh file begun
-        writeFailed,         // a change could not be written; it holds in this process until the file changes
+        writeFailed,         // a change could not be written (it holds in this process until the file
+                             // changes), or was refused as making a file its readers refuse
         suiteUnavailable,    // a suite's folder could not be created: the suite was not opened, nothing stored
     };
     Kind kind;
