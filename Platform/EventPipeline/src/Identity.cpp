@@ -21,9 +21,7 @@ void Pipeline::Impl::saveStateLocked() const {
         log(LogLevel::warning, "the identity cannot be written as JSON; it is not saved");
         return;
     }
-    if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(text, statePath())) {
-        log(LogLevel::warning, "cannot save the identity: " + ec.message());
-    }
+    if (auto ec = saveFile(text, statePath())) { log(LogLevel::warning, "cannot save the identity: " + ec.message()); }
 }
 
 void Pipeline::Impl::restoreState() {

@@ -65,7 +65,7 @@ void Pipeline::Impl::startLifecycleEvents() {
     if (!previousVersion || !previousBuild || *previousVersion != version || *previousBuild != build) {
         const std::string text = Foundation::JSONSerialization::string(
             AnyValue(AnyValue::Dictionary{{"version", version}, {"build", build}}));
-        if (auto ec = files.writeAtomically(text, path))
+        if (auto ec = saveFile(text, path))
             log(LogLevel::warning, "cannot remember the application version: " + ec.message());
     }
     trackLifecycleEvent(*this, "Application Opened",

@@ -2,7 +2,12 @@
 // its work lives in a file of its own (PipelineImpl.h lists them).
 #include "EventPipeline/Pipeline.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <chrono>
 
 #include "Foundation/FileManager.h"
@@ -107,6 +112,22 @@ void Pipeline::Impl::runPendingSyncs() {
     syncQueue->async([weak] {
         if (auto self = weak.lock()) self->queue->syncPending();
     });
+}
+
+std::error_code Pipeline::Impl::saveFile(const std::string& text, const std::string& path) const {
+    if (auto ec = Foundation::FileManager::defaultManager().writeAtomicallyUnflushed(text, path)) return ec;
+    syncQueue->async([path] {
+        if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+            while (::fdatasync(fd) != 0 && errno == EINTR) {}
+            ::close(fd);
+        }
+        const std::string folder = std::filesystem::path(path).parent_path().string();
+        if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+            while (::fsync(fd) != 0 && errno == EINTR) {}
+            ::close(fd);
+        }
+    });
+    return {};
 }
 
 // Making and ending ------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,16 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
 
     // The queue's closed batches are synced on `syncQueue`, together, `kSyncDelay` after the first of
     // them closes (a batch delivered by then is gone, and skipped), or soon when a send fails; the
-    // cached settings are written there too. Whatever waits for the disk waits there, never on `work`
+    // flushes of the small files are made there too. Whatever waits for the disk waits there, never on `work`
     // (a slow disk would hold the answer to a batch until after a short-lived host has ended, and the
     // next process would send the batch again) nor as the pipeline ends.
     std::shared_ptr<Dispatch::SerialQueue> syncQueue;
     void scheduleSync();
     void runPendingSyncs();
+    // Replaces the small file at `path` (identity, settings, back-off, failing batches) with `text`
+    // at once, atomically, and leaves its flush to disk to `syncQueue`: the caller never waits for the
+    // disk, and a process ending first leaves the file written, only not yet safe from power loss.
+    std::error_code saveFile(const std::string& text, const std::string& path) const;
 
     // Set as the pipeline is destroyed: no round starts after it.
     std::atomic<bool> ended{false};

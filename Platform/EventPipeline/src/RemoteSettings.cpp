@@ -78,16 +78,8 @@ void Pipeline::Impl::onSettings(const HTTP::DataResponse& response) {
         const std::string text = Foundation::JSONSerialization::string(AnyValue(*fresh));
         if (text.size() > detail::kMaximumSettingsBytes) {
             log(LogLevel::warning, "the settings are not cached: " + std::to_string(text.size()) + " bytes as written");
-        } else {
-            // Off `work`: the write waits for the disk (see `syncQueue`).
-            std::weak_ptr<Impl> weak = weak_from_this();
-            syncQueue->async([weak, text] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(text, self->settingsPath())) {
-                    self->log(LogLevel::warning, "cannot cache the settings: " + ec.message());
-                }
-            });
+        } else if (auto ec = saveFile(text, settingsPath())) {
+            log(LogLevel::warning, "cannot cache the settings: " + ec.message());
         }
         applySettings(Settings{*fresh}, UpdateType::refresh);
     } else if (tooLarge) {

@@ -257,8 +257,7 @@ void Pipeline::Impl::backOffAfterFailure(const std::string& reason, std::optiona
         {"failures", static_cast<std::int64_t>(failures)},
         {"retryAt", (clock->now() + Dispatch::toSeconds(delay)).timeIntervalSince1970()},
     };
-    if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(
-            Foundation::JSONSerialization::string(AnyValue(saved)), backOffPath())) {
+    if (auto ec = saveFile(Foundation::JSONSerialization::string(AnyValue(saved)), backOffPath())) {
         log(LogLevel::warning, "cannot save the back-off: " + ec.message());
     }
     scheduleRetry(delay);
@@ -365,8 +364,7 @@ void Pipeline::Impl::countServerFailures() {
         saved[name] =
             AnyValue::Dictionary{{"rounds", static_cast<std::int64_t>(entry.rounds)}, {"retryAt", entry.retryAt}};
     }
-    if (auto ec = Foundation::FileManager::defaultManager().writeAtomically(
-            Foundation::JSONSerialization::string(AnyValue(saved)), failingBatchesPath())) {
+    if (auto ec = saveFile(Foundation::JSONSerialization::string(AnyValue(saved)), failingBatchesPath())) {
         log(LogLevel::warning, "cannot save the record of failing batches: " + ec.message());
     }
 }

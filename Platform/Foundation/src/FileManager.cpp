@@ -189,6 +189,10 @@ std::error_code FileManager::writeAtomically(std::string_view bytes, const std::
     return replaceFile(bytes, path, 0600, true);
 }
 
+std::error_code FileManager::writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const {
+    return replaceFile(bytes, path, 0600, false);
+}
+
 namespace {
 
 class OutputFileCategory final : public std::error_category {

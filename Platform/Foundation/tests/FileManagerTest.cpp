@@ -63,18 +63,23 @@ TEST(FileManager, ContainerThatCannotBeCreatedIsNone) {
     EXPECT_EQ(FileManager::defaultManager().containerURL("group.blocked"), std::nullopt);
 }
 
+// Flushed or not, the same replacement: the new contents whole, mode 0600, no temporary file left.
 TEST(FileManager, WritesAtomicallyWithPrivateMode) {
-    const TestSupport::TemporaryFolder folder;
-    const std::string path = folder.pathString() + "/file.bin";
-    const FileManager& files = FileManager::defaultManager();
-    ASSERT_FALSE(files.writeAtomically("first", path));
-    ASSERT_FALSE(files.writeAtomically("second", path));
-    EXPECT_EQ(files.contents(path), "second");
-    struct stat info{};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_TRUE(files.writeAtomically("x", folder.pathString() + "/missing/file.bin"));
-    EXPECT_EQ(files.contents(folder.pathString() + "/missing/file.bin"), std::nullopt);
+    using Write = std::error_code (FileManager::*)(std::string_view, const std::string&) const;
+    for (const Write write : {&FileManager::writeAtomically, &FileManager::writeAtomicallyUnflushed}) {
+        const TestSupport::TemporaryFolder folder;
+        const std::string path = folder.pathString() + "/file.bin";
+        const FileManager& files = FileManager::defaultManager();
+        ASSERT_FALSE((files.*write)("first", path));
+        ASSERT_FALSE((files.*write)("second", path));
+        EXPECT_EQ(files.contents(path), "second");
+        struct stat info{};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+        EXPECT_TRUE((files.*write)("x", folder.pathString() + "/missing/file.bin"));
+        EXPECT_EQ(files.contents(folder.pathString() + "/missing/file.bin"), std::nullopt);
+    }
 }
 
 // A program's output file is replaced whole or not at all, with the usual permissions; a link is

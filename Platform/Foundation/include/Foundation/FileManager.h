@@ -60,6 +60,10 @@ public:
     // the folder). The folder must exist. A file that exists keeps its permission bits; a new one
     // gets mode 0600.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
+    // As `writeAtomically`, without the two flushes to disk: readers see the new contents at once (the
+    // kernel's copy), and a caller that cannot wait for a slow disk syncs the file and its folder
+    // later, off its thread, or leaves that to the next process.
+    [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const;
     // Writes `bytes` as a program's output file at `path` (a picture, a page): a new or regular file
     // is written under a temporary name beside it and renamed over it when complete, so a failed
     // write leaves the old file or none, never a cut or empty one; it gets the usual permissions
