@@ -315,6 +315,10 @@ TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
              xmlPlist("<string>a&foo;b</string>"),
          false},
         {"declared_entity", "<!DOCTYPE plist [<!ENTITY a \"b\">]>" + xmlPlist("<string>&a;</string>"), false},
+        // Stopped inside its document type: the entities libxml2 kept for it are freed too.
+        {"entities_then_a_broken_one",
+         "<!DOCTYPE plist [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&\x15\0;\">]>"s + xmlPlist("<string>&b;</string>"),
+         false},
         {"external_entity",
          "<!DOCTYPE plist [<!ENTITY a SYSTEM \"file:///etc/hostname\">]>" + xmlPlist("<string>&a;</string>"), false},
     };

@@ -24,6 +24,7 @@
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <cstdarg>
@@ -416,7 +417,12 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
     if (!parser) refuseXMLList("cannot read the XML property list");
     struct ParserDeleter {
-        void operator()(xmlParserCtxtPtr p) const { xmlFreeParserCtxt(p); }
+        void operator()(xmlParserCtxtPtr p) const {
+            // libxml2 keeps the entities a document declares in a document of its own when the
+            // reader builds none.
+            if (p->myDoc) xmlFreeDoc(p->myDoc);
+            xmlFreeParserCtxt(p);
+        }
     };
     const std::unique_ptr<xmlParserCtxt, ParserDeleter> owner(parser);
 
