@@ -7,6 +7,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -184,14 +185,23 @@ PlistValue fromNode(plist_t node, int depth) {
 }
 
 // Refuses text a property list cannot hold: a NUL, or bytes that are not UTF-8 (libplist would
-// write them as an empty or garbled list).
-void refuseUnwritable(std::string_view text, const char* what) {
+// write them as an empty or garbled list); in the XML form also a character XML has no place for
+// (control characters but tab and line ends, U+FFFE and U+FFFF), which libplist would write as it
+// stands and no XML reader reads back.
+void refuseUnwritable(std::string_view text, const char* what, PropertyListFormat format) {
     if (text.find('\0') != std::string_view::npos) {
         fail(PropertyListError::Kind::unsupportedValue,
              std::string("a property-list ") + what + " cannot hold a NUL character");
     }
     if (!Unicode::isValidUTF8(text)) {
         fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " must be UTF-8 text");
+    }
+    if (format != PropertyListFormat::xml) return;
+    const auto isNoXMLCharacter = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
+    if (std::any_of(text.begin(), text.end(), isNoXMLCharacter) ||
+        text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos) {
+        fail(PropertyListError::Kind::unsupportedValue,
+             std::string("the XML form cannot hold a control character in a ") + what);
     }
 }
 
@@ -207,7 +217,7 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
         } else if constexpr (std::is_same_v<T, double>) {
             return plist_new_real(payload);
         } else if constexpr (std::is_same_v<T, std::string>) {
-            refuseUnwritable(payload, "string");
+            refuseUnwritable(payload, "string", format);
             return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
             const double seconds = payload.timeIntervalSinceReferenceDate();
@@ -228,7 +238,7 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
             plist_t dictionary = plist_new_dict();
             PlistHandle owner(dictionary);
             for (const auto& [key, item] : payload) {
-                refuseUnwritable(key, "key");
+                refuseUnwritable(key, "key", format);
                 plist_dict_set_item(dictionary, key.c_str(), toNode(item, format));
             }
             return owner.release();
@@ -310,6 +320,20 @@ std::string PropertyListSerialization::data(const PlistValue& value, PropertyLis
     }
     std::string out(bytes ? bytes : "", bytes ? length : 0);
     std::free(bytes);
+    // XML reads every line end as "\n": a carriage return of a string or key (libplist writes one
+    // nowhere else) is written as a reference, so it reads back as it was.
+    if (format == PropertyListFormat::xml && out.find('\r') != std::string::npos) {
+        std::string escaped;
+        escaped.reserve(out.size());
+        for (const char c : out) {
+            if (c == '\r') {
+                escaped += "&#13;";
+            } else {
+                escaped += c;
+            }
+        }
+        out = std::move(escaped);
+    }
     // An empty result is libplist failing; writing it would replace a file with nothing.
     if (out.empty()) fail(PropertyListError::Kind::writeFailed, "cannot encode the property list");
     return out;

@@ -430,6 +430,32 @@ TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {
     }
 }
 
+// What the XML form is written as reads back the same: line ends, markup characters, any text XML
+// holds; text it cannot hold is refused when written, as a NUL is.
+TEST(XMLPropertyListReader, ReadsBackWhatIsWritten) {
+    const PlistValue written = dictionary({
+        {"line ends", PlistValue::string("a\r\nb\rc\n\td")},
+        {"markup", PlistValue::string("<a href=\"x\">&amp;]]></a>")},
+        {"text", PlistValue::string(" \xC3\xA9\xF0\x9F\x98\x80 ")},
+        {"key\r\n", PlistValue::data({0, 13, 10, 255})},
+        {"numbers", array({PlistValue::integer(-5), PlistValue::unsignedInteger(kUnsigned64Max), PlistValue::real(0.1),
+                           date(599'627'045)})},
+    });
+    EXPECT_EQ(readXML(PropertyListSerialization::data(written, PropertyListFormat::xml)), written);
+    for (const std::string& text : {"a\x01"s, "\x1F"s, "\x0B"s, "\xEF\xBF\xBE"s, "\xEF\xBF\xBF"s}) {
+        SCOPED_TRACE(text);
+        for (const PlistValue& value : {PlistValue::string(text), dictionary({{text, PlistValue::boolean(true)}})}) {
+            try {
+                (void)PropertyListSerialization::data(value, PropertyListFormat::xml);
+                ADD_FAILURE() << "written";
+            } catch (const PropertyListException& error) {
+                EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
+            }
+            EXPECT_NO_THROW((void)PropertyListSerialization::data(value, PropertyListFormat::binary));
+        }
+    }
+}
+
 // The bundle lists in the repository read as libplist reads them.
 TEST(XMLPropertyListReader, ReadsTheRepositoryInfoLists) {
     for (const char* path :
