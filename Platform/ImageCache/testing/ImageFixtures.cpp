@@ -319,6 +319,24 @@ std::vector<std::uint8_t> makePNGStart(int width, int height, int bitDepth, int 
     });
 }
 
+std::vector<std::uint8_t> makeInterlacedPNG(int width, int height) {
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &rows[(static_cast<std::size_t>(y) * width + x) * 3];
+            p[0] = y < height / 2 ? 255 : 0;
+            p[2] = y < height / 2 ? 0 : 255;
+        }
+    }
+    return writePNG(width, height, 8, PNG_COLOR_TYPE_RGB, true, [&](png_structp png) {
+        const int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int y = 0; y < height; ++y) png_write_row(png, &rows[static_cast<std::size_t>(y) * width * 3]);
+        }
+        png_write_end(png, nullptr);
+    });
+}
+
 std::vector<std::uint8_t> makePNGWithPrivateChunk(std::size_t chunkBytes) {
     const std::vector<std::uint8_t> chunk(chunkBytes, 0x5A);
     return writePNG(1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, false, [&](png_structp png) {

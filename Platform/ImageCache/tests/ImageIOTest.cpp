@@ -35,10 +35,15 @@ struct HeldBytes {
         if (!measuring || !block) return;
         live -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
     }
+    // Installs the hooks once for the program: installed again (as once per instantiation of a
+    // template would), each allocation would be counted once per installation.
+    static bool installed() {
+        static const bool done = __sanitizer_install_malloc_and_free_hooks(allocated, released) != 0;
+        return done;
+    }
     template <typename Work>
     static std::int64_t peakOf(Work&& work) {
-        static const bool installed = __sanitizer_install_malloc_and_free_hooks(allocated, released) != 0;
-        EXPECT_TRUE(installed);
+        EXPECT_TRUE(installed());
         live = peak = 0;
         measuring = true;
         work();
@@ -429,6 +434,51 @@ TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(downsample(*c.data, 100, 1, c.limits).has_value(), c.decodes);
+    }
+}
+
+// What a decode is allowed to hold, judged from the header, bounds what it really holds: for pictures
+// of every decoder's path, the smallest byte budget that lets a decode go ahead (found by halving)
+// bounds the most bytes it then holds at once, every allocation counted, beside the decoders' own
+// small state.
+TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
+    constexpr std::int64_t kDecoderStateBytes = 512 * 1024;
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+    } cases[] = {
+        {"GIF, one frame filling its screen", Testing::makeAnimatedGIF(640, 480, 1)},
+        {"GIF, one pixel on its screen", Testing::makeGIFOnScreen(640, 480)},
+        {"interlaced PNG", Testing::makeInterlacedPNG(640, 480)},
+        {"PNG", Testing::makePNG(640, 480)},
+        {"lossless WebP", Testing::makeWebP(640, 480)},
+        {"animated WebP", Testing::makeWebP(640, 480, 3)},
+        {"baseline JPEG", Testing::makePhotoJPEG(640, 480)},
+        {"baseline JPEG turned by its orientation", Testing::makeJPEG(640, 480, 6)},
+        {"progressive JPEG", Testing::makeProgressiveJPEG(640, 480)},
+        {"progressive JPEG, colour at full resolution", Testing::makeProgressiveJPEG(640, 480, true)},
+        {"progressive greyscale JPEG", Testing::makeGreyJPEG(640, 480, true)},
+        {"CMYK JPEG", Testing::makeCMYKJPEG(640, 480)},
+        {"progressive CMYK JPEG", Testing::makeCMYKJPEG(640, 480, true)},
+    };
+    const std::function<bool(std::span<const std::uint8_t>, const DecodeLimits&)> operations[] = {
+        [](auto data, const auto& limits) { return downsample(data, 162, 1, limits).has_value(); },
+        [](auto data, const auto& limits) { return decode(data, 1, limits).has_value(); },
+    };
+    for (const auto& c : cases) {
+        for (std::size_t i = 0; i < std::size(operations); ++i) {
+            SCOPED_TRACE(std::string(c.name) + (i == 0 ? ", downsampled" : ", decoded whole"));
+            const auto& operation = operations[i];
+            std::int64_t refused = 0, allowed = std::int64_t{1} << 32;
+            ASSERT_TRUE(operation(c.data, {.maximumDecodeBytes = allowed}));
+            while (allowed - refused > 1) {
+                const std::int64_t middle = refused + (allowed - refused) / 2;
+                (operation(c.data, {.maximumDecodeBytes = middle}) ? allowed : refused) = middle;
+            }
+            const std::int64_t held =
+                HeldBytes::peakOf([&] { EXPECT_TRUE(operation(c.data, {.maximumDecodeBytes = allowed})); });
+            EXPECT_LE(held, allowed + kDecoderStateBytes) << "allowed " << allowed << " bytes";
+        }
     }
 }
 

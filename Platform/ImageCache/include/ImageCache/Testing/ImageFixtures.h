@@ -49,6 +49,8 @@ std::vector<std::uint8_t> makeLargePNG(int width, int height);
 // PNG_COLOR_TYPE_*), interlaced or not: its header and
 // the image data of its first rows (of the first pass when interlaced), then nothing.
 std::vector<std::uint8_t> makePNGStart(int width, int height, int bitDepth, int colourType, bool interlaced);
+// Returns an opaque interlaced PNG (its rows in seven passes), top half red and bottom half blue.
+std::vector<std::uint8_t> makeInterlacedPNG(int width, int height);
 // Returns an opaque red 1 × 1 PNG with a private chunk of `chunkBytes` bytes before its image data.
 std::vector<std::uint8_t> makePNGWithPrivateChunk(std::size_t chunkBytes);
 // Returns a lossless WebP of 30 bytes: a header declaring `width` × `height` and a few bytes of data.
