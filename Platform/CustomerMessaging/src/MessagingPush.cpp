@@ -69,8 +69,10 @@ std::optional<std::string> deliveryId(const UserNotifications::UNNotificationReq
 bool isUsableTrackURL(const std::string& text) {
     const auto url = Foundation::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) return false;
-    if (*url->scheme() == "https") return true;
-    return *url->scheme() == "http" && HTTP::isLoopbackURL(text);
+    // The loopback rule (plain http only to this machine, no address that names no host), and no user
+    // info: a configured URL carries no credential of its own, nor another host read as one.
+    const auto destination = HTTP::urlDestination(text);
+    return destination && !destination->hasUserInfo && !HTTP::transferRefusal(text);
 }
 
 }  // namespace

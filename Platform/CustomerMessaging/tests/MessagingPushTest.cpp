@@ -105,7 +105,13 @@ TEST_F(MessagingPushTest, RecordsTheDeliveryThenDeliversOnce) {
 }
 
 TEST_F(MessagingPushTest, UnsafeTrackURLOrTrackingOffDeliversWithoutAReceipt) {
-    const std::string urls[] = {"http://track.example.invalid/v1", "file:///tmp/track", "not a url"};
+    const std::string port = std::to_string(server.port());
+    const std::string urls[] = {"http://track.example.invalid/v1",
+                                "file:///tmp/track",
+                                "not a url",
+                                "https://0.0.0.0:" + port + "/track",
+                                "http://127.0.0.1:1@127.0.0.2:" + port + "/track",
+                                "http://user@127.0.0.1:" + port + "/track"};
     for (const auto& text : urls) {
         SCOPED_TRACE(text);
         Foundation::ScopedEnvironmentVariable url(std::string(trackURLVariable), text);

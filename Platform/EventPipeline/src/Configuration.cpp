@@ -77,7 +77,10 @@ std::string endpointURL(std::string_view hostAndPath, std::string_view path) {
     // Judged on the URL the transfer library will parse, whatever scheme it gets.
     const auto destination = HTTP::urlDestination("https://" + rest);
     if (!destination || destination->hasUserInfo) return {};
-    return (HTTP::isLoopbackHost(destination->host) ? "http://" : "https://") + rest;
+    std::string url = (HTTP::isLoopbackHost(destination->host) ? "http://" : "https://") + rest;
+    // Nor is an address that names no host (0.0.0.0), which no transfer goes to.
+    if (HTTP::transferRefusal(url)) return {};
+    return url;
 }
 
 }  // namespace detail

@@ -150,9 +150,11 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
     for (const auto& [host, what] :
          {std::pair{&impl.config.apiHost, "collector"}, std::pair{&impl.config.cdnHost, "settings"}}) {
         if (detail::endpointURL(*host, "/").empty()) {
-            impl.log(LogLevel::error, std::string("the ") + what +
-                                          " host is refused (no URL, or one with user info, a query or a fragment); "
-                                          "nothing is sent to it");
+            impl.log(
+                LogLevel::error,
+                std::string("the ") + what +
+                    " host is refused (no URL, an address that names no host, or user info, a query or a fragment); "
+                    "nothing is sent to it");
         }
     }
     impl.context = detail::baseContext();

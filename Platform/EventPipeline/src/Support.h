@@ -19,7 +19,8 @@ std::string randomUUID();
 std::string base64(std::string_view bytes);
 // Returns "https://<hostAndPath><path>", "http://" for a loopback host (`HTTP::isLoopbackHost`, on the
 // URL as the transfer library parses it), for a configured "host[:port][/path]". Returns an empty
-// text, which no transfer sends, for a host with user info, a query or a fragment, or that makes no URL.
+// text, which no transfer sends, for a host with user info, a query or a fragment, an unspecified
+// address (0.0.0.0, [::]), or one that makes no URL.
 std::string endpointURL(std::string_view hostAndPath, std::string_view path);
 
 }  // namespace EventPipeline::detail

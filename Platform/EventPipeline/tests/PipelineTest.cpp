@@ -303,7 +303,11 @@ TEST(EndpointTest, PlainHTTPOnlyForLoopbackHosts) {
         {"127.1:8099", "http://127.1:8099/batch"},
         {"[::ffff:127.0.0.1]:8099", "http://[::ffff:127.0.0.1]:8099/batch"},
         {"localhost.:8099", "http://localhost.:8099/batch"},
-        {"0.0.0.0:8099", "https://0.0.0.0:8099/batch"},
+        // An address that names no host: no URL at all, so nothing goes to it or through a proxy.
+        {"0.0.0.0:8099", ""},
+        {"0:8099", ""},
+        {"[::]:8099", ""},
+        {"[::ffff:0.0.0.0]", ""},
         {"128.0.0.1", "https://128.0.0.1/batch"},
         {"[::ffff:128.0.0.1]", "https://[::ffff:128.0.0.1]/batch"},
         {"localhost.example:80", "https://localhost.example:80/batch"},

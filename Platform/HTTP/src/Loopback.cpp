@@ -24,6 +24,11 @@ bool isLoopbackAddress(const in6_addr& address) {
     return IN6_IS_ADDR_LOOPBACK(&address) || (IN6_IS_ADDR_V4MAPPED(&address) && address.s6_addr[12] == 127);
 }
 
+// Whether `address` is ::, or an IPv4-mapped address in 0.0.0.0/8.
+bool isUnspecifiedAddress(const in6_addr& address) {
+    return IN6_IS_ADDR_UNSPECIFIED(&address) || (IN6_IS_ADDR_V4MAPPED(&address) && address.s6_addr[12] == 0);
+}
+
 }  // namespace
 
 std::optional<URLDestination> urlDestination(std::string_view url) {
@@ -56,9 +61,41 @@ bool isLoopbackHost(std::string_view host) {
     return equalsIgnoringCase(host, "localhost");
 }
 
+bool isUnspecifiedHost(std::string_view host) {
+    in6_addr v6{};
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        const std::string address(host.substr(1, host.size() - 2));
+        return inet_pton(AF_INET6, address.c_str(), &v6) == 1 && isUnspecifiedAddress(v6);
+    }
+    const std::string text(host);
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 0;
+    return inet_pton(AF_INET6, text.c_str(), &v6) == 1 && isUnspecifiedAddress(v6);
+}
+
 bool isLoopbackURL(std::string_view url) {
     const auto destination = urlDestination(url);
     return destination && isLoopbackHost(destination->host);
+}
+
+std::optional<TransferRefusal> transferRefusal(std::string_view url) {
+    const auto destination = urlDestination(url);
+    if (!destination) return TransferRefusal::unparsable;
+    if (destination->scheme != "https" && destination->scheme != "http") return TransferRefusal::notHTTP;
+    if (isUnspecifiedHost(destination->host)) return TransferRefusal::noHost;
+    if (destination->scheme == "http" && !isLoopbackHost(destination->host)) {
+        return TransferRefusal::plainHTTPElsewhere;
+    }
+    return std::nullopt;
+}
+
+std::optional<TransferRefusal> redirectRefusal(std::string_view from, std::string_view to) {
+    if (const auto refusal = transferRefusal(to)) return refusal;
+    const auto hop = urlDestination(from);
+    if (urlDestination(to)->scheme == "http" && (!hop || hop->scheme != "http")) {
+        return TransferRefusal::plainHTTPAfterHTTPS;
+    }
+    return std::nullopt;
 }
 
 const char* noProxyFor(std::string_view url) { return isLoopbackURL(url) ? "*" : nullptr; }

@@ -197,9 +197,9 @@ std::optional<URLParts> parseURL(const char* text, const char* base = nullptr) {
 // Returns the URL the transfer goes on to after the head of the answer in `t.response`, or none when
 // that answer is the last. A redirect is followed only when the request goes on unchanged: 307 and 308
 // keep the method and the body, and 301, 302 and 303 (which turn a request into a GET without a body)
-// only for a GET or a HEAD; a request with a body gets the redirect as its answer instead. And only to
-// https, or to plain http on a loopback host from a hop that was plain http itself; to another origin
-// than the first URL's only when the request allows it. An empty or unparsable Location is the answer.
+// only for a GET or a HEAD; a request with a body gets the redirect as its answer instead. And only where
+// the loopback rule lets it go (`redirectRefusal`: https, or plain http on a loopback host from a hop
+// that was plain http itself); to another origin than the first URL's only when the request allows it. An empty or unparsable Location is the answer.
 std::optional<std::string> redirectTarget(Transfer& t) {
     const int status = t.response->statusCode;
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return std::nullopt;
@@ -216,9 +216,7 @@ std::optional<std::string> redirectTarget(Transfer& t) {
     const auto hop = parseURL(current ? current : request.url.c_str());
     const auto target = hop ? parseURL(std::string(trim(*location)).c_str(), hop->url.c_str()) : std::nullopt;
     if (!hop || !target) return std::nullopt;
-    const bool allowed = target->scheme == "https" ||
-                         (target->scheme == "http" && hop->scheme == "http" && isLoopbackHost(target->host));
-    if (!allowed) return std::nullopt;
+    if (redirectRefusal(hop->url, target->url)) return std::nullopt;
     if (!request.followsRedirectsToOtherOrigins) {
         const auto first = parseURL(request.url.c_str());
         if (!first || !first->sameOrigin(*target)) return std::nullopt;
@@ -329,6 +327,13 @@ void setHeaders(Transfer& t, bool sameOrigin);
 
 // Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
 bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHandle>& pool) {
+    // Plain http only to this machine, and nothing to an address that names no host.
+    if (const auto refusal = transferRefusal(t.request().url)) {
+        t.outcome.curlCode = *refusal == TransferRefusal::unparsable ? CURLE_URL_MALFORMAT
+                             : *refusal == TransferRefusal::noHost   ? CURLE_COULDNT_CONNECT
+                                                                     : CURLE_UNSUPPORTED_PROTOCOL;
+        return false;
+    }
     PooledHandle handle;
     if (!pool.empty()) {
         handle = pool.back();

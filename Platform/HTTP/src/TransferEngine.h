@@ -9,8 +9,10 @@
 // transfer started while or after it stops too). A stream's hooks are no completion: they run on the
 // engine's thread as the answer arrives (see TransferStream).
 //
-// Connections stay in the engine's pool between transfers and are reused. No connection to a loopback
-// host (HTTP/Loopback.h) goes through a proxy.
+// Connections stay in the engine's pool between transfers and are reused. Each hop is judged by the
+// loopback rule (HTTP/Loopback.h): a transfer to plain http off this machine or to an address that
+// names no host fails before any connection (unsupported protocol, could not connect), and no
+// connection to a loopback host goes through a proxy.
 //
 // Limits: a transfer with no bytes moving for its request's time-out ends with timedOut, and so does
 // one still running at the settings' resource time-out. Time-outs are judged on the sockets' evidence:
@@ -22,9 +24,9 @@
 // whatever its status.
 //
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
-// 302 and 303 only for a GET or a HEAD; only to https, or to plain http on a loopback host from a hop
-// that was plain http; to another origin only when the request allows it, and then with only the
-// headers that describe the content; at most 16 hops. A redirect not followed is the answer.
+// 302 and 303 only for a GET or a HEAD; only where the loopback rule lets a hop go (https, or plain http
+// on a loopback host from a hop that was plain http); to another origin only when the request allows
+// it, and then with only the headers that describe the content; at most 16 hops. A redirect not followed is the answer.
 //
 // Destroying the engine cancels every running transfer and stops its thread (the thread finishes on
 // its own when the last reference goes away on it).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -94,6 +95,55 @@ TEST(Loopback, HostsAsAParsedURLGivesThem) {
          {"", ".", "127.0.0.1.example.com", "localhost.example.com", "localhostx", "[::1", "::1]", "[[::1]]", "0.0.0.0",
           "::", "[::]", "events.vuriz.app", "127.1", "localhost..", "[127.0.0.1]", "[localhost]"}) {
         EXPECT_FALSE(HTTP::isLoopbackHost(host)) << host;
+    }
+}
+
+// Where a transfer may go: https anywhere but an address that names no host, plain http only to this
+// machine; a redirect to plain http only from plain http.
+TEST(Loopback, RefusesPlainHTTPElsewhereAndAddressesThatNameNoHost) {
+    using HTTP::TransferRefusal;
+    struct Case {
+        const char* url;
+        std::optional<TransferRefusal> refusal;
+    };
+    const Case cases[] = {
+        {"https://events.vuriz.app/v1", std::nullopt},
+        {"https://127.0.0.2:8099/", std::nullopt},
+        {"http://127.0.0.2:8099/", std::nullopt},
+        {"http://localhost./", std::nullopt},
+        {"http://[::ffff:127.0.0.1]/", std::nullopt},
+        {"http://127.0.0.1:1@127.0.0.2:8099/", std::nullopt},  // this machine all the same
+        {"http://events.vuriz.app/v1", TransferRefusal::plainHTTPElsewhere},
+        {"http://127.0.0.1:1@10.0.0.2:8099/", TransferRefusal::plainHTTPElsewhere},
+        {"http://sub.localhost/", TransferRefusal::plainHTTPElsewhere},
+        {"http://0.0.0.0:8099/", TransferRefusal::noHost},
+        {"https://0.0.0.0/", TransferRefusal::noHost},
+        {"https://0/", TransferRefusal::noHost},
+        {"https://0.1.2.3/", TransferRefusal::noHost},
+        {"https://[::]/", TransferRefusal::noHost},
+        {"https://[::ffff:0.0.0.0]/", TransferRefusal::noHost},
+        {"ftp://127.0.0.1/", TransferRefusal::notHTTP},
+        {"file:///etc/hostname", TransferRefusal::unparsable},
+        {"", TransferRefusal::unparsable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(HTTP::transferRefusal(c.url), c.refusal);
+    }
+    EXPECT_EQ(HTTP::redirectRefusal("http://127.0.0.1/", "http://127.0.0.2/x"), std::nullopt);
+    EXPECT_EQ(HTTP::redirectRefusal("http://127.0.0.1/", "https://events.vuriz.app/"), std::nullopt);
+    EXPECT_EQ(HTTP::redirectRefusal("https://events.vuriz.app/", "https://127.0.0.1/"), std::nullopt);
+    EXPECT_EQ(HTTP::redirectRefusal("https://127.0.0.1/", "http://127.0.0.1/"), TransferRefusal::plainHTTPAfterHTTPS);
+    EXPECT_EQ(HTTP::redirectRefusal("http://127.0.0.1/", "http://192.0.2.1/"), TransferRefusal::plainHTTPElsewhere);
+    EXPECT_EQ(HTTP::redirectRefusal("http://127.0.0.1/", "https://0.0.0.0/"), TransferRefusal::noHost);
+}
+
+TEST(Loopback, UnspecifiedHostsAsAParsedURLGivesThem) {
+    for (const char* host : {"0.0.0.0", "0.255.255.255", "::", "[::]", "[::ffff:0.0.0.0]", "::ffff:0.1.2.3"}) {
+        EXPECT_TRUE(HTTP::isUnspecifiedHost(host)) << host;
+    }
+    for (const char* host : {"127.0.0.1", "1.0.0.0", "::1", "[::1]", "[::ffff:1.0.0.0]", "localhost", "", "[]", "0"}) {
+        EXPECT_FALSE(HTTP::isUnspecifiedHost(host)) << host;
     }
 }
 

@@ -734,7 +734,7 @@ TEST_F(SessionTest, TransportFailuresMapToURLErrors) {
     const auto refused = awaitResponse(session->request(refusedURL));
     EXPECT_EQ(failure(refused).underlyingError()->code(), code(Foundation::URLError::Code::cannotConnectToHost));
 
-    const auto unknown = awaitResponse(session->request("http://nowhere.invalid/x"));
+    const auto unknown = awaitResponse(session->request("https://nowhere.invalid/x"));
     EXPECT_EQ(failure(unknown).underlyingError()->code(), code(Foundation::URLError::Code::cannotFindHost));
 
     const auto timedOut =

@@ -1,5 +1,6 @@
 #include "TransferEngine.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/SerialQueue.h"
+#include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
 
 namespace {
@@ -286,47 +288,22 @@ TEST(TransferEngineTest, AnAnswerCutOffBeforeItsEndIsAFailure) {
     }
 }
 
-// A listener on 127.0.0.1 standing in for a proxy: it counts the connections made to it and closes each.
-class RecordingListener {
-public:
-    RecordingListener() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("the recording listener cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
-            for (;;) {
-                const int connection = accept(listener_, nullptr, nullptr);
-                if (connection < 0) return;
-                ++connections_;
-                close(connection);
-            }
-        });
-    }
-    ~RecordingListener() {
-        shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        close(listener_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    int connections() const { return connections_.load(); }
-
-private:
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<int> connections_{0};
-    std::thread thread_;
-};
+// Runs one transfer of `request` on a fresh engine and returns its outcome.
+HTTP::detail::TransferOutcome transferred(HTTP::URLRequest request) {
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    std::promise<HTTP::detail::TransferOutcome> promise;
+    engine.start(std::move(request), completions(),
+                 [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
+    auto future = promise.get_future();
+    if (future.wait_for(20s) != std::future_status::ready) throw std::runtime_error("the transfer never ended");
+    return future.get();
+}
 
 // A proxy named by the environment never carries a request to this machine, however its host is
 // spelt: the request goes straight to its server (or fails to connect there), and the proxy, a
-// listener that records every connection, sees none. A host elsewhere does go through it.
+// listener that records every connection, sees none. Plain http elsewhere and an address that names
+// no host fail before any connection. A host elsewhere over https does go through the proxy, also
+// as the hop of a redirect from this machine.
 TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
     HTTP::Testing::TestServer server;
     std::atomic<int> arrived{0};
@@ -334,8 +311,12 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
         ++arrived;
         r.set_content("direct", "text/plain");
     });
+    server.server().Get("/away", [](const httplib::Request& request, httplib::Response& r) {
+        r.set_redirect(request.get_param_value("to"));
+    });
     server.start();
-    RecordingListener proxy;
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
     const std::string port = std::to_string(server.port());
     struct Spelling {
         const char* host;
@@ -349,40 +330,56 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
         {"[::1]", false},      {"127.0.0.1:1@127.0.0.2", false},
     };
     int answered = 0;
-    for (const char* variable : {"http_proxy", "ALL_PROXY", "all_proxy"}) {
-        for (const auto& spelling : spellings) {
-            SCOPED_TRACE(std::string(variable) + " with " + spelling.host);
-            ASSERT_EQ(setenv(variable, proxy.url().c_str(), 1), 0);
-            HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-            std::promise<HTTP::detail::TransferOutcome> promise;
-            engine.start(HTTP::URLRequest{.url = "http://" + std::string(spelling.host) + ":" + port + "/x",
-                                          .timeoutInterval = 10},
-                         completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
-            auto future = promise.get_future();
-            const bool ended = future.wait_for(20s) == std::future_status::ready;
-            unsetenv(variable);
-            ASSERT_TRUE(ended);
-            const auto outcome = future.get();
-            const bool direct = std::string(outcome.body.begin(), outcome.body.end()) == "direct";
-            if (spelling.reachesServer) EXPECT_TRUE(direct);
-            answered += direct ? 1 : 0;
-            EXPECT_EQ(proxy.connections(), 0);
-        }
+    for (const auto& spelling : spellings) {
+        SCOPED_TRACE(spelling.host);
+        const auto outcome = transferred(
+            HTTP::URLRequest{.url = "http://" + std::string(spelling.host) + ":" + port + "/x", .timeoutInterval = 10});
+        const bool direct = std::string(outcome.body.begin(), outcome.body.end()) == "direct";
+        if (spelling.reachesServer) EXPECT_TRUE(direct);
+        answered += direct ? 1 : 0;
+        EXPECT_EQ(proxy.connections(), 0);
     }
     EXPECT_EQ(arrived.load(), answered);
-    EXPECT_GE(answered, 15);
+    EXPECT_GE(answered, 5);
 
-    // The listener does record what a proxy carries.
-    ASSERT_EQ(setenv("http_proxy", proxy.url().c_str(), 1), 0);
-    {
-        HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-        std::promise<HTTP::detail::TransferOutcome> promise;
-        engine.start(HTTP::URLRequest{.url = "http://192.0.2.1:" + port + "/x", .timeoutInterval = 10}, completions(),
-                     [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
-        EXPECT_EQ(promise.get_future().wait_for(20s), std::future_status::ready);
+    struct Refused {
+        std::string url;
+        int curlCode;
+    };
+    const Refused refused[] = {
+        {"http://192.0.2.1:" + port + "/x", CURLE_UNSUPPORTED_PROTOCOL},
+        {"http://127.0.0.1:1@192.0.2.1:" + port + "/x", CURLE_UNSUPPORTED_PROTOCOL},
+        {"http://localhost.example:" + port + "/x", CURLE_UNSUPPORTED_PROTOCOL},
+        {"http://0.0.0.0:" + port + "/x", CURLE_COULDNT_CONNECT},
+        {"https://0.0.0.0:" + port + "/x", CURLE_COULDNT_CONNECT},
+        {"https://0:" + port + "/x", CURLE_COULDNT_CONNECT},
+        {"https://[::]:" + port + "/x", CURLE_COULDNT_CONNECT},
+        {"https://[::ffff:0.0.0.0]:" + port + "/x", CURLE_COULDNT_CONNECT},
+        {"ftp://127.0.0.1:" + port + "/x", CURLE_UNSUPPORTED_PROTOCOL},
+        // Redirects from this machine to plain http elsewhere or to no host: the redirect is the answer.
+        {server.url("/away?to=http://192.0.2.1:" + port + "/x"), 0},
+        {server.url("/away?to=https://0.0.0.0:" + port + "/x"), 0},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.url);
+        auto request = HTTP::URLRequest{.url = c.url, .timeoutInterval = 10};
+        request.followsRedirectsToOtherOrigins = true;
+        const auto outcome = transferred(std::move(request));
+        EXPECT_EQ(outcome.curlCode, c.curlCode);
+        if (c.curlCode == 0) EXPECT_EQ(outcome.response->statusCode, 302);
+        EXPECT_EQ(proxy.connections(), 0);
     }
-    unsetenv("http_proxy");
+    EXPECT_EQ(arrived.load(), answered);
+
+    // https elsewhere goes through the proxy (which the listener records), also as a redirect's hop.
+    EXPECT_NE(transferred(HTTP::URLRequest{.url = "https://192.0.2.1:" + port + "/x", .timeoutInterval = 10}).curlCode,
+              0);
     EXPECT_EQ(proxy.connections(), 1);
+    auto redirected =
+        HTTP::URLRequest{.url = server.url("/away?to=https://192.0.2.1:" + port + "/x"), .timeoutInterval = 10};
+    redirected.followsRedirectsToOtherOrigins = true;
+    EXPECT_NE(transferred(std::move(redirected)).curlCode, 0);
+    EXPECT_EQ(proxy.connections(), 2);
 }
 
 // A server on 127.0.0.1 that answers the requests of one kept-alive connection with "ok": the first
