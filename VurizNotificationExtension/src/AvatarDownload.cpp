@@ -77,26 +77,22 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     const auto scheme = url.scheme();
     const auto host = url.host();
     if (!scheme || !host) return std::nullopt;
-    // Judged on the URL the transfer sends to, as the library parses it.
-    const std::string address = url.absoluteString();
-    const bool loopback = HTTP::isLoopbackURL(address);
-    if (*scheme != "https" && !(*scheme == "http" && loopback)) return std::nullopt;
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
-    if (milliseconds <= 0) return std::nullopt;
+    // Judged on the URL the transfer sends to, as the library parses it, by the loopback rule: https, or
+    // plain http on this machine.
+    std::string address = url.absoluteString();
+    if (HTTP::transferRefusal(address)) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    if (timeout <= Dispatch::Duration::zero()) return std::nullopt;
 
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
     if (!curl) return std::nullopt;
     Body body;
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, loopback ? "http,https" : "https");
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(milliseconds));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(milliseconds));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects are followed here, hop by hop, each judged before any connection to it (and given its
+    // own proxy decision): only to https.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumAvatarBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
@@ -104,9 +100,35 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "VurizNotificationExtension");
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = CURLE_OK;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    for (int hops = 0;; ++hops) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        body.bytes.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
+        code = curl_easy_perform(curl);
+        status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* next = nullptr;
+        if (code != CURLE_OK || status < 300 || status > 399 ||
+            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) {
+            break;
+        }
+        const auto target = HTTP::urlDestination(next);
+        if (hops >= 3 || !target || target->scheme != "https" || HTTP::redirectRefusal(address, next)) {
+            code = CURLE_TOO_MANY_REDIRECTS;  // a redirect not followed: no avatar
+            break;
+        }
+        address = next;
+    }
     curl_easy_cleanup(curl);
     if (code != CURLE_OK || body.tooLarge || status < 200 || status > 299) return std::nullopt;
     // Bytes in an encoding never asked for, or that are no image, are not the avatar.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <chrono>
 
+#include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
 
 namespace VurizNotificationExtension {
@@ -30,6 +31,9 @@ protected:
         server.server().Get("/missing.png", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
         server.server().Get("/away.png", [](const httplib::Request&, httplib::Response& r) {
             r.set_redirect("http://example.invalid/a.png");
+        });
+        server.server().Get("/elsewhere.png", [](const httplib::Request& request, httplib::Response& r) {
+            r.set_redirect(request.get_param_value("to"));
         });
         server.server().Get("/stalled.png", [this](const httplib::Request&, httplib::Response& r) {
             std::unique_lock lock(mutex);
@@ -117,6 +121,31 @@ TEST_F(AvatarDownloadTest, StalledServerEndsAtTheTimeout) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(get(server.url("/stalled.png"), 300ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+// Each hop is judged by the loopback rule before any connection to it, with its own proxy decision: an
+// avatar on this machine never goes through a proxy however its host is spelt, an address that names
+// no host is refused, and a redirect from this machine to https elsewhere goes through the proxy (a
+// listener that records connections).
+TEST_F(AvatarDownloadTest, EachHopIsJudgedByTheLoopbackRule) {
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    const std::string port = std::to_string(server.port());
+    for (const char* host : {"127.0.0.1", "localhost", "127.0.0.2", "localhost.", "[::ffff:127.0.0.1]", "[::1]",
+                             "127.0.0.1:1@127.0.0.2"}) {
+        SCOPED_TRACE(host);
+        get("http://" + std::string(host) + ":" + port + "/a.png");
+        EXPECT_EQ(proxy.connections(), 0);
+    }
+    EXPECT_TRUE(get("http://127.0.0.1:" + port + "/a.png"));
+    for (const std::string& url : {"https://0.0.0.0:" + port + "/a.png", "http://0.0.0.0:" + port + "/a.png",
+                                   server.url("/elsewhere.png?to=https://0.0.0.0:" + port + "/a.png")}) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(get(url));
+        EXPECT_EQ(proxy.connections(), 0);
+    }
+    EXPECT_FALSE(get(server.url("/elsewhere.png?to=https://192.0.2.1:" + port + "/a.png")));
+    EXPECT_EQ(proxy.connections(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "HTTP/Loopback.h"
@@ -51,6 +54,11 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     if (!scheme || (*scheme != "http" && *scheme != "https")) {
         return R::failure(ImageCacheError::invalidSource("only http and https URLs are downloaded"));
     }
+    std::string address = url.absoluteString();
+    // The loopback rule: plain http only from this machine, never to an address that names no host.
+    if (HTTP::transferRefusal(address)) {
+        return R::failure(ImageCacheError::invalidSource("only https, or plain http on this machine, is downloaded"));
+    }
     if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
     if (const std::string& error = curlStartError(); !error.empty()) {
         return R::failure(ImageCacheError::requestFailed(error));
@@ -60,17 +68,11 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     Transfer transfer;
     transfer.limit = options_.maximumResponseBytes;
     transfer.token = &token;
-    const std::string address = url.absoluteString();
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    // A picture on this machine never goes through a proxy.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options_.maximumRedirects);
+    // Redirects are followed here, hop by hop, so that each is judged by the loopback rule and gets its
+    // own proxy decision before any connection to it.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maximumResponseBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -78,9 +80,42 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    const CURLcode code = curl_easy_perform(curl);
+    const auto deadline = std::chrono::steady_clock::now() + options_.timeout;
+    CURLcode code = CURLE_OK;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    std::optional<std::string> refusedRedirect;
+    for (long hops = 0;; ++hops) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        transfer.body.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+        // A picture on this machine never goes through a proxy.
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(std::min(options_.connectTimeout, left).count()));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+        code = curl_easy_perform(curl);
+        status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* next = nullptr;
+        if (code != CURLE_OK || status < 300 || status > 399 ||
+            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) {
+            break;
+        }
+        if (hops >= options_.maximumRedirects) {
+            code = CURLE_TOO_MANY_REDIRECTS;
+            break;
+        }
+        if (HTTP::redirectRefusal(address, next)) {
+            refusedRedirect = next;
+            break;
+        }
+        address = next;
+    }
     curl_easy_cleanup(curl);
     if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
     const bool answered = status >= 200 && status <= 299;
@@ -92,6 +127,7 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
                                                             std::to_string(options_.maximumResponseBytes) + " bytes"));
     }
     if (code != CURLE_OK) return R::failure(ImageCacheError::requestFailed(curl_easy_strerror(code)));
+    if (refusedRedirect) return R::failure(ImageCacheError::requestFailed("a redirect the loopback rule refuses"));
     if (!answered) return R::failure(ImageCacheError::badStatus(status));
     return R::success(std::move(transfer.body));
 }

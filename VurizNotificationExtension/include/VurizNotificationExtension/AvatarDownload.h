@@ -1,7 +1,8 @@
 // AvatarDownload: reads a chat sender's avatar from the address a push names.
 //
 // The address comes from the push, so it is not trusted: only https is read (plain http only from a
-// loopback host, never through a proxy), redirects stay on https, the body may be at most
+// loopback host), redirects stay on https, each hop is judged by the loopback rule of HTTP/Loopback.h
+// before any connection to it (a hop to this machine never goes through a proxy), the body may be at most
 // `maximumAvatarBytes`, and the whole transfer at most `timeout`. No content encoding is asked for:
 // an answer in one is refused, and so is one that does not start as an image file does (PNG, JPEG,
 // GIF, WebP, HEIF or AVIF). Any failure (refused address, connection, status outside 200–299, too

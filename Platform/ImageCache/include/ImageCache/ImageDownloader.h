@@ -1,7 +1,8 @@
 // ImageDownloader: fetches image bytes over http or https with libcurl.
 //
-// Only http and https are spoken, redirects included (at most `maximumRedirects`, never to another
-// scheme). A transfer ends with an error when it takes longer than its time-outs, when the body
+// Only https is spoken, and plain http on this machine: each hop, the URL and every redirect (at most
+// `maximumRedirects`), is judged by the loopback rule of HTTP/Loopback.h before any connection to it,
+// and a hop to this machine never goes through a proxy. A transfer ends with an error when it takes longer than its time-outs, when the body
 // passes `maximumResponseBytes`, when the status is outside 200–299, or when its cancellation token
 // is cancelled. `download` blocks the calling thread: call it from a worker queue. Thread-safe.
 //   auto bytes = downloader.download(url, token);     // Result<std::vector<uint8_t>, ImageCacheError>
