@@ -1,7 +1,6 @@
 #include "Dispatch/MainQueue.h"
 
 #include <linux/futex.h>
-#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,20 +12,9 @@
 #include "Dispatch/Abort.h"
 
 namespace Dispatch {
-namespace {
+MainQueue::MainQueue(std::shared_ptr<Scheduler> scheduler) : Queue("main", std::move(scheduler)) {}
 
-// Set while this thread's loop waits in an idle waiter: work it submits from there needs no wake-up,
-// since the waiter's `stop()` sees it.
-thread_local bool waitingInWaiter = false;
-
-}  // namespace
-
-MainQueue::MainQueue(std::shared_ptr<Scheduler> scheduler)
-    : Queue("main", std::move(scheduler)), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-
-MainQueue::~MainQueue() {
-    if (wakeFd_ >= 0) close(wakeFd_);
-}
+MainQueue::~MainQueue() = default;
 
 const std::shared_ptr<MainQueue>& MainQueue::shared() {
     // Leaked on purpose: work may be submitted while static objects are destroyed.
@@ -58,28 +46,10 @@ void MainQueue::waitForChange(std::uint32_t seen) {
     sleepers_.fetch_sub(1);
 }
 
-// The same handshake with `waiting_` for a loop that waits in an idle waiter.
-bool MainQueue::waitWith(MainQueueWaiter& waiter, std::uint32_t seen) {
-    if (wakeFd_ < 0) return false;
-    waiting_.fetch_add(1);
-    bool waited = true;
-    if (epoch_.load() == seen) {
-        waitingInWaiter = true;
-        waited = waiter.waitWhileIdle(wakeFd_, [this, seen] { return epoch_.load() != seen; });
-        waitingInWaiter = false;
-    }
-    waiting_.fetch_sub(1);
-    return waited;
-}
-
 void MainQueue::wakeSleepers() {
     if (sleepers_.load() > 0) {
         syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&epoch_), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr,
                 0);
-    }
-    if (waiting_.load() > 0 && !waitingInWaiter) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = write(wakeFd_, &one, sizeof one);
     }
 }
 
@@ -119,10 +89,8 @@ void MainQueue::run() {
     for (;;) {
         while (!stopRequested_ && items_.empty()) {
             const std::uint32_t seen = epoch_.load();
-            auto waiter = idleWaiter_.lock();
             lock.unlock();
-            if (!waiter || !waitWith(*waiter, seen)) waitForChange(seen);
-            waiter.reset();
+            waitForChange(seen);
             lock.lock();
         }
         if (stopRequested_) {
@@ -155,19 +123,12 @@ std::size_t MainQueue::pendingCount() const {
     return items_.size();
 }
 
-void MainQueue::offerIdleWaiter(const std::weak_ptr<MainQueueWaiter>& waiter) {
-    std::lock_guard lock(mutex_);
-    if (!idleWaiter_.owner_before(waiter) && !waiter.owner_before(idleWaiter_)) return;  // already it
-    idleWaiter_ = waiter;
-}
-
 void MainQueue::resetForTesting(std::shared_ptr<Scheduler> scheduler) {
     std::deque<Work> dropped;
     {
         std::lock_guard lock(mutex_);
         dropped.swap(items_);
         stopRequested_ = false;
-        idleWaiter_.reset();
     }
     setScheduler(std::move(scheduler));
 }

@@ -1,8 +1,6 @@
 #include "Dispatch/MainQueue.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -131,112 +129,6 @@ TEST(MainQueue, SyncRethrowsTheWorksException) {
     main->run();
     worker.join();
     EXPECT_TRUE(threw);
-}
-
-// An idle waiter as an event loop would be one: it waits on the main queue's wake-up with poll (beside
-// descriptors of its own, here none) until the loop has work.
-class PollingWaiter final : public Dispatch::MainQueueWaiter {
-public:
-    explicit PollingWaiter(bool accepts) : accepts_(accepts) {}
-
-    bool waitWhileIdle(int wakeFd, const std::function<bool()>& stop) override {
-        ++calls;
-        onLoopThread = onLoopThread && Dispatch::isMainThread();
-        this->wakeFd = wakeFd;
-        if (!accepts_) return false;
-        if (auto enter = std::move(onEnter)) enter();
-        entered = true;
-        while (!stop()) {
-            pollfd fd{wakeFd, POLLIN, 0};
-            if (poll(&fd, 1, 20'000) <= 0) {
-                ADD_FAILURE() << "the waiter was never woken";
-                return true;
-            }
-            std::uint64_t count = 0;
-            EXPECT_EQ(read(wakeFd, &count, sizeof count), static_cast<ssize_t>(sizeof count));
-            ++wakeUps;
-        }
-        return true;
-    }
-
-    std::atomic<int> calls{0};
-    int wakeUps = 0, wakeFd = -1;
-    bool onLoopThread = true;
-    std::function<void()> onEnter;
-    std::atomic<bool> entered{false};
-
-private:
-    bool accepts_;
-};
-
-// Whether the wake-up was left readable, which would wake the next wait for nothing.
-bool signalled(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 0) == 1;
-}
-
-TEST(MainQueue, RunWaitsInTheOfferedIdleWaiterUntilWorkArrives) {
-    struct Case {
-        const char* name;
-        bool accepts;
-        bool submitFromWaiter;  // else from another thread
-        int wakeUps;
-    };
-    const Case cases[] = {
-        {"declines: the loop sleeps as usual", false, false, 0},
-        {"work from another thread wakes it", true, false, 1},
-        {"work it submits ends its wait without a wake-up", true, true, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MainQueueTestScope scope;
-        auto main = MainQueue::shared();
-        auto waiter = std::make_shared<PollingWaiter>(c.accepts);
-        main->offerIdleWaiter(waiter);
-        int ran = 0;
-        auto work = [&] {
-            ++ran;
-            main->stop();
-        };
-        std::thread worker;
-        if (c.submitFromWaiter) {
-            waiter->onEnter = [&] { main->async(work); };
-        } else {
-            worker = std::thread([&] {
-                // Once the loop has nothing to run (and, for a waiter that accepts, waits in it).
-                while (c.accepts ? !waiter->entered : waiter->calls == 0) std::this_thread::yield();
-                main->async(work);
-            });
-        }
-        main->run();
-        if (worker.joinable()) worker.join();
-        EXPECT_EQ(ran, 1);
-        EXPECT_GE(waiter->calls.load(), 1);
-        EXPECT_TRUE(waiter->onLoopThread);
-        if (c.accepts) {
-            EXPECT_EQ(waiter->wakeUps, c.wakeUps);
-            EXPECT_FALSE(signalled(waiter->wakeFd));
-        }
-    }
-}
-
-TEST(MainQueue, OnlyRunWaitsInAnIdleWaiter) {
-    MainQueueTestScope scope;
-    auto& main = scope.queue();
-    auto waiter = std::make_shared<PollingWaiter>(true);
-    main.offerIdleWaiter(waiter);
-    int ran = 0;
-    main.async([&] { ++ran; });
-    EXPECT_EQ(main.runUntilIdle(), 1u);
-    EXPECT_EQ(main.drain(), 0u);
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(waiter->calls.load(), 0);
-
-    // A waiter that went away is not waited on.
-    waiter.reset();
-    std::thread worker([&] { main.async([&] { main.stop(); }); });
-    main.run();
-    worker.join();
 }
 
 TEST(MainQueue, IsMainThreadOnlyOnTheInitialThread) {

@@ -8,8 +8,7 @@
 //     Programs: `run()` until `stop()`. Tests: `drain()` runs what is ready now; `runUntilIdle()` runs
 //     until nothing is ready, firing due delayed work. `MainQueueTestScope` gives the main queue a fresh
 //     ManualScheduler for one test (`scope.scheduler().advance(…)` also runs the main-queue work each
-//     due timer enqueued) and clears leftovers. `offerIdleWaiter(waiter)`: `run()`, with nothing to
-//     run, waits in the waiter (an event source of its own, such as the HTTP transfer engine's sockets).
+//     due timer enqueued) and clears leftovers.
 //   - SerialQueue (SerialQueue.h): `SerialQueue::create(label, scheduler = system, target = pool)`.
 //     FIFO, one item at a time; an actor is a serial queue owning its state. Pass a ManualScheduler to
 //     control its delays and `mainQueue()` as target to run its work inside `MainQueue::drain()`.

@@ -21,20 +21,6 @@
 
 namespace Dispatch {
 
-// MainQueueWaiter
-// Something the main queue's loop can wait on in place of sleeping when it has nothing to run, so that
-// events it handles there (and the work they submit to the main queue) need no other thread to wake
-// it. Offered with `MainQueue::offerIdleWaiter`.
-class MainQueueWaiter {
-public:
-    virtual ~MainQueueWaiter() = default;
-    // Called by `run()` on its thread with nothing to run. Returns false at once when it has nothing to
-    // wait for. Otherwise it waits for its own events and handles them until `wakeFd` (an eventfd that
-    // becomes readable when other threads submit work or stop the loop; the waiter reads it when it
-    // wakes for it) is readable and `stop()` returns true, then returns true.
-    virtual bool waitWhileIdle(int wakeFd, const std::function<bool()>& stop) = 0;
-};
-
 class MainQueue final : public Queue {
 public:
     // Returns the process's main queue.
@@ -56,9 +42,6 @@ public:
     void stop();
     // Returns how many submitted items wait to run.
     std::size_t pendingCount() const;
-    // Makes `waiter` the one `run()` waits on while it has nothing to run (the latest offer wins; an
-    // expired one is ignored). `drain()` and `runUntilIdle()` never wait.
-    void offerIdleWaiter(const std::weak_ptr<MainQueueWaiter>& waiter);
 
     // Drops all submitted work and installs `scheduler` (the system scheduler when null). Tests only;
     // prefer MainQueueTestScope.
@@ -73,9 +56,7 @@ protected:
 private:
     // Waits until `epoch_` differs from `seen`, without `mutex_` held.
     void waitForChange(std::uint32_t seen);
-    // Lets `waiter` wait until `epoch_` differs from `seen`; false when it had nothing to wait for.
-    bool waitWith(MainQueueWaiter& waiter, std::uint32_t seen);
-    // Wakes `run()` if it sleeps or waits in a waiter; called after `epoch_` moved on.
+    // Wakes `run()` if it sleeps; called after `epoch_` moved on.
     void wakeSleepers();
 
     mutable std::mutex mutex_;
@@ -86,10 +67,6 @@ private:
     // wake-up cost one more system call to release it.
     std::atomic<std::uint32_t> epoch_{0};
     std::atomic<int> sleepers_{0};
-    // The idle waiter (under `mutex_`), the eventfd that wakes it, and how many loops wait in one.
-    std::weak_ptr<MainQueueWaiter> idleWaiter_;
-    int wakeFd_ = -1;
-    std::atomic<int> waiting_{0};
     std::atomic<std::size_t> executed_{0};  // items run by drain(), for runUntilIdle's count
 };
 

@@ -2,11 +2,12 @@
 // on one background thread (connections are kept alive and reused, HTTP/2 is used where a TLS server
 // offers it, gzip and deflate bodies are decoded, TLS peers are always verified).
 //
-// Interceptors, validation, retry decisions and response delivery run on the session's root queue (a
-// serial queue); completions are delivered on the queue each caller names. Retry delays run on the
-// session's scheduler, so tests pass a ManualScheduler and advance it. The session lives as long as
-// the caller or any unfinished request holds it; destroying the last reference cancels what is still
-// running. Thread-safe.
+// Interceptors and retry decisions run on the session's root queue (a serial queue); each completion
+// runs on the queue its caller names, where a request without retriers is also validated (its
+// transfer ends there directly; with retriers it ends on the root queue, which asks them). Retry
+// delays run on the session's scheduler, so tests pass a ManualScheduler and advance it. The session
+// lives as long as the caller or any unfinished request holds it; destroying the last reference
+// cancels what is still running. Thread-safe.
 //
 //   auto session = HTTP::Session::create({.timeoutIntervalForRequest = 30});
 //   session->request("https://api.example/v1/x", HTTP::HTTPMethod::get())->validate()
