@@ -71,6 +71,15 @@ std::size_t append(char* data, std::size_t size, std::size_t count, void* contex
     return length;
 }
 
+// Gives `curl` the loopback addresses of `url`'s host when it is "localhost" (HTTP/Loopback.h), in
+// `resolve` (freed by the caller); none otherwise.
+void setResolve(CURL* curl, curl_slist*& resolve, const std::string& url) {
+    if (resolve) curl_slist_free_all(resolve);
+    resolve = nullptr;
+    if (const auto entry = HTTP::localhostResolveEntry(url)) resolve = curl_slist_append(nullptr, entry->c_str());
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& url, Dispatch::Duration timeout) {
@@ -102,6 +111,7 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "VurizNotificationExtension");
     CURLcode code = CURLE_OK;
     long status = 0;
+    curl_slist* resolve = nullptr;
     for (int hops = 0;; ++hops) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -112,6 +122,7 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
         body.bytes.clear();
         curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
         curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
+        setResolve(curl, resolve, address);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
         code = curl_easy_perform(curl);
@@ -130,6 +141,7 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
         address = next;
     }
     curl_easy_cleanup(curl);
+    if (resolve) curl_slist_free_all(resolve);
     if (code != CURLE_OK || body.tooLarge || status < 200 || status > 299) return std::nullopt;
     // Bytes in an encoding never asked for, or that are no image, are not the avatar.
     if (body.encoded || !looksLikeAnImage(body.bytes)) return std::nullopt;

@@ -138,6 +138,7 @@ TEST_F(AvatarDownloadTest, EachHopIsJudgedByTheLoopbackRule) {
         EXPECT_EQ(proxy.connections(), 0);
     }
     EXPECT_TRUE(get("http://127.0.0.1:" + port + "/a.png"));
+    EXPECT_TRUE(get("http://localhost.:" + port + "/a.png"));  // without a DNS lookup
     for (const std::string& url : {"https://0.0.0.0:" + port + "/a.png", "http://0.0.0.0:" + port + "/a.png",
                                    server.url("/elsewhere.png?to=https://0.0.0.0:" + port + "/a.png")}) {
         SCOPED_TRACE(url);

@@ -47,6 +47,12 @@ std::optional<URLDestination> urlDestination(std::string_view url) {
     return URLDestination{std::move(*scheme), std::move(*host), userInfo};
 }
 
+// Whether `host` is "localhost" in any case, with or without its trailing dot.
+bool isLocalhostName(std::string_view host) {
+    if (host.ends_with('.')) host.remove_suffix(1);  // the fully qualified spelling of the same name
+    return equalsIgnoringCase(host, "localhost");
+}
+
 bool isLoopbackHost(std::string_view host) {
     in6_addr v6{};
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
@@ -57,8 +63,7 @@ bool isLoopbackHost(std::string_view host) {
     in_addr v4{};
     if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) return isLoopbackAddress(v6);
-    if (host.ends_with('.')) host.remove_suffix(1);  // the fully qualified spelling of the same name
-    return equalsIgnoringCase(host, "localhost");
+    return isLocalhostName(host);
 }
 
 bool isUnspecifiedHost(std::string_view host) {
@@ -96,6 +101,22 @@ std::optional<TransferRefusal> redirectRefusal(std::string_view from, std::strin
         return TransferRefusal::plainHTTPAfterHTTPS;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> localhostResolveEntry(std::string_view url) {
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), curl_url_cleanup);
+    if (!handle ||
+        curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    const auto host = part(handle.get(), CURLUPART_HOST);
+    if (!host || !isLocalhostName(*host)) return std::nullopt;
+    char* port = nullptr;
+    if (curl_url_get(handle.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK || !port)
+        return std::nullopt;
+    std::string entry = *host + ":" + port + ":127.0.0.1,[::1]";
+    curl_free(port);
+    return entry;
 }
 
 const char* noProxyFor(std::string_view url) { return isLoopbackURL(url) ? "*" : nullptr; }

@@ -58,6 +58,7 @@ struct Transfer {
     std::function<void(TransferOutcome)> done;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    curl_slist* resolve = nullptr;  // the loopback addresses of a "localhost" host, see `setDestination`
     std::FILE* bodyFile = nullptr;
     TransferOutcome outcome;
     std::optional<HTTPURLResponse> response;  // the head being read
@@ -109,6 +110,7 @@ struct Transfer {
             curl_easy_cleanup(easy);
         }
         if (headers) curl_slist_free_all(headers);
+        if (resolve) curl_slist_free_all(resolve);
         if (bodyFile) std::fclose(bodyFile);
     }
 };
@@ -325,6 +327,18 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
 
 void setHeaders(Transfer& t, bool sameOrigin);
 
+// Points the handle of `t` at `url`, judged by the loopback rule for this hop: a proxy never carries
+// what goes to this machine (plain http is allowed there only because it stays on it), and a
+// "localhost" host is never looked up in the DNS.
+void setDestination(Transfer& t, const std::string& url) {
+    curl_easy_setopt(t.easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(t.easy, CURLOPT_NOPROXY, noProxyFor(url));
+    if (t.resolve) curl_slist_free_all(t.resolve);
+    t.resolve = nullptr;
+    if (const auto entry = localhostResolveEntry(url)) t.resolve = curl_slist_append(nullptr, entry->c_str());
+    curl_easy_setopt(t.easy, CURLOPT_RESOLVE, t.resolve);  // none clears the previous transfer's
+}
+
 // Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
 bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHandle>& pool) {
     // Plain http only to this machine, and nothing to an address that names no host.
@@ -356,10 +370,7 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    // A proxy never carries what goes to this machine: plain http is allowed there only because it
-    // stays on it. Judged again for every hop.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxyFor(r.url));
+    setDestination(t, r.url);  // judged again for every hop
     // A body announced past the maximum is refused before it is read; one the caller keeps only the
     // first bytes of is never too large (it is cut there).
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
@@ -595,8 +606,7 @@ struct TransferEngine::State {
         curl_multi_remove_handle(multi, t.easy);
         const auto first = parseURL(t.request().url.c_str());
         const auto next = parseURL(t.redirectTo->c_str());
-        curl_easy_setopt(t.easy, CURLOPT_URL, t.redirectTo->c_str());
-        curl_easy_setopt(t.easy, CURLOPT_NOPROXY, noProxyFor(*t.redirectTo));
+        setDestination(t, *t.redirectTo);
         setHeaders(t, first && next && first->sameOrigin(*next));
         if (t.bodyFile) std::rewind(t.bodyFile);
         t.redirectTo.reset();

@@ -147,4 +147,26 @@ TEST(Loopback, UnspecifiedHostsAsAParsedURLGivesThem) {
     }
 }
 
+// A "localhost" host, however spelt, gets its loopback addresses from the transfer, not the DNS.
+TEST(Loopback, LocalhostIsResolvedWithoutTheDNS) {
+    struct Case {
+        const char* url;
+        std::optional<std::string> entry;
+    };
+    const Case cases[] = {
+        {"http://localhost.:8099/v1", "localhost.:8099:127.0.0.1,[::1]"},
+        {"http://LocalHost/", "LocalHost:80:127.0.0.1,[::1]"},
+        {"https://localhost./", "localhost.:443:127.0.0.1,[::1]"},
+        {"http://127.0.0.1:1@localhost.:8099/", "localhost.:8099:127.0.0.1,[::1]"},
+        {"http://127.0.0.1:8099/", std::nullopt},
+        {"http://localhost.example/", std::nullopt},
+        {"http://sub.localhost/", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(HTTP::localhostResolveEntry(c.url), c.entry);
+    }
+}
+
 }  // namespace

@@ -301,7 +301,7 @@ HTTP::detail::TransferOutcome transferred(HTTP::URLRequest request) {
 
 // A proxy named by the environment never carries a request to this machine, however its host is
 // spelt: the request goes straight to its server (or fails to connect there), and the proxy, a
-// listener that records every connection, sees none. Plain http elsewhere and an address that names
+// listener that records every connection, sees none ("localhost." reaches it without a DNS lookup). Plain http elsewhere and an address that names
 // no host fail before any connection. A host elsewhere over https does go through the proxy, also
 // as the hop of a redirect from this machine.
 TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
@@ -323,11 +323,12 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
         bool reachesServer;  // the server listens on 127.0.0.1 only
     };
     const Spelling spellings[] = {
-        {"127.0.0.1", true},   {"LOCALHOST", true},
-        {"127.1", true},       {"2130706433", true},
-        {"0x7f.0.0.1", true},  {"127.0.0.2", false},
-        {"localhost.", false}, {"[::ffff:127.0.0.1]", false},
-        {"[::1]", false},      {"127.0.0.1:1@127.0.0.2", false},
+        {"127.0.0.1", true},  {"LOCALHOST", true},
+        {"127.1", true},      {"2130706433", true},
+        {"0x7f.0.0.1", true}, {"127.0.0.2", false},
+        {"localhost.", true}, {"[::ffff:127.0.0.1]", false},
+        {"[::1]", false},     {"127.0.0.1:1@127.0.0.2", false},
+        {"LocalHost.", true},
     };
     int answered = 0;
     for (const auto& spelling : spellings) {
@@ -340,7 +341,7 @@ TEST(TransferEngineTest, ALoopbackURLNeverGoesThroughAProxy) {
         EXPECT_EQ(proxy.connections(), 0);
     }
     EXPECT_EQ(arrived.load(), answered);
-    EXPECT_GE(answered, 5);
+    EXPECT_GE(answered, 7);
 
     struct Refused {
         std::string url;

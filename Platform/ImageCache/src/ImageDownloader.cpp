@@ -43,6 +43,15 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return transfer->token->isCancelled() ? 1 : 0;
 }
 
+// Gives `curl` the loopback addresses of `url`'s host when it is "localhost" (HTTP/Loopback.h), in
+// `resolve` (freed by the caller); none otherwise.
+void setResolve(CURL* curl, curl_slist*& resolve, const std::string& url) {
+    if (resolve) curl_slist_free_all(resolve);
+    resolve = nullptr;
+    if (const auto entry = HTTP::localhostResolveEntry(url)) resolve = curl_slist_append(nullptr, entry->c_str());
+    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
+}
+
 }  // namespace
 
 ImageDownloader::ImageDownloader(Options options) : options_(options) {}
@@ -84,6 +93,7 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     CURLcode code = CURLE_OK;
     long status = 0;
     std::optional<std::string> refusedRedirect;
+    curl_slist* resolve = nullptr;
     for (long hops = 0;; ++hops) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -93,8 +103,10 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
         }
         transfer.body.clear();
         curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-        // A picture on this machine never goes through a proxy.
+        // A picture on this machine never goes through a proxy, and a "localhost" host is never looked up
+        // in the DNS.
         curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
+        setResolve(curl, resolve, address);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(std::min(options_.connectTimeout, left).count()));
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
@@ -117,6 +129,7 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
         address = next;
     }
     curl_easy_cleanup(curl);
+    if (resolve) curl_slist_free_all(resolve);
     if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
     const bool answered = status >= 200 && status <= 299;
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {

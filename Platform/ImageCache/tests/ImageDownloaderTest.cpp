@@ -77,7 +77,7 @@ TEST_F(ImageDownloaderTest, EachHopIsJudgedByTheLoopbackRule) {
     };
     for (const auto& spelling :
          {Spelling{"127.0.0.1", true}, Spelling{"LOCALHOST", true}, Spelling{"127.1", true},
-          Spelling{"127.0.0.2", false}, Spelling{"localhost.", false}, Spelling{"[::ffff:127.0.0.1]", false},
+          Spelling{"127.0.0.2", false}, Spelling{"localhost.", true}, Spelling{"[::ffff:127.0.0.1]", false},
           Spelling{"[::1]", false}, Spelling{"127.0.0.1:1@127.0.0.2", false}}) {
         SCOPED_TRACE(spelling.host);
         const auto url = Foundation::URL::fromString("http://" + std::string(spelling.host) + ":" + port + "/a.png");

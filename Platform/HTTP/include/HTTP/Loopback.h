@@ -8,6 +8,7 @@
 //
 //   if (HTTP::transferRefusal(url)) return refused;
 //   curl_easy_setopt(handle, CURLOPT_NOPROXY, HTTP::noProxyFor(url));
+//   curl_easy_setopt(handle, CURLOPT_RESOLVE, list);  // with HTTP::localhostResolveEntry(url), if any
 //   …  // a redirect to `next` is followed only when !HTTP::redirectRefusal(url, next)
 #pragma once
 
@@ -54,6 +55,12 @@ std::optional<TransferRefusal> transferRefusal(std::string_view url);
 // Returns why a redirect from `from` to `to` (absolute) may not be followed, or none when it may: as
 // for `transferRefusal(to)`, and plain http only from a hop that was plain http itself.
 std::optional<TransferRefusal> redirectRefusal(std::string_view from, std::string_view to);
+
+// The entry of the transfer library's resolve option (CURLOPT_RESOLVE) for a transfer to `url` when
+// its host is "localhost" (any case, with or without its trailing dot): "<host>:<port>:127.0.0.1,[::1]",
+// so the name is never looked up in the DNS, whose servers may be elsewhere (the library answers only
+// the exact "localhost" itself). None for any other host.
+std::optional<std::string> localhostResolveEntry(std::string_view url);
 
 // The no-proxy option of a transfer to `url`: "*" (no proxy at all) for a loopback URL; none
 // otherwise, which leaves the environment's proxies and its "no_proxy" to decide.
