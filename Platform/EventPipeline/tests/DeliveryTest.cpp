@@ -233,6 +233,39 @@ TEST_F(DeliveryTest, ABatchFailingRunAfterRunIsSentAgainUntilDelivered) {
     for (const auto& line : logs()) EXPECT_EQ(line.find("set aside"), std::string::npos) << line;
 }
 
+// A batch failing with a 5xx leaves the queue only as any other does: through the cap, oldest first,
+// with the cap's warning; its record goes with it.
+TEST_F(DeliveryTest, AFailingBatchLeavesOnlyThroughTheCap) {
+    collector.failBatchesHolding("Failing");
+    auto c = configuration();
+    c.maximumBatchEvents = 1;
+    c.maximumQueueBytes = 12'000;
+    auto open = std::make_shared<std::atomic<bool>>(true);
+    c.holdForRound = [open]() -> std::shared_ptr<void> { return *open ? std::make_shared<int>(0) : nullptr; };
+    {
+        auto pipeline = started(c);
+        pipeline->track("Failing");
+        pipeline->track("Event");
+        EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
+        ASSERT_TRUE(fs::exists(root.pathString() + "/store/failing.json"));
+        *open = false;  // the collector out of reach: the queue fills
+        const std::string padding(900, 'x');
+        for (int i = 0; i < 40; ++i) pipeline->track("Event", AnyValue::Dictionary{{"padding", padding}});
+    }
+    const auto lines = logs();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("the event queue went over its limit of 12000 bytes");
+    }));
+    *open = true;
+    collector.failBatchesHolding("");
+    pass(10min);
+    auto pipeline = started(c);
+    flushed(*pipeline);
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    for (const auto& event : collector.acceptedEvents()) EXPECT_NE(event["event"], AnyValue("Failing"));
+    EXPECT_FALSE(fs::exists(root.pathString() + "/store/failing.json"));
+}
+
 // The record of failing batches as earlier versions wrote it (a count of rounds, three of which set the
 // batch aside for good) and as this one does (rounds and the end of the wait): a batch is sent at once
 // unless its wait is still running, and then once it has passed.
