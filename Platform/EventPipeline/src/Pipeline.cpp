@@ -212,7 +212,7 @@ Pipeline::~Pipeline() {
         if (impl_->timer) impl_->timer->cancel();
     }
     for (const auto& step : impl_->snapshot()) step->shutdown();
-    impl_->queue->end();  // waits for the syncs of its batches, and only those
+    impl_->queue->end();  // closes the open batch; leaves what waits for the disk to the next process
     auto work = impl_->work;
     std::weak_ptr<Impl> weak = impl_;
     work->async([weak] {
