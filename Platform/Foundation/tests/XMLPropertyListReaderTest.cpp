@@ -406,6 +406,16 @@ TEST(XMLPropertyListReader, RefusesHostileLists) {
         SCOPED_TRACE(c.name);
         expectRefused(c.xml);
     }
+    // Nested past libxml2's own depth, a list is refused as nested too deeply.
+    for (const std::string& deep : {xmlPlist(repeated("<array>", 256) + "<true/>" + repeated("</array>", 256)),
+                                    xmlPlist(repeated("<dict><key>k</key>", 300'000))}) {
+        try {
+            (void)readXML(deep);
+            ADD_FAILURE() << "read";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().message, "property list nested too deeply");
+        }
+    }
 }
 
 TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {

@@ -16,7 +16,9 @@
 // is read whole, and an entity other than the five predefined ones is refused (libplist reads
 // "&ltfoo;" as "<"). Declarations in a document type are read and dropped: no entity is ever
 // expanded, and a reference to one is refused. A start tag holds at most `kMostAttributesPerTag`
-// attributes, as libxml2 compares each with every other.
+// attributes, as libxml2 compares each with every other. libxml2 keeps its own depth bound, 256
+// elements open around one: a list inside a plist element nests at most 255 deep, and deeper is
+// refused as nested too deeply.
 #include "plist/PlistReader.h"
 
 #include "Foundation/Unicode.h"
@@ -402,6 +404,11 @@ void onError(void* context, const char* message, ...) {
     std::vsnprintf(text, sizeof text, message, arguments);
     va_end(arguments);
     auto& builder = builderOf(context);
+    // libxml2 keeps elements to its own depth (256 open around one; the plist element is one of them).
+    if (builder.parser()->nameNr > static_cast<int>(xmlParserMaxDepth)) {
+        builder.refuse("property list nested too deeply");
+        return;
+    }
     builder.noteParseError(text);
     xmlStopParser(builder.parser());
 }
