@@ -3,8 +3,10 @@
 // over) and how many stored pixels it will read; past either bound the decode is refused.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,67 @@ inline std::int64_t bitmapBytes(std::int64_t width, std::int64_t height, std::in
 inline bool withinBudget(const DecodeNeeds& needs, const DecodeLimits& limits) {
     return needs.bytes <= limits.maximumDecodeBytes && needs.sourcePixels <= limits.maximumSourcePixels;
 }
+
+// The bytes the process's decodes hold at once. Each decode enters with what it was judged to hold
+// and leaves when it ends; one that would take the decodes running past the room's size waits for
+// them to leave (alone, a decode always enters: its own budget bounds it). So decodes on several
+// threads together hold no more than one decode may.
+class DecodeRoom {
+public:
+    // A decode's place in the room, given back when it goes.
+    class Place {
+    public:
+        Place(Place&& other) noexcept : room_(other.room_), bytes_(other.bytes_) { other.room_ = nullptr; }
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
+        Place& operator=(Place&&) = delete;
+        ~Place() {
+            if (room_) room_->leave(bytes_);
+        }
+
+    private:
+        friend class DecodeRoom;
+        Place(DecodeRoom* room, std::int64_t bytes) : room_(room), bytes_(bytes) {}
+        DecodeRoom* room_;
+        std::int64_t bytes_;
+    };
+
+    // The room every decode of the process shares.
+    static DecodeRoom& shared() {
+        static DecodeRoom room;
+        return room;
+    }
+
+    // Enters with `bytes` once the decodes inside hold at most `size` − `bytes` (at once when none is
+    // inside).
+    Place enter(std::int64_t bytes, std::int64_t size) {
+        std::unique_lock lock(mutex_);
+        left_.wait(lock, [&] { return fits(bytes, size); });
+        held_ += bytes;
+        return Place(this, bytes);
+    }
+    // Enters as `enter` does when there is room now; none otherwise.
+    std::optional<Place> tryEnter(std::int64_t bytes, std::int64_t size) {
+        std::lock_guard lock(mutex_);
+        if (!fits(bytes, size)) return std::nullopt;
+        held_ += bytes;
+        return Place(this, bytes);
+    }
+
+private:
+    bool fits(std::int64_t bytes, std::int64_t size) const { return held_ == 0 || bytes <= size - held_; }
+    void leave(std::int64_t bytes) {
+        {
+            std::lock_guard lock(mutex_);
+            held_ -= bytes;
+        }
+        left_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable left_;
+    std::int64_t held_ = 0;
+};
 
 // Chooses the decoded size from the stored size and format the decoder reports, before it decodes:
 // the size (stored orientation), or none to stop the decode.

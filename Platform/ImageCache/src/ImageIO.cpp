@@ -87,6 +87,11 @@ PixbufPlan gifPlan(const detail::GifHeader& gif) {
             .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight};
 }
 
+// Waits until the process's decodes leave room for this one's `needs` (see DecodeRoom).
+detail::DecodeRoom::Place enterRoom(const DecodeNeeds& needs, const DecodeLimits& limits) {
+    return detail::DecodeRoom::shared().enter(needs.bytes, limits.maximumDecodeBytes);
+}
+
 }  // namespace
 
 std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data) {
@@ -132,10 +137,11 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
         // Only the first frame is decoded, however many follow.
         const std::pair<int, int> canvas{static_cast<int>(std::min<std::int64_t>(facts->canvasWidth, 1 << 24)),
                                          static_cast<int>(std::min<std::int64_t>(facts->canvasHeight, 1 << 24))};
-        if (pixelCount(canvas) > limits.maximumDecodedPixels ||
-            !detail::withinBudget(webpNeeds(*facts, canvas), limits)) {
+        const DecodeNeeds needs = webpNeeds(*facts, canvas);
+        if (pixelCount(canvas) > limits.maximumDecodedPixels || !detail::withinBudget(needs, limits)) {
             return std::nullopt;
         }
+        const auto place = enterRoom(needs, limits);
         UIKit::UIImagePixels out;
         const detail::TargetChooser whole = [&](int width, int height,
                                                 std::string_view) -> std::optional<std::pair<int, int>> {
@@ -162,7 +168,9 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
     } else {
         plan.decoderBytes = bitmapBytes(size.first, size.second);
     }
-    if (!detail::withinBudget(pixbufNeeds(plan, size, false), limits)) return std::nullopt;
+    const DecodeNeeds needs = pixbufNeeds(plan, size, false);
+    if (!detail::withinBudget(needs, limits)) return std::nullopt;
+    const auto place = enterRoom(needs, limits);
     auto decoded = detail::loadWithPixbuf(data, std::nullopt, report);
     if (!decoded) return std::nullopt;
     return UIKit::UIImage(std::move(*decoded), scale);
@@ -179,7 +187,9 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
         }
         const auto planned = thumbnailSize(static_cast<int>(facts->canvasWidth), static_cast<int>(facts->canvasHeight),
                                            maximumPixelSize);
-        if (!detail::withinBudget(webpNeeds(*facts, planned), limits)) return std::nullopt;
+        const DecodeNeeds needs = webpNeeds(*facts, planned);
+        if (!detail::withinBudget(needs, limits)) return std::nullopt;
+        const auto place = enterRoom(needs, limits);
         UIKit::UIImagePixels out;
         const detail::TargetChooser choose = [&](int width, int height,
                                                  std::string_view) -> std::optional<std::pair<int, int>> {
@@ -197,10 +207,12 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
         const std::pair<int, int> target = thumbnailSize(header->width, header->height, maximumPixelSize);
         const auto reducedSize = detail::jpegReducedSize(header->width, header->height, target);
         const std::int64_t workingBytes = jpegWorkingBytes(limits);
+        const DecodeNeeds needs = jpegNeeds(*header, target);
         if (reducedSize.first * reducedSize.second > limits.maximumDecodedPixels ||
-            header->coefficientBytes > workingBytes || !detail::withinBudget(jpegNeeds(*header, target), limits)) {
+            header->coefficientBytes > workingBytes || !detail::withinBudget(needs, limits)) {
             return std::nullopt;
         }
+        const auto place = enterRoom(needs, limits);
         const detail::TargetChooser choose = [&](int width, int height,
                                                  std::string_view format) -> std::optional<std::pair<int, int>> {
             // The decoder reads the header the budget was judged from.
@@ -239,6 +251,7 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
                                              detail::pngStreamWorkingBytes(size.first, target.first),
                                     .sourcePixels = pixelCount(size)};
             if (!detail::withinBudget(needs, limits)) return std::nullopt;
+            const auto place = enterRoom(needs, limits);
             UIKit::UIImagePixels out;
             switch (detail::streamPng(data, target.first, target.second, out, report)) {
                 case detail::PngStreamResult::done:
@@ -254,10 +267,9 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
         if (!gif) return std::nullopt;
         plan = gifPlan(*gif);
     }
-    if (pixelCount(size) > limits.maximumDecodedPixels ||
-        !detail::withinBudget(pixbufNeeds(plan, target, target != size), limits)) {
-        return std::nullopt;
-    }
+    const DecodeNeeds needs = pixbufNeeds(plan, target, target != size);
+    if (pixelCount(size) > limits.maximumDecodedPixels || !detail::withinBudget(needs, limits)) { return std::nullopt; }
+    const auto place = enterRoom(needs, limits);
     auto decoded = detail::loadWithPixbuf(data, target, report);
     if (!decoded) return std::nullopt;
     const std::pair<int, int> upright = quarterTurn(*properties) ? std::pair{target.second, target.first} : target;

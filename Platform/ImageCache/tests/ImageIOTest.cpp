@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <thread>
 #include <vector>
 
 #include "ImageCache/Testing/ImageFixtures.h"
+#include "DecodeBudget.h"
 #include "ExifOrientation.h"
 
 namespace ImageCache::ImageIO {
@@ -480,6 +482,25 @@ TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
             EXPECT_LE(held, allowed + kDecoderStateBytes) << "allowed " << allowed << " bytes";
         }
     }
+}
+
+// Decodes on several threads hold together no more than one decode may: one that would take them
+// past it waits until others leave; alone, a decode always enters (its own budget bounds it).
+TEST(ImageIO, DecodesTogetherHoldNoMoreThanOneMay) {
+    detail::DecodeRoom room;
+    {
+        const auto first = room.tryEnter(80, 100);
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(room.tryEnter(30, 100)) << "past the room";
+        EXPECT_TRUE(room.tryEnter(20, 100)) << "within it";
+    }
+    EXPECT_TRUE(room.tryEnter(500, 100)) << "alone";
+    auto holding = room.tryEnter(80, 100);
+    ASSERT_TRUE(holding);
+    std::thread waiting([&] { const auto place = room.enter(30, 100); });
+    holding.reset();  // lets the waiting decode in
+    waiting.join();
+    EXPECT_TRUE(room.tryEnter(100, 100)) << "every decode left";
 }
 
 // Data that is no picture of the formats pictures come in is handed to no decoder: a header alone

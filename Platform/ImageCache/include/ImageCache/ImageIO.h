@@ -7,7 +7,8 @@
 // bitmap comes back upright (the EXIF orientation is applied) at scale `scale`. Data from outside is
 // untrusted: each decode has a budget (`DecodeLimits`), and what the decoder will hold and read is
 // judged from the header before any pixel is decoded; past the budget the decode is refused (none).
-// Headers are read without decoding, in time linear in the data. Pure functions, thread-safe.
+// Headers are read without decoding, in time linear in the data. Decodes on several threads together
+// keep to one decode's bytes: one waits for room while others run. Pure functions, thread-safe.
 //   auto size = ImageIO::readProperties(bytes);               // stored size and orientation
 //   auto thumb = ImageIO::downsample(bytes, 400);              // longer side at most 400 pixels
 #pragma once
@@ -39,6 +40,8 @@ struct DecodeLimits {
     // Bytes a decoder may hold at once for one decode: every bitmap it makes or hands over, the canvas
     // of a decoder that keeps it whole, a progressive JPEG's coefficients. Enough for a 12-megapixel
     // photo decoded whole, or a progressive one of 4000 × 3000 with its colour at full resolution.
+    // The decodes of the process hold no more together: one that would take those running past it
+    // waits until they end.
     std::int64_t maximumDecodeBytes = 96 * 1024 * 1024;
     // Pixels of the stored picture one decode may read, however small its result: the decoder's work.
     std::int64_t maximumSourcePixels = 120'000'000;
