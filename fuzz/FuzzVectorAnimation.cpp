@@ -1,6 +1,6 @@
-// Fuzzes a vector animation file as the kit loads one: its own checks of the JSON (the image assets
-// must stay beside the file, the precompositions must nest and multiply within bounds), then the
-// renderer's parser, the animation's frame rate, length, size and markers, and a small rendering
+// Fuzzes a vector animation file as the kit loads one: its own reading and weighing of the JSON
+// (pictures beside the file and within the pixel limit, layers and shapes within bounds), then the
+// renderer's parser of the canonical text, the animation's frame rate, length, size and markers, and a small rendering
 // of its first, middle and last frames. Nothing may crash, leak or hang, and a loaded animation
 // must give finite, non-negative timing.
 #include <cmath>

@@ -11,10 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "Foundation/AnyValue.h"
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
-#include "Foundation/JSONSerialization.h"
 #include "VurizFoundation/DeviceUtilities.h"
 #include "VurizLogging/Logger.hpp"
 #include "VurizUI/Files/FileContainment.h"
@@ -32,70 +30,30 @@ namespace {
 
 using VurizLogging::Logger;
 
-// Animation files of the app are small; anything larger is not one of them.
-constexpr std::size_t vectorAnimationFileLimit = 16 * 1024 * 1024;
-
-// Returns whether the image assets the animation reads from files stay beside it: an asset whose
-// folder or file name is absolute or climbs with ".." would make the parser open any file.
-bool vectorAnimationAssetsStayBeside(const Foundation::AnyValue::Dictionary& top) {
-    const auto assets = top.find("assets");
-    if (assets == top.end()) return true;
-    const auto* list = assets->second.asArray();
-    if (!list) return true;
-    for (const auto& asset : *list) {
-        const auto* fields = asset.asDictionary();
-        if (!fields) continue;
-        const auto file = fields->find("p");
-        if (file == fields->end() || !file->second.asString()) continue;
-        const std::string& name = *file->second.asString();
-        if (name.rfind("data:", 0) == 0) continue;  // embedded
-        std::string folder;
-        if (const auto u = fields->find("u"); u != fields->end() && u->second.asString())
-            folder = *u->second.asString();
-        const std::string joined = folder + name;
-        if (joined.empty() || joined.front() == '/' || joined.find("..") != std::string::npos) return false;
-    }
-    return true;
-}
-
-// The renderer builds a precomposition's layers again at every layer that refers to it and walks
-// them by recursion: a chain of 60,000 references overflowed its stack, and 40 links each referring
-// to the next twice ran without end. An animation of the app nests a few precompositions and holds
-// a few hundred layers.
-constexpr detail::VectorAnimationBounds vectorAnimationBounds{.maximumNesting = 256, .maximumLayers = 10'000};
-
-// Returns whether the renderer may be given `json`: it must be a JSON object (nested no deeper than
-// the JSON reader allows), whose image files stay beside it and whose layer tree is bounded. Logs
-// why not for a file at `key`.
-bool vectorAnimationIsAcceptable(const std::string& json, const std::string& key) {
-    Foundation::AnyValue root;
-    try {
-        root = Foundation::JSONSerialization::jsonObject(std::string_view(json));
-    } catch (const std::exception&) { return false; }
-    const auto* top = root.asDictionary();
-    if (!top) return false;
-    if (!vectorAnimationAssetsStayBeside(*top)) {
-        Logger::warning("Refused vector animation whose images lie outside its folder: " + key,
-                        Logger::Category::general);
-        return false;
-    }
-    if (detail::vectorAnimationLayerTreeFault(json, vectorAnimationBounds) != Foundation::ReferenceTreeFault::none) {
-        Logger::warning(
-            "Refused vector animation whose precompositions nest too deeply, refer to themselves or "
-            "hold too many layers: " +
-                key,
-            Logger::Category::general);
-        return false;
-    }
-    return true;
-}
-
 std::vector<VectorAnimation::Marker> vectorAnimationMarkers(const rlottie::Animation& animation) {
     std::vector<VectorAnimation::Marker> markers;
     for (const auto& [name, start, end] : animation.markers()) {
         markers.push_back({name, static_cast<double>(start), static_cast<double>(end)});
     }
     return markers;
+}
+
+// Reads the animation `json` (picture files from `folder`) and hands the renderer the canonical text
+// of what was weighed; none, with a warning about the file at `key`, when it is refused.
+std::shared_ptr<VectorAnimation::Impl> loadVectorAnimation(std::string_view json, const std::string& key,
+                                                           const std::optional<std::filesystem::path>& folder) {
+    auto canonical = detail::canonicalVectorAnimation(json, folder);
+    if (canonical.fault != detail::VectorAnimationFault::none) {
+        Logger::warning("Refused vector animation that " + std::string(detail::describe(canonical.fault)) + ": " + key,
+                        Logger::Category::general);
+        return nullptr;
+    }
+    auto impl = std::make_shared<VectorAnimation::Impl>();
+    // Pictures are embedded in the canonical text: the renderer is given no folder to read from.
+    impl->animation = rlottie::Animation::loadFromData(std::move(canonical.json), key, "/nonexistent/", false);
+    if (!impl->animation) return nullptr;
+    impl->markers = vectorAnimationMarkers(*impl->animation);
+    return impl;
 }
 
 }  // namespace
@@ -132,26 +90,19 @@ std::optional<VectorAnimation> VectorAnimation::filepath(const std::filesystem::
     if (error) return std::nullopt;
     auto& cache = VectorAnimationCache::shared();
     if (auto cached = cache.animation(key)) return cached;
-    auto contents = Foundation::FileManager::defaultManager().contents(key, vectorAnimationFileLimit);
+    const auto contents = Foundation::FileManager::defaultManager().contents(key, limits.maximumFileBytes);
     if (!contents) return std::nullopt;
-    if (!vectorAnimationIsAcceptable(*contents, key)) return std::nullopt;
-    auto impl = std::make_shared<Impl>();
-    impl->animation = rlottie::Animation::loadFromData(std::move(*contents), key,
-                                                       std::filesystem::path(key).parent_path().string() + "/", false);
-    if (!impl->animation) return std::nullopt;
-    impl->markers = vectorAnimationMarkers(*impl->animation);
+    auto impl = loadVectorAnimation(*contents, key, std::filesystem::path(key).parent_path());
+    if (!impl) return std::nullopt;
     VectorAnimation animation(std::move(impl));
     cache.setAnimation(animation, key);
     return animation;
 }
 
 std::optional<VectorAnimation> VectorAnimation::fromJSON(std::string json, const std::string& key) {
-    if (!vectorAnimationIsAcceptable(json, key)) return std::nullopt;
-    auto impl = std::make_shared<Impl>();
-    // No resource folder: such an animation may only embed its images.
-    impl->animation = rlottie::Animation::loadFromData(std::move(json), key, "/nonexistent/", false);
-    if (!impl->animation) return std::nullopt;
-    impl->markers = vectorAnimationMarkers(*impl->animation);
+    // No resource folder: such an animation may only embed its pictures.
+    auto impl = loadVectorAnimation(json, key, std::nullopt);
+    if (!impl) return std::nullopt;
     return VectorAnimation(std::move(impl));
 }
 

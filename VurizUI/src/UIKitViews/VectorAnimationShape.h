@@ -1,24 +1,61 @@
-// Measures the layer tree the vector-animation renderer builds from an animation file, before the
-// renderer sees it (private to the kit; the fuzz targets hold it against the renderer).
+// Reads a vector animation file once into a JSON tree, weighs that tree by what the renderer builds
+// from it, and writes it back as the canonical text the renderer is given (private to the kit; the
+// fuzz targets use it too).
+//
+// The canonical text is the tree itself: every key once (of a key given twice the later value, in
+// the earlier place), asset ids as text, numbers as the shortest decimal that reads back to the same
+// value, and every picture embedded. The renderer reads keys in the order the file gives them, so
+// the order is kept. Strings holding NUL are refused: the renderer reads strings as C strings.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "Foundation/ReferenceTree.h"
+#include "VurizUI/UIKitViews/VectorAnimation.h"
 
 namespace VurizUI::detail {
 
-struct VectorAnimationBounds {
-    std::uint64_t maximumNesting = 0;  // precompositions inside precompositions below the animation's own layers
-    std::uint64_t maximumLayers = 0;   // layers of the tree, a precomposition's counted at every reference to it
+enum class VectorAnimationFault : std::uint8_t {
+    none,
+    notAnAnimation,          // not JSON, not an object with a list of layers, or a field of the wrong type
+    tooLarge,                // nested deeper or holding more values than the JSON limits allow
+    textWithNul,             // a key or a string holds NUL
+    duplicateAssetId,        // two assets share an id
+    imageOutsideFolder,      // a picture file named by an absolute path or one that climbs with ".."
+    undecodablePicture,      // an embedded picture that is not base64 or whose header does not read
+    picturesTooLarge,        // the pictures hold more pixels than the limit
+    precompositionCycle,     // a precomposition shows itself, directly or through others
+    precompositionsTooDeep,  // precompositions nest deeper than the limit
+    tooManyLayers,           // the layers built pass the limit
+    tooManyShapes,           // the shape items built pass the limit
 };
 
-// Returns whether the layer tree of the animation `json` keeps to `bounds`, following references as
-// the renderer does: a layer of type 0, not hidden, refers by its "refId" to the asset whose "id" is
-// that text or that integer in decimal; of assets sharing an id the last counts; an asset's layers
-// are those of all its "layers" keys, the animation's own those of its last; a layer without a
-// transform, a text layer and one that is its own parent are dropped. `json` must be valid JSON.
-Foundation::ReferenceTreeFault vectorAnimationLayerTreeFault(std::string_view json, VectorAnimationBounds bounds);
+// Returns the text of `fault` for a log message ("holds too many layers").
+std::string_view describe(VectorAnimationFault fault);
+
+// What the renderer builds from an animation, as the check counts it.
+struct VectorAnimationWeight {
+    std::uint64_t nesting = 0;
+    std::uint64_t layers = 0;
+    std::uint64_t shapes = 0;
+    std::int64_t picturePixels = 0;
+};
+
+struct CanonicalVectorAnimation {
+    VectorAnimationFault fault = VectorAnimationFault::none;
+    VectorAnimationWeight weight;  // when `fault` is none
+    std::string json;              // the canonical text; empty unless `fault` is none
+};
+
+// Reads the animation `json` and returns its canonical text, or why it is refused by `limits`.
+// Picture files are read from `folder` (their names joined to it must stay inside it), at most
+// `limits.maximumFileBytes` each, and embedded; without a folder, or when a file does not read,
+// the picture is left empty, as the renderer leaves one whose file is missing.
+CanonicalVectorAnimation canonicalVectorAnimation(std::string_view json,
+                                                  const std::optional<std::filesystem::path>& folder,
+                                                  const VectorAnimation::Limits& limits = VectorAnimation::limits);
 
 }  // namespace VurizUI::detail

@@ -175,28 +175,30 @@ TEST(VectorAnimation, RefusesPrecompositionsTheRendererWouldRecurseOrMultiplyWit
     } cases[] = {
         // A long chain overflowed the renderer's stack; the doubling chains build about 3 * 2^links
         // layers, the refused one just over the bound.
-        {"nested_257_deep", precompositionChain(256, 1), false},
-        {"nested_256_deep", precompositionChain(255, 1), true},
+        {"nested_17_deep", precompositionChain(16, 1), false},
+        {"nested_16_deep", precompositionChain(15, 1), true},
         {"doubling_chain_of_12", precompositionChain(12, 2), false},
         {"doubling_chain_of_11", precompositionChain(11, 2), true},
         {"refers_to_itself", precompositionChain(3, 1, "p1"), false},
-        // References the renderer follows and the JSON reader does not show: 2^21 layers.
-        {"doubling_chain_of_20_by_number_ids", hiddenDoublingChain(20, true), false},
-        {"doubling_chain_of_20_in_second_layers_keys", hiddenDoublingChain(20, false), false},
+        // The renderer is handed the checked tree: number ids become their text, and of "layers"
+        // given twice only the later one is handed over.
+        {"doubling_chain_of_12_by_number_ids", hiddenDoublingChain(12, true), false},
         {"doubling_chain_of_11_by_number_ids", hiddenDoublingChain(11, true), true},
-        {"doubling_chain_of_11_in_second_layers_keys", hiddenDoublingChain(11, false), true},
-        // The renderer follows only precomposition layers, and of assets sharing an id only the last.
+        {"chain_of_11_in_second_layers_keys", hiddenDoublingChain(11, false), true},
+        // Only precomposition layers show an asset.
         {"image_layers_refer_to_nothing",
          std::regex_replace(precompositionChain(20, 2), std::regex(R"("ty":0)"), R"("ty":2)"), true},
-        {"hidden_layer_refers_to_nothing", withFieldInOwnLayer(precompositionChain(20, 2), R"("hd":true)"), true},
-        {"layer_its_own_parent_is_dropped", withFieldInOwnLayer(precompositionChain(20, 2), R"("ind":3,"parent":3)"),
-         true},
-        {"text_layer_is_dropped", withFieldInOwnLayer(precompositionChain(20, 2), R"("ty":5)"), true},
-        {"layer_without_transform_is_dropped", withoutTransformOfOwnLayer(precompositionChain(20, 2)), true},
-        {"a_later_asset_replaces_the_chain",
+        {"text_layer_shows_nothing", withFieldInOwnLayer(precompositionChain(20, 2), R"("ty":5)"), true},
+        // Hidden layers, layers their own parent and layers without a transform are counted all
+        // the same: where the renderer's choice is not certain, what it might build counts.
+        {"hidden_layer_counts", withFieldInOwnLayer(precompositionChain(20, 2), R"("hd":true)"), false},
+        {"layer_its_own_parent_counts", withFieldInOwnLayer(precompositionChain(20, 2), R"("ind":3,"parent":3)"),
+         false},
+        {"layer_without_transform_counts", withoutTransformOfOwnLayer(precompositionChain(20, 2)), false},
+        {"two_assets_of_one_id",
          std::regex_replace(precompositionChain(20, 2), std::regex(R"(\]\}\],"layers")"),
                             R"(]},{"id":"p0","layers":[]}],"layers")"),
-         true},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

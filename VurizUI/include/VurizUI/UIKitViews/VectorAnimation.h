@@ -10,10 +10,19 @@
 // holding "/" or ".." (or empty) is refused, and a file path is read only when, with symbolic links
 // and ".." resolved, it lies inside the main bundle, the kit's resource bundle or the caches folder
 // ("<system root>/Library/Caches"). Refusals are logged as warnings. Main-thread only.
+//
+// The file is read once, into a JSON tree of the kit's own, and that tree is weighed against
+// `limits` by what the renderer builds from it: every layer counted at each place a
+// precomposition puts it, every shape item counted in each layer copy and each repeater copy, every
+// picture's pixels read from its header. The renderer is then handed a canonical text of exactly
+// that tree (no key twice, asset ids as text, pictures embedded), so it reads what was weighed.
 //   auto animation = VectorAnimation::named("confetti", *Foundation::Bundle::main());
 //   UIKit::UIImagePixels frame = animation->render(12, 200, 200);
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +31,7 @@
 #include <vector>
 
 #include "CoreGraphics/CGGeometry.h"
+#include "ImageCache/ImageIO.h"
 #include "UIKit/UIImage.h"
 
 namespace Foundation {
@@ -32,6 +42,45 @@ namespace VurizUI {
 
 class VectorAnimation {
 public:
+    // What an animation may hold and cost; past any of the counts it is refused.
+    struct Limits {
+        // Bytes of an animation file.
+        std::size_t maximumFileBytes = 0;
+        // Arrays and objects inside one another in the JSON text, and values in all.
+        std::uint32_t maximumJSONDepth = 0;
+        std::uint64_t maximumJSONValues = 0;
+        // Precompositions inside precompositions below the animation's own layers. A nested
+        // composition drawn translucent holds a bitmap of the whole frame while it is drawn.
+        std::uint64_t maximumNesting = 0;
+        // Layers the renderer builds: a precomposition's layers counted at every layer that shows it.
+        std::uint64_t maximumLayers = 0;
+        // Shape items the renderer builds, each counted in every layer copy that holds it and every
+        // copy a repeater makes (nested repeaters multiply); a path counts its vertices, a star its
+        // points, a mask its vertices.
+        std::uint64_t maximumShapes = 0;
+        // Pixels of all embedded pictures together, as their headers state them: the decoder's
+        // RGBA bitmap and the renderer's own copy are held together for as long as the animation,
+        // so each pixel holds 8 bytes of the image decode budget.
+        std::int64_t maximumPicturePixels = 0;
+        // What reading an animation within the counts above, or refusing one, and drawing its first
+        // frame costs at most: bytes held at once (the pictures' share included) and seconds. The
+        // fuzz oracles hold every input to them; nothing measures them at run time.
+        std::int64_t maximumLoadBytes = 0;
+        double maximumLoadSeconds = 0;
+    };
+    static constexpr Limits limits{
+        .maximumFileBytes = 16 * 1024 * 1024,
+        .maximumJSONDepth = 128,
+        .maximumJSONValues = 1'000'000,
+        .maximumNesting = 16,
+        .maximumLayers = 10'000,
+        .maximumShapes = 100'000,
+        .maximumPicturePixels = std::min(ImageCache::ImageIO::DecodeLimits{}.maximumDecodedPixels,
+                                         ImageCache::ImageIO::DecodeLimits{}.maximumDecodeBytes / 8),
+        .maximumLoadBytes = 256 * 1024 * 1024,
+        .maximumLoadSeconds = 1,
+    };
+
     // A named range of frames; `endFrame` is `startFrame` plus the marker's duration.
     struct Marker {
         std::string name;
