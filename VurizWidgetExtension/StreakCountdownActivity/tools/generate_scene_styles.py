@@ -4,7 +4,7 @@
 Usage: generate_scene_styles.py scene_styles.json cases.inc tables.cpp
 
 The data file is the one source of the gradient stop lists, the trailing pictures, the background
-layers and the texts' clearance of the pictures of the eleven styles (eight scenes, then the final states repair, frozen and lost). The
+layers and the texts' (subtitle's and title's) clearance of the pictures of the eleven styles (eight scenes, then the final states repair, frozen and lost). The
 generator checks the structure (names, references, colours, ranges, style order) and fails the build
 on any mistake; the counts are checked again by the module's tests.
 """
@@ -73,8 +73,9 @@ def load(path):
             fail(f"{name}: unknown primary list")
         if not style.get("artwork") or not style.get("background"):
             fail(f"{name}: needs pictures and background layers")
-        if not 0 <= number(style.get("textClearance"), f"{name} textClearance") <= 400:
-            fail(f"{name}: textClearance lies in 0...400 points")
+        for clearance in ("textClearance", "titleClearance"):
+            if not 0 <= number(style.get(clearance), f"{name} {clearance}") <= 400:
+                fail(f"{name}: {clearance} lies in 0...400 points")
         for layer in style["background"]:
             if layer.get("stops") not in index:
                 fail(f"{name}: a layer names an unknown list {layer.get('stops')!r}")
@@ -132,7 +133,8 @@ def main():
     out.append(f"const std::array<StyleRow, {len(styles)}> styleRows{{{{\n")
     for style in styles:
         out.append(f'    {{"{style["name"]}", StreakCountdownStopList::{style["primary"]}, '
-                   f'{style["name"]}Artwork, {style["name"]}Layers, {literal(style["textClearance"])}}},\n')
+                   f'{style["name"]}Artwork, {style["name"]}Layers, {literal(style["textClearance"])}, '
+                   f'{literal(style["titleClearance"])}}},\n')
     out.append("}};\n\n}  // namespace StreakCountdownActivity::detail\n")
     with open(sys.argv[3], "w", encoding="utf-8") as f:
         f.write("".join(out))

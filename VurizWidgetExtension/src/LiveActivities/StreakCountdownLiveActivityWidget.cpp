@@ -2,7 +2,6 @@
 #include "VurizWidgetExtension/LiveActivities/StreakCountdownLiveActivityWidget.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "DeclarativeUI/TimelineView.h"
 #include "DeclarativeUI/Context.h"
@@ -58,16 +57,8 @@ View StreakCountdownCompactFlame::body() const {
 View StreakCountdownCompactTimer::body() const {
     View content;
     if (!state.finalState()) {
-        content = atBuildDate([state = state](Foundation::Date now) {
-            // The countdown only ever gets shorter, so the widest it shows is the time left when the view is
-            // built (at least the zero duration): reserving it keeps "10:00:00" whole and the width steady.
-            const auto interval = state.countdownInterval(now);
-            const double widest = std::ceil(interval.upperBound - interval.lowerBound);
-            return Text(durationTimeText(widest, DurationTimePattern::hourMinuteSecond))
-                .hidden()
-                .overlay(streakCountdownTimerText(state).multilineTextAlignment(TextAlignment::trailing),
-                         Alignment::trailing());
-        });
+        // The reserve keeps "10:00:00" whole and the width steady.
+        content = streakCountdownReservedTimerText(state, TextAlignment::trailing);
     } else {
         content = atBuildDate([state = state](Foundation::Date now) -> View {
             if (state.endedEarly(now)) return Text(streakCountText(state.streakCount));
@@ -92,11 +83,14 @@ View StreakCountdownExpandedCountdown::body() const {
     const auto contentState = state;
     return GeometryReader([contentState](const GeometryProxy& proxy) -> View {
                const CGFloat width = std::max<CGFloat>(proxy.size().width * 0.5 - 21, 0);
-               // The subtitle ends before the scene's pictures where a narrow island brings them closer.
-               const CGFloat clearOfArt = proxy.size().width - 38 -
-                                          StreakCountdownSceneStyle::of(contentState).textClearance() -
-                                          streakCountdownArtTextGap;
-               return View(StreakCountdownTimeBlock{contentState, std::nullopt, std::max<CGFloat>(clearOfArt, 0)})
+               // The subtitle and the title end before the scene's pictures where a narrow island brings them
+               // closer (the title's rows may hold pictures that reach further than the subtitle's).
+               const auto style = StreakCountdownSceneStyle::of(contentState);
+               const CGFloat clearOfArt = proxy.size().width - 38 - style.textClearance() - streakCountdownArtTextGap;
+               const CGFloat titleClearOfArt =
+                   proxy.size().width - 38 - style.titleClearance() - streakCountdownArtTextGap;
+               return View(StreakCountdownTimeBlock{contentState, std::nullopt, std::max<CGFloat>(clearOfArt, 0),
+                                                    std::max<CGFloat>(titleClearOfArt, 0)})
                    .frame(width, std::nullopt, Alignment::leading())
                    .padding(EdgeSet::leading(), 38)
                    .padding(EdgeSet::top(), 3)

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Foundation/ProcessInfo.h"
 #include "StreakCountdownActivity/StreakCountdownBuildingBlocks.h"
+#include "VurizLocalization/VurizLocalizationKey.h"
 #include "support/ViewTesting.h"
 
 namespace VurizWidgetExtension {
@@ -183,9 +184,11 @@ TEST(StreakCountdownLiveActivityWidget, ExpandedCountdownTakesTheLeadingHalfItsS
         EXPECT_DOUBLE_EQ(frame.width(), c.islandWidth * 0.5 - 21);
         // The texts keep 12 points clear of the island's bottom edge.
         EXPECT_LE(frame.maxY(), 113 - 12 + 1e-9);
-        // The subtitle's room: its hidden sizing layer.
-        const auto room = block->find([](const ViewRef& r) {
-            return r.typeName() == "Text" && r.isLive() && r.modifier<HiddenModifier>() != nullptr;
+        // The subtitle's room: its hidden sizing layer (the timer has a hidden reserve too).
+        const std::string subtitle = StreakCountdownActivity::streakCountdownSubtitleKey(state).localized();
+        const auto room = block->find([&](const ViewRef& r) {
+            return r.typeName() == "Text" && r.isLive() && r.modifier<HiddenModifier>() != nullptr &&
+                   r.text() == subtitle;
         });
         ASSERT_TRUE(room);
         EXPECT_DOUBLE_EQ(room->frame()->width(), c.subtitleRoom);

@@ -19,6 +19,7 @@
 #include "VurizLocalization/VurizLocalizationKey.h"
 #include "VurizLocalization/VurizLanguage.h"
 #include "StreakCountdownActivity/StreakCountdownBuildingBlocks.h"
+#include "StreakCountdownActivity/StreakCountdownFormatting.h"
 #include "StreakCountdownActivity/StreakCountdownLockScreenView.h"
 #include "StreakCountdownActivity/StreakCountdownSceneStyle.h"
 #include "VurizWidgetExtension/LiveActivities/StreakCountdownLiveActivityWidget.h"
@@ -59,6 +60,18 @@ std::vector<NamedState> allStates() {
     states.push_back({"repair", final(1234, 2)});
     states.push_back({"frozen", final(1234, std::nullopt)});
     states.push_back({"lost", final(0, std::nullopt)});
+    // Deadlines further out than the app sets: timers of more digits, in the scene with the widest art too.
+    const struct {
+        const char* name;
+        double seconds;
+        int bucket;
+    } timers[] = {
+        {"timer_10h", 36000, 0},          {"timer_23h59", 86399, 0},    {"timer_100h", 360005, 0},
+        {"timer_100h_scene5", 360005, 4}, {"timer_longest", 9.0e15, 4},
+    };
+    for (const auto& t : timers) {
+        states.push_back({t.name, StreakCountdownContentState::make(now + t.seconds, 1234, t.bucket, "2026-12-14", 1)});
+    }
     return states;
 }
 
@@ -240,6 +253,44 @@ TEST_P(StreakCountdownTexts, TheSubtitleEndsBeforeTheScenePictures) {
                 ASSERT_TRUE(room) << subtitle;
                 const auto edge = inks.at(key).leadingEdge(room->minY(), room->maxY());
                 if (edge) { EXPECT_LE(room->maxX(), *edge) << '"' << subtitle << "\" ends at " << room->maxX(); }
+            }
+        }
+    }
+}
+
+// The drawn texts of the title: all but the streak count and the subtitle.
+std::vector<ViewRef> titleTexts(const ViewHost& host, const StreakCountdownContentState& state) {
+    const std::string subtitle = StreakCountdownActivity::streakCountdownSubtitleKey(state).localized();
+    const std::string count = StreakCountdownActivity::streakCountText(state.displayedStreakCount());
+    std::vector<ViewRef> titles;
+    for (const ViewRef& text : drawnTexts(host)) {
+        if (text.text() != subtitle && text.text() != count) titles.push_back(text);
+    }
+    return titles;
+}
+
+TEST_P(StreakCountdownTexts, TheTitleEndsBeforeTheScenePictures) {
+    // As the subtitle: the title's lines (a running timer of any length) stand clear of the pictures' ink in
+    // the rows they take, on both phones in both presentations.
+    static std::map<std::tuple<std::string, bool, CGFloat>, ArtInk> inks;
+    for (const NamedState& s : allStates()) {
+        if (s.state.finalState()) continue;
+        const auto style = StreakCountdownSceneStyle::of(s.state);
+        for (const bool lockScreen : {true, false}) {
+            for (const CGFloat screen : kScreens) {
+                SCOPED_TRACE(s.name + (lockScreen ? " lockScreen " : " expanded ") + std::to_string(screen));
+                const auto host = present(s.state, lockScreen, screen);
+                const auto key = std::make_tuple(std::string(style.name()), lockScreen, screen);
+                if (!inks.contains(key)) inks.emplace(key, artInk(*host, style));
+                const auto titles = titleTexts(*host, s.state);
+                ASSERT_EQ(titles.size(), 1u);
+                const CGRect box = drawnBox(titles.front());
+                const auto edge = inks.at(key).leadingEdge(box.minY(), box.maxY());
+                if (edge) {
+                    EXPECT_LE(box.maxX(), *edge)
+                        << '"' << *titles.front().text() << "\" ends at " << box.maxX() << ", the pictures reach "
+                        << host->size().width - *edge << " from the trailing edge";
+                }
             }
         }
     }

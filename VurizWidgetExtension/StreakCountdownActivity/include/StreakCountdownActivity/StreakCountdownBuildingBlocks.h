@@ -3,9 +3,10 @@
 // and the text limits that cap the time block's widths on the lock screen.
 //
 // Titles follow the state: a running timer while counting down (a picture shows its value at the
-// render date), "0:00" when frozen, the start-streak text in `lost` (one line at 32 points when it
-// fits its room, else the wrapped title) and the wrapped save-streak title in `repair`. The wrapped
-// title is 26 points, two lines at most, shrinking to 65 %. The subtitle takes the room of its text
+// render date, in tabular digits over a hidden text of the widest value it shows, which may shrink to
+// a fifth to fit its room), "0:00" when frozen, the start-streak text in `lost` (one line at 32 points
+// when it fits its room, else the wrapped title) and the wrapped save-streak title in `repair`. The
+// wrapped title is 26 points, two lines at most, shrinking to 65 %. The subtitle takes the room of its text
 // at 16 points in two lines (within the subtitle limit; without limits in the lines the room it is
 // offered holds) and shows the first of 16, 15 and 14 points that fits that room's height; the
 // 14-point fallback may shrink to 85 %, then ends in an ellipsis. All text is white. The
@@ -15,6 +16,7 @@
 
 #include <optional>
 
+#include "DeclarativeUI/Environment.h"
 #include "DeclarativeUI/Font.h"
 #include "DeclarativeUI/Geometry.h"
 #include "DeclarativeUI/View.h"
@@ -52,6 +54,8 @@ struct StreakCountdownTimeBlock {
     std::optional<StreakCountdownTextLimits> limits;
     // Without limits, the widest the subtitle's room may be (the island keeps it off the scene's pictures).
     std::optional<DeclarativeUI::CGFloat> subtitleMaxWidth;
+    // The widest the running timer's room may be (both presentations keep it off the scene's pictures).
+    std::optional<DeclarativeUI::CGFloat> titleMaxWidth;
     DeclarativeUI::View body() const;
 };
 
@@ -59,12 +63,22 @@ struct StreakCountdownTimeBlock {
 struct StreakCountdownTextBlock {
     StreakCountdownActivityAttributes::ContentState state;
     StreakCountdownTextLimits limits;
+    // The time block's `titleMaxWidth`.
+    std::optional<DeclarativeUI::CGFloat> titleMaxWidth;
     DeclarativeUI::View body() const;
 };
 
 // Returns the system timer text counting down the state's countdown interval with hours, from the
 // date the view is evaluated for.
 DeclarativeUI::View streakCountdownTimerText(const StreakCountdownActivityAttributes::ContentState& state);
+
+// Returns the running timer over a hidden text of the widest it shows, which fixes its room: the countdown
+// only ever gets shorter, so that is the time left when the view is built (at least the zero duration). In
+// tabular digits (`monospacedDigit()`, set by the caller with the font) every later value fits that room, so
+// the width stays steady while the digits change and the timer is never cut; the timer stands at
+// `alignment`'s side of the room. A line limit and minimum scale factor set around it shrink both alike.
+DeclarativeUI::View streakCountdownReservedTimerText(const StreakCountdownActivityAttributes::ContentState& state,
+                                                     DeclarativeUI::TextAlignment alignment);
 
 // Returns the key of the subtitle text for `state`.
 VurizLocalization::VurizLocalizationKey streakCountdownSubtitleKey(

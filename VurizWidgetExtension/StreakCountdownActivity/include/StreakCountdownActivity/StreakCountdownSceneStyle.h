@@ -64,6 +64,9 @@ public:
     // Returns how far from the trailing edge the pictures' ink reaches across the rows the texts take (the
     // subtitle's in either presentation): a text that ends that far from the trailing edge stays off the art.
     DeclarativeUI::CGFloat textClearance() const;
+    // Returns the same across the rows the title takes, in either presentation (a sparkle or star may stand
+    // higher up, closer to the texts).
+    DeclarativeUI::CGFloat titleClearance() const;
     // Returns the pictures, each resizable in its frame and placed by `TrailingArtwork`.
     DeclarativeUI::View trailingArtwork() const;
     // Returns the painted background: one layer, or two in a centred overlay stack.

@@ -62,7 +62,8 @@ struct StyleRow {
     StreakCountdownStopList primary;
     std::span<const ArtworkRow> artwork;
     std::span<const LayerRow> layers;
-    double textClearance;  // how far from the trailing edge the pictures reach where the texts lie
+    double textClearance;   // how far from the trailing edge the pictures reach where the subtitle lies
+    double titleClearance;  // and where the title lies
 };
 
 extern const std::array<StopListRow, 16> stopListRows;

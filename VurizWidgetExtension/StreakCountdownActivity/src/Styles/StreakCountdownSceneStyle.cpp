@@ -101,6 +101,8 @@ View StreakCountdownSceneStyle::background() const {
 
 CGFloat StreakCountdownSceneStyle::textClearance() const { return detail::styleRows.at(row()).textClearance; }
 
+CGFloat StreakCountdownSceneStyle::titleClearance() const { return detail::styleRows.at(row()).titleClearance; }
+
 Color StreakCountdownSceneStyle::backgroundTint() const {
     const auto& list = stops(primaryStopList());
     return list.empty() ? Color::black() : list.back().color;

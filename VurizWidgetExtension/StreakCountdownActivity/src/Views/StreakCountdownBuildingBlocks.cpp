@@ -1,5 +1,7 @@
 #include "StreakCountdownActivity/StreakCountdownBuildingBlocks.h"
 
+#include <cmath>
+
 #include "DeclarativeUI/ContentTransition.h"
 #include "DeclarativeUI/Text.h"
 #include "DeclarativeUI/TimelineView.h"
@@ -22,6 +24,9 @@ using ContentState = StreakCountdownActivityAttributes::ContentState;
 namespace {
 
 constexpr CGFloat titleTracking = -0.25;
+// How far the timer may shrink to fit its room: a fifth holds the longest value it writes (hours held at
+// 2,500,000,000,000) in the narrowest room either phone gives it.
+constexpr double timerMinimumScale = 0.2;
 
 Color white() { return VurizDesignTokens::VurizColor::lightFFFFFFDarkFFFFFFAlt11().color(); }
 
@@ -44,9 +49,22 @@ struct TitleContent {
     }
 };
 
-View title(const ContentState& state, const std::optional<StreakCountdownTextLimits>& limits) {
+// The running timer on one line in its reserved room, which ends within `maxWidth`. It shrinks only to fit that
+// width: its height is that of its line, so the subtitle below keeps the height it had.
+View timerTitle(const ContentState& state, std::optional<CGFloat> maxWidth) {
+    const View timer = streakCountdownReservedTimerText(state, TextAlignment::leading)
+                           .monospacedDigit()
+                           .lineLimit(1)
+                           .minimumScaleFactor(timerMinimumScale)
+                           .fixedSize(FixedAxes{.horizontal = false, .vertical = true});
+    if (!maxWidth) return timer;
+    return timer.frame(FlexibleFrame{.maxWidth = maxWidth, .alignment = Alignment::leading()});
+}
+
+View title(const ContentState& state, const std::optional<StreakCountdownTextLimits>& limits,
+           std::optional<CGFloat> maxWidth) {
     const auto final = state.finalState();
-    const View content = final ? final->visit(TitleContent{limits}) : streakCountdownTimerText(state);
+    const View content = final ? final->visit(TitleContent{limits}) : timerTitle(state, maxWidth);
     return content.font(streakCountdownTitleFont(state)).tracking(titleTracking);
 }
 
@@ -58,6 +76,20 @@ View streakCountdownTimerText(const ContentState& state) {
     return TimelineView(TimelineSchedule::periodic(Foundation::Date(), 1), [state](const TimelineContext& context) {
         const ClosedDateRange interval = state.countdownInterval(context.date);
         return TimerText(interval.lowerBound, interval.upperBound, {.countsDown = true, .showsHours = true});
+    });
+}
+
+View streakCountdownReservedTimerText(const ContentState& state, TextAlignment alignment) {
+    // Evaluated once, for the date the view is built for: the reserve does not tick with the timer.
+    return TimelineView(TimelineSchedule::explicitDates({}), [state, alignment](const TimelineContext& context) {
+        const ClosedDateRange interval = state.countdownInterval(context.date);
+        const double widest = std::ceil(interval.upperBound - interval.lowerBound);
+        const Alignment side = alignment == TextAlignment::leading    ? Alignment::leading()
+                               : alignment == TextAlignment::trailing ? Alignment::trailing()
+                                                                      : Alignment::center();
+        return Text(durationTimeText(widest, DurationTimePattern::hourMinuteSecond))
+            .hidden()
+            .overlay(streakCountdownTimerText(state).multilineTextAlignment(alignment), side);
     });
 }
 
@@ -101,13 +133,15 @@ View StreakCountdownStreakRow::body() const {
 View StreakCountdownTimeBlock::body() const {
     const View subtitle =
         detail::fittedSubtitle(streakCountdownSubtitleKey(state).localized(), limits, subtitleMaxWidth);
-    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4}, {title(state, limits), subtitle})
+    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 4},
+                  {title(state, limits, titleMaxWidth), subtitle})
         .foregroundColor(white());
 }
 
 View StreakCountdownTextBlock::body() const {
-    return VStack({.alignment = HorizontalAlignment::leading, .spacing = 12},
-                  {StreakCountdownStreakRow{state}, StreakCountdownTimeBlock{state, limits}});
+    return VStack(
+        {.alignment = HorizontalAlignment::leading, .spacing = 12},
+        {StreakCountdownStreakRow{state}, StreakCountdownTimeBlock{state, limits, std::nullopt, titleMaxWidth}});
 }
 
 }  // namespace StreakCountdownActivity

@@ -28,8 +28,13 @@ View StreakCountdownLockScreenView::body() const {
     const auto contentState = state;
     const auto style = StreakCountdownSceneStyle::of(state);
     return GeometryReader([contentState](const GeometryProxy& proxy) -> View {
-               return View(StreakCountdownTextBlock{contentState,
-                                                    lockScreenTextLimits(contentState, proxy.size().width)})
+               const CGFloat width = proxy.size().width;
+               // The title ends before the scene's pictures, as the subtitle does.
+               const CGFloat titleClearOfArt = width - 25 -
+                                               StreakCountdownSceneStyle::of(contentState).titleClearance() -
+                                               streakCountdownArtTextGap;
+               return View(StreakCountdownTextBlock{contentState, lockScreenTextLimits(contentState, width),
+                                                    std::max<CGFloat>(titleClearOfArt, 0)})
                    .padding(EdgeSet::leading(), 25)
                    .padding(EdgeSet::top(), 17)
                    .padding(EdgeSet::bottom(), streakCountdownTextBottomInset);

@@ -3,7 +3,7 @@
 //
 // Compact: the flame (badged while counting down; plain once the streak is lost; in the repair and
 // frozen final states badged unless the activity ended early) and, on the trailing side, the
-// running timer over a hidden "0:00:00" that keeps the width steady; in a final state the streak
+// running timer over a hidden text of the widest value it shows, which keeps the width steady; in a final state the streak
 // count when the activity ended early, else "0:00". From system 27 on, the trailing side is empty
 // when the system says the Dynamic Island is limited in width. Minimal: the badged flame, always.
 // Expanded (no content margins): the streak row at the top leading corner, and below it the time
@@ -48,7 +48,7 @@ struct StreakCountdownExpandedStreakRow {
 };
 
 // Expanded bottom: the time block in the leading half, over the style's pictures anchored at the
-// region's bottom (they reach above it).
+// region's bottom (they reach above it); its title and subtitle end before the pictures.
 struct StreakCountdownExpandedCountdown {
     StreakCountdownContentState state;
     DeclarativeUI::View body() const;
