@@ -270,11 +270,10 @@ std::vector<ViewRef> titleTexts(const ViewHost& host, const StreakCountdownConte
 }
 
 TEST_P(StreakCountdownTexts, TheTitleEndsBeforeTheScenePictures) {
-    // As the subtitle: the title's lines (a running timer of any length) stand clear of the pictures' ink in
-    // the rows they take, on both phones in both presentations.
+    // As the subtitle: the title's lines (a running timer of any length, or a final state's words) stand
+    // clear of the pictures' ink in the rows they take, on both phones in both presentations.
     static std::map<std::tuple<std::string, bool, CGFloat>, ArtInk> inks;
     for (const NamedState& s : allStates()) {
-        if (s.state.finalState()) continue;
         const auto style = StreakCountdownSceneStyle::of(s.state);
         for (const bool lockScreen : {true, false}) {
             for (const CGFloat screen : kScreens) {

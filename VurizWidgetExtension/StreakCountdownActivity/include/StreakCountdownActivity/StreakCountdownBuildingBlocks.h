@@ -54,7 +54,7 @@ struct StreakCountdownTimeBlock {
     std::optional<StreakCountdownTextLimits> limits;
     // Without limits, the widest the subtitle's room may be (the island keeps it off the scene's pictures).
     std::optional<DeclarativeUI::CGFloat> subtitleMaxWidth;
-    // The widest the running timer's room may be (both presentations keep it off the scene's pictures).
+    // The widest the title's room may be, within its limits (both presentations keep it off the scene's pictures).
     std::optional<DeclarativeUI::CGFloat> titleMaxWidth;
     DeclarativeUI::View body() const;
 };

@@ -7,8 +7,8 @@
 // banner is given: one-line title W − 159, wrapped title W × 0.5 − 12, subtitle W × 0.5 − 8 —
 // except while the countdown runs in frozenScene2 (art bucket 6), whose wide picture leaves the
 // subtitle max(W − 242, 131). The subtitle ends at least `streakCountdownArtTextGap` before the
-// style's pictures (their text clearance), which on a narrow banner is less; a running timer ends as
-// far before them in its own rows (their title clearance). The system paints the style's tint behind the banner, and system
+// style's pictures (their text clearance), which on a narrow banner is less; the title, whatever it
+// shows, ends as far before them in its own rows (their title clearance). The system paints the style's tint behind the banner, and system
 // buttons on it are white. A plain value; build it on the main thread.
 //   ViewHost host(StreakCountdownLockScreenView{state}, {.proposal = {393, 160}});
 #pragma once

@@ -37,15 +37,17 @@ bool isLost(const ContentState& state) {
 
 struct TitleContent {
     const std::optional<StreakCountdownTextLimits>& limits;
+    std::optional<CGFloat> maxWidth;
 
     View operator()(const StreakCountdownFinalState::Frozen&) const {
         return Text(durationTimeText(0, DurationTimePattern::minuteSecond));
     }
     View operator()(const StreakCountdownFinalState::Lost&) const {
-        return detail::oneLineOrWrappedTitle(VurizLocalizationKey::streakCountdownStartStreak.localized(), limits);
+        return detail::oneLineOrWrappedTitle(VurizLocalizationKey::streakCountdownStartStreak.localized(), limits,
+                                             maxWidth);
     }
     View operator()(const StreakCountdownFinalState::Repair&) const {
-        return detail::wrappedTitle(VurizLocalizationKey::streakCountdownSaveStreak.localized(), limits);
+        return detail::wrappedTitle(VurizLocalizationKey::streakCountdownSaveStreak.localized(), limits, maxWidth);
     }
 };
 
@@ -64,7 +66,7 @@ View timerTitle(const ContentState& state, std::optional<CGFloat> maxWidth) {
 View title(const ContentState& state, const std::optional<StreakCountdownTextLimits>& limits,
            std::optional<CGFloat> maxWidth) {
     const auto final = state.finalState();
-    const View content = final ? final->visit(TitleContent{limits}) : timerTitle(state, maxWidth);
+    const View content = final ? final->visit(TitleContent{limits, maxWidth}) : timerTitle(state, maxWidth);
     return content.font(streakCountdownTitleFont(state)).tracking(titleTracking);
 }
 

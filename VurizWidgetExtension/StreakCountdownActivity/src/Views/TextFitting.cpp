@@ -1,5 +1,6 @@
 #include "Views/TextFitting.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -20,20 +21,30 @@ View leadingFrame(const View& content, std::optional<CGFloat> maxWidth) {
     return content.frame(FlexibleFrame{.maxWidth = maxWidth, .alignment = Alignment::leading()});
 }
 
+// The smaller of a limit and a cap, either of which may be absent.
+std::optional<CGFloat> narrowest(std::optional<CGFloat> limit, std::optional<CGFloat> cap) {
+    if (limit && cap) return std::min(*limit, *cap);
+    return limit ? limit : cap;
+}
+
 }  // namespace
 
-View wrappedTitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits) {
+View wrappedTitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits,
+                  std::optional<CGFloat> maxWidth) {
     const View title = Text(std::move(text))
                            .font(Font::system(26, Font::Weight::heavy, Font::Design::rounded))
                            .lineLimit(2)
                            .minimumScaleFactor(0.65);
-    return leadingFrame(title, limits ? std::optional<CGFloat>(limits->wrappedTitle) : std::nullopt);
+    return leadingFrame(title,
+                        narrowest(limits ? std::optional<CGFloat>(limits->wrappedTitle) : std::nullopt, maxWidth));
 }
 
-View oneLineOrWrappedTitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits) {
-    const View choice = ViewThatFits({Text(text).lineLimit(1), wrappedTitle(text, limits)},
+View oneLineOrWrappedTitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits,
+                           std::optional<CGFloat> maxWidth) {
+    const View choice = ViewThatFits({Text(text).lineLimit(1), wrappedTitle(text, limits, maxWidth)},
                                      FitAxes{.horizontal = true, .vertical = false});
-    return leadingFrame(choice, limits ? std::optional<CGFloat>(limits->oneLineTitle) : std::nullopt);
+    return leadingFrame(choice,
+                        narrowest(limits ? std::optional<CGFloat>(limits->oneLineTitle) : std::nullopt, maxWidth));
 }
 
 View fittedSubtitle(std::string text, const std::optional<StreakCountdownTextLimits>& limits,
