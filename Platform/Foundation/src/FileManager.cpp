@@ -146,20 +146,29 @@ std::optional<std::string> FileManager::contents(const std::string& path, std::s
 
 namespace {
 
-// Writes `bytes` to a temporary file beside `path` (created with `mode`, less the umask unless
-// `exactMode`), flushed to disk when `durable`, and renames it over `path`; the temporary file never
-// outlives a failure.
-std::error_code replaceFile(std::string_view bytes, const std::string& path, mode_t mode, bool durable,
-                            bool exactMode = false) {
+// Writes `bytes` to a temporary file beside `path`, flushed to disk when `durable`, and renames it
+// over `path`; the temporary file never outlives a failure. The new file gets `newMode` less the
+// umask, or the permission bits, owner and group of `existing` (the file it replaces): a rewrite
+// must not take another user's file over, so one it cannot hand back to its owner fails and leaves
+// the file as it was.
+std::error_code replaceFile(std::string_view bytes, const std::string& path, mode_t newMode, bool durable,
+                            const struct stat* existing = nullptr) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     const std::string temporary = (folder / ("." + target.filename().string() + ".tmp." + std::to_string(getpid()) +
                                              "." + std::to_string(counter.fetch_add(1))))
                                       .string();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
     if (fd < 0) return lastError();
-    if ((exactMode && ::fchmod(fd, mode) != 0) || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
+    const auto keepAttributes = [&] {
+        if (existing == nullptr) return true;
+        const bool sameOwner = existing->st_uid == ::geteuid() && existing->st_gid == ::getegid();
+        // The owner first: a change of owner may clear mode bits.
+        return (sameOwner || ::fchown(fd, existing->st_uid, existing->st_gid) == 0) &&
+               ::fchmod(fd, existing->st_mode & 0777) == 0;
+    };
+    if (!keepAttributes() || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
         const std::error_code error = lastError();
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -181,11 +190,10 @@ std::error_code replaceFile(std::string_view bytes, const std::string& path, mod
 }  // namespace
 
 std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
-    // A rewrite keeps the permissions the file has (another program may have opened it to others).
+    // A rewrite keeps the permissions and owner the file has (another program, or another user, may
+    // have opened it to others).
     struct stat info{};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        return replaceFile(bytes, path, info.st_mode & 0777, true, true);
-    }
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return replaceFile(bytes, path, 0600, true, &info);
     return replaceFile(bytes, path, 0600, true);
 }
 

@@ -82,6 +82,47 @@ TEST(FileManager, WritesAtomicallyWithPrivateMode) {
     }
 }
 
+// A rewrite hands the file back to its owner and group; a writer that cannot (not allowed to give a
+// file away) fails and leaves the file as it was, rather than taking another user's file over.
+TEST(FileManager, ARewriteKeepsTheFilesOwnerOrFails) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+    constexpr uid_t otherUser = 65534;
+    constexpr gid_t otherGroup = 100;
+    const TestSupport::TemporaryFolder folder;
+    ASSERT_EQ(::chmod(folder.pathString().c_str(), 0777), 0);  // anyone may replace files in it
+    const std::string path = folder.pathString() + "/group.plist";
+    const FileManager& files = FileManager::defaultManager();
+    ASSERT_FALSE(files.writeAtomically("first", path));
+    ASSERT_EQ(::chown(path.c_str(), otherUser, otherGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+    ASSERT_FALSE(files.writeAtomically("second", path));
+
+    struct stat info{};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, otherUser);
+    EXPECT_EQ(info.st_gid, otherGroup);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    // Now the file is root's, and a writer running as another user may replace it but not give it back.
+    ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped =
+            ::setresgid(otherGroup, otherGroup, otherGroup) == 0 && ::setresuid(otherUser, otherUser, otherUser) == 0;
+        ::_exit(!dropped ? 2 : files.writeAtomically("third", path) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have failed";
+    EXPECT_EQ(files.contents(path), "second");
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
 // A program's output file is replaced whole or not at all, with the usual permissions; a link is
 // followed and a device written directly.
 // A named pipe, a socket or a block device at an output path is refused before it is opened: a

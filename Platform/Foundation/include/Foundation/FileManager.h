@@ -57,7 +57,8 @@ public:
     // one line on standard error. Never reads more than `maximumLength` + 1 bytes.
     std::optional<std::string> contents(const std::string& path, std::size_t maximumLength) const;
     // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
-    // the folder). The folder must exist. A file that exists keeps its permission bits; a new one
+    // the folder). The folder must exist. A file that exists keeps its permission bits, owner and
+    // group (when they cannot be kept, the write fails and the file is left as it was); a new one
     // gets mode 0600.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const std::string& path) const;
     // As `writeAtomically`, without the two flushes to disk: readers see the new contents at once (the
