@@ -16,6 +16,7 @@
 #include "VurizAnalytics/MockAnalytics.hpp"
 #include "VurizDesignTokens/VurizColor.h"
 #include "VurizUI/PagePicker/PagePickerSampleScene.h"
+#include "VurizUI/PagePicker/PagePickerTabsHeader.h"
 #include "VurizUI/PagePicker/PagePickerVC.h"
 #include "VurizUI/UIKitExtensions/UIViewControllerHosting.h"
 #include "VurizUIPreviews/Showcase/DesignSystemShowcase.h"
@@ -24,6 +25,12 @@ namespace VurizUI {
 namespace {
 
 using namespace DeclarativeUI;
+
+// A sample page's rows: 56 points high, 8 apart, the first 16 points below the header, 16 points in from the
+// page's sides.
+constexpr double kPagePickerRowHeight = 56;
+constexpr double kPagePickerRowPitch = 64;
+constexpr double kPagePickerRowInset = 16;
 
 // A sample page: a column of rounded rows under the header, 16 points in from its sides.
 class PagePickerPreviewPage : public BaseVC {
@@ -51,12 +58,14 @@ protected:
         BaseVC::viewDidLayoutSubviews();
         // Rows start below the safe area, which the header extends, and span the page's width.
         const double top = view()->safeAreaInsets().top;
-        const double width = std::max(0.0, view()->bounds().size.width - 32);
-        double y = top + 16;
+        const double width = std::max(0.0, view()->bounds().size.width - 2 * kPagePickerRowInset);
+        double y = top + kPagePickerRowInset;
         for (const auto& row : view()->subviews()) {
-            row->setFrame({16, y, width, 56});
-            if (!row->subviews().empty()) row->subviews().front()->setFrame({16, 0, std::max(0.0, width - 32), 56});
-            y += 64;
+            row->setFrame({kPagePickerRowInset, y, width, kPagePickerRowHeight});
+            if (!row->subviews().empty()) {
+                row->subviews().front()->setFrame({16, 0, std::max(0.0, width - 32), kPagePickerRowHeight});
+            }
+            y += kPagePickerRowPitch;
         }
     }
 
@@ -89,6 +98,23 @@ std::vector<std::string> pagePickerPreviewRows(PagePickerVC::PageContent content
     return {};
 }
 
+// The screen's safe-area top: a phone with the Dynamic Island.
+constexpr double kPagePickerSafeAreaTop = 59;
+
+// The pictures' height: the header and, below it, every row of the longest sample page with as much room under
+// its last row as above its first. The header is as high in both layouts (pages under it start at its bottom,
+// or their containers do).
+double pagePickerPreviewHeight() {
+    std::size_t rows = 0;
+    for (const auto content : {PagePickerVC::PageContent::leagues, PagePickerVC::PageContent::challenges,
+                               PagePickerVC::PageContent::orgLeaderboard}) {
+        rows = std::max(rows, pagePickerPreviewRows(content).size());
+    }
+    return kPagePickerSafeAreaTop + PagePickerTabsHeader::headerHeight(kPagePickerSafeAreaTop) + kPagePickerRowInset +
+           static_cast<double>(rows) * kPagePickerRowPitch - (kPagePickerRowPitch - kPagePickerRowHeight) +
+           kPagePickerRowInset;
+}
+
 // A picker of three pages with a 59-point safe-area top, as wide as the page's column (the
 // page's margins stay on both sides, as around every other sample).
 View pagePickerPreview(int systemMajor) {
@@ -107,11 +133,12 @@ View pagePickerPreview(int systemMajor) {
         picker->setUp(PagePickerVC::PageContent::leagues, PagePickerVC::PageContent::challenges,
                       PagePickerVC::PageContent::orgLeaderboard, PagePickerVC::PageOption::first);
         auto root = picker->view();
-        root->setFrame({0, 0, kPagePickerPreviewWidth, 420});
-        root->setContainerSafeAreaInsets({59, 0, 0, 0});
+        const double height = pagePickerPreviewHeight();
+        root->setFrame({0, 0, kPagePickerPreviewWidth, height});
+        root->setContainerSafeAreaInsets({kPagePickerSafeAreaTop, 0, 0, 0});
         root->layoutIfNeeded();
         auto holder =
-            std::make_shared<PagePickerPreviewHolder>(UIKit::CGRect{0, 0, kPagePickerPreviewWidth, 420}, picker);
+            std::make_shared<PagePickerPreviewHolder>(UIKit::CGRect{0, 0, kPagePickerPreviewWidth, height}, picker);
         holder->addSubview(root);
         return std::static_pointer_cast<UIKit::UIView>(holder);
     }};
