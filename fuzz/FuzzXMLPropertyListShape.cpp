@@ -1,5 +1,5 @@
 // Holds the XML property-list check against libplist's XML reader (PropertyListShapeOracle.hpp):
-// inputs are anything but binary lists, which FuzzBinaryPropertyListShape takes.
+// inputs are anything but binary lists, which our own reader takes (FuzzPropertyList).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

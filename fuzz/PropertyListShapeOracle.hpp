@@ -1,5 +1,5 @@
-// The differential oracle of the property-list shape checks (FuzzBinaryPropertyListShape,
-// FuzzXMLPropertyListShape): for every input, the check at the reader's bounds and at smaller ones
+// The differential oracle of the XML property-list shape check (FuzzXMLPropertyListShape), while
+// libplist still reads XML: for every input, the check at the reader's bounds and at smaller ones
 // the fuzzer's inputs reach, then (when the check lets it through at the reader's bounds, so that the
 // parse stays within the fuzzer's memory and stack) libplist itself. A finding is a check that
 // accepts a list from which libplist builds more than the bounds allow, measured on the tree it
@@ -19,7 +19,6 @@
 
 #include "FuzzSupport.hpp"
 #include "ParserOracle.hpp"
-#include "plist/BinaryPlist.h"
 #include "plist/PlistShape.h"
 
 namespace VurizFuzz::PropertyListShape {
@@ -43,8 +42,7 @@ constexpr std::size_t kNodeBlockSize = 48;
 inline bool isBinary(std::string_view bytes) { return bytes.starts_with("bplist00"); }
 
 inline PlistShapeFault shapeFault(std::string_view bytes, PlistBounds bounds) {
-    return isBinary(bytes) ? Foundation::detail::binaryPlistShapeFault(bytes, bounds)
-                           : Foundation::detail::xmlPlistShapeFault(bytes, bounds);
+    return Foundation::detail::xmlPlistShapeFault(bytes, bounds);
 }
 
 struct Tree {
@@ -88,9 +86,9 @@ inline AllocationMeasure parse(std::string_view bytes, plist_t& top) {
                               [&] { plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &top); });
 }
 
-// The stack libplist takes a level, for lists it gives up on after building them: a binary list
-// recurses as it builds, and an XML list's tree is freed by recursion. Measured on chains of
-// arrays and of dictionaries; the larger cost, so that the depth it yields is never too high.
+// The stack libplist takes a level, for lists it gives up on after building them: an XML list's
+// tree is freed by recursion. Measured on chains of arrays and of dictionaries; the larger cost, so
+// that the depth it yields is never too high.
 struct StackCost {
     std::uint64_t base = 0;
     std::uint64_t perLevel = 1;
@@ -101,50 +99,23 @@ struct StackCost {
     }
 };
 
-inline std::string bigEndianBytes(std::uint64_t value, int width) {
-    std::string out(static_cast<std::size_t>(width), '\0');
-    for (int i = width - 1; i >= 0; --i, value >>= 8)
-        out[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
-    return out;
-}
-
 // A list nested `levels` deep that libplist refuses only at its innermost value, arrays or
 // dictionaries of one entry.
-inline std::string refusedNestedList(bool binary, bool dictionaries, int levels) {
-    if (!binary) {
-        std::string body = "<plist><array>";
-        for (int i = 0; i < levels; ++i) body += dictionaries ? "<dict><key>k</key>" : "<array>";
-        return body + "<true/>";  // no closing tags: refused at the end
-    }
-    // Objects: the chain, then a key, then an object of no known type.
-    std::string bytes = "bplist00";
-    std::string offsets;
-    const int key = levels;
-    const int unknown = levels + 1;
-    for (int i = 0; i < levels; ++i) {
-        offsets += bigEndianBytes(bytes.size(), 4);
-        bytes += dictionaries ? "\xD1" + bigEndianBytes(key, 2) + bigEndianBytes(i + 1 == levels ? unknown : i + 1, 2)
-                              : "\xA1" + bigEndianBytes(i + 1 == levels ? unknown : i + 1, 2);
-    }
-    offsets += bigEndianBytes(bytes.size(), 4);
-    bytes += "\x51k";
-    offsets += bigEndianBytes(bytes.size(), 4);
-    bytes += "\x70";
-    const std::size_t table = bytes.size();
-    bytes += offsets;
-    return bytes + std::string(6, '\0') + "\x04\x02" + bigEndianBytes(levels + 2, 8) + bigEndianBytes(0, 8) +
-           bigEndianBytes(table, 8);
+inline std::string refusedNestedList(bool dictionaries, int levels) {
+    std::string body = "<plist><array>";
+    for (int i = 0; i < levels; ++i) body += dictionaries ? "<dict><key>k</key>" : "<array>";
+    return body + "<true/>";  // no closing tags: refused at the end
 }
 
-inline StackCost measureStackCost(bool binary) {
+inline StackCost measureStackCost() {
     StackCost cost{.base = UINT64_MAX, .perLevel = 1};
     for (const bool dictionaries : {false, true}) {
         std::uint64_t used[2] = {};
         const int levels[2] = {8, 72};
         for (int i = 0; i < 2; ++i) {
             plist_t top = nullptr;
-            used[i] = stackBytes(parse(refusedNestedList(binary, dictionaries, levels[i]), top));
-            if (top) fail("a calibration list was read", binary ? "binary" : "XML");
+            used[i] = stackBytes(parse(refusedNestedList(dictionaries, levels[i]), top));
+            if (top) fail("a calibration list was read", "XML");
         }
         const std::uint64_t perLevel = std::max<std::uint64_t>(1, (used[1] - used[0]) / (levels[1] - levels[0]));
         cost.perLevel = std::max(cost.perLevel, perLevel);
@@ -177,12 +148,8 @@ inline std::string describe(PlistBounds bounds) {
 
 inline void run(std::string_view bytes) {
     // The reader refuses these before the check: libplist aborts on a NUL in a string.
-    if (isBinary(bytes) ? Foundation::detail::binaryPlistHasNulInString(bytes)
-                        : bytes.find('\0') != std::string_view::npos) {
-        return;
-    }
-    static const StackCost binaryCost = measureStackCost(true);
-    static const StackCost xmlCost = measureStackCost(false);
+    if (bytes.find('\0') != std::string_view::npos) return;
+    static const StackCost xmlCost = measureStackCost();
     const PlistShapeFault atReaderBounds = shapeFault(bytes, kReaderBounds);
     PlistShapeFault faults[std::size(kSmallBounds)];
     for (std::size_t i = 0; i < std::size(kSmallBounds); ++i) faults[i] = shapeFault(bytes, kSmallBounds[i]);
@@ -213,8 +180,7 @@ inline void run(std::string_view bytes) {
             if (faults[i] == PlistShapeFault::none && !within) {
                 fail("the check accepts a tree beyond the bounds", measured + describe(kSmallBounds[i]));
             }
-            if (faults[i] != PlistShapeFault::none && within &&
-                (isBinary(bytes) || !xmlReaderDroppedNodes(top, cost))) {
+            if (faults[i] != PlistShapeFault::none && within && !xmlReaderDroppedNodes(top, cost)) {
                 fail("the check refuses a tree libplist reads within the bounds",
                      measured + describe(kSmallBounds[i]) + ", refused as " +
                          std::to_string(static_cast<int>(faults[i])));
@@ -224,8 +190,7 @@ inline void run(std::string_view bytes) {
         return;
     }
     // libplist gave up: what it built before counts.
-    const StackCost& stackCost = isBinary(bytes) ? binaryCost : xmlCost;
-    const std::uint64_t levels = stackCost.levels(cost);
+    const std::uint64_t levels = xmlCost.levels(cost);
     for (std::size_t i = 0; i < std::size(kSmallBounds); ++i) {
         if (faults[i] != PlistShapeFault::none) continue;
         const auto allowed =

@@ -3,14 +3,13 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/Unicode.h"
 #include "plist/BinaryPlist.h"
-#include "plist/PlistShape.h"
+#include "plist/PlistReader.h"
 
 #include <plist/plist.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -34,49 +33,12 @@ using PlistHandle = std::unique_ptr<void, PlistDeleter>;
     throw PropertyListException({kind, std::move(message)});
 }
 
-struct IteratorDeleter {
-    void operator()(void* iterator) const { std::free(iterator); }
-};
-using IteratorHandle = std::unique_ptr<void, IteratorDeleter>;
-
-constexpr int kMaximumPropertyListDepth = 256;
-// No defaults file or bundle list comes near this many values; libplist builds each at about 100
-// bytes, and a binary list of shared objects can ask for billions in a few hundred bytes.
-constexpr std::uint64_t kMaximumPropertyListValues = 100'000;
-
-// Refuses a list libplist would overflow its stack on or build without bound, before it parses.
-void refuseHostileShape(std::string_view bytes, bool isBinary) {
-    const detail::PlistBounds bounds{.maximumDepth = kMaximumPropertyListDepth,
-                                     .maximumValues = kMaximumPropertyListValues};
-    switch (isBinary ? detail::binaryPlistShapeFault(bytes, bounds) : detail::xmlPlistShapeFault(bytes, bounds)) {
-        case detail::PlistShapeFault::none:
-            return;
-        case detail::PlistShapeFault::tooDeep:
-            fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
-        case detail::PlistShapeFault::tooLarge:
-            fail(PropertyListError::Kind::malformedData, "property list holds too many values");
-        case detail::PlistShapeFault::cyclic:
-            fail(PropertyListError::Kind::malformedData, "property list holds a container inside itself");
-    }
-}
-
 // The XML form writes a date as calendar fields with a four-digit year: it holds the instants from
 // 0000-01-01T00:00:00Z up to, not including, 10000-01-01T00:00:00Z (seconds from the reference date,
 // 2001-01-01). Outside them the year is written with fewer or more digits, and reads back as another
 // date (year 10000 as 1000), or not at all.
 constexpr double kEarliestXMLDateSeconds = -63'145'526'400;
 constexpr double kEndOfXMLDateSeconds = 252'423'993'600;
-
-// Returns the one-object binary form of `node` (a copy of it becomes the top object).
-std::string binaryOf(plist_t node) {
-    const PlistHandle copy(plist_copy(node));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(copy.get(), &bytes, &length);
-    std::string out(bytes ? bytes : "", bytes ? length : 0);
-    std::free(bytes);
-    return out;
-}
 
 // Returns a node parsed from a one-object binary list holding `object`.
 plist_t nodeFromObject(const std::string& object) {
@@ -85,103 +47,6 @@ plist_t nodeFromObject(const std::string& object) {
     plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (!node) fail(PropertyListError::Kind::writeFailed, "cannot encode a property-list value");
     return node;
-}
-
-double dateSeconds(plist_t node) {
-    const std::string bytes = binaryOf(node);
-    const auto object = detail::singleObjectOf(bytes);
-    const auto seconds = object ? detail::secondsOfDateObject(*object) : std::nullopt;
-    if (!seconds) fail(PropertyListError::Kind::malformedData, "property list holds an unreadable date");
-    return *seconds;
-}
-
-bool isUnsignedInteger(plist_t node) {
-    const std::string bytes = binaryOf(node);
-    const auto object = detail::singleObjectOf(bytes);
-    return object && detail::isUnsignedIntegerObject(*object);
-}
-
-// libplist hands over the bytes of a string as they were stored, even when they are not text; such
-// a string would be rewritten as something else (or not at all), so the list is refused and kept.
-void refuseIllFormed(std::string_view text, const char* what) {
-    if (!Unicode::isValidUTF8(text)) {
-        fail(PropertyListError::Kind::malformedData,
-             std::string("property list holds a ") + what + " that is not UTF-8 text");
-    }
-}
-
-PlistValue fromNode(plist_t node, int depth) {
-    if (depth > kMaximumPropertyListDepth)
-        fail(PropertyListError::Kind::malformedData, "property list nested too deeply");
-    switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            return PlistValue::boolean(value != 0);
-        }
-        case PLIST_UINT: {
-            uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            // Above 2^63−1 the same 64 bits are either a negative signed or a large unsigned number.
-            if (value > static_cast<uint64_t>(std::numeric_limits<std::int64_t>::max()) && isUnsignedInteger(node)) {
-                return PlistValue::unsignedInteger(value);
-            }
-            return PlistValue::integer(static_cast<std::int64_t>(value));
-        }
-        case PLIST_REAL: {
-            double value = 0;
-            plist_get_real_val(node, &value);
-            return PlistValue::real(value);
-        }
-        case PLIST_STRING: {
-            // Asked for a copy, libplist asserts that the text has no NUL; read it in place instead.
-            uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            if (!text) return PlistValue::string("");
-            if (std::strlen(text) != length) {
-                fail(PropertyListError::Kind::malformedData, "property list holds a string with a NUL character");
-            }
-            refuseIllFormed({text, length}, "string");
-            return PlistValue::string(std::string(text, length));
-        }
-        case PLIST_DATE:
-            return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(dateSeconds(node)));
-        case PLIST_DATA: {
-            char* bytes = nullptr;
-            uint64_t length = 0;
-            plist_get_data_val(node, &bytes, &length);
-            PlistValue::Data value(bytes, bytes + length);
-            std::free(bytes);
-            return PlistValue::data(std::move(value));
-        }
-        case PLIST_ARRAY: {
-            PlistValue::Array items;
-            const uint32_t count = plist_array_get_size(node);
-            items.reserve(count);
-            for (uint32_t i = 0; i < count; ++i) items.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
-            return PlistValue::array(std::move(items));
-        }
-        case PLIST_DICT: {
-            // Keys with a NUL never get here: `propertyList` refuses them before libplist parses.
-            PlistValue::Dictionary entries;
-            plist_dict_iter rawIterator = nullptr;
-            plist_dict_new_iter(node, &rawIterator);
-            const IteratorHandle iterator(rawIterator);
-            while (true) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, iterator.get(), &key, &item);
-                std::string name = key ? key : "";
-                std::free(key);
-                if (!item) break;
-                refuseIllFormed(name, "key");
-                entries.insert_or_assign(std::move(name), fromNode(item, depth + 1));
-            }
-            return PlistValue::dictionary(std::move(entries));
-        }
-        default:
-            fail(PropertyListError::Kind::unsupportedValue, "property list holds a value of an unsupported kind");
-    }
 }
 
 // Refuses text a property list cannot hold: a NUL, or bytes that are not UTF-8 (libplist would
@@ -295,18 +160,9 @@ PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
         fail(PropertyListError::Kind::malformedData, "empty or oversized property list");
     }
-    // libplist aborts on a NUL inside a string or key, so such lists are refused before it sees them.
-    // XML cannot hold a NUL at all; in the binary form every string object is checked.
-    const bool isBinary = plist_is_binary(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    if (isBinary ? detail::binaryPlistHasNulInString(bytes) : bytes.find('\0') != std::string_view::npos) {
-        fail(PropertyListError::Kind::malformedData, "property list holds a NUL character in a string or key");
-    }
-    refuseHostileShape(bytes, isBinary);
-    plist_t raw = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-    if (!raw) fail(PropertyListError::Kind::malformedData, "not an XML or binary property list");
-    const PlistHandle node(raw);
-    return fromNode(node.get(), 0);
+    // The binary form starts with its magic; everything else is read as XML, as libplist reads it.
+    if (bytes.starts_with("bplist00")) return detail::readBinaryPropertyList(bytes, readLimits);
+    return detail::readXMLPropertyList(bytes, readLimits);
 }
 
 std::string PropertyListSerialization::data(const PlistValue& value, PropertyListFormat format) {

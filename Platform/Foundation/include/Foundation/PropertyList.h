@@ -5,8 +5,9 @@
 // the platform's bridging of property-list objects: a number or Boolean converts to another numeric
 // type or to Boolean only when the value is exactly representable there (1 → true, 1.5 → no
 // integer, 2 → no Boolean); strings never convert.
-// `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) and
-// writes either form through libplist. Everything read is written back unchanged: dates keep their
+// `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) with
+// readers of its own, which keep to `readLimits` while they build, and writes either form through
+// libplist. Everything read is written back unchanged: dates keep their
 // full double in the binary form (the XML form holds whole seconds), integers up to 2^64−1 keep
 // their sign. Malformed input — including a NUL inside a string or key, which the platform's own
 // reader refuses — throws `PropertyListException` and never aborts. Values are plain and

@@ -12,6 +12,13 @@
 
 namespace Foundation::detail {
 
+// The messages of the refusals for `PropertyListReadLimits` and for a container holding itself, the
+// same from both readers.
+inline constexpr std::string_view kPropertyListTooDeep = "property list nested too deeply";
+inline constexpr std::string_view kPropertyListTooManyValues = "property list holds too many values";
+inline constexpr std::string_view kPropertyListTooManyBytes = "property list builds too many bytes";
+inline constexpr std::string_view kPropertyListCyclic = "property list holds a container inside itself";
+
 // Reads a binary list ("bplist00"): its trailer, offset table and objects, read directly.
 PlistValue readBinaryPropertyList(std::string_view bytes, const PropertyListReadLimits& limits);
 

@@ -1,9 +1,8 @@
-// Measures a property list's bytes before libplist parses them (private to Foundation). libplist
-// parses and frees by recursion, one stack frame a level, and builds a binary list's object again
-// at every reference to it, so a list nested some 100,000 deep overflows the stack and a 200-byte
-// list of shared arrays grows to billions of values. Both checks here read the bytes without
-// recursion, in time linear in their length, and follow libplist's reading of them: structure
-// libplist refuses may be measured loosely, structure it accepts never less than it builds.
+// Measures an XML property list's bytes before libplist parses them (private to Foundation).
+// libplist parses and frees by recursion, one stack frame a level, so a list nested some 100,000
+// deep overflows the stack. The check reads the bytes without recursion, in time linear in their
+// length, and follows libplist's reading of them: structure libplist refuses may be measured
+// loosely, structure it accepts never less than it builds.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +21,8 @@ enum class PlistShapeFault {
     none,      // within the bounds, or structure the parser refuses anyway
     tooDeep,   // a value sits deeper than `maximumDepth`
     tooLarge,  // the tree would hold more than `maximumValues` values and keys
-    cyclic,    // a container of a binary list holds itself, directly or through others
+    cyclic,    // a container holds itself, directly or through others (never for XML)
 };
-
-// Returns whether the binary list `bytes` keeps to `bounds`, walking its object table without
-// recursion and measuring each object once, along every reference libplist follows. An object
-// libplist cannot read counts as one value.
-PlistShapeFault binaryPlistShapeFault(std::string_view bytes, PlistBounds bounds);
 
 // Returns whether the XML list `bytes` keeps to `bounds`, following libplist's reader tag by tag:
 // comments, processing instructions, the document type, quoted attribute text and a text value's
