@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 namespace EventPipeline::detail {
 
@@ -79,6 +80,16 @@ std::optional<std::uint64_t> readBoundedInto(int fd, Buffer& buffer, std::size_t
 
 // Room a claimed batch's buffer keeps before the file's text, for what goes before its records.
 constexpr std::size_t kHeadroom = 32;
+
+// A batch file is made writable by its owner (0600); once its data is on disk it is made read-only
+// (0400), so that the queues after this one know it needs no sync. A mark lost with the power only
+// brings a second sync; it never comes before the data it marks. Files of earlier versions, and the
+// open batches of processes that are gone, are writable: synced once.
+constexpr mode_t kSyncedMode = S_IRUSR;
+bool isMarkedSynced(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+void markSynced(int fd) {
+    while (::fchmod(fd, kSyncedMode) != 0 && errno == EINTR) {}
+}
 
 }  // namespace
 
@@ -184,6 +195,7 @@ void EventQueue::scan() {
     bool any = false;
     std::vector<std::pair<BatchName, std::string>> orphans;
     std::vector<std::pair<Batch, std::uint64_t>> found;  // closed batches and their sizes
+    std::set<std::string> unsynced;                      // those never synced, as their mode tells
     for (const auto& entry : fs::directory_iterator(directory_, ec)) {
         const std::string fileName = entry.path().filename().string();
         const auto name = parseBatchName(fileName);
@@ -207,13 +219,17 @@ void EventQueue::scan() {
             continue;
         }
         found.emplace_back(Batch{*name, path, Writer::other}, bytes);
+        if (!isMarkedSynced(info.st_mode)) unsynced.insert(path);
     }
     if (foreign > 0) {
         log_(false, "the queue folder holds " + std::to_string(foreign) +
                         " entries that are not its batches; they are left alone");
     }
     for (const auto& [name, path] : orphans) {
-        if (auto adopted = adoptOrphan(name, path)) found.push_back(std::move(*adopted));
+        if (auto adopted = adoptOrphan(name, path)) {
+            unsynced.insert(adopted->first.path);
+            found.push_back(std::move(*adopted));
+        }
     }
     if (any) { nextSequence_ = highest == std::numeric_limits<std::uint64_t>::max() ? highest : highest + 1; }
     std::lock_guard lock(mutex_);
@@ -239,9 +255,12 @@ void EventQueue::scan() {
         ++at;
     }
     // An earlier process may have ended before its batches reached the disk (its end does not wait for
-    // that), and the open batches of processes that are gone never did: all are synced here, by the
-    // wake-up when there is one, so starting never waits for the disk.
-    for (const auto& [key, closed] : closed_) pendingSyncs_.push_back(closed.batch.path);
+    // that), and the open batches of processes that are gone never did: those are synced here, by the
+    // wake-up when there is one, so starting never waits for the disk. A batch synced once (its mode
+    // says so) is not synced again: a backlog costs no flush per file at every start.
+    for (const auto& [key, closed] : closed_) {
+        if (unsynced.contains(closed.batch.path)) pendingSyncs_.push_back(closed.batch.path);
+    }
     if (pendingSyncs_.empty()) return;
     if (!requestSync_ || !requestSync_()) {
         std::vector<std::string> paths;
@@ -573,6 +592,7 @@ std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
     if (const int error = files_->syncData(fd)) return fail(fd, "sync", error);
+    markSynced(fd);
     if (const int error = renameWithoutReplacing(from, to)) return fail(fd, "close", error);
     ::close(fd);
     return text.size();
@@ -597,6 +617,8 @@ void EventQueue::syncFiles(const std::vector<std::string>& paths) {
         if (fd < 0) continue;  // sent, or dropped by another process
         if (const int error = files_->syncData(fd)) {
             log_(true, "cannot sync the queue file " + fs::path(path).filename().string() + ": " + describe(error));
+        } else {
+            markSynced(fd);
         }
         ::close(fd);
         any = true;

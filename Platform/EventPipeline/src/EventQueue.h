@@ -11,8 +11,9 @@
 // `requestSync` leaves the syncing to a later `syncPending` off the caller's thread, which takes every
 // batch closed meanwhile; without one, a batch is synced as it closes. `end` never waits for the disk:
 // what waits for its sync then is in the files (the kernel's copy), and the next queue on the folder
-// syncs every batch it finds as it starts, the same way, so only the protection against power loss
-// waits for the next process.
+// syncs, the same way, every batch it finds that was never synced, so only the protection against
+// power loss waits for the next process. A synced batch file is made read-only, which tells the queues
+// after it to leave it alone: a backlog is not synced again at every start.
 //
 // Processes never take each other's files: a new batch is created under a name no other file has
 // (exclusive creation; the random tag keeps processes apart), and each process holds a lock on the

@@ -415,7 +415,8 @@ TEST_F(EventQueueTest, ABatchIsSyncedWithItsFolderBeforeTheAppendClosingItReturn
 
 // Batches closed on the caller's thread wait for one wake-up, asked for once, which syncs each of them
 // still queued (a batch delivered meanwhile is not) and the folder once. The queue's end syncs nothing:
-// the next queue on the folder asks for a wake-up as it starts, which syncs every batch it found.
+// the next queue on the folder asks for a wake-up as it starts, which syncs the batches it found that
+// were never synced, and only those; a queue after it finds nothing to sync.
 TEST_F(EventQueueTest, ClosedBatchesWaitForOneWakeUpThatSyncsThoseStillQueued) {
     auto files = std::make_shared<ScriptedQueueFileSystem>();
     int requests = 0;
@@ -453,9 +454,20 @@ TEST_F(EventQueueTest, ClosedBatchesWaitForOneWakeUpThatSyncsThoseStillQueued) {
     EXPECT_EQ(files->syncs(), synced);  // not while it starts
     next->syncPending();
     auto expected = synced;
-    for (const auto& batch : batches) expected.push_back("synced " + batchFileName(batch.name));
+    expected.push_back("synced " + batchFileName(batches[2].name));
+    expected.push_back("synced " + batchFileName(batches[3].name));
     expected.push_back("synced folder queue");
     EXPECT_EQ(files->syncs(), expected);
+    next.reset();
+
+    auto third = makeQueue(files, EventQueue::Limits{.batchEvents = 1}, [&] {
+        ++requests;
+        return true;
+    });
+    EXPECT_EQ(requests, 3);  // nothing to sync: no wake-up
+    third->syncPending();
+    EXPECT_EQ(files->syncs(), expected);
+    EXPECT_EQ(third->closedBatches().size(), 4u);
 }
 
 // A queue whose wake-up cannot be asked for (its pipeline is gone) syncs each batch as it closes.
