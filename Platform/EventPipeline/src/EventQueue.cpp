@@ -629,6 +629,11 @@ void EventQueue::syncFiles(const std::vector<std::string>& paths) {
 
 void EventQueue::dropPendingSyncLocked(const std::string& path) { std::erase(pendingSyncs_, path); }
 
+std::uint64_t EventQueue::mostBatches() const {
+    constexpr std::uint64_t smallestBatchFile = recordPrefixSize + std::string_view("{}\n").size();
+    return limits_.queueBytes / smallestBatchFile + 1;
+}
+
 std::size_t EventQueue::eventCount() const {
     std::lock_guard lock(mutex_);
     std::size_t count = openEvents_;

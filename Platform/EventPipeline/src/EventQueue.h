@@ -140,6 +140,9 @@ public:
     void syncPending();
     // Returns the events in closed batches plus those in the open one.
     std::size_t eventCount() const;
+    // Returns the most batches the folder can hold under the cap: each holds at least one record of
+    // the smallest JSON object.
+    std::uint64_t mostBatches() const;
 
 private:
     struct Closed {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "Foundation/FileManager.h"
@@ -43,8 +44,10 @@ constexpr auto kLongestWait = std::chrono::hours(1);
 constexpr std::size_t kBackOffReadLimit = 4096;
 // The most rounds a failing batch's record counts: its back-off stopped growing long before.
 constexpr unsigned kMostCountedRounds = 30;
-// The most bytes of the failing batches' record read: a line per batch the queue can hold.
-constexpr std::size_t kFailingReadLimit = 256 * 1024;
+// The most bytes an entry of the failing batches' record takes as written: a batch's name of 43
+// characters, its rounds (at most 2 digits) and the end of its wait (a double: at most 24 characters),
+// with the quotes, keys and separators around them.
+constexpr std::uint64_t kLargestFailingEntry = 128;
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -276,7 +279,10 @@ void Pipeline::Impl::endBackOff() {
 // whose batch is sent at once); an unreadable record is empty.
 std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing() {
     std::map<std::string, FailingBatch> record;
-    auto text = Foundation::FileManager::defaultManager().contents(failingBatchesPath(), kFailingReadLimit);
+    // It keeps only batches in the queue's folder: read up to an entry for each batch the cap lets it hold.
+    const std::uint64_t limit = queue->mostBatches() * kLargestFailingEntry + 2;
+    auto text = Foundation::FileManager::defaultManager().contents(
+        failingBatchesPath(), static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)));
     failingRecordRead = text.has_value();
     if (!text) return record;
     try {

@@ -3,6 +3,8 @@
 #include <libdeflate.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <future>
 #include <set>
@@ -12,6 +14,7 @@
 #include "PeakMemory.h"
 #include "TestSupport/Eventually.h"
 #include "PipelineFixture.h"
+#include "QueueRecord.h"
 #include "Support.h"
 
 namespace EventPipelineTesting {
@@ -264,6 +267,32 @@ TEST_F(DeliveryTest, AFailingBatchLeavesOnlyThroughTheCap) {
     EXPECT_EQ(pipeline->queuedEventCount(), 0u);
     for (const auto& event : collector.acceptedEvents()) EXPECT_NE(event["event"], AnyValue("Failing"));
     EXPECT_FALSE(fs::exists(root.pathString() + "/store/failing.json"));
+}
+
+// The record holds an entry for each failing batch however many the queue holds: thousands of batches,
+// each within its wait, are all left to it (none is sent).
+TEST_F(DeliveryTest, ThousandsOfFailingBatchesAllKeepTheirWait) {
+    constexpr int kBatches = 4000;
+    const std::string queueFolder = root.pathString() + "/store/queue";
+    fs::create_directories(queueFolder);
+    const double retryAt = clock->now().timeIntervalSince1970() + 100;
+    std::string text = "{";
+    for (int i = 1; i <= kBatches; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%020d-%016x.batch", i, i);
+        const std::string path = queueFolder + "/" + name;
+        std::ofstream(path) << EventPipeline::detail::encodeRecord(
+            R"({"type":"track","event":"Waiting","messageId":"w-)" + std::to_string(i) + R"("})");
+        fs::permissions(path, fs::perms::owner_read);  // synced already: the start leaves it alone
+        text += std::string(i > 1 ? "," : "") + "\"" + name +
+                "\":{\"rounds\":30,\"retryAt\":" + std::to_string(retryAt) + "}";
+    }
+    text += "}";
+    ASSERT_GT(text.size(), 256u * 1024);
+    root.write("store/failing.json", text);
+    auto pipeline = started();
+    EXPECT_EQ(flushed(*pipeline).keptBatches, static_cast<unsigned>(kBatches));
+    EXPECT_TRUE(collector.acceptedEvents().empty());
 }
 
 // The record of failing batches as earlier versions wrote it (a count of rounds, three of which set the
