@@ -104,7 +104,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     };
     // Those batches by file name, kept in "failing.json" of the storage folder; read at each round.
     std::map<std::string, FailingBatch> failingBatches;
-    bool failingRecordRead = false;  // the last read found the file (even one without a valid entry)
+    bool failingRecordRead = false;     // the last read found the file (even one without a valid entry)
+    bool failingRecordSkipped = false;  // the last read dropped an entry (or the whole file) it could not use
     // The round that starts once the soonest of their waits has passed, and when that is.
     std::shared_ptr<Dispatch::ScheduledAction> failingRetry;
     Dispatch::Instant failingRetryDue{};

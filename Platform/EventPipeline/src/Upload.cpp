@@ -284,6 +284,7 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
     auto text = Foundation::FileManager::defaultManager().contents(
         failingBatchesPath(), static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)));
     failingRecordRead = text.has_value();
+    failingRecordSkipped = false;
     if (!text) return record;
     try {
         const AnyValue saved = Foundation::JSONSerialization::jsonObject(*text);
@@ -291,11 +292,17 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
             for (const auto& [name, value] : *entries) {
                 FailingBatch entry;
                 if (const auto* count = value.asInteger()) {
-                    if (*count <= 0) continue;
+                    if (*count <= 0) {
+                        failingRecordSkipped = true;
+                        continue;
+                    }
                     entry.rounds = static_cast<unsigned>(std::min<std::int64_t>(*count, kMostCountedRounds));
                 } else if (value.asDictionary()) {
                     const auto* count = value["rounds"].asInteger();
-                    if (!count || *count <= 0) continue;
+                    if (!count || *count <= 0) {
+                        failingRecordSkipped = true;
+                        continue;
+                    }
                     entry.rounds = static_cast<unsigned>(std::min<std::int64_t>(*count, kMostCountedRounds));
                     if (const auto* at = value["retryAt"].asDouble(); at && std::isfinite(*at)) {
                         entry.retryAt = *at;
@@ -303,12 +310,16 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
                         entry.retryAt = static_cast<double>(*whole);
                     }
                 } else {
+                    failingRecordSkipped = true;
                     continue;
                 }
                 record[name] = entry;
             }
+        } else {
+            failingRecordSkipped = true;
         }
     } catch (const std::exception&) {
+        failingRecordSkipped = true;
         log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
     }
     return record;
@@ -326,20 +337,27 @@ bool Pipeline::Impl::isWaiting(const std::string& path) {
 
 // On `work`, at the end of a round that tried every batch it could: each batch answered with a 5xx
 // in a round that delivered others counts one more round and waits the back-off of that many, unless
-// it is within a wait already (another process counted this failure's round). The record is read
-// again as saved, so what other processes counted meanwhile stays, and keeps only batches still in
-// the queue's folder.
+// it is within a wait already (another process counted this failure's round). The record keeps only
+// batches still in the queue's folder, and is written only when that changes it. Other processes end
+// their rounds on the same record: it is read again just before it is replaced, and what they wrote
+// meanwhile is merged in (the most rounds and the later wait of each batch), so no round count or wait
+// of theirs is lost.
 void Pipeline::Impl::countServerFailures() {
     if (roundServerFailures.empty() && !failingRecordRead) return;
-    auto record = readFailing();
-    const auto before = record;
     const std::string folder = storage + "/queue/";
     std::error_code ignored;
-    std::erase_if(record, [&](const auto& entry) {
-        const auto name = detail::parseBatchName(entry.first);
-        return !name || name->state != detail::BatchState::closed ||
-               !std::filesystem::is_regular_file(folder + entry.first, ignored);
-    });
+    const auto keepExisting = [&](std::map<std::string, FailingBatch>& record) {
+        std::erase_if(record, [&](const auto& entry) {
+            const auto name = detail::parseBatchName(entry.first);
+            return !name || name->state != detail::BatchState::closed ||
+                   !std::filesystem::is_regular_file(folder + entry.first, ignored);
+        });
+    };
+    auto record = readFailing();
+    const bool existed = failingRecordRead;
+    const bool skipped = failingRecordSkipped;  // entries it dropped as read: written again without them
+    const auto before = record;
+    keepExisting(record);
     const double now = clock->now().timeIntervalSince1970();
     std::optional<Dispatch::Duration> soonest;
     if (roundDelivered) {
@@ -359,10 +377,24 @@ void Pipeline::Impl::countServerFailures() {
         }
     }
     roundServerFailures.clear();
-    failingBatches = record;
     if (soonest) scheduleFailingRetry(*soonest);
+    if (record == before && !skipped) {
+        failingBatches = std::move(record);
+        return;
+    }
+    // What other processes saved since the read above.
+    auto latest = readFailing();
+    for (const auto& [name, theirs] : latest) {
+        auto [at, added] = record.try_emplace(name, theirs);
+        if (added) continue;
+        at->second.rounds = std::max(at->second.rounds, theirs.rounds);
+        at->second.retryAt = std::max(at->second.retryAt, theirs.retryAt);
+    }
+    keepExisting(record);
+    failingBatches = record;
+    if (record == latest && failingRecordRead && !failingRecordSkipped) return;  // saved as it is already
     if (record.empty()) {
-        if (failingRecordRead) std::filesystem::remove(failingBatchesPath(), ignored);
+        if (existed || failingRecordRead) std::filesystem::remove(failingBatchesPath(), ignored);
         return;
     }
     AnyValue::Dictionary saved;

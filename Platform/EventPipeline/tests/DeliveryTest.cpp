@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <libdeflate.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -23,6 +24,12 @@ namespace {
 using DeliveryTest = PipelineFixture;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+
+// The file's inode: a file replaced by a rename has another one.
+ino_t inode(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 std::vector<std::string> messageIds(const std::vector<AnyValue>& events) {
     std::vector<std::string> ids;
@@ -210,11 +217,13 @@ TEST_F(DeliveryTest, ABatchFailingRunAfterRunIsSentAgainUntilDelivered) {
         EXPECT_EQ(report.sentBatches, 1u);
         EXPECT_EQ(report.keptBatches, 1u);
         EXPECT_EQ(failingSent(), static_cast<std::size_t>(run));
-        // A second round a moment later leaves it to its wait.
+        // A second round a moment later leaves it to its wait, and its record as it is: not written again.
+        const auto written = inode(record);
         pipeline->track("Event");
         report = flushed(*pipeline);
         EXPECT_EQ(report.sentBatches, 1u);
         EXPECT_EQ(failingSent(), static_cast<std::size_t>(run));
+        EXPECT_EQ(inode(record), written);
         const auto saved = Foundation::JSONSerialization::jsonObject(root.read("store/failing.json"));
         ASSERT_EQ(saved.asDictionary()->size(), 1u);
         EXPECT_EQ(saved.asDictionary()->begin()->second["rounds"], AnyValue(run));
@@ -269,8 +278,38 @@ TEST_F(DeliveryTest, AFailingBatchLeavesOnlyThroughTheCap) {
     EXPECT_FALSE(fs::exists(root.pathString() + "/store/failing.json"));
 }
 
+// Another process ends a round on the same folder at the moment this one does, and saves a later wait
+// and more rounds for the same failing batch between this one's read of the record and its write: both
+// stay, merged (the most rounds, the later wait), and the batch does not start its back-off again.
+TEST_F(DeliveryTest, ARoundEndingWithAnotherProcessKeepsItsRoundsAndWait) {
+    collector.failBatchesHolding("Failing");
+    auto c = configuration();
+    c.maximumBatchEvents = 1;
+    const std::string queueFolder = root.pathString() + "/store/queue";
+    const std::string record = root.pathString() + "/store/failing.json";
+    const double theirWait = clock->now().timeIntervalSince1970() + 500;
+    auto handler = c.logHandler;
+    c.logHandler = [=](EventPipeline::LogLevel level, const std::string& line) {
+        handler(level, line);
+        if (!line.starts_with("the collector answered a batch of")) return;
+        for (const auto& entry : fs::directory_iterator(queueFolder)) {
+            std::ofstream(record + ".theirs") << "{\"" << entry.path().filename().string()
+                                              << "\":{\"rounds\":4,\"retryAt\":" << std::to_string(theirWait) << "}}";
+            fs::rename(record + ".theirs", record);
+        }
+    };
+    auto pipeline = started(c);
+    pipeline->track("Failing");
+    pipeline->track("Event");
+    EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
+    const auto saved = Foundation::JSONSerialization::jsonObject(root.read("store/failing.json"));
+    ASSERT_EQ(saved.asDictionary()->size(), 1u);
+    EXPECT_EQ(saved.asDictionary()->begin()->second["rounds"], AnyValue(4));
+    EXPECT_DOUBLE_EQ(*saved.asDictionary()->begin()->second["retryAt"].asDouble(), theirWait);
+}
+
 // The record holds an entry for each failing batch however many the queue holds: thousands of batches,
-// each within its wait, are all left to it (none is sent).
+// each within its wait, are all left to it (none is sent), and the record stays as it is.
 TEST_F(DeliveryTest, ThousandsOfFailingBatchesAllKeepTheirWait) {
     constexpr int kBatches = 4000;
     const std::string queueFolder = root.pathString() + "/store/queue";
@@ -290,9 +329,11 @@ TEST_F(DeliveryTest, ThousandsOfFailingBatchesAllKeepTheirWait) {
     text += "}";
     ASSERT_GT(text.size(), 256u * 1024);
     root.write("store/failing.json", text);
+    const auto written = inode(root.pathString() + "/store/failing.json");
     auto pipeline = started();
     EXPECT_EQ(flushed(*pipeline).keptBatches, static_cast<unsigned>(kBatches));
     EXPECT_TRUE(collector.acceptedEvents().empty());
+    EXPECT_EQ(inode(root.pathString() + "/store/failing.json"), written);
 }
 
 // The record of failing batches as earlier versions wrote it (a count of rounds, three of which set the
