@@ -12,6 +12,7 @@
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/UserDefaults.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
+#include "VurizWidgetExtension/AppGroupState.h"
 #include "VurizWidgetExtension/ExtensionConstants.h"
 #include "VurizWidgetExtension/StreakWidget.h"
 #include "VurizWidgetExtension/StreakWidgetProvider.h"
@@ -51,10 +52,16 @@ private:
 
 const Foundation::Date kNow = Foundation::Date::withTimeIntervalSince1970(1797240600);  // 2026-12-14 18:30 in Seoul
 
+Foundation::UserDefaults::Deadline requestDeadline() {
+    return Foundation::UserDefaults::Deadline::after(VurizWidgetExtension::UserDefaultsExt::widgetRequestBudget);
+}
+
 void BM_StreakEntry(benchmark::State& state) {
     BenchSystem system;
     const StreakWidgetProvider provider;
-    for (auto _ : state) { benchmark::DoNotOptimize(provider.makeEntry(kNow, Foundation::Calendar::current())); }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(provider.makeEntry(kNow, Foundation::Calendar::current(), requestDeadline()));
+    }
 }
 BENCHMARK(BM_StreakEntry);
 
@@ -64,7 +71,8 @@ void BM_StreakRender(benchmark::State& state) {
     const auto family = static_cast<WidgetKit::WidgetFamily>(state.range(0));
     const WidgetKit::Device& device = WidgetKit::Device::phone3x();
     const auto size = WidgetKit::displaySize(family, device);
-    const StreakWidgetEntry entry = StreakWidgetProvider().makeEntry(kNow, Foundation::Calendar::current());
+    const StreakWidgetEntry entry =
+        StreakWidgetProvider().makeEntry(kNow, Foundation::Calendar::current(), requestDeadline());
     DeclarativeUI::ViewHost::Options options;
     options.proposal = DeclarativeUI::ProposedViewSize::from(size);
     options.environment.widgetFamily = family;

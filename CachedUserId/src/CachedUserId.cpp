@@ -12,7 +12,7 @@ std::shared_ptr<Foundation::UserDefaults> openSuite() {
 }
 }  // namespace
 
-std::optional<std::string> cachedLastSignedInUserId() {
+std::optional<std::string> cachedLastSignedInUserId(const Foundation::UserDefaults::Deadline& deadline) {
     const auto suite = openSuite();
     const auto standard = Foundation::UserDefaults::standard();
     if (!suite) {
@@ -25,9 +25,10 @@ std::optional<std::string> cachedLastSignedInUserId() {
     // be replaced) loses nothing, and a later run moves the id again. With no id anywhere both changes
     // find nothing to change, so they write nothing and take no lock.
     auto moved = standard->stringForKey(cachedLastSignedInUserIdDefaultsKey);
-    const bool stored = moved ? suite->set(cachedLastSignedInUserIdDefaultsKey, Foundation::PlistValue::string(*moved))
-                              : suite->removeObject(cachedLastSignedInUserIdDefaultsKey);
-    if (stored) standard->removeObject(cachedLastSignedInUserIdDefaultsKey);
+    const bool stored =
+        moved ? suite->set(cachedLastSignedInUserIdDefaultsKey, Foundation::PlistValue::string(*moved), deadline)
+              : suite->removeObject(cachedLastSignedInUserIdDefaultsKey, deadline);
+    if (stored) standard->removeObject(cachedLastSignedInUserIdDefaultsKey, deadline);
     return moved;
 }
 

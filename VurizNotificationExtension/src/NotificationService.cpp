@@ -134,7 +134,7 @@ void NotificationService::didReceive(std::shared_ptr<const UNNotificationRequest
     // The event: the user info as found, the cached user id (or none) and the body.
     const auto& content = *request->content();
     Foundation::AnyValue::Dictionary properties = content.userInfo();
-    if (auto userId = dependencies_.cachedUserId()) {
+    if (auto userId = dependencies_.cachedUserId(userIdLookupDeadline())) {
         properties["user_id"] = *userId;
     } else {
         properties.erase("user_id");
@@ -167,6 +167,14 @@ Dispatch::Duration NotificationService::avatarTimeout() const {
     // The time of the main queue's scheduler: the monotonic clock the system's deadline is on.
     const auto left = *deadline - dependencies_.mainQueue->scheduler()->now() - avatarTimeLimitReserve;
     return std::clamp<Dispatch::Duration>(left, Dispatch::Duration::zero(), maximumAvatarTimeout);
+}
+
+Foundation::UserDefaults::Deadline NotificationService::userIdLookupDeadline() const {
+    // On the main queue's scheduler: the monotonic clock the system's deadline is on.
+    const auto scheduler = dependencies_.mainQueue->scheduler();
+    const auto deadline = timeLimitDeadline();
+    if (!deadline) return {Dispatch::deadlineAfter(scheduler->now(), maximumUserIdLookup), scheduler};
+    return {std::max(*deadline - userIdLookupTimeLimitReserve, Dispatch::Instant{}), scheduler};
 }
 
 void NotificationService::deliverRebuiltContent(bool viaExtensionHelper, const std::shared_ptr<RequestState>& state) {

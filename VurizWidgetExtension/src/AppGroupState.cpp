@@ -16,11 +16,11 @@ std::shared_ptr<Foundation::UserDefaults> openSuite() {
 
 namespace UserDefaultsExt {
 
-bool isSignedOutForWidgets() {
+bool isSignedOutForWidgets(const Foundation::UserDefaults::Deadline& deadline) {
     const auto suite = openSuite();
     if (!suite) return false;
     if (!suite->boolForKey(didMigrateCachedUserIDToAppGroupKey)) return false;
-    return !cachedLastSignedInUserId().has_value();
+    return !cachedLastSignedInUserId(deadline).has_value();
 }
 
 }  // namespace UserDefaultsExt

@@ -28,10 +28,11 @@ StreakWidgetEntry StreakWidgetProvider::placeholder(const WidgetKit::TimelinePro
     return StreakWidgetEntry{.date = context.now(), .streak = std::nullopt, .isSignedOut = false};
 }
 
-StreakWidgetEntry StreakWidgetProvider::makeEntry(Foundation::Date now, const Foundation::Calendar& calendar) const {
+StreakWidgetEntry StreakWidgetProvider::makeEntry(Foundation::Date now, const Foundation::Calendar& calendar,
+                                                  const Foundation::UserDefaults::Deadline& deadline) const {
     auto model = repository_.loadViewModel();
     if (model) model = model->rolledForward(now, calendar);
-    const bool signedOut = UserDefaultsExt::isSignedOutForWidgets();
+    const bool signedOut = UserDefaultsExt::isSignedOutForWidgets(deadline);
     return StreakWidgetEntry{.date = now, .streak = std::move(model), .isSignedOut = signedOut};
 }
 
@@ -43,18 +44,20 @@ Foundation::Date StreakWidgetProvider::reloadDate(const StreakWidgetEntry& entry
 
 void StreakWidgetProvider::getSnapshot(const WidgetKit::TimelineProviderContext& context,
                                        std::function<void(StreakWidgetEntry)> completion) const {
-    taskQueue_->async([self = *this, context, completion = std::move(completion)] {
+    const auto deadline = Foundation::UserDefaults::Deadline::after(UserDefaultsExt::widgetRequestBudget);
+    taskQueue_->async([self = *this, context, deadline, completion = std::move(completion)] {
         const Foundation::Date now = context.now();
-        completion(self.makeEntry(now, Foundation::Calendar::current()));
+        completion(self.makeEntry(now, Foundation::Calendar::current(), deadline));
     });
 }
 
 void StreakWidgetProvider::getTimeline(const WidgetKit::TimelineProviderContext& context,
                                        std::function<void(WidgetKit::Timeline<StreakWidgetEntry>)> completion) const {
-    taskQueue_->async([self = *this, context, completion = std::move(completion)] {
+    const auto deadline = Foundation::UserDefaults::Deadline::after(UserDefaultsExt::widgetRequestBudget);
+    taskQueue_->async([self = *this, context, deadline, completion = std::move(completion)] {
         const Foundation::Date now = context.now();
         const Foundation::Calendar calendar = Foundation::Calendar::current();
-        StreakWidgetEntry entry = self.makeEntry(now, calendar);
+        StreakWidgetEntry entry = self.makeEntry(now, calendar, deadline);
         const Foundation::Date reload = reloadDate(entry, calendar);
         completion(
             WidgetKit::Timeline<StreakWidgetEntry>{{std::move(entry)}, WidgetKit::TimelineReloadPolicy::after(reload)});

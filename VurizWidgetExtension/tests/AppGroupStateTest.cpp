@@ -42,7 +42,7 @@ TEST(AppGroupState, SignedOutMatrix) {
         }
         if (c.standardId) system.standard()->set(kIdKey, PlistValue::string(*c.standardId));
 
-        EXPECT_EQ(isSignedOutForWidgets(), c.signedOut);
+        EXPECT_EQ(isSignedOutForWidgets(Foundation::UserDefaults::Deadline::after(widgetRequestBudget)), c.signedOut);
         if (auto suite = system.suite()) { EXPECT_EQ(suite->stringForKey(kIdKey), c.suiteIdAfter); }
         EXPECT_EQ(system.standard()->stringForKey(kIdKey), c.standardIdAfter);
     }

@@ -18,7 +18,6 @@
 #include <mutex>
 #include <utility>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace Foundation {
@@ -101,39 +100,6 @@ void record(UserDefaultsIncident incident) {
     IncidentLog& log = incidentLog();
     const std::lock_guard lock(log.mutex);
     log.incidents.push_back(std::move(incident));
-}
-
-// How changes wait for another program's lock: on the system clock, really waiting, unless a test
-// put its own clock and pause in place.
-struct LockWaitSetting {
-    std::mutex mutex;
-    const Clock* clock = nullptr;
-    std::function<void(std::chrono::nanoseconds)> pause;
-};
-
-LockWaitSetting& lockWaitSetting() {
-    static LockWaitSetting setting;
-    return setting;
-}
-
-detail::StoreLockWait currentLockWait() {
-    detail::StoreLockWait wait;
-    wait.withoutProgress = UserDefaults::lockWaitWithoutProgress;
-    wait.overall = UserDefaults::lockWaitOverall;
-    LockWaitSetting& setting = lockWaitSetting();
-    const std::lock_guard lock(setting.mutex);
-    if (setting.clock) {
-        wait.clock = setting.clock;
-        wait.pause = setting.pause;
-    } else {
-        wait.clock = &Clock::system();
-        wait.pause = [](std::chrono::nanoseconds span) { std::this_thread::sleep_for(span); };
-    }
-    return wait;
-}
-
-std::string secondsText(std::chrono::nanoseconds span) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(span).count());
 }
 
 std::shared_ptr<UserDefaults> storeAt(const std::string& path) {
@@ -420,7 +386,18 @@ PlistValue::Dictionary UserDefaults::dictionaryRepresentation() const {
     return result;
 }
 
+UserDefaults::Deadline UserDefaults::Deadline::after(Dispatch::Duration span,
+                                                     std::shared_ptr<Dispatch::Scheduler> scheduler) {
+    if (!scheduler) scheduler = Dispatch::Scheduler::system();
+    const Dispatch::Instant instant = Dispatch::deadlineAfter(scheduler->now(), span);
+    return {instant, std::move(scheduler)};
+}
+
 bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
+    return set(key, std::move(value), Deadline::after(lockWaitWithoutDeadline));
+}
+
+bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, const Deadline& deadline) {
     std::vector<std::string> changed;
     bool stored = true;
     {
@@ -436,7 +413,11 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
             const std::string folder = std::filesystem::path(state_->path).parent_path().string();
             std::error_code error = FileManager::defaultManager().createDirectory(folder);
             std::optional<detail::StoreFileLock> fileLock;
-            if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, currentLockWait(), error);
+            if (!error) {
+                fileLock = detail::StoreFileLock::acquire(
+                    state_->path,
+                    {deadline.instant, deadline.scheduler ? deadline.scheduler : Dispatch::Scheduler::system()}, error);
+            }
             if (fileLock && !state_->removedStaleTemporaries) {
                 detail::removeStaleTemporaries(state_->path);
                 state_->removedStaleTemporaries = true;
@@ -458,10 +439,7 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
                     state_->holdsUnstoredChange = true;
                     state_->reportWriteFailure(
                         error == std::errc::timed_out
-                            ? "cannot lock the file: another program kept it locked for longer than a change "
-                              "waits (" +
-                                  secondsText(UserDefaults::lockWaitWithoutProgress) + " s without a write, " +
-                                  secondsText(UserDefaults::lockWaitOverall) + " s in all)"
+                            ? "cannot lock the file: another program held it past the change's deadline"
                             : "cannot lock the file: " + error.message());
                     if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
                 } else if (const auto bytes = state_->encodedForReaders()) {
@@ -483,26 +461,15 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
 
 bool UserDefaults::removeObject(std::string_view key) { return set(key, std::nullopt); }
 
+bool UserDefaults::removeObject(std::string_view key, const Deadline& deadline) {
+    return set(key, std::nullopt, deadline);
+}
+
 ObservationToken UserDefaults::observe(std::string_view key, Observer observer) {
     return state_->observers->add(std::string(key), std::move(observer));
 }
 
 const std::string& UserDefaults::filePath() const { return state_->path; }
-
-ScopedUserDefaultsLockWait::ScopedUserDefaultsLockWait(const Clock& clock,
-                                                       std::function<void(std::chrono::nanoseconds)> pause) {
-    LockWaitSetting& setting = lockWaitSetting();
-    const std::lock_guard lock(setting.mutex);
-    previousClock_ = std::exchange(setting.clock, &clock);
-    previousPause_ = std::exchange(setting.pause, std::move(pause));
-}
-
-ScopedUserDefaultsLockWait::~ScopedUserDefaultsLockWait() {
-    LockWaitSetting& setting = lockWaitSetting();
-    const std::lock_guard lock(setting.mutex);
-    setting.clock = previousClock_;
-    setting.pause = std::move(previousPause_);
-}
 
 std::vector<UserDefaultsIncident> UserDefaults::incidents() {
     IncidentLog& log = incidentLog();

@@ -1,9 +1,10 @@
 #include "Foundation/UserDefaults.h"
 
+#include "Dispatch/Scheduler.h"
 #include "Foundation/Bundle.h"
-#include "Foundation/Clock.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/HeldDefaultsLock.h"
 #include "TestSupport/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,28 +74,8 @@ void expectOneLockFailureSince(std::size_t before, const std::string& path) {
     EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
 }
 
-// Holds the exclusive lock of the store at `path` through an open file description of its own, as
-// another program that stopped while writing would; released when the value goes.
-class LockHeldElsewhere {
-public:
-    explicit LockHeldElsewhere(const std::string& path) {
-        fd_ = ::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~LockHeldElsewhere() { release(); }
-    LockHeldElsewhere(const LockHeldElsewhere&) = delete;
-    LockHeldElsewhere& operator=(const LockHeldElsewhere&) = delete;
-
-    bool locked() const { return locked_; }
-    void release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-    bool locked_ = false;
-};
+// Holds the lock of the store at `path` as another program that stopped while writing would.
+using LockHeldElsewhere = TestSupport::HeldDefaultsLock;
 
 // Returns whether `body` ran to its end in a child process within a watchdog's minute (a call that
 // waits for ever fails here instead of hanging the tests).
@@ -693,68 +673,124 @@ TEST_F(UserDefaultsTest, ReadersNeverWaitForAWritersLock) {
     }));
 }
 
-// A change waits for a lock that another program holds only as long as that program makes
-// progress, measured on the injected clock; then it is reported and the file left as it was.
-TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockOnlyABoundedTime) {
-    using std::chrono::milliseconds;
+// Returns how many threads this process runs.
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// A change waits for the lock another program holds until its caller's deadline, on the caller's
+// scheduler: it is stored once the holder lets go before then, and otherwise reported at the
+// deadline with the file left as it was. Nothing it started outlives it.
+TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockUntilItsDeadline) {
     using std::chrono::seconds;
     const struct {
         const char* name;
-        milliseconds holderWritesUntil;  // the holder rewrites the file twice a second until then
-        std::optional<milliseconds> holderReleasesAt;
+        bool holderReleases;  // else time reaches the deadline
         bool stored;
-        milliseconds waited;
     } cases[] = {
-        {"holder_stopped", milliseconds(0), std::nullopt, false, UserDefaults::lockWaitWithoutProgress},
-        {"holder_released_in_time", milliseconds(0), milliseconds(1500), true, milliseconds(1500)},
-        {"holder_writing_then_released", milliseconds(3000), milliseconds(4000), true, milliseconds(4000)},
-        {"holder_writing_then_stopped", milliseconds(3000), std::nullopt, false,
-         milliseconds(3000) + UserDefaults::lockWaitWithoutProgress},
-        {"holder_writing_for_ever", milliseconds(60000), std::nullopt, false, UserDefaults::lockWaitOverall},
+        {"holder_releases_before_the_deadline", true, true},
+        {"holder_stuck_past_the_deadline", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string suiteName = "group.com.example."s + c.name;
-        const auto store = UserDefaults::suite(suiteName);
+        const auto store = UserDefaults::suite("group.com.example."s + c.name);
         const std::string path = store->filePath();
         PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
                                          PropertyListFormat::binary);
-        std::optional<LockHeldElsewhere> holder(std::in_place, path);
-        ASSERT_TRUE(holder->locked());
-        ManualClock clock;
-        milliseconds waited{0};
-        int rewrites = 0;
-        const ScopedUserDefaultsLockWait wait(clock, [&](std::chrono::nanoseconds span) {
-            clock.advance(std::chrono::duration<double>(span).count());
-            waited += std::chrono::duration_cast<milliseconds>(span);
-            if (waited <= c.holderWritesUntil && waited % milliseconds(500) == milliseconds(0)) {
-                PropertyListSerialization::write(
-                    PlistValue::dictionary(
-                        {{"kept", PlistValue::integer(1)}, {"rewrites", PlistValue::integer(++rewrites)}}),
-                    path, PropertyListFormat::binary);
-            }
-            if (c.holderReleasesAt && waited >= *c.holderReleasesAt) holder.reset();
+        LockHeldElsewhere holder(path);
+        ASSERT_TRUE(holder.locked());
+        const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
+        const std::size_t incidentsBefore = UserDefaults::incidents().size();
+        const std::size_t threadsBefore = threadCount();
+        std::atomic<bool> returned{false};
+        bool stored = !c.stored;
+
+        std::thread change([&] {
+            stored = store->set("flag", PlistValue::boolean(true), {scheduler->now() + seconds(2), scheduler});
+            returned = true;
         });
-        const std::size_t before = UserDefaults::incidents().size();
+        while (scheduler->pendingCount() == 0) std::this_thread::yield();  // it waits, its deadline set
+        EXPECT_FALSE(returned.load());
+        if (c.holderReleases) {
+            holder.release();
+        } else {
+            scheduler->advance(seconds(2));
+        }
+        change.join();
 
-        store->set("flag", PlistValue::boolean(true));
-
-        EXPECT_GE(waited, c.waited);
-        EXPECT_LT(waited, c.waited + milliseconds(10));
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(threadCount(), threadsBefore);
+        EXPECT_EQ(scheduler->pendingCount(), 0u);
         const PlistValue file = PropertyListSerialization::read(path);
         EXPECT_EQ(file.dictionaryValue("flag") != nullptr, c.stored);
         EXPECT_EQ(file.dictionaryValue("kept")->integerValue(), 1);
         EXPECT_EQ(store->objectForKey("flag"), PlistValue::boolean(true));  // held in this process at least
         const auto incidents = UserDefaults::incidents();
         if (c.stored) {
-            EXPECT_EQ(incidents.size(), before);
+            EXPECT_EQ(incidents.size(), incidentsBefore);
         } else {
-            ASSERT_EQ(incidents.size(), before + 1);
+            ASSERT_EQ(incidents.size(), incidentsBefore + 1);
             EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
-            EXPECT_TRUE(incidents.back().reason.starts_with("cannot lock the file: another program kept it locked"))
-                << incidents.back().reason;
+            EXPECT_EQ(incidents.back().reason,
+                      "cannot lock the file: another program held it past the change's deadline");
         }
     }
+}
+
+// A deadline already past fails a change that must wait at once, and one that need not wait not at all.
+TEST_F(UserDefaultsTest, ADeadlineAlreadyPastNeverWaits) {
+    const auto store = UserDefaults::suite("group.com.example");
+    const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
+    const UserDefaults::Deadline past{scheduler->now(), scheduler};
+    EXPECT_TRUE(store->set("free", PlistValue::boolean(true), past));
+    const LockHeldElsewhere holder(store->filePath());
+    ASSERT_TRUE(holder.locked());
+    EXPECT_FALSE(store->set("held", PlistValue::boolean(true), past));
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
+              PlistValue::dictionary({{"free", PlistValue::boolean(true)}}));
+}
+
+// Writers take the lock in turn: one that keeps taking it again the moment it lets go does not keep
+// a waiting change out, though it holds the lock nearly all the time (the deadline only bounds a
+// failure; the kernel queues the waiting change, and the gate makes the writer wait behind it).
+TEST_F(UserDefaultsTest, AWriterThatKeepsRetakingTheLockDoesNotStarveAWaitingOne) {
+    const auto store = UserDefaults::suite("group.com.example");
+    const std::string path = store->filePath();
+    std::atomic<bool> stop{false};
+    std::atomic<int> holds{0};
+    std::thread writer([&] {
+        // As a writer that keeps its lock file open: the gate, the store's lock, the gate let go; busy
+        // under the lock, then the lock let go and the gate taken again at once.
+        const int fd = ::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const auto setLock = [fd](off_t byte, short type) {
+            struct flock range{};
+            range.l_type = type;
+            range.l_whence = SEEK_SET;
+            range.l_start = byte;
+            range.l_len = 1;
+            return ::fcntl(fd, F_OFD_SETLKW, &range) == 0;
+        };
+        while (!stop.load()) {
+            if (!setLock(0, F_WRLCK) || !setLock(1, F_WRLCK) || !setLock(0, F_UNLCK)) break;
+            ++holds;
+            for (int i = 0; i < 20000 && !stop.load(); ++i) std::this_thread::yield();
+            setLock(1, F_UNLCK);
+        }
+        ::close(fd);
+    });
+    while (holds.load() < 3) std::this_thread::yield();
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(
+            store->set("waiter", PlistValue::integer(round), UserDefaults::Deadline::after(std::chrono::seconds(20))));
+    }
+
+    stop = true;
+    writer.join();
+    EXPECT_EQ(PropertyListSerialization::read(path).dictionaryValue("waiter")->integerValue(), 4);
 }
 
 TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {

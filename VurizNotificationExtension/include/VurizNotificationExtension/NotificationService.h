@@ -12,7 +12,8 @@
 // Each request keeps its own handler and copy, and its handler is called exactly once, whichever of
 // the rebuild, the customer-messaging service and the expiry path comes first; overlapping requests
 // on one instance never deliver each other's content. The avatar download is bounded to leave room
-// inside the time limit the system announced. Which path delivered a request is noted for the host:
+// inside the time limit the system announced, and so is the lookup of the cached id (see
+// `userIdLookupDeadline`). Which path delivered a request is noted for the host:
 // "rebuild", "rebuildViaPushMessaging", "customerMessaging" or "expiry". `didReceive` and the expiry
 // may be called on any thread; the rebuild runs on the main queue. Hold instances in a shared_ptr.
 //
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "Dispatch/Queue.h"
+#include "Foundation/UserDefaults.h"
 #include "UserNotifications/UNNotificationServiceExtension.h"
 #include "VurizCustomerIONotificationExtension/CustomerIONotificationService.h"
 #include "VurizFoundation/VurizAppDefaults.h"
@@ -50,6 +52,11 @@ inline constexpr Dispatch::Duration rebuildDelay = std::chrono::milliseconds(200
 // The longest an avatar download may take, and the time it leaves before the system's limit.
 inline constexpr Dispatch::Duration maximumAvatarTimeout = std::chrono::seconds(10);
 inline constexpr Dispatch::Duration avatarTimeLimitReserve = std::chrono::seconds(1);
+// The time the lookup of the cached user id leaves before the system's limit (the same reserve as the
+// avatar's), so that a push whose lookup waits for another program's lock is still rebuilt in time;
+// without an announced limit, the lookup has `maximumUserIdLookup`.
+inline constexpr Dispatch::Duration userIdLookupTimeLimitReserve = avatarTimeLimitReserve;
+inline constexpr Dispatch::Duration maximumUserIdLookup = std::chrono::seconds(10);
 
 // The process-wide settings store of the extension: no user id, the app group's suite, no debug.
 std::shared_ptr<VurizFoundation::VurizAppDefaults> notificationAppDefaults();
@@ -68,7 +75,9 @@ public:
     struct Dependencies {
         std::function<std::shared_ptr<NotificationAnalyticsClient>()> analyticsClient;  // notificationAnalyticsClient
         std::shared_ptr<const VurizFoundation::AppDefaults> appDefaults;                // notificationAppDefaults
-        std::function<std::optional<std::string>()> cachedUserId;                       // the app group's cached id
+        // The app group's cached id, found within the deadline given (a move of the id waits for
+        // another program's lock on the app group's defaults until then).
+        std::function<std::optional<std::string>(const Foundation::UserDefaults::Deadline&)> cachedUserId;
         std::shared_ptr<VurizCustomerIONotificationExtension::CustomerIONotificationService>
             customerIONotificationService;
         PushMessagingSupport pushMessagingSupport;   // the push-messaging support
@@ -110,6 +119,7 @@ private:
                  std::shared_ptr<UserNotifications::UNNotificationContent> content, const char* path);
     UserNotifications::ContentHandler onceHandler(const std::shared_ptr<RequestState>& state, const char* path);
     Dispatch::Duration avatarTimeout() const;
+    Foundation::UserDefaults::Deadline userIdLookupDeadline() const;
     std::shared_ptr<NotificationAnalyticsClient> analytics();
 
     Dependencies dependencies_;

@@ -76,7 +76,7 @@ protected:
         d.analyticsClient = [this] { return analytics; };
         d.appDefaults = std::make_shared<VurizFoundation::VurizAppDefaults>(
             nullptr, VurizEnvironment::appGroupIdentifier(), nullptr);
-        d.cachedUserId = [this] { return cachedUserId; };
+        d.cachedUserId = [this](const Foundation::UserDefaults::Deadline&) { return cachedUserId; };
         d.customerIONotificationService =
             std::make_shared<VurizCustomerIONotificationExtension::CustomerIONotificationService>(
                 [this] { customerIOCalls.push_back("initialize"); },

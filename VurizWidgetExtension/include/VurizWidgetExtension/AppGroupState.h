@@ -7,9 +7,10 @@
 // every environment. Nothing is logged. Safe from any thread; two concurrent moves of the cached id
 // write the same value.
 //
-//   if (UserDefaultsExt::isSignedOutForWidgets()) { … }
+//   if (UserDefaultsExt::isSignedOutForWidgets(deadline)) { … }
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "CachedUserId/CachedUserId.h"
 #include "Foundation/URL.h"
+#include "Foundation/UserDefaults.h"
 
 namespace VurizWidgetExtension {
 
@@ -31,10 +33,16 @@ using CachedUserId::UserDefaultsExt::setAppGroupCachedLastSignedInUserId;
 // The suite's flag set by the main app once it keeps the id in the suite.
 inline constexpr std::string_view didMigrateCachedUserIDToAppGroupKey = "didMigrateCachedUserIDToAppGroupKey";
 
+// The time a widget request has, from its start, to make its entry: a wait for another program's
+// lock on the app group's defaults (moving the cached id) gives up by then. It covers the pictures'
+// own deadline and leaves the host room to draw.
+inline constexpr std::chrono::seconds widgetRequestBudget{8};
+
 // Returns whether the widgets count the learner as signed out: the suite opens, the main app has
 // set the migration flag, and no cached id is found in the suite or (moving it) in the standard
-// defaults. False in every other case.
-bool isSignedOutForWidgets();
+// defaults. False in every other case. A move of the id waits for the app group's lock until
+// `deadline` (the widget request's budget).
+bool isSignedOutForWidgets(const Foundation::UserDefaults::Deadline& deadline);
 
 }  // namespace UserDefaultsExt
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "Foundation/Calendar.h"
+#include "Foundation/UserDefaults.h"
 #include "SharedModels/StreakWidgetViewModel.hpp"
 #include "VurizWidgetExtension/StreakWidgetEntry.h"
 #include "WidgetKit/TimelineProvider.h"
@@ -51,8 +52,10 @@ public:
                      std::function<void(WidgetKit::Timeline<StreakWidgetEntry>)> completion) const override;
 
     // Returns the entry for `now`: the model read and rolled forward to `now` in `calendar`, and the
-    // signed-out rule (which may move a cached user id into the app group).
-    StreakWidgetEntry makeEntry(Foundation::Date now, const Foundation::Calendar& calendar) const;
+    // signed-out rule (which may move a cached user id into the app group, waiting for the app
+    // group's lock until `deadline`).
+    StreakWidgetEntry makeEntry(Foundation::Date now, const Foundation::Calendar& calendar,
+                                const Foundation::UserDefaults::Deadline& deadline) const;
     // Returns when the timeline of `entry` asks again: the model's next refresh date after the
     // entry's date, or one hour after it without a model.
     static Foundation::Date reloadDate(const StreakWidgetEntry& entry, const Foundation::Calendar& calendar);

@@ -34,7 +34,8 @@ void Attributes::encode(Foundation::Encoder& encoder) const { encoder.container(
 
 AppIntents::IntentResult ExitVoiceModeIntent::perform() const {
     if (const auto suite = Foundation::UserDefaults::suite(VurizEnvironment::appGroupIdentifier())) {
-        suite->set(exitTrueVoiceModeKey, Foundation::PlistValue::boolean(true));
+        suite->set(exitTrueVoiceModeKey, Foundation::PlistValue::boolean(true),
+                   Foundation::UserDefaults::Deadline::after(timeLimit));
     }
     return AppIntents::IntentResult::result();
 }

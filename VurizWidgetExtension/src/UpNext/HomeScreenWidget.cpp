@@ -38,13 +38,15 @@ SimpleEntry Provider::placeholder(const WidgetKit::TimelineProviderContext& cont
 
 void Provider::makeEntry(const WidgetKit::TimelineProviderContext& context,
                          std::function<void(SimpleEntry)> completion) const {
-    taskQueue_->async([repository = repository_, context, completion = std::move(completion)]() mutable {
+    // The request's budget runs from now; the signed-out rule's wait for the defaults ends with it.
+    const auto deadline = Foundation::UserDefaults::Deadline::after(UserDefaultsExt::widgetRequestBudget);
+    taskQueue_->async([repository = repository_, context, deadline, completion = std::move(completion)]() mutable {
         // Only the pictures of the lessons this family shows are loaded.
         repository.fetch(context.family,
-                         [context, completion = std::move(completion)](std::optional<CourseDayModel> day) {
+                         [context, deadline, completion = std::move(completion)](std::optional<CourseDayModel> day) {
                              // The moment and the signed-out rule are read once the pictures are in.
                              const Foundation::Date now = context.now();
-                             const bool signedOut = UserDefaultsExt::isSignedOutForWidgets();
+                             const bool signedOut = UserDefaultsExt::isSignedOutForWidgets(deadline);
                              completion(SimpleEntry{.date = now, .day = std::move(day), .isSignedOut = signedOut});
                          });
     });

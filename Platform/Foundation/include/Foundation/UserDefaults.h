@@ -7,10 +7,10 @@
 // list. Programs share these files: a change takes an inter-process lock beside the file, reads the
 // file afresh and changes only its own key there, so writers in other processes never lose theirs.
 // Reading takes no lock (the file is only ever replaced whole, by a rename), so a writer that stopped
-// while holding the lock never holds up a reader; a change waits for the lock at most
-// `lockWaitWithoutProgress` while the file stays unchanged (`lockWaitOverall` in all), and is then
-// reported as a failed write. The lock file is never followed when it is a symbolic link, and a
-// program that only reads never creates it.
+// while holding the lock never holds up a reader. A change waits for the lock in the kernel's queue,
+// in turn with other writers, until the deadline its caller gives (a push's remaining time, a
+// widget request's budget); past it the change is reported as a failed write. The lock file is never
+// followed when it is a symbolic link, and a program that only reads never creates it.
 // A change that would make the file one its readers refuse (larger than
 // `FileManager::appGroupFileReadLimit`, or past their other bounds) is refused and reported, and the
 // file and the store keep what they had. A rewrite keeps the file's permissions.
@@ -28,7 +28,7 @@
 //   bool flag = suite->boolForKey("flag");
 #pragma once
 
-#include "Foundation/Clock.h"
+#include "Dispatch/Scheduler.h"
 #include "Foundation/ObservationToken.h"
 #include "Foundation/PropertyList.h"
 
@@ -99,14 +99,28 @@ public:
     // Returns every stored key and value.
     PlistValue::Dictionary dictionaryRepresentation() const;
 
+    // When a change stops waiting for the lock another program holds on the file: `instant` on the
+    // timeline of `scheduler` (the system's when null).
+    struct Deadline {
+        Dispatch::Instant instant;
+        std::shared_ptr<Dispatch::Scheduler> scheduler;
+
+        // Returns the moment `span` from now on `scheduler` (the system's when null).
+        static Deadline after(Dispatch::Duration span, std::shared_ptr<Dispatch::Scheduler> scheduler = nullptr);
+    };
+
     // Stores `value` under `key` (none removes the key) and writes the file, merging with what other
     // processes stored meanwhile. Returns whether the file holds the change. When the file already
     // holds it (the same value, or no value to remove), nothing is written, no lock is taken and
     // nobody is told: a store that only confirms what it holds never waits for another program nor
     // makes readers read again. A failure is reported (stderr once, and `incidents()`); the change
     // then holds in this process only, until the file changes, and making it again writes it.
+    // Waits for another program's lock until `deadline`.
+    bool set(std::string_view key, std::optional<PlistValue> value, const Deadline& deadline);
+    // As above, for code that has no deadline of its own: waits at most `lockWaitWithoutDeadline`.
     bool set(std::string_view key, std::optional<PlistValue> value);
     // Removes `key`, as `set` with none; nothing happens (and nobody is told) when it is not stored.
+    bool removeObject(std::string_view key, const Deadline& deadline);
     bool removeObject(std::string_view key);
 
     // Registers `observer` for changes of `key`; it stays registered while the token lives.
@@ -118,12 +132,9 @@ public:
     // Returns what the stores of this process reported so far, oldest first.
     static std::vector<UserDefaultsIncident> incidents();
 
-    // How long a change waits for the lock another program holds while the file does not change
-    // (the holder stopped), and in all. The second is generous: writers that keep writing take the
-    // lock before a waiting one for seconds on a loaded machine; it stops only a program that keeps
-    // rewriting the file while it holds the lock.
-    static constexpr std::chrono::seconds lockWaitWithoutProgress{2};
-    static constexpr std::chrono::seconds lockWaitOverall{30};
+    // How long a change made without a deadline waits for the lock another program holds: code with a
+    // time limit of its own (an extension's request) passes its deadline instead.
+    static constexpr std::chrono::seconds lockWaitWithoutDeadline{10};
 
     struct State;
     explicit UserDefaults(std::string filePath);  // use `standard` or `suite`
@@ -133,21 +144,6 @@ public:
 
 private:
     std::unique_ptr<State> state_;
-};
-
-// Makes every store's changes measure their wait for another program's lock on `clock` and wait
-// between attempts with `pause` (given the time to wait) for the guard's lifetime, so that tests
-// move time by hand. Guards nest and must be destroyed in reverse order.
-class ScopedUserDefaultsLockWait {
-public:
-    ScopedUserDefaultsLockWait(const Clock& clock, std::function<void(std::chrono::nanoseconds)> pause);
-    ~ScopedUserDefaultsLockWait();
-    ScopedUserDefaultsLockWait(const ScopedUserDefaultsLockWait&) = delete;
-    ScopedUserDefaultsLockWait& operator=(const ScopedUserDefaultsLockWait&) = delete;
-
-private:
-    const Clock* previousClock_;
-    std::function<void(std::chrono::nanoseconds)> previousPause_;
 };
 
 template <typename T>

@@ -13,6 +13,7 @@
 //   AppIntents::AnyAppIntent(VoiceModeLiveActivity::ExitVoiceModeIntent{}).performAndWait();
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -51,6 +52,9 @@ struct Attributes {
 // Asks the main app to leave voice mode.
 struct ExitVoiceModeIntent {
     static constexpr std::string_view title = "Exit Voice Mode";
+    // How long the intent may take: its wait for another program's lock on the app group's defaults
+    // gives up by then (the flag is then not stored, which the defaults' incidents tell).
+    static constexpr std::chrono::seconds timeLimit{5};
     // Sets the flag in the app group's suite when it opens; always returns the empty result.
     AppIntents::IntentResult perform() const;
 };
