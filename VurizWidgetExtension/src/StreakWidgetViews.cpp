@@ -49,8 +49,13 @@ constexpr CGSize kFlamePictureSize{128, 165};
 constexpr CGFloat kFlameTipHalfWidth = 8;
 constexpr CGFloat kFlameLobeTop = 44;
 constexpr CGFloat kFlameLobeReach = 29;
+// Below its top the lobe reaches further out, by this much for every point further down (to about 50 at 94).
+constexpr CGFloat kFlameLobeWidening = 0.46;
 constexpr CGFloat kDaysTextFlameGap = 4;
 constexpr double kSmallDaysTextMinimumScale = 0.5;
+// The medium layout's logo (its side) and the gap below it, above the count's row.
+constexpr CGFloat kLogoSide = 24;
+constexpr CGFloat kMediumLogoGap = 8;
 
 View countText(const StreakWidgetViewModel& model) {
     return Text(std::to_string(model.streakCount))
@@ -212,24 +217,47 @@ View StreakWidgetSmallView::body() const {
     });
 }
 
+CGFloat StreakWidgetMediumView::countRowRoom(CGSize size) const {
+    // The flame is its picture fitted into a frame `flameWidth` wide and as high as the widget plus the bottom
+    // offset it runs past, centred in that frame, whose trailing edge runs `flameTrailingOffset` past the
+    // widget's; the row it stands in centres it vertically after the bottom offset. Its tip is the middle of
+    // the picture's top; lower down a lobe reaches out to the leading side. The row ends before the tip's
+    // edge, or before the lobe where the row reaches down beside it.
+    const CGFloat scale =
+        std::min(flameWidth / kFlamePictureSize.width, (size.height - flameBottomOffset) / kFlamePictureSize.height);
+    const CGFloat middle = size.width - flameTrailingOffset - flameWidth / 2;
+    const CGFloat pictureTop = (size.height - (kFlamePictureSize.height * scale + flameBottomOffset)) / 2;
+    // The row stands below the logo and its gap, as high as the count's line; down to its bottom the lobe widens.
+    const CGFloat rowBottom =
+        kSmallPadding + kLogoSide + kMediumLogoGap + VurizTextStyle::semibold34().font().uiFont().lineHeight();
+    const CGFloat depth = (rowBottom - pictureTop) / scale;
+    const CGFloat reach =
+        depth > kFlameLobeTop ? kFlameLobeReach + kFlameLobeWidening * (depth - kFlameLobeTop) : kFlameTipHalfWidth;
+    return std::max<CGFloat>(0, middle - reach * scale - kDaysTextFlameGap - kSmallPadding);
+}
+
 View StreakWidgetMediumView::body() const {
     return GeometryReader([self = *this](const GeometryProxy& geometry) {
         const CGFloat width = geometry.size().width;
-        View column =
-            VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                   {VStack({.alignment = HorizontalAlignment::center}, {tintedLogo().widgetAccentable()}),
-                    Spacer().frame(std::nullopt, 8),
-                    HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = self.countDaysSpacing},
-                           {countText(self.model), daysText(self.model).widgetAccentable()})
-                        .fixedSize(FixedAxes{.horizontal = true, .vertical = false}),
-                    // No least length: where the column is short (the smaller phone) the dots take the room.
-                    Spacer(0),
-                    StreakCalendarDotsView{.model = self.model,
-                                           .availableWidth = width - 32,
-                                           .showDayLabels = true,
-                                           .dotCount = 5,
-                                           .preferredDotSize = 32,
-                                           .preferredSpacing = 16}});
+        View column = VStack(
+            {.alignment = HorizontalAlignment::leading, .spacing = 0},
+            {VStack({.alignment = HorizontalAlignment::center}, {tintedLogo().widgetAccentable()}),
+             Spacer().frame(std::nullopt, kMediumLogoGap),
+             // At its ideal width, up to the flame: a long days text then shrinks on its one line.
+             HStack(
+                 {.alignment = VerticalAlignment::firstTextBaseline, .spacing = self.countDaysSpacing},
+                 {countText(self.model),
+                  daysText(self.model).lineLimit(1).minimumScaleFactor(kSmallDaysTextMinimumScale).widgetAccentable()})
+                 .frame(
+                     FlexibleFrame{.maxWidth = self.countRowRoom(geometry.size()), .alignment = Alignment::leading()}),
+             // No least length: where the column is short (the smaller phone) the dots take the room.
+             Spacer(0),
+             StreakCalendarDotsView{.model = self.model,
+                                    .availableWidth = width - 32,
+                                    .showDayLabels = true,
+                                    .dotCount = 5,
+                                    .preferredDotSize = 32,
+                                    .preferredSpacing = 16}});
         return ZStack(Alignment::center(),
                       {HStack({.alignment = VerticalAlignment::center},
                               {Spacer(), View(StreakFlameView{.state = self.model.state})

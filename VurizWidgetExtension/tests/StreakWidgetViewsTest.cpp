@@ -239,6 +239,60 @@ TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
     VurizLocalization::Localizer::install(previous);
 }
 
+TEST(StreakWidgetMediumView, TheCountAndDaysTextEndBeforeTheFlameInEveryLanguage) {
+    // The count and the days text drawn alone where the widget places them and the flame drawn alone where the
+    // widget draws it share no pixel, and the days text stays whole, on both phones up to a streak of 10000.
+    Dispatch::MainQueueTestScope mainQueue;
+    const auto previous = VurizLocalization::Localizer::current();
+    constexpr double kScale = 2;
+    for (const VurizLocalization::VurizLanguage language : VurizLocalization::VurizLanguage::allCases) {
+        auto localizer = std::make_shared<VurizLocalization::Localizer>();
+        localizer->set(language);
+        VurizLocalization::Localizer::install(localizer);
+        for (const auto& device : {WidgetKit::Device::phone3x(), WidgetKit::Device::phone2x()}) {
+            for (const std::int64_t count : {1, 1234, 10000}) {
+                SCOPED_TRACE(std::string(language.rawValue()) + " " + device.name + " " + std::to_string(count));
+                const CGSize size = WidgetKit::displaySize(WidgetFamily::systemMedium, device);
+                ViewHost::Options options;
+                options.proposal = ProposedViewSize::from(size);
+                options.environment.widgetFamily = WidgetFamily::systemMedium;
+                options.textMeasurer = makePangoTextMeasurer();
+                const View medium = StreakWidgetMediumView{.model = model(StreakWidgetState::normal, kFiveDays, count)};
+                ViewHost host(medium.frame(size.width, size.height), options);
+                host.update();
+                const auto number = host.root().findText(std::to_string(count));
+                // The one text besides the count outside the dots (the weekday letters).
+                const auto dots = host.root().find<StreakCalendarDotsView>();
+                ASSERT_TRUE(dots);
+                const auto days = host.root().find([&](const ViewRef& r) {
+                    return r.typeName() == "Text" && r.text() != std::to_string(count) &&
+                           !dots->find([&](const ViewRef& d) { return &d.element() == &r.element(); });
+                });
+                const auto flame = host.root().find<StreakFlameView>();
+                ASSERT_TRUE(number && days && flame);
+                EXPECT_FALSE(days->drawnText()->measurement.truncated) << *days->text();
+                const auto picture = drawnAlone(StreakFlameView{.state = StreakWidgetState::normal}, drawnFrame(*flame),
+                                                size, flame->environment(), kScale);
+                for (const auto& text : {*number, *days}) {
+                    const auto letters =
+                        drawnAlone(Text(*text.text()), *text.frame(0), size, text.environment(), kScale);
+                    int shared = 0, inked = 0;
+                    for (int y = 0; y < letters.height; ++y) {
+                        for (int x = 0; x < letters.width; ++x) {
+                            const bool letter = letters.colorAt(x, y).alpha > 64;
+                            inked += letter ? 1 : 0;
+                            shared += letter && picture.colorAt(x, y).alpha > 64 ? 1 : 0;
+                        }
+                    }
+                    EXPECT_GT(inked, 0);
+                    EXPECT_EQ(shared, 0) << *text.text();
+                }
+            }
+        }
+    }
+    VurizLocalization::Localizer::install(previous);
+}
+
 TEST(StreakWidgetMediumView, CountIsNotAccentableAndTheFlameRunsPastTheEdges) {
     const auto host = layOut(StreakWidgetMediumView{.model = model(StreakWidgetState::saveStreak, kFiveDays)},
                              {364, 170}, WidgetFamily::systemMedium);

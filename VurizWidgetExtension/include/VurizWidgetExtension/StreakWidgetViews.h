@@ -61,6 +61,8 @@ struct StreakWidgetMediumView {
     DeclarativeUI::CGFloat flameBottomOffset = -32;
     DeclarativeUI::CGFloat countDaysSpacing = 4;
     DeclarativeUI::View body() const;
+    // Returns the width the count and days text may take at a widget size, so that they end before the flame.
+    DeclarativeUI::CGFloat countRowRoom(DeclarativeUI::CGSize size) const;
 };
 
 // One entry of the streak widget in the environment's family.
