@@ -389,7 +389,7 @@ TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
         {"binary_4_MiB_shared_twice", sharedString(4 * 1024 * 1024, 2)},
         {"xml_100000_values", xmlPlist("<array>" + repeated("<true/>", 99'999) + "</array>")},
         {"xml_comment_and_doctype",
-         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY x \"</array>\"> ]><plist><!-- <array> -->"
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- <!ENTITY x \"</array>\"> --> ]><plist><!-- <array> -->"
          "<array><string><![CDATA[<array><array>]]></string></array></plist>"},
         // Markup in a string's character data, after a line break, a comment or other text.
         {"xml_markup_in_character_data_after_text",

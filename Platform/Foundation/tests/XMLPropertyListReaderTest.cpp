@@ -171,10 +171,19 @@ TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" +
              xmlPlist("<dict><key>a</key><string>&amp;x</string></dict>"),
          dictionary({{"a", PlistValue::string("&x")}})},
-        {"internal_subset_declarations_dropped",
-         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY x \"</array>\"> <!ATTLIST plist v CDATA \"1\"> ]>"
+        {"internal_subset_without_declarations",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- <!ENTITY x \"y\"> --> <?p x?> ]>"
          "<plist><!-- <array> --><array><string><![CDATA[<array>]]></string></array></plist>",
          array({PlistValue::string("<array>")})},
+        // An '=' outside a tag is no attribute, however many stand in a comment, character data or an
+        // instruction.
+        {"equals_in_comment", xmlPlist("<!--" + repeated("=", 300) + "--><string>a</string>"), PlistValue::string("a")},
+        {"equals_in_character_data", xmlPlist("<string><![CDATA[" + repeated("a=", 300) + "]]></string>"),
+         PlistValue::string(repeated("a=", 300))},
+        {"equals_in_comment_in_text", xmlPlist("<string>a<!--" + repeated("=", 300) + "-->b</string>"),
+         PlistValue::string("ab")},
+        {"equals_in_instruction", "<?x " + repeated("a=\"\" ", 300) + "?>" + xmlPlist("<true/>"),
+         PlistValue::boolean(true)},
         // Booleans ignore their text.
         {"true_with_text", xmlPlist("<true>junk<![CDATA[x]]><!--c--></true>"), PlistValue::boolean(true)},
         {"false", xmlPlist("<false/>"), PlistValue::boolean(false)},
@@ -315,6 +324,10 @@ TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
              xmlPlist("<string>a&foo;b</string>"),
          false},
         {"declared_entity", "<!DOCTYPE plist [<!ENTITY a \"b\">]>" + xmlPlist("<string>&a;</string>"), false},
+        {"unused_declarations",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!ENTITY x \"</array>\"> <!ATTLIST plist v CDATA \"1\"> ]>" +
+             xmlPlist("<true/>"),
+         true},
         // Stopped inside its document type: the entities libxml2 kept for it are freed too.
         {"entities_then_a_broken_one",
          "<!DOCTYPE plist [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&\x15\0;\">]>"s + xmlPlist("<string>&b;</string>"),
@@ -326,6 +339,41 @@ TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(libplistReading(c.xml).has_value(), c.libplistReads);
         expectRefused(c.xml);
+    }
+}
+
+// A document type that declares anything is refused at its first declaration, before libxml2
+// keeps the next: many declarations cost a scan of their bytes.
+TEST(XMLPropertyListReader, RefusesDeclarationsAtTheFirst) {
+    const std::string entities = [] {
+        std::string declarations;
+        for (int i = 0; declarations.size() < (4u << 20) - 100; ++i)
+            declarations += "<!ENTITY e" + std::to_string(i) + " \"\">";
+        return declarations;
+    }();
+    const struct {
+        const char* name;
+        std::string declarations;
+    } cases[] = {
+        {"entity", "<!ENTITY a \"b\">"},
+        {"parameter_entity", "<!ENTITY % a \"b\">"},
+        {"external_entity", "<!ENTITY a SYSTEM \"file:///etc/hostname\">"},
+        {"unparsed_entity", "<!NOTATION n SYSTEM \"n\"><!ENTITY a SYSTEM \"x\" NDATA n>"},
+        {"element", "<!ELEMENT plist (true)>"},
+        {"attribute_list", "<!ATTLIST plist v (a|b) \"a\" w CDATA #IMPLIED>"},
+        {"notation", "<!NOTATION n SYSTEM \"n\">"},
+        {"entities_of_4_MiB", entities},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string xml = "<!DOCTYPE plist [" + c.declarations + "]>" + xmlPlist("<true/>");
+        EXPECT_EQ(libplistReading(xml), PlistValue::boolean(true));
+        try {
+            (void)readXML(xml);
+            ADD_FAILURE() << "read";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().message, "XML property list holds a declaration in its document type");
+        }
     }
 }
 
@@ -406,9 +454,13 @@ TEST(XMLPropertyListReader, RefusesHostileLists) {
         SCOPED_TRACE(c.name);
         expectRefused(c.xml);
     }
-    // Nested past libxml2's own depth, a list is refused as nested too deeply.
-    for (const std::string& deep : {xmlPlist(repeated("<array>", 256) + "<true/>" + repeated("</array>", 256)),
-                                    xmlPlist(repeated("<dict><key>k</key>", 300'000))}) {
+    // Values nested past depth 256 (the top value at 0), or plist elements open past their bound, are
+    // refused as nested too deeply.
+    for (const std::string& deep :
+         {xmlPlist(repeated("<array>", 257) + "<true/>" + repeated("</array>", 257)),
+          xmlPlist(repeated("<array>", 258) + repeated("</array>", 258)),
+          xmlPlist(repeated("<dict><key>k</key>", 300'000)), repeated("<plist>", 17) + "<true/>",
+          xmlPlist(repeated("<array><plist>", 300'000))}) {
         try {
             (void)readXML(deep);
             ADD_FAILURE() << "read";
@@ -419,13 +471,17 @@ TEST(XMLPropertyListReader, RefusesHostileLists) {
 }
 
 TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {
-    const std::string deepest = repeated("<array>", 255) + "<true/>" + repeated("</array>", 255);
+    const std::string deepest = repeated("<array>", 256) + "<true/>" + repeated("</array>", 256);
     const struct {
         const char* name;
         std::string xml;
     } cases[] = {
-        {"depth_255_in_plist", xmlPlist(deepest)},
-        {"depth_256_without_plist", "<array>" + deepest + "</array>"},
+        {"depth_256_in_plist", xmlPlist(deepest)},
+        {"depth_256_without_plist", deepest},
+        {"empty_array_at_depth_256", xmlPlist(repeated("<array>", 257) + repeated("</array>", 257))},
+        {"depth_256_with_plists_inside",
+         xmlPlist(repeated("<array>", 128) + repeated("<plist>", 15) + repeated("<array>", 128) + "<true/>" +
+                  repeated("</array>", 128) + repeated("</plist>", 15) + repeated("</array>", 128))},
         {"values_100000", xmlPlist("<array>" + repeated("<true/>", 99'999) + "</array>")},
         {"string_of_4_MiB", xmlPlist("<string>" + std::string(4 << 20, 'x') + "</string>")},
         {"character_data_list",

@@ -14,11 +14,11 @@
 // Where libplist reads what is not XML, or reads XML wrongly, this reader follows XML: line ends
 // read as "\n", references in a number's, date's or data's text are decoded, text split by comments
 // is read whole, and an entity other than the five predefined ones is refused (libplist reads
-// "&ltfoo;" as "<"). Declarations in a document type are read and dropped: no entity is ever
-// expanded, and a reference to one is refused. A start tag holds at most `kMostAttributesPerTag`
-// attributes, as libxml2 compares each with every other. libxml2 keeps its own depth bound, 256
-// elements open around one: a list inside a plist element nests at most 255 deep, and deeper is
-// refused as nested too deeply.
+// "&ltfoo;" as "<"). A declaration in a document type is refused (no list holds one): no entity
+// is ever declared or expanded, and a reference to one is refused. A start tag holds at most
+// `kMostAttributesPerTag` attributes, as libxml2 compares each with every other. Depth counts
+// values only, the top one at 0; plist elements add none, and at most `kMostOpenPlistElements`
+// stand open at once.
 #include "plist/PlistReader.h"
 
 #include "Foundation/Unicode.h"
@@ -48,6 +48,11 @@ namespace {
 // libxml2 (before its attribute hash) checks a start tag's attributes pairwise; no list needs more
 // than a few.
 constexpr std::size_t kMostAttributesPerTag = 256;
+// plist elements are transparent, so they add no depth to the list; a few may stand open at once.
+constexpr std::size_t kMostOpenPlistElements = 16;
+// libxml2 keeps its own bound on open elements, one for the process; it is raised to this, above
+// every list the reader's own bounds let through, and stays only as a backstop.
+constexpr unsigned kLibxml2MostOpenElements = 1024;
 constexpr double kSecondsFrom1970To2001 = 978'307'200;
 
 [[noreturn]] void refuseXMLList(const std::string& message) {
@@ -75,8 +80,26 @@ void refuseCostlyInput(std::string_view bytes) {
             refuseXMLList("XML property list not in UTF-8");
         }
     }
+    // Comments, character data and processing instructions hold no attributes; their '=' are skipped.
+    const auto skipPast = [bytes](std::size_t from, std::string_view end) {
+        const std::size_t found = bytes.find(end, from);
+        return found == std::string_view::npos ? bytes.size() : found + end.size();
+    };
     std::size_t at = bytes.find('<');
     while (at != std::string_view::npos) {
+        const std::string_view rest = bytes.substr(at);
+        if (rest.starts_with("<!--")) {
+            at = bytes.find('<', skipPast(at + 4, "-->"));
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            at = bytes.find('<', skipPast(at + 9, "]]>"));
+            continue;
+        }
+        if (rest.starts_with("<?")) {
+            at = bytes.find('<', skipPast(at + 2, "?>"));
+            continue;
+        }
         std::size_t equals = 0;
         char quote = '\0';
         std::size_t next = at + 1;
@@ -195,6 +218,7 @@ public:
         const auto element = elementNamed(name);
         if (!element) return refuse("XML property list holds an unknown element <" + std::string(name) + ">");
         if (*element == Element::plist) {
+            if (++openPlistElements_ > kMostOpenPlistElements) return refuse("property list nested too deeply");
             openIsPlist_.push_back(true);
             return;
         }
@@ -223,7 +247,10 @@ public:
         if (openIsPlist_.empty()) return refuse("XML property list closes an element it did not open");
         const bool isPlist = openIsPlist_.back();
         openIsPlist_.pop_back();
-        if (isPlist) return;
+        if (isPlist) {
+            --openPlistElements_;
+            return;
+        }
         Container container = std::move(containers_.back());
         containers_.pop_back();
         // A key left without a value is dropped, as libplist drops it.
@@ -353,6 +380,7 @@ private:
     std::vector<Container> containers_;
     // Whether each open element is a plist wrapper (else a container), innermost last.
     std::vector<bool> openIsPlist_;
+    std::size_t openPlistElements_ = 0;
     bool inText_ = false;
     Element textElement_ = Element::string;
     std::string text_;
@@ -395,6 +423,33 @@ void onReference(void* context, const xmlChar* name) {
 
 xmlEntityPtr onGetEntity(void*, const xmlChar*) { return nullptr; }
 
+// No property list declares anything in its document type: the first declaration stops the parser,
+// before libxml2 keeps more than that one, so a document type of many costs a scan of its bytes.
+void refuseDeclaration(void* context) {
+    builderOf(context).refuse("XML property list holds a declaration in its document type");
+}
+
+void onEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+    refuseDeclaration(context);
+}
+
+void onElementDeclaration(void* context, const xmlChar*, int, xmlElementContentPtr) { refuseDeclaration(context); }
+
+// The list of values an attribute may take is the handler's to free.
+void onAttributeDeclaration(void* context, const xmlChar*, const xmlChar*, int, int, const xmlChar*,
+                            xmlEnumerationPtr values) {
+    if (values) xmlFreeEnumeration(values);
+    refuseDeclaration(context);
+}
+
+void onNotationDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    refuseDeclaration(context);
+}
+
+void onUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {
+    refuseDeclaration(context);
+}
+
 // libxml2 reports a document that is not well-formed as an error, after which it would only look
 // for more; the first one stops the parser.
 void onError(void* context, const char* message, ...) {
@@ -404,7 +459,7 @@ void onError(void* context, const char* message, ...) {
     std::vsnprintf(text, sizeof text, message, arguments);
     va_end(arguments);
     auto& builder = builderOf(context);
-    // libxml2 keeps elements to its own depth (256 open around one; the plist element is one of them).
+    // libxml2's own bound on open elements, a backstop above the reader's.
     if (builder.parser()->nameNr > static_cast<int>(xmlParserMaxDepth)) {
         builder.refuse("property list nested too deeply");
         return;
@@ -418,7 +473,11 @@ void onWarning(void*, const char*, ...) {}
 }  // namespace
 
 PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits) {
-    static const bool initialised = (xmlInitParser(), true);
+    static const bool initialised = [] {
+        xmlInitParser();
+        if (xmlParserMaxDepth < kLibxml2MostOpenElements) xmlParserMaxDepth = kLibxml2MostOpenElements;
+        return true;
+    }();
     (void)initialised;
     refuseCostlyInput(bytes);
     xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
@@ -446,6 +505,11 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     handler.reference = onReference;
     handler.getEntity = onGetEntity;
     handler.getParameterEntity = onGetEntity;
+    handler.entityDecl = onEntityDeclaration;
+    handler.elementDecl = onElementDeclaration;
+    handler.attributeDecl = onAttributeDeclaration;
+    handler.notationDecl = onNotationDeclaration;
+    handler.unparsedEntityDecl = onUnparsedEntityDeclaration;
     handler.error = onError;
     handler.fatalError = onError;
     handler.warning = onWarning;
@@ -453,7 +517,7 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
 
     XMLPlistBuilder builder(parser, limits);
     parser->userData = &builder;
-    // Without XML_PARSE_HUGE libxml2 keeps its own bounds (256 levels of elements, 10 MB of text in
+    // Without XML_PARSE_HUGE libxml2 keeps its own bounds (open elements, 10 MB of text in
     // one node); no network, no document type loaded, no entity substituted; the declared encoding is
     // ignored (the bytes were checked to be UTF-8 above).
     xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
