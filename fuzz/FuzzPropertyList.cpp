@@ -12,8 +12,8 @@
 //   where our reader accepts, libplist reads an equal tree; where libplist reads a tree within the
 //   limits that the product could hold (UTF-8 throughout, no UID), our reader accepts it, unless it
 //   found a NUL (libplist cuts an ASCII string at its first). Refusing such a list would move the
-//   main app's settings aside. The XML reader follows XML where libplist misreads it; its rules
-//   against libplist are its own to add.
+//   main app's settings aside. For an XML list the same holds but where libplist misreads XML
+//   (see compareXML).
 // NaN equals NaN, for numbers and dates. XML keeps dates to the second, binary to the microsecond.
 #include <plist/plist.h>
 
@@ -361,6 +361,78 @@ inline void roundTrip(const PlistValue& value, PropertyListFormat format, double
 constexpr std::string_view kNulRefusal = "property list holds a NUL character in a string or key";
 
 // Reads every value of what our reader accepted, and writes it in both forms and reads it back.
+// ---- Where XML and libplist's reading of it differ ---------------------------------------------
+
+// Whether the text of an integer, real, date or data element holds `what` (a reference, which
+// libplist reads as text; markup, which cuts libplist's reading of a date or data at its first piece).
+inline bool valueTextHolds(std::string_view bytes, std::string_view what) {
+    for (const std::string_view tag : {"<integer", "<real", "<date", "<data"}) {
+        for (std::size_t at = bytes.find(tag); at != std::string_view::npos; at = bytes.find(tag, at + 1)) {
+            const std::size_t open = bytes.find('>', at);
+            if (open == std::string_view::npos) break;
+            const std::size_t end = bytes.find(what == "<!" ? "</" : "<", open);
+            if (bytes.substr(open, end == std::string_view::npos ? std::string_view::npos : end - open).find(what) !=
+                std::string_view::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether libplist tokenises `bytes` otherwise than XML: it honours quotes inside a processing
+// instruction and a document type's internal subset, where XML ends an instruction at its first "?>".
+inline bool libplistTokenisesOtherwise(std::string_view bytes) {
+    for (std::size_t at = bytes.find("<?"); at != std::string_view::npos; at = bytes.find("<?", at + 2)) {
+        const std::size_t end = bytes.find("?>", at + 2);
+        if (bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at).find('"') !=
+            std::string_view::npos) {
+            return true;
+        }
+    }
+    const std::size_t doctype = bytes.find("<!DOCTYPE");
+    const std::size_t subset = doctype == std::string_view::npos ? doctype : bytes.find('[', doctype);
+    return subset != std::string_view::npos && bytes.find('"', subset) != std::string_view::npos;
+}
+
+// Where libplist reads an XML list (within the limits, in text the product holds), our reader reads
+// the same tree or refuses it as XML does, except where libplist misreads XML:
+// - it reads what is not XML (libxml2 refuses: control characters, "]]>" in text, unquoted
+//   attributes, undefined entities, which libplist reads by prefix: "&ltx;" as "<");
+// - it reads a start tag of any number of attributes (libxml2 compares them pairwise: we refuse
+//   past 256), declarations in a document type (libxml2 keeps each: we refuse the first) and
+//   encodings other than UTF-8 byte for byte;
+// - it keeps carriage returns (XML reads every line end as "\n"), reads references in a number's,
+//   date's or data's text as text, reads only the first piece of a date or data split by a comment
+//   or character data, and attaches what follows an empty top container to it (the top value ends
+//   there);
+// - it honours quotes in processing instructions and internal subsets.
+// A list with more than 16 plist elements open at once is refused for the limits; libplist is not
+// run then.
+inline void compareXML(std::string_view bytes, const Outcome& ours, const LibplistOutcome& theirs) {
+    if (!theirs.value || libplistTokenisesOtherwise(bytes)) return;
+    if (!ours.value) {
+        if (!measure(*theirs.value).within(kLimits)) return;
+        const std::string& message = ours.error->message;
+        if (message.starts_with("not a well-formed XML property list") ||
+            message.starts_with("XML property list refers to the entity") ||
+            message == "XML property list not in UTF-8" ||
+            message == "XML property list holds a declaration in its document type" ||
+            message == "XML property list tag with too many attributes") {
+            return;
+        }
+        fail("our reader refuses an XML list libplist reads within the limits", message);
+    }
+    if (same(*ours.value, *theirs.value, 0)) return;
+    const bool emptyTop = (ours.value->asArray() && ours.value->asArray()->empty()) ||
+                          (ours.value->asDictionary() && ours.value->asDictionary()->empty());
+    if (bytes.find('\r') != std::string_view::npos || valueTextHolds(bytes, "&") || valueTextHolds(bytes, "<!") ||
+        emptyTop) {
+        return;
+    }
+    fail("our reader's tree differs from libplist's", "XML");
+}
+
 inline void finish(const Outcome& ours) {
     if (!ours.value) return;
     readEveryValue(*ours.value);
@@ -408,10 +480,12 @@ inline void run(std::string_view bytes) {
     // in XML text.
     if (!ours.refusedForLimits() && (isBinary(bytes) || bytes.find('\0') == std::string_view::npos)) {
         const LibplistOutcome theirs = readWithLibplist(bytes);
-        // The XML reader follows XML where libplist misreads it (carriage returns, entities, a tag's
-        // attributes, markup libplist skips): its rules against libplist are its own to add. A binary
-        // list is read as libplist reads it, quirks included.
-        if (!isBinary(bytes)) return finish(ours);
+        // The XML reader follows XML where libplist misreads it (compareXML). A binary list is read as
+        // libplist reads it, quirks included.
+        if (!isBinary(bytes)) {
+            if (theirs.read) compareXML(bytes, ours, theirs);
+            return finish(ours);
+        }
         if (ours.value) {
             if (!theirs.read) fail("our reader accepts a list libplist refuses", "binary");
             if (!theirs.value || !same(*ours.value, *theirs.value, 0)) {
