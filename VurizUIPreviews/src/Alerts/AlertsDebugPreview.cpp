@@ -30,7 +30,9 @@ using Action = AlertConfiguration::Action;
 using Style = AlertConfiguration::Action::Style;
 using VurizDesignTokens::VurizColor;
 
-constexpr CGSize kAlertsPreviewScreen{320, 300};
+// High enough that the lesson's two lines stand above the tallest alert (three actions, or a two-line
+// message), rather than half under it.
+constexpr CGSize kAlertsPreviewScreen{320, 380};
 
 // The screen an alert is drawn over: a lesson card on the page background.
 View alertsPreviewScreen() {
@@ -58,14 +60,17 @@ UIKit::UIImage alertsPreviewPicture(const std::function<View(View)>& present, co
 }
 
 // One alert over the sample screen, drawn in the page's appearance and layout direction, centred in
-// the page.
+// the page. The screen has the page's background, so a hairline marks its edge (in dark, dimmed by the
+// alert, it would otherwise not be seen at all).
 struct AlertsPreviewPicture {
     std::function<View(View)> present;
 
     View body(Context& context) const {
         const EnvironmentValues& environment = context.environment();
         return centredInPage(
-            Image::uiImage(alertsPreviewPicture(present, environment)).clipShape(RoundedRectangle(12)));
+            Image::uiImage(alertsPreviewPicture(present, environment))
+                .clipShape(RoundedRectangle(12))
+                .overlay(RoundedRectangle(12).strokeBorder(VurizColor::lightD1D8E4Dark363C4AAlt5().color(), 1)));
     }
 };
 
