@@ -218,14 +218,14 @@ public:
         const auto element = elementNamed(name);
         if (!element) return refuse("XML property list holds an unknown element <" + std::string(name) + ">");
         if (*element == Element::plist) {
-            if (++openPlistElements_ > kMostOpenPlistElements) return refuse("property list nested too deeply");
+            if (++openPlistElements_ > kMostOpenPlistElements) return refuse(std::string(kPropertyListTooDeep));
             openIsPlist_.push_back(true);
             return;
         }
         // Every value and key counts, and sits one below the containers open around it.
-        if (++values_ > limits_.maximumValues) return refuse("property list holds too many values");
+        if (++values_ > limits_.maximumValues) return refuse(std::string(kPropertyListTooManyValues));
         if (containers_.size() > static_cast<std::size_t>(limits_.maximumDepth)) {
-            return refuse("property list nested too deeply");
+            return refuse(std::string(kPropertyListTooDeep));
         }
         if (*element == Element::array || *element == Element::dict) {
             if (!parentAcceptsValue()) return;
@@ -279,7 +279,7 @@ public:
             return refuse("property list holds a NUL character in a string or key");
         }
         bytesBuilt_ += text.size();
-        if (bytesBuilt_ > limits_.maximumBytesBuilt) return refuse("property list builds too many bytes");
+        if (bytesBuilt_ > limits_.maximumBytesBuilt) return refuse(std::string(kPropertyListTooManyBytes));
         text_.append(text);
     }
 
@@ -461,7 +461,7 @@ void onError(void* context, const char* message, ...) {
     auto& builder = builderOf(context);
     // libxml2's own bound on open elements, a backstop above the reader's.
     if (builder.parser()->nameNr > static_cast<int>(xmlParserMaxDepth)) {
-        builder.refuse("property list nested too deeply");
+        builder.refuse(std::string(kPropertyListTooDeep));
         return;
     }
     builder.noteParseError(text);
