@@ -37,7 +37,7 @@ public:
     std::uint64_t add(std::uint64_t a, std::uint64_t b) const { return a >= cap_ || b >= cap_ - a ? cap_ : a + b; }
     std::uint64_t multiply(std::uint64_t a, std::uint64_t b) const {
         if (a == 0 || b == 0) return 0;
-        return a >= cap_ / b ? cap_ : a * b;
+        return a > cap_ / b ? cap_ : a * b;
     }
 
 private:

@@ -203,11 +203,16 @@ TEST(VectorAnimationShape, RefusesWhatTheRendererWouldBuildPastTheLimits) {
 }
 
 // The renderer walks a chain by recursion and overflowed its stack; the check walks it without.
-// The file is 8 MB, so it is read once.
+// A chain of 100,000 passes the values a file may hold; one of 30,000 stays within them.
 TEST(VectorAnimationShape, RefusesALongChainWithoutRecursion) {
-    const std::string chain = vectorAnimationChain(100'000, 1, R"(,"ind":-1,"parent":-1)",
-                                                   vectorAnimationShapeLayer(vectorAnimationRectangles(1)));
-    EXPECT_EQ(canonicalVectorAnimation(chain, std::nullopt).fault, VectorAnimationFault::precompositionsTooDeep);
+    const std::string layer = vectorAnimationShapeLayer(vectorAnimationRectangles(1));
+    EXPECT_EQ(canonicalVectorAnimation(vectorAnimationChain(30'000, 1, R"(,"ind":-1,"parent":-1)", layer), std::nullopt)
+                  .fault,
+              VectorAnimationFault::precompositionsTooDeep);
+    EXPECT_EQ(
+        canonicalVectorAnimation(vectorAnimationChain(100'000, 1, R"(,"ind":-1,"parent":-1)", layer), std::nullopt)
+            .fault,
+        VectorAnimationFault::tooLarge);
 }
 
 TEST(VectorAnimationShape, CountsWhatTheRendererBuilds) {
@@ -235,6 +240,10 @@ TEST(VectorAnimationShape, CountsWhatTheRendererBuilds) {
                                        vectorAnimationRectangles(1)) +
              "]}",
          {.nesting = 0, .layers = 1, .shapes = 11}},
+        {"repeater_just_within_the_limit",
+         std::string(kVectorAnimationHeader) + R"("layers":[)" +
+             vectorAnimationShapeLayer(vectorAnimationRectangles(2) + R"(,{"ty":"rp","c":{"a":0,"k":33333}})") + "]}",
+         {.nesting = 0, .layers = 1, .shapes = 100'000}},
         {"path_counts_its_vertices",
          std::string(kVectorAnimationHeader) + R"("layers":[)" +
              vectorAnimationShapeLayer(R"({"ty":"sh","ks":{"a":0,"k":{"c":true,"v":[[0,0],[1,0],[1,1]],)"

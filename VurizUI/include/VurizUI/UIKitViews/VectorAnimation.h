@@ -71,7 +71,7 @@ public:
     static constexpr Limits limits{
         .maximumFileBytes = 16 * 1024 * 1024,
         .maximumJSONDepth = 128,
-        .maximumJSONValues = 1'000'000,
+        .maximumJSONValues = 300'000,
         .maximumNesting = 16,
         .maximumLayers = 10'000,
         .maximumShapes = 100'000,
