@@ -249,11 +249,6 @@ TEST(XMLPropertyListReader, ReadsAsXMLWhereLibplistIsWrong) {
         std::optional<PlistValue> libplist;  // none: libplist refuses it
         PlistValue expected;
     } cases[] = {
-        // XML reads every line end as "\n"; libplist keeps carriage returns.
-        {"line_ends", xmlPlist("<string>a\r\nb\rc</string>"), PlistValue::string("a\r\nb\rc"),
-         PlistValue::string("a\nb\nc")},
-        {"carriage_return_reference", xmlPlist("<string>a&#13;b</string>"), PlistValue::string("a\rb"),
-         PlistValue::string("a\rb")},
         // libplist decodes only the first piece of data or a date split by a comment.
         {"data_split_by_comment", xmlPlist("<data>AA<!-- x -->AA</data>"), PlistValue::data({}),
          PlistValue::data({0, 0, 0})},
@@ -278,6 +273,60 @@ TEST(XMLPropertyListReader, ReadsAsXMLWhereLibplistIsWrong) {
         EXPECT_EQ(libplistReading(c.xml), c.libplist) << "libplist reads it otherwise";
         try {
             EXPECT_EQ(readXML(c.xml), c.expected);
+        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+    }
+}
+
+// libplist writes control characters and carriage returns in text as they are, and reads them
+// back so, where XML would refuse the first and read the second as "\n": each reads as libplist
+// reads it, in a string, a key or character data, and is skipped in a comment or attribute.
+TEST(XMLPropertyListReader, ReadsControlCharactersAsLibplistReads) {
+    for (int byte = 0x01; byte < 0x20; ++byte) {
+        const std::string c(1, static_cast<char>(byte));
+        const struct {
+            const char* name;
+            std::string xml;
+            PlistValue expected;
+        } cases[] = {
+            {"string", xmlPlist("<string>a" + c + c + "b" + c + "</string>"),
+             PlistValue::string("a" + c + c + "b" + c)},
+            {"key", xmlPlist("<dict><key>" + c + "k</key><string>" + c + "</string></dict>"),
+             dictionary({{c + "k", PlistValue::string(c)}})},
+            {"character_data", xmlPlist("<string><![CDATA[" + c + "<]]>" + c + "</string>"),
+             PlistValue::string(c + "<" + c)},
+            {"comment", xmlPlist("<string>a<!--" + c + "-->b</string>"), PlistValue::string("ab")},
+            {"attribute", "<plist version=\"1" + c + "\"><true/></plist>", PlistValue::boolean(true)},
+            {"beside_a_C1_control", xmlPlist("<string>\xC2\x80" + c + "\xC2\x85&#x85;&#128;&#x9F;</string>"),
+             PlistValue::string("\xC2\x80" + c + "\xC2\x85\xC2\x85\xC2\x80\xC2\x9F")},
+        };
+        for (const auto& test : cases) {
+            SCOPED_TRACE(std::string(test.name) + " " + std::to_string(byte));
+            EXPECT_EQ(libplistReading(test.xml), test.expected) << "libplist reads it otherwise";
+            try {
+                EXPECT_EQ(readXML(test.xml), test.expected);
+            } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+        }
+    }
+    const struct {
+        const char* name;
+        std::string xml;
+        PlistValue expected;
+    } lineEnds[] = {
+        {"string", xmlPlist("<string>a\r\nb\rc\n\r</string>"), PlistValue::string("a\r\nb\rc\n\r")},
+        {"key", xmlPlist("<dict><key>\r\n</key><true/></dict>"), dictionary({{"\r\n", PlistValue::boolean(true)}})},
+        {"character_data", xmlPlist("<string><![CDATA[a\r\nb\r]]></string>"), PlistValue::string("a\r\nb\r")},
+        {"reference", xmlPlist("<string>a&#13;&#10;b</string>"), PlistValue::string("a\r\nb")},
+        {"space_before_a_number", xmlPlist("<integer>\r\n\r5</integer>"), PlistValue::integer(5)},
+        {"between_values", "<plist>\r\n<array>\r<true/>\r\n</array>\r</plist>", array({PlistValue::boolean(true)})},
+        {"prolog",
+         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE plist [\r\n<!-- c -->\r]>\r\n" + xmlPlist("<string>\r</string>"),
+         PlistValue::string("\r")},
+    };
+    for (const auto& test : lineEnds) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(libplistReading(test.xml), test.expected) << "libplist reads it otherwise";
+        try {
+            EXPECT_EQ(readXML(test.xml), test.expected);
         } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
     }
 }
@@ -316,7 +365,10 @@ TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
         // libplist reads these, but they are not XML, or refer to what XML does not define.
         {"unknown_entity_prefix", xmlPlist("<string>&ltx;</string>"), true},
         {"control_character_reference", xmlPlist("<string>&#1;</string>"), true},
-        {"raw_control_character", xmlPlist("<string>a\x01</string>"), true},
+        // Control characters outside text, as libplist refuses them.
+        {"control_character_between_values", xmlPlist("<array>\x01<true/></array>"), false},
+        {"control_character_before_the_list", "\x1B" + xmlPlist("<true/>"), false},
+        {"control_character_in_a_tag", "<plist\x01version=\"1.0\"><true/></plist>", false},
         {"character_data_end_in_text", xmlPlist("<string>a]]>b</string>"), true},
         {"unquoted_attribute", "<plist version=1.0><true/></plist>", true},
         {"undeclared_entity_behind_external_subset",

@@ -11,8 +11,10 @@
 // given twice holding the later value, a key left without a value dropped, and `<plist>` elements
 // transparent wherever they stand. Reading stops where the top value ends, as libplist's does.
 //
-// Where libplist reads what is not XML, or reads XML wrongly, this reader follows XML: line ends
-// read as "\n", references in a number's, date's or data's text are decoded, text split by comments
+// Control characters and carriage returns in text read as libplist writes and reads them, as they
+// are, though XML refuses the first and reads line ends as "\n" (see `escapeControlCharacters`).
+// Where libplist reads what is not XML otherwise, or reads XML wrongly, this reader follows XML:
+// references in a number's, date's or data's text are decoded, text split by comments
 // is read whole, and an entity other than the five predefined ones is refused (libplist reads
 // "&ltfoo;" as "<"). A declaration in a document type is refused (no list holds one): no entity
 // is ever declared or expanded, and a reference to one is refused. A start tag holds at most
@@ -29,6 +31,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <clocale>
@@ -119,6 +122,189 @@ void refuseCostlyInput(std::string_view bytes) {
     }
 }
 
+// libplist writes control characters and carriage returns in text as they are, and reads them back
+// so; libxml2 refuses the first and reads the second as "\n". Before libxml2 reads, each in text,
+// character data, a comment or an attribute value becomes the C1 control U+0080 + its byte (which
+// XML passes through as it is), and a C1 control already there, written or referred to, is kept
+// behind U+0080; `restoreControlCharacters` undoes it in the text handed over. Elsewhere (in tags,
+// the prolog, instructions) nothing changes, and libxml2 refuses them as libplist does. Empty when
+// nothing needs it.
+bool isControlToKeep(unsigned char c) { return c >= 0x01 && c < 0x20 && c != '\t' && c != '\n'; }
+
+bool isC1Continuation(unsigned char c) { return c >= 0x80 && c < 0xA0; }
+
+void appendC1(std::string& out, unsigned char low) {
+    out += '\xC2';
+    out += static_cast<char>(low);
+}
+
+// Maps a run of text, character data or a comment; `references`: character references in it are
+// read by libxml2, so one to a C1 control is kept behind U+0080 too.
+void escapeRun(std::string_view run, bool references, std::string& out) {
+    for (std::size_t k = 0; k < run.size();) {
+        const auto c = static_cast<unsigned char>(run[k]);
+        if (isControlToKeep(c)) {
+            appendC1(out, 0x80 + c);
+            ++k;
+        } else if (c == 0xC2 && k + 1 < run.size() && isC1Continuation(static_cast<unsigned char>(run[k + 1]))) {
+            appendC1(out, 0x80);
+            appendC1(out, static_cast<unsigned char>(run[k + 1]));
+            k += 2;
+        } else if (references && c == '&' && k + 1 < run.size() && run[k + 1] == '#') {
+            std::size_t end = k + 2;
+            const bool hex = end < run.size() && run[end] == 'x';
+            if (hex) ++end;
+            std::uint32_t value = 0;
+            std::size_t digits = 0;
+            for (; end < run.size(); ++end, ++digits) {
+                const char d = run[end];
+                int digit = -1;
+                if (d >= '0' && d <= '9')
+                    digit = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    digit = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    digit = d - 'A' + 10;
+                if (digit < 0) break;
+                value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+            }
+            if (digits > 0 && end < run.size() && run[end] == ';' &&
+                isC1Continuation(static_cast<unsigned char>(value)) && value < 0x100) {
+                appendC1(out, 0x80);
+                appendC1(out, static_cast<unsigned char>(value));
+                k = end + 1;
+            } else {
+                out += run[k++];
+            }
+        } else {
+            out += run[k++];
+        }
+    }
+}
+
+std::optional<std::string> escapeControlCharacters(std::string_view bytes) {
+    const bool needed = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return isControlToKeep(u) || u == 0xC2;
+    });
+    if (!needed) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    const auto find = [bytes](std::string_view what, std::size_t from) {
+        const std::size_t found = bytes.find(what, from);
+        return found == std::string_view::npos ? bytes.size() : found;
+    };
+    // Copies what starts at `from` as it is, up to and with `end`; returns where it stopped.
+    const auto copyThrough = [&](std::size_t from, std::string_view end) {
+        const std::size_t found = find(end, from);
+        const std::size_t stop = std::min(bytes.size(), found + end.size());
+        out.append(bytes.substr(from, stop - from));
+        return stop;
+    };
+    // Escapes what stands between `open` and `close`, the markup kept.
+    const auto escapeBetween = [&](std::size_t from, std::string_view open, std::string_view close) {
+        out.append(open);
+        const std::size_t found = find(close, from + open.size());
+        escapeRun(bytes.substr(from + open.size(), found - from - open.size()), false, out);
+        const std::size_t stop = std::min(bytes.size(), found + close.size());
+        out.append(bytes.substr(found, stop - found));
+        return stop;
+    };
+    bool inBody = false;  // past the prolog: the first start tag seen
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes[at] != '<') {
+            const std::size_t next = find("<", at);
+            if (inBody) {
+                escapeRun(bytes.substr(at, next - at), true, out);
+            } else {
+                out.append(bytes.substr(at, next - at));
+            }
+            at = next;
+            continue;
+        }
+        const std::string_view rest = bytes.substr(at);
+        if (rest.starts_with("<!--")) {
+            at = escapeBetween(at, "<!--", "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            at = escapeBetween(at, "<![CDATA[", "]]>");
+        } else if (rest.starts_with("<?")) {
+            at = copyThrough(at, "?>");
+        } else if (rest.starts_with("<!")) {
+            // A document type, its internal subset's brackets, quotes, comments and instructions skipped.
+            std::size_t end = at + 2;
+            char quote = '\0';
+            int brackets = 0;
+            for (; end < bytes.size(); ++end) {
+                const char c = bytes[end];
+                if (quote != '\0') {
+                    if (c == quote) quote = '\0';
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++brackets;
+                } else if (c == ']') {
+                    --brackets;
+                } else if (c == '<' && bytes.substr(end).starts_with("<!--")) {
+                    end = find("-->", end + 4) + 2;
+                } else if (c == '<' && bytes.substr(end).starts_with("<?")) {
+                    end = find("?>", end + 2) + 1;
+                } else if (c == '>' && brackets <= 0) {
+                    break;
+                }
+            }
+            const std::size_t stop = std::min(bytes.size(), end + 1);
+            out.append(bytes.substr(at, stop - at));
+            at = stop;
+        } else {
+            // A tag: only its quoted attribute values change.
+            inBody = true;
+            out += '<';
+            char quote = '\0';
+            for (++at; at < bytes.size() && (quote != '\0' || bytes[at] != '<'); ++at) {
+                const auto c = static_cast<unsigned char>(bytes[at]);
+                if (quote != '\0') {
+                    if (c == static_cast<unsigned char>(quote)) quote = '\0';
+                    if (isControlToKeep(c)) {
+                        appendC1(out, 0x80 + c);
+                        continue;
+                    }
+                } else if (c == '"' || c == '\'') {
+                    quote = static_cast<char>(c);
+                } else if (c == '>') {
+                    out += '>';
+                    ++at;
+                    break;
+                }
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out;
+}
+
+// Undoes `escapeControlCharacters` in text handed over piece by piece (libxml2 never splits a
+// character); `escaped` carries a U+0080 met at a piece's end.
+void restoreControlCharacters(std::string_view text, bool& escaped, std::string& out) {
+    for (std::size_t k = 0; k < text.size();) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c == 0xC2 && k + 1 < text.size() && isC1Continuation(static_cast<unsigned char>(text[k + 1]))) {
+            const auto low = static_cast<unsigned char>(text[k + 1]);
+            if (escaped) {
+                appendC1(out, low);
+                escaped = false;
+            } else if (low == 0x80) {
+                escaped = true;
+            } else {
+                out += static_cast<char>(low - 0x80);
+            }
+            k += 2;
+        } else {
+            out += text[k++];
+        }
+    }
+}
+
 // What an element of the list is.
 enum class Element { plist, array, dict, key, string, integer, real, date, data, boolTrue, boolFalse };
 
@@ -204,7 +390,8 @@ PlistValue dateFromText(const std::string& text, bool emptyTag) {
 // Builds the tree from libxml2's events. Any refusal stops the parser and is thrown once it returns.
 class XMLPlistBuilder {
 public:
-    XMLPlistBuilder(xmlParserCtxtPtr parser, const PropertyListReadLimits& limits) : parser_(parser), limits_(limits) {}
+    XMLPlistBuilder(xmlParserCtxtPtr parser, const PropertyListReadLimits& limits, bool restoresControlCharacters)
+        : parser_(parser), limits_(limits), restoresControlCharacters_(restoresControlCharacters) {}
 
     PlistValue result() {
         if (!failure_.empty()) refuseXMLList(failure_);
@@ -260,6 +447,11 @@ public:
 
     void characters(std::string_view text, bool isCharacterData) {
         if (stopped()) return;
+        if (restoresControlCharacters_) {
+            restored_.clear();
+            restoreControlCharacters(text, escaped_, restored_);
+            text = restored_;
+        }
         if (!inText_) {
             // Between values only space may stand; libplist refuses anything else, character data included.
             if (isCharacterData) return refuse("XML property list holds character data outside a value");
@@ -377,6 +569,9 @@ private:
 
     xmlParserCtxtPtr parser_;
     PropertyListReadLimits limits_;
+    bool restoresControlCharacters_;
+    bool escaped_ = false;
+    std::string restored_;
     std::vector<Container> containers_;
     // Whether each open element is a plist wrapper (else a container), innermost last.
     std::vector<bool> openIsPlist_;
@@ -480,6 +675,12 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     }();
     (void)initialised;
     refuseCostlyInput(bytes);
+    const std::optional<std::string> escaped = escapeControlCharacters(bytes);
+    if (escaped) {
+        if (escaped->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            refuseXMLList("XML property list too large");
+        bytes = *escaped;
+    }
     xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
     if (!parser) refuseXMLList("cannot read the XML property list");
     struct ParserDeleter {
@@ -515,7 +716,7 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     handler.warning = onWarning;
     *parser->sax = handler;
 
-    XMLPlistBuilder builder(parser, limits);
+    XMLPlistBuilder builder(parser, limits, escaped.has_value());
     parser->userData = &builder;
     // Without XML_PARSE_HUGE libxml2 keeps its own bounds (open elements, 10 MB of text in
     // one node); no network, no document type loaded, no entity substituted; the declared encoding is
