@@ -36,7 +36,9 @@ struct AllocationMeasure {
     std::uintptr_t deepest = 0;  // the lowest stack address seen, the stack growing down
 };
 
-inline AllocationMeasure* activeMeasure = nullptr;
+// Per thread: the hooks run on every thread, and only the measuring thread's allocations are its
+// work (a logger's own thread frees its blocks while and after a measure runs).
+inline thread_local AllocationMeasure* activeMeasure = nullptr;
 
 // Notes the stack position of a hook's frame, which lies as deep for either hook whatever each
 // keeps in its own frame.
