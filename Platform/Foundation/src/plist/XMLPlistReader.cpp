@@ -53,9 +53,6 @@ namespace {
 constexpr std::size_t kMostAttributesPerTag = 256;
 // plist elements are transparent, so they add no depth to the list; a few may stand open at once.
 constexpr std::size_t kMostOpenPlistElements = 16;
-// libxml2 keeps its own bound on open elements, one for the process; it is raised to this, above
-// every list the reader's own bounds let through, and stays only as a backstop.
-constexpr unsigned kLibxml2MostOpenElements = 1024;
 constexpr double kSecondsFrom1970To2001 = 978'307'200;
 
 [[noreturn]] void refuseXMLList(const std::string& message) {
@@ -654,11 +651,6 @@ void onError(void* context, const char* message, ...) {
     std::vsnprintf(text, sizeof text, message, arguments);
     va_end(arguments);
     auto& builder = builderOf(context);
-    // libxml2's own bound on open elements, a backstop above the reader's.
-    if (builder.parser()->nameNr > static_cast<int>(xmlParserMaxDepth)) {
-        builder.refuse(std::string(kPropertyListTooDeep));
-        return;
-    }
     builder.noteParseError(text);
     xmlStopParser(builder.parser());
 }
@@ -670,7 +662,6 @@ void onWarning(void*, const char*, ...) {}
 PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits) {
     static const bool initialised = [] {
         xmlInitParser();
-        if (xmlParserMaxDepth < kLibxml2MostOpenElements) xmlParserMaxDepth = kLibxml2MostOpenElements;
         return true;
     }();
     (void)initialised;
@@ -718,10 +709,14 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
 
     XMLPlistBuilder builder(parser, limits, escaped.has_value());
     parser->userData = &builder;
-    // Without XML_PARSE_HUGE libxml2 keeps its own bounds (open elements, 10 MB of text in
-    // one node); no network, no document type loaded, no entity substituted; the declared encoding is
-    // ignored (the bytes were checked to be UTF-8 above).
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    // libxml2's own bounds are lifted (XML_PARSE_HUGE) for the reader's: its bound of 256 open
+    // elements counts the plist elements, which would refuse a list nested as deep as the limits
+    // allow, and every element it opens passes the reader's counts first (an unknown one, or one
+    // past the depth, stops the parser). Text and names are bounded by the input's size (at most
+    // twice the file after escaping), and no entity beyond the five predefined ones is ever
+    // declared or expanded. No network, no document type loaded; the declared encoding is ignored
+    // (the bytes were checked to be UTF-8 above).
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     *parser->sax = handler;  // the options may reset handlers; ours stand
     xmlParseDocument(parser);
     return builder.result();
