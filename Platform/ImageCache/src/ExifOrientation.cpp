@@ -2,6 +2,8 @@
 // turns and mirrors.
 #include "ExifOrientation.h"
 
+#include "GObjectRef.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
@@ -9,19 +11,6 @@
 #include <vector>
 
 namespace ImageCache::ImageIO::detail {
-namespace {
-
-struct OwnedPixbuf {
-    gpointer ptr = nullptr;
-    explicit OwnedPixbuf(gpointer p = nullptr) : ptr(p) {}
-    OwnedPixbuf(const OwnedPixbuf&) = delete;
-    OwnedPixbuf& operator=(const OwnedPixbuf&) = delete;
-    ~OwnedPixbuf() {
-        if (ptr) g_object_unref(ptr);
-    }
-};
-
-}  // namespace
 
 std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size) {
     constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
@@ -61,12 +50,12 @@ std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::s
 UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation) {
     if (orientation < 2 || orientation > 8 || pixels.isEmpty()) return pixels;
     // The turns and mirrors move whole pixels: ARGB32 words pass as four-channel pixels.
-    OwnedPixbuf stored(gdk_pixbuf_new_from_data(reinterpret_cast<guint8*>(pixels.argb.data()), GDK_COLORSPACE_RGB, TRUE,
-                                                8, pixels.width, pixels.height, pixels.width * 4, nullptr, nullptr));
+    GObjectRef stored(gdk_pixbuf_new_from_data(reinterpret_cast<guint8*>(pixels.argb.data()), GDK_COLORSPACE_RGB, TRUE,
+                                               8, pixels.width, pixels.height, pixels.width * 4, nullptr, nullptr));
     if (!stored.ptr) return {};
     const std::string value = std::to_string(orientation);
     gdk_pixbuf_set_option(static_cast<GdkPixbuf*>(stored.ptr), "orientation", value.c_str());
-    OwnedPixbuf upright(gdk_pixbuf_apply_embedded_orientation(static_cast<GdkPixbuf*>(stored.ptr)));
+    GObjectRef upright(gdk_pixbuf_apply_embedded_orientation(static_cast<GdkPixbuf*>(stored.ptr)));
     if (!upright.ptr) return {};
     auto* turned = static_cast<GdkPixbuf*>(upright.ptr);
     const int width = gdk_pixbuf_get_width(turned), height = gdk_pixbuf_get_height(turned);

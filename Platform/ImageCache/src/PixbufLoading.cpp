@@ -2,6 +2,8 @@
 // blocks that tells its sizes before a loader sees it.
 #include "PixbufLoading.h"
 
+#include "GObjectRef.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -12,16 +14,6 @@
 
 namespace ImageCache::ImageIO::detail {
 namespace {
-
-struct GObjectRef {
-    gpointer ptr = nullptr;
-    explicit GObjectRef(gpointer p = nullptr) : ptr(p) {}
-    GObjectRef(const GObjectRef&) = delete;
-    GObjectRef& operator=(const GObjectRef&) = delete;
-    ~GObjectRef() {
-        if (ptr) g_object_unref(ptr);
-    }
-};
 
 struct LoadState {
     std::optional<std::pair<int, int>> target;
