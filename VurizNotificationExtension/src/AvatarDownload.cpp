@@ -9,6 +9,7 @@
 
 #include "HTTP/HTTPHeaders.h"
 #include "HTTP/Loopback.h"
+#include "HTTP/RedirectingTransfer.h"
 
 namespace VurizNotificationExtension {
 
@@ -71,15 +72,6 @@ std::size_t append(char* data, std::size_t size, std::size_t count, void* contex
     return length;
 }
 
-// Gives `curl` the loopback addresses of `url`'s host when it is "localhost" (HTTP/Loopback.h), in
-// `resolve` (freed by the caller); none otherwise.
-void setResolve(CURL* curl, curl_slist*& resolve, const std::string& url) {
-    if (resolve) curl_slist_free_all(resolve);
-    resolve = nullptr;
-    if (const auto entry = HTTP::localhostResolveEntry(url)) resolve = curl_slist_append(nullptr, entry->c_str());
-    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
-}
-
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& url, Dispatch::Duration timeout) {
@@ -109,39 +101,18 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "VurizNotificationExtension");
-    CURLcode code = CURLE_OK;
-    long status = 0;
-    curl_slist* resolve = nullptr;
-    for (int hops = 0;; ++hops) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            code = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        body.bytes.clear();
-        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
-        setResolve(curl, resolve, address);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(left.count()));
-        code = curl_easy_perform(curl);
-        status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        char* next = nullptr;
-        if (code != CURLE_OK || status < 300 || status > 399 ||
-            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) {
-            break;
-        }
-        const auto target = HTTP::urlDestination(next);
-        if (hops >= 3 || !target || target->scheme != "https" || HTTP::redirectRefusal(address, next)) {
-            code = CURLE_TOO_MANY_REDIRECTS;  // a redirect not followed: no avatar
-            break;
-        }
-        address = next;
-    }
+    const auto hops = HTTP::performRedirecting(curl, std::move(address), deadline,
+                                               {.maximumRedirects = 3,
+                                                .followsTo =
+                                                    [](std::string_view next) {
+                                                        const auto target = HTTP::urlDestination(next);
+                                                        return target && target->scheme == "https";
+                                                    },
+                                                .beforeEachHop = [&body] { body.bytes.clear(); }});
     curl_easy_cleanup(curl);
-    if (resolve) curl_slist_free_all(resolve);
+    // A redirect not followed, or past the maximum, leaves no avatar.
+    const CURLcode code = hops.refusedRedirect ? CURLE_TOO_MANY_REDIRECTS : hops.code;
+    const long status = hops.status;
     if (code != CURLE_OK || body.tooLarge || status < 200 || status > 299) return std::nullopt;
     // Bytes in an encoding never asked for, or that are no image, are not the avatar.
     if (body.encoded || !looksLikeAnImage(body.bytes)) return std::nullopt;

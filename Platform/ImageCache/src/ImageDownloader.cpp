@@ -2,12 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <chrono>
-#include <optional>
 #include <string>
 
 #include "HTTP/Loopback.h"
+#include "HTTP/RedirectingTransfer.h"
 
 namespace ImageCache {
 namespace {
@@ -41,15 +40,6 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
 int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     const auto* transfer = static_cast<Transfer*>(user);
     return transfer->token->isCancelled() ? 1 : 0;
-}
-
-// Gives `curl` the loopback addresses of `url`'s host when it is "localhost" (HTTP/Loopback.h), in
-// `resolve` (freed by the caller); none otherwise.
-void setResolve(CURL* curl, curl_slist*& resolve, const std::string& url) {
-    if (resolve) curl_slist_free_all(resolve);
-    resolve = nullptr;
-    if (const auto entry = HTTP::localhostResolveEntry(url)) resolve = curl_slist_append(nullptr, entry->c_str());
-    curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve);
 }
 
 }  // namespace
@@ -90,46 +80,14 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     const auto deadline = std::chrono::steady_clock::now() + options_.timeout;
-    CURLcode code = CURLE_OK;
-    long status = 0;
-    std::optional<std::string> refusedRedirect;
-    curl_slist* resolve = nullptr;
-    for (long hops = 0;; ++hops) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            code = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        transfer.body.clear();
-        curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-        // A picture on this machine never goes through a proxy, and a "localhost" host is never looked up
-        // in the DNS.
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, HTTP::noProxyFor(address));
-        setResolve(curl, resolve, address);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(std::min(options_.connectTimeout, left).count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-        code = curl_easy_perform(curl);
-        status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        char* next = nullptr;
-        if (code != CURLE_OK || status < 300 || status > 399 ||
-            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || !next) {
-            break;
-        }
-        if (hops >= options_.maximumRedirects) {
-            code = CURLE_TOO_MANY_REDIRECTS;
-            break;
-        }
-        if (HTTP::redirectRefusal(address, next)) {
-            refusedRedirect = next;
-            break;
-        }
-        address = next;
-    }
+    const auto hops = HTTP::performRedirecting(curl, std::move(address), deadline,
+                                               {.maximumRedirects = options_.maximumRedirects,
+                                                .connectTimeout = options_.connectTimeout,
+                                                .beforeEachHop = [&transfer] { transfer.body.clear(); }});
     curl_easy_cleanup(curl);
-    if (resolve) curl_slist_free_all(resolve);
+    const CURLcode code = hops.code;
+    const long status = hops.status;
+    const auto& refusedRedirect = hops.refusedRedirect;
     if (token.isCancelled()) return R::failure(ImageCacheError::cancelled());
     const bool answered = status >= 200 && status <= 299;
     if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
