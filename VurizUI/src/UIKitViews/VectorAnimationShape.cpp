@@ -325,6 +325,24 @@ std::int64_t picturePixels(const std::string& bytes) {
     return static_cast<std::int64_t>(properties->pixelWidth) * properties->pixelHeight;
 }
 
+// Rewrites the embedded picture of `asset` as a PNG of the pixels our own decoder reads from it,
+// within its budget. The renderer's decoder trusts the sizes a file declares (a 77-byte PNG
+// declaring a 1 GiB chunk makes it allocate 1 GiB, and a compressed chunk may unpack to any size),
+// so it is only ever handed a picture written here. A picture that does not decode is refused.
+void rewritePicture(Json& asset) {
+    const std::string& text = field(asset, "p")->get_ref<const std::string&>();
+    const std::size_t comma = text.find(',');
+    if (text.rfind("data:", 0) != 0 || comma == std::string::npos || comma + 1 == text.size()) return;
+    const auto bytes = base64Decoded(std::string_view(text).substr(comma + 1));
+    if (!bytes) throw ReadingStop{VectorAnimationFault::undecodablePicture};
+    const auto image =
+        ImageCache::ImageIO::decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    const auto png = image ? ImageCache::ImageIO::pngData(*image) : std::nullopt;
+    if (!png) throw ReadingStop{VectorAnimationFault::undecodablePicture};
+    asset["p"] = "data:image/png;base64," +
+                 base64Encoded(std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+}
+
 // Weighs the picture of an image asset and makes it embedded: the renderer decodes an embedded
 // picture ("e" not 0, "p" a data URL) from the text, and reads any other from the file "u" + "p"
 // in its resource folder. A file is read here instead and embedded, so the renderer opens no file.
@@ -420,6 +438,7 @@ VectorAnimationWeight weigh(Json& tree, const std::optional<std::filesystem::pat
     std::vector<const Json*> layerLists;
     std::map<std::string, std::size_t, std::less<>> compositionById;
     std::map<std::string, bool, std::less<>> seenIds;
+    std::vector<Json*> pictures;
     if (const auto assets = tree.find("assets"); assets != tree.end()) {
         if (!assets->is_array()) throw ReadingStop{VectorAnimationFault::notAnAnimation};
         for (auto& asset : *assets) {
@@ -428,6 +447,7 @@ VectorAnimationWeight weigh(Json& tree, const std::optional<std::filesystem::pat
             if (!seenIds.try_emplace(id, true).second) throw ReadingStop{VectorAnimationFault::duplicateAssetId};
             if (asset.contains("p")) {
                 const std::int64_t pixels = embedPicture(asset, folder, limits);
+                if (pixels > 0) pictures.push_back(&asset);
                 weight.picturePixels += std::min(pixels, limits.maximumPicturePixels + 1);
                 if (weight.picturePixels > limits.maximumPicturePixels) {
                     throw ReadingStop{VectorAnimationFault::picturesTooLarge};
@@ -467,6 +487,8 @@ VectorAnimationWeight weigh(Json& tree, const std::optional<std::filesystem::pat
     weight.nesting = built.nesting;
     weight.layers = built.layers;
     weight.shapes = built.shapes;
+    // Only once everything is weighed, so that no picture is decoded for an animation refused anyway.
+    for (Json* asset : pictures) rewritePicture(*asset);
     return weight;
 }
 

@@ -202,6 +202,23 @@ TEST(VectorAnimationShape, RefusesWhatTheRendererWouldBuildPastTheLimits) {
     }
 }
 
+// The renderer's decoder trusts the sizes a picture declares (a 10 × 10 PNG whose data chunk
+// declares 1 GiB made it allocate 1 GiB), so it is handed the pixels our decoder read, as a PNG
+// written here, never the bytes the file held.
+TEST(VectorAnimationShape, HandsTheRendererPicturesItWroteItself) {
+    EXPECT_EQ(canonicalVectorAnimation(vectorAnimationEmbedded(vectorAnimationRedPng(10, 10)), std::nullopt).fault,
+              VectorAnimationFault::none);
+    const std::string hostile = vectorAnimationRedPng(10, 10).substr(0, 33) + vectorAnimationBigEndian(1u << 30) +
+                                "IDAT" + std::string(40, 'x');
+    const auto canonical = canonicalVectorAnimation(vectorAnimationEmbedded(hostile), std::nullopt);
+    if (canonical.fault == VectorAnimationFault::none) {
+        EXPECT_EQ(canonical.json.find(vectorAnimationBase64(hostile)), std::string::npos);
+        EXPECT_NE(canonical.json.find("data:image/png;base64,"), std::string::npos);
+    } else {
+        EXPECT_EQ(canonical.fault, VectorAnimationFault::undecodablePicture);
+    }
+}
+
 // The renderer walks a chain by recursion and overflowed its stack; the check walks it without.
 // A chain of 100,000 passes the values a file may hold; one of 30,000 stays within them.
 TEST(VectorAnimationShape, RefusesALongChainWithoutRecursion) {
@@ -251,7 +268,7 @@ TEST(VectorAnimationShape, CountsWhatTheRendererBuilds) {
              "]}",
          {.nesting = 0, .layers = 1, .shapes = 4}},
         {"small_picture",
-         vectorAnimationEmbedded(vectorAnimationPngHeader(100, 30)),
+         vectorAnimationEmbedded(vectorAnimationRedPng(100, 30)),
          {.nesting = 0, .layers = 1, .shapes = 0, .picturePixels = 3000}},
     };
     for (const auto& c : cases) {
