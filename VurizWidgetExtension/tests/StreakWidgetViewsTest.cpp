@@ -196,6 +196,23 @@ UIKit::UIImagePixels drawnAlone(const View& view, const CGRect& frame, CGSize si
     return renderToPixels(host, {.scale = scale});
 }
 
+// Counts the pixels `letters` inks, and those it shares with `picture` (both opaque enough to be seen).
+struct InkOverlap {
+    int inked = 0;
+    int shared = 0;
+};
+InkOverlap inkOverlap(const UIKit::UIImagePixels& letters, const UIKit::UIImagePixels& picture) {
+    InkOverlap overlap;
+    for (int y = 0; y < letters.height; ++y) {
+        for (int x = 0; x < letters.width; ++x) {
+            const bool letter = letters.colorAt(x, y).alpha > 64;
+            overlap.inked += letter ? 1 : 0;
+            overlap.shared += letter && picture.colorAt(x, y).alpha > 64 ? 1 : 0;
+        }
+    }
+    return overlap;
+}
+
 TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
     // The text drawn alone where the widget places it and the flame drawn alone where the widget draws
     // it share no pixel (both opaque enough to be seen).
@@ -223,16 +240,9 @@ TEST(StreakWidgetSmallView, TheDaysTextEndsBeforeTheFlameInEveryLanguage) {
                 const auto text = drawnAlone(Text(*days->text()), *days->frame(0), size, days->environment(), kScale);
                 const auto picture = drawnAlone(StreakFlameView{.state = StreakWidgetState::normal}, drawnFrame(*flame),
                                                 size, flame->environment(), kScale);
-                int shared = 0, inked = 0;
-                for (int y = 0; y < text.height; ++y) {
-                    for (int x = 0; x < text.width; ++x) {
-                        const bool letter = text.colorAt(x, y).alpha > 64;
-                        inked += letter ? 1 : 0;
-                        shared += letter && picture.colorAt(x, y).alpha > 64 ? 1 : 0;
-                    }
-                }
-                EXPECT_GT(inked, 0);
-                EXPECT_EQ(shared, 0) << *days->text();
+                const InkOverlap overlap = inkOverlap(text, picture);
+                EXPECT_GT(overlap.inked, 0);
+                EXPECT_EQ(overlap.shared, 0) << *days->text();
             }
         }
     }
@@ -276,16 +286,9 @@ TEST(StreakWidgetMediumView, TheCountAndDaysTextEndBeforeTheFlameInEveryLanguage
                 for (const auto& text : {*number, *days}) {
                     const auto letters =
                         drawnAlone(Text(*text.text()), *text.frame(0), size, text.environment(), kScale);
-                    int shared = 0, inked = 0;
-                    for (int y = 0; y < letters.height; ++y) {
-                        for (int x = 0; x < letters.width; ++x) {
-                            const bool letter = letters.colorAt(x, y).alpha > 64;
-                            inked += letter ? 1 : 0;
-                            shared += letter && picture.colorAt(x, y).alpha > 64 ? 1 : 0;
-                        }
-                    }
-                    EXPECT_GT(inked, 0);
-                    EXPECT_EQ(shared, 0) << *text.text();
+                    const InkOverlap overlap = inkOverlap(letters, picture);
+                    EXPECT_GT(overlap.inked, 0);
+                    EXPECT_EQ(overlap.shared, 0) << *text.text();
                 }
             }
         }
