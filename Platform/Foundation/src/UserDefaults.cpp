@@ -393,6 +393,11 @@ UserDefaults::Deadline UserDefaults::Deadline::after(Dispatch::Duration span,
     return {instant, std::move(scheduler)};
 }
 
+Dispatch::Instant UserDefaults::Deadline::onMonotonicClock() const {
+    const auto& timeline = scheduler ? scheduler : Dispatch::Scheduler::system();
+    return Dispatch::deadlineAfter(Dispatch::MonotonicClock::now(), instant - timeline->now());
+}
+
 bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
     return set(key, std::move(value), Deadline::after(lockWaitWithoutDeadline));
 }
@@ -413,11 +418,7 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, co
             const std::string folder = std::filesystem::path(state_->path).parent_path().string();
             std::error_code error = FileManager::defaultManager().createDirectory(folder);
             std::optional<detail::StoreFileLock> fileLock;
-            if (!error) {
-                fileLock = detail::StoreFileLock::acquire(
-                    state_->path,
-                    {deadline.instant, deadline.scheduler ? deadline.scheduler : Dispatch::Scheduler::system()}, error);
-            }
+            if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, deadline.onMonotonicClock(), error);
             if (fileLock && !state_->removedStaleTemporaries) {
                 detail::removeStaleTemporaries(state_->path);
                 state_->removedStaleTemporaries = true;

@@ -4,6 +4,7 @@
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/HeldDefaultsLock.h"
 #include "TestSupport/TemporaryFolder.h"
 
@@ -15,6 +16,7 @@
 #include <limits>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -680,18 +682,20 @@ std::size_t threadCount() {
     return count;
 }
 
-// A change waits for the lock another program holds until its caller's deadline, on the caller's
-// scheduler: it is stored once the holder lets go before then, and otherwise reported at the
-// deadline with the file left as it was. Nothing it started outlives it.
+// A change waits for the lock another program holds until its caller's deadline: it is stored once
+// the holder lets go before then, and otherwise reported at the deadline with the file left as it
+// was. Nothing it started outlives it. (The bound above the deadline only catches a wait that never
+// ends.)
 TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockUntilItsDeadline) {
-    using std::chrono::seconds;
+    using std::chrono::milliseconds;
     const struct {
         const char* name;
         bool holderReleases;  // else time reaches the deadline
+        Dispatch::Duration deadline;
         bool stored;
     } cases[] = {
-        {"holder_releases_before_the_deadline", true, true},
-        {"holder_stuck_past_the_deadline", false, false},
+        {"holder_releases_before_the_deadline", true, std::chrono::minutes(10), true},
+        {"holder_stuck_past_the_deadline", false, milliseconds(300), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -701,28 +705,31 @@ TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockUntilItsDeadline) {
                                          PropertyListFormat::binary);
         LockHeldElsewhere holder(path);
         ASSERT_TRUE(holder.locked());
-        const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
         const std::size_t incidentsBefore = UserDefaults::incidents().size();
         const std::size_t threadsBefore = threadCount();
         std::atomic<bool> returned{false};
         bool stored = !c.stored;
+        Dispatch::Duration waited{};
 
         std::thread change([&] {
-            stored = store->set("flag", PlistValue::boolean(true), {scheduler->now() + seconds(2), scheduler});
+            const auto start = Dispatch::MonotonicClock::now();
+            stored = store->set("flag", PlistValue::boolean(true), UserDefaults::Deadline::after(c.deadline));
+            waited = Dispatch::MonotonicClock::now() - start;
             returned = true;
         });
-        while (scheduler->pendingCount() == 0) std::this_thread::yield();  // it waits, its deadline set
-        EXPECT_FALSE(returned.load());
         if (c.holderReleases) {
+            ASSERT_TRUE(TestSupport::eventually([&] { return TestSupport::queuedLockWaits(lockPathOf(path)) == 1; }));
+            EXPECT_FALSE(returned.load());
             holder.release();
-        } else {
-            scheduler->advance(seconds(2));
         }
         change.join();
 
         EXPECT_EQ(stored, c.stored);
+        if (!c.stored) {
+            EXPECT_GE(waited, c.deadline);
+            EXPECT_LT(waited, c.deadline + std::chrono::seconds(20));
+        }
         EXPECT_EQ(threadCount(), threadsBefore);
-        EXPECT_EQ(scheduler->pendingCount(), 0u);
         const PlistValue file = PropertyListSerialization::read(path);
         EXPECT_EQ(file.dictionaryValue("flag") != nullptr, c.stored);
         EXPECT_EQ(file.dictionaryValue("kept")->integerValue(), 1);
@@ -752,45 +759,133 @@ TEST_F(UserDefaultsTest, ADeadlineAlreadyPastNeverWaits) {
               PlistValue::dictionary({{"free", PlistValue::boolean(true)}}));
 }
 
-// Writers take the lock in turn: one that keeps taking it again the moment it lets go does not keep
-// a waiting change out, though it holds the lock nearly all the time (the deadline only bounds a
-// failure; the kernel queues the waiting change, and the gate makes the writer wait behind it).
-TEST_F(UserDefaultsTest, AWriterThatKeepsRetakingTheLockDoesNotStarveAWaitingOne) {
+// A writer of an earlier release keeps a change out while it holds its lock: it read the file under
+// its lock and writes back what it read with its own key, so a change made meanwhile would be lost.
+// The change waits for it instead, and then both are in the file.
+TEST_F(UserDefaultsTest, AChangeWaitsForAWriterOfAnEarlierReleaseAndLosesNothing) {
+    using Writer = TestSupport::HeldDefaultsLock::Writer;
+    const struct {
+        const char* name;
+        Writer writer;
+    } cases[] = {
+        {"flock_writer", Writer::flockOnly},
+        {"record_lock_writer", Writer::recordLockOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = UserDefaults::suite("group.com.example."s + c.name);
+        const std::string path = store->filePath();
+        PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                         PropertyListFormat::binary);
+        LockHeldElsewhere earlier(path, c.writer);
+        ASSERT_TRUE(earlier.locked());
+        PlistValue::Dictionary snapshot = *PropertyListSerialization::read(path).asDictionary();
+        std::atomic<bool> returned{false};
+        bool stored = false;
+
+        std::thread change([&] {
+            stored =
+                store->set("ours", PlistValue::boolean(true), UserDefaults::Deadline::after(std::chrono::minutes(10)));
+            returned = true;
+        });
+        // The change waits in the kernel's queue; a change the lock did not keep out would return.
+        ASSERT_TRUE(TestSupport::eventually(
+            [&] { return returned.load() || TestSupport::queuedLockWaits(lockPathOf(path)) == 1; }));
+        snapshot.insert_or_assign("theirs", PlistValue::boolean(true));
+        ASSERT_FALSE(FileManager::defaultManager().writeAtomically(
+            PropertyListSerialization::data(PlistValue::dictionary(snapshot), PropertyListFormat::binary), path));
+        earlier.release();
+        change.join();
+
+        EXPECT_TRUE(stored);
+        EXPECT_EQ(PropertyListSerialization::read(path),
+                  PlistValue::dictionary({{"kept", PlistValue::integer(1)},
+                                          {"ours", PlistValue::boolean(true)},
+                                          {"theirs", PlistValue::boolean(true)}}));
+    }
+}
+
+// A change waiting in another program that was then stopped (a shell's ^Z, a debugger) holds nothing
+// while it waits: once the holder lets go, a change here takes the lock at once.
+TEST_F(UserDefaultsTest, AStoppedWaiterKeepsNoChangeOut) {
     const auto store = UserDefaults::suite("group.com.example");
     const std::string path = store->filePath();
-    std::atomic<bool> stop{false};
-    std::atomic<int> holds{0};
-    std::thread writer([&] {
-        // As a writer that keeps its lock file open: the gate, the store's lock, the gate let go; busy
-        // under the lock, then the lock let go and the gate taken again at once.
-        const int fd = ::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        const auto setLock = [fd](off_t byte, short type) {
-            struct flock range{};
-            range.l_type = type;
-            range.l_whence = SEEK_SET;
-            range.l_start = byte;
-            range.l_len = 1;
-            return ::fcntl(fd, F_OFD_SETLKW, &range) == 0;
-        };
-        while (!stop.load()) {
-            if (!setLock(0, F_WRLCK) || !setLock(1, F_WRLCK) || !setLock(0, F_UNLCK)) break;
-            ++holds;
-            for (int i = 0; i < 20000 && !stop.load(); ++i) std::this_thread::yield();
-            setLock(1, F_UNLCK);
-        }
-        ::close(fd);
-    });
-    while (holds.load() < 3) std::this_thread::yield();
-
-    for (int round = 0; round < 5; ++round) {
-        SCOPED_TRACE(round);
-        EXPECT_TRUE(
-            store->set("waiter", PlistValue::integer(round), UserDefaults::Deadline::after(std::chrono::seconds(20))));
+    // The waiter starts once the lock is held, which it must not share: it is forked before.
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const pid_t waiter = ::fork();
+    if (waiter == 0) {
+        ::alarm(60);
+        ::close(start[1]);
+        char byte;
+        while (::read(start[0], &byte, 1) > 0) {}
+        UserDefaults(path).set("stopped", PlistValue::boolean(true),
+                               UserDefaults::Deadline::after(std::chrono::minutes(10)));
+        ::_exit(0);
     }
+    ::close(start[0]);
+    LockHeldElsewhere holder(path);
+    ::close(start[1]);
+    ASSERT_GT(waiter, 0);
+    ASSERT_TRUE(holder.locked());
+    ASSERT_TRUE(TestSupport::eventually([&] { return TestSupport::queuedLockWaits(lockPathOf(path)) == 1; }));
+    ::kill(waiter, SIGSTOP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(waiter, &status, WUNTRACED), waiter);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    holder.release();
 
-    stop = true;
-    writer.join();
-    EXPECT_EQ(PropertyListSerialization::read(path).dictionaryValue("waiter")->integerValue(), 4);
+    // Ten seconds only bound a failure: the lock is free, so the change takes it without waiting.
+    EXPECT_TRUE(store->set("flag", PlistValue::boolean(true), UserDefaults::Deadline::after(std::chrono::seconds(10))));
+
+    ::kill(waiter, SIGKILL);
+    ::waitpid(waiter, &status, 0);
+    EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"flag", PlistValue::boolean(true)}}));
+}
+
+// The waiting thread measures the deadline itself: a change made from an action of the system's
+// scheduler, or while another action keeps that scheduler's one thread busy, ends at its deadline
+// beside a holder that never lets go. (The watchdog only catches a wait that never ends.)
+TEST_F(UserDefaultsTest, AChangeEndsAtItsDeadlineWhateverTheSchedulerRuns) {
+    const struct {
+        const char* name;
+        bool fromAnAction;  // else made on a thread of its own while an action keeps the scheduler busy
+    } cases[] = {
+        {"made_from_a_scheduler_action", true},
+        {"made_while_an_action_keeps_the_scheduler_busy", false},
+    };
+    static constexpr auto kDeadline = std::chrono::milliseconds(300);
+    const auto scheduler = Dispatch::Scheduler::system();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = UserDefaults::suite("group.com.example."s + c.name);
+        const LockHeldElsewhere holder(store->filePath());
+        ASSERT_TRUE(holder.locked());
+        auto result = std::make_shared<std::promise<bool>>();
+        const auto change = [store, result] {
+            result->set_value(store->set("flag", PlistValue::boolean(true), UserDefaults::Deadline::after(kDeadline)));
+        };
+        auto busy = std::make_shared<std::promise<void>>();
+        std::thread elsewhere;
+        if (c.fromAnAction) {
+            scheduler->schedule(scheduler->now(), change);
+        } else {
+            auto started = std::make_shared<std::promise<void>>();
+            scheduler->schedule(scheduler->now(), [started, done = busy->get_future().share()] {
+                started->set_value();
+                done.wait();
+            });
+            started->get_future().wait();
+            elsewhere = std::thread(change);
+        }
+        auto stored = result->get_future();
+
+        const bool ended = stored.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        EXPECT_TRUE(ended);
+        if (ended) EXPECT_FALSE(stored.get());
+        busy->set_value();
+        if (elsewhere.joinable()) elsewhere.join();
+    }
 }
 
 TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {

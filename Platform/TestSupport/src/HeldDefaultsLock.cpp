@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -18,15 +19,22 @@ std::string defaultsLockPath(const std::string& storePath) {
     return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
 }
 
+bool takeRecordLock(int fd) {
+    struct flock range{};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = 1;
+    range.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
 }  // namespace
 
-HeldDefaultsLock::HeldDefaultsLock(const std::string& storePath) {
+HeldDefaultsLock::HeldDefaultsLock(const std::string& storePath, Writer writer) {
     fd_ = ::open(defaultsLockPath(storePath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) return;
-    struct flock lock{};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;  // from byte 0 to the end, however far: every range a store locks
-    locked_ = ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    const bool flocked = writer == Writer::recordLockOnly || ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    locked_ = flocked && (writer == Writer::flockOnly || takeRecordLock(fd_));
 }
 
 HeldDefaultsLock::~HeldDefaultsLock() { release(); }

@@ -7,10 +7,12 @@
 // list. Programs share these files: a change takes an inter-process lock beside the file, reads the
 // file afresh and changes only its own key there, so writers in other processes never lose theirs.
 // Reading takes no lock (the file is only ever replaced whole, by a rename), so a writer that stopped
-// while holding the lock never holds up a reader. A change waits for the lock in the kernel's queue,
-// in turn with other writers, until the deadline its caller gives (a push's remaining time, a
-// widget request's budget); past it the change is reported as a failed write. The lock file is never
-// followed when it is a symbolic link, and a program that only reads never creates it.
+// while holding the lock never holds up a reader. The lock is `FileLock`'s, on a lock file beside the
+// store's, which writers of earlier releases take too. A change waits for it in the kernel's queue,
+// woken when the holder lets go, until the deadline its caller gives (a push's remaining time, a
+// widget request's budget), measured by the waiting thread itself; past it the change is reported as
+// a failed write. The lock file is never followed when it is a symbolic link, and a program that
+// only reads never creates it.
 // A change that would make the file one its readers refuse (larger than
 // `FileManager::appGroupFileReadLimit`, or past their other bounds) is refused and reported, and the
 // file and the store keep what they had. A rewrite keeps the file's permissions.
@@ -100,13 +102,17 @@ public:
     PlistValue::Dictionary dictionaryRepresentation() const;
 
     // When a change stops waiting for the lock another program holds on the file: `instant` on the
-    // timeline of `scheduler` (the system's when null).
+    // timeline of `scheduler` (the system's when null). The time left until then when the change
+    // begins is measured by the waiting thread on the machine's monotonic clock: nothing the
+    // scheduler runs, or fails to run, moves it.
     struct Deadline {
         Dispatch::Instant instant;
         std::shared_ptr<Dispatch::Scheduler> scheduler;
 
         // Returns the moment `span` from now on `scheduler` (the system's when null).
         static Deadline after(Dispatch::Duration span, std::shared_ptr<Dispatch::Scheduler> scheduler = nullptr);
+        // Returns the same moment on `Dispatch::MonotonicClock`, from the time left now.
+        Dispatch::Instant onMonotonicClock() const;
     };
 
     // Stores `value` under `key` (none removes the key) and writes the file, merging with what other

@@ -5,37 +5,24 @@
 
 #include "Dispatch/Scheduler.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 
 namespace Foundation::detail {
 
-// When a writer stops waiting for the lock another process holds: `instant` on the timeline of
-// `scheduler`.
-struct StoreLockDeadline {
-    Dispatch::Instant instant;
-    std::shared_ptr<Dispatch::Scheduler> scheduler;
-};
-
-// The exclusive lock of a store's file, held while the value lives: an open-file-description record
-// lock on "<folder>/.<file name>.lock" beside the store's file. Every writer of the store takes it
-// around reading, merging and writing the file; readers never take it (the file is only ever
-// replaced by a rename). The lock file is never followed when it is a symbolic link, and must be a
-// regular file.
-//
-// A writer waits in the kernel's queue, woken when the lock is released, never by polling. Two
-// ranges of the lock file make the wait fair: byte 1 is the store's lock, byte 0 a gate a writer
-// holds only while it waits for byte 1. A writer that just released the store's lock meets the
-// gate held by the writer that waited, so it cannot take the lock again before that one has had it.
+// The exclusive lock of a store's file, held while the value lives: the lock of `FileLock.h` on
+// "<folder>/.<file name>.lock" beside the store's file, its `flock` and then its record lock (the
+// locks of the earlier releases' writers). Every writer of the store takes it around reading,
+// merging and writing the file; readers never take it (the file is only ever replaced by a rename).
+// The lock file is never followed when it is a symbolic link, and must be a regular file.
 class StoreFileLock {
 public:
     // Takes the lock of the store at `path`, creating the lock file (the folder must exist). Waits
-    // for another holder until `deadline` at the latest; no thread it used outlives the call.
-    // Returns none and sets `error` when the lock file cannot be opened or is not a regular file,
-    // or (`std::errc::timed_out`) when the deadline came first.
-    static std::optional<StoreFileLock> acquire(const std::string& path, const StoreLockDeadline& deadline,
+    // for another holder until `deadline` on `Dispatch::MonotonicClock` at the latest, measured by the
+    // calling thread. Returns none and sets `error` when the lock file cannot be opened or is not a
+    // regular file, or (`std::errc::timed_out`) when the deadline came first.
+    static std::optional<StoreFileLock> acquire(const std::string& path, Dispatch::Instant deadline,
                                                 std::error_code& error);
     // Takes the lock of the store at `path` only when its lock file already exists and nobody holds
     // the lock: never creates a file and never waits.

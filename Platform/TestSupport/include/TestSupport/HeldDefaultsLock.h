@@ -1,10 +1,9 @@
 // HeldDefaultsLock: holds the lock of a defaults store's file from an open file description of its
-// own, as another program that stopped while writing would, until released or destroyed. Stores in
-// this process wait for it as they would for another program's: the lock is an open-file-description
-// record lock on the whole lock file, ".<file name>.lock" beside the store's file. `queuedLockWaits`
-// tells when a store waits for it.
+// own, as another program that stopped while writing would, until released or destroyed: as a store
+// of this release takes it, or as the writers of an earlier release did. Stores in this process wait
+// for it as they would for another program's; `queuedLockWaits` tells when one waits.
 //
-//   TestSupport::HeldDefaultsLock other(suite->filePath());
+//   TestSupport::HeldDefaultsLock other(suite->filePath(), TestSupport::HeldDefaultsLock::Writer::flockOnly);
 //   suite->set("k", value, deadline);   // waits until `other.release()` or the deadline
 #pragma once
 
@@ -15,8 +14,18 @@ namespace TestSupport {
 
 class HeldDefaultsLock {
 public:
+    // Who holds the lock, on ".<file name>.lock" beside the store's file.
+    enum class Writer {
+        // A store of this release: the `flock` of the lock file, then the record lock on its byte 1.
+        thisRelease,
+        // A writer of the releases before record locks: an exclusive `flock` of the lock file.
+        flockOnly,
+        // A writer of the release of record locks: an open-file-description write lock on byte 1.
+        recordLockOnly,
+    };
+
     // Takes the lock without waiting (creating the lock file); `locked()` tells whether it did.
-    explicit HeldDefaultsLock(const std::string& storePath);
+    explicit HeldDefaultsLock(const std::string& storePath, Writer writer = Writer::thisRelease);
     ~HeldDefaultsLock();
     HeldDefaultsLock(const HeldDefaultsLock&) = delete;
     HeldDefaultsLock& operator=(const HeldDefaultsLock&) = delete;
