@@ -441,7 +441,7 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, co
                     state_->reportWriteFailure(
                         error == std::errc::timed_out
                             ? "cannot lock the file: another program held it past the change's deadline"
-                            : "cannot lock the file: " + error.message());
+                            : "cannot lock the file: " + detail::lockFilePath(state_->path) + ": " + error.message());
                     if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
                 } else if (const auto bytes = state_->encodedForReaders()) {
                     stored = state_->makeWayForWrite() && state_->persist(*bytes);

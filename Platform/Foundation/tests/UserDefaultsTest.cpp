@@ -21,6 +21,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -886,6 +887,128 @@ TEST_F(UserDefaultsTest, AChangeEndsAtItsDeadlineWhateverTheSchedulerRuns) {
         busy->set_value();
         if (elsewhere.joinable()) elsewhere.join();
     }
+}
+
+// Another user, for the tests of a store's owner: no account needs to exist for these numbers.
+constexpr uid_t kOwner = 4242;
+constexpr gid_t kOwnersGroup = 4343;
+
+// Returns whether `body` ran to its end in a child process running as `kOwner` (group `kOwnersGroup`
+// and no other), as the store's owner running the program; only root can run it so.
+bool finishesAsTheOwner(const std::function<void()>& body) {
+    return finishesInAChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOwnersGroup) != 0 || ::setuid(kOwner) != 0) {
+            throw std::runtime_error("cannot become the owner");
+        }
+        body();
+    });
+}
+
+// Gives the folders from the temporary root down to the store's, and the store's file, to the owner,
+// as in the owner's own home.
+void giveToTheOwner(const std::filesystem::path& root, const std::string& path) {
+    for (auto folder = std::filesystem::path(path).parent_path(); folder != root.parent_path();
+         folder = folder.parent_path()) {
+        ASSERT_EQ(::chown(folder.c_str(), kOwner, kOwnersGroup), 0) << folder;
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    }
+    if (std::filesystem::exists(path)) ASSERT_EQ(::chown(path.c_str(), kOwner, kOwnersGroup), 0);
+}
+
+// A writer creates the lock file with the store's owner, group and permissions (read and write for
+// the owner at least), or, before the store has a file, the folder's owner and group and 0600: a
+// writer running as root leaves the owner a lock file they can open.
+TEST_F(UserDefaultsTest, TheLockFileTakesTheStoresOwnerAndPermissions) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const struct {
+        const char* name;
+        std::optional<std::filesystem::perms> store;  // none: no file yet
+        std::filesystem::perms lockFile;
+    } cases[] = {
+        {"private_store", std::filesystem::perms(0600), std::filesystem::perms(0600)},
+        {"store_read_by_the_group", std::filesystem::perms(0640), std::filesystem::perms(0640)},
+        {"read_only_store", std::filesystem::perms(0444), std::filesystem::perms(0644)},
+        {"no_store_yet", std::nullopt, std::filesystem::perms(0600)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = UserDefaults::suite("group.com.example."s + c.name)->filePath();
+        if (c.store) {
+            PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                             PropertyListFormat::binary);
+        }
+        giveToTheOwner(root.path(), path);
+        if (c.store) std::filesystem::permissions(path, *c.store);
+
+        EXPECT_TRUE(UserDefaults(path).set("flag", PlistValue::boolean(true)));
+
+        struct stat lock{};
+        ASSERT_EQ(::stat(lockPathOf(path).c_str(), &lock), 0);
+        EXPECT_EQ(lock.st_uid, kOwner);
+        EXPECT_EQ(lock.st_gid, kOwnersGroup);
+        EXPECT_EQ(std::filesystem::perms(lock.st_mode & 07777), c.lockFile);
+    }
+}
+
+// After a program ran as root, the store's owner changes the store: root's writer left the lock file
+// to the owner, and hands over the lock file that root made its own before (as earlier releases did).
+TEST_F(UserDefaultsTest, TheOwnerChangesTheStoreAfterRootDid) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a child as another user";
+    const struct {
+        const char* name;
+        bool rootsLockFileBefore;
+    } cases[] = {
+        {"lock_file_made_by_root", false},
+        {"lock_file_root_made_its_own_before", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = UserDefaults::suite("group.com.example."s + c.name)->filePath();
+        PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                         PropertyListFormat::binary);
+        giveToTheOwner(root.path(), path);
+        if (c.rootsLockFileBefore) {
+            const int fd = ::open(lockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+
+        EXPECT_TRUE(UserDefaults(path).set("root", PlistValue::boolean(true)));
+        EXPECT_TRUE(finishesAsTheOwner([&] {
+            if (!UserDefaults(path).set("owner", PlistValue::boolean(true))) throw std::runtime_error("not stored");
+        }));
+
+        EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"kept", PlistValue::integer(1)},
+                                                                                 {"owner", PlistValue::boolean(true)},
+                                                                                 {"root", PlistValue::boolean(true)}}));
+    }
+}
+
+// A lock file the writer cannot open fails the change with a message that names it; the file stays
+// as it was.
+TEST_F(UserDefaultsTest, ALockFileTheWriterCannotOpenIsNamed) {
+    const std::string path = UserDefaults::suite("group.com.example")->filePath();
+    PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                     PropertyListFormat::binary);
+    root.write(std::filesystem::relative(lockPathOf(path), root.path()).string(), "");
+    std::filesystem::permissions(lockPathOf(path), std::filesystem::perms::none);
+    const auto change = [path] {
+        const std::size_t before = UserDefaults::incidents().size();
+        const bool stored = UserDefaults(path).set("flag", PlistValue::boolean(true));
+        const auto incidents = UserDefaults::incidents();
+        if (stored || incidents.size() != before + 1 ||
+            incidents.back().reason != "cannot lock the file: " + lockPathOf(path) + ": Permission denied") {
+            throw std::runtime_error("not refused as expected");
+        }
+    };
+    if (::geteuid() == 0) {
+        // Root opens any file: the owner of the store tries, with root's lock file of mode 0.
+        giveToTheOwner(root.path(), path);
+        EXPECT_TRUE(finishesAsTheOwner(change));
+    } else {
+        EXPECT_NO_THROW(change());
+    }
+    EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
 }
 
 TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {

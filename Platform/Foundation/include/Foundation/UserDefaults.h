@@ -11,8 +11,10 @@
 // store's, which writers of earlier releases take too. A change waits for it in the kernel's queue,
 // woken when the holder lets go, until the deadline its caller gives (a push's remaining time, a
 // widget request's budget), measured by the waiting thread itself; past it the change is reported as
-// a failed write. The lock file is never followed when it is a symbolic link, and a program that
-// only reads never creates it.
+// a failed write, naming the lock file when that could not be opened. The lock file is never
+// followed when it is a symbolic link, a program that only reads never creates it, and a writer
+// creates it with the store's owner and permissions, so one running as root leaves a file the
+// store's owner can still lock.
 // A change that would make the file one its readers refuse (larger than
 // `FileManager::appGroupFileReadLimit`, or past their other bounds) is refused and reported, and the
 // file and the store keep what they had. A rewrite keeps the file's permissions.

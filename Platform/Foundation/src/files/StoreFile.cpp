@@ -43,19 +43,87 @@ std::string lockFilePath(const std::string& path) {
 
 namespace {
 
+// The owner, group and permissions a store's lock file is given.
+struct LockFileAttributes {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0600;
+};
+
+// Returns the attributes of the lock file of the store at `path`: the store's owner, group and
+// permissions, with read and write for the owner (the lock is taken through a descriptor open for
+// writing); the folder's owner and group and 0600 when the store has no file yet.
+std::optional<LockFileAttributes> lockFileAttributesFor(const std::string& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return LockFileAttributes{info.st_uid, info.st_gid, static_cast<mode_t>((info.st_mode & 0666) | 0600)};
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+    return LockFileAttributes{info.st_uid, info.st_gid, 0600};
+}
+
+// Gives the open lock file `fd` the attributes `wanted`: the owner first, as a change of owner may
+// clear permission bits. What cannot be changed stays: a user cannot give a file away, but may give
+// it a group of theirs.
+void giveLockFile(int fd, const LockFileAttributes& wanted) {
+    if (wanted.owner != ::geteuid() || wanted.group != ::getegid()) {
+        if (::fchown(fd, wanted.owner, wanted.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), wanted.group);
+    }
+    (void)::fchmod(fd, wanted.mode);
+}
+
+// Creates the lock file at `lockPath` with the attributes of the store at `path`, whole before it
+// has its name (an unnamed file linked into place), so no other program opens it while it is still
+// this process's own; a folder that cannot hold unnamed files gets it made in place. Returns the
+// descriptor, or -1 with errno set (EEXIST when another program created it first).
+int createLockFile(const std::string& path, const std::string& lockPath) {
+    const auto wanted = lockFileAttributesFor(path);
+    const std::string folder = std::filesystem::path(lockPath).parent_path().string();
+    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), flags | O_TMPFILE, 0600);
+    if (fd >= 0) {
+        if (wanted) giveLockFile(fd, *wanted);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, lockPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+        const int failure = errno;
+        ::close(fd);
+        if (failure != ENOENT && failure != EPERM && failure != EXDEV) {
+            errno = failure;
+            return -1;
+        }
+        // No /proc, or a file system that links no unnamed files: made in place instead.
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
+    fd = ::open(lockPath.c_str(), flags | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0 && wanted) giveLockFile(fd, *wanted);
+    return fd;
+}
+
 // Opens the lock file of the store at `path` without following a symbolic link in its place (a link
 // would make this process create or lock whatever it names) and without waiting on a pipe, creating
 // it when `create` says so; returns -1 with errno set, ENOENT when it does not exist and `create` is
 // false, EINVAL when it is no regular file.
 int openLockFile(const std::string& path, bool create) {
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT : 0);
-    const int fd = ::open(lockFilePath(path).c_str(), flags, 0600);
+    const std::string lockPath = lockFilePath(path);
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(lockPath.c_str(), flags);
+    for (int attempt = 0; fd < 0 && errno == ENOENT && create && attempt < 4; ++attempt) {
+        fd = createLockFile(path, lockPath);
+        if (fd < 0 && errno == EEXIST) fd = ::open(lockPath.c_str(), flags);
+    }
     if (fd < 0) return -1;
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
+    }
+    // Root's own lock file beside another user's store, as earlier releases left it when run as
+    // root: handed to the store's owner, who could not open it otherwise.
+    if (info.st_uid == 0 && ::geteuid() == 0) {
+        if (const auto wanted = lockFileAttributesFor(path); wanted && wanted->owner != 0) giveLockFile(fd, *wanted);
     }
     return fd;
 }

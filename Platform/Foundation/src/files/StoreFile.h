@@ -15,7 +15,11 @@ namespace Foundation::detail {
 // "<folder>/.<file name>.lock" beside the store's file, its `flock` and then its record lock (the
 // locks of the earlier releases' writers). Every writer of the store takes it around reading,
 // merging and writing the file; readers never take it (the file is only ever replaced by a rename).
-// The lock file is never followed when it is a symbolic link, and must be a regular file.
+// The lock file is never followed when it is a symbolic link, and must be a regular file. It is
+// created with the store's owner, group and permissions (read and write for the owner at least), or
+// the folder's owner and group and 0600 when the store has no file yet: a writer running as root
+// leaves a lock file the store's owner can open. A lock file that root made its own beside another
+// user's store (as earlier releases did) is handed to that user when root opens it again.
 class StoreFileLock {
 public:
     // Takes the lock of the store at `path`, creating the lock file (the folder must exist). Waits
