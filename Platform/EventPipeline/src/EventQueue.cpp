@@ -1,7 +1,8 @@
 #include "EventQueue.h"
 
+#include "Foundation/FileLock.h"
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,12 +32,11 @@ bool isStillAt(int fd, const std::string& path) {
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// Locks `fd` for this process without waiting; returns whether it got the lock.
+// Locks `fd` for this process without waiting; returns whether it got the lock (errno says why not).
 bool tryLock(int fd) {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
+    const std::error_code error = Foundation::tryLockFile(fd);
+    errno = error.value();
+    return !error;
 }
 
 // Renames `from` to `to` unless `to` exists; returns 0 or the errno value.

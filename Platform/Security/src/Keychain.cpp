@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <set>
 #include <string_view>
 
+#include "Foundation/FileLock.h"
 #include "Foundation/FileManager.h"
 
 namespace Security {
@@ -106,7 +106,7 @@ void removeStaleTemporaries(const std::string& folder) {
         if (fd < 0) continue;
         struct stat opened{};
         struct stat named{};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        if (!Foundation::tryLockFile(fd) && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
             opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
             ::unlink(path.c_str());
         }
@@ -181,7 +181,13 @@ public:
                 if (errno == EEXIST) continue;
                 return false;
             }
-            if (::flock(fd, LOCK_EX) != 0) {
+            // Held only by a sweeper that took the new file for a dead writer's: it removes the file
+            // once it has checked it, so another name is taken without waiting for it.
+            if (const std::error_code error = Foundation::tryLockFile(fd)) {
+                if (error == std::errc::operation_would_block) {
+                    ::close(fd);
+                    continue;
+                }
                 ::unlink(path.c_str());
                 ::close(fd);
                 return false;
