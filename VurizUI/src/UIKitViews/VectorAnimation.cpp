@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Bundle.h"
@@ -24,6 +25,10 @@ namespace VurizUI {
 struct VectorAnimation::Impl {
     std::unique_ptr<rlottie::Animation> animation;
     std::vector<Marker> markers;
+    std::shared_ptr<const detail::VectorAnimationCostModel> cost;
+    std::string key;
+    // The sizes a frame was left blank at, so that each is told once.
+    std::vector<std::pair<int, int>> blankSizes;
 };
 
 namespace {
@@ -53,6 +58,8 @@ std::shared_ptr<VectorAnimation::Impl> loadVectorAnimation(std::string_view json
     impl->animation = rlottie::Animation::loadFromData(std::move(canonical.json), key, "/nonexistent/", false);
     if (!impl->animation) return nullptr;
     impl->markers = vectorAnimationMarkers(*impl->animation);
+    impl->cost = std::move(canonical.cost);
+    impl->key = key;
     return impl;
 }
 
@@ -139,10 +146,23 @@ std::size_t VectorAnimation::renderedFrameIndex(double frame) const {
 UIKit::UIImagePixels VectorAnimation::render(double frame, int pixelWidth, int pixelHeight) const {
     auto pixels = UIKit::UIImagePixels::transparent(pixelWidth, pixelHeight);
     if (pixels.isEmpty()) return pixels;
+    // Weighed before the renderer does anything: a frame too costly to draw at this size is left blank.
+    const std::size_t index = renderedFrameIndex(frame);
+    const auto cost = impl_->cost->cost(index, pixelWidth, pixelHeight);
+    if (!(cost.seconds <= limits.maximumFrameSeconds) || !(cost.bytes <= limits.maximumFrameBytes)) {
+        const std::pair size{pixelWidth, pixelHeight};
+        if (std::find(impl_->blankSizes.begin(), impl_->blankSizes.end(), size) == impl_->blankSizes.end()) {
+            impl_->blankSizes.push_back(size);
+            Logger::warning("Left blank the frames of a vector animation too costly to draw at " +
+                                std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight) + ": " + impl_->key,
+                            Logger::Category::general);
+        }
+        return pixels;
+    }
     // The renderer draws premultiplied ARGB32 in native byte order, the bitmap layout of UIImage.
     rlottie::Surface surface(pixels.argb.data(), static_cast<std::size_t>(pixels.width),
                              static_cast<std::size_t>(pixels.height), static_cast<std::size_t>(pixels.width) * 4);
-    impl_->animation->renderSync(renderedFrameIndex(frame), surface, true);
+    impl_->animation->renderSync(index, surface, true);
     return pixels;
 }
 

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "UIKitViews/VectorAnimationCost.h"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
 
 namespace VurizUI::detail {
@@ -48,6 +50,8 @@ struct CanonicalVectorAnimation {
     VectorAnimationFault fault = VectorAnimationFault::none;
     VectorAnimationWeight weight;  // when `fault` is none
     std::string json;              // the canonical text; empty unless `fault` is none
+    // What drawing each frame of it costs, read from the same tree; none unless `fault` is none.
+    std::shared_ptr<const VectorAnimationCostModel> cost;
 };
 
 // Reads the animation `json` and returns its canonical text, or why it is refused by `limits`.

@@ -62,11 +62,19 @@ public:
         // RGBA bitmap and the renderer's own copy are held together for as long as the animation,
         // so each pixel holds 8 bytes of the image decode budget.
         std::int64_t maximumPicturePixels = 0;
-        // What reading an animation within the counts above, or refusing one, and drawing its first
-        // frame costs at most: bytes held at once (the pictures' share included) and seconds. The
-        // fuzz oracles hold every input to them; nothing measures them at run time.
+        // What reading an animation within the counts above, or refusing one, and drawing any frame
+        // costs at most: bytes held at once (the pictures' share included) and CPU seconds. The fuzz
+        // oracles hold every input to them; nothing measures them at run time.
         std::int64_t maximumLoadBytes = 0;
         double maximumLoadSeconds = 0;
+        // What drawing one frame may cost, weighed before it is drawn at the size it is drawn (the
+        // renderer's CPU time, as measured on the development machine, and the bytes it holds). A
+        // frame past either is drawn blank, with a warning.
+        double maximumFrameSeconds = 0;
+        double maximumFrameBytes = 0;
+        // The largest bitmap the kit draws an animation into: its view is 96 points wide, drawn at
+        // up to 4 pixels a point.
+        int largestDrawnPixels = 0;
     };
     static constexpr Limits limits{
         .maximumFileBytes = 16 * 1024 * 1024,
@@ -79,6 +87,16 @@ public:
                                          ImageCache::ImageIO::DecodeLimits{}.maximumDecodeBytes / 8),
         .maximumLoadBytes = 256 * 1024 * 1024,
         .maximumLoadSeconds = 1,
+        // A frame within this weight draws in 0.25 s of CPU on the development machine: a quarter
+        // of the kit's 1 s, which leaves twice as slow a core (a 2-core CI machine's) and the
+        // weight's own rounding a factor of two each. The weight is CPU time of all the renderer's
+        // threads, so fewer cores draw it no slower than that. The densest animations the kit
+        // ships weigh well under a hundredth of it at the largest size it draws them.
+        .maximumFrameSeconds = 0.25,
+        // A frame within this holds at most 128 MiB (its runs, dashes and matte bitmaps), so that
+        // an animation's reading and drawing stay within `maximumLoadBytes` together.
+        .maximumFrameBytes = 128.0 * 1024 * 1024,
+        .largestDrawnPixels = 96 * 4,
     };
 
     // A named range of frames; `endFrame` is `startFrame` plus the marker's duration.
@@ -120,7 +138,8 @@ public:
 
     // Returns frame `frame` (rounded down and clamped to the animation's frames) drawn into a
     // transparent bitmap of `pixelWidth` × `pixelHeight`, aspect kept and centred. An empty size gives
-    // an empty bitmap.
+    // an empty bitmap. A frame that would cost more to draw at that size than `limits` allow is left
+    // blank, with a warning (once per size).
     UIKit::UIImagePixels render(double frame, int pixelWidth, int pixelHeight) const;
     // Returns the frame `render` draws for `frame`.
     std::size_t renderedFrameIndex(double frame) const;

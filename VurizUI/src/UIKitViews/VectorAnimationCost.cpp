@@ -1,0 +1,839 @@
+#include "UIKitViews/VectorAnimationCost.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+namespace VurizUI::detail {
+namespace {
+// Named apart: the kit's unity build compiles this file with the reader's, whose helpers share names.
+namespace costing {
+
+using Json = nlohmann::ordered_json;
+using Model = VectorAnimationCostModel;
+constexpr double unbounded = VectorAnimationStretch::unbounded;
+
+// What the renderer spends on each thing it does, in CPU seconds of all its threads together,
+// measured with the release build on the 8-core development machine (the renderer's rasteriser
+// runs on a thread per core; the figures are its CPU time, which more or fewer cores do not change)
+// by drawing animations of a thousand copies of each thing at 384 × 384 and at 128 × 128, rounded up.
+// - A pixel a paint covers: 0.6 ns opaque, 0.9 ns translucent; a pixel of a picture: 5.4 ns.
+struct Costs {
+    static constexpr double paintPixel = 1.2e-9;
+    static constexpr double picturePixel = 7e-9;
+    // A pixel of an outline: its cells are rasterised one by one (a zigzag path of 20,000 points
+    // across the frame: 3.4 ns a pixel of outline).
+    static constexpr double outlinePixel = 4e-9;
+    // A pixel of the frame, for each mask (rasterised, then combined with the frame's clip).
+    static constexpr double maskPixel = 6e-9;
+    // A pixel of the frame, for each layer drawn through a matte: two bitmaps of the frame are
+    // cleared, drawn, blended into each other and into the frame.
+    static constexpr double mattePixel = 160e-9;
+    // A pixel of the frame, for each translucent precomposition: drawn into a bitmap of the frame,
+    // then blended.
+    static constexpr double offscreenPixel = 8e-9;
+    // A step of the dasher (a dash or a gap): the dashed path grows by a move and a line, then each
+    // dash is stroked and rasterised on its own (20 million dashes: 0.56 µs a dash and gap).
+    static constexpr double dashStep = 0.3e-6;
+    static constexpr double dashStepBytes = 64;
+    // Each layer and each paint drawn: updated, listed, and handed to the rasteriser.
+    static constexpr double layer = 2e-6;
+    static constexpr double paint = 1e-6;
+    // The rasteriser's runs: one per row a shape covers, and one per change of coverage along an
+    // outline, each held until the frame is drawn.
+    static constexpr double runBytes = 8;
+};
+
+// The renderer measures lengths with a cheap estimate up to 7 % longer than the line.
+constexpr double lineEstimate = 1.07;
+
+bool isFinite(double value) { return std::isfinite(value); }
+
+double finiteOr(double value, double otherwise) { return std::isfinite(value) ? value : otherwise; }
+
+const Json* field(const Json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// Returns the number `value` is read as, as the renderer reads a single number (the first of a
+// list), or NaN when it is not one.
+double scalarOf(const Json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_array() && !value.empty() && value.front().is_number()) return value.front().get<double>();
+    return std::nan("");
+}
+
+// Returns the point `value` is read as: the first two numbers of a list (missing ones 0), or a
+// single number as its first coordinate; NaN when it is neither.
+std::array<double, 2> pointOf(const Json& value) {
+    if (value.is_number()) return {value.get<double>(), 0};
+    if (!value.is_array()) return {std::nan(""), std::nan("")};
+    std::array<double, 2> point{0, 0};
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, value.size()); ++i) {
+        point[i] = value[i].is_number() ? value[i].get<double>() : std::nan("");
+    }
+    return point;
+}
+
+// One stretch of an animated value: it runs from `from` towards `to` by an eased progress between
+// `low` and `high` (an easing curve may overshoot both ends).
+struct Piece {
+    const Json* from;
+    const Json* to;
+    double low;
+    double high;
+};
+
+// Returns how far the easing of keyframe `key` may carry its progress: the curve runs through 0
+// and 1 within the hull of its control points' heights.
+std::pair<double, double> easingRange(const Json& key) {
+    double low = 0;
+    double high = 1;
+    for (const char* name : {"i", "o"}) {
+        const Json* handle = field(key, name);
+        const Json* height = handle ? field(*handle, "y") : nullptr;
+        if (!height) continue;
+        const double y = scalarOf(*height);
+        if (!isFinite(y)) return {-unbounded, unbounded};
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    return {low, high};
+}
+
+const Json& zeroValue() {
+    static const Json zero = 0;
+    return zero;
+}
+
+// Returns the stretches a property `{"k": …}` takes over every frame: its one value, or each
+// keyframe's run from its start to its end (its own "e", else the next keyframe's "s", else the
+// renderer's default of zero). None when the property is absent or holds no value.
+std::vector<Piece> piecesOf(const Json* property) {
+    std::vector<Piece> pieces;
+    const Json* value = property ? field(*property, "k") : nullptr;
+    if (!value) return pieces;
+    const bool keyframes = value->is_array() && !value->empty() && value->front().is_object();
+    if (!keyframes) {
+        pieces.push_back({value, value, 0, 0});
+        return pieces;
+    }
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const Json& key = (*value)[i];
+        const Json* start = field(key, "s");
+        if (!start) continue;
+        const Json* end = field(key, "e");
+        if (!end && i + 1 < value->size()) end = field((*value)[i + 1], "s");
+        if (!end) end = &zeroValue();
+        const Json* hold = field(key, "h");
+        if (hold && hold->is_number() && hold->get<double>() != 0) {
+            pieces.push_back({start, start, 0, 0});
+            continue;
+        }
+        const auto [low, high] = easingRange(key);
+        pieces.push_back({start, end, low, high});
+    }
+    return pieces;
+}
+
+// The two ends a piece reaches, as points.
+std::array<std::array<double, 2>, 2> pointEnds(const Piece& piece) {
+    const auto a = pointOf(*piece.from);
+    const auto b = pointOf(*piece.to);
+    std::array<std::array<double, 2>, 2> ends{};
+    for (int e = 0; e < 2; ++e) {
+        const double p = e == 0 ? piece.low : piece.high;
+        for (int c = 0; c < 2; ++c) ends[e][c] = p == 0 ? a[c] : a[c] + (b[c] - a[c]) * p;
+    }
+    return ends;
+}
+
+// Returns the smallest and largest number a scalar property takes (`fallback` when absent).
+std::pair<double, double> scalarRange(const Json* property, double fallback) {
+    const auto pieces = piecesOf(property);
+    if (pieces.empty()) return {fallback, fallback};
+    double low = unbounded;
+    double high = -unbounded;
+    for (const auto& piece : pieces) {
+        const double a = scalarOf(*piece.from);
+        const double b = scalarOf(*piece.to);
+        if (!isFinite(a) || !isFinite(b)) return {-unbounded, unbounded};
+        for (const double p : {piece.low, piece.high}) {
+            const double v = p == 0 ? a : a + (b - a) * p;
+            if (std::isnan(v)) return {-unbounded, unbounded};
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    return {low, high};
+}
+
+double largestMagnitude(const Json* property, double fallback) {
+    const auto [low, high] = scalarRange(property, fallback);
+    return std::max(std::fabs(low), std::fabs(high));
+}
+
+// How far a scale property (in percent) may stretch, over every frame.
+struct ScaleRange {
+    double largest = 1;   // the largest magnitude of either coordinate
+    double smallest = 1;  // the smallest magnitude of either coordinate (0 where one may cross 0)
+    double aspect = 1;    // the most one coordinate may exceed the other
+    bool negative = false;
+};
+
+ScaleRange scaleRange(const Json* property) {
+    const auto pieces = piecesOf(property);
+    ScaleRange range;
+    if (pieces.empty()) return range;
+    range.largest = 0;
+    range.smallest = unbounded;
+    range.aspect = 1;
+    for (const auto& piece : pieces) {
+        auto ends = pointEnds(piece);
+        for (auto& end : ends) {
+            for (double& c : end) {
+                c /= 100;
+                if (std::isnan(c)) return {unbounded, 0, unbounded, true};
+                range.largest = std::max(range.largest, std::fabs(c));
+                range.smallest = std::min(range.smallest, std::fabs(c));
+                range.negative = range.negative || c < 0;
+            }
+        }
+        for (int c = 0; c < 2; ++c) {
+            if (ends[0][c] * ends[1][c] < 0) range.smallest = 0;
+        }
+        // Both coordinates run by the same progress: in proportion, their ratio holds.
+        const double cross = ends[0][0] * ends[1][1] - ends[1][0] * ends[0][1];
+        const bool proportional =
+            std::fabs(cross) <= 1e-12 * (std::fabs(ends[0][0] * ends[1][1]) + std::fabs(ends[1][0] * ends[0][1]));
+        for (const auto& end : ends) {
+            const double x = std::fabs(end[0]);
+            const double y = std::fabs(end[1]);
+            if (x == 0 && y == 0) continue;
+            if (x == 0 || y == 0) {
+                range.aspect = unbounded;
+                continue;
+            }
+            range.aspect = std::max(range.aspect, std::max(x / y, y / x));
+        }
+        if (!proportional) {
+            for (int c = 0; c < 2; ++c) {
+                if (ends[0][c] * ends[1][c] <= 0 && (ends[0][c] != 0 || ends[1][c] != 0)) range.aspect = unbounded;
+            }
+        }
+    }
+    return range;
+}
+
+// Returns how far a transform (a layer's "ks" or a group's "tr") may stretch what it draws. A turn
+// and a move change no length; a scale changes lengths by its coordinates; a turn about the x or y
+// axis projects, which no bound holds.
+VectorAnimationStretch transformStretch(const Json* transform) {
+    if (!transform) return {};
+    if (!transform->is_object()) return {unbounded, unbounded};
+    for (const char* axis : {"rx", "ry"}) {
+        if (const Json* turn = field(*transform, axis)) {
+            const auto [low, high] = scalarRange(turn, 0);
+            if (low != 0 || high != 0) return {unbounded, unbounded};
+        }
+    }
+    const ScaleRange scale = scaleRange(field(*transform, "s"));
+    return {scale.largest, scale.aspect};
+}
+
+VectorAnimationStretch combine(VectorAnimationStretch inner, VectorAnimationStretch outer) {
+    const auto times = [](double a, double b) {
+        if (a == 0 || b == 0) return isFinite(a) && isFinite(b) ? 0.0 : unbounded;
+        return a * b;
+    };
+    return {times(inner.norm, outer.norm), times(inner.aspect, outer.aspect)};
+}
+
+// The paths a paint paints, in the units of the group it is in.
+struct Paths {
+    double area = 0;     // the sum of their bounding boxes
+    double outline = 0;  // the sum of their outlines' lengths (control polygons, which are longer)
+    double extents = 0;  // the sum of their bounding boxes' widths and heights
+    double count = 0;
+    double vertices = 0;
+
+    void add(const Paths& other, double norm) {
+        const auto scaled = [norm](double value, double power) {
+            if (value == 0) return 0.0;
+            return power == 2 ? value * norm * norm : value * norm;
+        };
+        area += scaled(other.area, 2);
+        outline += scaled(other.outline, 1);
+        extents += scaled(other.extents, 1);
+        count += other.count;
+        vertices += other.vertices;
+    }
+};
+
+Paths box(double width, double height, double vertices) {
+    width = std::fabs(width);
+    height = std::fabs(height);
+    return {width * height, 2 * (width + height), width + height, 1, vertices};
+}
+
+// Returns the box a size property (a rectangle's or an ellipse's "s") may reach.
+Paths sizedPath(const Json& item, double vertices) {
+    double width = 0;
+    double height = 0;
+    for (const auto& piece : piecesOf(field(item, "s"))) {
+        for (const auto& end : pointEnds(piece)) {
+            width = std::max(width, std::fabs(finiteOr(end[0], unbounded)));
+            height = std::max(height, std::fabs(finiteOr(end[1], unbounded)));
+        }
+    }
+    return box(width, height, vertices);
+}
+
+// Returns the extents, control polygon length and points of one path value ({"v", "i", "o"}).
+Paths pathValue(const Json& value) {
+    const Json* shape = &value;
+    if (shape->is_array() && !shape->empty()) shape = &shape->front();
+    const Json* vertices = field(*shape, "v");
+    if (!vertices || !vertices->is_array()) return {};
+    const Json* in = field(*shape, "i");
+    const Json* out = field(*shape, "o");
+    const auto at = [](const Json* list, std::size_t i) -> std::array<double, 2> {
+        if (!list || !list->is_array() || i >= list->size()) return {0, 0};
+        const auto point = pointOf((*list)[i]);
+        return {finiteOr(point[0], unbounded), finiteOr(point[1], unbounded)};
+    };
+    double left = unbounded, right = -unbounded, top = unbounded, bottom = -unbounded;
+    double outline = 0;
+    std::array<double, 2> previous{};
+    const auto reach = [&](std::array<double, 2> point) {
+        left = std::min(left, point[0]);
+        right = std::max(right, point[0]);
+        top = std::min(top, point[1]);
+        bottom = std::max(bottom, point[1]);
+        outline += std::hypot(point[0] - previous[0], point[1] - previous[1]);
+        previous = point;
+    };
+    const std::size_t count = vertices->size();
+    for (std::size_t i = 0; i <= count && count > 0; ++i) {
+        const std::size_t v = i % count;
+        const auto point = at(vertices, v);
+        if (i == 0) {
+            previous = point;
+            reach(point);
+            continue;
+        }
+        const auto last = at(vertices, i - 1);
+        const auto lastOut = at(out, i - 1);
+        const auto thisIn = at(in, v);
+        reach({last[0] + lastOut[0], last[1] + lastOut[1]});
+        reach({point[0] + thisIn[0], point[1] + thisIn[1]});
+        reach(point);
+    }
+    if (count == 0) return {};
+    const double width = finiteOr(right - left, unbounded);
+    const double height = finiteOr(bottom - top, unbounded);
+    return {width * height, finiteOr(outline, unbounded), width + height, 1, 3.0 * static_cast<double>(count) + 1};
+}
+
+// Returns the most a path item ("sh") may reach over its keyframes: an interpolated path's extents
+// and outline are at most its ends' times how far the easing overshoots.
+Paths freePath(const Json& item) {
+    Paths most;
+    for (const auto& piece : piecesOf(field(item, "ks"))) {
+        const Paths from = pathValue(*piece.from);
+        const Paths to = pathValue(*piece.to);
+        const double overshoot = std::max(std::fabs(1 - piece.low) + std::fabs(piece.low),
+                                          std::fabs(1 - piece.high) + std::fabs(piece.high));
+        const double width = overshoot * std::max(from.extents, to.extents);
+        const double outline = overshoot * std::max(from.outline, to.outline);
+        most.area = std::max(most.area, width * width / 4 * 2);
+        most.extents = std::max(most.extents, width);
+        most.outline = std::max(most.outline, outline);
+        most.vertices = std::max({most.vertices, from.vertices, to.vertices});
+    }
+    most.count = 1;
+    return most;
+}
+
+// Returns the most a star or polygon ("sr") may reach: its points at the outer and inner radii,
+// their roundness pulling the curves out by up to the radius again.
+Paths starPath(const Json& item, double maximumCount) {
+    const double radius = largestMagnitude(field(item, "or"), 0) + largestMagnitude(field(item, "ir"), 0);
+    const double roundness = (largestMagnitude(field(item, "os"), 0) + largestMagnitude(field(item, "is"), 0)) / 100;
+    const double points = std::min(std::ceil(largestMagnitude(field(item, "pt"), 0)), maximumCount);
+    const double reach = 2 * radius * (1 + roundness);
+    return {reach * reach, 2 * points * reach, 2 * reach, 1, 6 * points + 2};
+}
+
+class Builder {
+public:
+    explicit Builder(std::vector<Model::Paint>& paints) : paints_(paints) {}
+
+    // Walks the items of a group whose units reach the layer's by `toLayer`, adding a paint for each
+    // fill and stroke (with every copy a repeater makes), and returns the paths it holds in the
+    // group's own units.
+    Paths items(const Json& items, VectorAnimationStretch toLayer) {
+        Paths paths;
+        if (!items.is_array()) return paths;
+        const std::size_t begin = paints_.size();
+        for (const auto& item : items) {
+            const Json* type = field(item, "ty");
+            if (!type || !type->is_string()) continue;
+            const std::string& name = type->get_ref<const std::string&>();
+            if (name == "gr") {
+                // The renderer takes a group's last item as its transform when it is one; any of
+                // them may be.
+                VectorAnimationStretch own{0, 1};
+                bool transformed = false;
+                if (const Json* children = field(item, "it"); children && children->is_array()) {
+                    for (const auto& child : *children) {
+                        const Json* childType = field(child, "ty");
+                        if (childType && childType->is_string() && childType->get_ref<const std::string&>() == "tr") {
+                            const auto stretch = transformStretch(&child);
+                            own = {std::max(own.norm, stretch.norm), std::max(own.aspect, stretch.aspect)};
+                            transformed = true;
+                        }
+                    }
+                }
+                if (!transformed) own = {};
+                const Json* children = field(item, "it");
+                const Paths inner = children ? this->items(*children, combine(own, toLayer)) : Paths{};
+                paths.add(inner, own.norm);
+            } else if (name == "rc") {
+                paths.add(sizedPath(item, 9), 1);
+            } else if (name == "el") {
+                paths.add(sizedPath(item, 13), 1);
+            } else if (name == "sh") {
+                paths.add(freePath(item), 1);
+            } else if (name == "sr") {
+                paths.add(starPath(item, maximumCopies), 1);
+            } else if (name == "fl" || name == "gf") {
+                paints_.push_back(paint(paths, toLayer, 0, std::nullopt));
+            } else if (name == "st" || name == "gs") {
+                const double width = largestMagnitude(field(item, "w"), 0);
+                // The miter limit is a plain number.
+                const Json* limit = field(item, "ml");
+                const double miter = std::max(1.0, std::fabs(finiteOr(limit ? scalarOf(*limit) : 4, unbounded)));
+                paints_.push_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
+            } else if (name == "rp") {
+                repeat(item, begin, paths);
+            }
+        }
+        return paths;
+    }
+
+    static constexpr double maximumCopies = 1e6;
+
+private:
+    // What the dashes of a stroke repeat: the shortest their period may be at any frame, and how
+    // many dashes and gaps it holds. None without dashes; a period of 0 when the dasher may never
+    // end (a dash or gap below zero runs it backwards for ever).
+    struct Dashes {
+        double period = 0;
+        double entries = 0;
+    };
+
+    static std::optional<Dashes> dashPeriod(const Json& stroke) {
+        const Json* dashes = field(stroke, "d");
+        if (!dashes || !dashes->is_array()) return std::nullopt;
+        std::vector<const Json*> values;
+        for (const auto& dash : *dashes) {
+            if (const Json* value = field(dash, "v")) values.push_back(value);
+        }
+        // The last of an odd count is the offset.
+        const std::size_t entries = values.size() / 2 * 2;
+        if (entries == 0) return std::nullopt;
+        Dashes result{0, static_cast<double>(entries)};
+        for (std::size_t i = 0; i < entries; ++i) {
+            const auto [low, high] = scalarRange(values[i], 0);
+            (void)high;
+            if (!(low >= 0)) return Dashes{0, result.entries};
+            result.period += low;
+        }
+        return result;
+    }
+
+    // A paint over `paths` (in its group's units, reaching the layer's by `toLayer`), its reach past
+    // them `reach` (a stroke's width, its miters included).
+    static Model::Paint paint(const Paths& paths, VectorAnimationStretch toLayer, double reach,
+                              std::optional<Dashes> dashes) {
+        Model::Paint paint;
+        const double grown = paths.area + reach * paths.extents * 2 + reach * reach * 4 * paths.count;
+        paint.area = finiteOr(grown * toLayer.norm * toLayer.norm, unbounded);
+        if (toLayer.norm == 0) paint.area = 0;
+        paint.outline = toLayer.norm == 0 ? 0 : finiteOr(paths.outline * toLayer.norm, unbounded);
+        paint.vertices = paths.vertices;
+        if (dashes && paths.outline > 0) {
+            // The dasher walks the path in the frame's pixels, its dashes scaled by how the stroke's
+            // transform stretches the diagonal: the steps are the outline over the period, times
+            // how much longer a line may grow than that diagonal (√2 for one transform, times each
+            // further transform's aspect).
+            const double steps = dashes->period > 0 ? lineEstimate * std::sqrt(2.0) * paths.outline / dashes->period *
+                                                          dashes->entries * toLayer.aspect
+                                                    : unbounded;
+            paint.dashSteps = finiteOr(steps + paths.vertices, unbounded);
+        }
+        return paint;
+    }
+
+    // Replaces what came before a repeater in its group (the paints from `begin` on and `paths`)
+    // with its copies: copy i transformed by the repeater's transform raised to (offset + i).
+    void repeat(const Json& repeater, std::size_t begin, Paths& paths) {
+        const double copies = std::min(std::ceil(largestMagnitude(field(repeater, "c"), 0)), maximumCopies);
+        const auto [offsetLow, offsetHigh] = scalarRange(field(repeater, "o"), 0);
+        const Json* transform = field(repeater, "tr");
+        const ScaleRange scale = scaleRange(transform ? field(*transform, "s") : nullptr);
+        const std::size_t end = paints_.size();
+        const std::vector<Model::Paint> prefix(paints_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                               paints_.begin() + static_cast<std::ptrdiff_t>(end));
+        paints_.resize(begin);
+        Paths repeated;
+        for (double copy = 0; copy < copies; ++copy) {
+            const VectorAnimationStretch stretch = copyStretch(scale, offsetLow + copy, offsetHigh + copy);
+            repeated.add(paths, stretch.norm);
+            for (const auto& paint : prefix) {
+                if (paints_.size() >= maximumPaints) {
+                    overflow_ = true;
+                    break;
+                }
+                Model::Paint copied = paint;
+                const auto scaled = [](double value, double factor) {
+                    return value == 0 ? 0.0 : finiteOr(value * factor, unbounded);
+                };
+                copied.area = scaled(paint.area, stretch.norm * stretch.norm);
+                copied.outline = scaled(paint.outline, stretch.norm);
+                copied.dashSteps = scaled(paint.dashSteps, stretch.aspect);
+                paints_.push_back(copied);
+            }
+        }
+        paths = repeated;
+    }
+
+    // How a repeater copy's transform stretches: its scale raised to the copy's multiplier, which
+    // lies between `low` and `high`.
+    static VectorAnimationStretch copyStretch(const ScaleRange& scale, double low, double high) {
+        if (!isFinite(low) || !isFinite(high)) return {unbounded, unbounded};
+        VectorAnimationStretch stretch{0, 1};
+        for (const double power : {low, high}) {
+            if (scale.negative && power != std::floor(power)) return {unbounded, unbounded};
+            const double norm = power >= 0 ? std::pow(scale.largest, power) : std::pow(scale.smallest, power);
+            stretch.norm = std::max(stretch.norm, finiteOr(norm, unbounded));
+            const double aspect = std::pow(scale.aspect, std::fabs(power));
+            stretch.aspect = std::max(stretch.aspect, std::isnan(aspect) ? unbounded : aspect);
+        }
+        if (low <= 0 && high >= 0) stretch.norm = std::max(stretch.norm, 1.0);
+        return stretch;
+    }
+
+public:
+    // Past this many paints the load's own count of shapes has refused the animation; the builder
+    // stops adding and the weight is unbounded.
+    static constexpr std::size_t maximumPaints = 400'000;
+    bool overflow_ = false;
+
+private:
+    std::vector<Model::Paint>& paints_;
+};
+
+double integerFrame(const Json* value, double fallback, bool rounded) {
+    if (!value) return fallback;
+    const double number = scalarOf(*value);
+    if (!isFinite(number)) return fallback;
+    return rounded ? std::round(number) : std::trunc(number);
+}
+
+}  // namespace costing
+}  // namespace
+
+VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::ordered_json& tree) {
+    using namespace costing;
+    VectorAnimationCostModel model;
+    const auto number = [&](const char* key, double fallback) {
+        const Json* value = field(tree, key);
+        const double read = value ? scalarOf(*value) : std::nan("");
+        return isFinite(read) ? read : fallback;
+    };
+    model.width_ = std::trunc(number("w", 0));
+    model.height_ = std::trunc(number("h", 0));
+    model.startFrame_ = std::trunc(number("ip", 0));
+    const double frameRate = number("fr", 0);
+
+    std::vector<const Json*> lists;
+    std::map<std::string, std::size_t, std::less<>> compositionById;
+    std::map<std::string, const Json*, std::less<>> pictureById;
+    if (const Json* assets = field(tree, "assets"); assets && assets->is_array()) {
+        for (const auto& asset : *assets) {
+            const Json* id = field(asset, "id");
+            const std::string name = id && id->is_string() ? id->get<std::string>() : std::string();
+            if (const Json* layers = field(asset, "layers")) {
+                compositionById.emplace(name, lists.size());
+                lists.push_back(layers);
+            } else if (field(asset, "p")) {
+                pictureById.emplace(name, &asset);
+            }
+        }
+    }
+    const Json* ownLayers = field(tree, "layers");
+    lists.push_back(ownLayers);
+    model.compositions_.resize(lists.size());
+
+    Builder builder(model.paints_);
+    for (std::size_t c = 0; c < lists.size(); ++c) {
+        if (!lists[c] || !lists[c]->is_array()) continue;
+        const Json& list = *lists[c];
+        auto& layers = model.compositions_[c].layers;
+        layers.resize(list.size());
+        std::vector<VectorAnimationStretch> own(list.size());
+        std::vector<double> index(list.size(), std::nan(""));
+        std::vector<double> parent(list.size(), std::nan(""));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& json = list[i];
+            Layer& layer = layers[i];
+            own[i] = transformStretch(field(json, "ks"));
+            if (const Json* ind = field(json, "ind")) index[i] = scalarOf(*ind);
+            if (const Json* up = field(json, "parent")) parent[i] = scalarOf(*up);
+            const double stretch = field(json, "sr") ? scalarOf(*field(json, "sr")) : 1;
+            layer.stretch = stretch;
+            const double in = integerFrame(field(json, "ip"), -unbounded, true);
+            const double out = integerFrame(field(json, "op"), unbounded, true);
+            const double stretchFactor = isFinite(stretch) ? stretch : 1;
+            // A frame at the edge of a layer's frames counts: the renderer rounds times its own way.
+            layer.in = std::min(in, in * stretchFactor) - 1;
+            layer.out = std::max(out, out * stretchFactor) + 1;
+            if (!isFinite(stretch) || stretch == 0) {
+                layer.in = -unbounded;
+                layer.out = unbounded;
+            }
+            layer.start = integerFrame(field(json, "st"), 0, false);
+            if (const Json* remap = field(json, "tm")) {
+                layer.remapped = true;
+                const auto [low, high] = scalarRange(remap, 0);
+                layer.remapLow = isFinite(frameRate) ? low * frameRate : -unbounded;
+                layer.remapHigh = isFinite(frameRate) ? high * frameRate : unbounded;
+                if (std::isnan(layer.remapLow) || std::isnan(layer.remapHigh)) {
+                    layer.remapLow = -unbounded;
+                    layer.remapHigh = unbounded;
+                }
+            }
+            const Json* transform = field(json, "ks");
+            const auto [opacityLow, opacityHigh] = scalarRange(transform ? field(*transform, "o") : nullptr, 100);
+            (void)opacityHigh;
+            layer.mayBeTranslucent = !(opacityLow >= 100);
+            const Json* matte = field(json, "tt");
+            layer.matte = matte && !(matte->is_number() && matte->get<double>() == 0);
+            if (const Json* masks = field(json, "masksProperties"); masks && masks->is_array()) {
+                layer.masks = static_cast<std::uint32_t>(std::min<std::size_t>(masks->size(), UINT32_MAX));
+            }
+            const Json* hidden = field(json, "hd");
+            if (hidden && hidden->is_boolean() && hidden->get<bool>()) continue;  // drawn as nothing
+            const Json* type = field(json, "ty");
+            const double kind = type ? scalarOf(*type) : std::nan("");
+            const Json* reference = field(json, "refId");
+            const std::string referenced = reference && reference->is_string() ? reference->get<std::string>() : "";
+            // A size's product; a missing side reads as 1 (so that one side alone can be read).
+            const auto size = [&](const Json& object, const char* width, const char* height) {
+                const auto side = [&](const char* key) {
+                    const Json* value = field(object, key);
+                    if (!value) return 1.0;
+                    return std::fabs(finiteOr(scalarOf(*value), unbounded));
+                };
+                return side(width) * side(height);
+            };
+            if (kind == 0) {
+                const auto shown = compositionById.find(referenced);
+                if (shown == compositionById.end()) continue;
+                layer.kind = Layer::Kind::precomposition;
+                layer.shows = shown->second;
+                layer.clipOutline = 2 * (size(json, "w", "") + size(json, "", "h"));
+            } else if (kind == 1) {
+                layer.kind = Layer::Kind::solid;
+                layer.area = std::max(size(json, "sw", "sh"), size(json, "w", "h"));
+            } else if (kind == 2) {
+                const auto picture = pictureById.find(referenced);
+                if (picture == pictureById.end()) continue;
+                layer.kind = Layer::Kind::picture;
+                layer.area = size(*picture->second, "w", "h");
+            } else if (kind == 4) {
+                layer.kind = Layer::Kind::shape;
+                layer.paintsBegin = model.paints_.size();
+                if (const Json* shapes = field(json, "shapes")) builder.items(*shapes, {});
+                layer.paintsEnd = model.paints_.size();
+            }
+        }
+        // A layer's transform is its own followed by its parent's, and so on up. The renderer finds
+        // a parent by its index: where several layers hold it, any may be the one, and a chain that
+        // never ends, or that several parents continue differently, has no bound.
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            VectorAnimationStretch chain = own[i];
+            double up = parent[i];
+            for (std::size_t steps = 0; isFinite(up); ++steps) {
+                VectorAnimationStretch parentStretch{0, 1};
+                double next = std::nan("");
+                bool found = false;
+                bool diverging = false;
+                for (std::size_t j = 0; j < list.size(); ++j) {
+                    if (index[j] != up) continue;
+                    parentStretch = {std::max(parentStretch.norm, own[j].norm),
+                                     std::max(parentStretch.aspect, own[j].aspect)};
+                    const bool same = found && (parent[j] == next || (std::isnan(parent[j]) && std::isnan(next)));
+                    diverging = diverging || (found && !same);
+                    next = parent[j];
+                    found = true;
+                }
+                if (!found) break;
+                if (diverging || steps >= list.size()) {
+                    chain = {unbounded, unbounded};
+                    break;
+                }
+                chain = combine(chain, parentStretch);
+                up = next;
+            }
+            layers[i].transform = chain;
+        }
+    }
+    if (builder.overflow_) model.width_ = std::nan("");
+
+    // Each layer drawn through a matte keeps two bitmaps of the frame for as long as the animation,
+    // at every place a precomposition shows it.
+    std::vector<double> instances(model.compositions_.size(), 0);
+    instances.back() = 1;
+    for (std::size_t pass = 0; pass <= model.compositions_.size(); ++pass) {
+        std::vector<double> next(model.compositions_.size(), 0);
+        next.back() = 1;
+        for (std::size_t c = 0; c < model.compositions_.size(); ++c) {
+            for (const auto& layer : model.compositions_[c].layers) {
+                if (layer.kind == Layer::Kind::precomposition) next[layer.shows] += instances[c];
+            }
+        }
+        instances = std::move(next);
+    }
+    for (std::size_t c = 0; c < model.compositions_.size(); ++c) {
+        for (const auto& layer : model.compositions_[c].layers) {
+            if (layer.matte) model.matteInstances_ += instances[c];
+        }
+    }
+    return model;
+}
+
+VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int pixelWidth, int pixelHeight) const {
+    using namespace costing;
+    VectorAnimationFrameCost cost;
+    if (pixelWidth <= 0 || pixelHeight <= 0) return cost;
+    const double width = pixelWidth;
+    const double height = pixelHeight;
+    const double surface = width * height;
+    if (!isFinite(width_) || !isFinite(height_)) {
+        cost.seconds = unbounded;
+        cost.bytes = unbounded;
+        return cost;
+    }
+    const double scale = std::min(width / width_, height / height_);
+    const auto scaled = [&](double value, double norm, double power) {
+        if (value == 0) return 0.0;
+        const double factor = scale * norm;
+        const double result = power == 2 ? value * factor * factor : value * factor;
+        return std::isnan(result) ? unbounded : result;
+    };
+
+    // The bitmap drawn into, and the bitmaps mattes keep.
+    cost.bytes = 4 * surface + matteInstances_ * 8 * surface;
+    double offscreenBytes = 0;
+
+    struct Visit {
+        std::size_t composition;
+        double low;
+        double high;
+        VectorAnimationStretch above;
+        bool translucent;
+        double depth;
+    };
+    const double f = static_cast<double>(frame);
+    std::vector<Visit> pending{
+        {compositions_.size() - 1, std::min(f, f + startFrame_) - 1, std::max(f, f + startFrame_) + 1, {}, false, 0}};
+    const auto fill = [&](double area, double outline, double vertices, double norm, double pixelCost) {
+        const double pixels = std::min(surface, scaled(area, norm, 2));
+        const double outlinePixels =
+            std::min(scaled(outline, norm, 1) * lineEstimate, (vertices + 4) * (width + height));
+        cost.coveredPixels += pixels;
+        cost.seconds += pixels * pixelCost + outlinePixels * Costs::outlinePixel + Costs::paint;
+        const double runs = std::min(pixels, 2 * outlinePixels + height * (vertices + 2));
+        cost.bytes += runs * Costs::runBytes + vertices * 16;
+    };
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        for (const Layer& layer : compositions_[visit.composition].layers) {
+            if (layer.kind == Layer::Kind::nothing) continue;
+            if (visit.high < layer.in || visit.low > layer.out) continue;
+            const VectorAnimationStretch stretch = combine(layer.transform, visit.above);
+            ++cost.layersDrawn;
+            cost.seconds += Costs::layer + layer.masks * surface * Costs::maskPixel;
+            cost.bytes += layer.masks * surface * Costs::runBytes / 4;
+            if (layer.matte) cost.seconds += surface * Costs::mattePixel;
+            switch (layer.kind) {
+                case Layer::Kind::nothing:
+                    break;
+                case Layer::Kind::solid:
+                    fill(layer.area, 0, 4, stretch.norm, Costs::paintPixel);
+                    break;
+                case Layer::Kind::picture:
+                    fill(layer.area, 0, 4, stretch.norm, Costs::picturePixel);
+                    break;
+                case Layer::Kind::shape:
+                    for (std::size_t p = layer.paintsBegin; p < layer.paintsEnd; ++p) {
+                        const Paint& paint = paints_[p];
+                        fill(paint.area, paint.outline, paint.vertices, stretch.norm, Costs::paintPixel);
+                        if (paint.dashSteps > 0) {
+                            const double steps = finiteOr(paint.dashSteps * stretch.aspect, unbounded);
+                            cost.dashSteps += steps;
+                            cost.seconds += steps * Costs::dashStep;
+                            cost.bytes += steps * Costs::dashStepBytes;
+                        }
+                    }
+                    break;
+                case Layer::Kind::precomposition: {
+                    // Its frame, rasterised, clips what it shows; shown translucent, its layers are
+                    // drawn into a bitmap of the frame first.
+                    fill(0, layer.clipOutline, 4, stretch.norm, Costs::paintPixel);
+                    const bool translucent = visit.translucent || layer.mayBeTranslucent;
+                    const double depth = visit.depth + (translucent ? 1 : 0);
+                    if (translucent) {
+                        cost.seconds += surface * Costs::offscreenPixel;
+                        offscreenBytes = std::max(offscreenBytes, depth * 4 * surface);
+                    }
+                    double low = 0;
+                    double high = 0;
+                    if (layer.remapped) {
+                        low = layer.remapLow;
+                        high = layer.remapHigh;
+                    } else {
+                        low = visit.low - layer.start;
+                        high = visit.high - layer.start;
+                    }
+                    const double a = low / layer.stretch;
+                    const double b = high / layer.stretch;
+                    low = std::min({a, b, low}) - 1;
+                    high = std::max({a, b, high}) + 1;
+                    if (std::isnan(low) || std::isnan(high)) {
+                        low = -unbounded;
+                        high = unbounded;
+                    }
+                    pending.push_back({layer.shows, low, high, stretch, translucent, depth});
+                    break;
+                }
+            }
+        }
+    }
+    cost.bytes += offscreenBytes;
+    if (std::isnan(cost.seconds)) cost.seconds = unbounded;
+    if (std::isnan(cost.bytes)) cost.bytes = unbounded;
+    return cost;
+}
+
+}  // namespace VurizUI::detail

@@ -1,0 +1,91 @@
+// Weighs what the renderer does to draw one frame of a vector animation at the size it is drawn
+// (private to the kit; the fuzz targets and tests use it too).
+//
+// The weight is read from the same tree the renderer is handed, by what the renderer builds for
+// the frame: every layer drawn at that frame (a precomposition's layers at each place that shows
+// them, at the frames it maps them to), every paint in each repeater copy, each at the area it may
+// cover at that size (at most the whole frame: the renderer clips to it), its outline, the steps its
+// dashes take (the path's length after its transforms over the dash period, nested repeaters
+// multiplying), pictures at the size their layer draws them, masks and mattes, and the bitmaps the
+// renderer holds for them. Where the weight cannot tell whether the renderer does some work (a
+// transform it cannot bound, a layer at the edge of its frames, a paint over paths it may not reach),
+// it counts the work. The result is in the renderer's own currency: CPU time on the machine the
+// costs were measured on, and bytes held.
+//   auto model = detail::VectorAnimationCostModel::fromTree(tree);
+//   if (model.cost(frame, 400, 400).seconds > VectorAnimation::limits.maximumFrameSeconds) ...
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json_fwd.hpp>
+#include <vector>
+
+namespace VurizUI::detail {
+
+// What one frame costs the renderer at one size.
+struct VectorAnimationFrameCost {
+    double seconds = 0;        // CPU time, all the renderer's threads together, on the measured machine
+    double bytes = 0;          // bytes the renderer holds while it draws the frame, and keeps after
+    double dashSteps = 0;      // steps the dasher takes (one per dash or gap drawn)
+    double coveredPixels = 0;  // pixels painted, each paint counted at the area it may cover
+    std::uint64_t layersDrawn = 0;
+};
+
+// How far a transform may stretch what it draws, at any frame.
+struct VectorAnimationStretch {
+    static constexpr double unbounded = std::numeric_limits<double>::infinity();
+    double norm = 1;    // lengths grow by at most this, areas by its square
+    double aspect = 1;  // the longest stretch over the shortest: 1 for a turn or an even scale
+};
+
+class VectorAnimationCostModel {
+public:
+    // Builds the weight of the animation `tree` (an animation the kit has read and weighed).
+    static VectorAnimationCostModel fromTree(const nlohmann::ordered_json& tree);
+
+    // Returns what drawing `frame` (a whole frame, counted from 0 as the renderer is asked for it)
+    // into a bitmap of `pixelWidth` × `pixelHeight` costs.
+    VectorAnimationFrameCost cost(std::size_t frame, int pixelWidth, int pixelHeight) const;
+
+    // One paint as the renderer draws it in a shape layer, in that layer's units.
+    struct Paint {
+        double area = 0;       // the most it may cover
+        double outline = 0;    // the length of the outlines it rasterises
+        double vertices = 0;   // the points of those outlines
+        double dashSteps = 0;  // the dasher's steps at any size (infinity when unbounded)
+    };
+    struct Layer {
+        enum class Kind : std::uint8_t { nothing, precomposition, solid, picture, shape };
+        Kind kind = Kind::nothing;
+        double in = 0;  // the frames it is drawn at, in its composition's time
+        double out = 0;
+        double start = 0;  // a precomposition's time: (frame - start) / stretch, or its remap
+        double stretch = 1;
+        bool remapped = false;
+        double remapLow = 0;
+        double remapHigh = 0;
+        VectorAnimationStretch transform;  // its own transform and its parents'
+        bool mayBeTranslucent = false;
+        bool matte = false;  // drawn through a matte
+        std::uint32_t masks = 0;
+        std::size_t shows = 0;   // the composition a precomposition shows
+        double area = 0;         // a solid's or a picture's, in its units
+        double clipOutline = 0;  // a precomposition's clip, in its units
+        std::size_t paintsBegin = 0;
+        std::size_t paintsEnd = 0;
+    };
+    struct Composition {
+        std::vector<Layer> layers;
+    };
+
+private:
+    double width_ = 0;
+    double height_ = 0;
+    double startFrame_ = 0;
+    std::vector<Composition> compositions_;  // the assets', then the animation's own (the last)
+    std::vector<Paint> paints_;
+    double matteInstances_ = 0;  // layers drawn through a matte, at every place they are shown
+};
+
+}  // namespace VurizUI::detail

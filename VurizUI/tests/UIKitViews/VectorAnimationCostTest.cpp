@@ -1,0 +1,209 @@
+#include "UIKitViews/VectorAnimationCost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "UIKitViews/VectorAnimationShape.h"
+#include "VurizUI/ResourceBundle.h"
+#include "VurizUI/UIKitViews/VectorAnimation.h"
+
+namespace VurizUI::detail {
+namespace {
+
+// An animation of 100 × 100 frames 0 to 9 holding `layers` (and `assets`, when given).
+std::string vectorAnimationOf(const std::string& layers, const std::string& assets = "") {
+    return R"({"v":"5.5.2","fr":30,"ip":0,"op":10,"w":100,"h":100,)" +
+           (assets.empty() ? std::string() : R"("assets":[)" + assets + "],") + R"("layers":[)" + layers + "]}";
+}
+
+// A shape layer drawn at frames `in` to `out`, holding `items`, with `transform` fields in its
+// transform and `fields` of its own.
+std::string vectorAnimationLayer(const std::string& items, const std::string& transform = "", int in = 0, int out = 10,
+                                 const std::string& fields = "") {
+    return R"({"ty":4,"ip":)" + std::to_string(in) + R"(,"op":)" + std::to_string(out) + R"(,"st":0,)" + fields +
+           R"("ks":{)" + transform + R"(},"shapes":[)" + items + "]}";
+}
+
+std::string vectorAnimationRectangle(double side) {
+    const std::string text = std::to_string(side);
+    return R"({"ty":"rc","p":{"k":[50,50]},"s":{"k":[)" + text + "," + text + R"(]},"r":{"k":0}})";
+}
+
+constexpr const char* kVectorAnimationFill = R"({"ty":"fl","c":{"k":[1,0,0,1]},"o":{"k":100}})";
+
+// A stroke of width 1 whose dashes and gaps are each `dash` long.
+std::string vectorAnimationDashes(const std::string& dash) {
+    return R"({"ty":"st","c":{"k":[0,0,0,1]},"o":{"k":100},"w":{"k":1},"d":[{"n":"d","v":{"k":)" + dash +
+           R"(}},{"n":"g","v":{"k":)" + dash + "}}]}";
+}
+
+// `count` layers, each a full-frame square filled, with `transform` and `fields` as above.
+std::string vectorAnimationSquares(int count, const std::string& transform = "", const std::string& fields = "") {
+    std::string layers;
+    for (int i = 0; i < count; ++i) {
+        layers +=
+            std::string(i ? "," : "") +
+            vectorAnimationLayer(vectorAnimationRectangle(100) + "," + kVectorAnimationFill, transform, 0, 10, fields);
+    }
+    return layers;
+}
+
+VectorAnimationFrameCost vectorAnimationCost(const std::string& json, std::size_t frame, int pixels) {
+    const auto canonical = canonicalVectorAnimation(json, std::nullopt);
+    EXPECT_EQ(canonical.fault, VectorAnimationFault::none);
+    if (!canonical.cost) return {};
+    return canonical.cost->cost(frame, pixels, pixels);
+}
+
+bool isVectorAnimationFrameDrawable(const VectorAnimationFrameCost& cost) {
+    return cost.seconds <= VectorAnimation::limits.maximumFrameSeconds &&
+           cost.bytes <= VectorAnimation::limits.maximumFrameBytes;
+}
+
+// The issue's animations, and others like them: each is within the counts a file may hold, and a
+// frame of each would take the renderer seconds to minutes, or for ever.
+TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
+    std::string picturesShown;
+    for (int i = 0; i < 90; ++i) picturesShown += std::string(i ? "," : "") + R"({"ty":0,"refId":"c","ks":{}})";
+    std::string pictures;
+    for (int i = 0; i < 99; ++i) {
+        pictures += std::string(i ? "," : "") + R"({"ty":2,"refId":"i","ip":0,"op":10,"ks":{"s":{"k":[1000,1000]}}})";
+    }
+    const struct {
+        const char* name;
+        std::string json;
+        int pixels;
+    } cases[] = {
+        {"square_of_ten_million_dashed_by_a_hundredth",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(1e7) + "," + vectorAnimationDashes("0.01"))),
+         12},
+        {"square_of_ten_dashed_by_a_millionth",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(10) + "," + vectorAnimationDashes("1e-6"))),
+         12},
+        // The renderer's dasher runs backwards for ever on a dash below zero, whatever its length.
+        {"dash_below_zero",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(10) + "," + vectorAnimationDashes("-2"))), 12},
+        {"dash_below_zero_on_its_way",
+         vectorAnimationOf(
+             vectorAnimationLayer(vectorAnimationRectangle(10) + "," +
+                                  vectorAnimationDashes(R"([{"t":0,"s":[4],"e":[-4],"i":{"x":[1],"y":[1]},)"
+                                                        R"("o":{"x":[0],"y":[0]}},{"t":10}])"))),
+         12},
+        // A repeater's copies of a dashed path, each copy's dashes counted.
+        {"dashes_of_repeated_copies",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + vectorAnimationDashes("0.01") +
+                                                R"(,{"ty":"rp","c":{"k":30},"o":{"k":0},"tr":{}})")),
+         12},
+        // A group turned a quarter and squashed by its layer: the dashes keep the diagonal's scale
+        // while the path along the stretched side grows a million times.
+        {"dashes_squashed_across_the_diagonal",
+         vectorAnimationOf(vectorAnimationLayer(R"({"ty":"gr","it":[)" + vectorAnimationRectangle(10) + "," +
+                                                    vectorAnimationDashes("1") +
+                                                    R"(,{"ty":"tr","r":{"k":45},"s":{"k":[100,100]}}]})",
+                                                R"("s":{"k":[100000000,0.0001]})")),
+         12},
+        {"pictures_8910_scaled_to_the_frame",
+         vectorAnimationOf(picturesShown,
+                           R"({"id":"i","w":10,"h":10,"e":1,"p":"data:,"},{"id":"c","layers":[)" + pictures + "]}"),
+         400},
+        {"squares_8910_translucent_through_a_shared_precomposition",
+         vectorAnimationOf(picturesShown,
+                           R"({"id":"c","layers":[)" + vectorAnimationSquares(99, R"("o":{"k":50})") + "]}"),
+         400},
+        {"mattes_400", vectorAnimationOf(vectorAnimationSquares(800, "", R"("tt":1,)")), 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(isVectorAnimationFrameDrawable(vectorAnimationCost(c.json, 0, c.pixels)));
+    }
+}
+
+// What the kit draws stays within the bound at the largest size it draws, and what a frame weighs
+// follows what the renderer draws for that frame at that size.
+TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
+    const int largest = VectorAnimation::limits.largestDrawnPixels;
+    const double frame = static_cast<double>(largest) * largest;
+    const std::string square = vectorAnimationRectangle(100) + "," + kVectorAnimationFill;
+    const std::string dashed = vectorAnimationRectangle(100) + "," + vectorAnimationDashes("1");
+
+    // Each paint covers at most the frame, however large its shape.
+    EXPECT_DOUBLE_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationSquares(3)), 0, largest).coveredPixels,
+                     3 * frame);
+    EXPECT_DOUBLE_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(1e9) + "," +
+                                                                                kVectorAnimationFill)),
+                                         0, largest)
+                         .coveredPixels,
+                     frame);
+    // A quarter of the side covers a sixteenth of the frame.
+    EXPECT_DOUBLE_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(25) + "," +
+                                                                                kVectorAnimationFill)),
+                                         0, largest)
+                         .coveredPixels,
+                     frame / 16);
+
+    // Only the layers drawn at the frame count, a precomposition's layers at the frames it maps
+    // them to.
+    const std::string late =
+        vectorAnimationOf(vectorAnimationSquares(1) + "," + vectorAnimationLayer(square, "", 5, 10));
+    EXPECT_EQ(vectorAnimationCost(late, 0, 64).layersDrawn, 1u);
+    EXPECT_EQ(vectorAnimationCost(late, 8, 64).layersDrawn, 2u);
+    const std::string shifted =
+        vectorAnimationOf(R"({"ty":0,"refId":"c","ip":0,"op":10,"st":6,"ks":{}})",
+                          R"({"id":"c","layers":[)" + vectorAnimationLayer(square, "", 0, 2) + "]}");
+    EXPECT_EQ(vectorAnimationCost(shifted, 0, 64).layersDrawn, 1u);
+    EXPECT_EQ(vectorAnimationCost(shifted, 6, 64).layersDrawn, 2u);
+
+    // Dashes: as many at any size; twice the path, twice the steps; copies multiply.
+    const auto once = vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(dashed)), 0, 12).dashSteps;
+    EXPECT_GE(once, 400.0) << "a 400-long outline in dashes and gaps of 1";
+    EXPECT_LE(once, 1600.0);
+    EXPECT_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(dashed)), 0, largest).dashSteps, once);
+    const auto twice =
+        vectorAnimationCost(
+            vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(200) + "," + vectorAnimationDashes("1"))),
+            0, 12)
+            .dashSteps;
+    EXPECT_NEAR(twice, 2 * once, 10);
+    const auto copies =
+        vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(
+                                dashed + R"(,{"ty":"rp","c":{"k":3},"tr":{}},{"ty":"rp","c":{"k":4},"tr":{}})")),
+                            0, 12)
+            .dashSteps;
+    EXPECT_NEAR(copies, 12 * once, 10);
+
+    // The kit's own sample is far within the bound at every frame.
+    std::ifstream file(BundleExt::vurizUI().bundlePath() + "/vector-animation-sample.json");
+    std::stringstream sample;
+    sample << file.rdbuf();
+    for (std::size_t f = 0; f < 60; ++f) {
+        const auto cost = vectorAnimationCost(sample.str(), f, largest);
+        EXPECT_LT(cost.seconds, VectorAnimation::limits.maximumFrameSeconds / 100) << "frame " << f;
+        EXPECT_LT(cost.bytes, VectorAnimation::limits.maximumFrameBytes / 10) << "frame " << f;
+    }
+}
+
+// A frame past the bound is left blank; the same frame drawn smaller, within it, is drawn.
+TEST(VectorAnimationCost, LeavesBlankAFrameTooCostlyAtItsSize) {
+    // 2,000 squares over the whole frame: a moment for the renderer at 64 × 64, past the bound at
+    // the largest size the kit draws.
+    const auto animation = VectorAnimation::fromJSON(vectorAnimationOf(vectorAnimationSquares(2000)), "squares");
+    ASSERT_TRUE(animation);
+    const auto isBlank = [](const UIKit::UIImagePixels& pixels) {
+        return std::all_of(pixels.argb.begin(), pixels.argb.end(), [](std::uint32_t pixel) { return pixel == 0; });
+    };
+    const int largest = VectorAnimation::limits.largestDrawnPixels;
+    const auto big = animation->render(0, largest, largest);
+    EXPECT_EQ(big.width, largest);
+    EXPECT_EQ(big.height, largest);
+    EXPECT_TRUE(isBlank(big));
+    EXPECT_FALSE(isBlank(animation->render(0, 64, 64)));
+}
+
+}  // namespace
+}  // namespace VurizUI::detail
