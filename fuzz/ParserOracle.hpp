@@ -4,15 +4,23 @@
 // up after building, so its tree is never seen. Allocations are seen: while a measure runs, every
 // allocation and release (malloc, operator new, and those of C libraries alike) is counted in
 // blocks and in bytes, the most bytes held at once is kept, and so are the deepest stack position
-// at any of them (the parsers recurse once a level, allocating at each) and the time taken.
+// at any of them (the parsers recurse once a level, allocating at each) and the time taken: wall
+// time, and CPU time, which a machine loaded by other work does not stretch.
 //
 //   const auto cost = VurizFuzz::measureAllocations([&] { parse(bytes); });
 //   if (cost.peakLiveBytes > limit) VurizFuzz::fail("the parser built past the bound", describe(cost));
+//
+// A library that works on threads of its own (a renderer rasterising on a pool) is measured with
+// `measureAllocationsOnEveryThread`: every thread's allocations count, and its CPU time is the
+// process's, all threads together.
 #pragma once
 
 #include <sanitizer/allocator_interface.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +40,8 @@ struct AllocationMeasure {
     std::int64_t peakLiveBytes = 0;    // the most bytes held at once
     std::uint64_t allocatedBytes = 0;  // every byte allocated, released or not
     double seconds = 0;                // the time the work took
+    double cpuSeconds = 0;             // the CPU time it took: the measuring thread's, or the process's
+    bool everyThread = false;          // whether every thread's allocations and CPU time count
     std::uintptr_t start = 0;
     std::uintptr_t deepest = 0;  // the lowest stack address seen, the stack growing down
 };
@@ -39,6 +49,31 @@ struct AllocationMeasure {
 // Per thread: the hooks run on every thread, and only the measuring thread's allocations are its
 // work (a logger's own thread frees its blocks while and after a measure runs).
 inline thread_local AllocationMeasure* activeMeasure = nullptr;
+// Whether the calling thread runs a measure's work: only its stack is measured.
+inline thread_local bool onMeasuringThread = false;
+// A measure of every thread's allocations, which the hooks of all threads update in turn.
+inline std::atomic<AllocationMeasure*> everyThreadMeasure = nullptr;
+inline std::atomic_flag everyThreadLock = ATOMIC_FLAG_INIT;
+
+// Runs `update` on the measure the calling thread's allocations belong to, if any.
+template <typename Update>
+inline void withMeasure(Update&& update) {
+    if (AllocationMeasure* measure = activeMeasure) {
+        update(*measure);
+        return;
+    }
+    if (!everyThreadMeasure.load(std::memory_order_relaxed)) return;
+    // Read again under the lock, which the measure's end takes too: no update outlives it.
+    while (everyThreadLock.test_and_set(std::memory_order_acquire)) {}
+    if (AllocationMeasure* measure = everyThreadMeasure.load(std::memory_order_relaxed)) update(*measure);
+    everyThreadLock.clear(std::memory_order_release);
+}
+
+inline double cpuSeconds(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Notes the stack position of a hook's frame, which lies as deep for either hook whatever each
 // keeps in its own frame.
@@ -47,25 +82,35 @@ inline void noteStack(AllocationMeasure& measure, const void* frame) {
 }
 
 inline void measuredAllocation(const volatile void*, std::size_t size) {
-    if (AllocationMeasure* measure = activeMeasure) {
-        if (measure->countedSize != 0 && size == measure->countedSize) ++measure->counted;
-        measure->peakLive = std::max(measure->peakLive, ++measure->live);
-        measure->liveBytes += static_cast<std::int64_t>(size);
-        measure->peakLiveBytes = std::max(measure->peakLiveBytes, measure->liveBytes);
-        measure->allocatedBytes += size;
-        noteStack(*measure, __builtin_frame_address(0));
-    }
+    const void* frame = __builtin_frame_address(0);
+    withMeasure([&](AllocationMeasure& measure) {
+        if (measure.countedSize != 0 && size == measure.countedSize) ++measure.counted;
+        measure.peakLive = std::max(measure.peakLive, ++measure.live);
+        measure.liveBytes += static_cast<std::int64_t>(size);
+        measure.peakLiveBytes = std::max(measure.peakLiveBytes, measure.liveBytes);
+        measure.allocatedBytes += size;
+        if (onMeasuringThread) noteStack(measure, frame);
+    });
 }
 
 inline void measuredRelease(const volatile void* block) {
-    if (AllocationMeasure* measure = activeMeasure) {
-        --measure->live;
+    const void* frame = __builtin_frame_address(0);
+    withMeasure([&](AllocationMeasure& measure) {
+        --measure.live;
         // The block is still the allocator's to describe while its release is announced. Releasing
         // a block allocated before the measure began makes the live figures undercount.
         if (block)
-            measure->liveBytes -=
+            measure.liveBytes -=
                 static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
-        noteStack(*measure, __builtin_frame_address(0));
+        if (onMeasuringThread) noteStack(measure, frame);
+    });
+}
+
+inline void installAllocationHooks() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(measuredAllocation, measuredRelease) != 0;
+    if (!installed) {
+        std::fprintf(stderr, "allocation hooks unavailable\n");
+        std::abort();
     }
 }
 
@@ -73,19 +118,46 @@ inline void measuredRelease(const volatile void* block) {
 // blocks of `countedSize` bytes it allocated, how deep the stack went below here, and its time.
 template <typename Work>
 AllocationMeasure measureAllocations(std::size_t countedSize, Work&& work) {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(measuredAllocation, measuredRelease) != 0;
-    if (!installed) {
-        std::fprintf(stderr, "allocation hooks unavailable\n");
-        std::abort();
-    }
+    installAllocationHooks();
     AllocationMeasure measure;
     measure.countedSize = countedSize;
     measure.start = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     measure.deepest = measure.start;
     const auto began = std::chrono::steady_clock::now();
+    const double cpuBegan = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     activeMeasure = &measure;
+    onMeasuringThread = true;
     work();
+    onMeasuringThread = false;
     activeMeasure = nullptr;
+    measure.cpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBegan;
+    measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return measure;
+}
+
+// Runs `work` and returns what every thread allocated meanwhile and the CPU time of the whole
+// process (all its threads), as well as how deep the calling thread's stack went and the wall
+// time. Work that hands its pieces to other threads is measured whole; a thread doing other work
+// at the same time (a logger writing its lines) counts too.
+template <typename Work>
+AllocationMeasure measureAllocationsOnEveryThread(Work&& work) {
+    installAllocationHooks();
+    AllocationMeasure measure;
+    measure.everyThread = true;
+    measure.start = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    measure.deepest = measure.start;
+    const auto began = std::chrono::steady_clock::now();
+    const double cpuBegan = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    // The calling thread counts through the shared path too, so that its updates and the other
+    // threads' never meet.
+    everyThreadMeasure.store(&measure, std::memory_order_release);
+    onMeasuringThread = true;
+    work();
+    onMeasuringThread = false;
+    while (everyThreadLock.test_and_set(std::memory_order_acquire)) {}
+    everyThreadMeasure.store(nullptr, std::memory_order_relaxed);
+    everyThreadLock.clear(std::memory_order_release);
+    measure.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBegan;
     measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return measure;
 }
@@ -103,7 +175,8 @@ inline std::string describe(const AllocationMeasure& measure) {
     return "allocated " + std::to_string(measure.allocatedBytes) + " bytes in all, at most " +
            std::to_string(measure.peakLiveBytes) + " bytes (" + std::to_string(measure.peakLive) +
            " blocks) at once, " + std::to_string(stackBytes(measure)) + " bytes of stack, in " +
-           std::to_string(measure.seconds) + " s";
+           std::to_string(measure.seconds) + " s (" + std::to_string(measure.cpuSeconds) + " s of CPU" +
+           (measure.everyThread ? ", every thread" : "") + ")";
 }
 
 }  // namespace VurizFuzz
