@@ -1,8 +1,8 @@
 // Fuzzes a vector animation file as the kit loads one: its own reading and weighing of the JSON
 // (pictures beside the file and within the pixel limit, layers and shapes within bounds), then the
-// renderer's parser of the canonical text, the animation's frame rate, length, size and markers, and a small rendering
-// of its first, middle and last frames. Nothing may crash, leak or hang, and a loaded animation
-// must give finite, non-negative timing.
+// renderer's parser of the canonical text, the animation's frame rate, length, size and markers, and
+// the drawing of its first, middle and last frames, small and at the largest size the kit draws.
+// Nothing may crash, leak or hang, and a loaded animation must give finite, non-negative timing.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)animation->size();
     for (const auto& marker : animation->markers()) (void)animation->marker(marker.name);
-    for (const double frame : {0.0, endFrame / 2, endFrame}) (void)animation->render(frame, 12, 12);
+    for (const int pixels : {64, VurizUI::VectorAnimation::limits.largestDrawnPixels}) {
+        for (const double frame : {0.0, endFrame / 2, endFrame}) (void)animation->render(frame, pixels, pixels);
+    }
     return 0;
 }

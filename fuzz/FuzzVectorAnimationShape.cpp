@@ -1,14 +1,24 @@
 // Holds what a vector animation costs to the kit's limits, for every input: the kit's reading (the
-// JSON tree, its weighing, the canonical text), then for an animation it reads the renderer's
-// parse of that text and the drawing of its first frame, measured in the bytes they allocate and
-// hold and the time they take. The bounds are the kit's own (`VectorAnimation::limits`). A finding
-// is an input that holds more bytes at once or takes longer than they allow, read or refused, or a
-// canonical text that does not read back to itself with the same weight.
+// JSON tree, its weighing, the canonical text and the renderer's parse of it), then, for an
+// animation it reads, the drawing of its first, middle and last frames at 64 × 64 and at the largest
+// size the kit draws, each measured in the bytes they allocate and hold and the CPU time they take.
+// The renderer rasterises on threads of its own, so every thread's allocations count and the time is
+// the process's CPU time, all threads together (which a machine busy with other work does not
+// stretch). The bounds are the kit's own (`VectorAnimation::limits`). A finding is an input that
+// holds more bytes at once or takes longer than they allow, read or refused, a canonical text that
+// does not read back to itself with the same weight, or one drawn differently from the file's own
+// text: where the kit reads an animation that holds no picture and no key twice, the renderer given
+// the original text draws every frame the kit draws at 64 × 64 with the same pixels.
+#include <rlottie.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FuzzSupport.hpp"
 #include "ParserOracle.hpp"
@@ -23,6 +33,60 @@ std::string describeVectorAnimationWeight(const VurizUI::detail::VectorAnimation
            std::to_string(weight.shapes) + " shapes, " + std::to_string(weight.picturePixels) + " picture pixels";
 }
 
+// Finds whether a JSON text gives any object a key twice (the renderer reads each, the kit the last).
+class VectorAnimationRepeatedKeys final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool repeated = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        keys_.emplace_back();
+        return true;
+    }
+    bool end_object() override {
+        keys_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool key(string_t& name) override {
+        repeated = repeated || !keys_.back().insert(name).second;
+        return !repeated;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+private:
+    std::vector<std::set<std::string>> keys_;
+};
+
+// Returns whether the renderer reads the original text as the tree the kit read: no key twice, no
+// picture (the kit hands the renderer pictures its own decoder wrote).
+bool vectorAnimationReadsAsTheKitsTree(std::string_view json, const std::string& canonical) {
+    VectorAnimationRepeatedKeys finder;
+    if (!nlohmann::json::sax_parse(json, &finder) || finder.repeated) return false;
+    return canonical.find("\"p\":") == std::string::npos;
+}
+
+void holdVectorAnimationToLimits(const char* what, const VurizFuzz::AllocationMeasure& cost, std::int64_t heldBefore) {
+    const std::string outcome =
+        std::string(what) + "; " + VurizFuzz::describe(cost) + "; " + std::to_string(heldBefore) + " bytes held before";
+    if (heldBefore + cost.peakLiveBytes > VurizUI::VectorAnimation::limits.maximumLoadBytes) {
+        VurizFuzz::fail("an animation held more bytes than the kit's limit", outcome);
+    }
+#if defined(__OPTIMIZE__)
+    // Time is held in optimised builds only: the test build replays the seeds unoptimised.
+    if (cost.cpuSeconds > VurizUI::VectorAnimation::limits.maximumLoadSeconds) {
+        VurizFuzz::fail("an animation took longer than the kit's limit", outcome);
+    }
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,23 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     const std::string_view json(reinterpret_cast<const char*>(data), size);
 
-    bool read = false;
-    const auto cost = VurizFuzz::measureAllocations([&] {
-        const auto animation = VurizUI::VectorAnimation::fromJSON(std::string(json), "fuzz");
-        if (!animation) return;
-        read = true;
-        (void)animation->render(0, 64, 64);
-    });
-    const std::string outcome = std::string(read ? "read" : "refused") + "; " + VurizFuzz::describe(cost);
-    if (cost.peakLiveBytes > VurizUI::VectorAnimation::limits.maximumLoadBytes) {
-        VurizFuzz::fail("an animation held more bytes than the kit's limit", outcome);
-    }
-#if defined(__OPTIMIZE__)
-    // Time is held in optimised builds only: the test build replays the seeds unoptimised.
-    if (cost.seconds > VurizUI::VectorAnimation::limits.maximumLoadSeconds) {
-        VurizFuzz::fail("an animation took longer than the kit's limit", outcome);
-    }
-#endif
+    std::optional<VurizUI::VectorAnimation> animation;
+    const auto reading = VurizFuzz::measureAllocationsOnEveryThread(
+        [&] { animation = VurizUI::VectorAnimation::fromJSON(std::string(json), "fuzz"); });
+    holdVectorAnimationToLimits(animation ? "read" : "refused", reading, 0);
 
     // The canonical text is what the renderer reads: it must read back to itself, weighed the same.
     const auto canonical = VurizUI::detail::canonicalVectorAnimation(json, std::nullopt);
@@ -63,6 +114,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VurizFuzz::fail("the canonical text of an animation reads as another",
                         describeVectorAnimationWeight(canonical.weight) + " against " +
                             describeVectorAnimationWeight(again.weight));
+    }
+    if (!animation) return 0;
+
+    // Every frame drawn: the first, a middle one and the last, small and at the largest size the kit
+    // draws. What the renderer keeps after a frame (a matte's bitmaps) stays held for the next.
+    std::int64_t held = reading.liveBytes;
+    const double frames[] = {0, animation->endFrame() / 2, animation->endFrame()};
+    std::optional<std::unique_ptr<rlottie::Animation>> original;
+    for (const int pixels : {64, VurizUI::VectorAnimation::limits.largestDrawnPixels}) {
+        for (const double frame : frames) {
+            UIKit::UIImagePixels drawn;
+            const auto drawing =
+                VurizFuzz::measureAllocationsOnEveryThread([&] { drawn = animation->render(frame, pixels, pixels); });
+            holdVectorAnimationToLimits(
+                ("frame " + std::to_string(frame) + " at " + std::to_string(pixels) + " pixels").c_str(), drawing,
+                held);
+            held += drawing.liveBytes;
+            if (pixels != 64) continue;
+
+            // The one differential check, for frames the kit draws (not left blank for their weight).
+            const auto cost = canonical.cost->cost(animation->renderedFrameIndex(frame), pixels, pixels);
+            if (!(cost.seconds <= VurizUI::VectorAnimation::limits.maximumFrameSeconds) ||
+                !(cost.bytes <= VurizUI::VectorAnimation::limits.maximumFrameBytes)) {
+                continue;
+            }
+            if (!original) {
+                original.emplace(
+                    vectorAnimationReadsAsTheKitsTree(json, canonical.json)
+                        ? rlottie::Animation::loadFromData(std::string(json), "original", "/nonexistent/", false)
+                        : nullptr);
+            }
+            if (!*original) continue;
+            std::vector<std::uint32_t> theirs(static_cast<std::size_t>(pixels) * pixels, 0);
+            rlottie::Surface surface(theirs.data(), static_cast<std::size_t>(pixels), static_cast<std::size_t>(pixels),
+                                     static_cast<std::size_t>(pixels) * 4);
+            (*original)->renderSync(animation->renderedFrameIndex(frame), surface, true);
+            if (theirs != drawn.argb) {
+                VurizFuzz::fail("the renderer draws the file's own text differently from the kit's canonical text",
+                                "frame " + std::to_string(frame) + " at " + std::to_string(pixels) + " pixels");
+            }
+        }
     }
     return 0;
 }
