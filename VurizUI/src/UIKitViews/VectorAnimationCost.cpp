@@ -18,31 +18,40 @@ using Model = VectorAnimationCostModel;
 constexpr double unbounded = VectorAnimationStretch::unbounded;
 
 // What the renderer spends on each thing it does, in CPU seconds of all its threads together,
-// measured with the release build on the 8-core development machine (the renderer's rasteriser
-// runs on a thread per core; the figures are its CPU time, which more or fewer cores do not change)
-// by drawing animations of a thousand copies of each thing at 384 × 384 and at 128 × 128, rounded up.
-// - A pixel a paint covers: 0.6 ns opaque, 0.9 ns translucent; a pixel of a picture: 5.4 ns.
+// measured with the release build on the 8-core development machine under load (the renderer's
+// rasteriser runs on a thread per core; the figures are its CPU time, which more or fewer cores do
+// not change) by drawing animations of many copies of each thing at 384 × 384 and at 128 × 128, and
+// rounded up.
 struct Costs {
+    // A pixel a paint covers: 0.6 ns opaque, 0.9 ns translucent (1,000 squares over the frame).
     static constexpr double paintPixel = 1.2e-9;
+    // A pixel of a picture, sampled through its transform: 5.4 ns (300 pictures over the frame).
     static constexpr double picturePixel = 7e-9;
     // A pixel of an outline: its cells are rasterised one by one (a zigzag path of 20,000 points
     // across the frame: 3.4 ns a pixel of outline).
     static constexpr double outlinePixel = 4e-9;
-    // A pixel of the frame, for each mask (rasterised, then combined with the frame's clip).
+    // A pixel of the frame, for each mask (rasterised, then combined with the frame's clip): 3.9 ns
+    // (300 masks over one square).
     static constexpr double maskPixel = 6e-9;
-    // A pixel of the frame, for each layer drawn through a matte: two bitmaps of the frame are
-    // cleared, drawn, blended into each other and into the frame.
-    static constexpr double mattePixel = 160e-9;
+    // For each layer drawn through a matte, two bitmaps of the frame are allocated, cleared, drawn,
+    // blended into each other and into the frame: 1.3 ms and 47 ns a pixel of the frame (5 to 200
+    // pairs at 128 × 128 to 384 × 384).
+    static constexpr double matte = 2e-3;
+    static constexpr double mattePixel = 70e-9;
     // A pixel of the frame, for each translucent precomposition: drawn into a bitmap of the frame,
-    // then blended.
+    // then blended (4.5 ns; 200 precompositions of two squares).
     static constexpr double offscreenPixel = 8e-9;
     // A step of the dasher (a dash or a gap): the dashed path grows by a move and a line, then each
-    // dash is stroked and rasterised on its own (20 million dashes: 0.56 µs a dash and gap).
-    static constexpr double dashStep = 0.3e-6;
+    // dash is stroked and rasterised on its own: 2.2 µs (20 to 100 copies of a square of 8,000
+    // steps); 0.36 µs where a path of more than 32,767 points is dropped after dashing. The
+    // dashed path holds about 20 bytes a step, its stroke more.
+    static constexpr double dashStep = 2.5e-6;
     static constexpr double dashStepBytes = 64;
-    // Each layer and each paint drawn: updated, listed, and handed to the rasteriser.
-    static constexpr double layer = 2e-6;
-    static constexpr double paint = 1e-6;
+    // Each layer and each paint drawn: updated, listed, handed to the rasteriser's threads and
+    // painted (9,000 layers of one small paint: 21 µs each; 20,000 repeated small squares: 11 µs
+    // each).
+    static constexpr double layer = 5e-6;
+    static constexpr double paint = 15e-6;
     // The rasteriser's runs: one per row a shape covers, and one per change of coverage along an
     // outline, each held until the frame is drawn.
     static constexpr double runBytes = 8;
@@ -650,15 +659,18 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 if (shown == compositionById.end()) continue;
                 layer.kind = Layer::Kind::precomposition;
                 layer.shows = shown->second;
-                layer.clipOutline = 2 * (size(json, "w", "") + size(json, "", "h"));
+                layer.outline = 2 * (size(json, "w", "") + size(json, "", "h"));
             } else if (kind == 1) {
                 layer.kind = Layer::Kind::solid;
                 layer.area = std::max(size(json, "sw", "sh"), size(json, "w", "h"));
+                layer.outline = 2 * (std::max(size(json, "sw", ""), size(json, "w", "")) +
+                                     std::max(size(json, "", "sh"), size(json, "", "h")));
             } else if (kind == 2) {
                 const auto picture = pictureById.find(referenced);
                 if (picture == pictureById.end()) continue;
                 layer.kind = Layer::Kind::picture;
                 layer.area = size(*picture->second, "w", "h");
+                layer.outline = 2 * (size(*picture->second, "w", "") + size(*picture->second, "", "h"));
             } else if (kind == 4) {
                 layer.kind = Layer::Kind::shape;
                 layer.paintsBegin = model.paints_.size();
@@ -762,7 +774,10 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
             std::min(scaled(outline, norm, 1) * lineEstimate, (vertices + 4) * (width + height));
         cost.coveredPixels += pixels;
         cost.seconds += pixels * pixelCost + outlinePixels * Costs::outlinePixel + Costs::paint;
-        const double runs = std::min(pixels, 2 * outlinePixels + height * (vertices + 2));
+        // Runs: at most one a pixel of the frame the paint reaches (its area and its outline's
+        // edge), or one per row and point plus two per pixel of outline.
+        const double rows = std::min(height, outlinePixels / 2 + 2);
+        const double runs = std::min({surface, pixels + outlinePixels, 2 * outlinePixels + rows * (vertices + 2)});
         cost.bytes += runs * Costs::runBytes + vertices * 16;
     };
     while (!pending.empty()) {
@@ -775,15 +790,15 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
             ++cost.layersDrawn;
             cost.seconds += Costs::layer + layer.masks * surface * Costs::maskPixel;
             cost.bytes += layer.masks * surface * Costs::runBytes / 4;
-            if (layer.matte) cost.seconds += surface * Costs::mattePixel;
+            if (layer.matte) cost.seconds += Costs::matte + surface * Costs::mattePixel;
             switch (layer.kind) {
                 case Layer::Kind::nothing:
                     break;
                 case Layer::Kind::solid:
-                    fill(layer.area, 0, 4, stretch.norm, Costs::paintPixel);
+                    fill(layer.area, layer.outline, 4, stretch.norm, Costs::paintPixel);
                     break;
                 case Layer::Kind::picture:
-                    fill(layer.area, 0, 4, stretch.norm, Costs::picturePixel);
+                    fill(layer.area, layer.outline, 4, stretch.norm, Costs::picturePixel);
                     break;
                 case Layer::Kind::shape:
                     for (std::size_t p = layer.paintsBegin; p < layer.paintsEnd; ++p) {
@@ -800,7 +815,7 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                 case Layer::Kind::precomposition: {
                     // Its frame, rasterised, clips what it shows; shown translucent, its layers are
                     // drawn into a bitmap of the frame first.
-                    fill(0, layer.clipOutline, 4, stretch.norm, Costs::paintPixel);
+                    fill(0, layer.outline, 4, stretch.norm, Costs::paintPixel);
                     const bool translucent = visit.translucent || layer.mayBeTranslucent;
                     const double depth = visit.depth + (translucent ? 1 : 0);
                     if (translucent) {

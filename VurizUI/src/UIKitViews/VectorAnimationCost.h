@@ -69,9 +69,9 @@ public:
         bool mayBeTranslucent = false;
         bool matte = false;  // drawn through a matte
         std::uint32_t masks = 0;
-        std::size_t shows = 0;   // the composition a precomposition shows
-        double area = 0;         // a solid's or a picture's, in its units
-        double clipOutline = 0;  // a precomposition's clip, in its units
+        std::size_t shows = 0;  // the composition a precomposition shows
+        double area = 0;        // a solid's or a picture's, in its units
+        double outline = 0;     // a solid's, a picture's or a precomposition's clip's, in its units
         std::size_t paintsBegin = 0;
         std::size_t paintsEnd = 0;
     };
