@@ -16,6 +16,8 @@ namespace costing {
 using Json = nlohmann::ordered_json;
 using Model = VectorAnimationCostModel;
 constexpr double unbounded = VectorAnimationStretch::unbounded;
+// Ten times the layers the reading lets an animation build.
+constexpr std::uint64_t maximumLayersDrawn = 100'000;
 
 // What the renderer spends on each thing it does, in CPU seconds of all its threads together,
 // measured with the release build on the 8-core development machine under load (the renderer's
@@ -643,8 +645,10 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
             if (hidden && hidden->is_boolean() && hidden->get<bool>()) continue;  // drawn as nothing
             const Json* type = field(json, "ty");
             const double kind = type ? scalarOf(*type) : std::nan("");
+            // Only a layer naming an asset shows it (the reading counts the same).
             const Json* reference = field(json, "refId");
-            const std::string referenced = reference && reference->is_string() ? reference->get<std::string>() : "";
+            const bool refers = reference && reference->is_string();
+            const std::string referenced = refers ? reference->get<std::string>() : "";
             // A size's product; a missing side reads as 1 (so that one side alone can be read).
             const auto size = [&](const Json& object, const char* width, const char* height) {
                 const auto side = [&](const char* key) {
@@ -654,7 +658,7 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 };
                 return side(width) * side(height);
             };
-            if (kind == 0) {
+            if (kind == 0 && refers) {
                 const auto shown = compositionById.find(referenced);
                 if (shown == compositionById.end()) continue;
                 layer.kind = Layer::Kind::precomposition;
@@ -665,7 +669,7 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 layer.area = std::max(size(json, "sw", "sh"), size(json, "w", "h"));
                 layer.outline = 2 * (std::max(size(json, "sw", ""), size(json, "w", "")) +
                                      std::max(size(json, "", "sh"), size(json, "", "h")));
-            } else if (kind == 2) {
+            } else if (kind == 2 && refers) {
                 const auto picture = pictureById.find(referenced);
                 if (picture == pictureById.end()) continue;
                 layer.kind = Layer::Kind::picture;
@@ -786,6 +790,13 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
         for (const Layer& layer : compositions_[visit.composition].layers) {
             if (layer.kind == Layer::Kind::nothing) continue;
             if (visit.high < layer.in || visit.low > layer.out) continue;
+            // The reading refused animations of more layers; a walk past them has gone wrong, and
+            // weighs without bound rather than on.
+            if (cost.layersDrawn >= maximumLayersDrawn) {
+                cost.seconds = unbounded;
+                cost.bytes = unbounded;
+                return cost;
+            }
             const VectorAnimationStretch stretch = combine(layer.transform, visit.above);
             ++cost.layersDrawn;
             cost.seconds += Costs::layer + layer.masks * surface * Costs::maskPixel;

@@ -159,6 +159,11 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
     EXPECT_EQ(vectorAnimationCost(shifted, 0, 64).layersDrawn, 1u);
     EXPECT_EQ(vectorAnimationCost(shifted, 6, 64).layersDrawn, 2u);
 
+    // A layer of type 0 naming no asset shows none, not the asset without an id.
+    const std::string unnamed =
+        vectorAnimationOf(R"({"ty":0,"ip":0,"op":10,"ks":{}})", R"({"layers":[)" + vectorAnimationSquares(3) + "]}");
+    EXPECT_EQ(vectorAnimationCost(unnamed, 0, 64).layersDrawn, 0u);
+
     // Dashes: as many at any size; twice the path, twice the steps; copies multiply.
     const auto once = vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(dashed)), 0, 12).dashSteps;
     EXPECT_GE(once, 400.0) << "a 400-long outline in dashes and gaps of 1";
