@@ -54,6 +54,9 @@ struct Costs {
     // each).
     static constexpr double layer = 5e-6;
     static constexpr double paint = 15e-6;
+    // A row of a precomposition's clip: rasterised each frame and combined with every mask and
+    // clip below it (7,167 clipped precompositions holding nothing: 0.34 µs a row).
+    static constexpr double clipRow = 0.5e-6;
     // The rasteriser's runs: one per row a shape covers, and one per change of coverage along an
     // outline, each held until the frame is drawn.
     static constexpr double runBytes = 8;
@@ -824,9 +827,13 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                     }
                     break;
                 case Layer::Kind::precomposition: {
-                    // Its frame, rasterised, clips what it shows; shown translucent, its layers are
-                    // drawn into a bitmap of the frame first.
-                    fill(0, layer.outline, 4, stretch.norm, Costs::paintPixel);
+                    // Its frame, rasterised row by row, clips what it shows; shown translucent, its
+                    // layers are drawn into a bitmap of the frame first.
+                    if (layer.outline > 0) {
+                        const double rows = std::min(height, scaled(layer.outline / 2, stretch.norm, 1) + 2);
+                        cost.seconds += rows * Costs::clipRow;
+                        cost.bytes += rows * Costs::runBytes;
+                    }
                     const bool translucent = visit.translucent || layer.mayBeTranslucent;
                     const double depth = visit.depth + (translucent ? 1 : 0);
                     if (translucent) {

@@ -54,6 +54,21 @@ std::string vectorAnimationSquares(int count, const std::string& transform = "",
     return layers;
 }
 
+// An animation showing asset 0, where asset i shows asset i+1 twice, each through a clip the size of
+// the frame, up to asset `links`, which is empty.
+std::string vectorAnimationClippedChain(int links) {
+    std::string assets;
+    const auto reference = [](int id) {
+        return R"({"ty":0,"refId":")" + std::to_string(id) + R"(","ip":0,"op":10,"w":100,"h":100,"ks":{}})";
+    };
+    for (int i = 0; i < links; ++i) {
+        assets +=
+            R"({"id":")" + std::to_string(i) + R"(","layers":[)" + reference(i + 1) + "," + reference(i + 1) + "]},";
+    }
+    assets += R"({"id":")" + std::to_string(links) + R"(","layers":[]})";
+    return vectorAnimationOf(reference(0), assets);
+}
+
 VectorAnimationFrameCost vectorAnimationCost(const std::string& json, std::size_t frame, int pixels) {
     const auto canonical = canonicalVectorAnimation(json, std::nullopt);
     EXPECT_EQ(canonical.fault, VectorAnimationFault::none);
@@ -117,6 +132,8 @@ TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
                            R"({"id":"c","layers":[)" + vectorAnimationSquares(99, R"("o":{"k":50})") + "]}"),
          400},
         {"mattes_400", vectorAnimationOf(vectorAnimationSquares(800, "", R"("tt":1,)")), 400},
+        // Each precomposition's clip is rasterised row by row, even with nothing inside.
+        {"clipped_precompositions_4096", vectorAnimationClippedChain(12), 384},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
