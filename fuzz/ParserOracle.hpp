@@ -135,12 +135,29 @@ AllocationMeasure measureAllocations(std::size_t countedSize, Work&& work) {
     return measure;
 }
 
+// Waits, at most `longest` seconds, until no thread but the caller uses the CPU for a few
+// milliseconds: work a library left running on its own threads once it returned has ended.
+inline void waitForOtherThreads(double longest) {
+    const auto began = std::chrono::steady_clock::now();
+    double others = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() < longest) {
+        const timespec pause{0, 3'000'000};
+        ::nanosleep(&pause, nullptr);
+        const double now = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        if (now - others < 0.0002) return;
+        others = now;
+    }
+}
+
 // Runs `work` and returns what every thread allocated meanwhile and the CPU time of the whole
 // process (all its threads), as well as how deep the calling thread's stack went and the wall
-// time. Work that hands its pieces to other threads is measured whole; a thread doing other work
-// at the same time (a logger writing its lines) counts too.
+// time. Work that hands its pieces to other threads is measured whole, including what those
+// threads still do once `work` returns (the measure ends when they are idle, or after 10 s); work
+// of an earlier measure that outlived it is waited for before this one starts. A thread doing other
+// work at the same time (a logger writing its lines) counts too.
 template <typename Work>
 AllocationMeasure measureAllocationsOnEveryThread(Work&& work) {
+    waitForOtherThreads(10);
     installAllocationHooks();
     AllocationMeasure measure;
     measure.everyThread = true;
@@ -153,6 +170,7 @@ AllocationMeasure measureAllocationsOnEveryThread(Work&& work) {
     everyThreadMeasure.store(&measure, std::memory_order_release);
     onMeasuringThread = true;
     work();
+    waitForOtherThreads(10);
     onMeasuringThread = false;
     while (everyThreadLock.test_and_set(std::memory_order_acquire)) {}
     everyThreadMeasure.store(nullptr, std::memory_order_relaxed);
