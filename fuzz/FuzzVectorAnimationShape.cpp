@@ -73,17 +73,28 @@ bool vectorAnimationReadsAsTheKitsTree(std::string_view json, const std::string&
     return canonical.find("\"p\":") == std::string::npos;
 }
 
-void holdVectorAnimationToLimits(const char* what, const VurizFuzz::AllocationMeasure& cost, std::int64_t heldBefore) {
+// Holds one measured step to the kit's limits. A step past the time limit is measured once more by
+// `again` (the same work from a fresh reading) and is a finding only when that is past it too: the
+// process's CPU time also counts other threads' work, and a burst of theirs does not repeat.
+template <typename Again>
+void holdVectorAnimationToLimits(const std::string& what, const VurizFuzz::AllocationMeasure& cost,
+                                 std::int64_t heldBefore, Again&& again) {
     const std::string outcome =
-        std::string(what) + "; " + VurizFuzz::describe(cost) + "; " + std::to_string(heldBefore) + " bytes held before";
+        what + "; " + VurizFuzz::describe(cost) + "; " + std::to_string(heldBefore) + " bytes held before";
     if (heldBefore + cost.peakLiveBytes > VurizUI::VectorAnimation::limits.maximumLoadBytes) {
         VurizFuzz::fail("an animation held more bytes than the kit's limit", outcome);
     }
 #if defined(__OPTIMIZE__)
     // Time is held in optimised builds only: the test build replays the seeds unoptimised.
     if (cost.cpuSeconds > VurizUI::VectorAnimation::limits.maximumLoadSeconds) {
-        VurizFuzz::fail("an animation took longer than the kit's limit", outcome);
+        const auto confirmed = again();
+        if (confirmed.cpuSeconds > VurizUI::VectorAnimation::limits.maximumLoadSeconds) {
+            VurizFuzz::fail("an animation took longer than the kit's limit",
+                            outcome + "; again: " + VurizFuzz::describe(confirmed));
+        }
     }
+#else
+    (void)again;
 #endif
 }
 
@@ -96,10 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)registered;
     const std::string_view json(reinterpret_cast<const char*>(data), size);
 
+    const auto read = [&] { return VurizUI::VectorAnimation::fromJSON(std::string(json), "fuzz"); };
     std::optional<VurizUI::VectorAnimation> animation;
-    const auto reading = VurizFuzz::measureAllocationsOnEveryThread(
-        [&] { animation = VurizUI::VectorAnimation::fromJSON(std::string(json), "fuzz"); });
-    holdVectorAnimationToLimits(animation ? "read" : "refused", reading, 0);
+    const auto reading = VurizFuzz::measureAllocationsOnEveryThread([&] { animation = read(); });
+    holdVectorAnimationToLimits(animation ? "read" : "refused", reading, 0,
+                                [&] { return VurizFuzz::measureAllocationsOnEveryThread([&] { (void)read(); }); });
 
     // The canonical text is what the renderer reads: it must read back to itself, weighed the same.
     const auto canonical = VurizUI::detail::canonicalVectorAnimation(json, std::nullopt);
@@ -127,9 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             UIKit::UIImagePixels drawn;
             const auto drawing =
                 VurizFuzz::measureAllocationsOnEveryThread([&] { drawn = animation->render(frame, pixels, pixels); });
-            holdVectorAnimationToLimits(
-                ("frame " + std::to_string(frame) + " at " + std::to_string(pixels) + " pixels").c_str(), drawing,
-                held);
+            holdVectorAnimationToLimits("frame " + std::to_string(frame) + " at " + std::to_string(pixels) + " pixels",
+                                        drawing, held, [&] {
+                                            const auto fresh = read();
+                                            return VurizFuzz::measureAllocationsOnEveryThread(
+                                                [&] { (void)fresh->render(frame, pixels, pixels); });
+                                        });
             held += drawing.liveBytes;
             if (pixels != 64) continue;
 

@@ -114,27 +114,6 @@ inline void installAllocationHooks() {
     }
 }
 
-// Runs `work` and returns what it allocated (blocks and bytes, in all and at most at once), how many
-// blocks of `countedSize` bytes it allocated, how deep the stack went below here, and its time.
-template <typename Work>
-AllocationMeasure measureAllocations(std::size_t countedSize, Work&& work) {
-    installAllocationHooks();
-    AllocationMeasure measure;
-    measure.countedSize = countedSize;
-    measure.start = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    measure.deepest = measure.start;
-    const auto began = std::chrono::steady_clock::now();
-    const double cpuBegan = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    activeMeasure = &measure;
-    onMeasuringThread = true;
-    work();
-    onMeasuringThread = false;
-    activeMeasure = nullptr;
-    measure.cpuSeconds = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBegan;
-    measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    return measure;
-}
-
 // Waits, at most `longest` seconds, until no thread but the caller uses the CPU for a few
 // milliseconds: work a library left running on its own threads once it returned has ended.
 inline void waitForOtherThreads(double longest) {
@@ -149,6 +128,48 @@ inline void waitForOtherThreads(double longest) {
     }
 }
 
+// Runs `work` under a measure of the calling thread's allocations and CPU time, or, when
+// `everyThread`, of every thread's and the process's (waiting for the other threads to go idle
+// before and after, at most 10 s each).
+template <typename Work>
+AllocationMeasure runMeasured(std::size_t countedSize, bool everyThread, Work&& work) {
+    if (everyThread) waitForOtherThreads(10);
+    installAllocationHooks();
+    AllocationMeasure measure;
+    measure.countedSize = countedSize;
+    measure.everyThread = everyThread;
+    measure.start = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    measure.deepest = measure.start;
+    const clockid_t clock = everyThread ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
+    const auto began = std::chrono::steady_clock::now();
+    const double cpuBegan = cpuSeconds(clock);
+    // On every thread the calling thread counts through the shared path too, so that its updates
+    // and the other threads' never meet.
+    if (everyThread) {
+        everyThreadMeasure.store(&measure, std::memory_order_release);
+    } else {
+        activeMeasure = &measure;
+    }
+    onMeasuringThread = true;
+    work();
+    if (everyThread) waitForOtherThreads(10);
+    onMeasuringThread = false;
+    activeMeasure = nullptr;
+    while (everyThreadLock.test_and_set(std::memory_order_acquire)) {}
+    if (everyThread) everyThreadMeasure.store(nullptr, std::memory_order_relaxed);
+    everyThreadLock.clear(std::memory_order_release);
+    measure.cpuSeconds = cpuSeconds(clock) - cpuBegan;
+    measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return measure;
+}
+
+// Runs `work` and returns what it allocated (blocks and bytes, in all and at most at once), how many
+// blocks of `countedSize` bytes it allocated, how deep the stack went below here, and its time.
+template <typename Work>
+AllocationMeasure measureAllocations(std::size_t countedSize, Work&& work) {
+    return runMeasured(countedSize, false, std::forward<Work>(work));
+}
+
 // Runs `work` and returns what every thread allocated meanwhile and the CPU time of the whole
 // process (all its threads), as well as how deep the calling thread's stack went and the wall
 // time. Work that hands its pieces to other threads is measured whole, including what those
@@ -157,27 +178,7 @@ inline void waitForOtherThreads(double longest) {
 // work at the same time (a logger writing its lines) counts too.
 template <typename Work>
 AllocationMeasure measureAllocationsOnEveryThread(Work&& work) {
-    waitForOtherThreads(10);
-    installAllocationHooks();
-    AllocationMeasure measure;
-    measure.everyThread = true;
-    measure.start = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    measure.deepest = measure.start;
-    const auto began = std::chrono::steady_clock::now();
-    const double cpuBegan = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    // The calling thread counts through the shared path too, so that its updates and the other
-    // threads' never meet.
-    everyThreadMeasure.store(&measure, std::memory_order_release);
-    onMeasuringThread = true;
-    work();
-    waitForOtherThreads(10);
-    onMeasuringThread = false;
-    while (everyThreadLock.test_and_set(std::memory_order_acquire)) {}
-    everyThreadMeasure.store(nullptr, std::memory_order_relaxed);
-    everyThreadLock.clear(std::memory_order_release);
-    measure.cpuSeconds = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBegan;
-    measure.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    return measure;
+    return runMeasured(0, true, std::forward<Work>(work));
 }
 
 // Runs `work` and returns what it allocated, how deep the stack went and how long it took.
