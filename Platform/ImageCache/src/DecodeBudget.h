@@ -8,8 +8,10 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ImageCache/ImageIO.h"
 
@@ -95,6 +97,10 @@ private:
     std::condition_variable left_;
     std::int64_t held_ = 0;
 };
+
+// A picture as a decoder is given it: parts of its data in order (or fixed bytes such as an end
+// marker), the parts the decoder need not see left out. The parts are not copied.
+using DataPieces = std::vector<std::span<const std::uint8_t>>;
 
 // Chooses the decoded size from the stored size and format the decoder reports, before it decodes:
 // the size (stored orientation), or none to stop the decode.

@@ -50,7 +50,7 @@ DecodeNeeds webpNeeds(const detail::WebpFacts& facts, std::pair<int, int> target
 DecodeNeeds jpegNeeds(const detail::JpegHeader& header, std::pair<int, int> target) {
     const auto [w, h] = detail::jpegReducedSize(header.width, header.height, target);
     const std::int64_t copies = header.otherColours ? 3 : 2;
-    return {.bytes = header.coefficientBytes + kJpegDecoderBytes + bitmapBytes(w, h) +
+    return {.bytes = header.coefficientBytes + header.keptSegmentBytes + kJpegDecoderBytes + bitmapBytes(w, h) +
                      copies * bitmapBytes(target.first, target.second),
             .sourcePixels = static_cast<std::int64_t>(header.width) * header.height};
 }
@@ -81,10 +81,14 @@ DecodeNeeds pixbufNeeds(const PixbufPlan& plan, std::pair<int, int> target, bool
             .sourcePixels = plan.sourcePixels};
 }
 
-// The loader's plan for a GIF: the screen it composes the frame on, and the copy it hands over.
-PixbufPlan gifPlan(const detail::GifHeader& gif) {
-    return {.decoderBytes = 2 * bitmapBytes(gif.screenWidth, gif.screenHeight) + gif.largestFramePixels,
-            .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight};
+// The loader's plan for a GIF, which is given its first frame only: the screen it composes the frame
+// on, the copy it hands over, and the frame's colour indexes. None when the data holds no whole
+// frame: the loader would have nothing to draw.
+std::optional<PixbufPlan> gifPlan(const detail::GifHeader& gif) {
+    if (!gif.first) return std::nullopt;
+    return PixbufPlan{.decoderBytes = 2 * bitmapBytes(gif.screenWidth, gif.screenHeight) +
+                                      bitmapBytes(gif.first->width, gif.first->height, 1),
+                      .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight};
 }
 
 // Waits until the process's decodes leave room for this one's `needs` (see DecodeRoom).
@@ -159,12 +163,14 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
     if (properties->format == "jpeg") {
         const auto header = detail::readJpegHeader(data);
         if (!header) return std::nullopt;
-        plan.decoderBytes = header->coefficientBytes + kJpegDecoderBytes + bitmapBytes(size.first, size.second);
+        plan.decoderBytes = header->coefficientBytes + header->keptSegmentBytes + kJpegDecoderBytes +
+                            bitmapBytes(size.first, size.second);
         plan.turns = header->orientation && *header->orientation > 1;
     } else if (properties->format == "gif") {
         const auto gif = detail::readGifHeader(data);
-        if (!gif) return std::nullopt;
-        plan = gifPlan(*gif);
+        const auto gifDecode = gif ? gifPlan(*gif) : std::nullopt;
+        if (!gifDecode) return std::nullopt;
+        plan = *gifDecode;
     } else {
         plan.decoderBytes = bitmapBytes(size.first, size.second);
     }
@@ -264,8 +270,9 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
         // Rows arrive in passes: the loader decodes the whole picture, then scales it.
     } else if (properties->format == "gif") {
         const auto gif = detail::readGifHeader(data);
-        if (!gif) return std::nullopt;
-        plan = gifPlan(*gif);
+        const auto gifDecode = gif ? gifPlan(*gif) : std::nullopt;
+        if (!gifDecode) return std::nullopt;
+        plan = *gifDecode;
     }
     const DecodeNeeds needs = pixbufNeeds(plan, target, target != size);
     if (pixelCount(size) > limits.maximumDecodedPixels || !detail::withinBudget(needs, limits)) { return std::nullopt; }

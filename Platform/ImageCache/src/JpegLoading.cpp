@@ -22,6 +22,58 @@ constexpr J_COLOR_SPACE kArgb32 = std::endian::native == std::endian::little ? J
 constexpr int kExifMarker = JPEG_APP0 + 1;
 constexpr JDIMENSION kRowsPerRead = 16;
 
+// The markers a walk over the segments tells apart.
+constexpr std::uint8_t kStartOfImage = 0xD8;
+constexpr std::uint8_t kEndOfImage = 0xD9;
+constexpr std::uint8_t kStartOfScan = 0xDA;
+constexpr std::uint8_t kComment = 0xFE;
+
+// Whether gdk-pixbuf's loader is given a segment: not a colour profile (APP2), nor another
+// program's segment (APP3 to APP13, APP15), nor a comment. JFIF (APP0), EXIF (APP1, the
+// orientation) and Adobe (APP14, how CMYK is stored) stay, as do the tables and the frame.
+bool givenToTheLoader(std::uint8_t marker) {
+    return !(marker >= JPEG_APP0 + 2 && marker <= JPEG_APP0 + 15 && marker != JPEG_APP0 + 14) && marker != kComment;
+}
+
+// Walks the segments from the start marker to the first scan's header, and returns whether each one
+// lies within the data (a marker without a length, as restart markers are, has no segment). With
+// `pieces`, appends the start marker, the segments the loader is given, and the data from the first
+// scan's header on.
+bool walkSegments(std::span<const std::uint8_t> data, DataPieces* pieces) {
+    if (data.size() < 2 || data[0] != 0xFF || data[1] != kStartOfImage) return false;
+    if (pieces) pieces->push_back(data.first(2));
+    std::size_t at = 2;
+    while (true) {
+        // libjpeg skips what is not a marker (with a warning): bytes up to a 0xFF, fill bytes of
+        // 0xFF, and a zero after one.
+        while (at < data.size() && data[at] != 0xFF) ++at;
+        while (at < data.size() && data[at] == 0xFF) ++at;
+        if (at >= data.size()) return false;
+        const std::uint8_t marker = data[at++];
+        if (marker == 0 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no segment
+        if (marker == kStartOfImage || marker == kEndOfImage) return false;                 // no picture
+        if (data.size() - at < 2) return false;
+        const std::size_t length = static_cast<std::size_t>(data[at]) << 8 | data[at + 1];
+        if (length < 2 || length > data.size() - at) return false;
+        if (pieces && marker == kStartOfScan) {
+            pieces->push_back(data.subspan(at - 2));
+            return true;
+        }
+        if (pieces && givenToTheLoader(marker)) {
+            // The marker and its segment, without the fill bytes before it.
+            const std::span<const std::uint8_t> segment = data.subspan(at - 2, length + 2);
+            std::span<const std::uint8_t>& last = pieces->back();
+            if (last.data() + last.size() == segment.data()) {
+                last = std::span(last.data(), last.size() + segment.size());
+            } else {
+                pieces->push_back(segment);
+            }
+        }
+        at += length;
+        if (marker == kStartOfScan) return true;
+    }
+}
+
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -141,8 +193,11 @@ void describeJpeg(jpeg_decompress_struct& info, JpegHeader* header) {
         }
         header->coefficientBytes = blocks * DCTSIZE2 * static_cast<std::int64_t>(sizeof(JCOEF));
     }
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker && !header->orientation; marker = marker->next) {
-        if (marker->marker == kExifMarker) header->orientation = exifOrientation(marker->data, marker->data_length);
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        header->keptSegmentBytes += marker->data_length;
+        if (marker->marker == kExifMarker && !header->orientation) {
+            header->orientation = exifOrientation(marker->data, marker->data_length);
+        }
     }
 }
 
@@ -171,8 +226,18 @@ bool runJpegHeader(std::span<const std::uint8_t> data, JpegHeader* header) {
 
 }  // namespace
 
+bool jpegSegmentsFit(std::span<const std::uint8_t> data) { return walkSegments(data, nullptr); }
+
+std::optional<DataPieces> jpegDecoderSegments(std::span<const std::uint8_t> data) {
+    DataPieces pieces;
+    if (!walkSegments(data, &pieces)) return std::nullopt;
+    return pieces;
+}
+
 std::optional<JpegHeader> readJpegHeader(std::span<const std::uint8_t> data) {
-    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) return std::nullopt;
+    if (data.size() < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF || !jpegSegmentsFit(data)) {
+        return std::nullopt;
+    }
     JpegHeader header;
     if (!runJpegHeader(data, &header) || header.width <= 0 || header.height <= 0) return std::nullopt;
     return header;
@@ -189,7 +254,7 @@ std::pair<std::int64_t, std::int64_t> jpegReducedSize(std::int64_t width, std::i
 
 JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,
                       UIKit::UIImagePixels& out, DecodeReport* report) {
-    if (data.empty() || maximumWorkingBytes <= 0) return JpegResult::failed;
+    if (maximumWorkingBytes <= 0 || !jpegSegmentsFit(data)) return JpegResult::failed;
     UIKit::UIImagePixels reduced;
     std::pair<int, int> target;
     std::optional<std::uint32_t> orientation;

@@ -21,7 +21,20 @@ struct JpegHeader {
     // scans (progressive) however far it reduces; 0 for a single-scan JPEG, decoded row by row.
     std::int64_t coefficientBytes = 0;
     std::optional<std::uint32_t> orientation;  // from the EXIF segment, when there is one
+    std::int64_t keptSegmentBytes = 0;         // the EXIF segments, which a decoder keeps while it decodes
 };
+
+// Returns whether the data is a JPEG whose segments, up to its first scan, each lie wholly within
+// the data: a segment declaring more bytes than the file holds is refused before libjpeg reads it
+// (libjpeg allocates a kept segment's declared length before reading it). Walked without a library,
+// skipping what lies between segments as libjpeg does, in time linear in the data before the scan.
+bool jpegSegmentsFit(std::span<const std::uint8_t> data);
+
+// Returns the JPEG as gdk-pixbuf's loader is given it: its segments up to the first scan without
+// colour profiles, comments and other programs' segments (the loader allocates a profile's declared
+// number of parts × 64 KB from its first part), then the scans as they are; none when
+// `jpegSegmentsFit` refuses the data.
+std::optional<DataPieces> jpegDecoderSegments(std::span<const std::uint8_t> data);
 
 // Returns the header of a JPEG; none when the data is no JPEG or its header is damaged or cut.
 std::optional<JpegHeader> readJpegHeader(std::span<const std::uint8_t> data);

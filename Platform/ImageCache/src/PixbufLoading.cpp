@@ -1,8 +1,11 @@
 // gdk-pixbuf's loaders, for the pictures the other decoders do not take, and the walk over a GIF's
-// blocks that tells its sizes before a loader sees it.
+// blocks that tells its sizes before a loader sees it. A loader is given only the parts of a
+// picture that make its pixels, each walked against the bytes present first.
 #include "PixbufLoading.h"
 
 #include "GObjectRef.h"
+#include "JpegLoading.h"
+#include "PngStream.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -84,25 +87,58 @@ UIKit::UIImagePixels toPixels(GdkPixbuf* pixbuf) {
 
 namespace {
 
+// A gdk-pixbuf loader's type and the parts of the data it is given.
+struct LoaderInput {
+    const char* type = nullptr;
+    DataPieces pieces;
+};
+
+// Returns the loader for the raster formats pictures come in (PNG, JPEG, GIF), told by their
+// signatures, with what it is given: a PNG's pixel chunks, a JPEG's segments without profiles and
+// comments, a GIF's first frame (its loader's work grows with the square of the number of frames).
+// None for any other data (WebP has its own decoder; an SVG document or a format no picture uses is
+// never handed to a loader) and for data whose walk refuses it.
+std::optional<LoaderInput> loaderInput(std::span<const std::uint8_t> data) {
+    const auto startsWith = [data](std::string_view signature) {
+        return data.size() >= signature.size() &&
+               std::equal(signature.begin(), signature.end(), data.begin(),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    };
+    std::optional<DataPieces> pieces;
+    const char* type = nullptr;
+    if (startsWith("\x89PNG\r\n\x1a\n")) {
+        type = "png";
+        pieces = pngPixelChunks(data);
+    } else if (startsWith("\xFF\xD8\xFF")) {
+        type = "jpeg";
+        pieces = jpegDecoderSegments(data);
+    } else if (startsWith("GIF87a") || startsWith("GIF89a")) {
+        type = "gif";
+        pieces = gifFirstFrame(data);
+    }
+    if (!pieces) return std::nullopt;
+    return LoaderInput{type, std::move(*pieces)};
+}
+
 std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, LoadState state, DecodeReport* report) {
-    GObjectRef loaderRef(newRasterLoader(data));
+    const auto input = loaderInput(data);
+    if (!input) return std::nullopt;
+    GError* newError = nullptr;
+    GObjectRef loaderRef(gdk_pixbuf_loader_new_with_type(input->type, &newError));
+    if (newError) g_error_free(newError);
     if (!loaderRef.ptr) return std::nullopt;
     auto* loader = static_cast<GdkPixbufLoader*>(loaderRef.ptr);
     const std::optional<std::pair<int, int>>& target = state.target;
     g_signal_connect(loader, "size-prepared", G_CALLBACK(onSizePrepared), &state);
     g_signal_connect(loader, "area-prepared", G_CALLBACK(onAreaPrepared), &state);
-    // All the data in one write: a loader that keeps what it was given and reads it again on each
-    // write would take time growing with the square of the data fed in small pieces. Only a GIF's
-    // first frame is drawn: its loader gets the blocks up to the end of that frame, then the trailer,
-    // as its work grows with the square of the number of frames.
-    std::span<const std::uint8_t> fed = data;
-    if (const auto gif = readGifHeader(data); gif && gif->firstFrameEnd > 0 && gif->firstFrameEnd < data.size()) {
-        fed = data.first(gif->firstFrameEnd);
-    }
-    static constexpr std::uint8_t kGifTrailer = 0x3B;
+    // Each part in one write: a loader that keeps what it was given and reads it again on each write
+    // would take time growing with the square of the data fed in small pieces.
     GError* error = nullptr;
-    bool ok = fed.empty() || gdk_pixbuf_loader_write(loader, fed.data(), fed.size(), &error);
-    if (ok && fed.size() < data.size()) ok = gdk_pixbuf_loader_write(loader, &kGifTrailer, 1, &error);
+    bool ok = true;
+    for (const auto piece : input->pieces) {
+        if (!ok) break;
+        ok = piece.empty() || gdk_pixbuf_loader_write(loader, piece.data(), piece.size(), &error);
+    }
     if (error) g_error_free(error);
     GError* closeError = nullptr;
     const bool closed = gdk_pixbuf_loader_close(loader, &closeError);
@@ -136,27 +172,6 @@ std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, Loa
 
 }  // namespace
 
-GdkPixbufLoader* newRasterLoader(std::span<const std::uint8_t> data) {
-    const auto startsWith = [data](std::string_view signature) {
-        return data.size() >= signature.size() &&
-               std::equal(signature.begin(), signature.end(), data.begin(),
-                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
-    };
-    const char* type = nullptr;
-    if (startsWith("\x89PNG\r\n\x1a\n")) {
-        type = "png";
-    } else if (startsWith("\xFF\xD8\xFF")) {
-        type = "jpeg";
-    } else if (startsWith("GIF87a") || startsWith("GIF89a")) {
-        type = "gif";
-    }
-    if (!type) return nullptr;
-    GError* error = nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &error);
-    if (error) g_error_free(error);
-    return loader;
-}
-
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data,
                                                    std::optional<std::pair<int, int>> target, DecodeReport* report) {
     return load(data, LoadState{.target = target}, report);
@@ -167,7 +182,22 @@ std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t>
     return load(data, LoadState{.choose = &choose}, report);
 }
 
-std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data) {
+namespace {
+
+// Where the parts of a GIF that its decoder is given lie in the data.
+struct GifLayout {
+    GifHeader header;
+    std::span<const std::uint8_t> screen;   // the signature, the logical screen and its colour table
+    std::span<const std::uint8_t> control;  // the last graphic control before the first frame, if any
+    std::span<const std::uint8_t> frame;    // the first frame: descriptor, colour table, code size, data
+};
+
+constexpr std::uint8_t kGifExtension = 0x21;
+constexpr std::uint8_t kGifGraphicControl = 0xF9;
+constexpr std::uint8_t kGifFrame = 0x2C;
+constexpr std::uint8_t kGifTrailer = 0x3B;
+
+std::optional<GifLayout> walkGif(std::span<const std::uint8_t> data) {
     const auto startsWith = [data](std::string_view signature) {
         return data.size() >= signature.size() && std::equal(signature.begin(), signature.end(), data.begin());
     };
@@ -175,40 +205,78 @@ std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data) {
     // and aspect; a global colour table of 3 × 2^(n + 1) bytes when the flags say so.
     if (data.size() < 13 || !(startsWith("GIF87a") || startsWith("GIF89a"))) return std::nullopt;
     const auto read16 = [data](std::size_t at) { return data[at] | data[at + 1] << 8; };
-    GifHeader header{.screenWidth = read16(6), .screenHeight = read16(8)};
+    GifLayout layout{.header = {.screenWidth = read16(6), .screenHeight = read16(8)}};
+    GifHeader& header = layout.header;
     if (header.screenWidth <= 0 || header.screenHeight <= 0) return std::nullopt;
     const auto colourTable = [](std::uint8_t flags) -> std::size_t {
         return (flags & 0x80) ? 3 * (std::size_t{2} << (flags & 7)) : 0;
     };
     std::size_t at = 13 + colourTable(data[10]);
-    // Skips a run of data sub-blocks (a length byte, then that many bytes) up to its empty one;
-    // false when the data ends first.
+    if (at > data.size()) return layout;
+    layout.screen = data.first(at);
+    // Skips a run of data sub-blocks (a length byte, then that many bytes) up to its empty one,
+    // counting their bytes; false when the data ends first.
+    std::size_t blockBytes = 0;
     const auto skipSubBlocks = [&] {
+        blockBytes = 0;
         while (at < data.size()) {
             const std::size_t length = data[at++];
-            if (length == 0) return true;
+            if (length == 0) return at <= data.size();
             at += length;
+            blockBytes += length;
         }
         return false;
     };
+    bool keepsWhatItCovers = false;
     while (at < data.size()) {
+        const std::size_t start = at;
         const std::uint8_t introducer = data[at++];
-        if (introducer == 0x21) {  // an extension: its label, then sub-blocks
-            ++at;
+        if (introducer == kGifExtension) {  // its label, then sub-blocks
+            if (at >= data.size()) break;
+            const std::uint8_t label = data[at++];
+            // A graphic control's one block holds four bytes: flags (the disposal in bits 2–4),
+            // delay and transparent colour. One of another size is not given to the decoder.
+            const bool control = label == kGifGraphicControl && at < data.size() && data[at] == 4;
             if (!skipSubBlocks()) break;
-        } else if (introducer == 0x2C) {  // a frame: position, size, flags, colour table, code size, data
+            if (control && header.frames == 0) {
+                layout.control = data.subspan(start, at - start);
+                keepsWhatItCovers = (data[start + 3] >> 2 & 7) == 3;
+            }
+        } else if (introducer == kGifFrame) {  // position, size, flags, colour table, code size, data
             if (data.size() - at < 9) break;
             const std::int64_t width = read16(at + 4), height = read16(at + 6);
-            header.largestFramePixels = std::max(header.largestFramePixels, width * height);
             ++header.frames;
             at += 9 + colourTable(data[at + 8]) + 1;
             if (!skipSubBlocks()) break;
-            if (header.frames == 1 && at <= data.size()) header.firstFrameEnd = at;
+            if (header.frames == 1) {
+                layout.frame = data.subspan(start, at - start);
+                header.first = GifFrame{
+                    .width = width, .height = height, .keepsWhatItCovers = keepsWhatItCovers, .dataBytes = blockBytes};
+            }
         } else {  // the trailer, or data no decoder reads on from
             break;
         }
     }
-    return header;
+    return layout;
+}
+
+}  // namespace
+
+std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data) {
+    auto layout = walkGif(data);
+    if (!layout) return std::nullopt;
+    return layout->header;
+}
+
+std::optional<DataPieces> gifFirstFrame(std::span<const std::uint8_t> data) {
+    const auto layout = walkGif(data);
+    if (!layout || layout->frame.empty()) return std::nullopt;
+    static constexpr std::uint8_t kTrailer[] = {kGifTrailer};
+    DataPieces pieces{layout->screen};
+    if (!layout->control.empty()) pieces.push_back(layout->control);
+    pieces.push_back(layout->frame);
+    pieces.emplace_back(kTrailer);
+    return pieces;
 }
 
 }  // namespace ImageCache::ImageIO::detail

@@ -10,8 +10,6 @@
 #include "DecodeBudget.h"
 #include "ImageCache/ImageIO.h"
 
-typedef struct _GdkPixbufLoader GdkPixbufLoader;
-
 namespace ImageCache::ImageIO::detail {
 
 // Decodes the first frame with a gdk-pixbuf loader, at `target` (stored orientation) when given,
@@ -24,22 +22,31 @@ std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t>
 std::optional<UIKit::UIImagePixels> loadWithPixbuf(std::span<const std::uint8_t> data, const TargetChooser& choose,
                                                    DecodeReport* report);
 
-// Returns a gdk-pixbuf loader for the raster formats pictures come in (PNG, JPEG, GIF), told by
-// their signatures, or null for any other data (WebP has its own decoder; an SVG document or a
-// format no picture uses is never handed to a loader). The caller unrefs it.
-GdkPixbufLoader* newRasterLoader(std::span<const std::uint8_t> data);
+// The first frame of a GIF, the only one its decoder is given.
+struct GifFrame {
+    std::int64_t width = 0;  // a decoder unpacks the frame's colour indexes whole, wherever it lies
+    std::int64_t height = 0;
+    bool keepsWhatItCovers = false;  // disposed by restoring what was under it: the decoder copies that first
+    std::size_t dataBytes = 0;       // its compressed data, which the decoder copies
+};
 
 // What a GIF says of itself, read from its blocks without decoding a frame.
 struct GifHeader {
     int screenWidth = 0;  // the logical screen, which a decoder draws every frame onto
     int screenHeight = 0;
     std::int64_t frames = 0;
-    std::int64_t largestFramePixels = 0;  // a decoder unpacks a frame's colour indexes whole
-    std::size_t firstFrameEnd = 0;        // the offset just past the first frame's data; 0 when cut
+    std::optional<GifFrame> first;  // none when the data holds no whole frame
 };
 
-// Returns the GIF's header and frame sizes; none when the data is no GIF or holds no logical screen.
-// Blocks are walked to the trailer or the end of the data, each skipped by its length.
+// Returns the GIF's header and frames; none when the data is no GIF or holds no logical screen.
+// Blocks are walked to the trailer or the end of the data, each skipped by its length; a byte that
+// starts no block ends the walk.
 std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data);
+
+// Returns the GIF as its decoder is given it: the screen and its colour table, the graphic control
+// of the first frame, that frame, and the trailer; every other block (comments, applications, the
+// frames after the first) is left out, so the decoder holds and does nothing beyond what the header
+// weighed. None when the data holds no whole frame.
+std::optional<DataPieces> gifFirstFrame(std::span<const std::uint8_t> data);
 
 }  // namespace ImageCache::ImageIO::detail

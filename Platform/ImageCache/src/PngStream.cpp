@@ -1,5 +1,7 @@
 // Row-streaming PNG reduction: libpng hands over one row at a time and each row is averaged into the
-// target rows it falls on, so the full-size image never exists in memory.
+// target rows it falls on, so the full-size image never exists in memory. Before libpng sees a PNG
+// its chunks are walked against the bytes present, and libpng keeps only the chunks that make the
+// pixels: nothing is allocated from a length the file does not hold.
 #include "PngStream.h"
 
 #include <png.h>
@@ -11,6 +13,63 @@
 
 namespace ImageCache::ImageIO::detail {
 namespace {
+
+constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// A chunk's length, type and check around its data.
+constexpr std::size_t kChunkFrame = 12;
+// A chunk's length has 31 bits.
+constexpr std::uint32_t kLargestChunkLength = 0x7FFFFFFF;
+// The end chunk: no data, its type and check.
+constexpr std::uint8_t kEndChunk[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+// The largest chunk libpng may hold: a palette is 768 bytes, a transparency table 256.
+constexpr png_alloc_size_t kLargestHeldChunk = 64 * 1024;
+
+std::uint32_t readBig32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool isType(const std::uint8_t* type, const char (&name)[5]) { return std::memcmp(type, name, 4) == 0; }
+
+// Walks the chunks from the signature to the end chunk or the end of the data, and returns whether
+// each one up to the first image data lies within the data (a chunk cut short after it ends the
+// walk: the row stream then fails where the data ends). With `pieces`, appends to them the
+// signature and the whole chunks that make the pixels: header, palette, transparency, image data.
+bool walkChunks(std::span<const std::uint8_t> data, DataPieces* pieces) {
+    if (data.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), data.begin())) {
+        return false;
+    }
+    if (pieces) pieces->push_back(data.first(sizeof kSignature));
+    bool imageData = false;
+    for (std::size_t at = sizeof kSignature; data.size() - at >= kChunkFrame;) {
+        const std::uint32_t length = readBig32(&data[at]);
+        const std::uint8_t* type = &data[at + 4];
+        imageData = imageData || isType(type, "IDAT");
+        // Past the first image data the header has been read; before it, libpng would read this chunk.
+        if (length > kLargestChunkLength || length > data.size() - at - kChunkFrame) return imageData;
+        const std::span<const std::uint8_t> chunk = data.subspan(at, kChunkFrame + length);
+        if (pieces && (isType(type, "IHDR") || isType(type, "PLTE") || isType(type, "tRNS") || isType(type, "IDAT"))) {
+            std::span<const std::uint8_t>& last = pieces->back();
+            if (last.data() + last.size() == chunk.data()) {
+                last = std::span(last.data(), last.size() + chunk.size());
+            } else {
+                pieces->push_back(chunk);
+            }
+        }
+        if (isType(type, "IEND")) break;
+        at += chunk.size();
+    }
+    return imageData;
+}
+
+// Keeps libpng to the chunks that make the pixels: every other chunk is skipped by its length
+// without being read into memory (libpng would otherwise allocate a text or suggested-palette
+// chunk's declared length first), none is cached, and none larger than a palette is held.
+void readPixelChunksOnly(png_structp png) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(png, 1);
+    png_set_chunk_malloc_max(png, kLargestHeldChunk);
+}
 
 struct MemoryReader {
     const std::uint8_t* data = nullptr;
@@ -89,6 +148,7 @@ int runStream(MemoryReader* reader, const StreamTarget* target, std::size_t* row
         return 2;
     }
     png_set_read_fn(png, reader, readFromMemory);
+    readPixelChunksOnly(png);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -144,7 +204,9 @@ bool runPngHeader(MemoryReader* reader, PngHeader* header) {
         return false;
     }
     png_set_read_fn(png, reader, readFromMemory);
-    // Chunks before the image data are read once each, a chunk of no known kind skipped by its length.
+    // Chunks before the image data are read once each; those that do not make the pixels are skipped
+    // by their length.
+    readPixelChunksOnly(png);
     png_read_info(png, info);
     header->width = static_cast<int>(png_get_image_width(png, info));
     header->height = static_cast<int>(png_get_image_height(png, info));
@@ -155,8 +217,17 @@ bool runPngHeader(MemoryReader* reader, PngHeader* header) {
 
 }  // namespace
 
+bool pngChunksFit(std::span<const std::uint8_t> data) { return walkChunks(data, nullptr); }
+
+std::optional<DataPieces> pngPixelChunks(std::span<const std::uint8_t> data) {
+    DataPieces pieces;
+    if (!walkChunks(data, &pieces)) return std::nullopt;
+    pieces.emplace_back(kEndChunk);
+    return pieces;
+}
+
 std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> data) {
-    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return std::nullopt;
+    if (!pngChunksFit(data)) return std::nullopt;
     MemoryReader reader{data.data(), data.size(), 0};
     PngHeader header;
     if (!runPngHeader(&reader, &header) || header.width <= 0 || header.height <= 0) return std::nullopt;
@@ -171,7 +242,7 @@ std::int64_t pngStreamWorkingBytes(std::int64_t width, std::int64_t targetWidth)
 
 PngStreamResult streamPng(std::span<const std::uint8_t> data, int width, int height, UIKit::UIImagePixels& out,
                           DecodeReport* report) {
-    if (width <= 0 || height <= 0) return PngStreamResult::failed;
+    if (width <= 0 || height <= 0 || !pngChunksFit(data)) return PngStreamResult::failed;
     MemoryReader reader{data.data(), data.size(), 0};
     UIKit::UIImagePixels result = UIKit::UIImagePixels::transparent(width, height);
     RowAccumulator accumulator;

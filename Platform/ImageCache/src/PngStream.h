@@ -1,14 +1,28 @@
-// Private helpers around libpng: reading a PNG's header without decoding, and streaming its rows
-// into a reduced bitmap.
+// Private helpers around libpng: walking a PNG's chunks before any library sees them, reading its
+// header without decoding, and streaming its rows into a reduced bitmap.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "DecodeBudget.h"
 #include "ImageCache/ImageIO.h"
 
 namespace ImageCache::ImageIO::detail {
+
+// Returns whether the data is a PNG whose chunks, up to its first image data, each lie wholly within
+// the data: a chunk declaring more bytes than the file holds is refused before libpng reads it
+// (libpng allocates a text or palette chunk's declared length before reading it). Walked without a
+// library, in time linear in the number of chunks.
+bool pngChunksFit(std::span<const std::uint8_t> data);
+
+// Returns the PNG with only the chunks that make its pixels (its signature, header, palette,
+// transparency and image data, then an end), for a decoder that reads and keeps every chunk it is
+// given; none when `pngChunksFit` refuses the data. Each chunk is handed over whole, its check
+// included; chunks that follow one another are one piece.
+std::optional<DataPieces> pngPixelChunks(std::span<const std::uint8_t> data);
 
 // What a PNG's header says.
 struct PngHeader {

@@ -2,11 +2,13 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <jpeglib.h>
 #include <webp/encode.h>
@@ -346,6 +348,102 @@ std::vector<std::uint8_t> makePNGWithPrivateChunk(std::size_t chunkBytes) {
         png_write_row(png, red);
         png_write_end(png, nullptr);
     });
+}
+
+namespace {
+
+void appendBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift & 0xFF));
+}
+
+// Appends a PNG chunk of `type` and `data` with its check; its length field says `length`.
+void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data,
+                 std::uint32_t length) {
+    appendBig32(out, length);
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uLong check = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+    appendBig32(out, static_cast<std::uint32_t>(check));
+}
+
+std::vector<std::uint8_t> zlibCompressed(const std::vector<std::uint8_t>& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::vector<std::uint8_t> out(size);
+    if (compress(out.data(), &size, data.data(), static_cast<uLong>(data.size())) != Z_OK) {
+        throw std::runtime_error("cannot compress a test chunk");
+    }
+    out.resize(size);
+    return out;
+}
+
+// An opaque red 1 × 1 PNG: its signature and header, `chunks` (whatever comes before the image
+// data), then its image data and end.
+std::vector<std::uint8_t> redPixelPNG(const std::vector<std::uint8_t>& chunks, bool ends = true) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    appendChunk(out, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0}, 13);
+    out.insert(out.end(), chunks.begin(), chunks.end());
+    if (!ends) return out;
+    const auto pixels = zlibCompressed({0, 255, 0, 0, 255});
+    appendChunk(out, "IDAT", pixels, static_cast<std::uint32_t>(pixels.size()));
+    appendChunk(out, "IEND", {}, 0);
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> makePNGDeclaringChunk(const char* type, std::uint32_t declaredLength) {
+    std::vector<std::uint8_t> chunk;
+    appendBig32(chunk, declaredLength);
+    chunk.insert(chunk.end(), type, type + 4);
+    const char keyword[] = "Comment";
+    chunk.insert(chunk.end(), keyword, keyword + sizeof keyword);  // with its terminating zero
+    chunk.insert(chunk.end(), 1024, 'x');
+    return redPixelPNG(chunk, false);
+}
+
+std::vector<std::uint8_t> makePNGWithAncillaryChunks(std::size_t chunkBytes) {
+    std::vector<std::uint8_t> text(chunkBytes, 'x');
+    const auto keyworded = [&](const char* keyword, std::initializer_list<std::uint8_t> after,
+                               const std::vector<std::uint8_t>& body) {
+        std::vector<std::uint8_t> data(keyword, keyword + std::char_traits<char>::length(keyword) + 1);
+        data.insert(data.end(), after);
+        data.insert(data.end(), body.begin(), body.end());
+        return data;
+    };
+    std::vector<std::uint8_t> palette;  // a suggested palette of 8-bit entries: RGBA and frequency
+    for (std::size_t i = 0; palette.size() + 6 <= chunkBytes; ++i) {
+        palette.insert(palette.end(), {static_cast<std::uint8_t>(i), 0, 0, 255, 0, 1});
+    }
+    std::vector<std::uint8_t> chunks;
+    const auto add = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        appendChunk(chunks, type, data, static_cast<std::uint32_t>(data.size()));
+    };
+    add("tEXt", keyworded("Comment", {}, text));
+    add("zTXt", keyworded("Description", {0}, zlibCompressed(text)));
+    add("iTXt", keyworded("XML:com.adobe.xmp", {0, 0, 0, 0}, text));
+    add("iCCP", keyworded("profile", {0}, zlibCompressed(text)));
+    add("sPLT", keyworded("palette", {8}, palette));
+    return redPixelPNG(chunks);
+}
+
+std::vector<std::uint8_t> withSegment(std::vector<std::uint8_t> jpeg, std::uint8_t marker,
+                                      const std::vector<std::uint8_t>& payload) {
+    const std::size_t length = payload.size() + 2;
+    std::vector<std::uint8_t> segment = {0xFF, marker, static_cast<std::uint8_t>(length >> 8),
+                                         static_cast<std::uint8_t>(length & 0xFF)};
+    segment.insert(segment.end(), payload.begin(), payload.end());
+    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    return jpeg;
+}
+
+std::vector<std::uint8_t> profileSegmentPayload(int parts) {
+    const char identifier[] = "ICC_PROFILE";
+    std::vector<std::uint8_t> payload(identifier, identifier + sizeof identifier);  // with its zero
+    payload.push_back(1);                                                           // this is the first part
+    payload.push_back(static_cast<std::uint8_t>(parts));                            // of so many
+    payload.insert(payload.end(), 16, 0);
+    return payload;
 }
 
 std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height) {

@@ -411,6 +411,68 @@ TEST(ImageIO, AGreatPrivateChunkIsReadOnce) {
     EXPECT_EQ(image->size(), (CoreGraphics::CGSize{1, 1}));
 }
 
+// A chunk before the image data that declares more bytes than the file holds is refused before
+// libpng reads it: libpng allocates a text or suggested palette's declared length before reading it,
+// so a file of a kilobyte cost a gibibyte on every path that read its header.
+TEST(ImageIO, APngChunkDeclaringMoreThanTheFileHoldsIsRefusedBeforeLibpngReadsIt) {
+    for (const char* type : {"zTXt", "tEXt", "iTXt", "sPLT"}) {
+        for (const std::uint32_t length : {0x40000000u, 0x7FFFFFFFu}) {
+            SCOPED_TRACE(std::string(type) + " declaring " + std::to_string(length));
+            const auto png = Testing::makePNGDeclaringChunk(type, length);
+            const std::int64_t held = HeldBytes::peakOf([&] {
+                EXPECT_FALSE(readProperties(png));
+                EXPECT_FALSE(downsample(png, 162));
+                EXPECT_FALSE(decode(png));
+                EXPECT_FALSE(isAnimated(png));
+                EXPECT_FALSE(renderVector(png));
+            });
+            EXPECT_LT(held, 64 * 1024);
+        }
+    }
+}
+
+// Chunks that do not make the pixels (texts, profiles, suggested palettes) are skipped by their
+// length and never read into memory, on every path: a 1 x 1 picture carrying a megabyte of each
+// holds little more than libpng's own state.
+TEST(ImageIO, ChunksThatDoNotMakeThePixelsAreNeverReadIntoMemory) {
+    const auto png = Testing::makePNGWithAncillaryChunks(1 << 20);
+    const UIKit::UIImagePixels::RGBA8 red{255, 0, 0, 255};
+    const std::int64_t held = HeldBytes::peakOf([&] {
+        const auto properties = readProperties(png);
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->pixelWidth, 1);
+        const auto thumbnail = downsample(png, 162);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->pixels()->colorAt(0, 0), red);
+        const auto image = decode(png);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixels()->colorAt(0, 0), red);
+    });
+    EXPECT_LT(held, 256 * 1024);
+}
+
+// A JPEG's segments before its first scan are walked against the bytes present before a decoder
+// reads them, and gdk-pixbuf's loader is not given colour profiles: the first part of one claiming
+// 255 parts made it allocate 255 x 64 KB. The picture itself decodes as before.
+TEST(ImageIO, JpegSegmentsAreWalkedBeforeADecoderReadsThem) {
+    const auto cmyk = Testing::makeCMYKJPEG(64, 48);
+    const auto claimingParts = Testing::withSegment(cmyk, 0xE2, Testing::profileSegmentPayload(255));
+    const std::int64_t held = HeldBytes::peakOf([&] {
+        const auto thumbnail = downsample(claimingParts, 16);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_NEAR(thumbnail->pixels()->colorAt(8, 6).red, 255, 40);
+        EXPECT_TRUE(decode(claimingParts));
+    });
+    EXPECT_LT(held, 2'000'000);
+
+    // A segment whose declared length runs past the end of the file: no decoder sees it.
+    auto cut = Testing::withSegment(Testing::makeJPEG(16, 16), 0xE1, std::vector<std::uint8_t>(2000, 0));
+    cut.resize(1000);
+    EXPECT_FALSE(readProperties(cut));
+    EXPECT_FALSE(downsample(cut, 8));
+    EXPECT_FALSE(decode(cut));
+}
+
 // Each bound of the budget refuses on its own: the bytes held, the stored pixels read.
 TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     const auto progressive = Testing::makeProgressiveJPEG(800, 800);  // 1.92 MB of coefficients

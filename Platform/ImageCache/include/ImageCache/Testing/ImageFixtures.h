@@ -53,6 +53,18 @@ std::vector<std::uint8_t> makePNGStart(int width, int height, int bitDepth, int 
 std::vector<std::uint8_t> makeInterlacedPNG(int width, int height);
 // Returns an opaque red 1 × 1 PNG with a private chunk of `chunkBytes` bytes before its image data.
 std::vector<std::uint8_t> makePNGWithPrivateChunk(std::size_t chunkBytes);
+// Returns an opaque red 1 × 1 PNG whose chunk of `type` ("zTXt", "tEXt", "iTXt", "sPLT"), before its
+// image data, declares `declaredLength` bytes: a kilobyte of it follows, then the file ends.
+std::vector<std::uint8_t> makePNGDeclaringChunk(const char* type, std::uint32_t declaredLength);
+// Returns an opaque red 1 × 1 PNG with, before its image data, a text, a compressed text, an
+// international text, a colour profile and a suggested palette of about `chunkBytes` each, as
+// photo editors write them (metadata and profiles of a megabyte are common).
+std::vector<std::uint8_t> makePNGWithAncillaryChunks(std::size_t chunkBytes);
+// Returns the JPEG with a segment (`marker` and `payload`) put right after its start marker.
+std::vector<std::uint8_t> withSegment(std::vector<std::uint8_t> jpeg, std::uint8_t marker,
+                                      const std::vector<std::uint8_t>& payload);
+// Returns the first part of a colour profile split over `parts` segments (APP2 payload).
+std::vector<std::uint8_t> profileSegmentPayload(int parts);
 // Returns a lossless WebP of 30 bytes: a header declaring `width` × `height` and a few bytes of data.
 std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height);
 // Returns a GIF whose logical screen is `width` × `height`, holding one 1 × 1 frame.
