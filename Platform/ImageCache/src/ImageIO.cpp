@@ -68,8 +68,8 @@ std::int64_t jpegWorkingBytes(const DecodeLimits& limits) {
 }
 
 // What a gdk-pixbuf loader holds to decode at `target`: the bitmap its decoder draws into (a GIF's
-// logical screen and the colour indexes of its largest frame, a PNG or JPEG at the size decoded), the
-// scaled and turned copies when the target differs, and the bitmap handed over.
+// logical screen and its first frame's working copies, a PNG or JPEG at the size decoded), the scaled
+// and turned copies when the target differs, and the bitmap handed over.
 struct PixbufPlan {
     std::int64_t decoderBytes = 0;
     std::int64_t sourcePixels = 0;
@@ -82,13 +82,21 @@ DecodeNeeds pixbufNeeds(const PixbufPlan& plan, std::pair<int, int> target, bool
 }
 
 // The loader's plan for a GIF, which is given its first frame only: the screen it composes the frame
-// on, the copy it hands over, and the frame's colour indexes. None when the data holds no whole
-// frame: the loader would have nothing to draw.
+// on and the copy it hands over, beside what the frame costs wherever it lies on the screen (or off
+// it): its colour indexes (a byte a pixel) and its rows' order, what it covers when it is disposed
+// by restoring that (a copy of its rectangle), its compressed data (gathered in a buffer that
+// doubles, and joined once to what came before) and the decoder's tables. None when the data holds
+// no whole frame: the loader would have nothing to draw.
 std::optional<PixbufPlan> gifPlan(const detail::GifHeader& gif) {
+    constexpr std::int64_t kDecoderBytes = 256 * 1024;
     if (!gif.first) return std::nullopt;
-    return PixbufPlan{.decoderBytes = 2 * bitmapBytes(gif.screenWidth, gif.screenHeight) +
-                                      bitmapBytes(gif.first->width, gif.first->height, 1),
-                      .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight};
+    const detail::GifFrame& frame = *gif.first;
+    const std::int64_t frameBytes = bitmapBytes(frame.width, frame.height, 1) + 2 * frame.height +
+                                    (frame.keepsWhatItCovers ? bitmapBytes(frame.width, frame.height) : 0) +
+                                    3 * static_cast<std::int64_t>(frame.dataBytes) + kDecoderBytes;
+    return PixbufPlan{
+        .decoderBytes = 2 * bitmapBytes(gif.screenWidth, gif.screenHeight) + frameBytes,
+        .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight + frame.width * frame.height};
 }
 
 // Waits until the process's decodes leave room for this one's `needs` (see DecodeRoom).

@@ -457,6 +457,31 @@ std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height) {
     return out;
 }
 
+std::vector<std::uint8_t> makeGIFWithFrames(int width, int height, const std::vector<GIFFrame>& frames,
+                                            const std::vector<std::uint8_t>& beforeFirstFrame) {
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    appendLittle16(out, width);
+    appendLittle16(out, height);
+    out.insert(out.end(), {0x80, 0, 0});  // 2-colour global table
+    out.insert(out.end(), {255, 0, 0, 0, 0, 255});
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const GIFFrame& frame = frames[i];
+        const std::uint8_t disposal = frame.restoresWhatItCovers ? 3 : 1;
+        out.insert(out.end(), {0x21, 0xF9, 4, static_cast<std::uint8_t>(disposal << 2), 10, 0, 0, 0});
+        if (i == 0) out.insert(out.end(), beforeFirstFrame.begin(), beforeFirstFrame.end());
+        out.push_back(0x2C);
+        appendLittle16(out, frame.x);
+        appendLittle16(out, frame.y);
+        appendLittle16(out, frame.width);
+        appendLittle16(out, frame.height);
+        out.push_back(0);
+        out.push_back(2);                           // minimum code size: codes of 3 bits
+        out.insert(out.end(), {2, 0x44, 0x01, 0});  // clear, colour 0, end
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
 std::vector<std::uint8_t> makeGIFOnScreen(int width, int height) {
     auto gif = makeAnimatedGIF(1, 1, 1);
     gif[6] = static_cast<std::uint8_t>(width & 0xFF);

@@ -473,6 +473,43 @@ TEST(ImageIO, JpegSegmentsAreWalkedBeforeADecoderReadsThem) {
     EXPECT_FALSE(decode(cut));
 }
 
+// A GIF's decoder is given its screen, the first frame and that frame's control, and nothing else:
+// it composes the frame on the screen, but unpacks its colour indexes (and copies what it covers,
+// when it restores that) at the frame's own size, wherever it lies. So the budget weighs both. A
+// frame after a stray byte, which the decoder would find by skipping it, is no frame.
+TEST(ImageIO, AGifIsWeighedByItsScreenAndItsFirstFrame) {
+    using Testing::GIFFrame;
+    const DecodeLimits limits{.maximumDecodeBytes = 16 * 1024 * 1024};
+    const std::vector<std::uint8_t> comment = {0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 0};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        bool decodes;
+    } cases[] = {
+        {"a 257 x 20,480 frame on a 10 x 10 screen, restoring what it covers",
+         Testing::makeGIFWithFrames(10, 10, {GIFFrame{.width = 257, .height = 20480, .restoresWhatItCovers = true}}),
+         false},
+        {"a 17,993 x 14,648 frame on a 4 x 4 screen", Testing::makeGIFWithFrames(4, 4, {GIFFrame{0, 0, 17993, 14648}}),
+         false},
+        {"the same after a stray byte", Testing::makeGIFWithFrames(4, 4, {GIFFrame{0, 0, 17993, 14648}}, {0}), false},
+        {"a 4,000 x 4,000 frame far off a 4 x 4 screen",
+         Testing::makeGIFWithFrames(4, 4, {GIFFrame{60000, 60000, 4000, 4000, true}}), false},
+        {"an 8,000 x 8,000 frame after a comment",
+         Testing::makeGIFWithFrames(4, 4, {GIFFrame{0, 0, 8000, 8000}}, comment), false},
+        {"a 4 x 4 frame, then a 65,535 x 65,535 one",
+         Testing::makeGIFWithFrames(4, 4, {GIFFrame{0, 0, 4, 4}, GIFFrame{0, 0, 65535, 65535, true}}), true},
+        {"a 4 x 4 frame after a comment", Testing::makeGIFWithFrames(4, 4, {GIFFrame{0, 0, 4, 4}}, comment), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t held = HeldBytes::peakOf([&] {
+            EXPECT_EQ(downsample(c.data, 162, 1, limits).has_value(), c.decodes);
+            EXPECT_EQ(decode(c.data, 1, limits).has_value(), c.decodes);
+        });
+        EXPECT_LT(held, 1'000'000);
+    }
+}
+
 // Each bound of the budget refuses on its own: the bytes held, the stored pixels read.
 TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     const auto progressive = Testing::makeProgressiveJPEG(800, 800);  // 1.92 MB of coefficients
@@ -513,6 +550,10 @@ TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
     } cases[] = {
         {"GIF, one frame filling its screen", Testing::makeAnimatedGIF(640, 480, 1)},
         {"GIF, one pixel on its screen", Testing::makeGIFOnScreen(640, 480)},
+        {"GIF, a frame ten times its screen, restoring what it covers",
+         Testing::makeGIFWithFrames(64, 48,
+                                    {Testing::GIFFrame{.width = 640, .height = 480, .restoresWhatItCovers = true}})},
+        {"GIF, a frame off its screen", Testing::makeGIFWithFrames(64, 48, {Testing::GIFFrame{600, 400, 640, 480}})},
         {"interlaced PNG", Testing::makeInterlacedPNG(640, 480)},
         {"PNG", Testing::makePNG(640, 480)},
         {"lossless WebP", Testing::makeWebP(640, 480)},

@@ -69,6 +69,18 @@ std::vector<std::uint8_t> profileSegmentPayload(int parts);
 std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height);
 // Returns a GIF whose logical screen is `width` × `height`, holding one 1 × 1 frame.
 std::vector<std::uint8_t> makeGIFOnScreen(int width, int height);
+// A frame of a GIF: where it lies (anywhere, off the screen too), its size, and whether it is
+// disposed by restoring what it covers.
+struct GIFFrame {
+    int x = 0, y = 0;
+    int width = 1, height = 1;
+    bool restoresWhatItCovers = false;
+};
+// Returns a GIF whose logical screen is `width` × `height`, holding `frames`, each of one pixel's
+// data (its decoder unpacks a frame at its size all the same); `beforeFirstFrame` goes right before
+// the first frame (an extension, or a stray byte).
+std::vector<std::uint8_t> makeGIFWithFrames(int width, int height, const std::vector<GIFFrame>& frames,
+                                            const std::vector<std::uint8_t>& beforeFirstFrame = {});
 // Returns an SVG document declaring `width` × `height` with a red rectangle.
 std::string makeSVG(double width, double height);
 // Returns data that claims to be SVG but does not parse.
