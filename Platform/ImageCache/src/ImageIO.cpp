@@ -32,14 +32,38 @@ bool quarterTurn(const ImageProperties& p) { return p.orientation && *p.orientat
 
 std::int64_t pixelCount(std::pair<int, int> size) { return static_cast<std::int64_t>(size.first) * size.second; }
 
+// What libwebp's lossless decoder holds for a picture of `width` × `height` beside its own copy of
+// the pixels: the entropy codes of the pixel groups its header asks for, which it allocates before
+// reading them (up to 1,000 groups, never more than pixels, from a code map of a few bytes however
+// few pixels follow: 20,016 bytes of tables and 584 of state a group at most, measured), the images
+// of its transforms and its code map (each at most a quarter of a side, 4 bytes a pixel), its cache
+// rows (17 rows of 4 bytes), and its tables and buffers of fixed size. A code map naming more than
+// 1,000 groups must name each of them, at a bit or more each; those are not weighed here.
+std::int64_t losslessStateBytes(std::int64_t width, std::int64_t height) {
+    constexpr std::int64_t kGroupBytes = 20'600, kMostGroups = 1000, kFixedBytes = 512 * 1024;
+    const std::int64_t pixels = bitmapBytes(width, height, 1);
+    return std::min(pixels, kMostGroups) * kGroupBytes + pixels + bitmapBytes(width, 17) + kFixedBytes;
+}
+
 // What libwebp holds to decode the first frame at `target` on the canvas: a lossless frame whole
-// (judged by the canvas, which holds it) with its cache rows, a lossy one a few macroblock rows and,
-// with alpha, a byte a pixel of the frame; then the frame's scaled bitmap and the canvas handed over.
+// (judged by the canvas, which holds it) with the lossless decoder's state; a lossy one its
+// macroblock rows and state (about 127 bytes a pixel of width, measured) and, with alpha, the alpha
+// plane (decoded by the lossless decoder, a second copy of it with that decoder's state); then the
+// frame's scaled bitmap and the canvas handed over.
 DecodeNeeds webpNeeds(const detail::WebpFacts& facts, std::pair<int, int> target) {
-    const std::int64_t held =
-        facts.lossless ? bitmapBytes(facts.canvasWidth, facts.canvasHeight) + bitmapBytes(facts.canvasWidth, 32)
-                       : bitmapBytes(facts.frameWidth, 64, 1) +
-                             (facts.hasAlpha ? bitmapBytes(facts.frameWidth, facts.frameHeight, 1) : 0);
+    constexpr std::int64_t kLossyBytesPerColumn = 160, kLossyFixedBytes = 64 * 1024;
+    std::int64_t held = 0;
+    if (facts.lossless) {
+        held = bitmapBytes(facts.canvasWidth, facts.canvasHeight) +
+               losslessStateBytes(facts.canvasWidth, facts.canvasHeight);
+    } else {
+        held = bitmapBytes(facts.frameWidth, kLossyBytesPerColumn, 1) + kLossyFixedBytes;
+        if (facts.hasAlpha) held += bitmapBytes(facts.frameWidth, facts.frameHeight, 1);
+        if (facts.losslessAlpha) {
+            held += bitmapBytes(facts.frameWidth, facts.frameHeight) +
+                    losslessStateBytes(facts.frameWidth, facts.frameHeight);
+        }
+    }
     return {.bytes = held + 2 * bitmapBytes(target.first, target.second),
             .sourcePixels = facts.frameWidth * facts.frameHeight};
 }

@@ -62,6 +62,11 @@ std::optional<WebpFacts> webpFacts(std::span<const std::uint8_t> data) {
     }
     facts.lossless = features.format == 2;
     facts.hasAlpha = features.has_alpha != 0;
+    // A lossy frame's alpha comes first, in its own chunk: the low two bits of its first byte say how
+    // it is compressed (1: by the lossless coder).
+    const std::span<const std::uint8_t> fragment(frame.iterator.fragment.bytes, frame.iterator.fragment.size);
+    facts.losslessAlpha = !facts.lossless && fragment.size() > 8 &&
+                          std::equal(fragment.begin(), fragment.begin() + 4, "ALPH") && (fragment[8] & 3) == 1;
     facts.frameWidth = frame.iterator.width;
     facts.frameHeight = frame.iterator.height;
     return facts;

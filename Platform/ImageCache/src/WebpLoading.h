@@ -18,9 +18,10 @@ bool isWebP(std::span<const std::uint8_t> data);
 struct WebpFacts {
     std::int64_t canvasWidth = 0;
     std::int64_t canvasHeight = 0;
-    std::int64_t frames = 0;  // 1 for a still picture
-    bool lossless = false;    // the first frame is lossless: its decoder holds the whole frame
-    bool hasAlpha = false;    // a lossy first frame with alpha holds a byte a pixel of it
+    std::int64_t frames = 0;     // 1 for a still picture
+    bool lossless = false;       // the first frame is lossless: its decoder holds the whole frame
+    bool hasAlpha = false;       // a lossy first frame with alpha holds a byte a pixel of it
+    bool losslessAlpha = false;  // ... decoded by the lossless decoder, which holds the whole plane
     std::int64_t frameWidth = 0;
     std::int64_t frameHeight = 0;
 };

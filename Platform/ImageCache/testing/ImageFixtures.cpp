@@ -457,6 +457,55 @@ std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height) {
     return out;
 }
 
+std::vector<std::uint8_t> makeLosslessWebPAskingForCodes(int width, int height, int groups) {
+    BitWriter bits;
+    bits.put(0x2F, 8);  // the lossless signature
+    bits.put(static_cast<unsigned>(width - 1), 14);
+    bits.put(static_cast<unsigned>(height - 1), 14);
+    bits.put(0, 4);   // no alpha, version 0
+    bits.put(0, 1);   // no transform
+    bits.put(1, 1);   // a colour cache,
+    bits.put(11, 4);  // of the largest size
+    bits.put(1, 1);   // a code map,
+    bits.put(7, 3);   // of blocks of 512 pixels (at least one block)
+    bits.put(0, 1);   // the map has no cache; each of its five codes has one symbol, so no pixel takes a bit
+    const unsigned group = static_cast<unsigned>(groups - 1);
+    for (const unsigned symbol : {group & 0xFF, group >> 8 & 0xFF, 0u, 0u, 0u}) {
+        bits.put(1, 1);  // a simple code
+        bits.put(0, 1);  // of one symbol
+        bits.put(1, 1);  // written in 8 bits
+        bits.put(symbol, 8);
+    }
+    bits.flush();
+    std::vector<std::uint8_t> stream = bits.bytes;
+    stream.insert(stream.end(), 4, 0);  // more data follows than the map needs: the codes are read
+    if (stream.size() % 2 != 0) stream.push_back(0);
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'};
+    const auto put32 = [&](std::size_t at, std::size_t value) {
+        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    out.insert(out.end(), 4, 0);
+    put32(16, stream.size());
+    out.insert(out.end(), stream.begin(), stream.end());
+    put32(4, out.size() - 8);
+    return out;
+}
+
+std::vector<std::uint8_t> makeLossyWebP(int width, int height, bool alpha) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        rgba[i] = (i % 4 == 3 && !alpha) ? 255 : static_cast<std::uint8_t>(state >> 16);
+    }
+    std::uint8_t* encoded = nullptr;
+    const std::size_t size = WebPEncodeRGBA(rgba.data(), width, height, width * 4, 80, &encoded);
+    if (size == 0) throw std::runtime_error("cannot encode a test WebP");
+    std::vector<std::uint8_t> out(encoded, encoded + size);
+    WebPFree(encoded);
+    return out;
+}
+
 std::vector<std::uint8_t> makeGIFWithFrames(int width, int height, const std::vector<GIFFrame>& frames,
                                             const std::vector<std::uint8_t>& beforeFirstFrame) {
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};

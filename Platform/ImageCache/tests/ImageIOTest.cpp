@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -530,7 +531,10 @@ TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
         {"interlaced PNG: its whole picture past the bytes", &interlaced, {.maximumDecodeBytes = 3'999'999}, false},
         {"GIF: its screen past the bytes", &gif, {.maximumDecodeBytes = 7'999'999}, false},
         {"lossless WebP: its canvas past the bytes", &webp, {.maximumDecodeBytes = 3'999'999}, false},
-        {"lossless WebP within them", &webp, {.maximumDecodeBytes = 5'000'000}, true},
+        {"lossless WebP: its canvas and its decoder's codes within them",
+         &webp,
+         {.maximumDecodeBytes = 30'000'000},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -538,33 +542,48 @@ TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     }
 }
 
-// What a decode is allowed to hold, judged from the header, bounds what it really holds: for pictures
-// of every decoder's path, the smallest byte budget that lets a decode go ahead (found by halving)
+// What a decode is allowed to hold, judged from the header, bounds what it really holds, from the
+// first byte to the bitmap: for pictures of every decoder's path, and for hostile ones whose decoder
+// fails after allocating, the smallest byte budget that lets a decode go ahead (found by halving)
 // bounds the most bytes it then holds at once, every allocation counted, beside the decoders' own
-// small state.
+// small state. A decode goes ahead when it gives an image or allocates past what refusing costs.
 TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
     constexpr std::int64_t kDecoderStateBytes = 512 * 1024;
+    constexpr std::int64_t kRefusalBytes = 256 * 1024;
+    using Testing::GIFFrame;
     const struct {
         const char* name;
         std::vector<std::uint8_t> data;
+        bool decodes;
     } cases[] = {
-        {"GIF, one frame filling its screen", Testing::makeAnimatedGIF(640, 480, 1)},
-        {"GIF, one pixel on its screen", Testing::makeGIFOnScreen(640, 480)},
+        {"GIF, one frame filling its screen", Testing::makeAnimatedGIF(640, 480, 1), true},
+        {"GIF, one pixel on its screen", Testing::makeGIFOnScreen(640, 480), true},
         {"GIF, a frame ten times its screen, restoring what it covers",
-         Testing::makeGIFWithFrames(64, 48,
-                                    {Testing::GIFFrame{.width = 640, .height = 480, .restoresWhatItCovers = true}})},
-        {"GIF, a frame off its screen", Testing::makeGIFWithFrames(64, 48, {Testing::GIFFrame{600, 400, 640, 480}})},
-        {"interlaced PNG", Testing::makeInterlacedPNG(640, 480)},
-        {"PNG", Testing::makePNG(640, 480)},
-        {"lossless WebP", Testing::makeWebP(640, 480)},
-        {"animated WebP", Testing::makeWebP(640, 480, 3)},
-        {"baseline JPEG", Testing::makePhotoJPEG(640, 480)},
-        {"baseline JPEG turned by its orientation", Testing::makeJPEG(640, 480, 6)},
-        {"progressive JPEG", Testing::makeProgressiveJPEG(640, 480)},
-        {"progressive JPEG, colour at full resolution", Testing::makeProgressiveJPEG(640, 480, true)},
-        {"progressive greyscale JPEG", Testing::makeGreyJPEG(640, 480, true)},
-        {"CMYK JPEG", Testing::makeCMYKJPEG(640, 480)},
-        {"progressive CMYK JPEG", Testing::makeCMYKJPEG(640, 480, true)},
+         Testing::makeGIFWithFrames(64, 48, {GIFFrame{.width = 640, .height = 480, .restoresWhatItCovers = true}}),
+         true},
+        {"GIF, a frame off its screen", Testing::makeGIFWithFrames(64, 48, {GIFFrame{600, 400, 640, 480}}), true},
+        {"interlaced PNG", Testing::makeInterlacedPNG(640, 480), true},
+        {"PNG", Testing::makePNG(640, 480), true},
+        {"PNG with a megabyte of texts, a profile and a palette", Testing::makePNGWithAncillaryChunks(1 << 20), true},
+        {"lossless WebP", Testing::makeWebP(640, 480), true},
+        {"animated WebP", Testing::makeWebP(640, 480, 3), true},
+        {"lossy WebP", Testing::makeLossyWebP(640, 480, false), true},
+        {"lossy WebP with alpha", Testing::makeLossyWebP(640, 480, true), true},
+        {"lossless WebP asking for 1,000 sets of codes, 11,072 x 62",
+         Testing::makeLosslessWebPAskingForCodes(11072, 62, 1000), false},
+        {"lossless WebP asking for 1,000 sets of codes, 40 x 25", Testing::makeLosslessWebPAskingForCodes(40, 25, 1000),
+         false},
+        {"lossless WebP asking for 100 sets of codes, 10 x 10", Testing::makeLosslessWebPAskingForCodes(10, 10, 100),
+         false},
+        {"baseline JPEG", Testing::makePhotoJPEG(640, 480), true},
+        {"baseline JPEG turned by its orientation", Testing::makeJPEG(640, 480, 6), true},
+        {"progressive JPEG", Testing::makeProgressiveJPEG(640, 480), true},
+        {"progressive JPEG, colour at full resolution", Testing::makeProgressiveJPEG(640, 480, true), true},
+        {"progressive greyscale JPEG", Testing::makeGreyJPEG(640, 480, true), true},
+        {"CMYK JPEG", Testing::makeCMYKJPEG(640, 480), true},
+        {"progressive CMYK JPEG", Testing::makeCMYKJPEG(640, 480, true), true},
+        {"CMYK JPEG with a profile's first part claiming 255 parts",
+         Testing::withSegment(Testing::makeCMYKJPEG(640, 480), 0xE2, Testing::profileSegmentPayload(255)), true},
     };
     const std::function<bool(std::span<const std::uint8_t>, const DecodeLimits&)> operations[] = {
         [](auto data, const auto& limits) { return downsample(data, 162, 1, limits).has_value(); },
@@ -573,15 +592,24 @@ TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
     for (const auto& c : cases) {
         for (std::size_t i = 0; i < std::size(operations); ++i) {
             SCOPED_TRACE(std::string(c.name) + (i == 0 ? ", downsampled" : ", decoded whole"));
-            const auto& operation = operations[i];
-            std::int64_t refused = 0, allowed = std::int64_t{1} << 32;
-            ASSERT_TRUE(operation(c.data, {.maximumDecodeBytes = allowed}));
+            const auto attempt = [&](std::int64_t budget) {
+                bool decoded = false;
+                const std::int64_t held =
+                    HeldBytes::peakOf([&] { decoded = operations[i](c.data, {.maximumDecodeBytes = budget}); });
+                return std::pair{decoded, held};
+            };
+            const auto wentAhead = [&](std::int64_t budget) {
+                const auto [decoded, held] = attempt(budget);
+                return decoded || held > kRefusalBytes;
+            };
+            std::int64_t refused = 0, allowed = std::int64_t{1} << 34;
+            ASSERT_TRUE(wentAhead(allowed));
             while (allowed - refused > 1) {
                 const std::int64_t middle = refused + (allowed - refused) / 2;
-                (operation(c.data, {.maximumDecodeBytes = middle}) ? allowed : refused) = middle;
+                (wentAhead(middle) ? allowed : refused) = middle;
             }
-            const std::int64_t held =
-                HeldBytes::peakOf([&] { EXPECT_TRUE(operation(c.data, {.maximumDecodeBytes = allowed})); });
+            const auto [decoded, held] = attempt(allowed);
+            EXPECT_EQ(decoded, c.decodes);
             EXPECT_LE(held, allowed + kDecoderStateBytes) << "allowed " << allowed << " bytes";
         }
     }

@@ -67,6 +67,13 @@ std::vector<std::uint8_t> withSegment(std::vector<std::uint8_t> jpeg, std::uint8
 std::vector<std::uint8_t> profileSegmentPayload(int parts);
 // Returns a lossless WebP of 30 bytes: a header declaring `width` × `height` and a few bytes of data.
 std::vector<std::uint8_t> makeLosslessWebPHeader(int width, int height);
+// Returns a lossless WebP of a few dozen bytes declaring `width` × `height` whose header asks for
+// `groups` sets of entropy codes with the largest colour cache (its code map names group
+// `groups` − 1 everywhere); its data ends before the first set.
+std::vector<std::uint8_t> makeLosslessWebPAskingForCodes(int width, int height, int groups);
+// Returns a lossy WebP of noise (the same every run), with alpha noise when `alpha` (compressed by
+// the lossless coder, as the encoder does by default).
+std::vector<std::uint8_t> makeLossyWebP(int width, int height, bool alpha);
 // Returns a GIF whose logical screen is `width` × `height`, holding one 1 × 1 frame.
 std::vector<std::uint8_t> makeGIFOnScreen(int width, int height);
 // A frame of a GIF: where it lies (anywhere, off the screen too), its size, and whether it is
