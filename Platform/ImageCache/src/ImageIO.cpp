@@ -324,15 +324,18 @@ bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits&) {
 }
 
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
-    if (data.empty() || readProperties(data)) return std::nullopt;  // raster data is not a document
-    const auto document = UIKit::UIImage::fromData(data);
-    if (!document || !document->isVector()) return std::nullopt;
+    // Only an SVG document is drawn as a vector: other data is refused here, never decoded.
+    const auto document = UIKit::UIImage::fromSVGData(data);
+    if (!document) return std::nullopt;
     const CoreGraphics::CGSize size = document->size();
     const double width = std::ceil(size.width), height = std::ceil(size.height);
     if (!(width >= 1 && height >= 1) || width > limits.maximumVectorSide || height > limits.maximumVectorSide ||
         width * height > static_cast<double>(limits.maximumVectorPixels)) {
         return std::nullopt;
     }
+    // The rendered bitmap is held among the process's decodes.
+    const auto place =
+        enterRoom({.bytes = bitmapBytes(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))}, limits);
     UIKit::UIImagePixels pixels = document->rasterized(static_cast<int>(width), static_cast<int>(height));
     if (pixels.isEmpty()) return std::nullopt;
     return UIKit::UIImage(std::move(pixels), 1);

@@ -511,6 +511,27 @@ TEST(ImageIO, AGifIsWeighedByItsScreenAndItsFirstFrame) {
     }
 }
 
+// Only an SVG document goes to the vector renderer: data of any other kind is refused there, never
+// decoded. (Before, data that no header reader recognised was handed to gdk-pixbuf's loaders,
+// which allocated what a grey-map header declared.)
+TEST(ImageIO, OnlyAnSvgDocumentIsRenderedAsAVector) {
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
+        {"a grey-map header declaring 6300 x 6300", bytes("P5 6300 6300 255\n")},
+        {"a PNG", Testing::makePNG(4, 4)},
+        {"a JPEG", Testing::makeJPEG(16, 16)},
+        {"a GIF", Testing::makeAnimatedGIF(4, 4, 2)},
+        {"a WebP", Testing::makeWebP(4, 4)},
+        {"a lossless WebP asking for 1,000 sets of codes", Testing::makeLosslessWebPAskingForCodes(11072, 62, 1000)},
+        {"a PNG declaring a 1 GiB text", Testing::makePNGDeclaringChunk("zTXt", 0x40000000)},
+    };
+    for (const auto& [name, data] : cases) {
+        SCOPED_TRACE(name);
+        const std::int64_t held = HeldBytes::peakOf([&] { EXPECT_FALSE(renderVector(data)); });
+        EXPECT_LT(held, 64 * 1024);
+    }
+    EXPECT_TRUE(renderVector(bytes(Testing::makeSVG(24, 12))));
+}
+
 // Each bound of the budget refuses on its own: the bytes held, the stored pixels read.
 TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     const auto progressive = Testing::makeProgressiveJPEG(800, 800);  // 1.92 MB of coefficients
@@ -613,6 +634,22 @@ TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
             EXPECT_LE(held, allowed + kDecoderStateBytes) << "allowed " << allowed << " bytes";
         }
     }
+}
+
+// An SVG document's rendering holds its bitmap, within the vector limits, beside the renderer's state.
+TEST(ImageIO, ARenderedDocumentHoldsNoMoreThanItsBitmapAllows) {
+    constexpr std::int64_t kRendererStateBytes = 1024 * 1024;
+    const auto svg = bytes(Testing::makeSVG(400, 300));
+    std::int64_t held = 0;
+    const auto rendered = [&](std::int64_t pixels) {
+        bool done = false;
+        held = HeldBytes::peakOf([&] { done = renderVector(svg, {.maximumVectorPixels = pixels}).has_value(); });
+        return done;
+    };
+    EXPECT_FALSE(rendered(400 * 300 - 1));
+    EXPECT_LT(held, kRendererStateBytes) << "refused from the declared size";
+    ASSERT_TRUE(rendered(400 * 300));
+    EXPECT_LE(held, 400 * 300 * 4 + kRendererStateBytes);
 }
 
 // Decodes on several threads hold together no more than one decode may: one that would take them

@@ -91,16 +91,19 @@ UIImage::UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode) 
     object_ = std::move(object);
 }
 
+std::optional<UIImage> UIImage::fromSVGData(std::span<const std::uint8_t> data) {
+    if (!image::looksLikeSVG(data)) return std::nullopt;
+    const auto size = image::svgSize(data);
+    if (!size) return std::nullopt;
+    auto object = std::make_shared<detail::ImageObject>();
+    object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+    object->size = *size;
+    object->scale = 1;
+    return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
+}
+
 std::optional<UIImage> UIImage::fromData(std::span<const std::uint8_t> data, double scale) {
-    if (image::looksLikeSVG(data)) {
-        const auto size = image::svgSize(data);
-        if (!size) return std::nullopt;
-        auto object = std::make_shared<detail::ImageObject>();
-        object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
-        object->size = *size;
-        object->scale = 1;
-        return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));
-    }
+    if (image::looksLikeSVG(data)) return fromSVGData(data);
     auto pixels = image::decodeBitmap(data);
     if (!pixels) return std::nullopt;
     return UIImage(std::move(*pixels), scale);

@@ -81,6 +81,9 @@ public:
     // Decodes PNG, JPEG or WebP data (or SVG when the data is an SVG document); nothing when the data
     // cannot be decoded. `scale` sets pixels per point for bitmaps.
     static std::optional<UIImage> fromData(std::span<const std::uint8_t> data, double scale = 1);
+    // Returns the SVG document in the data as a vector image at the size it declares; nothing for data
+    // that is no SVG document (it is never decoded as a bitmap), does not parse or declares no size.
+    static std::optional<UIImage> fromSVGData(std::span<const std::uint8_t> data);
     // Reads and decodes a file; a name ending in "@2x" or "@3x" before the extension sets the scale.
     static std::optional<UIImage> contentsOfFile(const std::filesystem::path& path);
     // Returns the image `name` of the resource bundle at `bundlePath`: the image set of that name in
