@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Dispatch/Cancellation.h"
 #include "ImageCache/ImageIO.h"
 
 namespace ImageCache::ImageIO::detail {
@@ -38,9 +39,10 @@ inline bool withinBudget(const DecodeNeeds& needs, const DecodeLimits& limits) {
 }
 
 // The bytes the process's decodes hold at once. Each decode enters with what it was judged to hold
-// and leaves when it ends; one that would take the decodes running past the room's size waits for
+// and leaves when it ends; one that would take the decodes inside past the room's size waits for
 // them to leave (alone, a decode always enters: its own budget bounds it). So decodes on several
-// threads together hold no more than one decode may.
+// threads together hold no more than the room's size, whatever budgets their callers gave them. A
+// waiting decode gives up when its caller's load is cancelled (the caller's deadline passed).
 class DecodeRoom {
 public:
     // A decode's place in the room, given back when it goes.
@@ -61,30 +63,50 @@ public:
         std::int64_t bytes_;
     };
 
-    // The room every decode of the process shares.
+    explicit DecodeRoom(std::int64_t size) : size_(size) {}
+    DecodeRoom(const DecodeRoom&) = delete;
+    DecodeRoom& operator=(const DecodeRoom&) = delete;
+
+    // The room every decode of the process shares: `processDecodeBytes`.
     static DecodeRoom& shared() {
-        static DecodeRoom room;
+        static DecodeRoom room(processDecodeBytes);
         return room;
     }
 
-    // Enters with `bytes` once the decodes inside hold at most `size` − `bytes` (at once when none is
-    // inside).
-    Place enter(std::int64_t bytes, std::int64_t size) {
+    // Enters with `bytes` once the decodes inside hold at most the room's size − `bytes` (at once when
+    // none is inside); none when `cancellation` (if any) is cancelled while the decode waits.
+    std::optional<Place> enter(std::int64_t bytes, const Dispatch::CancellationToken* cancellation = nullptr) {
+        {
+            std::lock_guard lock(mutex_);
+            if (fits(bytes)) return admit(bytes);
+        }
+        // Woken by the cancellation as well as by a decode leaving. The handler holds the lock while
+        // it wakes the room, so the wake cannot fall between the check below and the wait.
+        Dispatch::CancellationRegistration wakes;
+        if (cancellation) {
+            wakes = cancellation->onCancel([this] {
+                std::lock_guard lock(mutex_);
+                left_.notify_all();
+            });
+        }
         std::unique_lock lock(mutex_);
-        left_.wait(lock, [&] { return fits(bytes, size); });
-        held_ += bytes;
-        return Place(this, bytes);
+        left_.wait(lock, [&] { return fits(bytes) || (cancellation && cancellation->isCancelled()); });
+        if (!fits(bytes)) return std::nullopt;
+        return admit(bytes);
     }
     // Enters as `enter` does when there is room now; none otherwise.
-    std::optional<Place> tryEnter(std::int64_t bytes, std::int64_t size) {
+    std::optional<Place> tryEnter(std::int64_t bytes) {
         std::lock_guard lock(mutex_);
-        if (!fits(bytes, size)) return std::nullopt;
-        held_ += bytes;
-        return Place(this, bytes);
+        if (!fits(bytes)) return std::nullopt;
+        return admit(bytes);
     }
 
 private:
-    bool fits(std::int64_t bytes, std::int64_t size) const { return held_ == 0 || bytes <= size - held_; }
+    bool fits(std::int64_t bytes) const { return held_ == 0 || bytes <= size_ - held_; }
+    Place admit(std::int64_t bytes) {
+        held_ += bytes;
+        return Place(this, bytes);
+    }
     void leave(std::int64_t bytes) {
         {
             std::lock_guard lock(mutex_);
@@ -93,6 +115,7 @@ private:
         left_.notify_all();
     }
 
+    const std::int64_t size_;
     std::mutex mutex_;
     std::condition_variable left_;
     std::int64_t held_ = 0;

@@ -123,9 +123,10 @@ std::optional<PixbufPlan> gifPlan(const detail::GifHeader& gif) {
         .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight + frame.width * frame.height};
 }
 
-// Waits until the process's decodes leave room for this one's `needs` (see DecodeRoom).
-detail::DecodeRoom::Place enterRoom(const DecodeNeeds& needs, const DecodeLimits& limits) {
-    return detail::DecodeRoom::shared().enter(needs.bytes, limits.maximumDecodeBytes);
+// Waits until the process's decodes leave room for this one's `needs` (see DecodeRoom); none when
+// the caller's load is cancelled first.
+std::optional<detail::DecodeRoom::Place> enterRoom(const DecodeNeeds& needs, const DecodeLimits& limits) {
+    return detail::DecodeRoom::shared().enter(needs.bytes, limits.cancellation);
 }
 
 }  // namespace
@@ -178,6 +179,7 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
             return std::nullopt;
         }
         const auto place = enterRoom(needs, limits);
+        if (!place) return std::nullopt;
         UIKit::UIImagePixels out;
         const detail::TargetChooser whole = [&](int width, int height,
                                                 std::string_view) -> std::optional<std::pair<int, int>> {
@@ -209,6 +211,7 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
     const DecodeNeeds needs = pixbufNeeds(plan, size, false);
     if (!detail::withinBudget(needs, limits)) return std::nullopt;
     const auto place = enterRoom(needs, limits);
+    if (!place) return std::nullopt;
     auto decoded = detail::loadWithPixbuf(data, std::nullopt, report);
     if (!decoded) return std::nullopt;
     return UIKit::UIImage(std::move(*decoded), scale);
@@ -228,6 +231,7 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
         const DecodeNeeds needs = webpNeeds(*facts, planned);
         if (!detail::withinBudget(needs, limits)) return std::nullopt;
         const auto place = enterRoom(needs, limits);
+        if (!place) return std::nullopt;
         UIKit::UIImagePixels out;
         const detail::TargetChooser choose = [&](int width, int height,
                                                  std::string_view) -> std::optional<std::pair<int, int>> {
@@ -251,6 +255,7 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
             return std::nullopt;
         }
         const auto place = enterRoom(needs, limits);
+        if (!place) return std::nullopt;
         const detail::TargetChooser choose = [&](int width, int height,
                                                  std::string_view format) -> std::optional<std::pair<int, int>> {
             // The decoder reads the header the budget was judged from.
@@ -290,6 +295,7 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
                                     .sourcePixels = pixelCount(size)};
             if (!detail::withinBudget(needs, limits)) return std::nullopt;
             const auto place = enterRoom(needs, limits);
+            if (!place) return std::nullopt;
             UIKit::UIImagePixels out;
             switch (detail::streamPng(data, target.first, target.second, out, report)) {
                 case detail::PngStreamResult::done:
@@ -309,6 +315,7 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
     const DecodeNeeds needs = pixbufNeeds(plan, target, target != size);
     if (pixelCount(size) > limits.maximumDecodedPixels || !detail::withinBudget(needs, limits)) { return std::nullopt; }
     const auto place = enterRoom(needs, limits);
+    if (!place) return std::nullopt;
     auto decoded = detail::loadWithPixbuf(data, target, report);
     if (!decoded) return std::nullopt;
     const std::pair<int, int> upright = quarterTurn(*properties) ? std::pair{target.second, target.first} : target;
@@ -336,6 +343,7 @@ std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, c
     // The rendered bitmap is held among the process's decodes.
     const auto place =
         enterRoom({.bytes = bitmapBytes(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))}, limits);
+    if (!place) return std::nullopt;
     UIKit::UIImagePixels pixels = document->rasterized(static_cast<int>(width), static_cast<int>(height));
     if (pixels.isEmpty()) return std::nullopt;
     return UIKit::UIImage(std::move(pixels), 1);

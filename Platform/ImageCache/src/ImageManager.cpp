@@ -109,15 +109,20 @@ void ImageManager::load(const Source& source, const LoadOptions& options, const 
     const std::string& key = source.cacheKey();
     const std::string identifier = processor->identifier();
     const bool keepsOriginal = identifier.empty();
+    // The processor is handed the load's cancellation: a decode waiting for room among the process's
+    // decodes gives up when the load is cancelled. Its "no image" then says nothing of the picture.
+    LoadOptions processing = options;
+    processing.push_back(LoadOption::cancellation(task->token()));
 
     if (auto stored = cache->retrieveDataInDiskCache(key, identifier)) {
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
-        if (auto image = DefaultImageProcessor::shared()->process(ImageProcessItem::data(bytes), options)) {
+        if (auto image = DefaultImageProcessor::shared()->process(ImageProcessItem::data(bytes), processing)) {
             cache->storeInMemory(*image, key, identifier, keepsOriginal ? bytes : nullptr);
             task->finish(
                 RetrieveResultOrError::success({*image, CacheType::disk, source, keepsOriginal ? bytes : nullptr}));
             return;
         }
+        if (task->isCancelled()) return;
         cache->removeImage(key, identifier);  // unreadable entry: load it again
     }
 
@@ -137,8 +142,9 @@ void ImageManager::load(const Source& source, const LoadOptions& options, const 
         return;
     }
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(*loaded.asSuccess());
-    auto image = processor->process(ImageProcessItem::data(bytes), options);
+    auto image = processor->process(ImageProcessItem::data(bytes), processing);
     if (!image) {
+        if (task->isCancelled()) return;
         cache->storeFailure(key, identifier);
         task->finish(RetrieveResultOrError::failure(
             ImageCacheError::processingFailed("the processor \"" + identifier + "\" gave no image")));

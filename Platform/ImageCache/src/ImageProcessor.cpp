@@ -26,11 +26,12 @@ const std::shared_ptr<const DefaultImageProcessor>& DefaultImageProcessor::share
     return instance;
 }
 
-std::optional<UIKit::UIImage> DefaultImageProcessor::process(const ImageProcessItem& item, const LoadOptions&) const {
+std::optional<UIKit::UIImage> DefaultImageProcessor::process(const ImageProcessItem& item,
+                                                             const LoadOptions& options) const {
     if (const auto* image = item.asImage()) return *image;
     const ImageData& data = *item.asData();
     if (!data) return std::nullopt;
-    return ImageIO::decode(*data);
+    return ImageIO::decode(*data, 1, {.cancellation = cancellation(options)});
 }
 
 std::string DownsamplingImageProcessor::identifier() const {
@@ -38,7 +39,7 @@ std::string DownsamplingImageProcessor::identifier() const {
 }
 
 std::optional<UIKit::UIImage> DownsamplingImageProcessor::process(const ImageProcessItem& item,
-                                                                  const LoadOptions&) const {
+                                                                  const LoadOptions& options) const {
     ImageData data;
     if (const auto* image = item.asImage()) {
         auto png = ImageIO::pngData(*image);
@@ -48,7 +49,7 @@ std::optional<UIKit::UIImage> DownsamplingImageProcessor::process(const ImagePro
         data = *item.asData();
     }
     if (!data) return std::nullopt;
-    return ImageIO::downsample(*data, std::max(size_.width, size_.height));
+    return ImageIO::downsample(*data, std::max(size_.width, size_.height), 1, {.cancellation = cancellation(options)});
 }
 
 std::string ColorControlsProcessor::identifier() const {
@@ -126,6 +127,14 @@ std::shared_ptr<ImageCache> targetCache(const LoadOptions& options) {
     std::shared_ptr<ImageCache> out;
     for (const auto& option : options) {
         if (const auto* t = option.asTargetCache()) out = t->cache;
+    }
+    return out;
+}
+
+const Dispatch::CancellationToken* cancellation(const LoadOptions& options) {
+    const Dispatch::CancellationToken* out = nullptr;
+    for (const auto& option : options) {
+        if (const auto* c = option.asCancellation()) out = &c->token;
     }
     return out;
 }

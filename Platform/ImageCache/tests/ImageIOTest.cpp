@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Dispatch/Cancellation.h"
 #include "ImageCache/Testing/ImageFixtures.h"
 #include "DecodeBudget.h"
 #include "ExifOrientation.h"
@@ -532,6 +533,31 @@ TEST(ImageIO, OnlyAnSvgDocumentIsRenderedAsAVector) {
     EXPECT_TRUE(renderVector(bytes(Testing::makeSVG(24, 12))));
 }
 
+// The process's decodes hold no more together than the room's own size, whatever budget a caller
+// gives its decode, and a decode waiting for room gives up when its caller's load is cancelled (at
+// the caller's deadline), with no image, as a picture past its budget gives.
+TEST(ImageIO, ADecodeWaitsForRoomUntilItsLoadIsCancelled) {
+    const auto png = Testing::makePNG(2000, 2000);  // decoded whole: 32 MB held
+    auto& room = detail::DecodeRoom::shared();
+    Dispatch::CancellationSource load;
+    const DecodeLimits generous{.maximumDecodeBytes = std::int64_t{1} << 32, .cancellation = nullptr};
+    DecodeLimits cancellable = generous;
+    const auto token = load.token();
+    cancellable.cancellation = &token;
+    {
+        const auto other = room.tryEnter(processDecodeBytes - 16 * 1024 * 1024);  // another decode holds most of it
+        ASSERT_TRUE(other);
+        std::optional<UIKit::UIImage> image = UIKit::UIImage();
+        std::thread waiting([&] { image = decode(png, 1, cancellable); });
+        load.cancel();
+        waiting.join();
+        EXPECT_FALSE(image) << "past the room, whatever the caller allowed; given up when cancelled";
+    }
+    const auto little = room.tryEnter(16 * 1024 * 1024);
+    ASSERT_TRUE(little);
+    EXPECT_TRUE(decode(png, 1, generous)) << "with room left";
+}
+
 // Each bound of the budget refuses on its own: the bytes held, the stored pixels read.
 TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     const auto progressive = Testing::makeProgressiveJPEG(800, 800);  // 1.92 MB of coefficients
@@ -655,20 +681,20 @@ TEST(ImageIO, ARenderedDocumentHoldsNoMoreThanItsBitmapAllows) {
 // Decodes on several threads hold together no more than one decode may: one that would take them
 // past it waits until others leave; alone, a decode always enters (its own budget bounds it).
 TEST(ImageIO, DecodesTogetherHoldNoMoreThanOneMay) {
-    detail::DecodeRoom room;
+    detail::DecodeRoom room(100);
     {
-        const auto first = room.tryEnter(80, 100);
+        const auto first = room.tryEnter(80);
         ASSERT_TRUE(first);
-        EXPECT_FALSE(room.tryEnter(30, 100)) << "past the room";
-        EXPECT_TRUE(room.tryEnter(20, 100)) << "within it";
+        EXPECT_FALSE(room.tryEnter(30)) << "past the room";
+        EXPECT_TRUE(room.tryEnter(20)) << "within it";
     }
-    EXPECT_TRUE(room.tryEnter(500, 100)) << "alone";
-    auto holding = room.tryEnter(80, 100);
+    EXPECT_TRUE(room.tryEnter(500)) << "alone";
+    auto holding = room.tryEnter(80);
     ASSERT_TRUE(holding);
-    std::thread waiting([&] { const auto place = room.enter(30, 100); });
+    std::thread waiting([&] { EXPECT_TRUE(room.enter(30)); });
     holding.reset();  // lets the waiting decode in
     waiting.join();
-    EXPECT_TRUE(room.tryEnter(100, 100)) << "every decode left";
+    EXPECT_TRUE(room.tryEnter(100)) << "every decode left";
 }
 
 // Data that is no picture of the formats pictures come in is handed to no decoder: a header alone

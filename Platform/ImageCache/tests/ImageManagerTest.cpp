@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <new>
 #include <stdexcept>
 
+#include "DecodeBudget.h"
+#include "Dispatch/SerialQueue.h"
+#include "ImageCache/ImageIO.h"
 #include "ImageCache/Testing/MainLoop.h"
 #include "support/LoadingFixture.h"
 
@@ -241,6 +245,43 @@ TEST_F(ImageManagerTest, AnExceptionOfTheLoadIsAFailedLoad) {
         EXPECT_EQ(failed[0].asFailure()->kind(), ImageCacheError::Kind::processingFailed);
     }
     EXPECT_TRUE(retrieve(ImageResource(server.url("/other.png")).asSource()).at(0).isSuccess());
+}
+
+// A load cancelled (at its caller's deadline) while its decode waits for room among the process's
+// decodes ends as cancelled: its decode gives up, and the picture, of which nothing is known, is not
+// remembered as failed. Once there is room it loads.
+TEST_F(ImageManagerTest, ALoadCancelledWhileItsDecodeWaitsForRoomIsNotRememberedAsFailed) {
+    struct Signalling final : ImageProcessor {
+        std::promise<void>* started;
+        explicit Signalling(std::promise<void>* s) : started(s) {}
+        std::string identifier() const override { return "signalling"; }
+        std::optional<UIKit::UIImage> process(const ImageProcessItem& item, const LoadOptions& options) const override {
+            if (started) started->set_value();
+            return DefaultImageProcessor::shared()->process(item, options);
+        }
+    };
+    const auto work = Dispatch::SerialQueue::create("loads");
+    manager =
+        ImageManager::make({.cache = manager->cache(), .workQueue = work, .callbackQueue = Testing::wakingMainQueue()});
+    const auto source = ImageResource(server.url("/photo.png")).asSource();
+    {
+        const auto others = ImageIO::detail::DecodeRoom::shared().tryEnter(ImageIO::processDecodeBytes);
+        ASSERT_TRUE(others);
+        std::promise<void> started;
+        std::optional<ImageCacheError> error;
+        auto task = manager->retrieveImage(source, {LoadOption::processor(std::make_shared<Signalling>(&started))},
+                                           [&](const RetrieveResultOrError& r) { error = *r.asFailure(); });
+        started.get_future().wait();  // the decode is about to wait for room
+        task->cancel();
+        ASSERT_TRUE(runMainUntil([&] { return error.has_value(); }));
+        EXPECT_EQ(error->kind(), ImageCacheError::Kind::cancelled);
+        std::promise<void> loadEnded;
+        work->async([&] { loadEnded.set_value(); });
+        loadEnded.get_future().wait();
+    }
+    EXPECT_FALSE(manager->cache()->hasRecentFailure(source.cacheKey(), "signalling"));
+    const auto loaded = retrieve(source, {LoadOption::processor(std::make_shared<Signalling>(nullptr))});
+    EXPECT_TRUE(loaded.at(0).isSuccess());
 }
 
 TEST_F(ImageManagerTest, ACancelledLoadReportsCancelledExactlyOnce) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Dispatch/Cancellation.h"
 #include "ImageCache/ImageIO.h"
+#include "ImageCache/LoadOptions.h"
 #include "VurizLogging/Logger.hpp"
 
 namespace VurizUI {
@@ -22,7 +24,7 @@ CoreGraphics::CGSize CoveringDownsamplingProcessor::coveringSize(CoreGraphics::C
 }
 
 std::optional<UIKit::UIImage> CoveringDownsamplingProcessor::process(const ImageCache::ImageProcessItem& item,
-                                                                     const ImageCache::LoadOptions&) const {
+                                                                     const ImageCache::LoadOptions& options) const {
     ImageCache::ImageData data;
     if (const auto* image = item.asImage()) {
         auto png = ImageCache::ImageIO::pngData(*image);
@@ -36,16 +38,20 @@ std::optional<UIKit::UIImage> CoveringDownsamplingProcessor::process(const Image
     if (!source) return std::nullopt;
     const CoreGraphics::CGSize target = coveringSize(*source, pixels_);
     // A box that rounds to nothing gives no image (a zero-size thumbnail has no meaning).
-    return ImageCache::ImageIO::downsample(*data, std::max(target.width, target.height), 1);
+    return ImageCache::ImageIO::downsample(*data, std::max(target.width, target.height), 1,
+                                           {.cancellation = ImageCache::cancellation(options)});
 }
 
 std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::ImageProcessItem& item,
-                                                         const ImageCache::LoadOptions&) const {
+                                                         const ImageCache::LoadOptions& options) const {
     if (const auto* image = item.asImage()) return *image;
     const ImageCache::ImageData& data = *item.asData();
+    const auto* cancellation = ImageCache::cancellation(options);
     if (data) {
-        if (auto image = ImageCache::ImageIO::renderVector(*data)) return image;
+        if (auto image = ImageCache::ImageIO::renderVector(*data, {.cancellation = cancellation})) return image;
     }
+    // A render that gave up waiting for room at its caller's deadline says nothing of the document.
+    if (cancellation && cancellation->isCancelled()) return std::nullopt;
     VurizLogging::Logger::warning(
         "The vector image renderer failed to process the SVG data. This may be an issue of this Linux build's "
         "renderer (librsvg) only. Try the image in the app on a device.",

@@ -7,8 +7,11 @@
 // bitmap comes back upright (the EXIF orientation is applied) at scale `scale`. Data from outside is
 // untrusted: each decode has a budget (`DecodeLimits`), and what the decoder will hold and read is
 // judged from the header before any pixel is decoded; past the budget the decode is refused (none).
+// No library sees a header before a walk over the bytes present bounds what it allocates from it.
 // Headers are read without decoding, in time linear in the data. Decodes on several threads together
-// keep to one decode's bytes: one waits for room while others run. Pure functions, thread-safe.
+// keep to `processDecodeBytes`: one waits for room while others run, until its caller's load is
+// cancelled (then it is refused as a picture past the budget is). Only SVG documents are rendered as
+// vectors. Pure functions, thread-safe.
 //   auto size = ImageIO::readProperties(bytes);               // stored size and orientation
 //   auto thumb = ImageIO::downsample(bytes, 400);              // longer side at most 400 pixels
 #pragma once
@@ -22,7 +25,15 @@
 
 #include "UIKit/UIImage.h"
 
+namespace Dispatch {
+class CancellationToken;
+}
+
 namespace ImageCache::ImageIO {
+
+// The bytes the process's decodes hold together: a decode that would take those running past it
+// waits until they end.
+inline constexpr std::int64_t processDecodeBytes = 96 * 1024 * 1024;
 
 // What an image's header says.
 struct ImageProperties {
@@ -40,14 +51,15 @@ struct DecodeLimits {
     // Bytes a decoder may hold at once for one decode: every bitmap it makes or hands over, the canvas
     // of a decoder that keeps it whole, a progressive JPEG's coefficients. Enough for a 12-megapixel
     // photo decoded whole, or a progressive one of 4000 × 3000 with its colour at full resolution.
-    // The decodes of the process hold no more together: one that would take those running past it
-    // waits until they end.
-    std::int64_t maximumDecodeBytes = 96 * 1024 * 1024;
+    std::int64_t maximumDecodeBytes = processDecodeBytes;
     // Pixels of the stored picture one decode may read, however small its result: the decoder's work.
     std::int64_t maximumSourcePixels = 120'000'000;
     // Largest side and area of a rendered SVG document.
     int maximumVectorSide = 4096;
     std::int64_t maximumVectorPixels = 16'777'216;
+    // The caller's load, when it can be cancelled (at its deadline): a decode waiting for room among
+    // the process's decodes then gives up, with no image. Not owned; it outlives the call.
+    const Dispatch::CancellationToken* cancellation = nullptr;
 };
 
 // What a decode did, for measurements and tests.

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "Dispatch/Cancellation.h"
 #include "Foundation/URL.h"
 #include "ImageCache/ImageProcessor.h"
 
@@ -31,6 +32,9 @@ public:
         std::shared_ptr<ImageCache> cache;
     };
     struct AlsoPrefetchToMemory {};
+    struct Cancellation {
+        Dispatch::CancellationToken token;
+    };
 
     // The processor of the load.
     static LoadOption processor(ImageProcessorRef p) { return LoadOption(Processor{std::move(p)}); }
@@ -43,14 +47,20 @@ public:
     // For a prefetch: images kept only on disk are loaded into the memory store too, rather than
     // skipped as cached.
     static LoadOption alsoPrefetchToMemory() { return LoadOption(AlsoPrefetchToMemory{}); }
+    // The load's cancellation, which the manager hands its processor: a decode waiting for room among
+    // the process's decodes gives up when it is cancelled (at the caller's deadline).
+    static LoadOption cancellation(Dispatch::CancellationToken token) {
+        return LoadOption(Cancellation{std::move(token)});
+    }
 
     const Processor* asProcessor() const { return std::get_if<Processor>(&value_); }
     const Fade* asFade() const { return std::get_if<Fade>(&value_); }
     const TargetCache* asTargetCache() const { return std::get_if<TargetCache>(&value_); }
     bool isAlsoPrefetchToMemory() const { return std::holds_alternative<AlsoPrefetchToMemory>(value_); }
+    const Cancellation* asCancellation() const { return std::get_if<Cancellation>(&value_); }
 
 private:
-    using Value = std::variant<Processor, Fade, TargetCache, AlsoPrefetchToMemory>;
+    using Value = std::variant<Processor, Fade, TargetCache, AlsoPrefetchToMemory, Cancellation>;
     explicit LoadOption(Value v) : value_(std::move(v)) {}
     // Built in place: moving a whole variant holding the empty alternative trips a false warning
     // of GCC 12 about the other alternatives being uninitialised.
@@ -66,6 +76,8 @@ ImageProcessorRef effectiveProcessor(const LoadOptions& options);
 std::optional<double> fadeDuration(const LoadOptions& options);
 // Returns the last target cache entry, or null.
 std::shared_ptr<ImageCache> targetCache(const LoadOptions& options);
+// Returns the token of the last cancellation entry (it lives as long as `options`), or null.
+const Dispatch::CancellationToken* cancellation(const LoadOptions& options);
 
 // Where an image comes from.
 class Source {
