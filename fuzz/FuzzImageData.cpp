@@ -1,8 +1,10 @@
 // Fuzzes the image cache's readers with arbitrary bytes (images arrive from any server): nothing may
-// crash, a thumbnail never passes the asked size, a decode never passes the pixel limit, and a decode
-// keeps to its budget, judged from the header before any pixel is decoded: what it holds at once,
-// every allocation counted (the C decoders' alike), stays within the budget's bytes, and its time
-// within what reading the budget's source pixels takes.
+// crash, a thumbnail never passes the asked size, a decode never passes the pixel limit, and every
+// path keeps to its budget from the first byte to the bitmap: reading a header holds next to
+// nothing, a decode what its budget allows (judged from the header before any library allocates),
+// and rendering a document its bitmap within the vector limits; every allocation counted (the C
+// decoders' and the renderer's alike), and each path's time within what reading the budget's source
+// pixels takes.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,6 +19,9 @@ namespace FuzzImageDataTarget {
 // The decoders' own state beside what the budget counts: loader and decoder structures, zlib's
 // window, libwebp's tables.
 constexpr std::int64_t kDecoderStateBytes = 2 * 1024 * 1024;
+// The vector renderer's document tree and its state beside the rendered bitmap, per byte of the
+// document.
+constexpr std::int64_t kRendererBytesPerDocumentByte = 256;
 // Far more than reading the budget's source pixels takes, even under the sanitizers.
 constexpr double kMaximumSeconds = 5;
 
@@ -32,6 +37,7 @@ void check(const char* what, const VurizFuzz::AllocationMeasure& cost, std::int6
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace ImageIO = ImageCache::ImageIO;
     using FuzzImageDataTarget::check;
+    using FuzzImageDataTarget::kRendererBytesPerDocumentByte;
     const std::span<const std::uint8_t> bytes(data, size);
     const ImageIO::DecodeLimits limits{.maximumDecodedPixels = 4'000'000,
                                        .maximumDecodeBytes = 16 * 1024 * 1024,
@@ -54,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto s = image->size();
         if (s.width * s.height > 4'000'000) VurizFuzz::fail("a decode passed the pixel limit", std::to_string(size));
     }
-    if (const auto vector = ImageIO::renderVector(bytes, limits)) {
-        if (vector->size().width > 512 || vector->size().height > 512) {
-            VurizFuzz::fail("a rendered document passed its cap", std::to_string(size));
-        }
+    std::optional<UIKit::UIImage> vector;
+    check("a rendered document", VurizFuzz::measureAllocations([&] { vector = ImageIO::renderVector(bytes, limits); }),
+          4 * limits.maximumVectorPixels + kRendererBytesPerDocumentByte * static_cast<std::int64_t>(size));
+    if (vector && (vector->size().width > 512 || vector->size().height > 512)) {
+        VurizFuzz::fail("a rendered document passed its cap", std::to_string(size));
     }
     return 0;
 }
