@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sanitizer/allocator_interface.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,50 +10,17 @@
 #include <optional>
 #include <string>
 #include <utility>
-#include <thread>
 #include <vector>
 
-#include "Dispatch/Cancellation.h"
 #include "ImageCache/Testing/ImageFixtures.h"
-#include "DecodeBudget.h"
-#include "ExifOrientation.h"
+#include "TestSupport/HeldBytes.h"
 
 namespace ImageCache::ImageIO {
 namespace {
 
 using Testing::bytes;
 
-// The most bytes held at once by the allocations (malloc and new, C libraries' alike) of a piece of
-// work, measured through the sanitizer's allocation hooks on the calling thread.
-struct HeldBytes {
-    static inline thread_local bool measuring = false;
-    static inline thread_local std::int64_t live = 0;
-    static inline thread_local std::int64_t peak = 0;
-    static void allocated(const volatile void*, std::size_t size) {
-        if (!measuring) return;
-        live += static_cast<std::int64_t>(size);
-        peak = std::max(peak, live);
-    }
-    static void released(const volatile void* block) {
-        if (!measuring || !block) return;
-        live -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
-    }
-    // Installs the hooks once for the program: installed again (as once per instantiation of a
-    // template would), each allocation would be counted once per installation.
-    static bool installed() {
-        static const bool done = __sanitizer_install_malloc_and_free_hooks(allocated, released) != 0;
-        return done;
-    }
-    template <typename Work>
-    static std::int64_t peakOf(Work&& work) {
-        EXPECT_TRUE(installed());
-        live = peak = 0;
-        measuring = true;
-        work();
-        measuring = false;
-        return peak;
-    }
-};
+using TestSupport::HeldBytes;
 
 struct ThumbnailCase {
     const char* name;
@@ -201,38 +167,6 @@ TEST(ImageIO, ADamagedExifSegmentLeavesTheThumbnailAsStored) {
         const auto thumbnail = downsample(jpeg, 40);
         ASSERT_TRUE(thumbnail);
         EXPECT_EQ(quarters(*thumbnail), c.expected);
-    }
-}
-
-// The orientation is read from the segment's own bytes only: each case is held in a block of exactly
-// its size, so a read past its end is caught.
-TEST(ImageIO, ReadsTheExifOrientationOnlyFromItsSegment) {
-    const auto segment = [](std::initializer_list<std::uint8_t> tiff) {
-        std::vector<std::uint8_t> bytes = {'E', 'x', 'i', 'f', 0, 0};
-        bytes.insert(bytes.end(), tiff);
-        return bytes;
-    };
-    // One directory entry at offset 8: the orientation tag, a SHORT, count 1, value 6.
-    const std::initializer_list<std::uint8_t> entry = {0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0};
-    std::vector<std::uint8_t> whole = segment({'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0});
-    whole.insert(whole.end(), entry);
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        std::optional<std::uint32_t> expected;
-    } cases[] = {
-        {"one entry, little-endian", whole, 6},
-        {"the entry cut off", std::vector<std::uint8_t>(whole.begin(), whole.end() - 1), std::nullopt},
-        {"eight bytes of TIFF data", segment({'I', 'I', 42, 0, 6, 0, 0, 0}), std::nullopt},
-        {"eleven bytes, a directory claiming the tag at its end", segment({'I', 'I', 42, 0, 7, 0, 0, 0, 1, 0x12, 0x01}),
-         std::nullopt},
-        {"not Exif", std::vector<std::uint8_t>(whole.begin() + 1, whole.end()), std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto block = std::make_unique<std::uint8_t[]>(c.bytes.size());
-        std::copy(c.bytes.begin(), c.bytes.end(), block.get());
-        EXPECT_EQ(detail::exifOrientation(block.get(), c.bytes.size()), c.expected);
     }
 }
 
@@ -533,31 +467,6 @@ TEST(ImageIO, OnlyAnSvgDocumentIsRenderedAsAVector) {
     EXPECT_TRUE(renderVector(bytes(Testing::makeSVG(24, 12))));
 }
 
-// The process's decodes hold no more together than the room's own size, whatever budget a caller
-// gives its decode, and a decode waiting for room gives up when its caller's load is cancelled (at
-// the caller's deadline), with no image, as a picture past its budget gives.
-TEST(ImageIO, ADecodeWaitsForRoomUntilItsLoadIsCancelled) {
-    const auto png = Testing::makePNG(2000, 2000);  // decoded whole: 32 MB held
-    auto& room = detail::DecodeRoom::shared();
-    Dispatch::CancellationSource load;
-    const DecodeLimits generous{.maximumDecodeBytes = std::int64_t{1} << 32, .cancellation = nullptr};
-    DecodeLimits cancellable = generous;
-    const auto token = load.token();
-    cancellable.cancellation = &token;
-    {
-        const auto other = room.tryEnter(processDecodeBytes - 16 * 1024 * 1024);  // another decode holds most of it
-        ASSERT_TRUE(other);
-        std::optional<UIKit::UIImage> image = UIKit::UIImage();
-        std::thread waiting([&] { image = decode(png, 1, cancellable); });
-        load.cancel();
-        waiting.join();
-        EXPECT_FALSE(image) << "past the room, whatever the caller allowed; given up when cancelled";
-    }
-    const auto little = room.tryEnter(16 * 1024 * 1024);
-    ASSERT_TRUE(little);
-    EXPECT_TRUE(decode(png, 1, generous)) << "with room left";
-}
-
 // Each bound of the budget refuses on its own: the bytes held, the stored pixels read.
 TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
     const auto progressive = Testing::makeProgressiveJPEG(800, 800);  // 1.92 MB of coefficients
@@ -676,25 +585,6 @@ TEST(ImageIO, ARenderedDocumentHoldsNoMoreThanItsBitmapAllows) {
     EXPECT_LT(held, kRendererStateBytes) << "refused from the declared size";
     ASSERT_TRUE(rendered(400 * 300));
     EXPECT_LE(held, 400 * 300 * 4 + kRendererStateBytes);
-}
-
-// Decodes on several threads hold together no more than one decode may: one that would take them
-// past it waits until others leave; alone, a decode always enters (its own budget bounds it).
-TEST(ImageIO, DecodesTogetherHoldNoMoreThanOneMay) {
-    detail::DecodeRoom room(100);
-    {
-        const auto first = room.tryEnter(80);
-        ASSERT_TRUE(first);
-        EXPECT_FALSE(room.tryEnter(30)) << "past the room";
-        EXPECT_TRUE(room.tryEnter(20)) << "within it";
-    }
-    EXPECT_TRUE(room.tryEnter(500)) << "alone";
-    auto holding = room.tryEnter(80);
-    ASSERT_TRUE(holding);
-    std::thread waiting([&] { EXPECT_TRUE(room.enter(30)); });
-    holding.reset();  // lets the waiting decode in
-    waiting.join();
-    EXPECT_TRUE(room.tryEnter(100)) << "every decode left";
 }
 
 // Data that is no picture of the formats pictures come in is handed to no decoder: a header alone

@@ -10,7 +10,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "DecodeBudget.h"
+#include "image/decoding/DecodeBudget.h"
 #include "Dispatch/SerialQueue.h"
 #include "ImageCache/ImageIO.h"
 #include "ImageCache/Testing/MainLoop.h"
@@ -265,7 +265,7 @@ TEST_F(ImageManagerTest, ALoadCancelledWhileItsDecodeWaitsForRoomIsNotRemembered
         ImageManager::make({.cache = manager->cache(), .workQueue = work, .callbackQueue = Testing::wakingMainQueue()});
     const auto source = ImageResource(server.url("/photo.png")).asSource();
     {
-        const auto others = ImageIO::detail::DecodeRoom::shared().tryEnter(ImageIO::processDecodeBytes);
+        const auto others = UIKit::ImageDecoding::detail::DecodeRoom::shared().tryEnter(ImageIO::processDecodeBytes);
         ASSERT_TRUE(others);
         std::promise<void> started;
         std::optional<ImageCacheError> error;

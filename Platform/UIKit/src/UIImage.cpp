@@ -6,6 +6,7 @@
 
 #include "Foundation/Bundle.h"
 #include "Foundation/FileManager.h"
+#include "UIKit/ImageDecoding.h"
 #include "UIKit/SymbolGlyph.h"
 #include "assets/AssetCatalog.h"
 #include "image/Codec.h"
@@ -104,9 +105,8 @@ std::optional<UIImage> UIImage::fromSVGData(std::span<const std::uint8_t> data) 
 
 std::optional<UIImage> UIImage::fromData(std::span<const std::uint8_t> data, double scale) {
     if (image::looksLikeSVG(data)) return fromSVGData(data);
-    auto pixels = image::decodeBitmap(data);
-    if (!pixels) return std::nullopt;
-    return UIImage(std::move(*pixels), scale);
+    // A bitmap is decoded within the budget every picture from outside has, judged from its header.
+    return ImageDecoding::decode(data, scale);
 }
 
 std::optional<UIImage> UIImage::systemImageNamed(std::string_view name) {

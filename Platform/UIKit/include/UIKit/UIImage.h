@@ -78,8 +78,10 @@ public:
     // Makes an image from a bitmap at `scale` pixels per point (scale ≤ 0 counts as 1).
     UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode = UIImageRenderingMode::automatic);
 
-    // Decodes PNG, JPEG or WebP data (or SVG when the data is an SVG document); nothing when the data
-    // cannot be decoded. `scale` sets pixels per point for bitmaps.
+    // Decodes PNG, JPEG, GIF or WebP data (the first frame, upright, within the decode budget judged
+    // from its header: see UIKit/ImageDecoding.h), or takes an SVG document as a vector image;
+    // nothing when the data cannot be decoded or passes the budget. `scale` sets pixels per point for
+    // bitmaps.
     static std::optional<UIImage> fromData(std::span<const std::uint8_t> data, double scale = 1);
     // Returns the SVG document in the data as a vector image at the size it declares; nothing for data
     // that is no SVG document (it is never decoded as a bitmap), does not parse or declares no size.

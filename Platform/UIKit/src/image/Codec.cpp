@@ -1,10 +1,9 @@
 #include "image/Codec.h"
+#include "image/GObjectRef.h"
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 #include <png.h>
-#include <webp/decode.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,32 +34,12 @@ struct Owned {
     explicit operator bool() const { return ptr != nullptr; }
 };
 
-void unrefObject(GObject* object) { g_object_unref(object); }
 void freeError(GError* error) { g_error_free(error); }
 using OwnedSurface = Owned<cairo_surface_t, cairo_surface_destroy>;
 using OwnedCairo = Owned<cairo_t, cairo_destroy>;
 using OwnedError = Owned<GError, freeError>;
 
-struct OwnedGObject {
-    gpointer ptr = nullptr;
-    explicit OwnedGObject(gpointer p) : ptr(p) {}
-    OwnedGObject(const OwnedGObject&) = delete;
-    OwnedGObject& operator=(const OwnedGObject&) = delete;
-    ~OwnedGObject() {
-        if (ptr) unrefObject(G_OBJECT(ptr));
-    }
-};
-
-// Largest bitmap a decoder may allocate, in pixels (160 MB of ARGB32).
-constexpr std::int64_t kMaxDecodedPixels = 40'000'000;
-
 bool validSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
-
-void refuseLargeBitmaps(GdkPixbufLoader* loader, gint width, gint height, gpointer) {
-    if (!validSize(width, height) || static_cast<std::int64_t>(width) * height > kMaxDecodedPixels) {
-        gdk_pixbuf_loader_set_size(loader, 0, 0);
-    }
-}
 
 // Wraps a bitmap's pixels as a cairo surface without copying (the bitmap must outlive it).
 OwnedSurface wrap(const UIImagePixels& pixels) {
@@ -146,53 +125,6 @@ bool looksLikeSVG(std::span<const std::uint8_t> data) {
     return head.find("<svg") != std::string_view::npos;
 }
 
-std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data) {
-    if (data.empty()) return std::nullopt;
-    // gdk-pixbuf's WebP loader decodes every frame of an animation at full size: an image here is one
-    // still picture, so an animation is refused before any of it is decoded.
-    WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data.data(), data.size(), &features) == VP8_STATUS_OK && features.has_animation) {
-        return std::nullopt;
-    }
-    OwnedGObject loader(gdk_pixbuf_loader_new());
-    auto* pixbufLoader = static_cast<GdkPixbufLoader*>(loader.ptr);
-    // The header's size is checked before the decoder allocates for it (a zero size ends the decode).
-    g_signal_connect(pixbufLoader, "size-prepared", G_CALLBACK(refuseLargeBitmaps), nullptr);
-    GError* rawError = nullptr;
-    const bool written = gdk_pixbuf_loader_write(pixbufLoader, data.data(), data.size(), &rawError);
-    OwnedError writeError(rawError);
-    rawError = nullptr;
-    const bool closed = gdk_pixbuf_loader_close(pixbufLoader, &rawError);
-    OwnedError closeError(rawError);
-    if (!written || !closed) return std::nullopt;
-    GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(pixbufLoader);  // owned by the loader
-    if (!decoded) return std::nullopt;
-    OwnedGObject upright(gdk_pixbuf_apply_embedded_orientation(decoded));
-    auto* pixbuf = static_cast<GdkPixbuf*>(upright.ptr);
-    if (!pixbuf || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
-        return std::nullopt;
-    }
-    const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-    if (!validSize(width, height)) return std::nullopt;
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (channels != (hasAlpha ? 4 : 3)) return std::nullopt;
-    const int rowstride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guint8* rows = gdk_pixbuf_read_pixels(pixbuf);
-    UIImagePixels out = UIImagePixels::transparent(width, height);
-    for (int y = 0; y < height; ++y) {
-        const guint8* p = rows + static_cast<std::size_t>(y) * rowstride;
-        for (int x = 0; x < width; ++x, p += channels) {
-            const std::uint32_t a = hasAlpha ? p[3] : 255;
-            const auto premultiply = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            out.argb[static_cast<std::size_t>(y) * width + x] =
-                a << 24 | premultiply(p[0]) << 16 | premultiply(p[1]) << 8 | premultiply(p[2]);
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // Returns the document's own size in CSS pixels: its width and height, else its view box.
@@ -216,7 +148,7 @@ std::optional<CoreGraphics::CGSize> documentSize(RsvgHandle* svg) {
 std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data) {
     if (data.empty()) return std::nullopt;
     GError* rawError = nullptr;
-    OwnedGObject handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
+    GObjectRef handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
     OwnedError error(rawError);
     if (!handle.ptr) return std::nullopt;
     auto* svg = static_cast<RsvgHandle*>(handle.ptr);
@@ -232,7 +164,7 @@ UIImagePixels renderSVG(std::span<const std::uint8_t> data, int width, int heigh
         drawn.y + drawn.height > height)
         return {};
     GError* rawError = nullptr;
-    OwnedGObject handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
+    GObjectRef handle(rsvg_handle_new_from_data(data.data(), data.size(), &rawError));
     OwnedError error(rawError);
     if (!handle.ptr) return {};
     auto* svg = static_cast<RsvgHandle*>(handle.ptr);

@@ -1,5 +1,5 @@
-// Image decoding, vector rendering, scaling and PNG encoding behind UIImage (gdk-pixbuf, librsvg
-// and cairo stay in this folder's .cpp).
+// Vector rendering, scaling and PNG encoding behind UIImage (librsvg and cairo stay in this
+// folder's .cpp; pictures are decoded in decoding/, see UIKit/ImageDecoding.h).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@ namespace UIKit::image {
 
 // Returns whether the data looks like an SVG document (an "<svg" element near the start).
 bool looksLikeSVG(std::span<const std::uint8_t> data);
-// Decodes PNG, JPEG, WebP (and the other formats gdk-pixbuf knows), upright; nothing on failure.
-std::optional<UIImagePixels> decodeBitmap(std::span<const std::uint8_t> data);
 // Returns the SVG document's own size in points (CSS pixels), from its width and height or its
 // view box; nothing when the document does not parse or has no size.
 std::optional<CoreGraphics::CGSize> svgSize(std::span<const std::uint8_t> data);

@@ -3,7 +3,7 @@
 // picture that make its pixels, each walked against the bytes present first.
 #include "PixbufLoading.h"
 
-#include "GObjectRef.h"
+#include "image/GObjectRef.h"
 #include "JpegLoading.h"
 #include "PngStream.h"
 
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
+
+using image::GObjectRef;
 namespace {
 
 struct LoadState {
@@ -279,4 +281,4 @@ std::optional<DataPieces> gifFirstFrame(std::span<const std::uint8_t> data) {
     return pieces;
 }
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

@@ -1,9 +1,9 @@
-// One reference to a GObject (a gdk-pixbuf bitmap or loader), released when it goes out of scope.
+// One reference to a GObject (a gdk-pixbuf bitmap or loader, an SVG document), released when it goes out of scope.
 #pragma once
 
 #include <glib-object.h>
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::image {
 
 struct GObjectRef {
     gpointer ptr = nullptr;
@@ -15,4 +15,4 @@ struct GObjectRef {
     }
 };
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::image

@@ -2,7 +2,7 @@
 // turns and mirrors.
 #include "ExifOrientation.h"
 
-#include "GObjectRef.h"
+#include "image/GObjectRef.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
+
+using image::GObjectRef;
 
 std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::size_t size) {
     constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
@@ -70,4 +72,4 @@ UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orie
     return out;
 }
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

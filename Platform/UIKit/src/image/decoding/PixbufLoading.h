@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "DecodeBudget.h"
-#include "ImageCache/ImageIO.h"
+#include "UIKit/ImageDecoding.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 
 // Decodes the first frame with a gdk-pixbuf loader, at `target` (stored orientation) when given,
 // else at full size; applies the EXIF orientation. Records the decoder's buffer in `report`.
@@ -49,4 +49,4 @@ std::optional<GifHeader> readGifHeader(std::span<const std::uint8_t> data);
 // weighed. None when the data holds no whole frame.
 std::optional<DataPieces> gifFirstFrame(std::span<const std::uint8_t> data);
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

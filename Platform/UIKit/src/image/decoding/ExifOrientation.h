@@ -8,7 +8,7 @@
 
 #include "UIKit/UIImage.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 
 // Returns the orientation (tag 0x0112, a SHORT, of the first image directory) of a JPEG's APP1
 // segment; none when the segment is not Exif data, holds no orientation or points outside itself.
@@ -18,4 +18,4 @@ std::optional<std::uint32_t> exifOrientation(const std::uint8_t* segment, std::s
 // when out of memory.
 UIKit::UIImagePixels turnUpright(UIKit::UIImagePixels pixels, std::uint32_t orientation);
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

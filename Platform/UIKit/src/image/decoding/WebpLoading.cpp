@@ -10,7 +10,7 @@
 
 #include "WebpLoading.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 namespace {
 
 // libwebp writes premultiplied pixels in the byte order of a native-endian ARGB32 word.
@@ -122,4 +122,4 @@ bool reduceWebp(std::span<const std::uint8_t> data, const TargetChooser& choose,
     return true;
 }
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

@@ -7,9 +7,9 @@
 #include <span>
 
 #include "DecodeBudget.h"
-#include "ImageCache/ImageIO.h"
+#include "UIKit/ImageDecoding.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 
 // Returns whether the data starts as a WebP container does.
 bool isWebP(std::span<const std::uint8_t> data);
@@ -34,4 +34,4 @@ std::optional<WebpFacts> webpFacts(std::span<const std::uint8_t> data);
 bool reduceWebp(std::span<const std::uint8_t> data, const TargetChooser& choose, UIKit::UIImagePixels& out,
                 DecodeReport* report);
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "DecodeBudget.h"
-#include "ImageCache/ImageIO.h"
+#include "UIKit/ImageDecoding.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 
 // What a JPEG's header says, read by libjpeg without decoding a pixel.
 struct JpegHeader {
@@ -59,4 +59,4 @@ enum class JpegResult {
 JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,
                       UIKit::UIImagePixels& out, DecodeReport* report);
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

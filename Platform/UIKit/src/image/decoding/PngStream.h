@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "DecodeBudget.h"
-#include "ImageCache/ImageIO.h"
+#include "UIKit/ImageDecoding.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 
 // Returns whether the data is a PNG whose chunks, up to its first image data, each lie wholly within
 // the data: a chunk declaring more bytes than the file holds is refused before libpng reads it
@@ -51,4 +51,4 @@ enum class PngStreamResult {
 PngStreamResult streamPng(std::span<const std::uint8_t> data, int width, int height, UIKit::UIImagePixels& out,
                           DecodeReport* report);
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

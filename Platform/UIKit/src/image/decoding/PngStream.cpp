@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 namespace {
 
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -263,4 +263,4 @@ PngStreamResult streamPng(std::span<const std::uint8_t> data, int width, int hei
     return PngStreamResult::done;
 }
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

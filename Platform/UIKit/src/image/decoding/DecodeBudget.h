@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Dispatch/Cancellation.h"
-#include "ImageCache/ImageIO.h"
+#include "UIKit/ImageDecoding.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 
 // What a decode needs, in bytes held at once and stored pixels read.
 struct DecodeNeeds {
@@ -129,4 +129,4 @@ using DataPieces = std::vector<std::span<const std::uint8_t>>;
 // the size (stored orientation), or none to stop the decode.
 using TargetChooser = std::function<std::optional<std::pair<int, int>>(int width, int height, std::string_view format)>;
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

@@ -14,7 +14,7 @@
 
 #include "ExifOrientation.h"
 
-namespace ImageCache::ImageIO::detail {
+namespace UIKit::ImageDecoding::detail {
 namespace {
 
 // libjpeg fills in the fourth byte (0xFF) and writes each pixel as the native-endian ARGB32 word.
@@ -283,4 +283,4 @@ JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& c
     return JpegResult::done;
 }
 
-}  // namespace ImageCache::ImageIO::detail
+}  // namespace UIKit::ImageDecoding::detail

@@ -1,0 +1,102 @@
+// ImageDecoding: reading image headers, decoding, downsampling on decode and rendering SVG
+// documents: the one decoder of pictures, which `UIImage::fromData` and the image pipeline
+// (ImageCache/ImageIO.h) share.
+//
+// PNG is downsampled while its rows stream through libpng, JPEG through libjpeg's own reduced-size
+// decoding, WebP through libwebp's scaling decoder; gdk-pixbuf decodes GIF, CMYK JPEG and interlaced
+// PNG. A large image is never held at full resolution when a thumbnail is asked for, unless its
+// decoder must hold it (a lossless WebP frame, a GIF's logical screen, an interlaced PNG). Every
+// bitmap comes back upright (the EXIF orientation is applied) at scale `scale`. Data from outside is
+// untrusted: each decode has a budget (`DecodeLimits`), and what the decoder will hold and read is
+// judged from the header before any pixel is decoded; past the budget the decode is refused (none).
+// No library sees a header before a walk over the bytes present bounds what it allocates from it.
+// Headers are read without decoding, in time linear in the data. Decodes on several threads together
+// keep to `processDecodeBytes`: one waits for room while others run, until its caller's load is
+// cancelled (then it is refused as a picture past the budget is). Only SVG documents are rendered as
+// vectors. Pure functions, thread-safe.
+//   auto size = UIKit::ImageDecoding::readProperties(bytes);   // stored size and orientation
+//   auto thumb = UIKit::ImageDecoding::downsample(bytes, 400);  // longer side at most 400 pixels
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "UIKit/UIImage.h"
+
+namespace Dispatch {
+class CancellationToken;
+}
+
+namespace UIKit::ImageDecoding {
+
+// The bytes the process's decodes hold together: a decode that would take those running past it
+// waits until they end.
+inline constexpr std::int64_t processDecodeBytes = 96 * 1024 * 1024;
+
+// What an image's header says.
+struct ImageProperties {
+    int pixelWidth = 0;  // as stored, before the orientation is applied
+    int pixelHeight = 0;
+    std::optional<std::uint32_t> orientation;  // EXIF orientation 1–8, when the file carries one
+    std::string format;                        // the decoder's format name ("png", "jpeg", "gif", ...)
+    friend bool operator==(const ImageProperties&, const ImageProperties&) = default;
+};
+
+// The most a decode may allocate and read.
+struct DecodeLimits {
+    // Pixels of the largest bitmap a decoder may hold (full decodes and decoders that cannot reduce).
+    std::int64_t maximumDecodedPixels = 40'000'000;
+    // Bytes a decoder may hold at once for one decode: every bitmap it makes or hands over, the canvas
+    // of a decoder that keeps it whole, a progressive JPEG's coefficients. Enough for a 12-megapixel
+    // photo decoded whole, or a progressive one of 4000 × 3000 with its colour at full resolution.
+    std::int64_t maximumDecodeBytes = processDecodeBytes;
+    // Pixels of the stored picture one decode may read, however small its result: the decoder's work.
+    std::int64_t maximumSourcePixels = 120'000'000;
+    // Largest side and area of a rendered SVG document.
+    int maximumVectorSide = 4096;
+    std::int64_t maximumVectorPixels = 16'777'216;
+    // The caller's load, when it can be cancelled (at its deadline): a decode waiting for room among
+    // the process's decodes then gives up, with no image. Not owned; it outlives the call.
+    const Dispatch::CancellationToken* cancellation = nullptr;
+};
+
+// What a decode did, for measurements and tests.
+struct DecodeReport {
+    // The largest pixel buffer of the decode: every buffer of the row-streaming PNG path; for the
+    // other decoders, the bitmap they hand over.
+    std::size_t largestBufferBytes = 0;
+};
+
+// Returns the header facts of raster data without decoding its pixels (a JPEG's orientation comes
+// from its EXIF segment); none for undecodable data and for vector documents (SVG).
+std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data);
+
+// Decodes the first frame at full size, upright; none when undecodable, a vector document, larger
+// than `limits.maximumDecodedPixels`, or when the decoder would pass the limits' bytes or pixels.
+std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale = 1,
+                                     const DecodeLimits& limits = {}, DecodeReport* report = nullptr);
+
+// Returns the upright thumbnail of the first frame whose longer side is at most `maximumPixelSize`
+// (the aspect ratio kept, the shorter side rounded to nearest, never enlarged), at `scale`. None
+// when `maximumPixelSize` is below 1, the data is undecodable or vector, or the decoder would need
+// more than the limits allow.
+std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale = 1,
+                                         const DecodeLimits& limits = {}, DecodeReport* report = nullptr);
+
+// Returns the pixel size `downsample` gives for an upright source of `width` × `height`.
+std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize);
+
+// Returns whether the data holds more than one frame (an animated GIF or WebP), read from the
+// container or the GIF's blocks without decoding.
+bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
+
+// Renders an SVG document at the size it declares (one pixel per unit, scale 1). None when the data
+// is not an SVG document, does not parse, declares no size, or passes the vector limits. External
+// files and network references are never loaded.
+std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
+
+}  // namespace UIKit::ImageDecoding
