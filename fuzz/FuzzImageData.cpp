@@ -22,14 +22,14 @@ constexpr std::int64_t kDecoderStateBytes = 2 * 1024 * 1024;
 // The vector renderer's document tree and its state beside the rendered bitmap, per byte of the
 // document.
 constexpr std::int64_t kRendererBytesPerDocumentByte = 256;
-// Far more than reading the budget's source pixels takes, even under the sanitizers.
+// Far more CPU time than reading the budget's source pixels takes, even under the sanitizers.
 constexpr double kMaximumSeconds = 5;
 
 void check(const char* what, const VurizFuzz::AllocationMeasure& cost, std::int64_t budgetBytes) {
     if (cost.peakLiveBytes > budgetBytes + kDecoderStateBytes) {
         VurizFuzz::fail(what, "held past its budget: " + VurizFuzz::describe(cost));
     }
-    if (cost.seconds > kMaximumSeconds) VurizFuzz::fail(what, "took too long: " + VurizFuzz::describe(cost));
+    if (cost.cpuSeconds > kMaximumSeconds) VurizFuzz::fail(what, "took too long: " + VurizFuzz::describe(cost));
 }
 
 }  // namespace FuzzImageDataTarget
