@@ -10,9 +10,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "image/decoding/DecodeBudget.h"
+#include "Dispatch/Cancellation.h"
 #include "Dispatch/SerialQueue.h"
-#include "ImageCache/ImageIO.h"
 #include "ImageCache/Testing/MainLoop.h"
 #include "support/LoadingFixture.h"
 
@@ -247,40 +246,45 @@ TEST_F(ImageManagerTest, AnExceptionOfTheLoadIsAFailedLoad) {
     EXPECT_TRUE(retrieve(ImageResource(server.url("/other.png")).asSource()).at(0).isSuccess());
 }
 
-// A load cancelled (at its caller's deadline) while its decode waits for room among the process's
-// decodes ends as cancelled: its decode gives up, and the picture, of which nothing is known, is not
-// remembered as failed. Once there is room it loads.
-TEST_F(ImageManagerTest, ALoadCancelledWhileItsDecodeWaitsForRoomIsNotRememberedAsFailed) {
-    struct Signalling final : ImageProcessor {
+// The manager hands its processor the load's cancellation; a load cancelled (at its caller's
+// deadline) while its decode waits for room among the process's decodes ends as cancelled: the
+// decode gives up with no image, and the picture, of which nothing is known, is not remembered as
+// failed. Loaded again, it loads.
+TEST_F(ImageManagerTest, ALoadCancelledWhileItsDecodeWaitsIsNotRememberedAsFailed) {
+    // Waits, as a decode waiting for room does, until its load is cancelled, then gives no image.
+    struct Waiting final : ImageProcessor {
         std::promise<void>* started;
-        explicit Signalling(std::promise<void>* s) : started(s) {}
-        std::string identifier() const override { return "signalling"; }
+        explicit Waiting(std::promise<void>* s) : started(s) {}
+        std::string identifier() const override { return "waiting"; }
         std::optional<UIKit::UIImage> process(const ImageProcessItem& item, const LoadOptions& options) const override {
-            if (started) started->set_value();
-            return DefaultImageProcessor::shared()->process(item, options);
+            if (!started) return DefaultImageProcessor::shared()->process(item, options);
+            const Dispatch::CancellationToken* load = cancellation(options);
+            EXPECT_TRUE(load) << "the processor is handed the load's cancellation";
+            if (!load) return std::nullopt;
+            std::promise<void> cancelled;
+            const auto wakes = load->onCancel([&] { cancelled.set_value(); });
+            started->set_value();
+            cancelled.get_future().wait();
+            return std::nullopt;
         }
     };
     const auto work = Dispatch::SerialQueue::create("loads");
     manager =
         ImageManager::make({.cache = manager->cache(), .workQueue = work, .callbackQueue = Testing::wakingMainQueue()});
     const auto source = ImageResource(server.url("/photo.png")).asSource();
-    {
-        const auto others = UIKit::ImageDecoding::detail::DecodeRoom::shared().tryEnter(ImageIO::processDecodeBytes);
-        ASSERT_TRUE(others);
-        std::promise<void> started;
-        std::optional<ImageCacheError> error;
-        auto task = manager->retrieveImage(source, {LoadOption::processor(std::make_shared<Signalling>(&started))},
-                                           [&](const RetrieveResultOrError& r) { error = *r.asFailure(); });
-        started.get_future().wait();  // the decode is about to wait for room
-        task->cancel();
-        ASSERT_TRUE(runMainUntil([&] { return error.has_value(); }));
-        EXPECT_EQ(error->kind(), ImageCacheError::Kind::cancelled);
-        std::promise<void> loadEnded;
-        work->async([&] { loadEnded.set_value(); });
-        loadEnded.get_future().wait();
-    }
-    EXPECT_FALSE(manager->cache()->hasRecentFailure(source.cacheKey(), "signalling"));
-    const auto loaded = retrieve(source, {LoadOption::processor(std::make_shared<Signalling>(nullptr))});
+    std::promise<void> started;
+    std::optional<ImageCacheError> error;
+    auto task = manager->retrieveImage(source, {LoadOption::processor(std::make_shared<Waiting>(&started))},
+                                       [&](const RetrieveResultOrError& r) { error = *r.asFailure(); });
+    started.get_future().wait();
+    task->cancel();
+    ASSERT_TRUE(runMainUntil([&] { return error.has_value(); }));
+    EXPECT_EQ(error->kind(), ImageCacheError::Kind::cancelled);
+    std::promise<void> loadEnded;
+    work->async([&] { loadEnded.set_value(); });
+    loadEnded.get_future().wait();
+    EXPECT_FALSE(manager->cache()->hasRecentFailure(source.cacheKey(), "waiting"));
+    const auto loaded = retrieve(source, {LoadOption::processor(std::make_shared<Waiting>(nullptr))});
     EXPECT_TRUE(loaded.at(0).isSuccess());
 }
 
