@@ -450,6 +450,13 @@ TEST(ImageIO, AGifIsWeighedByItsScreenAndItsFirstFrame) {
 // decoded. (Before, data that no header reader recognised was handed to gdk-pixbuf's loaders,
 // which allocated what a grey-map header declared.)
 TEST(ImageIO, OnlyAnSvgDocumentIsRenderedAsAVector) {
+    // An animation's frames on a 600 x 2,687,576 canvas, its header not saying it is animated:
+    // gdk-pixbuf's loader reserved the canvas (4.7 GB) for it.
+    std::vector<std::uint8_t> unflaggedFrames = Testing::makeWebP(4, 4, 2);
+    ASSERT_TRUE(std::equal(unflaggedFrames.begin() + 12, unflaggedFrames.begin() + 16, "VP8X"));
+    unflaggedFrames[20] &= ~0x02;  // the animation flag
+    const std::uint8_t canvas[] = {599 & 0xFF, 599 >> 8, 0, 2687575 & 0xFF, 2687575 >> 8 & 0xFF, 2687575 >> 16};
+    std::copy(std::begin(canvas), std::end(canvas), unflaggedFrames.begin() + 24);
     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
         {"a grey-map header declaring 6300 x 6300", bytes("P5 6300 6300 255\n")},
         {"a PNG", Testing::makePNG(4, 4)},
@@ -458,6 +465,7 @@ TEST(ImageIO, OnlyAnSvgDocumentIsRenderedAsAVector) {
         {"a WebP", Testing::makeWebP(4, 4)},
         {"a lossless WebP asking for 1,000 sets of codes", Testing::makeLosslessWebPAskingForCodes(11072, 62, 1000)},
         {"a PNG declaring a 1 GiB text", Testing::makePNGDeclaringChunk("zTXt", 0x40000000)},
+        {"WebP frames on a 600 x 2,687,576 canvas, not flagged as animated", unflaggedFrames},
     };
     for (const auto& [name, data] : cases) {
         SCOPED_TRACE(name);
