@@ -508,11 +508,13 @@ TEST(ImageIO, EachBoundOfTheBudgetRefusesOnItsOwn) {
 
 // What a decode is allowed to hold, judged from the header, bounds what it really holds, from the
 // first byte to the bitmap: for pictures of every decoder's path, and for hostile ones whose decoder
-// fails after allocating, the smallest byte budget that lets a decode go ahead (found by halving)
-// bounds the most bytes it then holds at once, every allocation counted, beside the decoders' own
-// small state. A decode goes ahead when it gives an image or allocates past what refusing costs.
+// fails after allocating, the smallest byte budget that lets a decode go ahead (found by halving to
+// within a page, 16 decodes a case rather than 34) bounds the most bytes it then holds at once,
+// every allocation counted, beside the decoders' own small state. A decode goes ahead when it gives
+// an image or allocates past what refusing costs.
 TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
     constexpr std::int64_t kDecoderStateBytes = 512 * 1024;
+    constexpr std::int64_t kSearchPrecisionBytes = 4096;
     constexpr std::int64_t kRefusalBytes = 256 * 1024;
     using Testing::GIFFrame;
     const struct {
@@ -566,9 +568,9 @@ TEST(ImageIO, NoDecodeHoldsMoreThanTheBudgetThatLetItGoAhead) {
                 const auto [decoded, held] = attempt(budget);
                 return decoded || held > kRefusalBytes;
             };
-            std::int64_t refused = 0, allowed = std::int64_t{1} << 34;
+            std::int64_t refused = 0, allowed = std::int64_t{1} << 28;
             ASSERT_TRUE(wentAhead(allowed));
-            while (allowed - refused > 1) {
+            while (allowed - refused > kSearchPrecisionBytes) {
                 const std::int64_t middle = refused + (allowed - refused) / 2;
                 (wentAhead(middle) ? allowed : refused) = middle;
             }
