@@ -13,11 +13,15 @@ using SharedModels::StreakWidgetViewModel;
 std::optional<StreakWidgetViewModel> StreakWidgetDataRepository::loadViewModel() const {
     const auto data = appGroupWidgetStreakData();
     if (!data) return std::nullopt;
+    std::optional<StreakWidgetViewModel> model;
     try {
-        return Foundation::JSONDecoder().decode<StreakWidgetViewModel>(std::span<const std::uint8_t>(*data));
+        model = Foundation::JSONDecoder().decode<StreakWidgetViewModel>(std::span<const std::uint8_t>(*data));
     } catch (const Foundation::DecodingError&) {
         return std::nullopt;  // an unreadable model shows as no model
     }
+    // So does a count no writer makes: the views would show it ("-1 day streak").
+    if (model->streakCount < 0) return std::nullopt;
+    return model;
 }
 
 StreakWidgetProvider::StreakWidgetProvider(StreakWidgetDataRepository repository,

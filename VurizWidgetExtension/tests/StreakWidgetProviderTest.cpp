@@ -63,15 +63,24 @@ TEST_F(StreakWidgetProviderTest, NoModelReloadsAnHourLater) {
 }
 
 TEST_F(StreakWidgetProviderTest, UnreadableModelsCountAsNoModel) {
-    for (const char* json :
-         {R"({"streakCount":1,"state":"frozen","calendarDays":[]})",
-          R"({"streakCount":1,"state":"normal","calendarDays":["molten"]})", R"({"streakCount":1})", "not json"}) {
+    for (const char* json : {R"({"streakCount":1,"state":"frozen","calendarDays":[]})",
+                             R"({"streakCount":1,"state":"normal","calendarDays":["molten"]})", R"({"streakCount":1})",
+                             "not json", R"({"streakCount":-1,"state":"normal","calendarDays":[]})",
+                             R"({"streakCount":-9223372036854775808,"state":"atRisk","calendarDays":["completed"]})"}) {
         SCOPED_TRACE(json);
         system.storeStreakJSON(json);
         const auto t = timeline(kSeoul2330);
         EXPECT_FALSE(t.entries[0].streak);
         EXPECT_EQ(t.policy.date(), kSeoul2330 + 3600);
     }
+}
+
+// No days is a streak count a writer makes; fewer is not (above).
+TEST_F(StreakWidgetProviderTest, AZeroCountIsAModel) {
+    system.storeStreakJSON(R"({"streakCount":0,"state":"noStreak","calendarDays":[]})");
+    const auto t = timeline(kSeoul2330);
+    ASSERT_TRUE(t.entries[0].streak);
+    EXPECT_EQ(t.entries[0].streak->streakCount, 0);
 }
 
 TEST_F(StreakWidgetProviderTest, RollsAModelOfYesterdayForward) {

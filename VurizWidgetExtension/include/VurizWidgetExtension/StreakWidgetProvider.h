@@ -31,7 +31,8 @@ namespace VurizWidgetExtension {
 class StreakWidgetDataRepository {
 public:
     // Returns the model stored under "widget-streak-data" in the app group, decoded with a default
-    // JSON decoder; none when the suite, the key or a decodable model is missing.
+    // JSON decoder; none when the suite, the key or a decodable model is missing, or when the model
+    // counts fewer than zero days (no streak is shorter than none: the data is damaged).
     std::optional<SharedModels::StreakWidgetViewModel> loadViewModel() const;
 };
 
