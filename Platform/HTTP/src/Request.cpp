@@ -184,10 +184,17 @@ void startTransfer(const ImplPtr& impl, URLRequest request) {
     // transfer completes on the completion queue, which delivers it there at once. With retriers, on
     // the root queue, which asks them.
     const bool direct = !impl->interceptor && impl->completionQueue;
+    std::function<void(const HTTPURLResponse&)> onHead;
+    if (impl->options.onResponseHead && impl->completionQueue) {
+        // Posted from the engine's thread before the transfer's end is: it runs first on a serial queue.
+        onHead = [queue = impl->completionQueue, hook = impl->options.onResponseHead](const HTTPURLResponse& head) {
+            queue->async([hook, head] { hook(head); });
+        };
+    }
     impl->transferId = impl->core->engine->startBorrowing(
         impl->requests.back(), direct ? impl->completionQueue : impl->core->rootQueue,
         [impl, direct](detail::TransferOutcome outcome) { didComplete(impl, std::move(outcome), direct); },
-        impl->options.keptBodyBytes);
+        impl->options.keptBodyBytes, std::move(onHead));
 }
 
 void performAttempt(const ImplPtr& impl) {

@@ -73,6 +73,10 @@ struct Transfer {
     // At most this much of the body is read and kept (0: no such cap); `cutAtKeptBytes` once it was reached.
     std::uint64_t keptBytes = 0;
     bool cutAtKeptBytes = false;
+    // Told the head of the final answer (see `startBorrowing`), and when that answer's kept bytes are
+    // due at the latest.
+    std::function<void(const HTTPURLResponse&)> onHead;
+    Clock::time_point keptBytesDue = Clock::time_point::max();
     bool headComplete = false;  // the head in `response` ended with its empty line
     // Redirects are followed here, hop by hop, not by the library: the URL of the next hop once the
     // head of a redirect that is followed has arrived (its body is read and dropped), the hops so far,
@@ -252,6 +256,15 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         transfer->headLineIndex.clear();
         const int status = transfer->response->statusCode;
         transfer->redirectTo = redirectTarget(*transfer);
+        if (status >= 200 && !transfer->redirectTo) {
+            // The final answer: only what arrives within the transfer's time-out from here is kept of
+            // a body whose first bytes are all that matters.
+            if (transfer->keptBytes > 0) transfer->keptBytesDue = transfer->lastActivity + transfer->idleLimit;
+            if (transfer->onHead && !transfer->announced) {
+                transfer->announced = true;
+                transfer->onHead(*transfer->response);
+            }
+        }
         if (transfer->stream.onResponse && !transfer->announced && status >= 200 && !transfer->redirectTo) {
             transfer->announced = true;
             if (!transfer->stream.onResponse(*transfer->response)) return 0;
@@ -647,7 +660,9 @@ struct TransferEngine::State {
         collectFinished();
     }
 
-    static Clock::time_point dueAt(const Transfer& t) { return std::min(t.lastActivity + t.idleLimit, t.deadline); }
+    static Clock::time_point dueAt(const Transfer& t) {
+        return std::min({t.lastActivity + t.idleLimit, t.deadline, t.keptBytesDue});
+    }
 
     // Ends the transfers whose time is up, judged on evidence: those that seem late are failed only
     // after every answer already waiting on a socket was read, so a spell in which this thread was busy
@@ -665,8 +680,13 @@ struct TransferEngine::State {
         }
         for (const auto id : expired) {
             auto t = take(id);
-            t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
-            t->outcome.timedOut = true;
+            if (t->keptBytes > 0 && t->response && t->headComplete && !t->redirectTo) {
+                // The answer has come, and as much of its body as it may take: complete with what was kept.
+                t->outcome.curlCode = CURLE_OK;
+            } else {
+                t->outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
+                t->outcome.timedOut = true;
+            }
             complete(std::move(t));
         }
     }
@@ -812,10 +832,12 @@ std::uint64_t TransferEngine::start(URLRequest request, std::shared_ptr<Dispatch
 }
 
 std::uint64_t TransferEngine::startBorrowing(const URLRequest& request, std::shared_ptr<Dispatch::Queue> queue,
-                                             std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes) {
+                                             std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes,
+                                             std::function<void(const HTTPURLResponse&)> onHead) {
     auto t = std::make_unique<Transfer>();
     t->borrowedRequest = &request;
     t->keptBytes = keptBodyBytes;
+    t->onHead = std::move(onHead);
     t->queue = std::move(queue);
     t->done = std::move(done);
     return submit(*state_, std::move(t));

@@ -15,7 +15,8 @@
 // connection to a loopback host goes through a proxy.
 //
 // Limits: a transfer with no bytes moving for its request's time-out ends with timedOut, and so does
-// one still running at the settings' resource time-out. Time-outs are judged on the sockets' evidence:
+// one still running at the settings' resource time-out; one that keeps only the first bytes of its
+// body instead completes with them once its answer's head has arrived and either limit passes. Time-outs are judged on the sockets' evidence:
 // before a transfer fails for time, every answer already waiting on a socket is read, so a spell in
 // which the engine's thread was busy (decoding another answer) never fails a transfer whose server
 // answered in time. A body (decoded) past the settings' maximum ends the transfer with tooLarge, and
@@ -93,9 +94,14 @@ public:
     // Like `start`, but reads `request` where it is instead of taking it: a large body is sent without
     // a copy. The caller keeps `request` alive and unchanged until `done` runs.
     // With `keptBodyBytes`, at most that many bytes of the body (and no more than the maximum) are
-    // read: the transfer stops there and completes with them, as if the body ended.
+    // read, for no longer than the request's time-out counted from the answer's head (the body of an
+    // answer whose status is all that matters may trickle for ever): the transfer stops at either and
+    // completes with what it kept, as if the body ended. `onHead`, when given, runs once on the
+    // engine's thread as the head of the final answer (not an interim one or a followed redirect)
+    // has arrived, before its body.
     std::uint64_t startBorrowing(const URLRequest& request, std::shared_ptr<Dispatch::Queue> queue,
-                                 std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes = 0);
+                                 std::function<void(TransferOutcome)> done, std::uint64_t keptBodyBytes = 0,
+                                 std::function<void(const HTTPURLResponse&)> onHead = nullptr);
     // Aborts the transfer `id` if it is still running; its `done` gets `cancelled`.
     void cancel(std::uint64_t id);
 

@@ -498,6 +498,51 @@ TEST(TransferEngineTest, AStallOfTheEnginesThreadFailsNoTransferItsServerAnswere
     held->release();
 }
 
+// An answer of which only the first bytes are kept is told as soon as its head has come, and its body
+// is read for no longer than the request's time-out from there: one that trickles, a byte now and
+// then (so the transfer is never idle), completes with what came by then, short of what it may keep,
+// and is no failure.
+TEST(TransferEngineTest, AKeptAnswerThatTricklesEndsAtTheTimeOutAfterItsHead) {
+    constexpr std::uint64_t kept = 100;
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    HTTP::Testing::TestServer server;
+    server.server().Get("/trickle", [stop](const httplib::Request&, httplib::Response& r) {
+        // A type the server does not compress: each byte goes as it is written.
+        r.set_chunked_content_provider("application/octet-stream", [stop](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 2 * kept || stop->load()) {
+                sink.done();
+                return true;
+            }
+            if (offset > 0) std::this_thread::sleep_for(20ms);
+            return sink.write("x", 1);
+        });
+    });
+    server.start();
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    const HTTP::URLRequest request{.url = server.url("/trickle"), .timeoutInterval = 0.5};
+    std::atomic<int> heads{0};
+    std::atomic<bool> headBeforeEnd{false};
+    std::promise<HTTP::detail::TransferOutcome> promise;
+    engine.startBorrowing(
+        request, completions(),
+        [&](HTTP::detail::TransferOutcome o) {
+            headBeforeEnd = heads.load() == 1;
+            promise.set_value(std::move(o));
+        },
+        kept, [&](const HTTP::HTTPURLResponse& head) { heads += head.statusCode == 200; });
+    auto future = promise.get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    const auto outcome = future.get();
+    *stop = true;
+    EXPECT_TRUE(headBeforeEnd.load());
+    EXPECT_EQ(outcome.curlCode, 0);
+    EXPECT_FALSE(outcome.timedOut);
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_GT(outcome.body.size(), 0u);
+    EXPECT_LT(outcome.body.size(), kept);
+}
+
 // A compressed body that decodes to little or nothing is read no further than the bytes its decoded
 // form may have, and a little more: past them the transfer ends too large, or, when only its first
 // bytes are kept, complete with what was kept.

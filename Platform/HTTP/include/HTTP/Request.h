@@ -57,9 +57,14 @@ struct DataResponseOptions {
     // Methods whose answer may have an empty body.
     std::set<HTTPMethod> emptyRequestMethods{HTTPMethod::head()};
     // For an answer only its first bytes matter to (an acknowledgement): at most this many bytes of
-    // the body (and no more than the session's maximum) are read and kept, and the answer counts as
-    // complete with them, however long it is (0: the whole body, up to the session's maximum).
+    // the body (and no more than the session's maximum) are read and kept, for no longer than the
+    // request's time-out from the answer's head, and the answer counts as complete with them, however
+    // long it is or slowly it comes (0: the whole body, up to the session's maximum).
     std::uint64_t keptBodyBytes = 0;
+    // Called on the completion queue as soon as the head of an attempt's final answer has arrived,
+    // before its body, for a caller to whom the status is the verdict (a 2xx accepted what was sent,
+    // whatever becomes of the body); the completion follows as usual.
+    std::function<void(const HTTPURLResponse&)> onResponseHead;
 };
 
 class Request : public std::enable_shared_from_this<Request> {
