@@ -138,8 +138,18 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void startRound(std::function<void(FlushReport)> completion);
     void finishRound();
     void sendNext();
-    // The answer to the batch `claim` of `events` events.
-    void onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response);
+    // A batch on its way to the collector: its claim, its events, and whether the head of a 2xx has
+    // made it delivered already (its claim is then spent).
+    struct Sending {
+        detail::EventQueue::Claim claim;
+        std::size_t events = 0;
+        bool delivered = false;
+    };
+    // The head of the collector's answer to `sending`: a 2xx delivers it, whatever its body does.
+    void onAnswerHead(Sending& sending, const HTTP::HTTPURLResponse& head);
+    // The whole answer to `sending`.
+    void onSent(Sending& sending, const HTTP::DataResponse& response);
+    void delivered(Sending& sending);
     Dispatch::Duration backOff(unsigned failureCount);
     // The back-off, kept in "backoff.json" of the storage folder for the processes that follow.
     std::string backOffPath() const { return storage + "/backoff.json"; }

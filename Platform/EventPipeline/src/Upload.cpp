@@ -1,6 +1,9 @@
-// Sending the queue to the collector: rounds of batches, one request at a time on the `work` queue,
+// Sending the queue to the collector: rounds of batches, one request at a time on the `work` queue
+// (the body of an answer that delivered its batch may still be coming in),
 // each body built from the batch's stored records as they are (they are JSON texts already), in the
-// buffer the batch was read into. A batch counts as delivered only when a 2xx answer arrived whole.
+// buffer the batch was read into. A batch counts as delivered once the head of a 2xx answer has
+// arrived, whatever its body then does (it may trickle for ever, or stop short): the next batch goes
+// then. Any other answer counts only when it arrived whole.
 // A batch that fails does not hold back those after it: the round goes on, unless the collector
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
@@ -168,31 +171,53 @@ void Pipeline::Impl::sendNext() {
         // Only the collector's own answer decides a batch's fate: another origin's (a 401 or 404 there)
         // would drop it.
         request.followsRedirectsToOtherOrigins = false;
-        auto held = std::make_shared<detail::EventQueue::Claim>(std::move(*claim));
+        auto sending = std::make_shared<Sending>(Sending{std::move(*claim), events});
         std::weak_ptr<Impl> weak = weak_from_this();
+        HTTP::DataResponseOptions options{.keptBodyBytes = kKeptAnswerBytes};
+        options.onResponseHead = [weak, sending](const HTTP::HTTPURLResponse& head) {
+            if (auto self = weak.lock()) self->onAnswerHead(*sending, head);
+        };
         session->request(std::move(request))
-            ->responseData(work, {.keptBodyBytes = kKeptAnswerBytes},
-                           [weak, held, events](HTTP::DataResponse response) {
-                               if (auto self = weak.lock()) self->onSent(*held, events, response);
-                           });
+            ->responseData(work, std::move(options), [weak, sending](HTTP::DataResponse response) {
+                if (auto self = weak.lock()) self->onSent(*sending, response);
+            });
         return;
     }
 }
 
+// On `work`: a 2xx is the collector's acceptance of the batch, as soon as its head has arrived; the
+// batches after it go at once, whatever its body does meanwhile (of which only the first bytes are
+// read, for no longer than the request's time-out).
+void Pipeline::Impl::onAnswerHead(Sending& sending, const HTTP::HTTPURLResponse& head) {
+    if (sending.delivered || head.statusCode < 200 || head.statusCode >= 300) return;
+    delivered(sending);
+    sendNext();
+}
+
 // On `work`.
-void Pipeline::Impl::onSent(detail::EventQueue::Claim& claim, std::size_t events, const HTTP::DataResponse& response) {
+void Pipeline::Impl::delivered(Sending& sending) {
+    sending.delivered = true;
+    queue->remove(std::move(sending.claim));
+    ++report.sentBatches;
+    roundDelivered = true;
+    roundFailures = 0;
+    endBackOff();
+}
+
+// On `work`.
+void Pipeline::Impl::onSent(Sending& sending, const HTTP::DataResponse& response) {
+    if (sending.delivered) return;  // by its head; the round went on then
+    auto& claim = sending.claim;
+    const std::size_t events = sending.events;
     const int status = response.response ? response.response->statusCode : 0;
-    // The collector answered when the exchange ended complete: an answer cut off after its head is
-    // no answer. Its body does not matter (an empty one fails only the client's body check).
+    // The collector answered when the exchange ended complete (a 2xx whose head ended delivered the
+    // batch above): an answer cut off after its head is no answer. Its body does not matter (an empty
+    // one fails only the client's body check).
     const auto* failure = response.result.asFailure();
     const bool answered =
         response.response && (!failure || failure->kind() != HTTP::HTTPClientError::Kind::sessionTaskFailed);
     if (answered && status >= 200 && status < 300) {
-        queue->remove(std::move(claim));
-        ++report.sentBatches;
-        roundDelivered = true;
-        roundFailures = 0;
-        endBackOff();
+        delivered(sending);
         sendNext();
         return;
     }

@@ -1,10 +1,13 @@
-// How the collector's answer to a batch decides its fate when the answer misbehaves: redirects, an
-// answer cut off after its status, an answer far larger than anything the pipeline reads of it.
+// How the collector's answer to a batch decides its fate when the answer misbehaves: redirects, a 2xx
+// whose body is cut off or trickles, an answer far larger than anything the pipeline reads of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include "EventPipeline/Pipeline.h"
 #include "PipelineFixture.h"
@@ -105,20 +108,84 @@ TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWho
     }
 }
 
-// A 200 whose answer the connection drops before its end is no delivery: the batch is kept.
-TEST_F(MisbehavingCollectorTest, AnAnswerCutOffAfterItsStatusKeepsTheBatch) {
-    answer = [](httplib::Response& r) {
-        r.set_content_provider(100, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
-            sink.write("{", 1);
-            return false;  // drops the connection with 99 bytes missing
-        });
+// The status of a 2xx is the collector's verdict, once its head has ended: the batch is delivered,
+// and sent once, whatever the body then does: longer than the largest answer the pipeline reads
+// (announced or chunked), dropped by the connection before its end, or trickling for ever (the round
+// goes on at once, and ends, while that body still comes).
+TEST_F(MisbehavingCollectorTest, A2xxDeliversTheBatchOnceWhateverItsBodyDoes) {
+    // Bytes no compression shrinks, so the answer is as long on the wire as it is.
+    static const std::string large = [] {
+        std::string bytes(70'000, '\0');
+        std::uint32_t state = 12345;
+        for (char& c : bytes) {
+            state = state * 1664525u + 1013904223u;
+            c = static_cast<char>(state >> 24);
+        }
+        return bytes;
+    }();
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
     };
-    auto pipeline = startedOnServer();
-    pipeline->track("Event");
-    const auto report = flushed(*pipeline);
-    EXPECT_EQ(report.sentBatches, 0u);
-    EXPECT_EQ(report.keptBatches, 1u);
-    EXPECT_EQ(pipeline->queuedEventCount(), 1u);
+    const auto held = std::make_shared<Held>();
+    struct Case {
+        const char* what;
+        std::function<void(httplib::Response&)> answer;
+    };
+    const Case cases[] = {
+        {"large, with its length", [](httplib::Response& r) { r.set_content(large, "application/json"); }},
+        {"large, chunked",
+         [](httplib::Response& r) {
+             r.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
+                 if (offset >= large.size()) {
+                     sink.done();
+                     return true;
+                 }
+                 return sink.write(large.data() + offset, std::min<std::size_t>(large.size() - offset, 7'000));
+             });
+         }},
+        {"cut off",
+         [](httplib::Response& r) {
+             r.set_content_provider(100, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                 sink.write("{", 1);
+                 return false;  // drops the connection with 99 bytes missing
+             });
+         }},
+        {"trickling",
+         [held](httplib::Response& r) {
+             r.set_chunked_content_provider("application/json", [held](std::size_t offset, httplib::DataSink& sink) {
+                 if (offset == 0) return sink.write("{", 1);
+                 // The next byte comes when the test is over.
+                 std::unique_lock lock(held->mutex);
+                 held->released.wait_for(lock, std::chrono::seconds(20), [&] { return held->release; });
+                 return false;
+             });
+         }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto posts = std::make_shared<std::atomic<int>>(0);
+        answer = [posts, &c = cases[i]](httplib::Response& r) {
+            ++*posts;
+            c.answer(r);
+        };
+        auto c = configuration();
+        c.apiHost = c.cdnHost = "127.0.0.1:" + std::to_string(server.port()) + "/v1";
+        c.storageDirectory = *c.storageDirectory + std::to_string(i);
+        auto pipeline = started(std::move(c));
+        pipeline->track("Event");
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 1u);
+        EXPECT_EQ(report.keptBatches, 0u);
+        EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+        scheduler->advance(std::chrono::minutes(10));
+        flushed(*pipeline);
+        EXPECT_EQ(posts->load(), 1);
+    }
+    std::lock_guard lock(held->mutex);
+    held->release = true;
+    held->released.notify_all();
 }
 
 // The answer's content is never needed: the pipeline reads its first bytes and stops, so a collector
@@ -137,51 +204,6 @@ TEST_F(MisbehavingCollectorTest, AnEndlessAnswerIsReadNoFurtherThanItsFirstBytes
     pipeline->track("Event");
     EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);
     EXPECT_LT(written->load(), 32u << 20);
-}
-
-// A 2xx delivers the batch whatever the length of its body, announced or not, even past the largest
-// answer the pipeline reads: the batch is sent once, and goes.
-TEST_F(MisbehavingCollectorTest, ALargeAnswerDeliversTheBatchOnce) {
-    for (const bool announced : {true, false}) {
-        SCOPED_TRACE(announced ? "with its length" : "chunked");
-        const auto posts = std::make_shared<std::atomic<int>>(0);
-        answer = [posts, announced](httplib::Response& r) {
-            ++*posts;
-            // Bytes no compression shrinks, so the answer is as long on the wire as it is.
-            static const std::string body = [] {
-                std::string bytes(70'000, '\0');
-                std::uint32_t state = 12345;
-                for (char& c : bytes) {
-                    state = state * 1664525u + 1013904223u;
-                    c = static_cast<char>(state >> 24);
-                }
-                return bytes;
-            }();
-            if (announced) {
-                r.set_content(body, "application/json");
-            } else {
-                r.set_chunked_content_provider("application/json", [](std::size_t offset, httplib::DataSink& sink) {
-                    if (offset >= body.size()) {
-                        sink.done();
-                        return true;
-                    }
-                    return sink.write(body.data() + offset, std::min<std::size_t>(body.size() - offset, 7'000));
-                });
-            }
-        };
-        auto c = configuration();
-        c.apiHost = c.cdnHost = "127.0.0.1:" + std::to_string(server.port()) + "/v1";
-        c.storageDirectory = *c.storageDirectory + (announced ? "-announced" : "-chunked");
-        auto pipeline = started(std::move(c));
-        pipeline->track("Event");
-        const auto report = flushed(*pipeline);
-        EXPECT_EQ(report.sentBatches, 1u);
-        EXPECT_EQ(report.keptBatches, 0u);
-        EXPECT_EQ(pipeline->queuedEventCount(), 0u);
-        scheduler->advance(std::chrono::minutes(10));
-        flushed(*pipeline);
-        EXPECT_EQ(posts->load(), 1);
-    }
 }
 
 // A collector host with user info is no host to send to, whatever its parts: neither the host after
