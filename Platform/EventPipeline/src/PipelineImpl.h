@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,8 @@
 #include <set>
 #include <system_error>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Dispatch/Scheduler.h"
@@ -22,6 +25,7 @@
 #include "EventPipeline/Pipeline.h"
 #include "EventJSON.h"
 #include "EventQueue.h"
+#include "FailingRecord.h"
 #include "Foundation/Clock.h"
 #include "Foundation/ObservationToken.h"
 #include "HTTP/Session.h"
@@ -97,15 +101,24 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::map<std::string, std::size_t> roundServerFailures;
     // A batch answered with a 5xx in rounds that delivered others: how many such rounds, each after
     // the wait of the one before, and when its wait ends (seconds since 1970 on `clock`).
-    struct FailingBatch {
-        unsigned rounds = 0;
-        double retryAt = 0;
-        friend bool operator==(const FailingBatch&, const FailingBatch&) = default;
-    };
+    using FailingBatch = detail::FailingBatch;
     // Those batches by file name, kept in "failing.json" of the storage folder; read at each round.
     std::map<std::string, FailingBatch> failingBatches;
-    bool failingRecordRead = false;     // the last read found the file (even one without a valid entry)
-    bool failingRecordSkipped = false;  // the last read dropped an entry (or the whole file) it could not use
+    bool failingRecordRead = false;      // the last read found the file (even one without a valid entry)
+    bool failingRecordRepaired = false;  // the last read dropped or cut what it could not use: to be written again
+    // What a read of the record found, and the file it found it in: a file that is still the same
+    // (same inode, size and times; every write renames a new one into place) is not read again.
+    struct FailingRecordRead {
+        std::map<std::string, FailingBatch> entries;
+        bool found = false;
+        bool repaired = false;
+    };
+    struct FileIdentity {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified = 0, changed = 0;  // nanoseconds
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    };
+    std::optional<std::pair<FileIdentity, FailingRecordRead>> failingRecordFile;
     // The round that starts once the soonest of their waits has passed, and when that is.
     std::shared_ptr<Dispatch::ScheduledAction> failingRetry;
     Dispatch::Instant failingRetryDue{};
@@ -159,6 +172,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void scheduleRetry(Dispatch::Duration delay);
     std::string failingBatchesPath() const { return storage + "/failing.json"; }
     std::map<std::string, FailingBatch> readFailing();
+    // The closed batch files in the queue's folder, this process's and other processes'.
+    std::uint64_t batchFilesInFolder() const;
     bool isWaiting(const std::string& path);
     void countServerFailures();
     void scheduleFailingRetry(Dispatch::Duration delay);

@@ -14,8 +14,13 @@
 // on: it stays in the queue until delivered (or until the queue's cap drops it as the oldest, like
 // any other batch). Its rounds and the end of its wait are kept in "failing.json" of the storage
 // folder, so later processes on it keep to the wait too; a failure within a wait that another
-// process has begun counts no further round. A timer sends every `flushInterval`.
+// process has begun counts no further round. That record holds at most an entry for each batch in
+// the queue's folder. A timer sends every `flushInterval`.
 #include <curl/curl.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +31,7 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
 #include "PipelineImpl.h"
+#include "QueueRecord.h"
 #include "Support.h"
 
 namespace EventPipeline {
@@ -45,12 +51,8 @@ constexpr std::uint64_t kKeptAnswerBytes = 4096;
 constexpr auto kLongestWait = std::chrono::hours(1);
 // The most bytes of the saved back-off read: it is a few dozen.
 constexpr std::size_t kBackOffReadLimit = 4096;
-// The most rounds a failing batch's record counts: its back-off stopped growing long before.
-constexpr unsigned kMostCountedRounds = 30;
-// The most bytes an entry of the failing batches' record takes as written: a batch's name of 43
-// characters, its rounds (at most 2 digits) and the end of its wait (a double: at most 24 characters),
-// with the quotes, keys and separators around them.
-constexpr std::uint64_t kLargestFailingEntry = 128;
+using detail::kLargestFailingEntry;
+using detail::kMostCountedRounds;
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -301,53 +303,96 @@ void Pipeline::Impl::endBackOff() {
 
 // On `work`: the record of batches failing with a 5xx as saved, the entries this version writes
 // ({"rounds": n, "retryAt": seconds since 1970}) and those of earlier ones (a bare count of rounds,
-// whose batch is sent at once); an unreadable record is empty.
+// whose batch is sent at once); an unreadable record is empty. It holds at most an entry for each
+// batch in the queue's folder: a larger file (another writer, a damaged disk) is not read at all, and,
+// like one that does not parse, is replaced by what this process knows when its round ends (the
+// record being the pipeline's own). A file read before and unchanged since is not read again, so a
+// push parses it once and warns of a bad one once.
 std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing() {
-    std::map<std::string, FailingBatch> record;
-    // It keeps only batches in the queue's folder: read up to an entry for each batch the cap lets it hold.
-    const std::uint64_t limit = queue->mostBatches() * kLargestFailingEntry + 2;
-    auto text = Foundation::FileManager::defaultManager().contents(
-        failingBatchesPath(), static_cast<std::size_t>(std::min<std::uint64_t>(limit, SIZE_MAX)));
-    failingRecordRead = text.has_value();
-    failingRecordSkipped = false;
-    if (!text) return record;
-    try {
-        const AnyValue saved = Foundation::JSONSerialization::jsonObject(*text);
-        if (const auto* entries = saved.asDictionary()) {
-            for (const auto& [name, value] : *entries) {
-                FailingBatch entry;
-                if (const auto* count = value.asInteger()) {
-                    if (*count <= 0) {
-                        failingRecordSkipped = true;
-                        continue;
-                    }
-                    entry.rounds = static_cast<unsigned>(std::min<std::int64_t>(*count, kMostCountedRounds));
-                } else if (value.asDictionary()) {
-                    const auto* count = value["rounds"].asInteger();
-                    if (!count || *count <= 0) {
-                        failingRecordSkipped = true;
-                        continue;
-                    }
-                    entry.rounds = static_cast<unsigned>(std::min<std::int64_t>(*count, kMostCountedRounds));
-                    if (const auto* at = value["retryAt"].asDouble(); at && std::isfinite(*at)) {
-                        entry.retryAt = *at;
-                    } else if (const auto* whole = value["retryAt"].asInteger()) {
-                        entry.retryAt = static_cast<double>(*whole);
-                    }
-                } else {
-                    failingRecordSkipped = true;
-                    continue;
-                }
-                record[name] = entry;
-            }
-        } else {
-            failingRecordSkipped = true;
-        }
-    } catch (const std::exception&) {
-        failingRecordSkipped = true;
-        log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
+    const auto done = [this](const FailingRecordRead& read) {
+        failingRecordRead = read.found;
+        failingRecordRepaired = read.repaired;
+        return read.entries;
+    };
+    const std::string path = failingBatchesPath();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        failingRecordFile.reset();
+        return done({});
     }
-    return record;
+    struct stat info{};
+    if (fd >= 0 ? ::fstat(fd, &info) != 0 : ::lstat(path.c_str(), &info) != 0) {
+        if (fd >= 0) ::close(fd);
+        failingRecordFile.reset();
+        return done({.found = true, .repaired = true});
+    }
+    const FileIdentity identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                                static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)),
+                                info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                                info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec};
+    if (failingRecordFile && failingRecordFile->first == identity) {
+        if (fd >= 0) ::close(fd);
+        return done(failingRecordFile->second);
+    }
+    if (fd < 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        log(LogLevel::warning, "the record of failing batches is not a file that can be read; it is started afresh");
+        const FailingRecordRead read{.found = true, .repaired = true};
+        failingRecordFile.emplace(identity, read);
+        return done(read);
+    }
+    // Counted in this process's view first; only a record larger than that asks the folder, where
+    // other processes may have closed batches since.
+    const auto limitFor = [](std::uint64_t batches) { return batches * kLargestFailingEntry + 2; };
+    std::uint64_t batches = queue->closedBatches().size();
+    if (identity.size > limitFor(batches)) batches = std::max(batches, batchFilesInFolder());
+    FailingRecordRead read;
+    if (identity.size > limitFor(batches)) {
+        log(LogLevel::warning, "the record of failing batches holds " + std::to_string(identity.size) +
+                                   " bytes, more than entries for the " + std::to_string(batches) +
+                                   " batches in the queue take (" + std::to_string(limitFor(batches)) +
+                                   "); it is not read, and is started afresh");
+        read = {.found = true, .repaired = true};
+    } else {
+        std::string text(static_cast<std::size_t>(identity.size), '\0');
+        std::size_t length = 0;
+        bool failed = false;
+        while (length < text.size()) {
+            const ssize_t n = ::pread(fd, text.data() + length, text.size() - length, static_cast<off_t>(length));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            length += static_cast<std::size_t>(n);
+        }
+        text.resize(length);  // a file cut meanwhile parses as what it holds, or not at all
+        if (failed) {
+            log(LogLevel::warning, "the record of failing batches cannot be read; it is started afresh");
+            read = {.found = true, .repaired = true};
+        } else {
+            const auto parsed = detail::parseFailingRecord(text);
+            if (parsed.unreadable) {
+                log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
+            }
+            read = {parsed.entries, true, parsed.repaired};
+        }
+    }
+    ::close(fd);
+    failingRecordFile.emplace(identity, read);
+    return done(read);
+}
+
+std::uint64_t Pipeline::Impl::batchFilesInFolder() const {
+    std::uint64_t count = 0;
+    DIR* folder = ::opendir((storage + "/queue").c_str());
+    if (!folder) return 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const auto name = detail::parseBatchName(entry->d_name);
+        count += name && name->state == detail::BatchState::closed;
+    }
+    ::closedir(folder);
+    return count;
 }
 
 // On `work`: whether the batch at `path` waits out the back-off of its own failures. A wait that
@@ -380,7 +425,7 @@ void Pipeline::Impl::countServerFailures() {
     };
     auto record = readFailing();
     const bool existed = failingRecordRead;
-    const bool skipped = failingRecordSkipped;  // entries it dropped as read: written again without them
+    const bool repaired = failingRecordRepaired;  // what it dropped or cut as read: written again without it
     const auto before = record;
     keepExisting(record);
     const double now = clock->now().timeIntervalSince1970();
@@ -403,7 +448,7 @@ void Pipeline::Impl::countServerFailures() {
     }
     roundServerFailures.clear();
     if (soonest) scheduleFailingRetry(*soonest);
-    if (record == before && !skipped) {
+    if (record == before && !repaired) {
         failingBatches = std::move(record);
         return;
     }
@@ -417,17 +462,12 @@ void Pipeline::Impl::countServerFailures() {
     }
     keepExisting(record);
     failingBatches = record;
-    if (record == latest && failingRecordRead && !failingRecordSkipped) return;  // saved as it is already
+    if (record == latest && failingRecordRead && !failingRecordRepaired) return;  // saved as it is already
     if (record.empty()) {
         if (existed || failingRecordRead) std::filesystem::remove(failingBatchesPath(), ignored);
         return;
     }
-    AnyValue::Dictionary saved;
-    for (const auto& [name, entry] : record) {
-        saved[name] =
-            AnyValue::Dictionary{{"rounds", static_cast<std::int64_t>(entry.rounds)}, {"retryAt", entry.retryAt}};
-    }
-    if (auto ec = saveFile(Foundation::JSONSerialization::string(AnyValue(saved)), failingBatchesPath())) {
+    if (auto ec = saveFile(detail::failingRecordText(record), failingBatchesPath())) {
         log(LogLevel::warning, "cannot save the record of failing batches: " + ec.message());
     }
 }

@@ -3,10 +3,12 @@
 #include <libdeflate.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -378,6 +380,54 @@ TEST_F(DeliveryTest, TheRecordOfFailingBatchesIsReadInEachFormat) {
             EXPECT_EQ(collector.acceptedEvents().size(), before + 1);
         }
         EXPECT_FALSE(fs::exists(root.pathString() + "/store/failing.json"));
+    }
+}
+
+// The record holds an entry for each batch in the queue's folder at most: a larger one (another
+// writer's, a damaged disk's) is not read at all, one that does not parse is read once; either is
+// told once, and replaced (by what this process knows: here nothing, so the file goes) when the round
+// ends, and the batches are sent as if there were no record.
+TEST_F(DeliveryTest, ARecordLargerThanTheQueueCanFillOrUnreadableIsReplacedUnread) {
+    std::string entries = "{";
+    for (int i = 0; entries.size() < (1 << 20); ++i) {
+        char entry[128];
+        std::snprintf(entry, sizeof entry, R"(%s"%020d-%016x.batch":{"rounds":3,"retryAt":1797000000.125})",
+                      i > 0 ? "," : "", i + 1000, i);
+        entries += entry;
+    }
+    entries += "}";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> write;
+    };
+    const Case cases[] = {
+        {"1 MiB of well-formed entries for batches not in the queue",
+         [&](const std::string& path) { std::ofstream(path) << entries; }},
+        {"64 MiB of nothing",
+         [](const std::string& path) {
+             std::ofstream{path};
+             fs::resize_file(path, 64 << 20);
+         }},
+        {"not JSON", [](const std::string& path) { std::ofstream(path) << "{\"x"; }},
+        {"not an object", [](const std::string& path) { std::ofstream(path) << "[]"; }},
+    };
+    const std::string record = root.pathString() + "/store/failing.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pipeline = started();
+        c.write(record);
+        pipeline->track("Event");
+        const auto mark = PeakMemory::mark();
+        EXPECT_EQ(flushed(*pipeline).sentBatches, 1u);
+        EXPECT_LT(PeakMemory::growthSince(mark), 16u << 20);
+        EXPECT_FALSE(fs::exists(record));
+        const auto lines = logs();
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.starts_with("the record of failing batches"); }),
+            1);
+        std::lock_guard lock(logMutex);
+        logLines.clear();
     }
 }
 
