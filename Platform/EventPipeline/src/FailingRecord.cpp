@@ -10,7 +10,7 @@ namespace EventPipeline::detail {
 
 using Foundation::AnyValue;
 
-FailingRecord parseFailingRecord(std::string_view text) {
+FailingRecord parseFailingRecord(std::string_view text, double latestRetryAt) {
     FailingRecord read;
     try {
         const AnyValue saved = Foundation::JSONSerialization::jsonObject(text);
@@ -31,6 +31,10 @@ FailingRecord parseFailingRecord(std::string_view text) {
                 } else if (const auto* whole = value["retryAt"].asInteger()) {
                     entry.retryAt = static_cast<double>(*whole);
                 }
+            }
+            if (entry.retryAt > latestRetryAt) {
+                entry.retryAt = latestRetryAt;
+                read.repaired = true;
             }
             read.entries[name] = entry;
         }

@@ -4,7 +4,7 @@
 // versions (a bare count of rounds, without a wait) are read too. The pipeline writes at most one
 // entry per batch in the queue's folder, of at most `kLargestFailingEntry` bytes. Pure functions.
 //
-//   const auto read = parseFailingRecord(text);
+//   const auto read = parseFailingRecord(text, now + longestWait);
 //   if (read.repaired) save(failingRecordText(read.entries));
 #pragma once
 
@@ -30,16 +30,17 @@ struct FailingBatch {
 
 struct FailingRecord {
     std::map<std::string, FailingBatch> entries;
-    // Something was dropped as read (an entry it cannot use, or the whole text when it does not
-    // parse): the record is to be written again without it.
+    // Something was dropped or cut as read (an entry it cannot use, a wait past the latest, or the
+    // whole text when it does not parse): the record is to be written again without it.
     bool repaired = false;
     // The text is not a JSON object: nothing of it was used.
     bool unreadable = false;
 };
 
 // Returns the entries of the record's `text`. An entry without a positive count of rounds is dropped;
-// a count is cut to `kMostCountedRounds`.
-FailingRecord parseFailingRecord(std::string_view text);
+// a count is cut to `kMostCountedRounds`, and a wait that ends after `latestRetryAt` (a clock set
+// back, a damaged record) to that.
+FailingRecord parseFailingRecord(std::string_view text, double latestRetryAt);
 
 // Returns the text of a record of `entries`, as `parseFailingRecord` reads it.
 std::string failingRecordText(const std::map<std::string, FailingBatch>& entries);

@@ -174,6 +174,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::map<std::string, FailingBatch> readFailing();
     // The closed batch files in the queue's folder, this process's and other processes'.
     std::uint64_t batchFilesInFolder() const;
+    // The longest wait a failing batch's record may give: its back-off never grows past it.
+    Dispatch::Duration longestFailingWait() const;
     bool isWaiting(const std::string& path);
     void countServerFailures();
     void scheduleFailingRetry(Dispatch::Duration delay);

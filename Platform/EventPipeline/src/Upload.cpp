@@ -15,7 +15,8 @@
 // any other batch). Its rounds and the end of its wait are kept in "failing.json" of the storage
 // folder, so later processes on it keep to the wait too; a failure within a wait that another
 // process has begun counts no further round. That record holds at most an entry for each batch in
-// the queue's folder. A timer sends every `flushInterval`.
+// the queue's folder, and no wait longer than a batch's back-off can grow (one further ahead is cut
+// to that, and written so). A timer sends every `flushInterval`.
 #include <curl/curl.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -371,7 +372,11 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
             log(LogLevel::warning, "the record of failing batches cannot be read; it is started afresh");
             read = {.found = true, .repaired = true};
         } else {
-            const auto parsed = detail::parseFailingRecord(text);
+            // A wait never reaches past the longest a batch is given, from now: one that does (a clock
+            // set back, a damaged record) is cut to it, and written so, so that it ends rather than
+            // start afresh at each read.
+            const auto parsed = detail::parseFailingRecord(
+                text, clock->now().timeIntervalSince1970() + Dispatch::toSeconds(longestFailingWait()));
             if (parsed.unreadable) {
                 log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
             }
@@ -395,14 +400,13 @@ std::uint64_t Pipeline::Impl::batchFilesInFolder() const {
     return count;
 }
 
-// On `work`: whether the batch at `path` waits out the back-off of its own failures. A wait that
-// reaches further than the longest one (a clock set back, a damaged record) ends at once.
+Dispatch::Duration Pipeline::Impl::longestFailingWait() const { return config.retryMaximumDelay; }
+
+// On `work`: whether the batch at `path` waits out the back-off of its own failures (its record's
+// waits are cut to the longest one as read).
 bool Pipeline::Impl::isWaiting(const std::string& path) {
     const auto found = failingBatches.find(fileName(path));
-    if (found == failingBatches.end()) return false;
-    const double now = clock->now().timeIntervalSince1970();
-    const double longest = Dispatch::toSeconds(std::max<Dispatch::Duration>(kLongestWait, config.retryMaximumDelay));
-    return found->second.retryAt > now && found->second.retryAt - now <= longest;
+    return found != failingBatches.end() && found->second.retryAt > clock->now().timeIntervalSince1970();
 }
 
 // On `work`, at the end of a round that tried every batch it could: each batch answered with a 5xx

@@ -289,7 +289,7 @@ TEST_F(DeliveryTest, ARoundEndingWithAnotherProcessKeepsItsRoundsAndWait) {
     c.maximumBatchEvents = 1;
     const std::string queueFolder = root.pathString() + "/store/queue";
     const std::string record = root.pathString() + "/store/failing.json";
-    const double theirWait = clock->now().timeIntervalSince1970() + 500;
+    const double theirWait = clock->now().timeIntervalSince1970() + 250;  // within the longest wait
     auto handler = c.logHandler;
     c.logHandler = [=](EventPipeline::LogLevel level, const std::string& line) {
         handler(level, line);
@@ -345,16 +345,16 @@ TEST_F(DeliveryTest, TheRecordOfFailingBatchesIsReadInEachFormat) {
     struct Case {
         const char* what;
         std::string entry;  // the batch's value in the record
-        bool sentAtOnce;
+        double waits;       // seconds before it is sent (0: at once)
     };
     const double now = clock->now().timeIntervalSince1970();
     const Case cases[] = {
-        {"set aside by an earlier version", "3", true},
-        {"one round, by an earlier version", "1", true},
-        {"a wait that has passed", R"({"rounds":4,"retryAt":)" + std::to_string(now - 1) + "}", true},
-        {"a wait still running", R"({"rounds":2,"retryAt":)" + std::to_string(now + 100) + "}", false},
-        {"a wait beyond the longest", R"({"rounds":2,"retryAt":1e12})", true},
-        {"an entry of another shape", R"("waiting")", true},
+        {"set aside by an earlier version", "3", 0},
+        {"one round, by an earlier version", "1", 0},
+        {"a wait that has passed", R"({"rounds":4,"retryAt":)" + std::to_string(now - 1) + "}", 0},
+        {"a wait still running", R"({"rounds":2,"retryAt":)" + std::to_string(now + 100) + "}", 100},
+        {"a wait beyond the longest, cut to it", R"({"rounds":2,"retryAt":1e12})", 300},
+        {"an entry of another shape", R"("waiting")", 0},
     };
     auto held = configuration();
     held.holdForRound = []() -> std::shared_ptr<void> { return nullptr; };  // queues, sends nothing
@@ -373,9 +373,12 @@ TEST_F(DeliveryTest, TheRecordOfFailingBatchesIsReadInEachFormat) {
         const auto before = collector.acceptedEvents().size();
         auto pipeline = started();  // which starts a round of its own, as the queue holds a batch
         flushed(*pipeline);
-        EXPECT_EQ(collector.acceptedEvents().size(), before + (c.sentAtOnce ? 1 : 0));
-        if (!c.sentAtOnce) {
-            clock->advance(101);
+        EXPECT_EQ(collector.acceptedEvents().size(), before + (c.waits == 0 ? 1 : 0));
+        if (c.waits > 0) {
+            clock->advance(c.waits - 2);
+            flushed(*pipeline);
+            EXPECT_EQ(collector.acceptedEvents().size(), before);
+            clock->advance(3);
             flushed(*pipeline);
             EXPECT_EQ(collector.acceptedEvents().size(), before + 1);
         }
@@ -429,6 +432,52 @@ TEST_F(DeliveryTest, ARecordLargerThanTheQueueCanFillOrUnreadableIsReplacedUnrea
         std::lock_guard lock(logMutex);
         logLines.clear();
     }
+}
+
+// A wait further ahead than the longest a batch is ever given (a year: a clock set back, a damaged
+// record) is cut to the longest and written so: the batch waits that long, not for ever and not at
+// all, and its next failure then counts a round.
+TEST_F(DeliveryTest, AWaitBeyondTheLongestIsCutToItAndItsFailureThenCounts) {
+    collector.failBatchesHolding("Failing");
+    auto c = configuration();
+    c.maximumBatchEvents = 1;
+    auto held = c;
+    held.holdForRound = []() -> std::shared_ptr<void> { return nullptr; };  // queues, sends nothing
+    {
+        auto writer = started(held);
+        writer->track("Failing");
+        flushed(*writer);
+    }
+    std::string name;
+    for (const auto& entry : fs::directory_iterator(root.path() / "store/queue"))
+        name = entry.path().filename().string();
+    const std::string record = root.pathString() + "/store/failing.json";
+    const double now = clock->now().timeIntervalSince1970();
+    root.write("store/failing.json",
+               "{\"" + name + "\":{\"rounds\":2,\"retryAt\":" + std::to_string(now + 365 * 86400.0) + "}}");
+    const auto entry = [&] {
+        const auto saved = Foundation::JSONSerialization::jsonObject(root.read("store/failing.json"));
+        return std::pair{*saved[name]["rounds"].asInteger(), *saved[name]["retryAt"].asDouble()};
+    };
+    const auto failingSent = [&] {
+        std::size_t sent = 0;
+        for (const auto& r : collector.received()) sent += r.status == 500;
+        return sent;
+    };
+    auto pipeline = started(c);
+    pipeline->track("Event");
+    EXPECT_EQ(flushed(*pipeline).keptBatches, 1u);
+    EXPECT_EQ(failingSent(), 0u);
+    EXPECT_EQ(entry().first, 2);
+    EXPECT_NEAR(entry().second, now + 300, 1);  // the longest wait, 5 minutes
+
+    pass(std::chrono::seconds(301));
+    pipeline->track("Event");
+    flushed(*pipeline);
+    EXPECT_EQ(failingSent(), 1u);
+    EXPECT_EQ(entry().first, 3);
+    EXPECT_GT(entry().second, clock->now().timeIntervalSince1970());
+    EXPECT_LE(entry().second, clock->now().timeIntervalSince1970() + 300);
 }
 
 // Sixteen pipelines on one folder at once, as sixteen hosts, against a collector that fails a third
