@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DebugScreenPreviews/DebugScreenPreview.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/StandardDescriptors.h"
 #include "Foundation/Unicode.h"
 #include "VurizDebugCatalogue/DebugCatalogue.h"
@@ -128,6 +129,11 @@ int catalogueMain(int argc, char** argv) {
             return finishOutput();
         }
         const Arguments a = parse(argc, argv, 2);
+        // The kit's caches and the pins and recents of the catalogue are kept under the system root:
+        // without one that is the user's own, nothing is touched (never a shared folder in its place).
+        if (auto problem = Foundation::FileManager::defaultManager().systemRootProblem()) {
+            throw std::runtime_error(*problem);
+        }
         const auto previews = VurizUIPreviews::discoverPreviews();
         if (command == "list") {
             if (!a.positional.empty()) throw UsageError("list takes no arguments");

@@ -77,8 +77,11 @@ bool isPlainComponent(std::string_view name) {
 }  // namespace
 
 std::optional<Foundation::URL> cachesDirectoryURL() {
-    const std::string path = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/";
-    return Foundation::URL::fileURLWithPath(path);
+    auto& files = Foundation::FileManager::defaultManager();
+    const std::string path = files.systemRoot() + "/Library/Caches";
+    // A caches folder that is not the user's own is none of the user's: what is in it is not trusted.
+    if (files.checkDataFolder(path) == Foundation::FileManager::notUsersOwnFolderError()) return std::nullopt;
+    return Foundation::URL::fileURLWithPath(path + "/");
 }
 
 std::optional<Foundation::URL> directory(std::string_view named, const std::optional<Foundation::URL>& in,

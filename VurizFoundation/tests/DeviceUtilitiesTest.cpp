@@ -96,6 +96,15 @@ TEST_F(FileManagerExtTest, CachesDirectoryIsUnderTheSystemRoot) {
     EXPECT_EQ(caches->path(), (root_ / "Library/Caches").string());
 }
 
+// A caches folder others may write is none of the user's.
+TEST_F(FileManagerExtTest, ACachesFolderOthersMayWriteIsNone) {
+    fs::create_directories(root_ / "Library/Caches");
+    fs::permissions(root_ / "Library/Caches", fs::perms::others_write, fs::perm_options::add);
+    EXPECT_FALSE(FileManagerExt::cachesDirectoryURL());
+    fs::permissions(root_ / "Library/Caches", fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_TRUE(FileManagerExt::cachesDirectoryURL());
+}
+
 TEST_F(FileManagerExtTest, DirectoryNamedCreatesOnceAndRefusesEscapingNames) {
     const auto base = url(root_);
     const auto first = FileManagerExt::directory("images", base, false);

@@ -44,7 +44,21 @@ private:
 
 std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
     const NotificationAnalyticsConfiguration& configuration) {
-    if (VurizAnalytics::SegmentAnalyticsClient::writeKey(configuration.environment, configuration.market).empty()) {
+    const std::string writeKey =
+        VurizAnalytics::SegmentAnalyticsClient::writeKey(configuration.environment, configuration.market);
+    if (writeKey.empty()) return std::make_shared<DroppingClient>();
+    // The queue keeps the learner's events: only in folders of the user's own (another user could
+    // otherwise read them, or put events, or an identity, of theirs in their place).
+    const std::string bundle = Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
+    // Each write key keeps its own queue, identity and settings: an event never leaves under the key
+    // (and to the collector) of a market other than the one it was tracked in.
+    const std::string storage = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" + bundle +
+                                "/EventPipeline/" + EventPipeline::storageFolderName(writeKey);
+    // (A folder that cannot be made is the pipeline's to report, event by event, as for a full disk.)
+    if (const auto error = Foundation::FileManager::defaultManager().createDataFolder(storage);
+        error == Foundation::FileManager::notUsersOwnFolderError()) {
+        std::cerr << "analytics: the events of this push are not recorded: cannot use the folder " << storage << ": "
+                  << error.message() << '\n';
         return std::make_shared<DroppingClient>();
     }
     VurizAnalytics::SegmentAnalyticsClient::Options options;
@@ -58,7 +72,7 @@ std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
                                                                        : VurizAnalytics::ProcessingStart::whenReady;
     options.addsFirebaseIntegrations = VurizAnalytics::AppAnalyticsIntegration::omit;
     const bool global = configuration.market == VurizEnvironment::Market::global;
-    options.adjustConfiguration = [global](EventPipeline::Configuration& pipeline) {
+    options.adjustConfiguration = [global, storage](EventPipeline::Configuration& pipeline) {
         // The variables stand in for the global collector; the China collector is a service key.
         const auto& process = Foundation::ProcessInfo::processInfo();
         if (auto host = process.environmentValue(analyticsAPIHostVariable); host && global) {
@@ -68,12 +82,7 @@ std::shared_ptr<NotificationAnalyticsClient> makeSegmentAnalyticsClient(
         if (auto host = process.environmentValue(analyticsCDNHostVariable); host && global) pipeline.cdnHost = *host;
         pipeline.flushInterval = std::chrono::milliseconds(0);  // the service flushes after every event
         pipeline.requestTimeout = 10;
-        // Each write key keeps its own queue, identity and settings: an event never leaves under the
-        // key (and to the collector) of a market other than the one it was tracked in.
-        const std::string bundle =
-            Foundation::Bundle::main()->bundleIdentifier().value_or("VurizNotificationExtension");
-        pipeline.storageDirectory = Foundation::FileManager::defaultManager().systemRoot() + "/Library/Caches/" +
-                                    bundle + "/EventPipeline/" + EventPipeline::storageFolderName(pipeline.writeKey);
+        pipeline.storageDirectory = storage;
         // Every round keeps the process alive until it ends, the one a saved back-off's end starts
         // too: a host ending mid-round would leave a delivered batch to be sent again. A round that
         // would start as the host ends starts not at all, and leaves its batches to the next process.

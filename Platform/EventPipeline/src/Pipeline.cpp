@@ -143,7 +143,7 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
                                                       : std::make_shared<RandomAnonymousIdGenerator>();
     impl.storage = impl.config.storageDirectory ? *impl.config.storageDirectory : defaultStorage(impl.config);
     while (impl.storage.size() > 1 && impl.storage.back() == '/') impl.storage.pop_back();
-    if (auto ec = Foundation::FileManager::defaultManager().createDirectory(impl.storage)) {
+    if (auto ec = Foundation::FileManager::defaultManager().createDataFolder(impl.storage)) {
         impl.log(LogLevel::error, "cannot create the storage folder " + impl.storage + ": " + ec.message());
     }
     // Not named in the message: a refused host may carry a credential.

@@ -1,5 +1,6 @@
 #include "Foundation/FileManager.h"
 
+#include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
 
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <limits>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -20,10 +23,94 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
-std::string homeFolder() {
-    if (auto home = ProcessInfo::processInfo().environmentValue("HOME"); home && !home->empty()) return *home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/tmp";
+bool isAbsolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+// The user's home: HOME when it is an absolute path, else the home the user database gives the
+// user; none without either (a container's user often has no entry). A relative path would be
+// taken from wherever the program was started.
+std::optional<std::string> homeFolder() {
+    if (auto home = ProcessInfo::processInfo().environmentValue("HOME"); home && isAbsolute(*home)) return *home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && isAbsolute(entry->pw_dir)) {
+        return std::string(entry->pw_dir);
+    }
+    return std::nullopt;
+}
+
+struct RootChoice {
+    std::optional<std::string> root;  // without a trailing "/"
+    std::string problem;              // why there is none
+};
+
+RootChoice chooseSystemRoot() {
+    std::string root;
+    if (auto value = ProcessInfo::processInfo().environmentValue(FileManager::systemRootVariable);
+        value && !value->empty()) {
+        if (!isAbsolute(*value)) {
+            return {std::nullopt, std::string(FileManager::systemRootVariable) + " is not an absolute path (" + *value +
+                                      "); the user's data is kept only under one"};
+        }
+        root = *value;
+    } else if (auto home = homeFolder()) {
+        root = *home + "/.local/share/vuriz";
+    } else {
+        return {std::nullopt,
+                "no home folder: HOME is not set to an absolute path and the user database has no home "
+                "for user " +
+                    std::to_string(::getuid()) + "; set HOME or " + std::string(FileManager::systemRootVariable) +
+                    " to a folder of the user's own (the user's data never goes to a shared folder)"};
+    }
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    return {std::move(root), {}};
+}
+
+std::string octalMode(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Whose folders the user's data may be kept in: the effective user's; for root, also those of the
+// user whose system root it is (root running a program on that user's data, as with sudo keeping
+// HOME, leaves and reads the owner's files as the owner's own).
+struct DataOwners {
+    uid_t user = ::geteuid();
+    uid_t rootsOwner = user;
+    bool has(uid_t uid) const { return uid == user || uid == rootsOwner; }
+};
+
+DataOwners dataOwners() {
+    DataOwners owners;
+    if (owners.user != 0) return owners;
+    struct stat info{};
+    if (const RootChoice choice = chooseSystemRoot();
+        choice.root && ::stat(choice.root->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        owners.rootsOwner = info.st_uid;
+    }
+    return owners;
+}
+
+// Why the folder described by `info` is not the user's own.
+std::string foreignFolderReason(const std::string& path, const struct stat& info, const DataOwners& owners) {
+    const bool others = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return "the folder " + path + " is not the user's own (" +
+           (!owners.has(info.st_uid) ? "owner " + std::to_string(info.st_uid) + ", " : std::string()) + "mode " +
+           octalMode(info.st_mode) + (others ? ", writable by others" : "") + ")";
+}
+
+bool isOwnFolder(const struct stat& info, const DataOwners& owners) {
+    return S_ISDIR(info.st_mode) && owners.has(info.st_uid) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Tells on standard error, once per folder in a process, that `path` is not used.
+void tellForeignFolder(const std::string& path, const struct stat& info, const DataOwners& owners) {
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    {
+        const std::lock_guard lock(mutex);
+        if (!told.insert(path).second) return;
+    }
+    std::fprintf(stderr, "FileManager: %s; nothing of the user's is kept in it or read from it\n",
+                 foreignFolderReason(path, info, owners).c_str());
 }
 
 // Writes all of `bytes` to `fd`, retrying short writes and interruptions.
@@ -90,15 +177,105 @@ FileManager& FileManager::defaultManager() {
 }
 
 std::string FileManager::systemRoot() const {
-    std::string root;
-    if (auto value = ProcessInfo::processInfo().environmentValue(systemRootVariable); value && !value->empty()) {
-        root = *value;
-    } else {
-        root = homeFolder() + "/.local/share/vuriz";
-    }
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    return root;
+    RootChoice choice = chooseSystemRoot();
+    if (!choice.root) fatalError(choice.problem);
+    return std::move(*choice.root);
 }
+
+std::optional<std::string> FileManager::systemRootProblem() const {
+    const RootChoice choice = chooseSystemRoot();
+    if (!choice.root) return choice.problem;
+    // The root and the folders of its layout that every program reads from; the others are judged
+    // where they are used.
+    const DataOwners owners = dataOwners();
+    for (const char* inside : {"", "/Library", "/Library/Preferences"}) {
+        const std::string folder = *choice.root + inside;
+        struct stat info{};
+        if (::stat(folder.c_str(), &info) != 0) {
+            if (errno == ENOENT) break;  // made when first needed, the user's own
+            return "cannot look at the folder " + folder + ": " + lastError().message();
+        }
+        if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
+        if (!isOwnFolder(info, owners)) {
+            return foreignFolderReason(folder, info, owners) +
+                   ": another user could put or change what the programs read there; make it the user's own "
+                   "and writable by no one else";
+        }
+    }
+    return std::nullopt;
+}
+
+bool FileManager::isUsersOwnFolder(int fd) {
+    struct stat info{};
+    return fd >= 0 && ::fstat(fd, &info) == 0 && isOwnFolder(info, dataOwners());
+}
+
+bool FileManager::isUsersOwnFolder(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && isOwnFolder(info, dataOwners());
+}
+
+namespace {
+
+class ForeignFolderCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "data folder"; }
+    std::string message(int) const override { return "not the user's own folder, or writable by others"; }
+};
+
+}  // namespace
+
+std::error_code FileManager::notUsersOwnFolderError() {
+    static const ForeignFolderCategory category;
+    return {1, category};
+}
+
+namespace {
+
+// Judges the folders of `path` from the system root down (only `path` itself when it lies outside
+// the root), each before anything inside it is made or read: `create` makes each missing one private
+// to the user; otherwise a missing one ends the walk with ENOENT.
+std::error_code judgeDataFolder(const std::string& path, bool create) {
+    const auto normal = [](const std::string& text) {
+        std::filesystem::path normalised = std::filesystem::path(text).lexically_normal();
+        if (normalised.has_relative_path() && normalised.filename().empty()) normalised = normalised.parent_path();
+        return normalised;
+    };
+    const std::filesystem::path target = normal(path);
+    if (target.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    const RootChoice choice = chooseSystemRoot();
+    std::filesystem::path judgedFrom = target;
+    if (choice.root) {
+        const std::filesystem::path root = normal(*choice.root);
+        const std::filesystem::path inside = target.lexically_relative(root);
+        if (!inside.empty() && *inside.begin() != "..") judgedFrom = root;
+    }
+    const DataOwners owners = dataOwners();
+    std::filesystem::path folder;
+    for (const auto& part : target) {
+        folder /= part;
+        if (part.empty() || folder == folder.root_path()) continue;
+        const bool judged = folder.native().size() >= judgedFrom.native().size();
+        struct stat info{};
+        if (::stat(folder.c_str(), &info) != 0) {
+            if (errno != ENOENT || !create) return lastError();
+            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
+            if (::stat(folder.c_str(), &info) != 0) return lastError();
+        }
+        if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+        if (judged && !isOwnFolder(info, owners)) {
+            tellForeignFolder(folder.string(), info, owners);
+            return FileManager::notUsersOwnFolderError();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::error_code FileManager::createDataFolder(const std::string& path) const { return judgeDataFolder(path, true); }
+
+std::error_code FileManager::checkDataFolder(const std::string& path) const { return judgeDataFolder(path, false); }
 
 bool FileManager::isValidAppGroupIdentifier(std::string_view identifier) {
     return !identifier.empty() && identifier != "." && identifier != ".." &&
@@ -109,7 +286,7 @@ std::optional<URL> FileManager::containerURL(std::string_view forSecurityApplica
     const std::string_view identifier = forSecurityApplicationGroupIdentifier;
     if (!isValidAppGroupIdentifier(identifier)) return std::nullopt;
     const std::string folder = systemRoot() + "/AppGroups/" + std::string(identifier);
-    if (createDirectory(folder)) return std::nullopt;
+    if (createDataFolder(folder)) return std::nullopt;
     return URL::fileURLWithPath(folder + "/");
 }
 

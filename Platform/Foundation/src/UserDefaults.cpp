@@ -293,7 +293,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(std::string_view suiteName) {
     const std::string folder =
         FileManager::defaultManager().systemRoot() + "/AppGroups/" + name + "/Library/Preferences";
     const std::string path = folder + "/" + name + ".plist";
-    if (const std::error_code error = FileManager::defaultManager().createDirectory(folder)) {
+    if (const std::error_code error = FileManager::defaultManager().createDataFolder(folder)) {
         record({UserDefaultsIncident::Kind::suiteUnavailable,
                 path,
                 {},
@@ -416,7 +416,7 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, co
             // Another process may write between our read and our write: hold the file lock across both,
             // read the file afresh under it and change only this key there.
             const std::string folder = std::filesystem::path(state_->path).parent_path().string();
-            std::error_code error = FileManager::defaultManager().createDirectory(folder);
+            std::error_code error = FileManager::defaultManager().createDataFolder(folder);
             std::optional<detail::StoreFileLock> fileLock;
             if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, deadline.onMonotonicClock(), error);
             if (fileLock && !state_->removedStaleTemporaries) {

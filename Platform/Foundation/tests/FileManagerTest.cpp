@@ -10,9 +10,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,8 +32,191 @@ TEST(FileManager, SystemRootComesFromTheEnvironment) {
         EXPECT_EQ(FileManager::defaultManager().systemRoot(), "/tmp/somewhere");
     }
     const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", std::nullopt);
-    const ScopedEnvironmentVariable home("HOME", "/home/someone");
-    EXPECT_EQ(FileManager::defaultManager().systemRoot(), "/home/someone/.local/share/vuriz");
+    {
+        const ScopedEnvironmentVariable home("HOME", "/home/someone");
+        EXPECT_EQ(FileManager::defaultManager().systemRoot(), "/home/someone/.local/share/vuriz");
+    }
+    // A relative HOME is no home: the user database's entry is.
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry == nullptr || entry->pw_dir == nullptr || entry->pw_dir[0] != '/') {
+        GTEST_SKIP() << "the user has no home in the user database";
+    }
+    const ScopedEnvironmentVariable home("HOME", "relative/home");
+    EXPECT_EQ(FileManager::defaultManager().systemRoot(), std::string(entry->pw_dir) + "/.local/share/vuriz");
+    EXPECT_EQ(FileManager::defaultManager().systemRootProblem(), std::nullopt);
+}
+
+// Without a home, or with a root given as a relative path, there is no root: a program is told why
+// and stops, and nothing falls back to a shared folder such as "/tmp".
+TEST(FileManager, NoHomeIsNoSystemRoot) {
+    {
+        const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", "relative/root");
+        const auto problem = FileManager::defaultManager().systemRootProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find("VURIZ_SYSTEM_ROOT is not an absolute path"), std::string::npos) << *problem;
+        EXPECT_DEATH((void)FileManager::defaultManager().systemRoot(), "VURIZ_SYSTEM_ROOT is not an absolute path");
+    }
+    // A user the user database does not know, with HOME unset or relative.
+    if (::geteuid() != 0) GTEST_SKIP() << "running as a user without an entry needs root";
+    constexpr uid_t unknownUser = 2'000'000'109;
+    ASSERT_EQ(::getpwuid(unknownUser), nullptr);
+    const ScopedEnvironmentVariable root("VURIZ_SYSTEM_ROOT", std::nullopt);
+    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("tmp")}) {
+        SCOPED_TRACE(home.value_or("(unset)"));
+        const ScopedEnvironmentVariable variable("HOME", home);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setresuid(unknownUser, unknownUser, unknownUser) != 0) ::_exit(2);
+            const auto problem = FileManager::defaultManager().systemRootProblem();
+            ::_exit(problem && problem->starts_with("no home folder") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+// A folder of the user's data is the user's own and writable by no one else, from the root down to
+// it (the root included; only the folder itself outside the root); a link is judged by its folder.
+// One that is not is refused, and nothing is made inside it.
+TEST(FileManager, DataFoldersAreTheUsersOwnFromTheRootDown) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& root)> arrange;
+        std::string folder;  // relative to the root, or absolute
+        bool usable;
+    };
+    namespace fs = std::filesystem;
+    const auto chmodded = [](const char* relative, mode_t mode) {
+        return [=](const fs::path& root) {
+            fs::create_directories(root / relative);
+            ASSERT_EQ(::chmod((root / relative).c_str(), mode), 0);
+        };
+    };
+    const TestSupport::TemporaryFolder outside;
+    const Case cases[] = {
+        {"made afresh", [](const fs::path&) {}, "AppGroups/group.a/Library/Preferences", true},
+        {"an existing one of the user's", chmodded("AppGroups/group.a", 0755), "AppGroups/group.a/Library", true},
+        {"the root writable by others", chmodded("", 0777), "Library/Caches", false},
+        {"a folder above it writable by others", chmodded("Library", 0757), "Library/Caches/x", false},
+        {"a folder above it writable by its group", chmodded("Library", 0775), "Library/Caches/x", false},
+        {"the folder itself writable by others", chmodded("Library/Caches", 01777), "Library/Caches", false},
+        {"a link to a folder of the user's",
+         [&](const fs::path& root) {
+             fs::create_directories(outside.path() / "moved");
+             fs::create_symlink(outside.path() / "moved", root / "Library");
+         },
+         "Library/Caches", true},
+        {"a link to a folder others may write",
+         [&](const fs::path& root) {
+             fs::create_directories(outside.path() / "shared");
+             ASSERT_EQ(::chmod((outside.path() / "shared").c_str(), 0777), 0);
+             fs::create_symlink(outside.path() / "shared", root / "Library");
+         },
+         "Library/Caches", false},
+        {"outside the root, only the folder itself",
+         [&](const fs::path&) { ASSERT_EQ(::chmod(outside.pathString().c_str(), 0777), 0); },
+         outside.pathString() + "/store", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        c.arrange(root.path());
+        const fs::path folder = c.folder.starts_with('/') ? fs::path(c.folder) : root.path() / c.folder;
+        const auto& files = FileManager::defaultManager();
+        EXPECT_EQ(files.checkDataFolder(folder.string()) == FileManager::notUsersOwnFolderError(), !c.usable);
+        const std::error_code error = files.createDataFolder(folder.string());
+        if (c.usable) {
+            EXPECT_FALSE(error) << error.message();
+            EXPECT_TRUE(FileManager::isUsersOwnFolder(folder.string()));
+            EXPECT_FALSE(files.checkDataFolder(folder.string()));
+        } else {
+            EXPECT_EQ(error, FileManager::notUsersOwnFolderError());
+            EXPECT_FALSE(fs::exists(folder / "x"));
+        }
+        ASSERT_EQ(::chmod(outside.pathString().c_str(), 0700), 0);
+        fs::remove_all(outside.path() / "moved");
+        fs::remove_all(outside.path() / "shared");
+        fs::remove_all(outside.path() / "store");
+    }
+}
+
+// Root running a program on another user's data (their home's system root) keeps to that user's
+// folders and its own: a folder of a third user in it is no more trusted than for the user.
+TEST(FileManager, RootUsesTheFoldersOfTheRootsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making folders of other users needs root";
+    constexpr uid_t kOwner = 4242, kThirdUser = 4343;
+    struct Case {
+        const char* what;
+        uid_t libraryOwner;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"the root's owner's", kOwner, true},
+        {"root's own", 0, true},
+        {"a third user's", kThirdUser, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        std::filesystem::create_directories(root.path() / "Library");
+        ASSERT_EQ(::chown(root.pathString().c_str(), kOwner, kOwner), 0);
+        ASSERT_EQ(::chown((root.path() / "Library").c_str(), c.libraryOwner, c.libraryOwner), 0);
+        const auto& files = FileManager::defaultManager();
+        EXPECT_EQ(files.systemRootProblem().has_value(), !c.usable);
+        EXPECT_EQ(
+            files.createDataFolder(root.pathString() + "/Library/Caches") == FileManager::notUsersOwnFolderError(),
+            !c.usable);
+    }
+}
+
+// Folders made for the user's data are private to the user, whatever the umask.
+TEST(FileManager, DataFoldersAreMadePrivate) {
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString() + "/missing/root");
+    const mode_t umask = ::umask(0);
+    const std::error_code error =
+        FileManager::defaultManager().createDataFolder(root.pathString() + "/missing/root/a/b");
+    ::umask(umask);
+    ASSERT_FALSE(error) << error.message();
+    for (const char* made : {"/missing", "/missing/root", "/missing/root/a", "/missing/root/a/b"}) {
+        struct stat info{};
+        ASSERT_EQ(::stat((root.pathString() + made).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
+}
+
+// What every program reads from first (the root, "Library", "Library/Preferences") must be the
+// user's own for it to start; other folders are judged where they are used.
+TEST(FileManager, ARootThatIsNotTheUsersOwnIsAProblem) {
+    struct Case {
+        const char* folder;
+        mode_t mode;
+        bool problem;
+    };
+    const Case cases[] = {{"", 0700, false},
+                          {"", 0777, true},
+                          {"Library", 0770, true},
+                          {"Library/Preferences", 0757, true},
+                          {"Library/Caches", 0777, false},
+                          {"AppGroups", 0777, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.mode));
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        const std::string folder = root.pathString() + "/" + c.folder;
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        const auto problem = FileManager::defaultManager().systemRootProblem();
+        EXPECT_EQ(problem.has_value(), c.problem);
+        if (problem) EXPECT_NE(problem->find("is not the user's own"), std::string::npos) << *problem;
+    }
+    const ScopedEnvironmentVariable missing("VURIZ_SYSTEM_ROOT", "/nonexistent/vuriz-root");
+    EXPECT_EQ(FileManager::defaultManager().systemRootProblem(), std::nullopt);  // made when first needed
 }
 
 TEST(FileManager, ContainerLivesUnderAppGroups) {
@@ -59,8 +245,12 @@ TEST(FileManager, RefusesIdentifiersThatLeaveTheRoot) {
 TEST(FileManager, ContainerThatCannotBeCreatedIsNone) {
     const TestSupport::TemporaryFolder root;
     root.write("AppGroups/group.blocked", "a file where the folder belongs");
+    // Another user's, or one others may write: whatever it holds could be theirs.
+    ASSERT_EQ(::chmod(root.makeFolder("AppGroups/group.shared").c_str(), 0777), 0);
     const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
     EXPECT_EQ(FileManager::defaultManager().containerURL("group.blocked"), std::nullopt);
+    EXPECT_EQ(FileManager::defaultManager().containerURL("group.shared"), std::nullopt);
+    EXPECT_TRUE(FileManager::defaultManager().containerURL("group.own"));
 }
 
 // Flushed or not, the same replacement: the new contents whole, mode 0600, no temporary file left.

@@ -176,6 +176,22 @@ TEST_F(UserDefaultsTest, SuitesThatCannotBeOpenedAreNull) {
     EXPECT_NE(incidents.back().reason.find("cannot be created"), std::string::npos) << incidents.back().reason;
 }
 
+// A suite, or a store's folder, that others may write is not the user's: the suite is not opened
+// (an incident, as for one that cannot be created) and nothing is written there.
+TEST_F(UserDefaultsTest, FoldersOthersMayWriteAreNotUsed) {
+    ASSERT_EQ(::chmod(root.makeFolder("AppGroups/group.shared").c_str(), 0777), 0);
+    const std::size_t before = UserDefaults::incidents().size();
+    EXPECT_EQ(UserDefaults::suite("group.shared"), nullptr);
+    const auto incidents = UserDefaults::incidents();
+    ASSERT_EQ(incidents.size(), before + 1);
+    EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::suiteUnavailable);
+    EXPECT_FALSE(std::filesystem::exists(root.pathString() + "/AppGroups/group.shared/Library"));
+
+    ASSERT_EQ(::chmod(root.makeFolder("Library/Preferences").c_str(), 0777), 0);
+    EXPECT_FALSE(UserDefaults::standard()->set("k", PlistValue::string("v")));
+    EXPECT_FALSE(std::filesystem::exists(UserDefaults::standard()->filePath()));
+}
+
 TEST_F(UserDefaultsTest, ValuesPersistAcrossStores) {
     std::string path;
     {

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "Foundation/FileManager.h"
 
@@ -185,31 +186,25 @@ std::string ImageCache::combinedKey(const std::string& key, const std::string& p
 }
 
 int ImageCache::openDiskFolder(bool create) const {
-    if (create) {
-        if (diskDirectory_.has_parent_path() &&
-            Foundation::FileManager::defaultManager().createDirectory(diskDirectory_.parent_path().string())) {
-            return -1;
-        }
-        ::mkdir(diskDirectory_.c_str(), 0700);  // a link or anything else in its place stays
+    auto& files = Foundation::FileManager::defaultManager();
+    // The folders it is in are the user's own (under the system root, from the root down), or the
+    // store runs without a disk: another user could swap the folder for one of theirs.
+    if (diskDirectory_.has_parent_path()) {
+        const std::string parent = diskDirectory_.parent_path().string();
+        if (create ? files.createDataFolder(parent) : files.checkDataFolder(parent)) return -1;
     }
-    const int fd = ::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (create) ::mkdir(diskDirectory_.c_str(), 0700);  // a link or anything else in its place stays
+    Descriptor folder(::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat place{};
-    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR) || ::lstat(diskDirectory_.c_str(), &place) != 0 ||
-        !S_ISLNK(place.st_mode)) {
-        return fd;
+    if (folder.fd < 0 && (errno == ELOOP || errno == ENOTDIR) && ::lstat(diskDirectory_.c_str(), &place) == 0 &&
+        S_ISLNK(place.st_mode)) {
+        // The folder is a link, as when a cache is moved to another disk: the folder it names is used
+        // on the same terms. Only the store's own files in it are ever touched.
+        folder.fd = ::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    // The folder is a link, as when a cache is moved to another disk: the folder it names is used
-    // when it is the user's own and no one else may write it (nobody can then swap what is in it).
-    // Only the store's own files in it are ever touched.
-    Descriptor linked(::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info{};
-    if (linked.fd < 0 || ::fstat(linked.fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return -1;
-    }
-    const int fd2 = linked.fd;
-    linked.fd = -1;
-    return fd2;
+    // Used when it is the user's own and no one else may write it (nobody can then swap what is in it).
+    if (!Foundation::FileManager::isUsersOwnFolder(folder.fd)) return -1;
+    return std::exchange(folder.fd, -1);
 }
 
 std::string ImageCache::entryName(const std::string& key, const std::string& processorIdentifier) const {

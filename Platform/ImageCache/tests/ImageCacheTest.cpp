@@ -1,6 +1,7 @@
 #include "ImageCache/ImageCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +217,31 @@ TEST_F(ImageCacheTest, AFolderLinkThatCannotBeUsedSafelyLeavesTheRunWithoutADisk
     EXPECT_TRUE(fs::exists(shared / std::string(64, 'c')));
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(root.path() / "missing"));
+}
+
+// The store's folder and those above it up to the system root are held to the terms of a linked
+// one: where one of them may be written by others (or is another user's), what is in the store could
+// be theirs, so the run goes without a disk; nothing is read, written or removed there.
+TEST_F(ImageCacheTest, AFolderOthersMayWriteLeavesTheRunWithoutADisk) {
+    namespace fs = std::filesystem;
+    const fs::path store = root.path() / "Library/Caches/ImageCache/open";
+    for (const fs::path& shared : {root.path() / "Library/Caches", store}) {
+        SCOPED_TRACE(shared.string());
+        fs::create_directories(store);
+        std::ofstream(ImageCache("open").diskPath("k")) << "someone else's";
+        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+        {
+            ImageCache cache("open", {.diskSizeLimit = 1});
+            EXPECT_FALSE(cache.retrieveDataInDiskCache("k"));
+            EXPECT_EQ(cache.imageCachedType("k"), CacheType::none);
+            EXPECT_FALSE(cache.storeToDisk(std::vector<std::uint8_t>{1, 2, 3}, "other"));
+            cache.clearDiskCache();
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(store), fs::directory_iterator()), 1);
+        ASSERT_EQ(::chmod(shared.c_str(), 0700), 0);
+        EXPECT_TRUE(ImageCache("open").retrieveDataInDiskCache("k"));  // the user's own again
+        fs::remove_all(store);
+    }
 }
 
 TEST_F(ImageCacheTest, AnEntryLargerThanTheBoundIsNeitherWrittenNorRead) {

@@ -197,6 +197,11 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         if (!out.flush()) return fail(HostExitStatus::failure, "cannot write the usage to standard output");
         return HostExitStatus::success;
     }
+    // The push's analytics and the app group's settings are under the system root: without one that
+    // is the user's own, nothing is touched (never a shared folder in its place).
+    if (auto problem = Foundation::FileManager::defaultManager().systemRootProblem()) {
+        return fail(HostExitStatus::failure, *problem);
+    }
 
     std::optional<std::string> text;
     const std::string source = options.input && *options.input != "-" ? *options.input : "standard input";

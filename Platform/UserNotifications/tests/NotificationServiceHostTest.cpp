@@ -14,7 +14,9 @@
 
 #include "Dispatch/MainQueue.h"
 #include "Foundation/JSONSerialization.h"
+#include "Foundation/ProcessInfo.h"
 #include "TestSupport/StandardOutput.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace UserNotifications {
 namespace {
@@ -106,6 +108,20 @@ HostRun runHost(ScriptedExtension::Mode mode, std::string push, std::vector<std:
 }
 
 constexpr const char* kMutablePush = R"({"aps":{"alert":{"body":"hello"},"mutable-content":1}})";
+
+// The push's analytics and the app group's settings are under the system root: without one of the
+// user's own, the host says why and runs nothing (never on a shared folder in its place).
+TEST(NotificationServiceHost, WithoutARootOfTheUsersOwnNothingRuns) {
+    const TestSupport::UnusableSystemRoots unusable;
+    for (const auto& [root, message] : unusable.roots()) {
+        SCOPED_TRACE(root);
+        const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root);
+        const HostRun run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush);
+        EXPECT_EQ(run.status, HostExitStatus::failure);
+        EXPECT_FALSE(run.answer.asDictionary());
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+}
 
 TEST(NotificationServiceHost, DeliveryPathsAreReported) {
     struct Case {

@@ -14,6 +14,7 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/ViewHost.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/RawValue.h"
 #include "Foundation/StandardDescriptors.h"
 #include "host/ActivityHost.h"
@@ -248,6 +249,12 @@ HostExitStatus runWidgetHost(const std::vector<AnyWidget>& widgets,
         if (request.request == HostRequest::Kind::help) {
             out << detail::hostUsage(programName);
         } else {
+            // Everything a request reads or writes is under the system root: without one that is the
+            // user's own, nothing is touched (never a shared folder in its place).
+            if (auto problem = Foundation::FileManager::defaultManager().systemRootProblem()) {
+                err << programName << ": " << *problem << '\n';
+                return HostExitStatus::failure;
+            }
             out << answer(widgets, intents, request).dump(2) << '\n';
         }
         // An answer that did not reach the caller (a full disk, a closed pipe) is a failure.

@@ -13,6 +13,7 @@
 #include "DeclarativeUI/DeclarativeUI.h"
 #include "Foundation/ProcessInfo.h"
 #include "TestSupport/StandardOutput.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace WidgetKit {
 namespace {
@@ -84,6 +85,20 @@ TEST(WidgetHost, AnswersATimelineWithTheFirstCompletionOnly) {
     ASSERT_EQ(entry["links"].size(), 1u);
     EXPECT_EQ(entry["links"][0]["url"], "app://count");
     EXPECT_EQ(answer["policy"], (json{{"kind", "after"}, {"date", "2026-12-14T09:31:00Z"}}));
+}
+
+// Everything a request reads is under the system root: without one of the user's own, the host says
+// why and answers nothing (never from a shared folder in its place).
+TEST(WidgetHost, WithoutARootOfTheUsersOwnNothingIsAnswered) {
+    const TestSupport::UnusableSystemRoots unusable;
+    for (const auto& [root, message] : unusable.roots()) {
+        SCOPED_TRACE(root);
+        const Foundation::ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root);
+        const Result r = run({"timeline", "--kind", "count", "--family", "systemSmall", "--now", "0"});
+        EXPECT_EQ(r.status, HostExitStatus::failure);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
 }
 
 TEST(WidgetHost, AnswersPlaceholderSnapshotAndTheWidgetList) {

@@ -66,7 +66,8 @@ bool fileExists(const Foundation::URL& url);
 
 namespace FileManagerExt {
 
-// Returns the user's caches folder: "<system root>/Library/Caches".
+// Returns the user's caches folder: "<system root>/Library/Caches"; none when it, or a folder above it
+// up to the root, is there but not the user's own (`FileManager::checkDataFolder`).
 std::optional<Foundation::URL> cachesDirectoryURL();
 
 // Returns the folder `named` inside `in`, creating it (with missing parents) when absent and marking

@@ -9,7 +9,9 @@
 // "VURIZ_ANALYTICS_CDN_HOST" name others (the demo and the tests point them at a loopback
 // collector); the China market's collector is a service key. Each write key keeps its queue,
 // identity and settings apart, under the system root in
-// "Library/Caches/<bundle id>/EventPipeline/<storageFolderName(key)>". A flush keeps an ExtensionActivity
+// "Library/Caches/<bundle id>/EventPipeline/<storageFolderName(key)>", folders of the user's own
+// (`FileManager::createDataFolder`); where they are not, the client drops its events, saying so on
+// standard error, rather than keep them where another user could read or change them. A flush keeps an ExtensionActivity
 // until its round of sending has ended, so the host lets it finish. Thread-safe.
 //
 //   auto client = makeSegmentAnalyticsClient({.environment = env, .market = market});

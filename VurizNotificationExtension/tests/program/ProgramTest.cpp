@@ -241,6 +241,24 @@ TEST(NotificationExtensionProgram, SamplePushesAreEachDeliveredOnce) {
     }
 }
 
+// The learner's events are kept only in folders of the user's own: with a caches folder others may
+// write, the push is delivered all the same, its event is dropped (said on standard error), and
+// nothing is made in that folder or read from it.
+TEST(NotificationExtensionProgram, ACachesFolderOthersMayWriteGetsNoEvents) {
+    TestSupport::TemporarySystemRoot root;
+    Services services;
+    storeInAppGroup(root, "lastResolvedMarketKey", "global");
+    const auto caches = root.makeFolder("Library/Caches");
+    std::filesystem::permissions(caches, std::filesystem::perms::all);
+    const auto run =
+        runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuildViaPushMessaging"));
+    EXPECT_TRUE(services.batches().empty());
+    EXPECT_NE(run.err.find("the events of this push are not recorded"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(caches));
+}
+
 TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTimeLimit) {
     TestSupport::TemporarySystemRoot root;
     Services services;

@@ -1,12 +1,17 @@
 // FileManager: file-system helpers and the app-group containers under the system root.
 //
 // The system root is the environment variable VURIZ_SYSTEM_ROOT (read afresh on every call), else
-// "~/.local/share/vuriz". An app group's container is "<root>/AppGroups/<identifier>/"; identifiers
-// that could leave that folder (empty, ".", "..", holding "/" or NUL) are refused. Writes through
-// `writeAtomically` go to a temporary file in the same folder, are flushed to disk and renamed over
-// the target, so a reader sees either the old or the new contents, never a mix; the temporary file's
-// name carries the writer's process id, so one left by a writer that died can be told and removed.
-// Thread-safe.
+// "<home>/.local/share/vuriz", the home being HOME, else the user's entry in the user database; a
+// relative path is none of these. Without a home there is no root: never a shared folder such as
+// "/tmp" in its place, where another user could have made it first. The programs ask
+// `systemRootProblem()` before anything else and stop with its message. The user's data is kept
+// only in folders that are the user's own (`isUsersOwnFolder`): the root and every folder in it
+// down to the one used (`createDataFolder`). An app group's container is
+// "<root>/AppGroups/<identifier>/"; identifiers that could leave that folder (empty, ".", "..",
+// holding "/" or NUL) are refused. Writes through `writeAtomically` go to a temporary file in the
+// same folder, are flushed to disk and renamed over the target, so a reader sees either the old or
+// the new contents, never a mix; the temporary file's name carries the writer's process id, so one
+// left by a writer that died can be told and removed. Thread-safe.
 //
 //   auto container = FileManager::defaultManager().containerURL("group.com.example");
 #pragma once
@@ -29,15 +34,39 @@ public:
     // Returns the process-wide file manager.
     static FileManager& defaultManager();
 
-    // Returns the system root folder (no trailing "/").
+    // Returns the system root folder (no trailing "/"). Without one (see `systemRootProblem`) the
+    // program stops with that message: a program checks first.
     std::string systemRoot() const;
+    // Returns why the program has no system root to keep the user's data in, or none when it has:
+    // VURIZ_SYSTEM_ROOT set to a relative path; no home (HOME unset or relative, and no absolute home
+    // in the user database); or a root, or a folder of its own layout the programs read ("Library",
+    // "Library/Preferences"), that exists and is not the user's own.
+    std::optional<std::string> systemRootProblem() const;
+
+    // Returns whether the folder open at `fd` is the user's own: owned by the effective user (for
+    // root, also by the owner of the system root: root running a program on that user's data) and
+    // writable by no one else, so that nobody else can add, replace or remove what it holds.
+    static bool isUsersOwnFolder(int fd);
+    // As above for the folder at `path`; a symbolic link is judged by the folder it names (one the
+    // user made in a folder of their own). False when there is no folder there.
+    static bool isUsersOwnFolder(const std::string& path);
+    // Creates the folder `path` for the user's data, each missing folder private to the user (0700),
+    // and checks that it and every folder above it up to the system root, the root included, are the
+    // user's own (only `path` itself when it is outside the root); returns `notUsersOwnFolderError()`
+    // when one is not, and creates nothing below that one. Told once per folder on standard error.
+    [[nodiscard]] std::error_code createDataFolder(const std::string& path) const;
+    // As `createDataFolder`, creating nothing: for a reader. A missing folder is ENOENT.
+    [[nodiscard]] std::error_code checkDataFolder(const std::string& path) const;
+    // The error of a folder that is not the user's own; its message says so.
+    static std::error_code notUsersOwnFolderError();
 
     // Returns whether `identifier` names a folder directly inside "AppGroups" (non-empty, not "."
     // or "..", no "/" and no NUL).
     static bool isValidAppGroupIdentifier(std::string_view identifier);
 
     // Returns the URL of the app group's container folder (with a trailing "/"), creating the folder
-    // when missing; none when the identifier is refused or the folder cannot be created.
+    // when missing (`createDataFolder`); none when the identifier is refused or the folder cannot be
+    // created or is not the user's own.
     std::optional<URL> containerURL(std::string_view forSecurityApplicationGroupIdentifier) const;
 
     // Returns whether something exists at `path` (a symbolic link counts by its target).

@@ -54,7 +54,8 @@ struct UserDefaultsIncident {
         keptUnreadableFile,  // the file could not be parsed: it was renamed to `keptAs`, a fresh file begun
         writeFailed,         // a change could not be written (it holds in this process until the file
                              // changes), or was refused as making a file its readers refuse
-        suiteUnavailable,    // a suite's folder could not be created: the suite was not opened, nothing stored
+        suiteUnavailable,    // a suite's folder could not be created, or is not the user's own
+                             // (`FileManager::createDataFolder`): the suite was not opened, nothing stored
     };
     Kind kind;
     std::string filePath;  // the store's file
@@ -72,8 +73,8 @@ public:
     static std::shared_ptr<UserDefaults> standard();
     // Returns the store of suite `suiteName`, or null when it cannot be opened: a name that is not
     // a valid app-group identifier (see FileManager), "NSGlobalDomain", the main bundle's own
-    // identifier, or a suite folder that cannot be created (kept in `incidents()`, so that a program
-    // can tell that what it meant to store was not stored).
+    // identifier, or a suite folder that cannot be created or is not the user's own (kept in
+    // `incidents()`, so that a program can tell that what it meant to store was not stored).
     static std::shared_ptr<UserDefaults> suite(std::string_view suiteName);
 
     // Returns the stored value, unconverted, or none.

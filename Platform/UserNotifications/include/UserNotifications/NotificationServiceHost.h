@@ -45,7 +45,7 @@ inline constexpr std::size_t maximumPushBytes = 4096;
 
 enum class HostExitStatus : int {
     success = 0,
-    failure = 1,  // the answer or the avatar could not be written
+    failure = 1,  // the answer or the avatar could not be written, or there is no system root to use
     usage = 2,    // bad arguments, or input that is not a push
 };
 

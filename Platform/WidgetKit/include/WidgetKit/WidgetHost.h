@@ -37,7 +37,7 @@ namespace WidgetKit {
 // Exit statuses of the host.
 enum class HostExitStatus : int {
     success = 0,
-    failure = 1,  // the request could not be answered (for example a picture not written)
+    failure = 1,  // the request could not be answered (a picture not written, no system root to use)
     usage = 2,    // the command line is wrong
 };
 
