@@ -113,16 +113,7 @@ TEST_F(MisbehavingCollectorTest, ARedirectDeliversTheBatchOnlyWhenItCarriesItWho
 // (announced or chunked), dropped by the connection before its end, or trickling for ever (the round
 // goes on at once, and ends, while that body still comes).
 TEST_F(MisbehavingCollectorTest, A2xxDeliversTheBatchOnceWhateverItsBodyDoes) {
-    // Bytes no compression shrinks, so the answer is as long on the wire as it is.
-    static const std::string large = [] {
-        std::string bytes(70'000, '\0');
-        std::uint32_t state = 12345;
-        for (char& c : bytes) {
-            state = state * 1664525u + 1013904223u;
-            c = static_cast<char>(state >> 24);
-        }
-        return bytes;
-    }();
+    static const std::string large = HTTP::Testing::incompressibleBytes(70'000);
     struct Held {
         std::mutex mutex;
         std::condition_variable released;

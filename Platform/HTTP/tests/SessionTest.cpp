@@ -647,16 +647,7 @@ TEST_F(SessionTest, AnAnswerIsReadNoFurtherThanTheBytesKept) {
 // An answer past the session's maximum, announced or not, is complete with what is kept of it: the
 // maximum bounds what is kept, and only what is read in full is too large.
 TEST_F(SessionTest, AnAnswerPastTheMaximumIsCompleteWithTheBytesKept) {
-    // Bytes no compression shrinks, so the answer is as long on the wire as it is.
-    static const std::string body = [] {
-        std::string bytes(70'000, '\0');
-        std::uint32_t state = 7;
-        for (char& c : bytes) {
-            state = state * 1664525u + 1013904223u;
-            c = static_cast<char>(state >> 24);
-        }
-        return bytes;
-    }();
+    static const std::string body = HTTP::Testing::incompressibleBytes(70'000);
     server.server().Get("/announced",
                         [](const httplib::Request&, httplib::Response& r) { r.set_content(body, "text/plain"); });
     server.server().Get("/chunked", [](const httplib::Request&, httplib::Response& r) {

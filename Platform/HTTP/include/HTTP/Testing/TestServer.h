@@ -16,6 +16,8 @@
 #endif
 #include <httplib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,5 +71,17 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
+
+// Returns `size` bytes that no compression shrinks (a fixed pseudo-random run), so that an answer of
+// them is as long on the wire as it is.
+inline std::string incompressibleBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : bytes) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
 
 }  // namespace HTTP::Testing
