@@ -7,6 +7,9 @@
 #include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
 
+// The test programs' switch, declared for them alone.
+#include "../testing/TestRun.hpp"
+
 namespace VurizEnvironment {
 namespace {
 

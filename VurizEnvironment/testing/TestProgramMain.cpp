@@ -4,7 +4,7 @@
 // false, unless a test registers its own (Testing/ScopedMainAppValues.hpp).
 #include <gtest/gtest.h>
 
-#include "VurizEnvironment/VurizMainAppValues.hpp"
+#include "TestRun.hpp"
 
 int main(int argc, char** argv) {
     VurizEnvironment::registerTestRun();

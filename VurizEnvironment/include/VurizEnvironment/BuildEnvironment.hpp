@@ -2,9 +2,10 @@
 //
 // Everything here is derived once per process from the flags the program registers
 // (VurizMainAppValues.hpp) and never changes afterwards. When no provider is registered, a design
-// preview ("XCODE_RUNNING_FOR_PREVIEWS" = "1") or a test program (one that called `registerTestRun`)
-// gets all four flags false; any other program stops with "Main app values not provided in current
-// target". All functions are thread-safe and callable from any thread.
+// preview ("XCODE_RUNNING_FOR_PREVIEWS" = "1") or a test program (one whose main called
+// `registerTestRun`, declared for the test programs alone in VurizEnvironment/testing/TestRun.hpp) gets
+// all four flags false; any other program stops with "Main app values not provided in current target".
+// All functions are thread-safe and callable from any thread.
 //
 //   if (VurizEnvironment::currentEnvironment() == VurizEnvironment::Environment::dev) { ... }
 #pragma once

@@ -31,10 +31,4 @@ using VurizMainAppValuesProviding = VurizMainAppValues (*)();
 // read in this process. Thread-safe.
 bool registerMainAppValuesProvider(VurizMainAppValuesProviding provider);
 
-// Registers the program as a test program: without a provider, its flags are then all false (as in
-// a design preview) instead of stopping the process, and each test that needs other flags registers
-// them itself (Testing/ScopedMainAppValues.hpp). The test programs' main calls it before any test
-// runs (VurizEnvironment/testing/TestProgramMain.cpp); no other program does. Thread-safe.
-void registerTestRun();
-
 }  // namespace VurizEnvironment
