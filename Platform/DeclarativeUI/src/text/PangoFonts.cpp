@@ -4,6 +4,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <mutex>
@@ -133,13 +134,18 @@ PangoContext* newPangoContext() {
     return context;
 }
 
+int pangoSizeUnits(double pointSize) {
+    const double units = std::max(0.0, pointSize) * PANGO_SCALE;
+    return units < double(INT_MAX) ? static_cast<int>(units) : INT_MAX;
+}
+
 PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic) {
     PangoFontDescription* d = pango_font_description_new();
     const std::string family = font.familyName() + ",Noto Sans,Noto Sans CJK SC,sans-serif";
     pango_font_description_set_family(d, family.c_str());
     pango_font_description_set_weight(d, pangoWeight(font.weight()));
     pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(d, std::max(0.0, font.pointSize()) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(d, pangoSizeUnits(font.pointSize()));
     return d;
 }
 

@@ -15,6 +15,9 @@ namespace DeclarativeUI::detail {
 PangoContext* newPangoContext();
 // Sets the resolution and font options every context of ours uses.
 void configureContext(PangoContext* context);
+// Returns the size a font description of ours holds for a size in points: whole pango units (1/1024 point),
+// the rest dropped. Sizes with the same units are one font to pango.
+int pangoSizeUnits(double pointSize);
 // Returns a font description for a font (family with fallbacks, weight, style, absolute size).
 PangoFontDescription* newFontDescription(const UIKit::UIFont& font, bool italic);
 // Returns the family of the font that draws the first character of `text` in `font` (for tests).

@@ -83,12 +83,13 @@ OneLineMeasurer::~OneLineMeasurer() {
 
 const PangoFontDescription* OneLineMeasurer::description(const UIKit::UIFont& font, bool italic) {
     for (const Description& d : descriptions_) {
-        if (d.size == font.pointSize() && d.weight == font.weight() && d.design == font.design() &&
+        if (d.sizeUnits == pangoSizeUnits(font.pointSize()) && d.weight == font.weight() && d.design == font.design() &&
             d.italic == italic) {
             return d.description;
         }
     }
-    Description made{font.design(), font.weight(), italic, font.pointSize(), newFontDescription(font, italic)};
+    Description made{font.design(), font.weight(), italic, pangoSizeUnits(font.pointSize()),
+                     newFontDescription(font, italic)};
     if (descriptions_.size() < kKeptDescriptions) {
         descriptions_.push_back(made);
         return made.description;

@@ -49,7 +49,7 @@ private:
         UIKit::UIFont::Design design;
         UIKit::UIFont::Weight weight;
         bool italic;
-        double size;
+        int sizeUnits;
         PangoFontDescription* description;
     };
     PangoContext* context_;

@@ -18,17 +18,18 @@ namespace DeclarativeUI {
 namespace {
 
 // The numbers of a request, as raw bytes at the start of its cache key; the text follows, after the numbers of
-// its runs. Padding bytes are zeroed: they are part of the key.
+// its runs. Padding bytes are zeroed: they are part of the key. Sizes are the whole pango units a font
+// description holds: sizes that differ by less are one font to pango and measure alike, so a search that
+// tries them finds the measurement made.
 struct KeyNumbers {
-    double size, tracking, maxWidth;
-    int weight, design, maxLines;
+    double tracking, maxWidth;
+    int sizeUnits, weight, design, maxLines;
     std::size_t runCount;
     bool italic, monospacedDigit;
 };
 struct KeyRunNumbers {
     std::size_t start, length;
-    double size;
-    int weight, design;
+    int sizeUnits, weight, design;
     bool italic;
 };
 
@@ -48,7 +49,7 @@ public:
     TextMeasurement measure(const TextMeasureRequest& r) const override {
         KeyNumbers n;
         std::memset(&n, 0, sizeof n);
-        n.size = r.font.pointSize();
+        n.sizeUnits = detail::pangoSizeUnits(r.font.pointSize());
         n.tracking = r.tracking;
         n.maxWidth = r.maxWidth ? *r.maxWidth : -1.0;
         n.weight = static_cast<int>(r.font.weight());
@@ -67,7 +68,7 @@ public:
             std::memset(&rn, 0, sizeof rn);
             rn.start = run.start;
             rn.length = run.length;
-            rn.size = run.font.pointSize();
+            rn.sizeUnits = detail::pangoSizeUnits(run.font.pointSize());
             rn.weight = static_cast<int>(run.font.weight());
             rn.design = static_cast<int>(run.font.design());
             rn.italic = run.italic;
