@@ -118,24 +118,32 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     std::optional<CGFloat> width = p.width;
     if (width && !std::isfinite(*width)) width.reset();
     const bool heightBound = p.height && std::isfinite(*p.height);
-    auto measureAt = [&](double scale) {
-        // As many lines as the proposed height holds at this scale: a text shrunk to fit is offered its own
-        // height when it is drawn, and its smaller lines must still count as the lines that fitted.
+    // As many lines as the proposed height holds at a scale: a text shrunk to fit is offered its own height
+    // when it is drawn, and its smaller lines must still count as the lines that fitted.
+    auto linesAt = [&](double scale) {
         std::optional<int> maxLines = a.lineLimit;
         if (heightBound) {
             // A little slack: measurers round line heights (pango to 1/1024 point).
             const int fit = std::max(1, static_cast<int>(std::floor(*p.height / (base.lineHeight() * scale) + 1e-3)));
             maxLines = maxLines ? std::min(*maxLines, fit) : fit;
         }
-        const std::vector<TextRunFont> fonts = runFonts(a.font, scale);
-        TextMeasureRequest r{text,
-                             base.withSize(base.pointSize() * scale),
-                             a.font.isItalic(),
-                             a.font.hasMonospacedDigits(),
-                             a.tracking * scale,
-                             width,
-                             maxLines,
-                             fonts};
+        return maxLines;
+    };
+    // The request at a scale, its runs' fonts held in `fonts`.
+    auto requestAt = [&](double scale, std::vector<TextRunFont>& fonts) {
+        fonts = runFonts(a.font, scale);
+        return TextMeasureRequest{text,
+                                  base.withSize(base.pointSize() * scale),
+                                  a.font.isItalic(),
+                                  a.font.hasMonospacedDigits(),
+                                  a.tracking * scale,
+                                  width,
+                                  linesAt(scale),
+                                  fonts};
+    };
+    auto measureAt = [&](double scale) {
+        std::vector<TextRunFont> fonts;
+        TextMeasureRequest r = requestAt(scale, fonts);
         TextMeasurement m = context.measurer.measure(r);
         // Scripts the font lacks are set in fallback fonts whose lines stand further apart than the
         // font's own: count the lines the height holds again at the height the lines really take.
@@ -155,22 +163,55 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     };
     TextMeasurement full = measureAt(1);
     if (fits(full) || a.minimumScaleFactor >= 1) return {full, 1};
-    // The largest scale in [minimumScaleFactor, 1] at which the text fits.
-    TextMeasurement smallest = measureAt(a.minimumScaleFactor);
-    if (!fits(smallest)) return {smallest, a.minimumScaleFactor};
-    double lo = a.minimumScaleFactor;
-    double hi = 1;
-    TextMeasurement best = smallest;
-    for (int i = 0; i < 20; ++i) {
-        const double mid = (lo + hi) / 2;
-        TextMeasurement m = measureAt(mid);
-        if (!fits(m)) {
-            hi = mid;
-        } else {
-            lo = mid;
-            best = m;
+    // The largest scale in [minimumScaleFactor, 1] at which the text fits: twenty halvings of the range, which
+    // take a text that fits at a scale to fit at every smaller one. Returns the scales they end between.
+    const double least = a.minimumScaleFactor;
+    auto halve = [least](auto&& fitsAt) {
+        double lo = least;
+        double hi = 1;
+        for (int i = 0; i < 20; ++i) {
+            const double mid = (lo + hi) / 2;
+            if (fitsAt(mid)) {
+                lo = mid;
+            } else {
+                hi = mid;
+            }
+        }
+        return std::make_pair(lo, hi);
+    };
+    // Every scale tried is a font size of its own, and a measurer loads a font for each size it measures. The
+    // halvings first run on the measurer's estimates, which load none; then the two scales they end between
+    // are measured. Where the text fits at the lower and not at the upper, measuring every scale tried would
+    // have ended between the same two: a scale tried below the lower fits, and none above the upper does.
+    {
+        std::vector<TextRunFont> fonts;
+        TextMeasureRequest r = requestAt(1, fonts);
+        bool estimated = true;
+        auto estimateFits = [&](double scale) {
+            r.maxLines = linesAt(scale);
+            const std::optional<TextMeasurement> e =
+                estimated ? context.measurer.estimateScaled(r, scale) : std::nullopt;
+            estimated = e.has_value();
+            return e && fits(*e);
+        };
+        if (estimateFits(least)) {
+            const auto [lo, hi] = halve(estimateFits);
+            if (estimated) {
+                TextMeasurement best = measureAt(lo);
+                if (fits(best) && (hi >= 1 || !fits(measureAt(hi)))) return {best, lo};
+            }
         }
     }
+    // Without estimates, or where they misled: every scale tried is measured.
+    TextMeasurement smallest = measureAt(least);
+    if (!fits(smallest)) return {smallest, least};
+    TextMeasurement best = smallest;
+    const double lo = halve([&](double scale) {
+                          TextMeasurement m = measureAt(scale);
+                          if (!fits(m)) return false;
+                          best = m;
+                          return true;
+                      }).first;
     return {best, lo};
 }
 

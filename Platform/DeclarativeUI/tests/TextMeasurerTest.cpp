@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "DeclarativeUI/PangoTextMeasurer.h"
@@ -390,6 +391,82 @@ TEST(PangoTextMeasurer, OneLineMeasuresAsALayout) {
     EXPECT_FALSE(oneLine.measure("al\xC3(mercado", UIKit::UIFont::systemFont(17), false));
     g_object_unref(layoutContext);
     g_object_unref(context);
+}
+
+}  // namespace
+}  // namespace DeclarativeUI
+
+namespace DeclarativeUI {
+namespace {
+
+// A one-line text measured at another size of its font, told from its glyphs shaped once at the request's
+// size, is what measuring it there finds: its width (each advance rounded at the new size, as shaping
+// there rounds it), its height and its baseline, in every script the widget texts are in, at the sizes a
+// fit tries.
+TEST(PangoTextMeasurer, EstimatesAtOtherSizesAreTheMeasurementsThere) {
+    const char* const texts[] = {
+        "27 days in a row",
+        "10000 Tage in Serie",
+        "Chu\u1ed7i 10000 ng\u00e0y",
+        "\uc5f0\uc18d 27\uc77c",
+        "\u8fde\u7eed27\u5929",
+        "\u0e15\u0e48\u0e2d\u0e40\u0e19\u0e37\u0e48\u0e2d\u0e07 27 \u0e27\u0e31\u0e19",
+        "27 \u0926\u093f\u0928 \u0915\u0940 \u0938\u094d\u091f\u094d\u0930\u0940\u0915",
+        "AVAWAY To",
+        "5:30:00",
+    };
+    using W = UIKit::UIFont::Weight;
+    using D = UIKit::UIFont::Design;
+    const UIKit::UIFont fonts[] = {UIKit::UIFont::systemFont(22, W::semibold),
+                                   UIKit::UIFont::systemFont(26, W::heavy, D::rounded)};
+    const auto measurer = newPangoTextMeasurer();
+    int estimated = 0;
+    for (const char* text : texts) {
+        for (const UIKit::UIFont& font : fonts) {
+            const TextMeasureRequest request{.text = text, .font = font};
+            for (int step = 0; step <= 8; ++step) {
+                const double scale = 0.5 + step * 0.0617;
+                SCOPED_TRACE(::testing::Message() << text << " at " << font.pointSize() << " pt, weight "
+                                                  << static_cast<int>(font.weight()) << ", scale " << scale);
+                const std::optional<TextMeasurement> estimate = measurer->estimateScaled(request, scale);
+                if (!estimate) continue;
+                ++estimated;
+                TextMeasureRequest scaled = request;
+                scaled.font = font.withSize(font.pointSize() * scale);
+                expectSameMeasurement(*estimate, measurer->measure(scaled));
+            }
+        }
+    }
+    // Every one is estimated, those of several runs (Latin digits among Korean, Chinese, Thai or Hindi
+    // letters) too.
+    EXPECT_EQ(estimated, static_cast<int>(std::size(texts) * std::size(fonts)) * 9);
+}
+
+// Only what a one-line estimate can tell is estimated: a text cut at a one-line limit is told cut, one that
+// would wrap onto more lines, one with tracking or in runs of other fonts is not estimated.
+TEST(PangoTextMeasurer, EstimatesOnlyOneLineOfOneFont) {
+    const auto measurer = newPangoTextMeasurer();
+    const TextMeasureRequest natural{.text = "10000 Tage in Serie", .font = UIKit::UIFont::systemFont(22)};
+    const CGFloat width = measurer->measure(natural).size.width;
+    TextMeasureRequest cut = natural;
+    cut.maxWidth = width * 0.6;
+    cut.maxLines = 1;
+    const std::optional<TextMeasurement> cutEstimate = measurer->estimateScaled(cut, 0.7);
+    ASSERT_TRUE(cutEstimate);
+    EXPECT_TRUE(cutEstimate->truncated);
+    EXPECT_FALSE(measurer->estimateScaled(cut, 0.55)->truncated);
+    TextMeasureRequest wrapping = cut;
+    wrapping.maxLines = 2;
+    EXPECT_FALSE(measurer->estimateScaled(wrapping, 0.7));
+    EXPECT_TRUE(measurer->estimateScaled(wrapping, 0.55));
+    TextMeasureRequest tracked = natural;
+    tracked.tracking = 0.5;
+    EXPECT_FALSE(measurer->estimateScaled(tracked, 0.7));
+    const TextRunFont bold[] = {{0, 5, UIKit::UIFont::boldSystemFont(22), false}};
+    TextMeasureRequest runs = natural;
+    runs.runs = bold;
+    EXPECT_FALSE(measurer->estimateScaled(runs, 0.7));
+    EXPECT_FALSE(FixedMetricTextMeasurer().estimateScaled(natural, 0.7));
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ public:
     virtual ~TextMeasurer();
     // Returns the size of `request.text` laid out as requested.
     virtual TextMeasurement measure(const TextMeasureRequest& request) const = 0;
+    // Returns an estimate of `measure` for `request` with its fonts' sizes and its tracking times `scale`
+    // (its width and line limit as they are), told from the text as set at the request's own sizes, so
+    // that a search for the scale at which a text fits tries many without measuring each; nullopt where
+    // the measurer does not estimate such a request (by default, every one). An estimate may be off where
+    // the new size rounds otherwise: the search measures the scales it settles on.
+    virtual std::optional<TextMeasurement> estimateScaled(const TextMeasureRequest& request, double scale) const;
 };
 
 class FixedMetricTextMeasurer final : public TextMeasurer {

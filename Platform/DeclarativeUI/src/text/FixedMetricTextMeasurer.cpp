@@ -10,6 +10,10 @@ namespace DeclarativeUI {
 
 TextMeasurer::~TextMeasurer() = default;
 
+std::optional<TextMeasurement> TextMeasurer::estimateScaled(const TextMeasureRequest&, double) const {
+    return std::nullopt;
+}
+
 // UIKit's text views measure with the same fixed metric.
 CGFloat FixedMetricTextMeasurer::advanceRatio(UIKit::UIFont::Weight weight) {
     return UIKit::UITextSizing::fixedAdvanceRatio(weight);

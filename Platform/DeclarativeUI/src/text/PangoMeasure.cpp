@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "text/PangoFonts.h"
 
@@ -101,42 +103,54 @@ const PangoFontDescription* OneLineMeasurer::description(const UIKit::UIFont& fo
     return made.description;
 }
 
-std::optional<TextMeasurement> OneLineMeasurer::measure(std::string_view text, const UIKit::UIFont& font, bool italic) {
-    if (text.empty() || text.size() > INT_MAX || !isOneLineText(text)) return std::nullopt;
+bool OneLineMeasurer::shapeRuns(std::string_view text, const UIKit::UIFont& font, bool italic, PangoShapeFlags flags,
+                                std::size_t maxRuns, const std::function<void(const PangoItem&)>& shaped) {
+    if (text.empty() || text.size() > INT_MAX || !isOneLineText(text)) return false;
     const int length = static_cast<int>(text.size());
     // As a layout does it: the font as the text's base font, the direction of the first strong
-    // character (left to right for a text without one), the context's language, glyph positions
-    // rounded as the context asks.
+    // character (left to right for a text without one), the context's language.
     pango_context_set_font_description(context_, description(font, italic));
     PangoDirection direction = pango_find_base_dir(text.data(), length);
     if (direction == PANGO_DIRECTION_NEUTRAL) direction = PANGO_DIRECTION_LTR;
     GList* items = pango_itemize_with_base_dir(context_, direction, text.data(), 0, length, noAttributes_, nullptr);
-    // One item only: a layout shifts the baseline of a run whose font differs from the run before it (to the
-    // roman baseline both fonts give), so a line of several fonts is left to it.
-    if (items == nullptr || items->next != nullptr) {
-        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
-        return std::nullopt;
+    const auto freeItems = [&] { g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free)); };
+    if (items == nullptr || g_list_length(items) > maxRuns) {
+        freeItems();
+        return false;
     }
-    auto* item = static_cast<PangoItem*>(items->data);
-    const PangoShapeFlags flags =
-        pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
-    // The text's break attributes, as a layout finds them. A layout ends a line at the end of the text as at
-    // any break: where a break there hyphenates (after a hyphenation point), it shapes the last character
-    // as a hyphen; such a text is left to it.
+    // The text's break attributes, as a layout finds them: the paragraph's, tailored to each item's script. A
+    // layout ends a line at the end of the text as at any break: where a break there hyphenates (after a
+    // hyphenation point), it shapes the last character as a hyphen; such a text is left to it.
     const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), length));
     logAttrs_.resize(chars + 1);
     pango_default_break(text.data(), length, nullptr, logAttrs_.data(), static_cast<int>(chars + 1));
-    pango_tailor_break(text.data(), length, &item->analysis, 0, logAttrs_.data(), static_cast<int>(chars + 1));
-    if (logAttrs_[chars].break_inserts_hyphen || logAttrs_[chars].break_removes_preceding) {
-        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
-        return std::nullopt;
+    std::size_t first = 0;  // the item's first character
+    for (GList* l = items; l != nullptr; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_tailor_break(text.data() + item->offset, item->length, &item->analysis, item->offset,
+                           logAttrs_.data() + first, item->num_chars + 1);
+        first += static_cast<std::size_t>(item->num_chars);
     }
-    pango_shape_item(item, text.data(), length, logAttrs_.data(), glyphs_, flags);
-    PangoRectangle run;
-    pango_glyph_string_extents(glyphs_, item->analysis.font, nullptr, &run);
-    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
-    // The line's logical extents are its run's joined to the empty rectangle at the origin a layout's line
-    // starts from.
+    if (logAttrs_[chars].break_inserts_hyphen || logAttrs_[chars].break_removes_preceding) {
+        freeItems();
+        return false;
+    }
+    first = 0;
+    for (GList* l = items; l != nullptr; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_item(item, text.data(), length, logAttrs_.data() + first, glyphs_, flags);
+        first += static_cast<std::size_t>(item->num_chars);
+        shaped(*item);
+    }
+    freeItems();
+    return true;
+}
+
+namespace {
+
+// Returns the measurement of a line of one run with these logical extents: the line's extents are the
+// run's joined to the empty rectangle at the origin a layout's line starts from.
+TextMeasurement oneRunLine(const PangoRectangle& run) {
     PangoRectangle line{0, 0, 0, 0};
     const int left = std::min(0, run.x);
     line.width = std::max(0, run.x + run.width) - left;
@@ -149,6 +163,88 @@ std::optional<TextMeasurement> OneLineMeasurer::measure(std::string_view text, c
     m.lineCount = 1;
     m.firstBaseline = m.lastBaseline = -line.y / double(PANGO_SCALE);
     return m;
+}
+
+}  // namespace
+
+std::optional<TextMeasurement> OneLineMeasurer::measure(std::string_view text, const UIKit::UIFont& font, bool italic) {
+    // Glyph positions rounded as the context asks, as a layout shapes them. One item only: a layout shifts
+    // the baseline of a run whose font differs from the run before it (to the roman baseline both fonts
+    // give), so a line of several fonts is left to it.
+    const PangoShapeFlags flags =
+        pango_context_get_round_glyph_positions(context_) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+    PangoRectangle run{0, 0, 0, 0};
+    const bool shaped = shapeRuns(text, font, italic, flags, 1, [&](const PangoItem& item) {
+        pango_glyph_string_extents(glyphs_, item.analysis.font, nullptr, &run);
+    });
+    if (!shaped) return std::nullopt;
+    return oneRunLine(run);
+}
+
+std::optional<ScalableLine> OneLineMeasurer::scalable(std::string_view text, const UIKit::UIFont& font, bool italic) {
+    // Unrounded, so that each advance can be rounded at the size it is wanted at.
+    ScalableLine line;
+    bool fonts = true;
+    const bool shaped = shapeRuns(text, font, italic, PANGO_SHAPE_NONE, SIZE_MAX, [&](const PangoItem& item) {
+        ScalableLine::Run& run = line.runs.emplace_back();
+        if (hb_font_t* hbFont = pango_font_get_hb_font(item.analysis.font)) {
+            run.font.reset(hb_font_reference(hbFont), hb_font_destroy);
+        } else {
+            fonts = false;
+        }
+        run.glyphs.reserve(static_cast<std::size_t>(glyphs_->num_glyphs));
+        for (int i = 0; i < glyphs_->num_glyphs; ++i) {
+            run.glyphs.push_back({glyphs_->glyphs[i].glyph, glyphs_->glyphs[i].geometry.width});
+        }
+    });
+    if (!shaped || !fonts) return std::nullopt;
+    line.sizeUnits = pangoSizeUnits(font.pointSize());
+    line.roundsPositions = pango_context_get_round_glyph_positions(context_) != FALSE;
+    return line;
+}
+
+namespace {
+
+// Returns whether pango drew `glyph` from the font (not an empty or a missing-character glyph of its own).
+bool isFontGlyph(PangoGlyph glyph) { return glyph != PANGO_GLYPH_EMPTY && (glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0; }
+
+}  // namespace
+
+TextMeasurement ScalableLine::at(int units) const {
+    if (sizeUnits <= 0 || units <= 0) return oneRunLine({0, 0, 0, 0});
+    const double scale = static_cast<double>(units) / sizeUnits;
+    const auto scaled = [scale](double value) { return static_cast<int>(std::lround(value * scale)); };
+    int width = 0;
+    int top = 0;
+    int bottom = 0;
+    for (const Run& run : runs) {
+        // The run's font as pango makes it at that size: the same face, scale and size in points, variations
+        // and slant.
+        hb_font_t* base = run.font.get();
+        hb_font_t* sized = hb_font_create(hb_font_get_face(base));
+        int xScale = 0, yScale = 0;
+        hb_font_get_scale(base, &xScale, &yScale);
+        hb_font_set_scale(sized, scaled(xScale), scaled(yScale));
+        hb_font_set_ptem(sized, static_cast<float>(hb_font_get_ptem(base) * scale));
+        hb_font_set_synthetic_slant(sized, hb_font_get_synthetic_slant(base));
+        unsigned int axes = 0;
+        const float* coords = hb_font_get_var_coords_design(base, &axes);
+        if (axes > 0) hb_font_set_var_coords_design(sized, coords, axes);
+        for (const Glyph& g : run.glyphs) {
+            int advance = scaled(g.advance);
+            if (isFontGlyph(g.glyph)) {
+                const int adjustment = g.advance - hb_font_get_glyph_h_advance(base, g.glyph);
+                advance = hb_font_get_glyph_h_advance(sized, g.glyph) + scaled(adjustment);
+            }
+            width += roundsPositions ? PANGO_UNITS_ROUND(advance) : advance;
+        }
+        hb_font_extents_t font{};
+        hb_font_get_h_extents(sized, &font);
+        hb_font_destroy(sized);
+        top = std::min(top, -font.ascender);
+        bottom = std::max(bottom, -font.descender);
+    }
+    return oneRunLine({0, top, width, bottom - top});
 }
 
 }  // namespace DeclarativeUI::detail

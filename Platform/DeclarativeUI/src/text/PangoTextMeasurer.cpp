@@ -33,6 +33,10 @@ struct KeyRunNumbers {
     bool italic;
 };
 
+// The longest text estimated at other sizes: a line of several hundred characters, far more than a text
+// that shrinks onto one line shows.
+constexpr std::size_t kEstimatedTextBytes = 1024;
+
 // Hashes and compares keys as views, so a key is looked up without copying it.
 struct KeyHash {
     using is_transparent = void;
@@ -89,7 +93,40 @@ public:
         return m;
     }
 
+    // Estimates a one-line text in one font without tracking from its glyphs shaped once at the request's
+    // size: no font is loaded at the new size. A text that would wrap at the new size is not estimated; one
+    // cut at a one-line limit is estimated only as cut. A text longer than a line of a widget holds is left to
+    // measurement, which lays out only as much of it as its lines show.
+    std::optional<TextMeasurement> estimateScaled(const TextMeasureRequest& r, double scale) const override {
+        if (!r.runs.empty() || r.tracking != 0 || !(scale > 0) || (r.maxLines && *r.maxLines < 1) ||
+            r.text.size() > kEstimatedTextBytes) {
+            return std::nullopt;
+        }
+        std::lock_guard lock(mutex_);
+        const detail::ScalableLine* line = scalableLine(r);
+        if (line == nullptr) return std::nullopt;
+        TextMeasurement m = line->at(detail::pangoSizeUnits(r.font.pointSize() * scale));
+        if (r.maxWidth && std::isfinite(*r.maxWidth) && m.size.width > *r.maxWidth) {
+            if (r.maxLines != 1) return std::nullopt;
+            m.size.width = *r.maxWidth;
+            m.truncated = true;
+        }
+        return m;
+    }
+
 private:
+    // Returns the request's text shaped for estimates, kept for the next request of the same text and font (a
+    // search asks for one text at many scales); nullptr for a text the one-line measurer leaves to a layout.
+    const detail::ScalableLine* scalableLine(const TextMeasureRequest& r) const {
+        const int units = detail::pangoSizeUnits(r.font.pointSize());
+        if (!shaped_ || shaped_->text != r.text || shaped_->sizeUnits != units || shaped_->weight != r.font.weight() ||
+            shaped_->design != r.font.design() || shaped_->italic != r.italic) {
+            shaped_ = Shaped{std::string(r.text), units,    r.font.weight(),
+                             r.font.design(),     r.italic, oneLine_.scalable(r.text, r.font, r.italic)};
+        }
+        return shaped_->line ? &*shaped_->line : nullptr;
+    }
+
     void remember(std::string_view key, const TextMeasurement& m) const {
         if (cache_.size() > 4096) cache_.clear();
         cache_.emplace(std::string(key), m);
@@ -130,6 +167,17 @@ private:
     mutable detail::OneLineMeasurer oneLine_;
     mutable std::string key_;
     mutable std::unordered_map<std::string, TextMeasurement, KeyHash, std::equal_to<>> cache_;
+    // The text last shaped for estimates, its font, and what the shaping kept (nothing for a text left to a
+    // layout).
+    struct Shaped {
+        std::string text;
+        int sizeUnits;
+        UIKit::UIFont::Weight weight;
+        UIKit::UIFont::Design design;
+        bool italic;
+        std::optional<detail::ScalableLine> line;
+    };
+    mutable std::optional<Shaped> shaped_;
 };
 
 }  // namespace
