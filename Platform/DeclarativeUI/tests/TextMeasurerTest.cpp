@@ -401,8 +401,8 @@ namespace {
 
 // A one-line text measured at another size of its font, told from its glyphs shaped once at the request's
 // size, is what measuring it there finds: its width (each advance rounded at the new size, as shaping
-// there rounds it), its height and its baseline, in every script the widget texts are in, at the sizes a
-// fit tries.
+// there rounds it), its height and its baseline, in every script the widget texts are in and right to left,
+// at the sizes a fit tries.
 TEST(PangoTextMeasurer, EstimatesAtOtherSizesAreTheMeasurementsThere) {
     const char* const texts[] = {
         "27 days in a row",
@@ -414,6 +414,7 @@ TEST(PangoTextMeasurer, EstimatesAtOtherSizesAreTheMeasurementsThere) {
         "27 \u0926\u093f\u0928 \u0915\u0940 \u0938\u094d\u091f\u094d\u0930\u0940\u0915",
         "AVAWAY To",
         "5:30:00",
+        "\u0633\u0648\u0642 \u0627\u0644\u0645\u062f\u064a\u0646\u0629 27",
     };
     using W = UIKit::UIFont::Weight;
     using D = UIKit::UIFont::Design;
@@ -438,7 +439,7 @@ TEST(PangoTextMeasurer, EstimatesAtOtherSizesAreTheMeasurementsThere) {
         }
     }
     // Every one is estimated, those of several runs (Latin digits among Korean, Chinese, Thai or Hindi
-    // letters) too.
+    // letters, or after Arabic) too.
     EXPECT_EQ(estimated, static_cast<int>(std::size(texts) * std::size(fonts)) * 9);
 }
 

@@ -6,8 +6,9 @@
 // size + tracking`, lines are `UIFont::lineHeight()` high and the first baseline sits at
 // `UIFont::ascender()`; it wraps at spaces only. The pango measurer breaks lines where the language
 // allows (spaces, between ideographs, Thai word boundaries). Both break a word only when it does not
-// fit on a line by itself. Runs give stretches of the text fonts of their own. Measurers are
-// thread-safe.
+// fit on a line by itself. Runs give stretches of the text fonts of their own. The pango measurer
+// also estimates a one-line text at other sizes of its font without loading a font for each
+// (`estimateScaled`): a text that shrinks to fit tries many. Measurers are thread-safe.
 //   auto m = std::make_shared<FixedMetricTextMeasurer>();
 //   m->measure({.text = "Hello", .font = UIKit::UIFont::systemFont(10)}).size.width == 25
 #pragma once
