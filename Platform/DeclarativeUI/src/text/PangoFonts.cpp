@@ -125,6 +125,10 @@ void configureContext(PangoContext* context) {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
+    // The language its text is itemized in, set: fonts a layout loads outside its runs (an ellipsis, a
+    // run's base font) are loaded for the context's set language, and without one for fontconfig's
+    // default, which is another search of every font at each size.
+    pango_context_set_language(context, pango_language_get_default());
 }
 
 PangoContext* newPangoContext() {
