@@ -161,6 +161,20 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
     auto fits = [&](const TextMeasurement& m) {
         return !m.truncated && !(heightBound && m.size.height > *p.height + 1e-3);
     };
+    // Whether the text fits at a scale. A text of one line without tracking does not fit in a width its line
+    // at its natural width is wider than (a measurer cuts such a line): that measurement, which a measurer
+    // makes without setting the text in the width, tells it.
+    auto fitsAt = [&](double scale) {
+        if (width && a.tracking == 0 && linesAt(scale) == 1) {
+            std::vector<TextRunFont> fonts;
+            TextMeasureRequest natural = requestAt(scale, fonts);
+            natural.maxWidth.reset();
+            natural.maxLines.reset();
+            const TextMeasurement m = context.measurer.measure(natural);
+            if (m.lineCount == 1 && m.size.width > *width) return false;
+        }
+        return fits(measureAt(scale));
+    };
     TextMeasurement full = measureAt(1);
     if (fits(full) || a.minimumScaleFactor >= 1) return {full, 1};
     // The largest scale in [minimumScaleFactor, 1] at which the text fits: twenty halvings of the range, which
@@ -198,7 +212,7 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
             const auto [lo, hi] = halve(estimateFits);
             if (estimated) {
                 TextMeasurement best = measureAt(lo);
-                if (fits(best) && (hi >= 1 || !fits(measureAt(hi)))) return {best, lo};
+                if (fits(best) && (hi >= 1 || !fitsAt(hi))) return {best, lo};
             }
         }
     }

@@ -13,7 +13,8 @@
 namespace DeclarativeUI {
 namespace {
 
-// The pango measurer, recording the font sizes it was asked to measure at, its
+// The pango measurer, recording the font sizes it was asked to measure at (and those it was asked to set in
+// a width at), its
 // estimates passed on as they are, left out (every scale tried is then measured), or made wider than they
 // are (they then mislead the search).
 class RecordingTextMeasurer final : public TextMeasurer {
@@ -22,6 +23,7 @@ public:
     explicit RecordingTextMeasurer(Estimates estimates) : estimates_(estimates) {}
     TextMeasurement measure(const TextMeasureRequest& request) const override {
         sizes.insert(request.font.pointSize());
+        if (request.maxWidth) sizesInWidth.insert(request.font.pointSize());
         return pango_->measure(request);
     }
     std::optional<TextMeasurement> estimateScaled(const TextMeasureRequest& request, double scale) const override {
@@ -34,6 +36,7 @@ public:
         return estimate;
     }
     mutable std::set<double> sizes;
+    mutable std::set<double> sizesInWidth;
 
 private:
     Estimates estimates_;
@@ -43,6 +46,7 @@ private:
 struct FittedText {
     ViewRef::DrawnText drawn;
     std::size_t sizesMeasured = 0;
+    std::size_t sizesMeasuredInWidth = 0;
 };
 
 // Lays out `text` on one line at 22 pt semibold, shrinking to half its size, in `width`.
@@ -55,13 +59,14 @@ FittedText fitOneLine(const std::string& text, CGFloat width, RecordingTextMeasu
                   options);
     const auto drawn = host.root().findText(text)->drawnText();
     if (!drawn) ADD_FAILURE() << "no drawn text";
-    return {drawn.value_or(ViewRef::DrawnText{}), measurer->sizes.size()};
+    return {drawn.value_or(ViewRef::DrawnText{}), measurer->sizes.size(), measurer->sizesInWidth.size()};
 }
 
 // A one-line text that shrinks is drawn at the scale that measuring every scale tried finds, in several
 // scripts (Latin digits among other letters too), at widths from one it is cut in at half its size to one it
 // nearly fits whole. Where the estimates are right a fit that shrinks the text measures it at three sizes
-// (its own, and the two the search ends between); where they mislead, it still ends at that scale.
+// (its own, and the two the search ends between), setting it in the width at two of them (the larger of
+// the two is told too wide by its natural width); where they mislead, it still ends at that scale.
 TEST(TextFit, AOneLineTextShrinksAsMeasuringEveryScaleFindsAtThreeSizes) {
     const char* const texts[] = {"10000 Tage in Serie", "Chu\u1ed7i 10000 ng\u00e0y", "\uc5f0\uc18d 10000\uc77c"};
     using E = RecordingTextMeasurer::Estimates;
@@ -85,6 +90,7 @@ TEST(TextFit, AOneLineTextShrinksAsMeasuringEveryScaleFindsAtThreeSizes) {
             if (share > 0.5) {
                 EXPECT_LT(everyScale.drawn.scale, 1);
                 EXPECT_EQ(estimated.sizesMeasured, 3u);
+                EXPECT_EQ(estimated.sizesMeasuredInWidth, 2u);
                 EXPECT_GT(everyScale.sizesMeasured, 10u);
             }
         }

@@ -252,10 +252,10 @@ TEST(PangoFonts, ACutTextIsLaidOutOnlyAsFarAsItsLines) {
 namespace DeclarativeUI {
 namespace {
 
-// A text measured without a width first and then within a width (a flow's word: sized, then placed)
-// measures as a measurer that never saw it unconstrained lays it out within that width: whether the
-// line fits or wraps, is cut by its limit, tracked, in runs of its own fonts, right to left or ends in
-// a space.
+// A text measured within a width measures as a layout of it within that width, whether it was measured
+// without a width first (a flow's word: sized, then placed) or not (a text that shrinks, at a size of its
+// own): whether the line fits or wraps, is cut by its limit, tracked, in runs of its own fonts, right to
+// left or ends in a space.
 TEST(PangoTextMeasurer, AWidthAfterTheUnconstrainedMeasurementMeasuresAsAFreshLayout) {
     struct Case {
         const char* name;
@@ -285,7 +285,11 @@ TEST(PangoTextMeasurer, AWidthAfterTheUnconstrainedMeasurementMeasuresAsAFreshLa
         const auto sized = newPangoTextMeasurer();
         request.maxWidth = sized->measure(request).size.width + c.extraWidth;
         request.maxLines = c.maxLines;
-        expectSameMeasurement(sized->measure(request), newPangoTextMeasurer()->measure(request));
+        PangoContext* context = detail::newPangoContext();
+        const TextMeasurement layout = detail::measureWithLayout(context, request);
+        g_object_unref(context);
+        expectSameMeasurement(sized->measure(request), layout);
+        expectSameMeasurement(newPangoTextMeasurer()->measure(request), layout);
     }
 }
 

@@ -134,9 +134,11 @@ private:
 
     // Returns the measurement of a request without width or line limit, in one font without tracking, that a
     // layout sets on one line, made from the text's shaped glyphs without a layout; else nullopt.
-    std::optional<TextMeasurement> unconstrainedOneLine(const TextMeasureRequest& r) const {
-        if ((r.maxWidth && std::isfinite(*r.maxWidth)) || r.maxLines.value_or(1) < 1 || !r.runs.empty() ||
-            r.tracking != 0) {
+    // With `ignoringLimits`, the measurement of the request's text without its width and line limit.
+    std::optional<TextMeasurement> unconstrainedOneLine(const TextMeasureRequest& r,
+                                                        bool ignoringLimits = false) const {
+        if ((!ignoringLimits && ((r.maxWidth && std::isfinite(*r.maxWidth)) || r.maxLines.value_or(1) < 1)) ||
+            !r.runs.empty() || r.tracking != 0) {
             return std::nullopt;
         }
         return oneLine_.measure(r.text, r.font, r.italic);
@@ -145,19 +147,28 @@ private:
     // Returns the measurement of the request's text without width or line limit when it is one line no
     // wider than the request's width, else nullopt: such a line lays out the same within the width and
     // the limit (no break, no ellipsis, left-aligned at x 0), so no layout is made for it. A flow sizes
-    // every word unconstrained first and then places it at that size. `numbers` are the request's
-    // leading numbers, and the request's key is in `key_`; it is left there.
+    // every word unconstrained first and then places it at that size; a text of up to a line's length not
+    // measured unconstrained before is measured so now, where no layout is needed for it (a text that
+    // shrinks to fit is measured at sizes of its own). `numbers` are the request's leading numbers, and
+    // the request's key is in `key_`; it is left there.
     std::optional<TextMeasurement> knownOneLine(const TextMeasureRequest& r, const KeyNumbers& numbers) const {
         if (!r.maxWidth || !std::isfinite(*r.maxWidth) || r.maxLines.value_or(1) < 1) return std::nullopt;
         KeyNumbers unconstrained = numbers;
         unconstrained.maxWidth = -1.0;
         unconstrained.maxLines = 0;
         std::memcpy(key_.data(), &unconstrained, sizeof unconstrained);
-        const auto it = cache_.find(std::string_view(key_));
+        std::optional<TextMeasurement> natural;
+        if (const auto it = cache_.find(std::string_view(key_)); it != cache_.end()) {
+            natural = it->second;
+        } else if (r.text.size() <= kEstimatedTextBytes && (natural = unconstrainedOneLine(r, true))) {
+            // Measured without a layout (a layout at a size not set before would also load the font's
+            // metrics): kept for the unconstrained request too.
+            remember(key_, *natural);
+        }
         std::memcpy(key_.data(), &numbers, sizeof numbers);
-        if (it == cache_.end()) return std::nullopt;
-        const TextMeasurement& natural = it->second;
-        if (natural.lineCount == 1 && !natural.truncated && natural.size.width <= *r.maxWidth) return natural;
+        if (natural && natural->lineCount == 1 && !natural->truncated && natural->size.width <= *r.maxWidth) {
+            return natural;
+        }
         return std::nullopt;
     }
 
