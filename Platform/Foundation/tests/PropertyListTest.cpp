@@ -576,5 +576,25 @@ TEST(PlistValue, BridgesNumbersOnlyWhenExact) {
     EXPECT_EQ(PlistValue::integer(1).stringValue(), std::nullopt);
 }
 
+// A value is 16 bytes whatever it holds: its payload lives behind it, copied with it, and a value
+// moved from reads as an empty one of its kind.
+TEST(PlistValue, CarriesItsPayloadBehindIt) {
+    static_assert(sizeof(PlistValue) == 16);
+    const PlistValue list = PlistValue::array({PlistValue::string(std::string(40, 'x')), PlistValue::data({1})});
+    PlistValue copy = list;
+    EXPECT_EQ(copy, list);
+    EXPECT_NE(copy.asArray(), list.asArray());
+    const PlistValue moved = std::move(copy);
+    EXPECT_EQ(moved, list);
+    ASSERT_TRUE(copy.isArray());  // NOLINT(bugprone-use-after-move): what a moved-from value reads as
+    EXPECT_TRUE(copy.asArray()->empty());
+    EXPECT_EQ(PlistValue::dictionary({}), PlistValue::dictionary({}));
+    EXPECT_NE(PlistValue::string(""), PlistValue::data({}));
+    EXPECT_EQ(moved.visit([](const auto& payload) {
+        return std::is_same_v<std::decay_t<decltype(payload)>, PlistValue::Array>;
+    }),
+              true);
+}
+
 }  // namespace
 }  // namespace Foundation

@@ -4,7 +4,9 @@
 // keys, sorted) or an unsigned integer above the signed 64-bit range. Its `…Value()` readers follow
 // the platform's bridging of property-list objects: a number or Boolean converts to another numeric
 // type or to Boolean only when the value is exactly representable there (1 → true, 1.5 → no
-// integer, 2 → no Boolean); strings never convert.
+// integer, 2 → no Boolean); strings never convert. A value is 16 bytes: a string, data, array or
+// dictionary that is not empty lives on the heap behind it, so a list of many small values costs
+// little more than its values.
 // `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) with
 // readers of its own, which keep to `readLimits` while they build, and writes either form through
 // libplist. Everything read is written back unchanged: dates keep their
@@ -21,14 +23,49 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 namespace Foundation {
+
+namespace detail {
+
+// A string, data, array or dictionary payload of a `PlistValue`, kept on the heap when it is not
+// empty and copied deeply; an empty payload allocates nothing and reads as an empty `T`, as does one
+// moved from.
+template <typename T>
+class PlistPayload {
+public:
+    PlistPayload() = default;
+    explicit PlistPayload(T value) : held_(value.empty() ? nullptr : std::make_unique<T>(std::move(value))) {}
+    PlistPayload(const PlistPayload& other) : held_(other.held_ ? std::make_unique<T>(*other.held_) : nullptr) {}
+    PlistPayload(PlistPayload&&) noexcept = default;
+    PlistPayload& operator=(const PlistPayload& other) {
+        if (this != &other) held_ = other.held_ ? std::make_unique<T>(*other.held_) : nullptr;
+        return *this;
+    }
+    PlistPayload& operator=(PlistPayload&&) noexcept = default;
+    ~PlistPayload() = default;
+
+    const T& get() const { return held_ ? *held_ : empty(); }
+
+    friend bool operator==(const PlistPayload& a, const PlistPayload& b) { return a.get() == b.get(); }
+
+private:
+    static const T& empty() {
+        static const T value;
+        return value;
+    }
+    std::unique_ptr<T> held_;
+};
+
+}  // namespace detail
 
 class PlistValue {
 public:
@@ -50,7 +87,7 @@ public:
     };
 
     // Makes the empty string value.
-    PlistValue() : value_(std::string()) {}
+    PlistValue() : value_(detail::PlistPayload<std::string>()) {}
 
     static PlistValue boolean(bool value) { return PlistValue(value); }
     static PlistValue integer(std::int64_t value) { return PlistValue(value); }
@@ -60,11 +97,11 @@ public:
         return PlistValue(value);
     }
     static PlistValue real(double value) { return PlistValue(value); }
-    static PlistValue string(std::string value) { return PlistValue(std::move(value)); }
+    static PlistValue string(std::string value) { return PlistValue(detail::PlistPayload(std::move(value))); }
     static PlistValue date(Date value) { return PlistValue(value); }
-    static PlistValue data(Data value) { return PlistValue(std::move(value)); }
-    static PlistValue array(Array value) { return PlistValue(std::move(value)); }
-    static PlistValue dictionary(Dictionary value) { return PlistValue(std::move(value)); }
+    static PlistValue data(Data value) { return PlistValue(detail::PlistPayload(std::move(value))); }
+    static PlistValue array(Array value) { return PlistValue(detail::PlistPayload(std::move(value))); }
+    static PlistValue dictionary(Dictionary value) { return PlistValue(detail::PlistPayload(std::move(value))); }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     bool isBoolean() const { return kind() == Kind::boolean; }
@@ -81,11 +118,11 @@ public:
     const bool* asBoolean() const { return std::get_if<bool>(&value_); }
     const std::int64_t* asInteger() const { return std::get_if<std::int64_t>(&value_); }
     const double* asReal() const { return std::get_if<double>(&value_); }
-    const std::string* asString() const { return std::get_if<std::string>(&value_); }
+    const std::string* asString() const { return payload<std::string>(); }
     const Date* asDate() const { return std::get_if<Date>(&value_); }
-    const Data* asData() const { return std::get_if<Data>(&value_); }
-    const Array* asArray() const { return std::get_if<Array>(&value_); }
-    const Dictionary* asDictionary() const { return std::get_if<Dictionary>(&value_); }
+    const Data* asData() const { return payload<Data>(); }
+    const Array* asArray() const { return payload<Array>(); }
+    const Dictionary* asDictionary() const { return payload<Dictionary>(); }
     const std::uint64_t* asUnsignedInteger() const { return std::get_if<std::uint64_t>(&value_); }
 
     // Returns the Boolean a Boolean holds, or that a number exactly 0 or 1 stands for; else none.
@@ -102,18 +139,40 @@ public:
     // Returns the value under `key` when this is a dictionary holding it, else null.
     const PlistValue* dictionaryValue(std::string_view key) const;
 
+    // Calls `visitor` with the payload: bool, std::int64_t, double, std::string, Date, Data, Array,
+    // Dictionary or std::uint64_t.
     template <typename Visitor>
     decltype(auto) visit(Visitor&& visitor) const {
-        return std::visit(std::forward<Visitor>(visitor), value_);
+        return std::visit(
+            [&visitor](const auto& stored) -> decltype(auto) {
+                using Stored = std::decay_t<decltype(stored)>;
+                if constexpr (std::is_same_v<Stored, detail::PlistPayload<std::string>> ||
+                              std::is_same_v<Stored, detail::PlistPayload<Data>> ||
+                              std::is_same_v<Stored, detail::PlistPayload<Array>> ||
+                              std::is_same_v<Stored, detail::PlistPayload<Dictionary>>) {
+                    return visitor(stored.get());
+                } else {
+                    return visitor(stored);
+                }
+            },
+            value_);
     }
 
     friend bool operator==(const PlistValue&, const PlistValue&) = default;
 
 private:
     // In `Kind` order.
-    using Storage = std::variant<bool, std::int64_t, double, std::string, Date, Data, Array, Dictionary, std::uint64_t>;
+    using Storage =
+        std::variant<bool, std::int64_t, double, detail::PlistPayload<std::string>, Date, detail::PlistPayload<Data>,
+                     detail::PlistPayload<Array>, detail::PlistPayload<Dictionary>, std::uint64_t>;
     template <typename T>
     explicit PlistValue(T value) : value_(std::move(value)) {}
+
+    template <typename T>
+    const T* payload() const {
+        const auto* stored = std::get_if<detail::PlistPayload<T>>(&value_);
+        return stored ? &stored->get() : nullptr;
+    }
 
     Storage value_;
 };
