@@ -5,7 +5,8 @@
 // allocation and release (malloc, operator new, and those of C libraries alike) is counted in
 // blocks and in bytes, the most bytes held at once is kept, and so are the deepest stack position
 // at any of them (the parsers recurse once a level, allocating at each) and the time taken: wall
-// time, and CPU time, which a machine loaded by other work does not stretch.
+// time, and CPU time, which a machine loaded by other work does not stretch. A peer parser that
+// builds without bound is measured in a child process that ends at the bound.
 //
 //   const auto cost = VurizFuzz::measureAllocations([&] { parse(bytes); });
 //   if (cost.peakLiveBytes > limit) VurizFuzz::fail("the parser built past the bound", describe(cost));
@@ -29,9 +30,14 @@
 #include <string>
 #include <utility>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace VurizFuzz {
 
 struct AllocationMeasure {
+    std::int64_t exitAbove = -1;       // when set, the process ends (`kExitedAboveTheBound`) as soon as
+                                       // it holds more bytes at once (see `runWithinBound`)
     std::size_t countedSize = 0;       // the size of the blocks `counted` counts (0: none)
     std::int64_t counted = 0;          // blocks of `countedSize` bytes allocated
     std::int64_t live = 0;             // blocks allocated and not yet released
@@ -45,6 +51,9 @@ struct AllocationMeasure {
     std::uintptr_t start = 0;
     std::uintptr_t deepest = 0;  // the lowest stack address seen, the stack growing down
 };
+
+// The exit code of a child process `runWithinBound` ended at its bound.
+constexpr int kExitedAboveTheBound = 41;
 
 // Per thread: the hooks run on every thread, and only the measuring thread's allocations are its
 // work (a logger's own thread frees its blocks while and after a measure runs).
@@ -87,6 +96,7 @@ inline void measuredAllocation(const volatile void*, std::size_t size) {
         if (measure.countedSize != 0 && size == measure.countedSize) ++measure.counted;
         measure.peakLive = std::max(measure.peakLive, ++measure.live);
         measure.liveBytes += static_cast<std::int64_t>(size);
+        if (measure.exitAbove >= 0 && measure.liveBytes > measure.exitAbove) ::_exit(kExitedAboveTheBound);
         measure.peakLiveBytes = std::max(measure.peakLiveBytes, measure.liveBytes);
         measure.allocatedBytes += size;
         if (onMeasuringThread) noteStack(measure, frame);
@@ -188,6 +198,37 @@ AllocationMeasure measureAllocations(Work&& work) {
 }
 
 inline std::uint64_t stackBytes(const AllocationMeasure& measure) { return measure.start - measure.deepest; }
+
+// What a piece of work run by `runWithinBound` came to.
+enum class BoundedRun {
+    succeeded,     // it ended, holding at most the bound at once, and said it succeeded
+    failed,        // it ended, holding at most the bound at once, and said it failed
+    pastTheBound,  // it was ended as soon as it held more than the bound at once
+};
+
+// Runs `work` (returning whether it succeeded) in a child process under the measure, which ends the
+// child as soon as the work holds more than `bound` bytes at once: so a parser that would build
+// without bound (another reader, as an oracle) is measured against a bound without being let build.
+template <typename Work>
+BoundedRun runWithinBound(std::uint64_t bound, Work&& work) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool succeeded = false;
+        (void)measureAllocations([&] {
+            activeMeasure->exitAbove = static_cast<std::int64_t>(bound);
+            succeeded = work();
+        });
+        ::_exit(succeeded ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        std::fprintf(stderr, "the measured child did not end by itself\n");
+        std::abort();
+    }
+    if (WEXITSTATUS(status) == kExitedAboveTheBound) return BoundedRun::pastTheBound;
+    return WEXITSTATUS(status) == 0 ? BoundedRun::succeeded : BoundedRun::failed;
+}
 
 // Returns a one-line account of `measure` for a finding's report.
 inline std::string describe(const AllocationMeasure& measure) {

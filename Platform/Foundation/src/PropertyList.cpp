@@ -13,6 +13,8 @@
 #include <limits>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace Foundation {
 namespace {
 
@@ -157,8 +159,9 @@ const PlistValue* PlistValue::dictionaryValue(std::string_view key) const {
 }
 
 PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
-        fail(PropertyListError::Kind::malformedData, "empty or oversized property list");
+    if (bytes.empty()) fail(PropertyListError::Kind::malformedData, "empty property list");
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+        fail(PropertyListError::Kind::limitExceeded, "property list larger than 4 GiB");
     }
     // The binary form starts with its magic; everything else is read as XML, as libplist reads it.
     if (bytes.starts_with("bplist00")) return detail::readBinaryPropertyList(bytes, readLimits);
@@ -198,7 +201,16 @@ std::string PropertyListSerialization::data(const PlistValue& value, PropertyLis
 PlistValue PropertyListSerialization::read(const std::string& path) {
     // Defaults files live in app groups that other programs fill: read them within the same bound.
     const auto bytes = FileManager::defaultManager().contents(path, FileManager::appGroupFileReadLimit);
-    if (!bytes) fail(PropertyListError::Kind::unreadableFile, "cannot read property list at " + path);
+    if (!bytes) {
+        struct stat info{};
+        if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) > FileManager::appGroupFileReadLimit) {
+            fail(PropertyListError::Kind::limitExceeded, "property list at " + path + " is larger than the " +
+                                                             std::to_string(FileManager::appGroupFileReadLimit) +
+                                                             " bytes a reader reads");
+        }
+        fail(PropertyListError::Kind::unreadableFile, "cannot read property list at " + path);
+    }
     return propertyList(*bytes);
 }
 

@@ -1,10 +1,14 @@
 #include "Foundation/PropertyList.h"
 
+#include "plist/PlistReader.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,51 +114,43 @@ TEST(PropertyListSerialization, MalformedDataIsReported) {
     }
 }
 
-TEST(PropertyListSerialization, RefusesNulInStringsAndKeysWithoutAborting) {
-    using Kind = PropertyListError::Kind;
+// Text no string holds is a value the reader does not hold: the list is refused, never cut or
+// garbled, and never taken for one that is no list at all.
+TEST(PropertyListSerialization, RefusesTextNoStringHoldsWithoutAborting) {
     const struct {
         const char* name;
         std::string bytes;
-        Kind kind;
     } cases[] = {
-        {"xml_string", "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>"s,
-         Kind::malformedData},
-        {"xml_key", "<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>"s,
-         Kind::malformedData},
-        {"binary_utf16_string", oneEntryDictionary(asciiObject("k"), utf16Object("a\0b"s)), Kind::malformedData},
-        {"binary_utf16_key", oneEntryDictionary(utf16Object("a\0b"s), asciiObject("v")), Kind::malformedData},
-        {"binary_ascii_key", oneEntryDictionary(asciiObject("a\0b"s), asciiObject("v")), Kind::malformedData},
-        {"binary_long_string", oneEntryDictionary(asciiObject("k"), "\x6F\x10\x10"s + std::string(30, 'x') + "\0\0"s),
-         Kind::malformedData},
+        {"xml_string", "<plist version=\"1.0\"><dict><key>k</key><string>a\0b</string></dict></plist>"s},
+        {"xml_key", "<plist version=\"1.0\"><dict><key>a\0b</key><string>v</string></dict></plist>"s},
+        {"binary_utf16_string", oneEntryDictionary(asciiObject("k"), utf16Object("a\0b"s))},
+        {"binary_utf16_key", oneEntryDictionary(utf16Object("a\0b"s), asciiObject("v"))},
+        {"binary_ascii_key", oneEntryDictionary(asciiObject("a\0b"s), asciiObject("v"))},
+        {"binary_long_string", oneEntryDictionary(asciiObject("k"), "\x6F\x10\x10"s + std::string(30, 'x') + "\0\0"s)},
         // The length written as a 16-byte integer, then as a 1-byte one (libplist reads any width).
         {"binary_string_of_16_byte_length",
-         oneEntryDictionary(asciiObject("k"), "\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s),
-         Kind::malformedData},
+         oneEntryDictionary(asciiObject("k"), "\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s)},
         {"binary_key_of_16_byte_length",
-         oneEntryDictionary("\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s, asciiObject("v")),
-         Kind::malformedData},
-        {"binary_utf8_string",
-         oneEntryDictionary(asciiObject("k"),
-                            "\x73"
-                            "a\0b"s),
-         Kind::malformedData},
-        {"binary_uid_value", oneEntryDictionary(asciiObject("k"), "\x80\x01"s), Kind::unsupportedValue},
-        {"binary_uid_in_array", binaryPlist({"\xA1\x01"s, "\x80\x01"s}), Kind::unsupportedValue},
+         oneEntryDictionary("\x5F\x14"s + std::string(15, '\0') + "\x03" + "a\0b"s, asciiObject("v"))},
+        {"binary_uid_value", oneEntryDictionary(asciiObject("k"), "\x80\x01"s)},
+        {"binary_uid_in_array", binaryPlist({"\xA1\x01"s, "\x80\x01"s})},
         // Bytes that are not UTF-8 would be rewritten as other text, or as nothing.
-        {"binary_ill_formed_string",
-         oneEntryDictionary(asciiObject("k"), asciiObject("\xFF\xFF"
-                                                          "exit")),
-         Kind::malformedData},
-        {"binary_ill_formed_key", oneEntryDictionary(asciiObject("\xC1Lets"), asciiObject("v")), Kind::malformedData},
-        {"binary_ill_formed_top", binaryPlist({asciiObject("a\x80")}), Kind::malformedData},
+        {"binary_ill_formed_string", oneEntryDictionary(asciiObject("k"), asciiObject("\xFF\xFF"
+                                                                                      "exit"))},
+        {"binary_ill_formed_key", oneEntryDictionary(asciiObject("\xC1Lets"), asciiObject("v"))},
+        {"binary_ill_formed_top", binaryPlist({asciiObject("a\x80")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(failureKind(c.bytes), c.kind);
+        EXPECT_EQ(failureKind(c.bytes), PropertyListError::Kind::unsupportedValue);
     }
-    // The same lists without the NUL read as usual.
+    // The same lists without the NUL read as usual; a UTF-8 marker is no object of the form.
     EXPECT_EQ(PropertyListSerialization::propertyList(oneEntryDictionary(utf16Object("ab"), utf16Object("cd"))),
               PlistValue::dictionary({{"ab", PlistValue::string("cd")}}));
+    EXPECT_EQ(failureKind(oneEntryDictionary(asciiObject("k"),
+                                             "\x73"
+                                             "a\0b"s)),
+              PropertyListError::Kind::malformedData);
 }
 
 TEST(PropertyListSerialization, NeverWritesTextItWouldCutOrGarble) {
@@ -330,39 +326,29 @@ std::string repeated(std::string_view piece, int times) {
 
 std::string xmlPlist(const std::string& body) { return "<plist version=\"1.0\">" + body + "</plist>"; }
 
-TEST(PropertyListSerialization, RefusesHostileShapes) {
-    const std::string deep = "property list nested too deeply";
-    const std::string large = "property list holds too many values";
-    const std::string cyclic = "property list holds a container inside itself";
-    const std::string bytes = "property list builds too many bytes";
+constexpr std::string_view kTooDeep = "property list nested deeper than 256 levels";
+constexpr std::string_view kTooLarge = "property list needs more than 96 MiB of memory to read";
+
+// Hostile shapes are refused for the limits: the list is left as it is, never taken for one that
+// is no list at all.
+TEST(PropertyListSerialization, RefusesHostileShapesForTheLimits) {
     const struct {
         const char* name;
         std::string bytes;
-        std::string message;
+        std::string_view message;
     } cases[] = {
         // libplist parsed and freed by recursion: this overflowed the stack.
-        {"binary_nested_100000", nestedBinaryArrays(100'000, "\xA0"), deep},
-        // A shared object builds again at every reference: 2^23−1, 2^61−1 and 2^17−1 values.
-        {"binary_doubling_chain_22", doublingBinaryChain(22), large},
-        {"binary_doubling_chain_60", doublingBinaryChain(60), large},
-        {"binary_doubling_chain_16", doublingBinaryChain(16), large},
-        {"xml_100001_values", xmlPlist("<array>" + repeated("<true/>", 100'000) + "</array>"), large},
-        // A dictionary's first value is built even when its second entry does not fit.
-        {"binary_doubling_chain_22_behind_a_dictionary", chainBehindDictionary(22, 2), large},
-        {"binary_nested_100000_behind_a_dictionary", chainBehindDictionary(100'000, 1), deep},
+        {"binary_nested_100000", nestedBinaryArrays(100'000, "\xA0"), kTooDeep},
+        {"binary_nested_100000_behind_a_dictionary", chainBehindDictionary(100'000, 1), kTooDeep},
         // A shared string or data object builds its bytes at every reference: a 3.5 MB string 100
-        // times, and 3,500 bytes behind 15 doubling links (2^15 copies, within the values bound).
-        {"binary_string_of_3_5_MB_shared_100_times", sharedString(kLargeString, 100), bytes},
-        {"binary_data_of_3_5_MB_shared_100_times", sharedData(kLargeString, 100), bytes},
-        {"binary_3500_bytes_behind_15_doubling_links", doublingChainTo(15, longAscii(std::string(3'500, 'x'))), bytes},
-        // 4 MB declaring 4.15 million objects, the top array referring 150,000 times to one of them.
-        {"binary_4_MB_declaring_4_15_million_objects", manyDeclaredObjects(4'150'000, 150'000), large},
-        // libplist refuses these too, after the walk has met them.
-        {"binary_array_in_itself", binaryPlist({"\xA1\x00"s}), cyclic},
-        {"binary_array_in_its_item", binaryPlist({"\xA1\x01"s, "\xA2\x02\x00"s, "\x09"s}), cyclic},
-        {"binary_dictionary_in_itself", binaryPlist({"\xD1\x01\x00"s, asciiObject("k")}), cyclic},
+        // and 1,000 times, and 3,500 bytes behind 15 doubling links (2^15 copies, 112 MiB).
+        {"binary_string_of_3_5_MB_shared_100_times", sharedString(kLargeString, 100), kTooLarge},
+        {"binary_string_of_3_5_MB_shared_1000_times", sharedString(kLargeString, 1000), kTooLarge},
+        {"binary_data_of_3_5_MB_shared_100_times", sharedData(kLargeString, 100), kTooLarge},
+        {"binary_3500_bytes_behind_15_doubling_links", doublingChainTo(15, longAscii(std::string(3'500, 'x'))),
+         kTooLarge},
         // One level past the deepest list that reads.
-        {"binary_value_at_depth_257", nestedBinaryArrays(257, "\x09"), deep},
+        {"binary_value_at_depth_257", nestedBinaryArrays(257, "\x09"), kTooDeep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,8 +356,69 @@ TEST(PropertyListSerialization, RefusesHostileShapes) {
             (void)PropertyListSerialization::propertyList(c.bytes);
             ADD_FAILURE() << "decoded";
         } catch (const PropertyListException& error) {
-            EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData);
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::limitExceeded);
             EXPECT_EQ(error.error().message, c.message);
+        }
+    }
+}
+
+// A shared object builds again at every reference, and counts again: chains of arrays each holding
+// the next twice (2^23−1 and 2^61−1 values from a few bytes a link) are refused before anything is
+// built, what each shared container costs being worked out once.
+TEST(PropertyListSerialization, RefusesSharedObjectsThatMultiplyPastTheBound) {
+    const PropertyListReadLimits limits = PropertyListSerialization::readLimits;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"binary_doubling_chain_22", doublingBinaryChain(22)},
+        {"binary_doubling_chain_60", doublingBinaryChain(60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)detail::readBinaryPropertyList(c.bytes, limits);
+            ADD_FAILURE() << "decoded";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::limitExceeded);
+            EXPECT_EQ(error.error().message, kTooLarge);
+        }
+    }
+    // What a list's tree costs is known before anything is built, its structure checked on the way:
+    // a dictionary whose second entry does not fit is no list, however much its first value would
+    // build (libplist builds it before it finds out).
+    try {
+        (void)detail::readBinaryPropertyList(chainBehindDictionary(22, 2), limits);
+        ADD_FAILURE() << "decoded";
+    } catch (const PropertyListException& error) {
+        EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData);
+    }
+    // 2^15 copies of `true` and the arrays holding them: 1.5 MiB.
+    std::uint64_t charged = 0;
+    (void)detail::readBinaryPropertyList(doublingBinaryChain(15), PropertyListSerialization::readLimits, &charged);
+    EXPECT_EQ(charged, (std::uint64_t{1} << 15) * (sizeof(PlistValue::Array) + 2 * sizeof(PlistValue)) -
+                           (sizeof(PlistValue::Array) + 2 * sizeof(PlistValue)));
+}
+
+// A container inside itself is no value a tree holds; libplist refuses it, Python's plistlib reads
+// it as a cycle. The list is left as it is.
+TEST(PropertyListSerialization, RefusesAContainerInsideItself) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"binary_array_in_itself", binaryPlist({"\xA1\x00"s})},
+        {"binary_array_in_its_item", binaryPlist({"\xA1\x01"s, "\xA2\x02\x00"s, "\x09"s})},
+        {"binary_dictionary_in_itself", binaryPlist({"\xD1\x01\x00"s, asciiObject("k")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)PropertyListSerialization::propertyList(c.bytes);
+            ADD_FAILURE() << "decoded";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
+            EXPECT_EQ(error.error().message, "property list holds a container inside itself");
         }
     }
 }
@@ -382,12 +429,12 @@ TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
         std::string bytes;
     } cases[] = {
         {"binary_value_at_depth_256", nestedBinaryArrays(256, "\x09")},
-        {"binary_shared_object_65535_values", doublingBinaryChain(15)},
+        {"binary_shared_object_2_to_the_17_values", doublingBinaryChain(16)},
         // Declared objects cost nothing until they are referred to.
-        {"binary_4_MB_declaring_4_15_million_objects", manyDeclaredObjects(4'150'000, 10)},
-        // Bytes built up to the bound: 8 MiB, twice 4 MiB.
+        {"binary_4_MB_declaring_4_15_million_objects", manyDeclaredObjects(4'150'000, 150'000)},
+        // A shared string within the bound: 4 MiB twice, 3,500 bytes behind 14 doubling links.
         {"binary_4_MiB_shared_twice", sharedString(4 * 1024 * 1024, 2)},
-        {"xml_100000_values", xmlPlist("<array>" + repeated("<true/>", 99'999) + "</array>")},
+        {"binary_3500_bytes_behind_14_doubling_links", doublingChainTo(14, longAscii(std::string(3'500, 'x')))},
         {"xml_comment_and_doctype",
          "<?xml version=\"1.0\"?><!DOCTYPE plist [ <!-- <!ENTITY x \"</array>\"> --> ]><plist><!-- <array> -->"
          "<array><string><![CDATA[<array><array>]]></string></array></plist>"},
@@ -400,6 +447,141 @@ TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_NO_THROW((void)PropertyListSerialization::propertyList(c.bytes));
+    }
+}
+
+// Returns a binary list of `objects` whose offsets are `offsetWidth` bytes wide and whose references
+// are `referenceWidth` bytes wide, as writers size them (each as narrow as the file and the object
+// count allow).
+std::string binaryPlistSized(const std::vector<std::string>& objects, int offsetWidth, int referenceWidth) {
+    std::string bytes = "bplist00";
+    std::string offsets;
+    for (const auto& object : objects) {
+        offsets += bigEndian(bytes.size(), offsetWidth);
+        bytes += object;
+    }
+    const std::size_t tableOffset = bytes.size();
+    bytes += offsets;
+    std::string trailer(6, '\0');
+    trailer += static_cast<char>(offsetWidth);
+    trailer += static_cast<char>(referenceWidth);
+    return bytes + trailer + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
+}
+
+// A top array holding object 1 + i % `distinct` at place i, `count` places, its references
+// `referenceWidth` bytes wide; the objects follow it.
+std::string arrayOf(std::size_t count, const std::vector<std::string>& objects, int referenceWidth) {
+    std::string array = marker(0xA, count);
+    array.reserve(array.size() + count * static_cast<std::size_t>(referenceWidth));
+    for (std::size_t i = 0; i < count; ++i) array += bigEndian(1 + i % objects.size(), referenceWidth);
+    std::vector<std::string> all{array};
+    all.insert(all.end(), objects.begin(), objects.end());
+    return binaryPlistSized(all, 3, referenceWidth);
+}
+
+// A top dictionary of `count` entries whose keys are objects 2.. (made by `key`), each holding
+// object 1, `value`.
+std::string dictionaryOf(std::size_t count, const std::function<std::string(std::size_t)>& key,
+                         const std::string& value) {
+    constexpr int kReference = 3;
+    std::string dictionary = marker(0xD, count);
+    for (std::size_t i = 0; i < count; ++i) dictionary += bigEndian(2 + i, kReference);
+    for (std::size_t i = 0; i < count; ++i) dictionary += bigEndian(1, kReference);
+    std::vector<std::string> objects{dictionary, value};
+    for (std::size_t i = 0; i < count; ++i) objects.push_back(key(i));
+    return binaryPlistSized(objects, 3, kReference);
+}
+
+// Returns the `i`th text of one or two characters from the CJK block (three bytes of UTF-8 each).
+std::string cjkText(std::size_t i) {
+    const auto character = [](std::size_t n) {
+        const auto scalar = static_cast<char32_t>(0x4E00 + n % 20'000);
+        return std::string{static_cast<char>(0xE0 | (scalar >> 12)), static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (scalar & 0x3F))};
+    };
+    return i < 20'000 ? character(i) : character(i / 20'000) + character(i);
+}
+
+std::string utf16Of(std::size_t i) {
+    const std::string text = cjkText(i);
+    std::string units;
+    for (std::size_t at = 0; at < text.size(); at += 3) {
+        const auto scalar = ((text[at] & 0x0F) << 12) | ((text[at + 1] & 0x3F) << 6) | (text[at + 2] & 0x3F);
+        units += bigEndian(static_cast<std::uint64_t>(scalar), 2);
+    }
+    return static_cast<char>(0x60 + text.size() / 3) + units;
+}
+
+// The most places a top array of one-byte references fills a file of `limit` bytes with, beside the
+// object they refer to (`object` bytes).
+std::size_t placesIn(std::size_t limit, std::size_t object) {
+    return limit - 8 - 10 - object - 2 * 3 - 32;  // magic, marker and count, offsets, trailer
+}
+
+// The densest lists a writer makes of at most `FileManager::appGroupFileReadLimit` bytes, in both
+// forms, each read within the memory bound (the bound was sized from the first).
+TEST(PropertyListSerialization, ReadsTheDensestListsWritersMake) {
+    constexpr std::size_t kFile = 4 * 1024 * 1024;
+    const auto fill = [](std::string_view open, std::string_view piece, std::string_view close) {
+        const std::string head = "<plist version=\"1.0\">" + std::string(open);
+        const std::string tail = std::string(close) + "</plist>";
+        return head + repeated(piece, static_cast<int>((kFile - head.size() - tail.size()) / piece.size())) + tail;
+    };
+    std::string keyed = "<plist version=\"1.0\"><dict>";
+    for (std::size_t i = 0; keyed.size() < kFile - 100; ++i) keyed += "<key>" + cjkText(i) + "</key><true/>";
+    keyed += "</dict></plist>";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        // Writers keep one object of equal values and refer to it: one byte a place.
+        {"binary_array_of_one_shared_true", arrayOf(placesIn(kFile, 1), {"\x09"s}, 1)},
+        // Distinct objects: seven bytes or more a place.
+        {"binary_array_of_empty_dictionaries", arrayOf(599'000, std::vector<std::string>(599'000, "\xD0"s), 3)},
+        {"binary_array_of_small_integers", arrayOf(
+                                               380'000,
+                                               [] {
+                                                   std::vector<std::string> integers;
+                                                   for (std::uint64_t i = 0; i < 380'000; ++i)
+                                                       integers.push_back("\x12" + bigEndian(i, 4));
+                                                   return integers;
+                                               }(),
+                                               3)},
+        {"binary_array_of_utf16_strings", arrayOf(
+                                              380'000,
+                                              [] {
+                                                  std::vector<std::string> strings;
+                                                  for (std::size_t i = 0; i < 380'000; ++i)
+                                                      strings.push_back(utf16Of(i));
+                                                  return strings;
+                                              }(),
+                                              3)},
+        {"binary_dictionary_of_one_character_keys", dictionaryOf(
+                                                        60'000,
+                                                        [](std::size_t i) {
+                                                            // Every character of the basic plane past Latin-1, surrogates skipped.
+                                                            std::uint64_t scalar = 0x100 + i;
+                                                            if (scalar >= 0xD800) scalar += 0x800;
+                                                            return "\x61" + bigEndian(scalar, 2);
+                                                        },
+                                                        "\x09"s)},
+        {"binary_dictionary_of_short_keys", dictionaryOf(290'000, utf16Of, "\x09"s)},
+        {"xml_array_of_trues", fill("<array>", "<true/>", "</array>")},
+        {"xml_array_of_empty_dictionaries", fill("<array>", "<dict/>", "</array>")},
+        {"xml_array_of_small_integers", fill("<array>", "<integer>7</integer>", "</array>")},
+        {"xml_array_of_one_character_strings", fill("<array>", "<string>\xE4\xB8\x80</string>", "</array>")},
+        {"xml_dictionary_of_short_keys", keyed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LE(c.bytes.size(), kFile);
+        std::uint64_t charged = 0;
+        try {
+            (void)(c.bytes.starts_with("bplist00")
+                       ? detail::readBinaryPropertyList(c.bytes, PropertyListSerialization::readLimits, &charged)
+                       : detail::readXMLPropertyList(c.bytes, PropertyListSerialization::readLimits, &charged));
+        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+        EXPECT_LE(charged, PropertyListSerialization::readLimits.maximumBytesAllocated);
     }
 }
 
@@ -419,7 +601,6 @@ TEST(PropertyListSerialization, ReadsEachBinaryObjectAsWritten) {
         {"integer_of_8_bytes_is_signed", "\x13"s + std::string(8, '\xFF'), PlistValue::integer(-1)},
         {"integer_of_16_bytes_is_unsigned", "\x14"s + std::string(8, '\0') + std::string(8, '\xFF'),
          PlistValue::unsignedInteger(std::numeric_limits<std::uint64_t>::max())},
-        {"integer_of_16_bytes_reads_its_last_8", "\x14\x01"s + std::string(14, '\0') + "\x05", PlistValue::integer(5)},
         {"real_of_4_bytes", "\x22\x3F\xC0\x00\x00"s, PlistValue::real(1.5)},
         {"real_of_8_bytes", "\x23\x40\x04\x00\x00\x00\x00\x00\x00"s, PlistValue::real(2.5)},
         {"date", "\x33\x40\xF5\x18\x00\x00\x00\x00\x00"s,
@@ -429,10 +610,6 @@ TEST(PropertyListSerialization, ReadsEachBinaryObjectAsWritten) {
         {"utf8_bytes_in_an_ascii_string", asciiObject("\xC3\xA4"), PlistValue::string("\xC3\xA4")},
         {"utf16_text", "\x63\x00\x61\x00\xE4\x4E\x00"s, PlistValue::string("a\xC3\xA4\xE4\xB8\x80")},
         {"utf16_pair", "\x62"s + lead + trail, PlistValue::string("\xF0\x9F\x98\x80")},
-        // Unpaired surrogates are dropped; a lead one waits for its trail past other characters.
-        {"utf16_lead_waits", "\x63"s + lead + "\x00\x61"s + trail, PlistValue::string("a\xF0\x9F\x98\x80")},
-        {"utf16_two_leads", "\x63"s + lead + lead + "\x00\x62"s, PlistValue::string("b")},
-        {"utf16_lone_trail", "\x62"s + trail + "\x00\x63"s, PlistValue::string("c")},
         {"long_string", longAscii(std::string(20, 'z')), PlistValue::string(std::string(20, 'z'))},
     };
     for (const auto& c : cases) {
@@ -463,23 +640,16 @@ TEST(PropertyListSerialization, RefusesMalformedBinaryObjects) {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"null", binaryPlist({"\x00"s})},
-        {"fill", binaryPlist({"\x0F"s})},
-        {"integer_of_32_bytes", binaryPlist({"\x15"s + std::string(32, '\0')})},
         {"real_of_2_bytes", binaryPlist({"\x21\x00\x00"s})},
         {"date_of_4_bytes", binaryPlist({"\x32\x00\x00\x00\x00"s})},
-        {"empty_utf16_string", binaryPlist({"\x60"s})},
         {"utf8_string", binaryPlist({"\x71\x61"s})},
         {"unknown_type", binaryPlist({"\x90"s})},
-        {"uid_past_32_bits", binaryPlist({"\x84\x01\x00\x00\x00\x00"s})},
         {"string_past_the_offset_table", binaryPlist({"\x55\x61"s})},
         {"count_that_is_no_integer", binaryPlist({"\x5F\x20\x01"s})},
         {"count_past_the_offset_table", binaryPlist({"\x5F\x13\x01"s})},
         {"array_past_the_offset_table", binaryPlist({"\xA3\x00"s})},
         {"reference_to_no_object", binaryPlist({"\xA1\x07"s})},
         {"dictionary_value_missing", binaryPlist({"\xD1\x01"s, asciiObject("k")})},
-        {"key_that_is_no_string", binaryPlist({"\xD1\x01\x01"s, "\x10\x01"s})},
-        {"key_that_is_an_array", binaryPlist({"\xD1\x01\x02"s, "\xA0"s, "\x09"s})},
         {"object_past_the_objects", "bplist00\x09\x20"s + std::string(6, '\0') + "\x01\x01"s + bigEndian(1, 8) +
                                         bigEndian(0, 8) + bigEndian(9, 8)},
         {"no_objects", "bplist00\x09\x08"s + std::string(6, '\0') + "\x01\x01"s + bigEndian(0, 8) + bigEndian(0, 8) +
@@ -499,6 +669,37 @@ TEST(PropertyListSerialization, RefusesMalformedBinaryObjects) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(failureKind(c.bytes), PropertyListError::Kind::malformedData);
     }
+}
+
+// Objects Python's plistlib reads, or libplist reads otherwise, that no `PlistValue` holds: the list
+// is a property list, refused and left as it is.
+TEST(PropertyListSerialization, RefusesBinaryObjectsItDoesNotHold) {
+    const std::string lead = "\xD8\x3D"s;
+    const std::string trail = "\xDE\x00"s;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"null", binaryPlist({"\x00"s})},
+        {"fill", binaryPlist({"\x0F"s})},
+        {"integer_of_32_bytes", binaryPlist({"\x15"s + std::string(32, '\0')})},
+        {"integer_of_16_bytes_past_64_bits", binaryPlist({"\x14\x01"s + std::string(14, '\0') + "\x05"})},
+        {"empty_utf16_string", binaryPlist({"\x60"s})},
+        {"uid_past_32_bits", binaryPlist({"\x84\x01\x00\x00\x00\x00"s})},
+        {"key_that_is_no_string", binaryPlist({"\xD1\x01\x01"s, "\x10\x01"s})},
+        {"key_that_is_an_array", binaryPlist({"\xD1\x01\x02"s, "\xA0"s, "\x09"s})},
+        // Unpaired surrogates are no UTF-16 text.
+        {"utf16_lead_then_other", binaryPlist({"\x63"s + lead + "\x00\x61"s + trail})},
+        {"utf16_two_leads", binaryPlist({"\x63"s + lead + lead + "\x00\x62"s})},
+        {"utf16_lone_trail", binaryPlist({"\x62"s + trail + "\x00\x63"s})},
+        {"utf16_lead_at_the_end", binaryPlist({"\x62\x00\x63"s + lead})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureKind(c.bytes), PropertyListError::Kind::unsupportedValue);
+    }
+    // A malformed object met later outranks them: that list is no list at all.
+    EXPECT_EQ(failureKind(binaryPlist({"\xA2\x01\x02"s, "\x00"s, "\x90"s})), PropertyListError::Kind::malformedData);
 }
 
 TEST(PropertyListSerialization, ReadsLegitimateListsAsBefore) {
@@ -523,6 +724,133 @@ TEST(PropertyListSerialization, ReadsLegitimateListsAsBefore) {
         for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
             SCOPED_TRACE(format == PropertyListFormat::xml ? "xml" : "binary");
             EXPECT_EQ(PropertyListSerialization::propertyList(PropertyListSerialization::data(value, format)), value);
+        }
+    }
+}
+
+// Settings files as the main app keeps them, beside the demo's keys, each as a writer writes it
+// (equal values written once and referred to): every one reads back as it was written.
+TEST(PropertyListSerialization, ReadsSettingsFilesOfEveryShape) {
+    const PlistValue::Dictionary demo = *PropertyListSerialization::read(VURIZ_DEMO_DEFAULTS).asDictionary();
+    const auto beside = [&demo](PlistValue::Dictionary entries) {
+        entries.insert(demo.begin(), demo.end());
+        return PlistValue::dictionary(std::move(entries));
+    };
+    PlistValue::Array lessons;
+    for (int i = 0; i < 6'000; ++i) {
+        lessons.push_back(PlistValue::dictionary({
+            {"id", PlistValue::string("lesson-" + std::to_string(i))},
+            {"title", PlistValue::string("Lesson " + std::to_string(i))},
+            {"level", PlistValue::integer(i % 10)},
+            {"score", PlistValue::real(i * 1.5)},
+            {"completed", PlistValue::boolean(i % 3 == 0)},
+            {"updated", PlistValue::date(Date::withTimeIntervalSinceReferenceDate(7e8 + i))},
+            {"tags",
+             PlistValue::array({PlistValue::string("course"), PlistValue::string("unit-" + std::to_string(i % 40))})},
+            {"progress", PlistValue::integer(i % 100)},
+        }));
+    }
+    PlistValue::Dictionary entries50k;
+    for (int i = 0; i < 50'000; ++i) entries50k.emplace("entry-" + std::to_string(i), PlistValue::integer(i));
+    PlistValue::Dictionary keys36k;
+    for (int i = 0; i < 36'000; ++i) {
+        keys36k.emplace("setting-" + std::to_string(i), i % 3 == 0 ? PlistValue::boolean(i % 2 == 0)
+                                                        : i % 3 == 1
+                                                            ? PlistValue::integer(i)
+                                                            : PlistValue::string("v" + std::to_string(i % 50)));
+    }
+    const std::string note(5'000, 'n');
+    PlistValue::Dictionary notes;
+    for (int i = 0; i < 2'000; ++i) notes.emplace("note-" + std::to_string(i), PlistValue::string(note));
+    const std::string big(3'000'000, 'b');
+    const struct {
+        const char* name;
+        PlistValue value;
+        bool alsoXML;  // whether its XML form is within a reader's 4 MiB
+    } cases[] = {
+        {"lesson_cache_6000_lessons_of_8_fields", beside({{"lessonCache", PlistValue::array(lessons)}}), true},
+        {"dictionary_of_50000_entries", beside({{"entries", PlistValue::dictionary(entries50k)}}), true},
+        {"36000_keys_of_small_values", beside(keys36k), false},
+        {"2000_keys_holding_one_5_KB_string", beside(notes), false},
+        {"3_keys_holding_one_3_MB_string",
+         beside({{"a", PlistValue::string(big)}, {"b", PlistValue::string(big)}, {"c", PlistValue::string(big)}}),
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
+            if (format == PropertyListFormat::xml && !c.alsoXML) continue;
+            SCOPED_TRACE(std::string(c.name) + (format == PropertyListFormat::xml ? " xml" : " binary"));
+            const std::string bytes = PropertyListSerialization::data(c.value, format);
+            EXPECT_LE(bytes.size(), 4u * 1024 * 1024);
+            try {
+                EXPECT_EQ(PropertyListSerialization::propertyList(bytes), c.value);
+            } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+        }
+    }
+}
+
+// A random tree of every kind of value, depth at most `depth`, many of its values equal (so that the
+// binary writer writes them once and refers to them), text XML holds, dates in whole seconds.
+PlistValue randomTree(std::mt19937& random, int depth) {
+    const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    static const std::string texts[] = {"",
+                                        "a",
+                                        "key",
+                                        "caf\xC3\xA9",
+                                        "\xE4\xB8\x80\xE4\xBA\x8C",
+                                        "\xF0\x9F\x98\x80 smile",
+                                        "line\nbreak\r\nand\ttab",
+                                        "<&>\"'",
+                                        std::string(40, 'x'),
+                                        "]]>"};
+    switch (pick(depth > 0 ? 11 : 8)) {
+        case 0:
+            return PlistValue::boolean(pick(2) == 0);
+        case 1:
+            return PlistValue::integer(pick(2) == 0 ? pick(300) - 100
+                                                    : static_cast<std::int64_t>(std::uint64_t{random()} << pick(33)));
+        case 2:
+            return PlistValue::unsignedInteger(std::numeric_limits<std::uint64_t>::max() -
+                                               static_cast<unsigned>(pick(3)));
+        case 3:
+            return PlistValue::real(pick(2) == 0 ? pick(10) * 0.5
+                                                 : std::ldexp(static_cast<double>(random()), pick(60) - 30));
+        case 4:
+            return PlistValue::string(texts[pick(std::size(texts))]);
+        case 5:
+            return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(pick(2) == 0 ? 0 : 1e9 + pick(1'000)));
+        case 6: {
+            PlistValue::Data bytes(static_cast<std::size_t>(pick(3) == 0 ? 0 : pick(70)));
+            for (auto& byte : bytes) byte = static_cast<std::uint8_t>(pick(3) == 0 ? 0 : random());
+            return PlistValue::data(std::move(bytes));
+        }
+        case 7:
+            return PlistValue::string(std::to_string(pick(5)));
+        case 8:
+        case 9: {
+            PlistValue::Array items;
+            for (int i = pick(6); i > 0; --i) items.push_back(randomTree(random, depth - 1));
+            return PlistValue::array(std::move(items));
+        }
+        default: {
+            PlistValue::Dictionary entries;
+            for (int i = pick(6); i > 0; --i)
+                entries.insert_or_assign(texts[pick(std::size(texts))], randomTree(random, depth - 1));
+            return PlistValue::dictionary(std::move(entries));
+        }
+    }
+}
+
+// Whatever our writer writes, our reader reads as it was written, in both forms.
+TEST(PropertyListSerialization, ReadsWhatItWrites) {
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; ++round) {
+        const PlistValue tree = randomTree(random, 5);
+        for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
+            SCOPED_TRACE(std::to_string(round) + (format == PropertyListFormat::xml ? " xml" : " binary"));
+            try {
+                EXPECT_EQ(PropertyListSerialization::propertyList(PropertyListSerialization::data(tree, format)), tree);
+            } catch (const PropertyListException& error) { ADD_FAILURE() << error.what(); }
         }
     }
 }

@@ -1,5 +1,6 @@
 // The XML property-list reader against libplist's: equal trees wherever libplist reads well-formed
-// XML sensibly, XML's reading where libplist's is wrong, and the bounds kept while building.
+// XML as XML means it, XML's reading where libplist's is otherwise, the lists libplist's own tools
+// write, other encodings, and the bounds kept while building.
 #include "plist/PlistReader.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Foundation {
 namespace {
@@ -121,6 +125,7 @@ PlistValue fromLibplist(plist_t node) {
 }
 
 std::optional<PlistValue> libplistReading(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return std::nullopt;  // libplist stops the program there
     plist_t node = nullptr;
     plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
     if (!node) return std::nullopt;
@@ -166,7 +171,7 @@ TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
         {"plist_in_plist", xmlPlist("<plist><true/></plist>"), PlistValue::boolean(true)},
         {"text_after_the_top_value", "<plist><array><true/></array>junk", array({PlistValue::boolean(true)})},
         {"second_value_after_the_top_value", xmlPlist("<dict></dict><true/>"), dictionary({})},
-        {"apple_prologue",
+        {"prologue_of_every_writer",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n" +
              xmlPlist("<dict><key>a</key><string>&amp;x</string></dict>"),
@@ -187,42 +192,23 @@ TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
         // Booleans ignore their text.
         {"true_with_text", xmlPlist("<true>junk<![CDATA[x]]><!--c--></true>"), PlistValue::boolean(true)},
         {"false", xmlPlist("<false/>"), PlistValue::boolean(false)},
-        // Integers as strtoull reads them (any base), a sign in front read first.
+        // Numbers as writers write them: decimal, hexadecimal after "0x", a sign, space around.
         {"integer_hex", xmlPlist("<integer>0x10</integer>"), PlistValue::integer(16)},
-        {"integer_octal", xmlPlist("<integer>010</integer>"), PlistValue::integer(8)},
         {"integer_spaced_negative", xmlPlist("<integer> -5 </integer>"), PlistValue::integer(-5)},
         {"integer_split_by_comment", xmlPlist("<integer>1<!--x-->2</integer>"), PlistValue::integer(12)},
-        {"integer_not_a_number", xmlPlist("<integer>abc</integer>"), PlistValue::integer(0)},
-        {"integer_empty_tag", xmlPlist("<integer/>"), PlistValue::integer(0)},
         {"integer_unsigned_max", xmlPlist("<integer>18446744073709551615</integer>"),
-         PlistValue::unsignedInteger(kUnsigned64Max)},
-        {"integer_overflow", xmlPlist("<integer>99999999999999999999</integer>"),
          PlistValue::unsignedInteger(kUnsigned64Max)},
         {"integer_two_to_the_63", xmlPlist("<integer>9223372036854775808</integer>"),
          PlistValue::unsignedInteger(9'223'372'036'854'775'808u)},
-        {"integer_negated_unsigned_max", xmlPlist("<integer>-18446744073709551615</integer>"), PlistValue::integer(1)},
-        {"integer_two_minus_signs", xmlPlist("<integer>--5</integer>"), PlistValue::integer(5)},
-        {"integer_plus_minus", xmlPlist("<integer>+-5</integer>"), PlistValue::unsignedInteger(kUnsigned64Max - 4)},
-        // The space before text is skipped only up to the first markup; strtoull then reads the sign.
-        {"integer_space_after_comment", xmlPlist("<integer><!----> -5</integer>"),
-         PlistValue::unsignedInteger(kUnsigned64Max - 4)},
-        // Reals as strtod reads them in the C locale.
-        {"real_exponent_and_junk", xmlPlist("<real> 1.5e3x</real>"), PlistValue::real(1500)},
+        {"integer_int64_min", xmlPlist("<integer>-9223372036854775808</integer>"),
+         PlistValue::integer(std::numeric_limits<std::int64_t>::min())},
+        {"real_exponent", xmlPlist("<real> 1.5e3</real>"), PlistValue::real(1500)},
         {"real_hex", xmlPlist("<real>0x1p3</real>"), PlistValue::real(8)},
-        {"real_comma", xmlPlist("<real>1,5</real>"), PlistValue::real(1)},
-        {"real_empty_tag", xmlPlist("<real/>"), PlistValue::real(0)},
         {"real_infinity", xmlPlist("<real>-infinity</real>"), PlistValue::real(-HUGE_VAL)},
-        // Dates as strptime reads them, whole seconds.
+        // Dates as the form writes them, whole seconds.
         {"date", xmlPlist("<date>2020-01-02T03:04:05Z</date>"), date(599'627'045)},
         {"date_short_fields", xmlPlist("<date> 2020-1-2T3:4:5Z </date>"), date(599'627'045)},
-        {"date_fraction_dropped", xmlPlist("<date>2020-01-02T03:04:05.5Z</date>"), date(599'627'045)},
-        {"date_five_digit_year", xmlPlist("<date>20200-01-02T03:04:05Z</date>"), date(599'443'200)},
-        {"date_month_99", xmlPlist("<date>2020-99-01T00:00:00Z</date>"), date(620'524'800)},
         {"date_year_zero", xmlPlist("<date>0000-01-01T00:00:00Z</date>"), date(-63'145'526'400)},
-        {"date_too_short", xmlPlist("<date>2020-01-02</date>"), date(-978'307'200)},
-        {"date_too_long", xmlPlist("<date>2020-01-01T00:00:00Z            </date>"), date(-978'307'200)},
-        {"date_empty_tag", xmlPlist("<date/>"), date(0)},
-        {"date_empty", xmlPlist("<date></date>"), date(-978'307'200)},
         // Data as libplist's base64 decoder reads it.
         {"data_lines", xmlPlist("<data>\n\tAAEC\n\tAwQ=\n</data>"), PlistValue::data({0, 1, 2, 3, 4})},
         {"data_padding", xmlPlist("<data>AAA=</data>"), PlistValue::data({0, 0})},
@@ -242,18 +228,25 @@ TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
     }
 }
 
-TEST(XMLPropertyListReader, ReadsAsXMLWhereLibplistIsWrong) {
+TEST(XMLPropertyListReader, ReadsAsXMLMeansItWhereLibplistReadsOtherwise) {
     const struct {
         const char* name;
         std::string xml;
         std::optional<PlistValue> libplist;  // none: libplist refuses it
         PlistValue expected;
     } cases[] = {
+        // libplist reads a leading zero as octal, and skips space only before the first markup.
+        {"integer_leading_zero", xmlPlist("<integer>0777</integer>"), PlistValue::integer(511),
+         PlistValue::integer(777)},
+        {"integer_space_after_comment", xmlPlist("<integer><!----> -5</integer>"),
+         PlistValue::unsignedInteger(kUnsigned64Max - 4), PlistValue::integer(-5)},
         // libplist decodes only the first piece of data or a date split by a comment.
         {"data_split_by_comment", xmlPlist("<data>AA<!-- x -->AA</data>"), PlistValue::data({}),
          PlistValue::data({0, 0, 0})},
         {"date_split_by_comment", xmlPlist("<date>2020<!---->-01-02T03:04:05Z</date>"), date(599'443'200),
          date(599'627'045)},
+        {"date_space_after", xmlPlist("<date>2020-01-01T00:00:00Z            </date>"), date(-978'307'200),
+         date(599'529'600)},
         // libplist reads references in numbers as text.
         {"integer_reference", xmlPlist("<integer>&#49;</integer>"), PlistValue::integer(0), PlistValue::integer(1)},
         // libplist attaches what follows an empty top container to it; the top value ends there.
@@ -261,7 +254,11 @@ TEST(XMLPropertyListReader, ReadsAsXMLWhereLibplistIsWrong) {
         // libplist 2.2 refuses an empty key tag in a dictionary.
         {"empty_key_tag", xmlPlist("<dict><key/><string/></dict>"), std::nullopt,
          dictionary({{"", PlistValue::string("")}})},
-        // Line ends in tags, which libplist reads too.
+        // XML reads a line end in text as "\n", libplist as it stands.
+        {"line_ends_in_text", xmlPlist("<string>a\r\nb\rc\n\r</string>"), PlistValue::string("a\r\nb\rc\n\r"),
+         PlistValue::string("a\nb\nc\n\n")},
+        {"line_ends_in_a_key", xmlPlist("<dict><key>\r\n</key><true/></dict>"),
+         dictionary({{"\r\n", PlistValue::boolean(true)}}), dictionary({{"\n", PlistValue::boolean(true)}})},
         {"line_ends_in_tags", "<plist\r\nversion=\"1.0\"\r\n><true\r\n/></plist>", PlistValue::boolean(true),
          PlistValue::boolean(true)},
         {"reference_too_long_for_libplist", xmlPlist("<string>&#x0000041;</string>"), std::nullopt,
@@ -277,12 +274,55 @@ TEST(XMLPropertyListReader, ReadsAsXMLWhereLibplistIsWrong) {
     }
 }
 
-// libplist writes control characters and carriage returns in text as they are, and reads them
-// back so, where XML would refuse the first and read the second as "\n": each reads as libplist
-// reads it, in a string, a key or character data, and is skipped in a comment or attribute.
+void expectRefused(const std::string& bytes, PropertyListError::Kind kind,
+                   const PropertyListReadLimits& limits = PropertyListReadLimits{}) {
+    try {
+        (void)readXML(bytes, limits);
+        ADD_FAILURE() << "read";
+    } catch (const PropertyListException& error) { EXPECT_EQ(error.error().kind, kind) << error.what(); }
+}
+
+// A number or date whose text is none, or past 64 bits, is a value the reader does not hold: never
+// read as another number, and the list kept.
+TEST(XMLPropertyListReader, RefusesNumbersAndDatesItCannotReadExactly) {
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"integer_not_a_number", xmlPlist("<integer>abc</integer>")},
+        {"integer_empty_tag", xmlPlist("<integer/>")},
+        {"integer_past_64_bits", xmlPlist("<integer>99999999999999999999</integer>")},
+        {"integer_of_23_digits", xmlPlist("<integer>12345678901234567890123</integer>")},
+        {"integer_below_int64_min", xmlPlist("<integer>-9223372036854775809</integer>")},
+        {"integer_negated_unsigned_max", xmlPlist("<integer>-18446744073709551615</integer>")},
+        {"integer_two_minus_signs", xmlPlist("<integer>--5</integer>")},
+        {"integer_plus_minus", xmlPlist("<integer>+-5</integer>")},
+        {"integer_with_junk", xmlPlist("<integer>12abc</integer>")},
+        {"real_with_junk", xmlPlist("<real> 1.5e3x</real>")},
+        {"real_comma", xmlPlist("<real>1,5</real>")},
+        {"real_empty_tag", xmlPlist("<real/>")},
+        {"date_fraction", xmlPlist("<date>2020-01-02T03:04:05.5Z</date>")},
+        {"date_month_99", xmlPlist("<date>2020-99-01T00:00:00Z</date>")},
+        {"date_too_short", xmlPlist("<date>2020-01-02</date>")},
+        {"date_empty_tag", xmlPlist("<date/>")},
+        {"date_empty", xmlPlist("<date></date>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(libplistReading(c.xml).has_value()) << "libplist refuses it";
+        expectRefused(c.xml, PropertyListError::Kind::unsupportedValue);
+    }
+}
+
+// libplist's tools write control characters and U+FFFE/U+FFFF in text as they are, where XML has
+// no place for them: each reads as libplist reads it, in a string, a key or character data, and is
+// skipped in a comment or attribute.
 TEST(XMLPropertyListReader, ReadsControlCharactersAsLibplistReads) {
+    std::vector<std::string> characters = {"\xEF\xBF\xBE", "\xEF\xBF\xBF"};
     for (int byte = 0x01; byte < 0x20; ++byte) {
-        const std::string c(1, static_cast<char>(byte));
+        if (byte != '\t' && byte != '\n' && byte != '\r') characters.emplace_back(1, static_cast<char>(byte));
+    }
+    for (const std::string& c : characters) {
         const struct {
             const char* name;
             std::string xml;
@@ -298,76 +338,166 @@ TEST(XMLPropertyListReader, ReadsControlCharactersAsLibplistReads) {
             {"attribute", "<plist version=\"1" + c + "\"><true/></plist>", PlistValue::boolean(true)},
             {"beside_a_C1_control", xmlPlist("<string>\xC2\x80" + c + "\xC2\x85&#x85;&#128;&#x9F;</string>"),
              PlistValue::string("\xC2\x80" + c + "\xC2\x85\xC2\x85\xC2\x80\xC2\x9F")},
+            {"beside_a_declaration_and_line_ends",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+                 xmlPlist("<array>\r\n<string>" + c + "</string></array>"),
+             array({PlistValue::string(c)})},
         };
         for (const auto& test : cases) {
-            SCOPED_TRACE(std::string(test.name) + " " + std::to_string(byte));
+            SCOPED_TRACE(std::string(test.name) + " " + std::to_string(static_cast<unsigned char>(c.back())));
             EXPECT_EQ(libplistReading(test.xml), test.expected) << "libplist reads it otherwise";
             try {
                 EXPECT_EQ(readXML(test.xml), test.expected);
             } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
         }
     }
-    const struct {
-        const char* name;
-        std::string xml;
-        PlistValue expected;
-    } lineEnds[] = {
-        {"string", xmlPlist("<string>a\r\nb\rc\n\r</string>"), PlistValue::string("a\r\nb\rc\n\r")},
-        {"key", xmlPlist("<dict><key>\r\n</key><true/></dict>"), dictionary({{"\r\n", PlistValue::boolean(true)}})},
-        {"character_data", xmlPlist("<string><![CDATA[a\r\nb\r]]></string>"), PlistValue::string("a\r\nb\r")},
-        {"reference", xmlPlist("<string>a&#13;&#10;b</string>"), PlistValue::string("a\r\nb")},
-        {"space_before_a_number", xmlPlist("<integer>\r\n\r5</integer>"), PlistValue::integer(5)},
-        {"between_values", "<plist>\r\n<array>\r<true/>\r\n</array>\r</plist>", array({PlistValue::boolean(true)})},
-        {"prolog",
-         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE plist [\r\n<!-- c -->\r]>\r\n" + xmlPlist("<string>\r</string>"),
-         PlistValue::string("\r")},
-    };
-    for (const auto& test : lineEnds) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(libplistReading(test.xml), test.expected) << "libplist reads it otherwise";
+    // The mark that stands for them in the second reading is U+10FFFD: a list that holds it already,
+    // written or referred to, is not read so. Its control character is then text XML does not allow.
+    for (const std::string& holder : {"\xF4\x8F\xBF\xBD"s, "&#x10fffd;"s, "&#1114109;"s}) {
+        SCOPED_TRACE(holder);
+        expectRefused(xmlPlist("<array><string>" + holder + "</string><string>\x01</string></array>"),
+                      PropertyListError::Kind::unsupportedValue);
+        EXPECT_EQ(readXML(xmlPlist("<string>" + holder + "</string>")), PlistValue::string("\xF4\x8F\xBF\xBD"));
+    }
+}
+
+// Lists libplist's writer made of text holding any character: every one reads as libplist wrote it,
+// but for line ends, which XML reads as "\n".
+TEST(XMLPropertyListReader, ReadsWhatLibplistWrites) {
+    std::mt19937 random(105);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(random() % 12); i >= 0; --i) {
+            const unsigned pick = random() % 8;
+            if (pick < 3) {
+                text += static_cast<char>(1 + random() % 31);
+            } else if (pick == 3) {
+                text += random() % 2 ? "\xEF\xBF\xBE" : "\xEF\xBF\xBF";
+            } else if (pick == 4) {
+                text += "<&>]]>";
+            } else {
+                text += static_cast<char>('a' + random() % 26);
+            }
+        }
+        plist_t node = plist_new_dict();
+        plist_dict_set_item(node, ("k" + text).c_str(), plist_new_string(text.c_str()));
+        char* xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(node, &xml, &length);
+        plist_free(node);
+        const std::string written(xml, length);
+        std::free(xml);
+        std::string expected = text;
+        for (std::size_t at = expected.find('\r'); at != std::string::npos; at = expected.find('\r', at)) {
+            expected.replace(at, at + 1 < expected.size() && expected[at + 1] == '\n' ? 2 : 1, "\n");
+        }
+        SCOPED_TRACE(written);
         try {
-            EXPECT_EQ(readXML(test.xml), test.expected);
+            EXPECT_EQ(readXML(written), dictionary({{"k" + expected, PlistValue::string(expected)}}));
         } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
     }
 }
 
-void expectRefused(const std::string& bytes, const PropertyListReadLimits& limits = PropertyListReadLimits{}) {
-    try {
-        (void)readXML(bytes, limits);
-        ADD_FAILURE() << "read";
-    } catch (const PropertyListException& error) {
-        EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData) << error.what();
+// A list in another encoding its byte-order mark or declaration names reads as in UTF-8; one in an
+// encoding the reader does not read is kept, not taken for no list.
+TEST(XMLPropertyListReader, ReadsTheEncodingsListsAreWrittenIn) {
+    const std::string list = "<?xml version=\"1.0\" encoding=\"ENCODING\"?>" +
+                             xmlPlist("<dict><key>caf\xC3\xA9</key><string>\xC3\xBC\xC3\xA9 &#x4E00;</string></dict>");
+    const PlistValue expected = dictionary({{"caf\xC3\xA9", PlistValue::string("\xC3\xBC\xC3\xA9 \xE4\xB8\x80")}});
+    const auto declaring = [&](std::string_view encoding) {
+        std::string out = list;
+        out.replace(out.find("ENCODING"), 8, encoding);
+        return out;
+    };
+    // Each UTF-8 sequence of two bytes as one Latin-1 byte, and as UTF-16 units.
+    const auto latin1 = [](const std::string& utf8) {
+        std::string out;
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c >= 0xC2 && c <= 0xC3) {
+                out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            } else {
+                out += utf8[i];
+            }
+        }
+        return out;
+    };
+    const auto utf16 = [&latin1](const std::string& utf8, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : latin1(utf8)) { out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'}; }
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"utf8", declaring("UTF-8")},
+        {"iso_8859_1", latin1(declaring("ISO-8859-1"))},
+        {"us_ascii_with_references",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>" +
+             xmlPlist("<dict><key>caf&#xE9;</key><string>&#xFC;&#233; &#x4E00;</string></dict>")},
+        {"utf16_little_endian", utf16(declaring("UTF-16"), false)},
+        {"utf16_big_endian", utf16(declaring("UTF-16"), true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(readXML(c.bytes), expected);
+        } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+    }
+    for (const std::string& bytes :
+         {declaring("UTF-7"), declaring("EBCDIC-US"), "\x4C\x6F\xA7\x94" + xmlPlist("<true/>"),
+          std::string("\x00\x00\x00<\x00\x00\x00p", 8)}) {
+        SCOPED_TRACE(bytes);
+        expectRefused(bytes, PropertyListError::Kind::unsupportedValue);
     }
 }
 
-TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
+TEST(XMLPropertyListReader, RefusesWhatIsNoListAsMalformed) {
+    const struct {
+        const char* name;
+        std::string xml;
+    } cases[] = {
+        {"empty", ""},
+        {"no_value", "<plist></plist>"},
+        {"text", "garbage"},
+        {"json", "{\"exitTrueVoiceModeKey\": true}"},
+        {"cut_short", xmlPlist("<dict><key>a</key>").substr(0, 30)},
+        {"cut_short_in_a_tag", "<plist version=\"1.0\"><dict><key>a</key><tr"},
+        {"mismatched_closing_tag", xmlPlist("<array><true/></dict>")},
+        {"unknown_element", xmlPlist("<array><foo/></array>")},
+        {"prefixed_element", xmlPlist("<x:string xmlns:x=\"u\">a</x:string>")},
+        {"value_without_key", xmlPlist("<dict><key>a</key><true/><integer>1</integer></dict>")},
+        {"element_in_text", xmlPlist("<string>a<true/></string>")},
+        {"text_in_array", xmlPlist("<array>x<true/></array>")},
+        {"character_data_in_array", xmlPlist("<array><![CDATA[ ]]></array>")},
+        {"utf16_without_a_value", std::string("\xFF\xFE<\0p\0l\0i\0s\0t\0>\0", 16)},
+        // Control characters outside text, as libplist refuses them.
+        {"control_character_between_values", xmlPlist("<array>\x01<true/></array>")},
+        {"control_character_before_the_list", "\x1B" + xmlPlist("<true/>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(libplistReading(c.xml).has_value()) << "libplist reads it";
+        expectRefused(c.xml, PropertyListError::Kind::malformedData);
+    }
+}
+
+// Lists that are XML the reader does not read, or hold a value it does not hold: refused, and kept.
+TEST(XMLPropertyListReader, RefusesWhatXMLDoesNotAllowAsUnsupported) {
     const struct {
         const char* name;
         std::string xml;
         bool libplistReads;
     } cases[] = {
-        {"empty", "", false},
-        {"no_value", "<plist></plist>", false},
-        {"text", "garbage", false},
-        {"unclosed", xmlPlist("<dict><key>a</key>").substr(0, 30), false},
-        {"unknown_element", xmlPlist("<array><foo/></array>"), false},
-        {"prefixed_element", xmlPlist("<x:string xmlns:x=\"u\">a</x:string>"), false},
-        {"value_without_key", xmlPlist("<dict><key>a</key><true/><integer>1</integer></dict>"), false},
-        {"element_in_text", xmlPlist("<string>a<true/></string>"), false},
-        {"text_in_array", xmlPlist("<array>x<true/></array>"), false},
-        {"character_data_in_array", xmlPlist("<array><![CDATA[ ]]></array>"), false},
-        {"nul_in_string", xmlPlist("<string>a\0b</string>"s), true},
-        {"nul_in_key", xmlPlist("<dict><key>a\0b</key><true/></dict>"s), true},
+        {"nul_in_string", xmlPlist("<string>a\0b</string>"s), false},
+        {"nul_in_key", xmlPlist("<dict><key>a\0b</key><true/></dict>"s), false},
         {"nul_reference", xmlPlist("<string>&#0;</string>"), false},
         {"not_utf8", xmlPlist("<string>\xC3</string>"), true},
         {"surrogate_reference", xmlPlist("<string>&#xD800;</string>"), true},
-        {"utf16", std::string("\xFF\xFE<\0p\0l\0i\0s\0t\0>\0", 16), false},
         // libplist reads these, but they are not XML, or refer to what XML does not define.
         {"unknown_entity_prefix", xmlPlist("<string>&ltx;</string>"), true},
         {"control_character_reference", xmlPlist("<string>&#1;</string>"), true},
-        // Control characters outside text, as libplist refuses them.
-        {"control_character_between_values", xmlPlist("<array>\x01<true/></array>"), false},
-        {"control_character_before_the_list", "\x1B" + xmlPlist("<true/>"), false},
         {"control_character_in_a_tag", "<plist\x01version=\"1.0\"><true/></plist>", false},
         {"character_data_end_in_text", xmlPlist("<string>a]]>b</string>"), true},
         {"unquoted_attribute", "<plist version=1.0><true/></plist>", true},
@@ -386,11 +516,12 @@ TEST(XMLPropertyListReader, RefusesWhatIsNotAnXMLList) {
          false},
         {"external_entity",
          "<!DOCTYPE plist [<!ENTITY a SYSTEM \"file:///etc/hostname\">]>" + xmlPlist("<string>&a;</string>"), false},
+        {"declared_utf16_in_utf8", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + xmlPlist("<true/>"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(libplistReading(c.xml).has_value(), c.libplistReads);
-        expectRefused(c.xml);
+        expectRefused(c.xml, PropertyListError::Kind::unsupportedValue);
     }
 }
 
@@ -424,43 +555,51 @@ TEST(XMLPropertyListReader, RefusesDeclarationsAtTheFirst) {
             (void)readXML(xml);
             ADD_FAILURE() << "read";
         } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::unsupportedValue);
             EXPECT_EQ(error.error().message, "XML property list holds a declaration in its document type");
         }
     }
 }
 
+// The budget counts what the tree allocates: a value's 16 bytes in its array (room to grow
+// included), a dictionary entry's node, and every payload that is not empty.
 TEST(XMLPropertyListReader, KeepsTheBoundsWhileBuilding) {
-    const PropertyListReadLimits small{.maximumDepth = 2, .maximumValues = 5, .maximumBytesBuilt = 10};
+    using detail::TreeCost::kDictionaryNode;
+    const std::uint64_t arrayOfFour = sizeof(PlistValue::Array) + 4 * sizeof(PlistValue);
+    const std::uint64_t longText = sizeof(std::string) + 21;  // a string of 20 bytes
     const struct {
         const char* name;
         std::string xml;
-        bool reads;
+        std::uint64_t charged;  // what the tree costs
     } cases[] = {
-        {"depth_2", xmlPlist("<array><array><true/></array></array>"), true},
-        {"depth_2_empty", xmlPlist("<array><array><array/></array></array>"), true},
-        {"depth_3", xmlPlist("<array><array><array><true/></array></array></array>"), false},
-        {"depth_3_scalar", xmlPlist("<array><array><dict><key>k</key><true/></dict></array></array>"), false},
-        {"plist_elements_add_no_depth", xmlPlist("<array><plist><array><true/></array></plist></array>"), true},
-        {"values_5", xmlPlist("<array>" + repeated("<true/>", 4) + "</array>"), true},
-        {"values_6", xmlPlist("<array>" + repeated("<true/>", 5) + "</array>"), false},
-        {"keys_count", xmlPlist("<dict><key>a</key><true/><key>b</key><true/></dict>"), true},
-        {"keys_count_past", xmlPlist("<dict><key>a</key><true/><key>b</key><true/><key>c</key></dict>"), false},
-        {"replaced_values_count", xmlPlist("<dict><key>a</key><true/><key>a</key><true/><key>a</key></dict>"), false},
-        {"bytes_10", xmlPlist("<array><string>12345</string><string>12345</string></array>"), true},
-        {"bytes_11", xmlPlist("<array><string>12345</string><string>123456</string></array>"), false},
-        {"key_bytes", xmlPlist("<dict><key>123456</key><string>12345</string></dict>"), false},
-        {"data_bytes", xmlPlist("<data>AAAAAAAAAAAA</data>"), false},
-        {"references_count_as_built",
-         xmlPlist("<string>&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;&amp;</string>"), false},
+        {"scalar", xmlPlist("<true/>"), 0},
+        {"empty_containers", xmlPlist("<array><array/><dict/><string/><data/></array>"), arrayOfFour},
+        {"array_of_five", xmlPlist("<array>" + repeated("<true/>", 5) + "</array>"),
+         sizeof(PlistValue::Array) + 8 * sizeof(PlistValue)},
+        {"short_text_inside", xmlPlist("<array><string>123456789012345</string></array>"),
+         arrayOfFour + sizeof(std::string)},
+        {"long_text", xmlPlist("<array><string>" + std::string(20, 'x') + "</string></array>"), arrayOfFour + longText},
+        {"dictionary", xmlPlist("<dict><key>a</key><true/><key>" + std::string(20, 'k') + "</key><true/></dict>"),
+         sizeof(PlistValue::Dictionary) + 2 * kDictionaryNode + 21},
+        {"data", xmlPlist("<array><data>AAAAAAAA</data></array>"), arrayOfFour + sizeof(PlistValue::Data) + 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.reads) {
-            EXPECT_NO_THROW((void)readXML(c.xml, small));
-        } else {
-            expectRefused(c.xml, small);
+        std::uint64_t charged = 0;
+        (void)detail::readXMLPropertyList(c.xml, PropertyListReadLimits{}, &charged);
+        EXPECT_EQ(charged, c.charged);
+        if (c.charged > 0) {
+            expectRefused(c.xml, PropertyListError::Kind::limitExceeded,
+                          {.maximumDepth = 256, .maximumBytesAllocated = c.charged - 1});
+            EXPECT_NO_THROW((void)readXML(c.xml, {.maximumDepth = 256, .maximumBytesAllocated = c.charged}));
         }
     }
+    const PropertyListReadLimits shallow{.maximumDepth = 3, .maximumBytesAllocated = 1 << 20};
+    EXPECT_NO_THROW((void)readXML("<array><array><true/></array></array>", shallow));
+    expectRefused("<array><array><array><true/></array></array></array>", PropertyListError::Kind::limitExceeded,
+                  shallow);
+    // plist elements count as open elements.
+    expectRefused(xmlPlist("<array><array><true/></array></array>"), PropertyListError::Kind::limitExceeded, shallow);
 }
 
 // Hostile lists each cost libplist or libxml2 time or memory past all measure; each is refused
@@ -474,68 +613,75 @@ TEST(XMLPropertyListReader, RefusesHostileLists) {
         }
         return declarations;
     }() + "]>" + xmlPlist("<string>&l10;</string>");
+    const auto manyAttributes = [](std::string_view prefix) {
+        std::string attributes;
+        for (int i = 0; i < 300'000; ++i) attributes += " " + std::string(prefix) + std::to_string(i) + "=\"\"";
+        return "<plist" + attributes + "><true/></plist>";
+    };
     const struct {
         const char* name;
         std::string xml;
+        PropertyListError::Kind kind;
     } cases[] = {
-        {"billion_laughs", laughs},
-        {"huge_entity", "<!DOCTYPE plist [<!ENTITY big \"" + std::string(3'000'000, 'x') + "\">]>" +
-                            xmlPlist("<array>" + repeated("<string>&big;</string>", 100) + "</array>")},
+        {"billion_laughs", laughs, PropertyListError::Kind::unsupportedValue},
+        {"huge_entity",
+         "<!DOCTYPE plist [<!ENTITY big \"" + std::string(3'000'000, 'x') + "\">]>" +
+             xmlPlist("<array>" + repeated("<string>&big;</string>", 100) + "</array>"),
+         PropertyListError::Kind::unsupportedValue},
         // libplist keeps a block for each unclosed plist element.
-        {"unclosed_plists", repeated("<plist>", 600'000)},
-        {"nested_arrays", xmlPlist(repeated("<array>", 300'000))},
-        {"nested_dictionaries", xmlPlist(repeated("<dict><key>k</key>", 200'000))},
-        {"values_100001", xmlPlist("<array>" + repeated("<true/>", 100'000) + "</array>")},
-        {"many_attributes", "<plist" +
-                                [] {
-                                    std::string attributes;
-                                    for (int i = 0; i < 300'000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
-                                    return attributes;
-                                }() +
-                                "><true/></plist>"},
-        {"many_namespaces", "<plist" +
-                                [] {
-                                    std::string attributes;
-                                    for (int i = 0; i < 300'000; ++i)
-                                        attributes += " xmlns:a" + std::to_string(i) + "=\"u\"";
-                                    return attributes;
-                                }() +
-                                "><true/></plist>"},
+        {"unclosed_plists", repeated("<plist>", 600'000), PropertyListError::Kind::limitExceeded},
+        {"nested_arrays", xmlPlist(repeated("<array>", 300'000)), PropertyListError::Kind::limitExceeded},
+        {"nested_dictionaries", xmlPlist(repeated("<dict><key>k</key>", 200'000)),
+         PropertyListError::Kind::limitExceeded},
+        {"many_attributes", manyAttributes("a"), PropertyListError::Kind::limitExceeded},
+        {"many_namespaces", manyAttributes("xmlns:a"), PropertyListError::Kind::limitExceeded},
+        {"many_attributes_in_utf16",
+         [&] {
+             std::string utf16 = "\xFF\xFE";
+             for (const char c : manyAttributes("a")) utf16 += std::string{c, '\0'};
+             return utf16;
+         }(),
+         PropertyListError::Kind::limitExceeded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expectRefused(c.xml);
+        expectRefused(c.xml, c.kind);
     }
-    // Values nested past depth 256 (the top value at 0), or plist elements open past their bound, are
-    // refused as nested too deeply.
+    // Elements open past 256 (the plist elements among them), or plist elements open past their
+    // bound, are refused as nested too deeply, before libxml2's own bound is met.
     for (const std::string& deep :
-         {xmlPlist(repeated("<array>", 257) + "<true/>" + repeated("</array>", 257)),
-          xmlPlist(repeated("<array>", 258) + repeated("</array>", 258)),
+         {xmlPlist(repeated("<array>", 255) + "<true/>" + repeated("</array>", 255)), repeated("<array>", 257),
           xmlPlist(repeated("<dict><key>k</key>", 300'000)), repeated("<plist>", 17) + "<true/>",
           xmlPlist(repeated("<array><plist>", 300'000))}) {
         try {
             (void)readXML(deep);
             ADD_FAILURE() << "read";
         } catch (const PropertyListException& error) {
-            EXPECT_EQ(error.error().message, "property list nested too deeply");
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::limitExceeded);
+            EXPECT_EQ(error.error().message, "property list nested deeper than 256 levels");
         }
     }
 }
 
 TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {
-    const std::string deepest = repeated("<array>", 256) + "<true/>" + repeated("</array>", 256);
     const struct {
         const char* name;
         std::string xml;
     } cases[] = {
-        {"depth_256_in_plist", xmlPlist(deepest)},
-        {"depth_256_without_plist", deepest},
-        {"empty_array_at_depth_256", xmlPlist(repeated("<array>", 257) + repeated("</array>", 257))},
-        {"depth_256_with_plists_inside",
-         xmlPlist(repeated("<array>", 128) + repeated("<plist>", 15) + repeated("<array>", 128) + "<true/>" +
-                  repeated("</array>", 128) + repeated("</plist>", 15) + repeated("</array>", 128))},
-        {"values_100000", xmlPlist("<array>" + repeated("<true/>", 99'999) + "</array>")},
+        {"256_elements_open_in_plist", xmlPlist(repeated("<array>", 254) + "<true/>" + repeated("</array>", 254))},
+        {"256_elements_open_without_plist", repeated("<array>", 255) + "<true/>" + repeated("</array>", 255)},
+        {"empty_array_at_256", xmlPlist(repeated("<array>", 255) + repeated("</array>", 255))},
+        {"with_plists_inside",
+         xmlPlist(repeated("<array>", 120) + repeated("<plist>", 15) + repeated("<array>", 118) + "<true/>" +
+                  repeated("</array>", 118) + repeated("</plist>", 15) + repeated("</array>", 120))},
         {"string_of_4_MiB", xmlPlist("<string>" + std::string(4 << 20, 'x') + "</string>")},
+        {"attributes_256", "<plist" +
+                               [] {
+                                   std::string attributes;
+                                   for (int i = 0; i < 256; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+                                   return attributes;
+                               }() +
+                               "><true/></plist>"},
         {"character_data_list",
          xmlPlist("<array>" + repeated("<string><![CDATA[<a href=\"x\">&amp;</a>]]></string>", 1'000) + "</array>")},
     };

@@ -9,11 +9,12 @@
 // little more than its values.
 // `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) with
 // readers of its own, which keep to `readLimits` while they build, and writes either form through
-// libplist. Everything read is written back unchanged: dates keep their
-// full double in the binary form (the XML form holds whole seconds), integers up to 2^64−1 keep
-// their sign. Malformed input — including a NUL inside a string or key, which the platform's own
-// reader refuses — throws `PropertyListException` and never aborts. Values are plain and
-// thread-safe to share when not mutated.
+// libplist. Everything read is written back unchanged: dates keep their full double in the binary
+// form (the XML form holds whole seconds), integers up to 2^64−1 keep their sign. A list that cannot
+// be read throws `PropertyListException`, whose kind tells a file that is no property list at all
+// (`malformedData`) from one the reader will not hold (`unsupportedValue`: a NUL in a string, a UID,
+// an integer past 64 bits) or that passes a bound of its reading (`limitExceeded`); it never aborts.
+// Values are plain and thread-safe to share when not mutated.
 //
 //   auto info = PropertyListSerialization::propertyList(bytes);
 //   if (auto* id = info.dictionaryValue("CFBundleIdentifier")) ...
@@ -187,8 +188,15 @@ enum class PropertyListFormat {
 struct PropertyListError {
     enum class Kind {
         unreadableFile,    // the file is missing or cannot be read
-        malformedData,     // the bytes are not a well-formed XML or binary property list
-        unsupportedValue,  // the list holds a value with no `PlistValue` case (a UID)
+        malformedData,     // the bytes are no property list at all: a binary list's magic, trailer or
+                           // offsets pointing outside it, XML that is no list (no element, cut short,
+                           // an element or value out of place); the one kind a store sets aside
+        unsupportedValue,  // a property list holding what `PlistValue` does not hold or this reader
+                           // does not read: a UID, a NUL or text that is not UTF-8 in a string or key,
+                           // an integer past 64 bits, a container inside itself, text XML does not
+                           // allow, a declaration in an XML document type
+        limitExceeded,     // reading the list would pass a bound of `PropertyListReadLimits` (or the
+                           // file is larger than a reader reads): the list may be sound, and is kept
         writeFailed,       // the file could not be written
     };
     Kind kind;
@@ -206,20 +214,29 @@ private:
     PropertyListError error_;
 };
 
-// The bounds every read of a property list keeps to, checked by the reader while it builds the
-// tree. A defaults file or bundle list is at most `FileManager::appGroupFileReadLimit` bytes; a file
-// of that size without shared objects builds at most 1.5 times its bytes of text (UTF-16 text becomes
-// up to three UTF-8 bytes per two), so the bytes bound refuses only shared objects that multiply.
+// The bounds every read of a property list keeps to, checked by the reader before it allocates.
+// The memory bound counts what the tree really allocates, as an allocator sees it: every value's
+// 16 bytes in its array (the array's spare room included) or its dictionary entry's node, and every
+// string, key, data, array or dictionary payload with its heap bytes. A binary list may refer to one
+// object from many places; each reference builds the object again and counts again, so a list that
+// multiplies a shared object past the bound is refused however small its file.
+//
+// The densest list a writer makes of `FileManager::appGroupFileReadLimit` bytes is a binary array
+// of 4.19 million one-byte references to one shared value (a `true`, a small integer, an empty
+// dictionary): 64 MiB. Every other shape builds less: distinct one-character keys 22 MiB, UTF-16
+// strings 17 MiB, empty dictionaries 9 MiB, and in XML at most 16 MiB. 96 MiB reads them all, while
+// a 3.5 MB string shared 100 times (334 MiB) or 3,500 bytes behind 15 doubling references (2^15
+// copies, 112 MiB) are refused.
 struct PropertyListReadLimits {
-    int maximumDepth = 256;                             // the deepest nesting (the top value is at depth 0)
-    std::uint64_t maximumValues = 100'000;              // values and keys built, a shared one at every use
-    std::uint64_t maximumBytesBuilt = 8 * 1024 * 1024;  // string, key and data bytes built, likewise
+    int maximumDepth = 256;                                  // the deepest nesting (the top value at 0)
+    std::uint64_t maximumBytesAllocated = 96 * 1024 * 1024;  // the tree's allocations, counted as above
 };
 
 class PropertyListSerialization {
 public:
     // Returns the value encoded in `bytes` (XML or binary): the one entry point for outside bytes.
-    // Throws `PropertyListException` of kind `malformedData` or `unsupportedValue`; never aborts.
+    // Throws `PropertyListException` of kind `malformedData`, `unsupportedValue` or `limitExceeded`;
+    // never aborts.
     static PlistValue propertyList(std::string_view bytes);
     // The bounds `propertyList` and `read` keep to.
     static constexpr PropertyListReadLimits readLimits{};
@@ -228,9 +245,9 @@ public:
     // finite, or more than 10^15 seconds from the reference date).
     static std::string data(const PlistValue& value, PropertyListFormat format);
 
-    // Returns the value stored in the file at `path`. Throws `PropertyListException` (kind
-    // `unreadableFile` when the file cannot be read or holds more than
-    // `FileManager::appGroupFileReadLimit` bytes).
+    // Returns the value stored in the file at `path`. Throws `PropertyListException`: kind
+    // `unreadableFile` when the file cannot be read, `limitExceeded` when it holds more than
+    // `FileManager::appGroupFileReadLimit` bytes, else as `propertyList`.
     static PlistValue read(const std::string& path);
     // Writes `value` to `path` atomically (temporary file, fsync, rename). Throws
     // `PropertyListException` of kind `writeFailed`.

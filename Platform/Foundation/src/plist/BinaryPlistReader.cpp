@@ -9,19 +9,30 @@
 //
 // The reader follows references one object at a time in the order libplist, which writes these
 // lists and read them before, follows them, and accepts and builds the same tree wherever libplist
-// reads a list within the limits. What it builds is counted as it is built: every reference builds
-// its object again, so a shared object costs its values and its string, key or data bytes at every
+// reads a list within the limits. Every allocation of the tree is charged to the budget before it is
+// made: every reference builds its object again, so a shared object costs its whole tree at every
 // reference. Every size, count and offset read from the bytes is checked against the bytes before
 // it is used; nothing is allocated for what a list declares, only for what it builds, and the
-// reader recurses once a level, within the depth limit.
+// reader recurses once a level, within the depth limit. Work is bounded with memory: each object
+// followed is charged at least its 16 bytes by its container first, and reading a string's text costs
+// no more than the text it builds (see decodeUTF16).
+//
+// What the reader refuses: a list that is no property list at all (`malformedData`: its trailer,
+// offsets, references or objects' sizes point outside it, or an object has no meaning in the form)
+// at once; a list holding what it does not hold (`unsupportedValue`: a UID, a null, a NUL or bytes
+// that are not UTF-8 in a string, an integer past 64 bits, a key that is no string, a container
+// inside itself — Python's `plistlib` reads each of these) once the walk is over, unless the walk
+// met a malformed object meanwhile; and one past the limits (`limitExceeded`) at once.
 #include "plist/PlistReader.h"
 
 #include "Foundation/Unicode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Foundation::detail {
@@ -35,6 +46,8 @@ constexpr std::uint64_t kBinaryTrailerSize = 32;
 [[noreturn]] void refuseBinary(std::string_view message) {
     throw PropertyListException({ErrorKind::malformedData, std::string(message)});
 }
+
+constexpr std::string_view kUnsupportedNul = "property list holds a NUL character in a string or key";
 
 // Reads the big-endian integer field of `width` bytes at `at`, which the caller has checked lies
 // within `bytes`: the one reader of the form's integers, offsets, references and counts. Of a field
@@ -83,54 +96,70 @@ Trailer readTrailer(std::string_view bytes) {
 }
 
 // Calls `emit` with each UTF-8 byte of the big-endian UTF-16 text `units` (a whole number of
-// units), decoded as libplist decodes it, so that a list reads as it always has: a lead surrogate
-// waits for the next trail surrogate, even past other characters; a second lead surrogate before it
-// drops both; a trail surrogate with no lead waiting is dropped.
+// units); returns false, having stopped there, at a surrogate that is not half of a pair (no
+// Unicode text, which Python's plistlib refuses to read). Stopping there keeps the work of a string
+// within the bytes it builds, which its reader pays for.
 template <typename Emit>
-void decodeUTF16(std::string_view units, Emit&& emit) {
-    bool leadWaiting = false;
-    char32_t pending = 0;
+bool decodeUTF16(std::string_view units, Emit&& emit) {
+    const auto unitAt = [units](std::size_t i) {
+        return static_cast<char32_t>((static_cast<unsigned char>(units[i]) << 8) |
+                                     static_cast<unsigned char>(units[i + 1]));
+    };
     for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-        const auto unit = static_cast<char32_t>((static_cast<unsigned char>(units[i]) << 8) |
-                                                static_cast<unsigned char>(units[i + 1]));
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (leadWaiting) {
-                leadWaiting = false;
-            } else {
-                leadWaiting = true;
-                pending = 0x10000 + ((unit & 0x3FF) << 10);
-            }
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            if (!leadWaiting) continue;
-            leadWaiting = false;
-            const char32_t scalar = pending | (unit & 0x3FF);
+        char32_t scalar = unitAt(i);
+        if (scalar >= 0xDC00 && scalar <= 0xDFFF) return false;
+        if (scalar >= 0xD800 && scalar <= 0xDBFF) {
+            if (i + 3 >= units.size()) return false;
+            const char32_t trail = unitAt(i + 2);
+            if (trail < 0xDC00 || trail > 0xDFFF) return false;
+            scalar = 0x10000 + ((scalar & 0x3FF) << 10) + (trail & 0x3FF);
+            i += 2;
+        }
+        if (scalar >= 0x10000) {
             emit(static_cast<char>(0xF0 | (scalar >> 18)));
             emit(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
             emit(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
             emit(static_cast<char>(0x80 | (scalar & 0x3F)));
-        } else if (unit >= 0x800) {
-            emit(static_cast<char>(0xE0 | (unit >> 12)));
-            emit(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-            emit(static_cast<char>(0x80 | (unit & 0x3F)));
-        } else if (unit >= 0x80) {
-            emit(static_cast<char>(0xC0 | (unit >> 6)));
-            emit(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else if (scalar >= 0x800) {
+            emit(static_cast<char>(0xE0 | (scalar >> 12)));
+            emit(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
+            emit(static_cast<char>(0x80 | (scalar & 0x3F)));
+        } else if (scalar >= 0x80) {
+            emit(static_cast<char>(0xC0 | (scalar >> 6)));
+            emit(static_cast<char>(0x80 | (scalar & 0x3F)));
         } else {
-            emit(static_cast<char>(unit));
+            emit(static_cast<char>(scalar));
         }
     }
+    return true;
 }
+
+// The place of a string object's text in the bytes.
+struct TextObject {
+    std::uint64_t at = 0;
+    std::uint64_t count = 0;  // bytes of an ASCII string, units of a UTF-16 one
+    bool utf16 = false;
+};
 
 class BinaryPlistReader {
 public:
     BinaryPlistReader(std::string_view bytes, const PropertyListReadLimits& limits)
-        : bytes_(bytes), limits_(limits), trailer_(readTrailer(bytes)) {}
+        : bytes_(bytes),
+          limits_(limits),
+          trailer_(readTrailer(bytes)),
+          budget_(limits.maximumBytesAllocated),
+          open_(trailer_.objectCount, false) {}
 
     PlistValue read() {
+        // What the tree will cost is known before it is built: a list that multiplies shared objects
+        // past the bound is refused at once, having built nothing.
+        budget_.expect(expand(trailer_.topObject, 0).cost);
         PlistValue top = object(trailer_.topObject, 0);
         if (fault_) throw PropertyListException(*fault_);
         return top;
     }
+
+    std::uint64_t charged() const { return budget_.spent(); }
 
 private:
     // Returns whether `length` bytes at `at` lie before the offset table.
@@ -142,20 +171,16 @@ private:
         if (!fits(at, length)) refuseBinary("binary property list with an object that runs past its end");
     }
 
-    // Counts `length` more bytes of text or data built.
-    void build(std::uint64_t length) {
-        if (length > limits_.maximumBytesBuilt - bytesBuilt_) refuseBinary(kPropertyListTooManyBytes);
-        bytesBuilt_ += length;
-    }
-
     // Notes what makes the list unreadable without ending the walk over it: the walk goes on, within
     // the limits, to find what libplist would refuse first. A malformed value outranks one with no
     // `PlistValue` case.
-    void noteFault(ErrorKind kind, std::string message) {
+    void noteFault(ErrorKind kind, std::string_view message) {
         if (!fault_ || (fault_->kind == ErrorKind::unsupportedValue && kind == ErrorKind::malformedData)) {
-            fault_ = PropertyListError{kind, std::move(message)};
+            fault_ = PropertyListError{kind, std::string(message)};
         }
     }
+
+    void noteUnsupported(std::string_view message) { noteFault(ErrorKind::unsupportedValue, message); }
 
     // Returns the object `reference` refers to, after checking that it is one.
     std::uint64_t referenceAt(std::uint64_t at) const {
@@ -164,23 +189,161 @@ private:
         return index;
     }
 
-    // Builds object `index` at `depth` (the top object is at 0).
-    PlistValue object(std::uint64_t index, int depth) {
-        if (depth > limits_.maximumDepth) refuseBinary(kPropertyListTooDeep);
-        if (++values_ > limits_.maximumValues) refuseBinary(kPropertyListTooManyValues);
+    // Where object `index` starts, after checking that it lies before the offset table.
+    std::uint64_t offsetOf(std::uint64_t index) const {
         // The object table lies whole before the trailer (checked with it), so the entry can be read.
         const std::uint64_t at =
             bigEndianField(bytes_, trailer_.offsetTableAt + index * trailer_.offsetWidth, trailer_.offsetWidth);
         if (at >= trailer_.offsetTableAt) refuseBinary("binary property list with an object outside it");
+        return at;
+    }
+
+    // Reads the count of the object whose marker is at `at`: its low four bits, or 0xF and an integer
+    // object of any width holding it. Returns where the payload starts.
+    std::uint64_t countOf(std::uint64_t at, std::uint64_t& count) const {
+        const unsigned low = static_cast<unsigned char>(bytes_[at]) & 0x0F;
+        std::uint64_t payload = at + 1;
+        count = low;
+        if (low == 0x0F) {
+            need(payload, 1);
+            const auto countMarker = static_cast<unsigned char>(bytes_[payload]);
+            if ((countMarker >> 4) != 0x1) refuseBinary("binary property list with an object count that is no integer");
+            const std::uint64_t width = std::uint64_t{1} << (countMarker & 0x0F);
+            need(payload + 1, width);
+            count = bigEndianField(bytes_, payload + 1, width);
+            payload += 1 + width;
+        }
+        return payload;
+    }
+
+    // What building an object costs, and how deep its tree goes below it.
+    struct Expansion {
+        std::uint64_t cost = 0;  // what the budget is charged, its room in its container apart
+        int height = 0;          // the levels of its tree below it (0: no container below it)
+    };
+
+    std::uint64_t sum(std::uint64_t a, std::uint64_t b) const {
+        const std::uint64_t cap = limits_.maximumBytesAllocated + 1;  // enough to tell past the bound
+        return std::min(cap, std::min(cap, a) + std::min(cap, b));
+    }
+
+    // Returns what building object `index` at `depth` will charge, found without building it: each
+    // container's expansion is worked out once (by where it starts, so that many entries of the
+    // offset table pointing at one object are one object) and reused at every further reference.
+    // Checks what the building checks of the list's structure, in the same order, and refuses as it
+    // would: a malformed object, or one nested too deeply. A container met inside itself expands to
+    // nothing here, as it is built (the building then notes it).
+    Expansion expand(std::uint64_t index, int depth) {
+        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
+        const std::uint64_t at = offsetOf(index);
         const auto marker = static_cast<unsigned char>(bytes_[at]);
         const unsigned type = marker >> 4;
         const unsigned low = marker & 0x0F;
-        std::uint64_t payload = at + 1;
+        switch (type) {
+            case 0x0:
+                if (low != 0x0 && low != 0x8 && low != 0x9 && low != 0xF)
+                    refuseBinary("binary property list holds an unknown object");
+                return {};
+            case 0x1:
+                need(at + 1, std::uint64_t{1} << low);
+                return {};
+            case 0x2:
+                if (low != 2 && low != 3) refuseBinary("binary property list holds a real that is not 4 or 8 bytes");
+                need(at + 1, std::uint64_t{1} << low);
+                return {};
+            case 0x3:
+                if (low != 3) refuseBinary("binary property list holds a date that is not 8 bytes");
+                need(at + 1, 8);
+                return {};
+            case 0x8:
+                need(at + 1, low + 1);
+                return {};
+            case 0x4:
+            case 0x5:
+            case 0x6:
+            case 0xA:
+            case 0xC:
+            case 0xD:
+                break;
+            default:
+                refuseBinary("binary property list holds an object of unknown type");
+        }
+        std::uint64_t count = 0;
+        const std::uint64_t contents = countOf(at, count);
+        if (type == 0x4) {
+            need(contents, count);
+            return {TreeCost::data(count), 0};
+        }
+        if (type == 0x5 || type == 0x6) return {TreeCost::string(measured({contents, count, type == 0x6}).length), 0};
+        need(contents, count);
+        if (count == 0) return {};
+        if (const auto found = expansions_.find(at); found != expansions_.end()) {
+            if (depth + found->second.height > limits_.maximumDepth) refuseTooDeep(limits_);
+            return found->second;
+        }
+        if (std::find(expanding_.begin(), expanding_.end(), at) != expanding_.end()) return {};
+        expanding_.push_back(at);
+        const std::uint64_t width = trailer_.referenceWidth;
+        Expansion expansion;
+        const auto add = [&](const Expansion& part) {
+            expansion.cost = sum(expansion.cost, part.cost);
+            expansion.height = std::max(expansion.height, 1 + part.height);
+        };
+        if (type == 0xD) {
+            expansion.cost = TreeCost::dictionary();
+            for (std::uint64_t j = 0; j < count; ++j) {
+                const std::uint64_t keyAt = contents + j * width;
+                const std::uint64_t valueAt = contents + (count + j) * width;
+                need(keyAt, width);
+                need(valueAt, width);
+                const std::uint64_t keyIndex = referenceAt(keyAt);
+                const std::uint64_t valueIndex = referenceAt(valueAt);
+                expansion.cost = sum(expansion.cost, TreeCost::entry(0));
+                add(expandKey(keyIndex, depth + 1));
+                add(expand(valueIndex, depth + 1));
+            }
+        } else {
+            expansion.cost = TreeCost::array(count);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                need(contents + i * width, width);
+                add(expand(referenceAt(contents + i * width), depth + 1));
+            }
+        }
+        expanding_.pop_back();
+        expansions_.emplace(at, expansion);
+        return expansion;
+    }
+
+    // As `expand`, for a dictionary's key: a string costs its heap bytes only (it lives in its entry).
+    Expansion expandKey(std::uint64_t index, int depth) {
+        const std::uint64_t at = offsetOf(index);
+        const unsigned type = static_cast<unsigned char>(bytes_[at]) >> 4;
+        if (type != 0x5 && type != 0x6) return expand(index, depth);
+        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
+        TextObject text;
+        text.at = countOf(at, text.count);
+        text.utf16 = type == 0x6;
+        return {TreeCost::heapText(measured(text).length), 0};
+    }
+
+    // Builds object `index` at `depth` (the top object is at 0). Its container has charged its room.
+    PlistValue object(std::uint64_t index, int depth) {
+        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
+        const std::uint64_t at = offsetOf(index);
+        const auto marker = static_cast<unsigned char>(bytes_[at]);
+        const unsigned type = marker >> 4;
+        const unsigned low = marker & 0x0F;
+        const std::uint64_t payload = at + 1;
         switch (type) {
             case 0x0:
                 if (low == 0x8) return PlistValue::boolean(false);
                 if (low == 0x9) return PlistValue::boolean(true);
-                refuseBinary("binary property list holds a null or unknown object");
+                if (low == 0x0 || low == 0xF) {
+                    // A null, or the fill byte Python's plistlib reads as empty data.
+                    noteUnsupported("property list holds a null");
+                    return PlistValue::boolean(false);
+                }
+                refuseBinary("binary property list holds an unknown object");
             case 0x1:
                 return integer(payload, low);
             case 0x2:
@@ -201,28 +364,18 @@ private:
             default:
                 refuseBinary("binary property list holds an object of unknown type");
         }
-        std::uint64_t count = low;
-        if (low == 0x0F) {
-            // The count follows as an integer object of any width: marker 0x1N, then 2^N bytes.
-            need(payload, 1);
-            const auto countMarker = static_cast<unsigned char>(bytes_[payload]);
-            if ((countMarker >> 4) != 0x1) refuseBinary("binary property list with an object count that is no integer");
-            const std::uint64_t width = std::uint64_t{1} << (countMarker & 0x0F);
-            need(payload + 1, width);
-            count = bigEndianField(bytes_, payload + 1, width);
-            payload += 1 + width;
-        }
+        std::uint64_t count = 0;
+        const std::uint64_t contents = countOf(at, count);
         switch (type) {
             case 0x4:
-                return data(payload, count);
+                return data(contents, count);
             case 0x5:
-                return asciiString(payload, count);
             case 0x6:
-                return utf16String(payload, count);
+                return string({contents, count, type == 0x6});
             case 0xD:
-                return dictionary(index, payload, count, depth);
+                return dictionary(index, contents, count, depth);
             default:  // arrays and sets, read as arrays
-                return array(index, payload, count, depth);
+                return array(index, contents, count, depth);
         }
     }
 
@@ -233,14 +386,21 @@ private:
         return value;
     }
 
-    // An integer of 2^`exponent` bytes: 1, 2 and 4 bytes are unsigned; 8 bytes signed; 16 bytes (of
-    // which the last 8 are read) unsigned, so above 2^63−1 an `unsignedInteger`.
+    // An integer of 2^`exponent` bytes: 1, 2 and 4 bytes are unsigned; 8 bytes signed; 16 bytes
+    // unsigned, so above 2^63−1 an `unsignedInteger`. One of 16 bytes with any of its first 8 set
+    // needs more than 64 bits, and no writer writes a wider one: no value we hold.
     PlistValue integer(std::uint64_t at, unsigned exponent) {
-        if (exponent > 4) refuseBinary("binary property list holds an integer wider than 16 bytes");
         const std::uint64_t width = std::uint64_t{1} << exponent;
         need(at, width);
+        if (exponent >= 4) {
+            const bool fits = exponent == 4 && bigEndianField(bytes_, at, 8) == 0;
+            if (!fits) {
+                noteUnsupported("property list holds an integer past 64 bits");
+                return PlistValue::integer(0);
+            }
+            return PlistValue::unsignedInteger(bigEndianField(bytes_, at + 8, 8));
+        }
         const std::uint64_t value = bigEndianField(bytes_, at, width);
-        if (exponent == 4) return PlistValue::unsignedInteger(value);
         return PlistValue::integer(static_cast<std::int64_t>(value));
     }
 
@@ -257,95 +417,140 @@ private:
         return PlistValue::real(doubleAt(at));
     }
 
-    // A UID (an archiver's object reference) has no `PlistValue` case: the list is refused once the
-    // walk is over, unless it is malformed. Stands in as a Boolean, which no dictionary takes as a key.
+    // A UID (an archiver's object reference) has no `PlistValue` case. Stands in as a Boolean, which
+    // no dictionary takes as a key.
     PlistValue uid(std::uint64_t at, unsigned low) {
-        const std::uint64_t width = low + 1;
-        need(at, width);
-        if (bigEndianField(bytes_, at, width) > UINT32_MAX)
-            refuseBinary("binary property list holds a UID past 32 bits");
-        noteFault(ErrorKind::unsupportedValue, "property list holds a value of an unsupported kind");
+        need(at, low + 1);
+        noteUnsupported("property list holds a UID");
         return PlistValue::boolean(false);
     }
 
     PlistValue data(std::uint64_t at, std::uint64_t length) {
         need(at, length);
-        build(length);
+        budget_.charge(TreeCost::data(length));
         const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes_.data() + at);
         return PlistValue::data(PlistValue::Data(begin, begin + length));
     }
 
-    // A string of `length` bytes taken as they are: refused if they hold a NUL or are not UTF-8.
-    PlistValue asciiString(std::uint64_t at, std::uint64_t length) {
-        need(at, length);
-        build(length);
-        const std::string_view text = bytes_.substr(at, length);
-        if (text.find('\0') != std::string_view::npos) {
-            noteFault(ErrorKind::malformedData, "property list holds a NUL character in a string or key");
-            return PlistValue::string("");
-        }
-        if (!Unicode::isValidUTF8(text)) {
-            noteFault(ErrorKind::malformedData, "property list holds a string that is not UTF-8 text");
-            return PlistValue::string("");
-        }
-        return PlistValue::string(std::string(text));
-    }
+    // What reading a string object's text costs, and why it is no text a string holds, if it is not.
+    struct TextMeasure {
+        std::uint64_t length = 0;  // the bytes of UTF-8 it builds (up to a fault that stops decoding)
+        std::string_view fault;    // empty when the text is sound
+    };
 
-    // A string of `count` UTF-16 units, built as UTF-8. It costs the larger of the bytes read and
-    // the bytes built, so that text that decodes to nothing is not read again and again for free.
-    PlistValue utf16String(std::uint64_t at, std::uint64_t count) {
-        if (count == 0) refuseBinary("binary property list holds an empty UTF-16 string");
-        if (count > UINT64_MAX / 2) refuseBinary("binary property list with an object that runs past its end");
-        need(at, 2 * count);
-        build(2 * count);
-        const std::string_view units = bytes_.substr(at, 2 * count);
-        std::uint64_t length = 0;
+    // Measures text `text`, after checking that it lies in the list. Text holding a NUL, bytes that
+    // are not UTF-8, an unpaired surrogate, or nothing as UTF-16 (which no writer writes) is no text a
+    // string holds. The caller charges the length before anything else happens, sound or not, so that
+    // reading the text again at every reference is paid for.
+    TextMeasure measureText(const TextObject& text) const {
+        if (!text.utf16) {
+            need(text.at, text.count);
+            const std::string_view view = bytes_.substr(text.at, text.count);
+            if (view.find('\0') != std::string_view::npos) return {text.count, kUnsupportedNul};
+            if (!Unicode::isValidUTF8(view)) return {text.count, "property list holds a string that is not UTF-8 text"};
+            return {text.count, {}};
+        }
+        if (text.count > UINT64_MAX / 2) refuseBinary("binary property list with an object that runs past its end");
+        need(text.at, 2 * text.count);
+        if (text.count == 0) return {0, "property list holds an empty UTF-16 string"};
+        TextMeasure measure;
         bool hasNul = false;
-        decodeUTF16(units, [&](char byte) {
-            ++length;
+        const bool whole = decodeUTF16(bytes_.substr(text.at, 2 * text.count), [&](char byte) {
+            ++measure.length;
             hasNul = hasNul || byte == '\0';
         });
-        if (length > 2 * count) build(length - 2 * count);
-        if (hasNul) {
-            noteFault(ErrorKind::malformedData, "property list holds a NUL character in a string or key");
-            return PlistValue::string("");
-        }
-        std::string text;
-        text.reserve(length);
-        decodeUTF16(units, [&](char byte) { text += byte; });
-        return PlistValue::string(std::move(text));
+        if (!whole) measure.fault = "property list holds a string that is not UTF-16 text";
+        if (hasNul) measure.fault = kUnsupportedNul;
+        return measure;
     }
 
-    // Opens container `index`, refusing one that holds itself, directly or through others.
-    void open(std::uint64_t index) {
-        for (const std::uint64_t ancestor : path_) {
-            if (ancestor == index) refuseBinary(kPropertyListCyclic);
+    // Returns the text `text` builds, of `length` bytes (as `textLength` found).
+    std::string textOf(const TextObject& text, std::uint64_t length) const {
+        if (!text.utf16) return std::string(bytes_.substr(text.at, length));
+        std::string out;
+        out.reserve(length);
+        decodeUTF16(bytes_.substr(text.at, 2 * text.count), [&](char byte) { out += byte; });
+        return out;
+    }
+
+    // Returns `measureText(text)`, measured once for each long text however often it is referred to.
+    TextMeasure measured(const TextObject& text) {
+        if (text.count < kMeasuredOnceFrom) return measureText(text);
+        const auto [found, inserted] = measures_.try_emplace(text.at);
+        if (inserted) found->second = measureText(text);
+        return found->second;
+    }
+
+    PlistValue string(const TextObject& text) {
+        const TextMeasure measure = measured(text);
+        budget_.charge(TreeCost::string(measure.length));
+        if (!measure.fault.empty()) {
+            noteUnsupported(measure.fault);
+            return PlistValue::string("");
         }
-        path_.push_back(index);
+        return PlistValue::string(textOf(text, measure.length));
+    }
+
+    // Opens container `index`; false (noted) when it holds itself, directly or through others.
+    bool open(std::uint64_t index) {
+        if (open_[index]) {
+            noteUnsupported("property list holds a container inside itself");
+            return false;
+        }
+        open_[index] = true;
+        return true;
     }
 
     // An array or set of `count` references at `at`. As libplist does, the count is first held
     // against the bytes left, then each reference before it is followed.
     PlistValue array(std::uint64_t index, std::uint64_t at, std::uint64_t count, int depth) {
         need(at, count);
-        open(index);
+        if (count == 0) return PlistValue::array({});
+        if (!open(index)) return PlistValue::array({});
+        budget_.charge(TreeCost::array(count));
         PlistValue::Array items;
+        items.reserve(count);
         const std::uint64_t width = trailer_.referenceWidth;
         for (std::uint64_t i = 0; i < count; ++i) {
             need(at + i * width, width);
             items.push_back(object(referenceAt(at + i * width), depth + 1));
         }
-        path_.pop_back();
+        open_[index] = false;
         return PlistValue::array(std::move(items));
+    }
+
+    // A dictionary's key: object `index`, which must be a string (noted when it is not, and then built
+    // as a value, so that the walk meets what lies in it).
+    std::optional<std::string> key(std::uint64_t index, int depth) {
+        const std::uint64_t at = offsetOf(index);
+        const unsigned type = static_cast<unsigned char>(bytes_[at]) >> 4;
+        if (type != 0x5 && type != 0x6) {
+            noteUnsupported("property list holds a dictionary key that is no string");
+            (void)object(index, depth);
+            return std::nullopt;
+        }
+        if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
+        TextObject text;
+        text.at = countOf(at, text.count);
+        text.utf16 = type == 0x6;
+        const TextMeasure measure = measured(text);
+        budget_.charge(TreeCost::heapText(measure.length));
+        if (!measure.fault.empty()) {
+            noteUnsupported(measure.fault);
+            return std::nullopt;
+        }
+        return textOf(text, measure.length);
     }
 
     // A dictionary of `count` entries: `count` key references, then as many value references. As
     // libplist does, the count is first held against the bytes left; then, entry by entry, both
     // references are checked, the key is built (it must be a string) and then the value. A key
-    // given twice keeps its last value.
+    // given twice keeps its last value. Each entry is charged its node before it is built.
     PlistValue dictionary(std::uint64_t index, std::uint64_t at, std::uint64_t count, int depth) {
         need(at, count);
-        open(index);
+        if (count == 0) return PlistValue::dictionary({});
+        if (!open(index)) return PlistValue::dictionary({});
+        budget_.charge(TreeCost::dictionary());
         PlistValue::Dictionary entries;
         const std::uint64_t width = trailer_.referenceWidth;
         for (std::uint64_t j = 0; j < count; ++j) {
@@ -355,28 +560,38 @@ private:
             need(valueAt, width);
             const std::uint64_t keyIndex = referenceAt(keyAt);
             const std::uint64_t valueIndex = referenceAt(valueAt);
-            PlistValue key = object(keyIndex, depth + 1);
-            if (!key.isString()) refuseBinary("binary property list holds a dictionary key that is no string");
+            budget_.charge(TreeCost::entry(0));
+            std::optional<std::string> name = key(keyIndex, depth + 1);
             PlistValue value = object(valueIndex, depth + 1);
-            entries.insert_or_assign(*key.stringValue(), std::move(value));
+            if (name) entries.insert_or_assign(std::move(*name), std::move(value));
         }
-        path_.pop_back();
+        open_[index] = false;
         return PlistValue::dictionary(std::move(entries));
     }
 
     std::string_view bytes_;
     const PropertyListReadLimits& limits_;
     Trailer trailer_;
-    std::vector<std::uint64_t> path_;  // the containers open from the top object down
-    std::uint64_t values_ = 0;
-    std::uint64_t bytesBuilt_ = 0;
+    TreeBudget budget_;
+    std::vector<bool> open_;  // the containers open from the top object down, by index
+    // Texts this long are checked once, by where they start: a shared one is then only copied.
+    static constexpr std::uint64_t kMeasuredOnceFrom = 256;
+    std::unordered_map<std::uint64_t, TextMeasure> measures_;
+    // The expansions of the containers worked out so far, by where they start, and the containers
+    // being worked out, from the top down.
+    std::unordered_map<std::uint64_t, Expansion> expansions_;
+    std::vector<std::uint64_t> expanding_;
     std::optional<PropertyListError> fault_;
 };
 
 }  // namespace
 
-PlistValue readBinaryPropertyList(std::string_view bytes, const PropertyListReadLimits& limits) {
-    return BinaryPlistReader(bytes, limits).read();
+PlistValue readBinaryPropertyList(std::string_view bytes, const PropertyListReadLimits& limits,
+                                  std::uint64_t* charged) {
+    BinaryPlistReader reader(bytes, limits);
+    PlistValue value = reader.read();
+    if (charged) *charged = reader.charged();
+    return value;
 }
 
 }  // namespace Foundation::detail

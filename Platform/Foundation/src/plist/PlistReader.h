@@ -1,28 +1,80 @@
 // Our own readers of the two property-list file forms (private to Foundation). Each builds
-// `PlistValue`'s tree directly and keeps to `PropertyListReadLimits` while it builds, so what is
-// checked is exactly what is built: nesting, values (a shared object counts at every reference) and
-// bytes built (a string's, key's or data object's payload counts at every reference too). Sizes
-// read from the bytes are checked against the input before anything is allocated. Both throw
-// `PropertyListException` (kind `malformedData`, or `unsupportedValue` for a UID) and never abort.
+// `PlistValue`'s tree directly and keeps to `PropertyListReadLimits` while it builds: nesting, and
+// the memory the tree allocates, charged to a `TreeBudget` before each allocation is made (a shared
+// object at every reference). Sizes read from the bytes are checked against the input before
+// anything is allocated. Both throw `PropertyListException` (kind `malformedData`,
+// `unsupportedValue` or `limitExceeded`) and never abort.
 #pragma once
 
 #include "Foundation/PropertyList.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace Foundation::detail {
 
-// The messages of the refusals for `PropertyListReadLimits` and for a container holding itself, the
-// same from both readers.
-inline constexpr std::string_view kPropertyListTooDeep = "property list nested too deeply";
-inline constexpr std::string_view kPropertyListTooManyValues = "property list holds too many values";
-inline constexpr std::string_view kPropertyListTooManyBytes = "property list builds too many bytes";
-inline constexpr std::string_view kPropertyListCyclic = "property list holds a container inside itself";
+// What the parts of a tree allocate, as the allocator is asked for them (the standard library's
+// layouts; a test holds these figures against a counting allocator). A value is 16 bytes wherever it
+// stands; the payload of a string, data, array or dictionary that is not empty is one block of its
+// own type, plus the heap bytes of that type.
+namespace TreeCost {
 
-// Reads a binary list ("bplist00"): its trailer, offset table and objects, read directly.
-PlistValue readBinaryPropertyList(std::string_view bytes, const PropertyListReadLimits& limits);
+// Text of up to this many bytes is kept inside its `std::string`.
+inline constexpr std::uint64_t kInlineText = 15;
+// A dictionary's node: its colour and three links, then the key and the value.
+inline constexpr std::uint64_t kDictionaryNode = 4 * sizeof(void*) + sizeof(PlistValue::Dictionary::value_type);
+
+static_assert(sizeof(PlistValue) == 16, "a value is 16 bytes wherever it stands; the budget's figures assume it");
+
+// The heap bytes of text of `length` bytes (a string's or a key's), with its terminating NUL.
+constexpr std::uint64_t heapText(std::uint64_t length) { return length > kInlineText ? length + 1 : 0; }
+// A string value's payload.
+constexpr std::uint64_t string(std::uint64_t length) {
+    return length == 0 ? 0 : sizeof(std::string) + heapText(length);
+}
+// A data value's payload.
+constexpr std::uint64_t data(std::uint64_t length) { return length == 0 ? 0 : sizeof(PlistValue::Data) + length; }
+// An array's payload with room for `capacity` values.
+constexpr std::uint64_t array(std::uint64_t capacity) {
+    return capacity == 0 ? 0 : sizeof(PlistValue::Array) + capacity * sizeof(PlistValue);
+}
+// A dictionary's payload, without its entries (charged one by one: `entry`).
+constexpr std::uint64_t dictionary() { return sizeof(PlistValue::Dictionary); }
+// A dictionary's entry with a key of `keyLength` bytes, its value's own payload apart.
+constexpr std::uint64_t entry(std::uint64_t keyLength) { return kDictionaryNode + heapText(keyLength); }
+
+}  // namespace TreeCost
+
+// The memory a reader may still allocate for the tree. `charge` is called before each allocation.
+class TreeBudget {
+public:
+    explicit TreeBudget(std::uint64_t limit) : limit_(limit) {}
+
+    // Counts `bytes` about to be allocated; throws `limitExceeded` when they pass the limit.
+    void charge(std::uint64_t bytes);
+    // Throws `limitExceeded` when `bytes` more would pass the limit; counts nothing.
+    void expect(std::uint64_t bytes) const;
+
+    // Returns the bytes charged so far.
+    std::uint64_t spent() const { return spent_; }
+
+private:
+    std::uint64_t limit_;
+    std::uint64_t spent_ = 0;
+};
+
+// Throws `limitExceeded` for a list nested deeper than `limits.maximumDepth`.
+[[noreturn]] void refuseTooDeep(const PropertyListReadLimits& limits);
+
+// Reads a binary list ("bplist00"): its trailer, offset table and objects, read directly. When
+// `charged` is given, it receives the bytes the tree was charged.
+PlistValue readBinaryPropertyList(std::string_view bytes, const PropertyListReadLimits& limits,
+                                  std::uint64_t* charged = nullptr);
 
 // Reads an XML list with libxml2 (its own limits on), building the tree from the parser's events.
-PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits);
+// When `charged` is given, it receives the bytes the tree was charged.
+PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits,
+                               std::uint64_t* charged = nullptr);
 
 }  // namespace Foundation::detail

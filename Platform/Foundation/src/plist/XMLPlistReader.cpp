@@ -1,39 +1,39 @@
-// The XML property-list reader: libxml2 tokenises the document (its own limits on: no huge
-// documents, no network, no document type loaded, no entity expanded) and this file builds
-// `PlistValue`'s tree from its events, counting depth, values and bytes as it builds.
+// The XML property-list reader: libxml2 reads the document through its SAX2 interface, with its own
+// limits on (no XML_PARSE_HUGE), no network, no document type loaded and no entity declared or
+// expanded, and this file builds `PlistValue`'s tree from its events, charging the budget before
+// each allocation of the tree.
 //
-// Where a list is well-formed XML, the tree is the one libplist's reader builds from it: integers
-// read as `strtoull` reads them (any base, a sign in front), reals as `strtod` in the C locale,
-// dates as `strptime` reads "%Y-%m-%dT%H:%M:%SZ" from at most 31 characters (an empty `<date/>`
-// is the reference date, an empty `<date></date>` 1970), data as its base64 decoder reads it
-// (characters outside the alphabet skipped, each group of four giving the bytes its known
-// characters give), a `<key>` outside a dictionary or after a key as a string, a dictionary's key
-// given twice holding the later value, a key left without a value dropped, and `<plist>` elements
-// transparent wherever they stand. Reading stops where the top value ends, as libplist's does.
+// Values read as the XML form means them: text as XML reads it (references decoded, line ends read
+// as "\n", text split by comments read whole); an integer as decimal digits ("0777" is 777) or
+// hexadecimal after "0x", with a sign, space around it skipped; a real as `strtod` reads the whole
+// text in the C locale; a date as "%Y-%m-%dT%H:%M:%SZ" in UTC, whole. An integer past 64 bits, or
+// text that is no number or date, is a value the reader does not hold (`unsupportedValue`), never
+// another number. As libplist, which wrote these lists and read them before, reads them: data as its
+// base64 decoder reads it (characters outside the alphabet skipped, each group of four giving the
+// bytes its known characters give), a `<key>` outside a dictionary or after a key as a string, a
+// dictionary's key given twice holding the later value, a key left without a value dropped, and
+// `<plist>` elements transparent wherever they stand. Reading stops where the top value ends.
 //
-// Control characters and carriage returns in text read as libplist writes and reads them, as they
-// are, though XML refuses the first and reads line ends as "\n" (see `escapeControlCharacters`).
-// Where libplist reads what is not XML otherwise, or reads XML wrongly, this reader follows XML:
-// references in a number's, date's or data's text are decoded, text split by comments
-// is read whole, and an entity other than the five predefined ones is refused (libplist reads
-// "&ltfoo;" as "<"). A declaration in a document type is refused (no list holds one): no entity
-// is ever declared or expanded, and a reference to one is refused. A start tag holds at most
-// `kMostAttributesPerTag` attributes, as libxml2 compares each with every other. Depth counts
-// values only, the top one at 0; plist elements add none, and at most `kMostOpenPlistElements`
-// stand open at once.
+// The document may be in UTF-8, UTF-16 or the other encodings its declaration may name that every
+// XML reader reads (US-ASCII, ISO-8859-1). libplist's own tools write control characters and
+// U+FFFE/U+FFFF into text as they are, which XML has no place for; such a list is read again with
+// each of them standing for itself (see `ControlCharacters`).
+//
+// What the reader refuses: a document that is no list (`malformedData`: no element, cut short, an
+// element or value out of place, a closing tag that does not match); one XML does not allow, past
+// what libplist wrote, or a value it does not hold (`unsupportedValue`: a character or entity XML
+// does not define, a declaration in the document type, a NUL); one past the limits
+// (`limitExceeded`). Depth counts every open element, the plist elements too, so that the reader's
+// bound, not libxml2's, decides what is too deep.
 #include "plist/PlistReader.h"
 
 #include "Foundation/Unicode.h"
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -48,18 +48,32 @@
 namespace Foundation::detail {
 namespace {
 
-// libxml2 (before its attribute hash) checks a start tag's attributes pairwise; no list needs more
-// than a few.
+using ErrorKind = PropertyListError::Kind;
+
+// libxml2 checks each attribute of a start tag against every other (and each namespace it
+// declares likewise): a tag of n attributes costs n² work, which no option of it bounds. No list
+// needs more than a few.
 constexpr std::size_t kMostAttributesPerTag = 256;
-// plist elements are transparent, so they add no depth to the list; a few may stand open at once.
+// plist elements are transparent, so they add no value to the list; a few may stand open at once.
 constexpr std::size_t kMostOpenPlistElements = 16;
 constexpr double kSecondsFrom1970To2001 = 978'307'200;
 
-[[noreturn]] void refuseXMLList(const std::string& message) {
-    throw PropertyListException({PropertyListError::Kind::malformedData, message});
-}
+[[noreturn]] void refuse(ErrorKind kind, const std::string& message) { throw PropertyListException({kind, message}); }
 
 bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isXMLSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
 
 // The C locale, for reading reals whatever the process's locale is.
 locale_t cLocale() {
@@ -67,240 +81,241 @@ locale_t cLocale() {
     return locale;
 }
 
-// Refuses what libxml2 cannot be trusted to read in time linear in the bytes, before it reads:
-// an encoding other than UTF-8 (the checks below read bytes as characters), and a start tag with
-// more attributes than `kMostAttributesPerTag`. A tag's attributes lie between its '<' and the next
-// '<' (an attribute value cannot hold one), each with an '=' outside quotes before the tag's '>'.
-void refuseCostlyInput(std::string_view bytes) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        refuseXMLList("XML property list too large");
-    if (bytes.size() >= 4) {
-        const auto encoding = xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
-        if (encoding != XML_CHAR_ENCODING_NONE && encoding != XML_CHAR_ENCODING_UTF8) {
-            refuseXMLList("XML property list not in UTF-8");
+// ---- The document's characters, as the pre-checks see them --------------------------------------
+
+// The document's code units, of one or two bytes, as the encoding libxml2 detects from its first
+// bytes gives them; only the ASCII characters among them matter to the pre-checks, and every other
+// unit reads as U+0080.
+class Units {
+public:
+    // Returns the units of `bytes`, or refuses a document whose encoding the pre-checks cannot read
+    // (UCS-4, EBCDIC): libxml2 would read it, but what it holds could not be checked first.
+    static Units of(std::string_view bytes) {
+        const auto encoding = bytes.size() < 4
+                                  ? XML_CHAR_ENCODING_NONE
+                                  : xmlDetectCharEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), 4);
+        switch (encoding) {
+            case XML_CHAR_ENCODING_NONE:
+            case XML_CHAR_ENCODING_UTF8:
+                return Units(bytes, 1, false);
+            case XML_CHAR_ENCODING_UTF16LE:
+                return Units(bytes, 2, false);
+            case XML_CHAR_ENCODING_UTF16BE:
+                return Units(bytes, 2, true);
+            default:
+                refuse(ErrorKind::unsupportedValue, "XML property list in an encoding the reader does not read");
         }
     }
-    // Comments, character data and processing instructions hold no attributes; their '=' are skipped.
-    const auto skipPast = [bytes](std::size_t from, std::string_view end) {
-        const std::size_t found = bytes.find(end, from);
-        return found == std::string_view::npos ? bytes.size() : found + end.size();
-    };
-    std::size_t at = bytes.find('<');
-    while (at != std::string_view::npos) {
-        const std::string_view rest = bytes.substr(at);
-        if (rest.starts_with("<!--")) {
-            at = bytes.find('<', skipPast(at + 4, "-->"));
-            continue;
+
+    std::size_t size() const { return bytes_.size() / width_; }
+    bool isUTF16() const { return width_ == 2; }
+
+    // Returns the units of the byte-order mark the document starts with (none: 0).
+    std::size_t byteOrderMark() const {
+        if (width_ == 1) return bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        return bytes_.starts_with(bigEndian_ ? "\xFE\xFF" : "\xFF\xFE") ? 1 : 0;
+    }
+
+    // Returns unit `i` as an ASCII character, or '\x80' for any other.
+    char operator[](std::size_t i) const {
+        if (width_ == 1) {
+            const char c = bytes_[i];
+            return static_cast<unsigned char>(c) < 0x80 ? c : '\x80';
         }
-        if (rest.starts_with("<![CDATA[")) {
-            at = bytes.find('<', skipPast(at + 9, "]]>"));
-            continue;
+        const auto high = static_cast<unsigned char>(bytes_[2 * i + (bigEndian_ ? 0 : 1)]);
+        const auto low = static_cast<unsigned char>(bytes_[2 * i + (bigEndian_ ? 1 : 0)]);
+        return high == 0 && low < 0x80 ? static_cast<char>(low) : '\x80';
+    }
+
+    // Returns whether the units from `at` spell `text` (ASCII).
+    bool spell(std::size_t at, std::string_view text) const {
+        if (at + text.size() > size()) return false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if ((*this)[at + i] != text[i]) return false;
         }
-        if (rest.starts_with("<?")) {
-            at = bytes.find('<', skipPast(at + 2, "?>"));
-            continue;
+        return true;
+    }
+
+    // Returns the first unit from `at` that begins `text`, or size().
+    std::size_t find(std::string_view text, std::size_t at) const {
+        for (; at < size(); ++at) {
+            if (spell(at, text)) return at;
         }
-        std::size_t equals = 0;
-        char quote = '\0';
+        return size();
+    }
+
+private:
+    Units(std::string_view bytes, std::size_t width, bool bigEndian)
+        : bytes_(bytes), width_(width), bigEndian_(bigEndian) {}
+
+    std::string_view bytes_;
+    std::size_t width_;
+    bool bigEndian_;
+};
+
+// Returns the encoding the XML declaration names, or none when it names none.
+std::optional<std::string> declaredEncoding(const Units& units) {
+    const std::size_t at = units.byteOrderMark();
+    if (!units.spell(at, "<?xml")) return std::nullopt;
+    const std::size_t end = units.find("?>", at);
+    const std::size_t name = units.find("encoding", at);
+    if (name >= end) return std::nullopt;
+    std::size_t i = name + 8;
+    while (i < end && isXMLSpace(units[i])) ++i;
+    if (i >= end || units[i] != '=') return std::nullopt;
+    ++i;
+    while (i < end && isXMLSpace(units[i])) ++i;
+    if (i >= end || (units[i] != '"' && units[i] != '\'')) return std::nullopt;
+    const char quote = units[i++];
+    std::string encoding;
+    for (; i < end && units[i] != quote && encoding.size() < 64; ++i) encoding += units[i];
+    return encoding;
+}
+
+// Refuses a document naming an encoding outside those every XML reader reads: libxml2 would read
+// many more through iconv, but in some of them ("UTF-7") the characters the pre-checks look for
+// can be written otherwise, past them. Returns whether the document is in UTF-8.
+bool checkEncoding(const Units& units) {
+    const auto encoding = declaredEncoding(units);
+    if (!encoding) return !units.isUTF16();
+    for (const std::string_view known : {"UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "US-ASCII"}) {
+        if (equalsIgnoringCase(*encoding, known)) return !units.isUTF16() && known == "UTF-8";
+    }
+    refuse(ErrorKind::unsupportedValue, "XML property list in an encoding the reader does not read: " + *encoding);
+}
+
+// Refuses a start tag of more than `kMostAttributesPerTag` attributes before libxml2 reads it
+// (libxml2 cannot bound the n² work of checking them). A tag's attributes lie between its '<' and
+// the next '<' (an attribute value cannot hold one), each with an '=' outside quotes before the
+// tag's '>'. Comments, character data, instructions and document types hold no attributes; their
+// '=' are skipped.
+void refuseCostlyTags(const Units& units) {
+    std::size_t at = units.find("<", 0);
+    while (at < units.size()) {
         std::size_t next = at + 1;
-        for (; next < bytes.size() && bytes[next] != '<'; ++next) {
-            const char c = bytes[next];
-            if (quote != '\0') {
-                if (c == quote) quote = '\0';
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
-                if (++equals > kMostAttributesPerTag) refuseXMLList("XML property list tag with too many attributes");
-            } else if (c == '>') {
-                break;
-            }
-        }
-        at = bytes.find('<', next);
-    }
-}
-
-// libplist writes control characters and carriage returns in text as they are, and reads them back
-// so; libxml2 refuses the first and reads the second as "\n". Before libxml2 reads, each in text,
-// character data, a comment or an attribute value becomes the C1 control U+0080 + its byte (which
-// XML passes through as it is), and a C1 control already there, written or referred to, is kept
-// behind U+0080; `restoreControlCharacters` undoes it in the text handed over. Elsewhere (in tags,
-// the prolog, instructions) nothing changes, and libxml2 refuses them as libplist does. Empty when
-// nothing needs it.
-bool isControlToKeep(unsigned char c) { return c >= 0x01 && c < 0x20 && c != '\t' && c != '\n'; }
-
-bool isC1Continuation(unsigned char c) { return c >= 0x80 && c < 0xA0; }
-
-void appendC1(std::string& out, unsigned char low) {
-    out += '\xC2';
-    out += static_cast<char>(low);
-}
-
-// Maps a run of text, character data or a comment; `references`: character references in it are
-// read by libxml2, so one to a C1 control is kept behind U+0080 too.
-void escapeRun(std::string_view run, bool references, std::string& out) {
-    for (std::size_t k = 0; k < run.size();) {
-        const auto c = static_cast<unsigned char>(run[k]);
-        if (isControlToKeep(c)) {
-            appendC1(out, 0x80 + c);
-            ++k;
-        } else if (c == 0xC2 && k + 1 < run.size() && isC1Continuation(static_cast<unsigned char>(run[k + 1]))) {
-            appendC1(out, 0x80);
-            appendC1(out, static_cast<unsigned char>(run[k + 1]));
-            k += 2;
-        } else if (references && c == '&' && k + 1 < run.size() && run[k + 1] == '#') {
-            std::size_t end = k + 2;
-            const bool hex = end < run.size() && run[end] == 'x';
-            if (hex) ++end;
-            std::uint32_t value = 0;
-            std::size_t digits = 0;
-            for (; end < run.size(); ++end, ++digits) {
-                const char d = run[end];
-                int digit = -1;
-                if (d >= '0' && d <= '9')
-                    digit = d - '0';
-                else if (hex && d >= 'a' && d <= 'f')
-                    digit = d - 'a' + 10;
-                else if (hex && d >= 'A' && d <= 'F')
-                    digit = d - 'A' + 10;
-                if (digit < 0) break;
-                value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
-            }
-            if (digits > 0 && end < run.size() && run[end] == ';' &&
-                isC1Continuation(static_cast<unsigned char>(value)) && value < 0x100) {
-                appendC1(out, 0x80);
-                appendC1(out, static_cast<unsigned char>(value));
-                k = end + 1;
-            } else {
-                out += run[k++];
-            }
-        } else {
-            out += run[k++];
-        }
-    }
-}
-
-std::optional<std::string> escapeControlCharacters(std::string_view bytes) {
-    const bool needed = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return isControlToKeep(u) || u == 0xC2;
-    });
-    if (!needed) return std::nullopt;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    const auto find = [bytes](std::string_view what, std::size_t from) {
-        const std::size_t found = bytes.find(what, from);
-        return found == std::string_view::npos ? bytes.size() : found;
-    };
-    // Copies what starts at `from` as it is, up to and with `end`; returns where it stopped.
-    const auto copyThrough = [&](std::size_t from, std::string_view end) {
-        const std::size_t found = find(end, from);
-        const std::size_t stop = std::min(bytes.size(), found + end.size());
-        out.append(bytes.substr(from, stop - from));
-        return stop;
-    };
-    // Escapes what stands between `open` and `close`, the markup kept.
-    const auto escapeBetween = [&](std::size_t from, std::string_view open, std::string_view close) {
-        out.append(open);
-        const std::size_t found = find(close, from + open.size());
-        escapeRun(bytes.substr(from + open.size(), found - from - open.size()), false, out);
-        const std::size_t stop = std::min(bytes.size(), found + close.size());
-        out.append(bytes.substr(found, stop - found));
-        return stop;
-    };
-    bool inBody = false;  // past the prolog: the first start tag seen
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (bytes[at] != '<') {
-            const std::size_t next = find("<", at);
-            if (inBody) {
-                escapeRun(bytes.substr(at, next - at), true, out);
-            } else {
-                out.append(bytes.substr(at, next - at));
-            }
-            at = next;
-            continue;
-        }
-        const std::string_view rest = bytes.substr(at);
-        if (rest.starts_with("<!--")) {
-            at = escapeBetween(at, "<!--", "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            at = escapeBetween(at, "<![CDATA[", "]]>");
-        } else if (rest.starts_with("<?")) {
-            at = copyThrough(at, "?>");
-        } else if (rest.starts_with("<!")) {
-            // A document type, its internal subset's brackets, quotes, comments and instructions skipped.
-            std::size_t end = at + 2;
+        if (units.spell(at, "<!--")) {
+            next = std::min(units.size(), units.find("-->", at + 4) + 3);
+        } else if (units.spell(at, "<![CDATA[")) {
+            next = std::min(units.size(), units.find("]]>", at + 9) + 3);
+        } else if (units.spell(at, "<?")) {
+            next = std::min(units.size(), units.find("?>", at + 2) + 2);
+        } else if (!units.spell(at, "<!")) {
+            std::size_t equals = 0;
             char quote = '\0';
-            int brackets = 0;
-            for (; end < bytes.size(); ++end) {
-                const char c = bytes[end];
+            for (; next < units.size() && units[next] != '<'; ++next) {
+                const char c = units[next];
                 if (quote != '\0') {
                     if (c == quote) quote = '\0';
                 } else if (c == '"' || c == '\'') {
                     quote = c;
-                } else if (c == '[') {
-                    ++brackets;
-                } else if (c == ']') {
-                    --brackets;
-                } else if (c == '<' && bytes.substr(end).starts_with("<!--")) {
-                    end = find("-->", end + 4) + 2;
-                } else if (c == '<' && bytes.substr(end).starts_with("<?")) {
-                    end = find("?>", end + 2) + 1;
-                } else if (c == '>' && brackets <= 0) {
-                    break;
-                }
-            }
-            const std::size_t stop = std::min(bytes.size(), end + 1);
-            out.append(bytes.substr(at, stop - at));
-            at = stop;
-        } else {
-            // A tag: only its quoted attribute values change.
-            inBody = true;
-            out += '<';
-            char quote = '\0';
-            for (++at; at < bytes.size() && (quote != '\0' || bytes[at] != '<'); ++at) {
-                const auto c = static_cast<unsigned char>(bytes[at]);
-                if (quote != '\0') {
-                    if (c == static_cast<unsigned char>(quote)) quote = '\0';
-                    if (isControlToKeep(c)) {
-                        appendC1(out, 0x80 + c);
-                        continue;
+                } else if (c == '=') {
+                    if (++equals > kMostAttributesPerTag) {
+                        refuse(ErrorKind::limitExceeded, "XML property list has a tag of more than " +
+                                                             std::to_string(kMostAttributesPerTag) + " attributes");
                     }
-                } else if (c == '"' || c == '\'') {
-                    quote = static_cast<char>(c);
                 } else if (c == '>') {
-                    out += '>';
-                    ++at;
                     break;
                 }
-                out += static_cast<char>(c);
             }
         }
+        at = units.find("<", next);
     }
-    return out;
 }
 
-// Undoes `escapeControlCharacters` in text handed over piece by piece (libxml2 never splits a
-// character); `escaped` carries a U+0080 met at a piece's end.
-void restoreControlCharacters(std::string_view text, bool& escaped, std::string& out) {
-    for (std::size_t k = 0; k < text.size();) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        if (c == 0xC2 && k + 1 < text.size() && isC1Continuation(static_cast<unsigned char>(text[k + 1]))) {
-            const auto low = static_cast<unsigned char>(text[k + 1]);
-            if (escaped) {
-                appendC1(out, low);
-                escaped = false;
-            } else if (low == 0x80) {
-                escaped = true;
+// ---- Control characters -------------------------------------------------------------------------
+
+// libplist's tools write control characters (all but tab, line feed and carriage return) and
+// U+FFFE/U+FFFF into text as they are; XML has no place for them, and libxml2 refuses the document.
+// A UTF-8 document holding them is read again with each one replaced by a mark: U+10FFFD (which XML
+// allows in text, and in no name) and a letter naming it, both restored in the text handed back.
+// Where XML allows text (text, character data, comments, attribute values), the mark reads as text;
+// elsewhere, as the character before, it is not XML. A document already holding U+10FFFD, written or
+// referred to, is not read so, since the marks could not be told from it.
+class ControlCharacters {
+public:
+    static constexpr std::string_view kMark = "\xF4\x8F\xBF\xBD";  // U+10FFFD
+
+    // Returns `bytes` with the marks in, or none when nothing needs marking or the document holds
+    // the mark already.
+    static std::optional<std::string> marked(std::string_view bytes) {
+        bool needed = false;
+        for (std::size_t i = 0; i < bytes.size() && !needed; ++i) needed = codeAt(bytes, i).has_value();
+        if (!needed || holdsMark(bytes)) return std::nullopt;
+        std::string out;
+        out.reserve(bytes.size() + bytes.size() / 4);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (const auto code = codeAt(bytes, i)) {
+                out += kMark;
+                out += *code;
+                if (static_cast<unsigned char>(bytes[i]) == 0xEF) i += 2;
             } else {
-                out += static_cast<char>(low - 0x80);
+                out += bytes[i];
             }
-            k += 2;
-        } else {
-            out += text[k++];
         }
+        return out;
     }
-}
+
+    // Returns `text` with each mark replaced by what it stands for; false (leaving `out` incomplete)
+    // when one stands for a NUL, which no string holds.
+    static bool restore(std::string_view text, std::string& out) {
+        out.clear();
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.substr(i, kMark.size()) == kMark && i + kMark.size() < text.size()) {
+                const char code = text[i + kMark.size()];
+                i += kMark.size();
+                if (code == 'g' || code == 'h') {
+                    out += code == 'g' ? "\xEF\xBF\xBE" : "\xEF\xBF\xBF";
+                } else {
+                    const int control = code >= 'a' ? code - 'a' + 26 : code - 'A';
+                    if (control == 0) return false;
+                    out += static_cast<char>(control);
+                }
+            } else {
+                out += text[i];
+            }
+        }
+        return true;
+    }
+
+private:
+    // The letter that names the character starting at `i`, when it is one to mark: 'A' + a control
+    // character below 26, 'a' + the rest, 'g' for U+FFFE, 'h' for U+FFFF.
+    static std::optional<char> codeAt(std::string_view bytes, std::size_t i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            return static_cast<char>(c < 26 ? 'A' + c : 'a' + (c - 26));
+        }
+        if (c == 0xEF && bytes.substr(i, 3) == "\xEF\xBF\xBE") return 'g';
+        if (c == 0xEF && bytes.substr(i, 3) == "\xEF\xBF\xBF") return 'h';
+        return std::nullopt;
+    }
+
+    // Whether `bytes` holds U+10FFFD, or a reference that may be one ("&#x10FFFD;", "&#1114109;",
+    // with any leading zeros or case).
+    static bool holdsMark(std::string_view bytes) {
+        if (bytes.find(kMark) != std::string_view::npos) return true;
+        for (std::size_t at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+            std::size_t i = at + 2;
+            const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
+            if (hex) ++i;
+            std::uint64_t value = 0;
+            for (; i < bytes.size(); ++i) {
+                const char d = bytes[i];
+                int digit = -1;
+                if (d >= '0' && d <= '9') digit = d - '0';
+                if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+                if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+                if (digit < 0) break;
+                value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit), 1u << 30);
+            }
+            if (value == 0x10FFFD) return true;
+        }
+        return false;
+    }
+};
+
+// ---- Values -------------------------------------------------------------------------------------
 
 // What an element of the list is.
 enum class Element { plist, array, dict, key, string, integer, real, date, data, boolTrue, boolFalse };
@@ -331,10 +346,10 @@ int base64Value(char c) {
 }
 
 // libplist's base64 reading: characters outside the alphabet (space included) skipped, '=' kept as
-// a gap, and each group of four giving a byte for each pair of neighbours both known.
-PlistValue::Data decodeBase64(std::string_view text) {
-    PlistValue::Data out;
-    out.reserve(text.size() / 4 * 3 + 3);
+// a gap, and each group of four giving a byte for each pair of neighbours both known. Calls `emit`
+// with each byte.
+template <typename Emit>
+void decodeBase64(std::string_view text, Emit&& emit) {
     int group[4];
     int count = 0;
     for (const char c : text) {
@@ -345,92 +360,133 @@ PlistValue::Data decodeBase64(std::string_view text) {
         count = 0;
         for (int i = 0; i < 3; ++i) {
             if (group[i] >= 0 && group[i + 1] >= 0) {
-                out.push_back(
-                    static_cast<std::uint8_t>(((group[i] << (2 * i + 2)) + (group[i + 1] >> (4 - 2 * i))) & 0xFF));
+                emit(static_cast<std::uint8_t>(((group[i] << (2 * i + 2)) + (group[i + 1] >> (4 - 2 * i))) & 0xFF));
             }
         }
     }
-    return out;
 }
 
-PlistValue integerFromText(const std::string& text) {
-    const char* digits = text.c_str();
+[[noreturn]] void refuseValue(std::string_view what, std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    refuse(ErrorKind::unsupportedValue, "property list holds " + std::string(what) + ": \"" +
+                                            std::string(text.substr(0, kShown)) + (text.size() > kShown ? "…" : "") +
+                                            "\"");
+}
+
+// An integer as the XML form means it: an optional sign, then decimal digits (leading zeros
+// read as zeros) or "0x" and hexadecimal ones, space around it skipped.
+PlistValue integerFromText(std::string_view text) {
+    const std::string_view number = trimmed(text);
+    std::string_view digits = number;
     bool negative = false;
-    if (*digits == '-' || *digits == '+') {
-        negative = *digits == '-';
-        ++digits;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
     }
-    // As libplist reads it: `strtoull` in any base, which reads a sign of its own too.
-    const std::uint64_t value = std::strtoull(digits, nullptr, 0);
-    if (!negative && value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return PlistValue::unsignedInteger(value);
+    unsigned base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
     }
-    return PlistValue::integer(static_cast<std::int64_t>(negative ? 0 - value : value));
+    if (digits.empty()) refuseValue("an integer that is no number", text);
+    std::uint64_t magnitude = 0;
+    for (const char c : digits) {
+        unsigned digit = base;
+        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+        if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+        if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+        if (digit >= base) refuseValue("an integer that is no number", text);
+        if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / base) {
+            refuseValue("an integer past 64 bits", text);
+        }
+        magnitude = magnitude * base + digit;
+    }
+    if (!negative) return PlistValue::unsignedInteger(magnitude);
+    if (magnitude > std::uint64_t{1} << 63) refuseValue("an integer past 64 bits", text);
+    return PlistValue::integer(static_cast<std::int64_t>(0 - magnitude));
 }
 
-PlistValue realFromText(const std::string& text) {
-    return PlistValue::real(strtod_l(text.c_str(), nullptr, cLocale()));
+// A real as `strtod` reads the whole text in the C locale ("1.5e3", "inf", "nan"), space around it
+// skipped.
+PlistValue realFromText(std::string_view text) {
+    const std::string number(trimmed(text));
+    char* end = nullptr;
+    const double value = strtod_l(number.c_str(), &end, cLocale());
+    if (number.empty() || end != number.c_str() + number.size()) refuseValue("a real that is no number", text);
+    return PlistValue::real(value);
 }
 
-PlistValue dateFromText(const std::string& text, bool emptyTag) {
-    if (emptyTag) return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(0));
-    std::int64_t seconds = 0;
-    if (text.size() >= 11 && text.size() < 32) {
-        std::tm fields{};
-        strptime(text.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
-        seconds = timegm(&fields);
-    }
-    return PlistValue::date(
-        Date::withTimeIntervalSinceReferenceDate(static_cast<double>(seconds) - kSecondsFrom1970To2001));
+// A date as the XML form writes it, "2020-01-02T03:04:05Z" in UTC, space around it skipped.
+PlistValue dateFromText(std::string_view text) {
+    const std::string date(trimmed(text));
+    std::tm fields{};
+    const char* end = strptime(date.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
+    if (!end || *end != '\0') refuseValue("a date that is no date", text);
+    const auto seconds = static_cast<double>(timegm(&fields));
+    return PlistValue::date(Date::withTimeIntervalSinceReferenceDate(seconds - kSecondsFrom1970To2001));
 }
+
+// ---- The tree -----------------------------------------------------------------------------------
 
 // Builds the tree from libxml2's events. Any refusal stops the parser and is thrown once it returns.
 class XMLPlistBuilder {
 public:
-    XMLPlistBuilder(xmlParserCtxtPtr parser, const PropertyListReadLimits& limits, bool restoresControlCharacters)
-        : parser_(parser), limits_(limits), restoresControlCharacters_(restoresControlCharacters) {}
+    XMLPlistBuilder(const PropertyListReadLimits& limits, bool marked)
+        : limits_(limits), budget_(limits.maximumBytesAllocated), marked_(marked) {}
+
+    // Starts reading with `parser`, of a document of `size` bytes.
+    void attach(xmlParserCtxtPtr parser, std::size_t size) {
+        parser_ = parser;
+        size_ = size;
+    }
 
     PlistValue result() {
-        if (!failure_.empty()) refuseXMLList(failure_);
-        if (!top_) refuseXMLList(parseError_.empty() ? "XML property list holds no value" : parseError_);
+        if (failure_) throw PropertyListException(*failure_);
+        if (!top_) {
+            if (parseError_) throw PropertyListException(*parseError_);
+            refuse(ErrorKind::malformedData, "XML property list holds no value");
+        }
         return std::move(*top_);
     }
 
-    void startElement(std::string_view name) {
+    std::uint64_t charged() const { return budget_.spent(); }
+
+    void startElement(std::string_view name, bool prefixed) {
         if (stopped()) return;
-        if (inText_) return refuse("XML property list holds an element inside a text value");
-        const auto element = elementNamed(name);
-        if (!element) return refuse("XML property list holds an unknown element <" + std::string(name) + ">");
-        if (*element == Element::plist) {
-            if (++openPlistElements_ > kMostOpenPlistElements) return refuse(std::string(kPropertyListTooDeep));
-            openIsPlist_.push_back(true);
-            return;
+        if (inText_) return fail(ErrorKind::malformedData, "XML property list holds an element inside a text value");
+        const auto element = prefixed ? std::nullopt : elementNamed(name);
+        if (!element) {
+            return fail(ErrorKind::malformedData,
+                        "XML property list holds an unknown element <" + std::string(name) + ">");
         }
-        // Every value and key counts, and sits one below the containers open around it.
-        if (++values_ > limits_.maximumValues) return refuse(std::string(kPropertyListTooManyValues));
-        if (containers_.size() > static_cast<std::size_t>(limits_.maximumDepth)) {
-            return refuse(std::string(kPropertyListTooDeep));
+        // Every open element counts, so that libxml2's own bound on open elements (which refuses
+        // one more than 256) is never met first.
+        if (openElements_.size() + 1 > static_cast<std::size_t>(limits_.maximumDepth)) return tooDeep();
+        if (*element == Element::plist) {
+            if (++openPlistElements_ > kMostOpenPlistElements) return tooDeep();
+            openElements_.push_back(true);
+            return;
         }
         if (*element == Element::array || *element == Element::dict) {
             if (!parentAcceptsValue()) return;
             Container container;
             container.isDictionary = *element == Element::dict;
             containers_.push_back(std::move(container));
-            openIsPlist_.push_back(false);
+            openElements_.push_back(false);
             return;
         }
         inText_ = true;
         textElement_ = *element;
         text_.clear();
-        textSawMarkup_ = false;
     }
 
     void endElement() {
         if (stopped()) return;
         if (inText_) return endText();
-        if (openIsPlist_.empty()) return refuse("XML property list closes an element it did not open");
-        const bool isPlist = openIsPlist_.back();
-        openIsPlist_.pop_back();
+        if (openElements_.empty())
+            return fail(ErrorKind::malformedData, "XML property list closes an unopened element");
+        const bool isPlist = openElements_.back();
+        openElements_.pop_back();
         if (isPlist) {
             --openPlistElements_;
             return;
@@ -444,49 +500,38 @@ public:
 
     void characters(std::string_view text, bool isCharacterData) {
         if (stopped()) return;
-        if (restoresControlCharacters_) {
-            restored_.clear();
-            restoreControlCharacters(text, escaped_, restored_);
-            text = restored_;
-        }
         if (!inText_) {
             // Between values only space may stand; libplist refuses anything else, character data included.
-            if (isCharacterData) return refuse("XML property list holds character data outside a value");
-            for (const char c : text) {
-                if (!isXMLSpace(c)) return refuse("XML property list holds text outside a value");
+            if (isCharacterData || !std::all_of(text.begin(), text.end(), isXMLSpace)) {
+                return fail(ErrorKind::malformedData, "XML property list holds text outside a value");
             }
             return;
         }
         if (textElement_ == Element::boolTrue || textElement_ == Element::boolFalse) return;
-        // Numbers, dates and data skip the space that opens their text, up to the first markup.
-        if (skipsLeadingSpace(textElement_) && text_.empty() && !textSawMarkup_) {
-            while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
-        }
-        if (isCharacterData) textSawMarkup_ = true;
-        if (text.empty()) return;
-        if (text.find('\0') != std::string_view::npos) {
-            return refuse("property list holds a NUL character in a string or key");
-        }
-        bytesBuilt_ += text.size();
-        if (bytesBuilt_ > limits_.maximumBytesBuilt) return refuse(std::string(kPropertyListTooManyBytes));
         text_.append(text);
     }
 
-    void comment() {
-        if (inText_) textSawMarkup_ = true;
-    }
-
-    void refuse(std::string message) {
-        if (failure_.empty()) failure_ = std::move(message);
+    void fail(ErrorKind kind, std::string message) {
+        if (!failure_) failure_ = PropertyListError{kind, std::move(message)};
         xmlStopParser(parser_);
     }
 
-    void noteParseError(std::string_view message) {
+    // Notes libxml2's first error: the document is not XML from there on.
+    void noteParseError(const xmlError& error) {
+        if (error.level == XML_ERR_WARNING || parseError_ || stopped()) return;
+        // Its first line: libxml2 adds the bytes it met on another.
+        std::string_view message = error.message ? error.message : "";
+        message = message.substr(0, message.find('\n'));
         while (!message.empty() && isXMLSpace(message.back())) message.remove_suffix(1);
-        if (parseError_.empty()) parseError_ = "not a well-formed XML property list: " + std::string(message);
+        const long consumed = xmlByteConsumed(parser_);
+        const bool atTheEnd = consumed >= 0 && static_cast<std::uint64_t>(consumed) >= size_;
+        const ErrorKind kind = atTheEnd ? ErrorKind::malformedData : kindOfParseError(error.code);
+        parseError_ =
+            PropertyListError{kind, (kind == ErrorKind::malformedData ? "not a well-formed XML property list: "
+                                                                      : "XML property list that XML does not read: ") +
+                                        std::string(message)};
+        xmlStopParser(parser_);
     }
-
-    xmlParserCtxtPtr parser() const { return parser_; }
 
 private:
     struct Container {
@@ -496,56 +541,116 @@ private:
         std::optional<std::string> key;  // the key read for the next value
     };
 
-    static bool skipsLeadingSpace(Element element) { return element != Element::string && element != Element::key; }
+    // What libxml2's error `code` makes of the document, met before its end (an error at the end
+    // is the document cut short: no list). Where the document has no element, or closes an element
+    // it did not open, it is no list: libplist refuses it too. Past its own bounds, libxml2 refuses for a limit. Anything else is text XML does not
+    // allow where a list may stand (a character, an entity, markup that is not XML): libplist,
+    // which wrote such lists, read many of them, so they are kept.
+    static ErrorKind kindOfParseError(int code) {
+        switch (code) {
+            case XML_ERR_DOCUMENT_START:
+            case XML_ERR_DOCUMENT_EMPTY:
+            case XML_ERR_DOCUMENT_END:
+            case XML_ERR_LTSLASH_REQUIRED:
+            case XML_ERR_TAG_NAME_MISMATCH:
+            case XML_ERR_TAG_NOT_FINISHED:
+            case XML_ERR_NOT_WELL_BALANCED:
+                return ErrorKind::malformedData;
+            case XML_ERR_NAME_TOO_LONG:
+            case XML_ERR_INTERNAL_ERROR:
+                return ErrorKind::limitExceeded;
+            default:
+                return ErrorKind::unsupportedValue;
+        }
+    }
 
-    bool stopped() const { return !failure_.empty() || top_.has_value(); }
+    void tooDeep() {
+        try {
+            refuseTooDeep(limits_);
+        } catch (const PropertyListException& error) { fail(error.error().kind, error.what()); }
+    }
+
+    bool stopped() const { return failure_.has_value() || top_.has_value(); }
 
     // Whether a value may go where the parser stands: a dictionary's value needs its key first.
     bool parentAcceptsValue() {
         if (!containers_.empty() && containers_.back().isDictionary && !containers_.back().key) {
-            refuse("XML property list holds a dictionary value without a key");
+            fail(ErrorKind::malformedData, "XML property list holds a dictionary value without a key");
             return false;
         }
         return true;
     }
 
-    // Whether the element just closed was written as an empty-element tag ("<date/>").
-    bool closedByEmptyTag() const {
-        const xmlParserInputPtr input = parser_->input;
-        return input && input->cur && input->cur - input->base >= 2 && input->cur[-2] == '/' && input->cur[-1] == '>';
+    // Charges `bytes` to the budget; false (failed) when they pass it.
+    bool charge(std::uint64_t bytes) {
+        try {
+            budget_.charge(bytes);
+            return true;
+        } catch (const PropertyListException& error) {
+            fail(error.error().kind, error.what());
+            return false;
+        }
+    }
+
+    // Returns the text of the element just closed, the marks of control characters restored; none
+    // (failed) when it holds a NUL.
+    std::optional<std::string_view> finishedText() {
+        if (!marked_) return std::string_view(text_);
+        if (!ControlCharacters::restore(text_, restored_)) {
+            fail(ErrorKind::unsupportedValue, "property list holds a NUL character in a string or key");
+            return std::nullopt;
+        }
+        return std::string_view(restored_);
     }
 
     void endText() {
         inText_ = false;
+        const auto text = finishedText();
+        if (!text) return;
         const Element element = textElement_;
         if (element == Element::key && !containers_.empty() && containers_.back().isDictionary &&
             !containers_.back().key) {
-            if (!Unicode::isValidUTF8(text_)) return refuse("property list holds a key that is not UTF-8 text");
-            containers_.back().key = std::move(text_);
-            text_.clear();
+            if (!Unicode::isValidUTF8(*text)) {
+                return fail(ErrorKind::unsupportedValue, "property list holds a key that is not UTF-8 text");
+            }
+            if (!charge(TreeCost::entry(text->size()))) return;
+            if (containers_.back().entries.empty() && !charge(TreeCost::dictionary())) return;
+            containers_.back().key = std::string(*text);
             return;
         }
         if (!parentAcceptsValue()) return;
-        switch (element) {
-            case Element::key:
-            case Element::string:
-                if (!Unicode::isValidUTF8(text_)) return refuse("property list holds a string that is not UTF-8 text");
-                return attach(PlistValue::string(std::move(text_)));
-            case Element::integer:
-                return attach(integerFromText(text_));
-            case Element::real:
-                return attach(realFromText(text_));
-            case Element::date:
-                return attach(dateFromText(text_, closedByEmptyTag()));
-            case Element::data:
-                return attach(PlistValue::data(decodeBase64(text_)));
-            case Element::boolTrue:
-                return attach(PlistValue::boolean(true));
-            case Element::boolFalse:
-                return attach(PlistValue::boolean(false));
-            default:
-                return refuse("XML property list holds a misplaced element");
-        }
+        try {
+            switch (element) {
+                case Element::key:
+                case Element::string:
+                    if (!Unicode::isValidUTF8(*text)) {
+                        return fail(ErrorKind::unsupportedValue, "property list holds a string that is not UTF-8 text");
+                    }
+                    if (!charge(TreeCost::string(text->size()))) return;
+                    return attach(PlistValue::string(std::string(*text)));
+                case Element::integer:
+                    return attach(integerFromText(*text));
+                case Element::real:
+                    return attach(realFromText(*text));
+                case Element::date:
+                    return attach(dateFromText(*text));
+                case Element::data: {
+                    std::uint64_t length = 0;
+                    decodeBase64(*text, [&](std::uint8_t) { ++length; });
+                    if (!charge(TreeCost::data(length))) return;
+                    PlistValue::Data bytes;
+                    bytes.reserve(length);
+                    decodeBase64(*text, [&](std::uint8_t byte) { bytes.push_back(byte); });
+                    return attach(PlistValue::data(std::move(bytes)));
+                }
+                case Element::boolTrue:
+                    return attach(PlistValue::boolean(true));
+                case Element::boolFalse:
+                    return attach(PlistValue::boolean(false));
+                default:
+                    return fail(ErrorKind::malformedData, "XML property list holds a misplaced element");
+            }
+        } catch (const PropertyListException& error) { fail(error.error().kind, error.what()); }
     }
 
     // Puts a finished value into the open container, or makes it the list's value: then reading stops.
@@ -559,30 +664,36 @@ private:
         if (parent.isDictionary) {
             parent.entries.insert_or_assign(std::move(*parent.key), std::move(value));
             parent.key.reset();
-        } else {
-            parent.items.push_back(std::move(value));
+            return;
         }
+        // The array grows by doubling, each new room charged before it is taken.
+        if (parent.items.size() == parent.items.capacity()) {
+            const std::size_t capacity = std::max<std::size_t>(4, 2 * parent.items.capacity());
+            if (!charge(TreeCost::array(capacity) - TreeCost::array(parent.items.capacity()))) return;
+            parent.items.reserve(capacity);
+        }
+        parent.items.push_back(std::move(value));
     }
 
-    xmlParserCtxtPtr parser_;
+    xmlParserCtxtPtr parser_ = nullptr;
+    std::size_t size_ = 0;
     PropertyListReadLimits limits_;
-    bool restoresControlCharacters_;
-    bool escaped_ = false;
+    TreeBudget budget_;
+    bool marked_;
     std::string restored_;
     std::vector<Container> containers_;
-    // Whether each open element is a plist wrapper (else a container), innermost last.
-    std::vector<bool> openIsPlist_;
+    // Whether each open element is a plist element (else a container), innermost last.
+    std::vector<bool> openElements_;
     std::size_t openPlistElements_ = 0;
     bool inText_ = false;
     Element textElement_ = Element::string;
     std::string text_;
-    bool textSawMarkup_ = false;
-    std::uint64_t values_ = 0;
-    std::uint64_t bytesBuilt_ = 0;
     std::optional<PlistValue> top_;
-    std::string failure_;
-    std::string parseError_;
+    std::optional<PropertyListError> failure_;
+    std::optional<PropertyListError> parseError_;
 };
+
+// ---- libxml2's events ---------------------------------------------------------------------------
 
 XMLPlistBuilder& builderOf(void* context) { return *static_cast<XMLPlistBuilder*>(context); }
 
@@ -590,11 +701,12 @@ std::string_view viewOf(const xmlChar* text, int length) {
     return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)};
 }
 
-void onStartElement(void* context, const xmlChar* name, const xmlChar**) {
-    builderOf(context).startElement(reinterpret_cast<const char*>(name));
+void onStartElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
+                    int, int, const xmlChar**) {
+    builderOf(context).startElement(reinterpret_cast<const char*>(name), prefix != nullptr);
 }
 
-void onEndElement(void* context, const xmlChar*) { builderOf(context).endElement(); }
+void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { builderOf(context).endElement(); }
 
 void onCharacters(void* context, const xmlChar* text, int length) {
     builderOf(context).characters(viewOf(text, length), false);
@@ -604,21 +716,20 @@ void onCharacterData(void* context, const xmlChar* text, int length) {
     builderOf(context).characters(viewOf(text, length), true);
 }
 
-void onComment(void* context, const xmlChar*) { builderOf(context).comment(); }
-
 // Only the five predefined entities and character references are read; libxml2 hands those over as
-// text. Any other reference reaches here (or stops the parser as undeclared).
+// text. Any other reference reaches here, or is an error.
 void onReference(void* context, const xmlChar* name) {
-    builderOf(context).refuse(std::string("XML property list refers to the entity &") +
-                              reinterpret_cast<const char*>(name) + ";");
+    builderOf(context).fail(ErrorKind::unsupportedValue, std::string("XML property list refers to the entity &") +
+                                                             reinterpret_cast<const char*>(name) + ";");
 }
 
 xmlEntityPtr onGetEntity(void*, const xmlChar*) { return nullptr; }
 
 // No property list declares anything in its document type: the first declaration stops the parser,
-// before libxml2 keeps more than that one, so a document type of many costs a scan of its bytes.
+// before libxml2 keeps it or another, so a document type of many costs a scan of its bytes. (An
+// attribute's default would otherwise be added to every element it names.)
 void refuseDeclaration(void* context) {
-    builderOf(context).refuse("XML property list holds a declaration in its document type");
+    builderOf(context).fail(ErrorKind::unsupportedValue, "XML property list holds a declaration in its document type");
 }
 
 void onEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
@@ -642,58 +753,47 @@ void onUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, 
     refuseDeclaration(context);
 }
 
-// libxml2 reports a document that is not well-formed as an error, after which it would only look
-// for more; the first one stops the parser.
-void onError(void* context, const char* message, ...) {
-    char text[256];
-    std::va_list arguments;
-    va_start(arguments, message);
-    std::vsnprintf(text, sizeof text, message, arguments);
-    va_end(arguments);
-    auto& builder = builderOf(context);
-    builder.noteParseError(text);
-    xmlStopParser(builder.parser());
+void onError(void* context, xmlErrorPtr error) {
+    if (error) builderOf(context).noteParseError(*error);
 }
 
-void onWarning(void*, const char*, ...) {}
+// The document, handed to libxml2 piece by piece.
+struct Source {
+    std::string_view bytes;
+    std::size_t at = 0;
+};
+
+int readSource(void* context, char* buffer, int length) {
+    auto& source = *static_cast<Source*>(context);
+    const std::size_t count = std::min(source.bytes.size() - source.at, static_cast<std::size_t>(length));
+    std::memcpy(buffer, source.bytes.data() + source.at, count);
+    source.at += count;
+    return static_cast<int>(count);
+}
+
+int closeSource(void*) { return 0; }
 
 }  // namespace
 
-PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits) {
+PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLimits& limits, std::uint64_t* charged) {
     static const bool initialised = [] {
         xmlInitParser();
         return true;
     }();
     (void)initialised;
-    refuseCostlyInput(bytes);
-    const std::optional<std::string> escaped = escapeControlCharacters(bytes);
-    if (escaped) {
-        if (escaped->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-            refuseXMLList("XML property list too large");
-        bytes = *escaped;
-    }
-    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size()));
-    if (!parser) refuseXMLList("cannot read the XML property list");
-    struct ParserDeleter {
-        void operator()(xmlParserCtxtPtr p) const {
-            // libxml2 keeps the entities a document declares in a document of its own when the
-            // reader builds none.
-            if (p->myDoc) xmlFreeDoc(p->myDoc);
-            xmlFreeParserCtxt(p);
-        }
-    };
-    const std::unique_ptr<xmlParserCtxt, ParserDeleter> owner(parser);
+    const Units units = Units::of(bytes);
+    const bool isUTF8 = checkEncoding(units);
+    refuseCostlyTags(units);
+    const std::optional<std::string> marked = isUTF8 ? ControlCharacters::marked(bytes) : std::nullopt;
+    Source source{marked ? std::string_view(*marked) : bytes};
 
-    // The first version of the interface: element names as written (no namespaces, whose checks
-    // libxml2 makes pairwise), as libplist compares them.
     xmlSAXHandler handler{};
-    handler.initialized = 1;
-    handler.startElement = onStartElement;
-    handler.endElement = onEndElement;
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = onStartElement;
+    handler.endElementNs = onEndElement;
     handler.characters = onCharacters;
     handler.ignorableWhitespace = onCharacters;
     handler.cdataBlock = onCharacterData;
-    handler.comment = onComment;
     handler.reference = onReference;
     handler.getEntity = onGetEntity;
     handler.getParameterEntity = onGetEntity;
@@ -702,24 +802,28 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     handler.attributeDecl = onAttributeDeclaration;
     handler.notationDecl = onNotationDeclaration;
     handler.unparsedEntityDecl = onUnparsedEntityDeclaration;
-    handler.error = onError;
-    handler.fatalError = onError;
-    handler.warning = onWarning;
-    *parser->sax = handler;
+    handler.serror = onError;
 
-    XMLPlistBuilder builder(parser, limits, escaped.has_value());
-    parser->userData = &builder;
-    // libxml2's own bounds are lifted (XML_PARSE_HUGE) for the reader's: its bound of 256 open
-    // elements counts the plist elements, which would refuse a list nested as deep as the limits
-    // allow, and every element it opens passes the reader's counts first (an unknown one, or one
-    // past the depth, stops the parser). Text and names are bounded by the input's size (at most
-    // twice the file after escaping), and no entity beyond the five predefined ones is ever
-    // declared or expanded. No network, no document type loaded; the declared encoding is ignored
-    // (the bytes were checked to be UTF-8 above).
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
-    *parser->sax = handler;  // the options may reset handlers; ours stand
+    XMLPlistBuilder builder(limits, marked.has_value());
+    xmlParserCtxtPtr parser =
+        xmlCreateIOParserCtxt(&handler, &builder, readSource, closeSource, &source, XML_CHAR_ENCODING_NONE);
+    if (!parser) refuse(ErrorKind::malformedData, "cannot read the XML property list");
+    struct ParserDeleter {
+        void operator()(xmlParserCtxtPtr p) const {
+            // libxml2 keeps an entity a document declares in a document of its own, even when the
+            // handler refuses it; resetting the context frees that too.
+            xmlCtxtReset(p);
+            xmlFreeParserCtxt(p);
+        }
+    };
+    const std::unique_ptr<xmlParserCtxt, ParserDeleter> owner(parser);
+    builder.attach(parser, source.bytes.size());
+    // No network and libxml2's own limits: no document type or entity loaded, none expanded.
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET);
     xmlParseDocument(parser);
-    return builder.result();
+    PlistValue value = builder.result();
+    if (charged) *charged = builder.charged();
+    return value;
 }
 
 }  // namespace Foundation::detail

@@ -1,0 +1,34 @@
+#include "plist/PlistReader.h"
+
+namespace Foundation::detail {
+
+namespace {
+
+// Returns `bytes` in whole MiB when it is a multiple of one, else in bytes.
+std::string sizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+void TreeBudget::expect(std::uint64_t bytes) const {
+    if (bytes > limit_ - spent_) {
+        throw PropertyListException({PropertyListError::Kind::limitExceeded,
+                                     "property list needs more than " + sizeText(limit_) + " of memory to read"});
+    }
+}
+
+void TreeBudget::charge(std::uint64_t bytes) {
+    expect(bytes);
+    spent_ += bytes;
+}
+
+void refuseTooDeep(const PropertyListReadLimits& limits) {
+    throw PropertyListException(
+        {PropertyListError::Kind::limitExceeded,
+         "property list nested deeper than " + std::to_string(limits.maximumDepth) + " levels"});
+}
+
+}  // namespace Foundation::detail

@@ -1,0 +1,570 @@
+// The oracle of the property-list readers, both forms, held against libplist on the same bytes, as
+// an app-group defaults file may hold them. `findFault` runs a reader (the product's, or a mutant of
+// it in the oracle's own tests) and returns the first way it is wrong:
+// - it allocates past its memory bound and the transient room its input allows, or takes too long
+//   (measured by the counting allocator of ParserOracle.hpp and the clock); its stack is bounded by
+//   the depth limit, once a level;
+// - what it accepts allocates no more than the bound (the tree it returns, measured), reads the
+//   same under smaller limits that hold it, and writes in both forms and reads back as the same value;
+// - where it accepts, libplist reads an equal tree (for XML, but where libplist reads XML otherwise
+//   than XML means it: see `libplistReadsOtherwise`);
+// - where it refuses a list as no property list at all (which a store then sets aside), libplist
+//   reads no tree the product could hold within the bound; where it refuses one for a value it does
+//   not hold, it says which (a known reason); where it refuses one for the memory bound, libplist's
+//   own tree, measured by the same counting allocator (in a child process, stopped once past the
+//   bound), is past it too, or libplist reads no list. Refusals for the depth and for attributes per tag are for the reader's stack
+//   and libxml2's work, not memory: libplist reads deeper lists.
+// NaN equals NaN, for numbers and dates. XML keeps dates to the second, binary to the microsecond.
+#pragma once
+
+#include <plist/plist.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Foundation/PropertyList.h"
+#include "Foundation/Unicode.h"
+#include "ParserOracle.hpp"
+#include "plist/PlistReader.h"
+
+namespace VurizFuzz::PropertyListOracle {
+
+using Foundation::PlistValue;
+using Foundation::PropertyListError;
+using Foundation::PropertyListException;
+using Foundation::PropertyListFormat;
+using Foundation::PropertyListReadLimits;
+using Foundation::PropertyListSerialization;
+using ErrorKind = PropertyListError::Kind;
+
+// A reader of a list within limits: the product's private readers, or a mutant of them.
+using Reader = std::function<PlistValue(std::string_view bytes, const PropertyListReadLimits& limits)>;
+
+// What the oracle found wrong: a one-line account and its detail.
+struct Fault {
+    std::string what;
+    std::string detail;
+};
+
+inline bool isBinary(std::string_view bytes) { return bytes.starts_with("bplist00"); }
+
+// Reads with the product's readers, as `PropertyListSerialization::propertyList` does but within
+// any limits.
+inline PlistValue productReader(std::string_view bytes, const PropertyListReadLimits& limits) {
+    if (bytes.empty()) throw PropertyListException({ErrorKind::malformedData, "empty property list"});
+    return isBinary(bytes) ? Foundation::detail::readBinaryPropertyList(bytes, limits)
+                           : Foundation::detail::readXMLPropertyList(bytes, limits);
+}
+
+inline std::string describe(const PropertyListReadLimits& limits) {
+    return "limits: depth " + std::to_string(limits.maximumDepth) + ", " +
+           std::to_string(limits.maximumBytesAllocated) + " bytes";
+}
+
+// What a reader did with the input.
+struct Outcome {
+    std::optional<PlistValue> value;  // the tree, when it read the input
+    std::optional<PropertyListError> error;
+
+    bool refusedAs(ErrorKind kind) const { return error && error->kind == kind; }
+    // Whether it refused for the memory bound (not the depth, not a tag's attributes).
+    bool refusedForMemory() const {
+        return refusedAs(ErrorKind::limitExceeded) && error->message.starts_with("property list needs more than");
+    }
+};
+
+template <typename Read>
+Outcome outcomeOf(Read&& read) {
+    Outcome outcome;
+    try {
+        outcome.value = read();
+    } catch (const PropertyListException& error) { outcome.error = error.error(); }
+    return outcome;
+}
+
+inline std::uint64_t depthOf(const PlistValue& value) {
+    std::uint64_t deepest = 0;
+    if (const auto* items = value.asArray()) {
+        for (const auto& item : *items) deepest = std::max(deepest, 1 + depthOf(item));
+    }
+    if (const auto* entries = value.asDictionary()) {
+        for (const auto& entry : *entries) deepest = std::max(deepest, 1 + depthOf(entry.second));
+    }
+    return deepest;
+}
+
+inline bool sameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+inline bool same(const PlistValue& a, const PlistValue& b, double dateTolerance) {
+    if (a.kind() != b.kind()) return false;
+    return a.visit([&](const auto& x) {
+        return b.visit([&](const auto& y) -> bool {
+            using X = std::decay_t<decltype(x)>;
+            using Y = std::decay_t<decltype(y)>;
+            if constexpr (!std::is_same_v<X, Y>) {
+                return false;
+            } else if constexpr (std::is_same_v<X, double>) {
+                return sameDouble(x, y);
+            } else if constexpr (std::is_same_v<X, Foundation::Date>) {
+                const double p = x.timeIntervalSinceReferenceDate();
+                const double q = y.timeIntervalSinceReferenceDate();
+                return sameDouble(p, q) || std::fabs(p - q) <= dateTolerance;
+            } else if constexpr (std::is_same_v<X, PlistValue::Array>) {
+                if (x.size() != y.size()) return false;
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    if (!same(x[i], y[i], dateTolerance)) return false;
+                }
+                return true;
+            } else if constexpr (std::is_same_v<X, PlistValue::Dictionary>) {
+                if (x.size() != y.size()) return false;
+                for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+                    if (i->first != j->first || !same(i->second, j->second, dateTolerance)) return false;
+                }
+                return true;
+            } else {
+                return x == y;
+            }
+        });
+    });
+}
+
+// ---- libplist's reading, as the product took it before it read for itself ----------------------
+
+struct NodeDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+// Why libplist's tree is no value the product holds: a string or key with a NUL or not UTF-8, a
+// UID, or deeper than the limits (then the walk stops).
+struct Unholdable {};
+
+// The first object of the one-object binary list libplist writes for `node`: dates and the
+// signedness of integers come out exactly only this way.
+inline std::string writtenObject(plist_t node) {
+    const Node copy(plist_copy(node));
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(copy.get(), &bytes, &length);
+    std::string written(bytes ? bytes : "", bytes ? length : 0);
+    std::free(bytes);
+    // libplist writes the top object first, right after the magic.
+    return written.size() > 8 ? written.substr(8) : std::string();
+}
+
+// Returns whether the string or key `node`, as libplist writes it (its bytes to their full length,
+// ASCII or UTF-16), holds a NUL. Written in place: a copy would be cut at the NUL.
+inline bool writtenTextHasNul(plist_t node) {
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    const std::string written(bytes ? bytes : "", bytes ? length : 0);
+    std::free(bytes);
+    if (written.size() < 8 + 32) return true;
+    const std::string_view object = std::string_view(written).substr(8, written.size() - 8 - 32);
+    const auto marker = static_cast<unsigned char>(object[0]);
+    std::size_t start = 1;
+    if ((marker & 0x0F) == 0x0F) start = 2 + (std::size_t{1} << (static_cast<unsigned char>(object[1]) & 0x0F));
+    if (start > object.size()) return true;
+    const std::string_view payload = object.substr(start);
+    if ((marker >> 4) != 0x6) return payload.find('\0') != std::string_view::npos;
+    for (std::size_t i = 0; i + 1 < payload.size(); i += 2) {
+        if (payload[i] == '\0' && payload[i + 1] == '\0') return true;
+    }
+    return false;
+}
+
+inline std::uint64_t bigEndianAt(std::string_view bytes, std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+inline PlistValue holdable(plist_t node, std::uint64_t depth, const PropertyListReadLimits& limits) {
+    if (depth > static_cast<std::uint64_t>(limits.maximumDepth)) throw Unholdable{};
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return PlistValue::boolean(value != 0);
+        }
+        case PLIST_UINT: {
+            std::uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            if (value > static_cast<std::uint64_t>(INT64_MAX) && writtenObject(node).starts_with('\x14')) {
+                return PlistValue::unsignedInteger(value);
+            }
+            return PlistValue::integer(static_cast<std::int64_t>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return PlistValue::real(value);
+        }
+        case PLIST_DATE: {
+            const std::string object = writtenObject(node);
+            if (object.size() < 9 || object[0] != '\x33') throw Unholdable{};
+            const std::uint64_t bits = bigEndianAt(object, 1);
+            double seconds = 0;
+            std::memcpy(&seconds, &bits, sizeof seconds);
+            return PlistValue::date(Foundation::Date::withTimeIntervalSinceReferenceDate(seconds));
+        }
+        case PLIST_STRING: {
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            if (!text) return PlistValue::string("");
+            const std::string_view view(text, length);
+            if (std::strlen(text) != length || !Foundation::Unicode::isValidUTF8(view)) throw Unholdable{};
+            return PlistValue::string(std::string(view));
+        }
+        case PLIST_DATA: {
+            char* bytes = nullptr;
+            std::uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            PlistValue::Data value(bytes, bytes + length);
+            std::free(bytes);
+            return PlistValue::data(std::move(value));
+        }
+        case PLIST_ARRAY: {
+            PlistValue::Array items;
+            const std::uint32_t count = plist_array_get_size(node);
+            for (std::uint32_t i = 0; i < count; ++i)
+                items.push_back(holdable(plist_array_get_item(node, i), depth + 1, limits));
+            return PlistValue::array(std::move(items));
+        }
+        case PLIST_DICT: {
+            PlistValue::Dictionary entries;
+            plist_dict_iter rawIterator = nullptr;
+            plist_dict_new_iter(node, &rawIterator);
+            const std::unique_ptr<void, decltype(&std::free)> iterator(rawIterator, &std::free);
+            while (true) {
+                // Asked for a key, libplist asserts that its text holds no NUL: the key node is
+                // looked at first, through the form libplist writes it in.
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iterator.get(), nullptr, &item);
+                if (!item) break;
+                const plist_t keyNode = plist_dict_item_get_key(item);
+                if (!keyNode || writtenTextHasNul(keyNode)) throw Unholdable{};
+                char* key = nullptr;
+                plist_get_key_val(keyNode, &key);
+                std::string name = key ? key : "";
+                std::free(key);
+                if (!Foundation::Unicode::isValidUTF8(name)) throw Unholdable{};
+                entries.insert_or_assign(std::move(name), holdable(item, depth + 1, limits));
+            }
+            return PlistValue::dictionary(std::move(entries));
+        }
+        default:
+            throw Unholdable{};
+    }
+}
+
+// What libplist read: nothing, a tree the product cannot hold, or a value.
+struct LibplistOutcome {
+    bool read = false;
+    std::optional<PlistValue> value;
+};
+
+inline LibplistOutcome readWithLibplist(std::string_view bytes, const PropertyListReadLimits& limits) {
+    plist_t raw = nullptr;
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+    if (!raw) return {};
+    const Node top(raw);
+    try {
+        return {true, holdable(top.get(), 0, limits)};
+    } catch (const Unholdable&) { return {true, std::nullopt}; }
+}
+
+// libplist stops the program at a NUL in XML text; it reads a binary list whatever it holds.
+inline bool libplistMayRead(std::string_view bytes) {
+    return isBinary(bytes) || bytes.find('\0') == std::string_view::npos;
+}
+
+// Whether libplist, building the list with no bound of its own, reads it holding no more than
+// `bound` bytes at once (`holdable`: and its tree is one the product could hold within `limits`).
+// `inProcess`: its tree is known to be small (an XML list's grows with its bytes; a binary list's
+// was read by our reader within a larger bound, and ours is as large as libplist's or smaller), so
+// it is measured here; else in a child process stopped at the bound.
+inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, bool inProcess,
+                                const PropertyListReadLimits* holdable = nullptr) {
+    // Builds the tree; past the bound (measured while libplist builds it alone) it fails.
+    const auto build = [bytes, bound, holdable] {
+        plist_t raw = nullptr;
+        plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+        const Node top(raw);
+        if (!raw || static_cast<std::uint64_t>(activeMeasure->peakLiveBytes) > bound) return false;
+        activeMeasure->exitAbove = -1;  // what follows is the check's own
+        if (!holdable) return true;
+        try {
+            (void)PropertyListOracle::holdable(raw, 0, *holdable);
+            return true;
+        } catch (const Unholdable&) { return false; }
+    };
+    if (!inProcess) return runWithinBound(bound, build) == BoundedRun::succeeded;
+    bool read = false;
+    (void)measureAllocations([&] { read = build(); });
+    return read;
+}
+
+// ---- Where XML and libplist's reading of it differ ---------------------------------------------
+
+// Whether the text of an integer, real, date or data element holds `what`: a reference (which
+// libplist reads as text) or markup (which cuts libplist's reading of it at its first piece).
+inline bool valueTextHolds(std::string_view bytes, std::string_view what) {
+    for (const std::string_view tag : {"<integer", "<real", "<date", "<data"}) {
+        for (std::size_t at = bytes.find(tag); at != std::string_view::npos; at = bytes.find(tag, at + 1)) {
+            const std::size_t open = bytes.find('>', at);
+            if (open == std::string_view::npos) break;
+            const std::size_t end = bytes.find(what == "<!" ? "</" : "<", open);
+            if (bytes.substr(open, end == std::string_view::npos ? std::string_view::npos : end - open).find(what) !=
+                std::string_view::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a number or date's text may read otherwise in libplist: after space or markup (libplist
+// skips space only before the first markup, reads an integer in any base from "0" on, and a date
+// only from 11 to 31 characters).
+inline bool numberTextDiffers(std::string_view bytes) {
+    for (const std::string_view tag : {"<integer", "<real", "<date"}) {
+        for (std::size_t at = bytes.find(tag); at != std::string_view::npos; at = bytes.find(tag, at + 1)) {
+            const std::size_t open = bytes.find('>', at);
+            if (open == std::string_view::npos) break;
+            const std::size_t end = bytes.find("</", open);
+            const std::string_view text =
+                bytes.substr(open + 1, end == std::string_view::npos ? std::string_view::npos : end - open - 1);
+            const std::size_t first = text.find_first_not_of(" \t\r\n+-");
+            if (first != std::string_view::npos && text[first] == '0') return true;  // octal, to libplist
+            if (text.find_first_of(" \t\r\n<") != std::string_view::npos) return true;
+            if (tag == "<date") return true;  // libplist reads what strptime takes, then stops
+        }
+    }
+    return false;
+}
+
+// Whether libplist tokenises `bytes` otherwise than XML: it honours quotes inside a processing
+// instruction and a document type's internal subset, where XML ends an instruction at its first
+// "?>" and a subset at its first "]" outside quotes. Only a "?>" or "]" inside such quotes makes a
+// difference.
+inline bool libplistTokenisesOtherwise(std::string_view bytes) {
+    const auto quotedHolds = [](std::string_view span, std::string_view what) {
+        char quote = '\0';
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < span.size(); ++i) {
+            if (quote == '\0' && (span[i] == '"' || span[i] == '\'')) {
+                quote = span[i];
+                start = i;
+            } else if (span[i] == quote) {
+                if (span.substr(start, i - start).find(what) != std::string_view::npos) return true;
+                quote = '\0';
+            }
+        }
+        return quote != '\0';
+    };
+    for (std::size_t at = bytes.find("<?"); at != std::string_view::npos; at = bytes.find("<?", at + 2)) {
+        const std::size_t end = bytes.find('>', bytes.find("?>", at + 2));
+        if (quotedHolds(bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at), "?>")) {
+            return true;
+        }
+    }
+    const std::size_t doctype = bytes.find("<!DOCTYPE");
+    if (doctype == std::string_view::npos) return false;
+    return quotedHolds(bytes.substr(doctype), "]") || quotedHolds(bytes.substr(doctype), ">");
+}
+
+// Whether the document is in an encoding other than UTF-8 (a UTF-16 byte-order mark, or a
+// declaration naming another): libplist reads its bytes as UTF-8 whatever it says.
+inline bool declaresAnotherEncoding(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return true;
+    const std::size_t declaration = bytes.find("<?xml");
+    if (declaration == std::string_view::npos) return false;
+    const std::string_view head = bytes.substr(declaration, bytes.find("?>", declaration) - declaration);
+    const std::size_t name = head.find("encoding");
+    if (name == std::string_view::npos) return false;
+    const std::size_t quote = head.find_first_of("\"'", name);
+    if (quote == std::string_view::npos) return false;
+    const std::string_view value = head.substr(quote + 1, 5);
+    return !(value.size() == 5 && (value[0] == 'u' || value[0] == 'U') && (value[1] == 't' || value[1] == 'T') &&
+             (value[2] == 'f' || value[2] == 'F') && value[3] == '-' && value[4] == '8');
+}
+
+// Whether libplist may read `bytes` as another tree than XML means it, where both read it:
+// - it keeps carriage returns in text (XML reads every line end as "\n");
+// - it reads references in a number's, date's or data's text as text, reads only the first piece of
+//   a date or data split by a comment or character data, reads an integer from "0" on as octal, skips
+//   space only before the first markup, and reads dates by strptime;
+// - it attaches what follows an empty top container to it (the top value ends there);
+// - it honours quotes in processing instructions and internal subsets;
+// - it reads every document's bytes as UTF-8, whatever encoding it declares.
+inline bool libplistReadsOtherwise(std::string_view bytes, const PlistValue& ours) {
+    const bool emptyTop =
+        (ours.asArray() && ours.asArray()->empty()) || (ours.asDictionary() && ours.asDictionary()->empty());
+    return bytes.find('\r') != std::string_view::npos || valueTextHolds(bytes, "&") || valueTextHolds(bytes, "<!") ||
+           numberTextDiffers(bytes) || emptyTop || libplistTokenisesOtherwise(bytes) || declaresAnotherEncoding(bytes);
+}
+
+// The reasons a list that is a property list may be refused for a value it does not hold.
+inline bool isKnownUnsupportedReason(const std::string& message) {
+    for (const std::string_view known : {
+             "property list holds a NUL character",
+             "property list holds a string that is not",
+             "property list holds a key that is not",
+             "property list holds an empty UTF-16 string",
+             "property list holds a UID",
+             "property list holds a null",
+             "property list holds an integer",
+             "property list holds a real that is no number",
+             "property list holds a date that is no date",
+             "property list holds a dictionary key that is no string",
+             "property list holds a container inside itself",
+             "XML property list that XML does not read",
+             "XML property list refers to the entity",
+             "XML property list holds a declaration in its document type",
+             "XML property list in an encoding the reader does not read",
+         }) {
+        if (message.starts_with(known)) return true;
+    }
+    return false;
+}
+
+// ---- The checks ---------------------------------------------------------------------------------
+
+// What a reader may allocate at once beyond its bound, for input of `size` bytes: the parse of an
+// XML document (libxml2's context and buffers, the text of the value being read, a copy with the
+// control characters marked), and a binary list's table of open containers, a few times its bytes.
+constexpr std::uint64_t kTransientBytesPerInputByte = 64;
+constexpr std::uint64_t kTransientFixedBytes = 1 << 20;
+// The time a reader may take: at most the bound's worth of values built, each once. Measured at
+// about a tenth of this on the fuzz build for lists at the bound; the rest is for a loaded machine.
+constexpr double kAllowedSeconds = 2.0;
+
+inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListFormat format, double dateTolerance) {
+    std::string bytes;
+    try {
+        bytes = PropertyListSerialization::data(value, format);
+    } catch (const PropertyListException& error) {
+        // A value the form cannot hold (a date beyond the XML form) is refused.
+        if (error.error().kind != ErrorKind::unsupportedValue)
+            return Fault{"a list that reads does not write", error.what()};
+        return std::nullopt;
+    }
+    const char* name = format == PropertyListFormat::xml ? "XML" : "binary";
+    try {
+        const PlistValue back = PropertyListSerialization::propertyList(bytes);
+        if (!same(value, back, dateTolerance)) return Fault{"a list changed on its way through the form", name};
+    } catch (const PropertyListException& error) {
+        return Fault{"a written list does not read back", std::string(name) + ": " + error.what()};
+    }
+    return std::nullopt;
+}
+
+// Makes what the readers keep for the process (libxml2's tables, the C locale, the time zone) set
+// up before a measure begins.
+inline void warmUp() {
+    static const bool warm = [] {
+        for (const std::string_view list :
+             {std::string_view("<plist><array><real>1.5</real><date>2020-01-01T00:00:00Z</date><integer>1</integer>"
+                               "<string>\xC3\xA9\x01</string><data>AA==</data></array></plist>"),
+              std::string_view("\xFF\xFE<\0t\0r\0u\0e\0/\0>\0", 16)}) {
+            (void)outcomeOf([list] { return productReader(list, PropertyListReadLimits{}); });
+        }
+        return true;
+    }();
+    (void)warm;
+}
+
+// Checks `read` on `bytes` within `limits`; returns the first fault found. `product`: what the
+// product's reader made of the same bytes within the product's limits, when `limits` are smaller.
+// `outcome`, when given, receives what `read` made of the bytes.
+inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read, const PropertyListReadLimits& limits,
+                                      const Outcome* product = nullptr, Outcome* outcome = nullptr) {
+    warmUp();
+    const std::uint64_t bound = limits.maximumBytesAllocated;
+    Outcome ours;
+    std::int64_t treeBytes = 0;
+    const AllocationMeasure cost = measureAllocations([&] {
+        ours = outcomeOf([&] { return read(bytes, limits); });
+        treeBytes = activeMeasure->liveBytes;
+    });
+    if (outcome) *outcome = ours;
+    const std::uint64_t allowed = bound + kTransientBytesPerInputByte * bytes.size() + kTransientFixedBytes;
+    if (static_cast<std::uint64_t>(cost.peakLiveBytes) > allowed) {
+        return Fault{"the reader held more than its bound", describe(cost) + "; allowed " + std::to_string(allowed)};
+    }
+    if (cost.seconds > kAllowedSeconds) return Fault{"the reader took too long", describe(cost)};
+    if (ours.value) {
+        if (static_cast<std::uint64_t>(std::max<std::int64_t>(treeBytes, 0)) > bound) {
+            return Fault{"the reader accepted a tree past its bound", std::to_string(treeBytes) + " bytes"};
+        }
+        if (depthOf(*ours.value) > static_cast<std::uint64_t>(limits.maximumDepth)) {
+            return Fault{"the reader accepted a tree past its depth", std::to_string(depthOf(*ours.value))};
+        }
+    }
+    if (ours.refusedAs(ErrorKind::unsupportedValue) && !isKnownUnsupportedReason(ours.error->message)) {
+        return Fault{"the reader refused a value for an unknown reason", ours.error->message};
+    }
+    if (product) {
+        // Within smaller limits: the same tree, or a refusal for them.
+        if (ours.value && (!product->value || !same(*ours.value, *product->value, 0))) {
+            return Fault{"a list reads otherwise within smaller limits", describe(limits)};
+        }
+        if (!ours.value && product->value && !ours.refusedAs(ErrorKind::limitExceeded)) {
+            return Fault{"a list read within the limits is refused within smaller ones, not for them",
+                         ours.error->message};
+        }
+    }
+    if (!libplistMayRead(bytes)) return std::nullopt;
+
+    // A refusal for memory is right only where libplist's own tree passes the bound too, or where
+    // libplist reads no list.
+    if (ours.refusedForMemory()) {
+        if (libplistReadsWithin(bytes, bound, product && product->value)) {
+            return Fault{"the reader refused for memory a list libplist builds within the bound",
+                         ours.error->message + "; " + describe(limits)};
+        }
+        return std::nullopt;
+    }
+    if (ours.refusedAs(ErrorKind::limitExceeded)) return std::nullopt;  // depth, attributes: not memory
+    if (product) return std::nullopt;                                   // compared within the product's limits
+    // A list that is no list at all is set aside: libplist must read no tree the product holds
+    // within the bound. Our binary reader may find what is malformed without building what libplist
+    // builds first, so libplist reads such a list in a child stopped at the bound.
+    if (ours.refusedAs(ErrorKind::malformedData)) {
+        if (libplistReadsWithin(bytes, bound, !isBinary(bytes), &limits)) {
+            return Fault{"the reader takes for no list at all one libplist reads", ours.error->message};
+        }
+        return std::nullopt;
+    }
+    if (!ours.value) return std::nullopt;
+    // Ours read it within the bound, and libplist's tree is about as large: it is read here.
+    const LibplistOutcome theirs = readWithLibplist(bytes, limits);
+    if (isBinary(bytes)) {
+        if (!theirs.read) return Fault{"the reader accepts a list libplist refuses", "binary"};
+        if (!theirs.value || !same(*ours.value, *theirs.value, 0)) {
+            return Fault{"the reader's tree differs from libplist's", "binary"};
+        }
+    } else if (theirs.value && !same(*ours.value, *theirs.value, 0) && !libplistReadsOtherwise(bytes, *ours.value)) {
+        return Fault{"the reader's tree differs from libplist's", "XML"};
+    }
+    if (auto fault = readsBack(*ours.value, PropertyListFormat::binary, 1e-3)) return fault;
+    return readsBack(*ours.value, PropertyListFormat::xml, 1.0);
+}
+
+}  // namespace VurizFuzz::PropertyListOracle

@@ -1,0 +1,175 @@
+// The oracle of the property-list readers catches the faults it is there for: two mutants of the
+// readers, each of which once passed it, are caught, and the readers themselves are not.
+#include "PropertyListOracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace VurizFuzz::PropertyListOracle {
+namespace {
+
+using namespace std::string_literals;
+
+// A list as Python's plistlib writes it in XML: its declaration, document type and indentation.
+const std::string kXMLList = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>cachedLastSignedInUserIdDefaultsKey</key>
+	<string>learner-2041</string>
+	<key>signature</key>
+	<string>~^~</string>
+</dict>
+</plist>
+)";
+
+// A binary list as plistlib writes one that holds a 1 MB string under five keys: the string once,
+// referred to five times.
+std::string sharedStringList() {
+    std::string bytes = "bplist00";
+    std::string offsets;
+    const auto object = [&](const std::string& contents) {
+        offsets += static_cast<char>(bytes.size() >> 24);
+        offsets += static_cast<char>(bytes.size() >> 16);
+        offsets += static_cast<char>(bytes.size() >> 8);
+        offsets += static_cast<char>(bytes.size());
+        bytes += contents;
+    };
+    object("\xD5\x01\x02\x03\x04\x05\x06\x06\x06\x06\x06"s);  // five keys, each holding object 6
+    for (const char key : std::string("abcde")) object("\x51"s + key);
+    object("\x5F\x12\x00\x0F\x42\x40"s + std::string(1'000'000, 'n'));
+    const std::size_t table = bytes.size();
+    bytes += offsets;
+    std::string trailer(6, '\0');
+    trailer += "\x04\x01"s;
+    for (const std::uint64_t field : {std::uint64_t{7}, std::uint64_t{0}, std::uint64_t{table}}) {
+        for (int shift = 56; shift >= 0; shift -= 8) trailer += static_cast<char>(field >> shift);
+    }
+    return bytes + trailer;
+}
+
+// Drops a trailing '~' from every string of `value`.
+PlistValue withoutTrailingTildes(const PlistValue& value) {
+    if (const auto* text = value.asString()) {
+        return PlistValue::string(text->ends_with('~') ? text->substr(0, text->size() - 1) : *text);
+    }
+    if (const auto* items = value.asArray()) {
+        PlistValue::Array changed;
+        for (const auto& item : *items) changed.push_back(withoutTrailingTildes(item));
+        return PlistValue::array(std::move(changed));
+    }
+    if (const auto* entries = value.asDictionary()) {
+        PlistValue::Dictionary changed;
+        for (const auto& [key, item] : *entries) changed.emplace(key, withoutTrailingTildes(item));
+        return PlistValue::dictionary(std::move(changed));
+    }
+    return value;
+}
+
+std::uint64_t stringBytes(const PlistValue& value) {
+    std::uint64_t total = value.asString() ? value.asString()->size() : 0;
+    if (const auto* items = value.asArray()) {
+        for (const auto& item : *items) total += stringBytes(item);
+    }
+    if (const auto* entries = value.asDictionary()) {
+        for (const auto& [key, item] : *entries) total += key.size() + stringBytes(item);
+    }
+    return total;
+}
+
+// The first mutant: a reader that drops a trailing '~' from strings.
+PlistValue droppingTildes(std::string_view bytes, const PropertyListReadLimits& limits) {
+    return withoutTrailingTildes(productReader(bytes, limits));
+}
+
+// The second: a reader that counts the bytes of every string and key twice against its bound.
+PlistValue countingStringsTwice(std::string_view bytes, const PropertyListReadLimits& limits) {
+    std::uint64_t charged = 0;
+    PlistValue value = isBinary(bytes) ? Foundation::detail::readBinaryPropertyList(bytes, limits, &charged)
+                                       : Foundation::detail::readXMLPropertyList(bytes, limits, &charged);
+    if (charged + stringBytes(value) > limits.maximumBytesAllocated) {
+        throw PropertyListException({ErrorKind::limitExceeded, "property list needs more than its bound to read"});
+    }
+    return value;
+}
+
+// The bound the readers kept before: the list above fits it (5 MB), twice its strings do not.
+constexpr PropertyListReadLimits kEightMiB{.maximumDepth = 256, .maximumBytesAllocated = 8 * 1024 * 1024};
+
+TEST(PropertyListOracle, ComparesListsThatStartWithAnXMLDeclaration) {
+    EXPECT_EQ(findFault(kXMLList, productReader, PropertyListSerialization::readLimits).has_value(), false);
+    const auto fault = findFault(kXMLList, droppingTildes, PropertyListSerialization::readLimits);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->what, "the reader's tree differs from libplist's");
+}
+
+TEST(PropertyListOracle, HoldsARefusalForMemoryAgainstWhatLibplistBuilds) {
+    const std::string list = sharedStringList();
+    for (const auto& limits : {kEightMiB, PropertyListSerialization::readLimits}) {
+        SCOPED_TRACE(describe(limits));
+        EXPECT_EQ(findFault(list, productReader, limits).has_value(), false);
+    }
+    const auto fault = findFault(list, countingStringsTwice, kEightMiB);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->what, "the reader refused for memory a list libplist builds within the bound");
+    // Past the bound libplist builds too, so the readers' refusal of five copies within 4 MiB is right.
+    const PropertyListReadLimits fourMiB{.maximumDepth = 256, .maximumBytesAllocated = 4 * 1024 * 1024};
+    EXPECT_EQ(findFault(list, productReader, fourMiB).has_value(), false);
+}
+
+}  // namespace
+}  // namespace VurizFuzz::PropertyListOracle
+
+namespace VurizFuzz::PropertyListOracle {
+namespace {
+
+// The readers charge their budget exactly what the tree they return holds, as the counting
+// allocator sees it: every figure of their cost model measured, in both forms.
+TEST(PropertyListTreeCost, ChargesWhatTheTreeHolds) {
+    warmUp();  // what libxml2 keeps for the process is no part of a tree
+    const PlistValue::Array someValues = {PlistValue::boolean(true), PlistValue::integer(-3), PlistValue::real(0.5),
+                                          PlistValue::date(Foundation::Date::withTimeIntervalSinceReferenceDate(1e9))};
+    const struct {
+        const char* name;
+        PlistValue value;
+    } cases[] = {
+        {"scalars", PlistValue::array(someValues)},
+        {"empty_payloads", PlistValue::array({PlistValue::string(""), PlistValue::data({}), PlistValue::array({}),
+                                              PlistValue::dictionary({})})},
+        {"short_and_long_text",
+         PlistValue::array({PlistValue::string("fifteen bytes.."), PlistValue::string("sixteen bytes..."),
+                            PlistValue::string(std::string(5'000, 'x'))})},
+        {"utf16_text", PlistValue::array({PlistValue::string("\xE4\xB8\x80\xE4\xBA\x8C"),
+                                          PlistValue::string(std::string(300, 'y') + "\xC3\xA9")})},
+        {"data", PlistValue::array({PlistValue::data({1}), PlistValue::data(PlistValue::Data(70'000, 7))})},
+        {"dictionary_of_short_and_long_keys",
+         PlistValue::dictionary(
+             {{"k", PlistValue::boolean(false)}, {std::string(40, 'k'), PlistValue::array(someValues)}})},
+        {"nested", PlistValue::dictionary(
+                       {{"a", PlistValue::array({PlistValue::dictionary({{"b", PlistValue::string("c")}})})}})},
+        {"shared_values", PlistValue::array(PlistValue::Array(1'000, PlistValue::string(std::string(100, 's'))))},
+    };
+    for (const auto& c : cases) {
+        for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
+            SCOPED_TRACE(std::string(c.name) + (format == PropertyListFormat::xml ? " xml" : " binary"));
+            const std::string bytes = PropertyListSerialization::data(c.value, format);
+            std::uint64_t charged = 0;
+            std::optional<PlistValue> read;
+            std::int64_t held = 0;
+            (void)measureAllocations([&] {
+                read = format == PropertyListFormat::binary
+                           ? Foundation::detail::readBinaryPropertyList(bytes, PropertyListSerialization::readLimits,
+                                                                        &charged)
+                           : Foundation::detail::readXMLPropertyList(bytes, PropertyListSerialization::readLimits,
+                                                                     &charged);
+                held = activeMeasure->liveBytes;
+            });
+            EXPECT_EQ(read, c.value);
+            EXPECT_EQ(static_cast<std::uint64_t>(held), charged);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace VurizFuzz::PropertyListOracle
