@@ -146,7 +146,7 @@ struct UserDefaults::State {
                 const auto* entries = value.asDictionary();
                 if (!entries) {
                     throw PropertyListException(
-                        {PropertyListError::Kind::malformedData, "the property list is not a dictionary"});
+                        {PropertyListError::Kind::unsupportedValue, "the property list is not a dictionary"});
                 }
                 fresh = *entries;
             } catch (const PropertyListException& error) {
@@ -197,13 +197,15 @@ struct UserDefaults::State {
         record({UserDefaultsIncident::Kind::writeFailed, path, {}, reason});
     }
 
-    // Makes way for a write when the file could not be read at the last read: a file that does not
-    // parse is moved aside and kept; one that cannot be read at all is left alone and the write is
-    // refused. Returns whether the write may go ahead. Call with `mutex` and the file lock held.
+    // Makes way for a write when the file could not be read at the last read: a file that is no
+    // property list at all is moved aside and kept; any other (one that cannot be read, one holding
+    // a value the store does not hold, one past a limit of reading) is left as it is, byte for byte,
+    // and the write is refused. Returns whether the write may go ahead. Call with `mutex` and the file
+    // lock held.
     bool makeWayForWrite() {
         if (!readError) return true;
-        if (readError->kind == PropertyListError::Kind::unreadableFile) {
-            reportWriteFailure("the existing file cannot be read (" + readError->message + "), so it is not replaced");
+        if (readError->kind != PropertyListError::Kind::malformedData) {
+            reportWriteFailure("the existing file cannot be read (" + readError->message + "), so it is left as it is");
             return false;
         }
         std::error_code error;

@@ -378,7 +378,9 @@ TEST_F(UserDefaultsTest, SimultaneousSingleWritesAllLand) {
     }
 }
 
-TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideOnceAndTheWriteGoesAhead) {
+// A file that is no property list at all is kept aside at the first change, and the change is
+// stored in a fresh file.
+TEST_F(UserDefaultsTest, AFileThatIsNoListIsKeptAsideOnceAndTheWriteGoesAhead) {
     const struct {
         const char* name;
         std::string contents;
@@ -388,10 +390,7 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideOnceAndTheWriteGoesAhead) {
          PropertyListSerialization::data(PlistValue::dictionary({{"userId", PlistValue::string("u-1")}}),
                                          PropertyListFormat::binary)
              .substr(0, 20)},
-        {"nul_in_a_string", "<plist version=\"1.0\"><dict><key>userId</key><string>u\0-1</string></dict></plist>"s},
-        {"not_a_dictionary", "<plist version=\"1.0\"><array><string>u-1</string></array></plist>"},
-        {"text_that_is_not_utf8",
-         "<plist version=\"1.0\"><dict><key>userId</key><string>u\xFF-1</string></dict></plist>"},
+        {"truncated_xml", "<plist version=\"1.0\"><dict><key>userId</key><string>u-1</str"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,6 +412,76 @@ TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideOnceAndTheWriteGoesAhead) {
         EXPECT_EQ(fileContents(kept.keptAs), c.contents);
         EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
                   PlistValue::dictionary({{"flag", PlistValue::boolean(true)}, {"other", PlistValue::integer(2)}}));
+    }
+}
+
+// A property list refused for a limit of reading, or for a value no store holds, is left where it
+// is, byte for byte: the store reads as empty, and every change is refused, naming why.
+TEST_F(UserDefaultsTest, AListRefusedForALimitOrAValueIsLeftAsItIs) {
+    const std::string nested = [] {
+        std::string xml = "<plist version=\"1.0\"><dict><key>userId</key><string>u-1</string><key>deep</key>";
+        for (int i = 0; i < 300; ++i) xml += "<array>";
+        for (int i = 0; i < 300; ++i) xml += "</array>";
+        return xml + "</dict></plist>";
+    }();
+    // A 3.5 MB string referred to 100 times: 350 MB built.
+    const std::string shared = [] {
+        std::string bytes = "bplist00";
+        bytes += "\xD2\x01\x02\x03\x04";                                     // {userId: "u-1", notes: [...]}
+        bytes += "\x56userId\x55notes\x53u-1";                               // objects 1, 2, 3
+        bytes += "\xAF\x10\x64" + std::string(100, '\x05');                  // object 4: 100 references to 5
+        bytes += "\x5F\x12\x00\x35\x67\xE0"s + std::string(3'500'000, 'n');  // object 5
+        const std::size_t table = bytes.size();
+        for (const std::size_t at : {8u, 13u, 20u, 26u, 30u, 133u}) {
+            bytes += static_cast<char>(at >> 24);
+            bytes += static_cast<char>(at >> 16);
+            bytes += static_cast<char>(at >> 8);
+            bytes += static_cast<char>(at);
+        }
+        std::string trailer(6, '\0');
+        trailer += "\x04\x01"s;
+        for (const std::uint64_t field : {std::uint64_t{6}, std::uint64_t{0}, std::uint64_t{table}}) {
+            for (int shift = 56; shift >= 0; shift -= 8) trailer += static_cast<char>(field >> shift);
+        }
+        return bytes + trailer;
+    }();
+    const struct {
+        const char* name;
+        std::string contents;
+        std::string reason;  // what the refused change names
+    } cases[] = {
+        {"nested_too_deeply", nested, "property list nested deeper than 256 levels"},
+        {"past_the_memory_bound", shared, "property list needs more than 96 MiB of memory to read"},
+        {"nul_in_a_string", "<plist version=\"1.0\"><dict><key>userId</key><string>u\0-1</string></dict></plist>"s,
+         "property list holds a NUL character in a string or key"},
+        {"not_a_dictionary", "<plist version=\"1.0\"><array><string>u-1</string></array></plist>",
+         "the property list is not a dictionary"},
+        {"text_that_is_not_utf8",
+         "<plist version=\"1.0\"><dict><key>userId</key><string>u\xFF-1</string></dict></plist>",
+         "XML property list that XML does not read"},
+        {"integer_past_64_bits",
+         "<plist version=\"1.0\"><dict><key>userId</key><integer>12345678901234567890123</integer></dict></plist>",
+         "property list holds an integer past 64 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string suiteName = "group.com.example."s + c.name;
+        root.write("AppGroups/" + suiteName + "/Library/Preferences/" + suiteName + ".plist", c.contents);
+        const auto store = UserDefaults::suite(suiteName);
+        EXPECT_EQ(store->objectForKey("userId"), std::nullopt);
+        const std::size_t before = UserDefaults::incidents().size();
+
+        EXPECT_FALSE(store->set("exitTrueVoiceModeKey", PlistValue::boolean(true)));
+
+        const auto incidents = UserDefaults::incidents();
+        ASSERT_EQ(incidents.size(), before + 1);
+        EXPECT_EQ(incidents.back().kind, UserDefaultsIncident::Kind::writeFailed);
+        EXPECT_NE(incidents.back().reason.find(c.reason), std::string::npos) << incidents.back().reason;
+        EXPECT_EQ(fileContents(store->filePath()), c.contents);
+        const std::string name = suiteName + ".plist";
+        for (const std::string& file : filesBeside(store->filePath())) {
+            EXPECT_TRUE(file == name || file == "." + name + ".lock") << file;
+        }
     }
 }
 

@@ -213,6 +213,31 @@ TEST_F(ActivityHost, TheExitIntentKeepsAnUnreadableSuiteAsideAndSaysSo) {
     EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
 }
 
+// A list the readers refuse for a limit may be sound: the intent leaves it as it is, byte for byte,
+// and fails naming the limit.
+TEST_F(ActivityHost, TheExitIntentLeavesAListPastTheLimitsAsItIsAndSaysWhy) {
+    const std::string path = system.suite()->filePath();
+    std::string list =
+        "<plist version=\"1.0\"><dict><key>cachedLastSignedInUserIdDefaultsKey</key>"
+        "<string>learner-2041</string><key>deep</key>";
+    for (int i = 0; i < 300; ++i) list += "<array>";
+    for (int i = 0; i < 300; ++i) list += "</array>";
+    list += "</dict></plist>";
+    { std::ofstream(path, std::ios::binary) << list; }
+    const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
+    EXPECT_EQ(run.status, WidgetKit::HostExitStatus::failure);
+    EXPECT_NE(run.err.find("property list nested deeper than 256 levels"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("left as it is"), std::string::npos) << run.err;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), list);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == std::filesystem::path(path).filename() || name.ends_with(".lock")) << name;
+    }
+}
+
 TEST_F(ActivityHost, TheExitIntentFailsWhenItsFlagCannotBeStored) {
     const std::string path = system.suite()->filePath();
     std::filesystem::create_directories(path);  // a folder where the suite's file belongs

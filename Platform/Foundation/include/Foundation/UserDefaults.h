@@ -18,8 +18,11 @@
 // A change that would make the file one its readers refuse (larger than
 // `FileManager::appGroupFileReadLimit`, or past their other bounds) is refused and reported, and the
 // file and the store keep what they had. A rewrite keeps the file's permissions.
-// A file that cannot be parsed is never written over: the first change moves it aside (kept under a
-// timestamped name, with a warning) and starts a fresh file. Temporaries that crashed writers left
+// A file that is no property list at all (`PropertyListError::Kind::malformedData`) is never written
+// over: the first change moves it aside (kept under a timestamped name, with a warning) and starts a
+// fresh file. A file refused for anything else (past a bound of reading, holding a value no store
+// holds, not a dictionary, unreadable) is left as it is, byte for byte: the store reads as empty
+// (reported on stderr) and every change is refused and reported, naming the reason. Temporaries that crashed writers left
 // are removed when a store opens and the lock is free at that moment, else at the store's first
 // change. A file changed by another program is read again at the next access,
 // and observers of the keys it changed are told. What a store had to do besides storing (a file
@@ -51,7 +54,8 @@ namespace Foundation {
 // Something a store did with its file besides storing a change, for a program to report.
 struct UserDefaultsIncident {
     enum class Kind {
-        keptUnreadableFile,  // the file could not be parsed: it was renamed to `keptAs`, a fresh file begun
+        keptUnreadableFile,  // the file was no property list at all: it was renamed to `keptAs`, a fresh
+                             // file begun
         writeFailed,         // a change could not be written (it holds in this process until the file
                              // changes), or was refused as making a file its readers refuse
         suiteUnavailable,    // a suite's folder could not be created, or is not the user's own
