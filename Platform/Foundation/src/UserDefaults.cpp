@@ -76,9 +76,11 @@ std::string executableName() {
     return error ? std::string("unknown") : path.filename().string();
 }
 
+// The stores of this process, one per file, kept while the process runs: a store is read once, and
+// again only when its file changes (its stamp says so), however often a program opens it.
 struct StoreRegistry {
     std::mutex mutex;
-    std::map<std::string, std::weak_ptr<UserDefaults>> stores;
+    std::map<std::string, std::shared_ptr<UserDefaults>> stores;
 };
 
 StoreRegistry& storeRegistry() {
@@ -105,12 +107,8 @@ void record(UserDefaultsIncident incident) {
 std::shared_ptr<UserDefaults> storeAt(const std::string& path) {
     StoreRegistry& registry = storeRegistry();
     const std::lock_guard lock(registry.mutex);
-    auto& slot = registry.stores[path];
-    auto store = slot.lock();
-    if (!store) {
-        store = std::make_shared<UserDefaults>(path);
-        slot = store;
-    }
+    auto& store = registry.stores[path];
+    if (!store) store = std::make_shared<UserDefaults>(path);
     return store;
 }
 

@@ -214,6 +214,26 @@ TEST_F(UserDefaultsTest, ValuesPersistAcrossStores) {
     EXPECT_EQ(PropertyListSerialization::read(path).dictionaryValue("flag")->boolValue(), true);
 }
 
+// A program opens a suite at every read (a widget's request does several): each open gives the one
+// store of the file, kept while the process runs, which reads the file once, and again only once
+// another program changed it.
+TEST_F(UserDefaultsTest, EveryOpenOfASuiteIsTheOneStoreOfItsFile) {
+    std::weak_ptr<UserDefaults> opened;
+    std::string path;
+    {
+        const auto suite = UserDefaults::suite("group.com.example");
+        suite->set("flag", PlistValue::boolean(true));
+        opened = suite;
+        path = suite->filePath();
+    }
+    ASSERT_FALSE(opened.expired());
+    EXPECT_EQ(UserDefaults::suite("group.com.example"), opened.lock());
+    EXPECT_EQ(UserDefaults::suite("group.com.example")->boolForKey("flag"), true);
+    PropertyListSerialization::write(PlistValue::dictionary({{"flag", PlistValue::boolean(false)}}), path,
+                                     PropertyListFormat::binary);
+    EXPECT_EQ(UserDefaults::suite("group.com.example")->boolForKey("flag"), false);
+}
+
 TEST_F(UserDefaultsTest, LenientTypedReads) {
     const auto store = UserDefaults::standard();
     const struct {
@@ -467,8 +487,16 @@ TEST_F(UserDefaultsTest, AListRefusedForALimitOrAValueIsLeftAsItIs) {
         SCOPED_TRACE(c.name);
         const std::string suiteName = "group.com.example."s + c.name;
         root.write("AppGroups/" + suiteName + "/Library/Preferences/" + suiteName + ".plist", c.contents);
+        // Read as often as a program opens the store, it is read once and told once.
+        ::testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(UserDefaults::suite(suiteName)->objectForKey("userId"), std::nullopt);
+            EXPECT_EQ(UserDefaults::suite(suiteName)->dictionaryRepresentation().size(), 0u);
+        }
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find(c.reason), std::string::npos) << told;
         const auto store = UserDefaults::suite(suiteName);
-        EXPECT_EQ(store->objectForKey("userId"), std::nullopt);
         const std::size_t before = UserDefaults::incidents().size();
 
         EXPECT_FALSE(store->set("exitTrueVoiceModeKey", PlistValue::boolean(true)));

@@ -22,13 +22,14 @@
 // over: the first change moves it aside (kept under a timestamped name, with a warning) and starts a
 // fresh file. A file refused for anything else (past a bound of reading, holding a value no store
 // holds, not a dictionary, unreadable) is left as it is, byte for byte: the store reads as empty
-// (reported on stderr) and every change is refused and reported, naming the reason. Temporaries that crashed writers left
-// are removed when a store opens and the lock is free at that moment, else at the store's first
-// change. A file changed by another program is read again at the next access,
-// and observers of the keys it changed are told. What a store had to do besides storing (a file
+// (reported on stderr once per process) and every change is refused and reported, naming the
+// reason. Temporaries that crashed writers left are removed when a store opens and the lock is free
+// at that moment, else at the store's first change. A file changed by another program is read again
+// at the next access, and observers of the keys it changed are told. What a store had to do besides storing (a file
 // kept aside, a write that failed) is reported on stderr and kept in `incidents()`. Stores are
-// shared objects (one per file) and thread-safe; observers run on the thread that made the change,
-// after it is stored, without the store's lock held.
+// shared objects (one per file, kept while the process runs, so a file is read once however often a
+// program opens its store, and again only when it changed) and thread-safe; observers run on the
+// thread that made the change, after it is stored, without the store's lock held.
 //
 //   auto suite = UserDefaults::suite("group.com.example");   // null when it cannot be opened
 //   suite->set("flag", PlistValue::boolean(true));
