@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -222,8 +223,12 @@ BoundedRun runWithinBound(std::uint64_t bound, Work&& work) {
         ::_exit(succeeded ? 0 : 1);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-        std::fprintf(stderr, "the measured child did not end by itself\n");
+    pid_t waited = -1;
+    // libFuzzer's timer signals the waiting parent every second or so; the wait goes on.
+    do { waited = child < 0 ? -1 : ::waitpid(child, &status, 0); } while (waited < 0 && errno == EINTR);
+    if (waited != child || !WIFEXITED(status)) {
+        std::fprintf(stderr, "the measured child did not end by itself (%s %d)\n",
+                     waited != child ? "wait failed, errno" : "signal", waited != child ? errno : WTERMSIG(status));
         std::abort();
     }
     if (WEXITSTATUS(status) == kExitedAboveTheBound) return BoundedRun::pastTheBound;

@@ -451,8 +451,8 @@ inline bool isKnownUnsupportedReason(const std::string& message) {
 // control characters marked), and a binary list's table of open containers, a few times its bytes.
 constexpr std::uint64_t kTransientBytesPerInputByte = 64;
 constexpr std::uint64_t kTransientFixedBytes = 1 << 20;
-// The time a reader may take: at most the bound's worth of values built, each once. Measured at
-// about a tenth of this on the fuzz build for lists at the bound; the rest is for a loaded machine.
+// The CPU time a reader may take: at most the bound's worth of values built, each once. Measured at
+// about a tenth of this on the fuzz build for lists at the bound.
 constexpr double kAllowedSeconds = 2.0;
 
 inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListFormat format, double dateTolerance) {
@@ -508,7 +508,16 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     if (static_cast<std::uint64_t>(cost.peakLiveBytes) > allowed) {
         return Fault{"the reader held more than its bound", describe(cost) + "; allowed " + std::to_string(allowed)};
     }
-    if (cost.seconds > kAllowedSeconds) return Fault{"the reader took too long", describe(cost)};
+    // CPU time, which other work on a loaded machine does not stretch; a reading past the allowance
+    // is measured once more and is a fault only when that is past it too (a page-in or a cache
+    // flushed by other processes does not repeat).
+    if (cost.cpuSeconds > kAllowedSeconds) {
+        const AllocationMeasure again =
+            measureAllocations([&] { (void)outcomeOf([&] { return read(bytes, limits); }); });
+        if (again.cpuSeconds > kAllowedSeconds) {
+            return Fault{"the reader took too long", describe(cost) + "; again: " + describe(again)};
+        }
+    }
     if (ours.value) {
         if (static_cast<std::uint64_t>(std::max<std::int64_t>(treeBytes, 0)) > bound) {
             return Fault{"the reader accepted a tree past its bound", std::to_string(treeBytes) + " bytes"};
