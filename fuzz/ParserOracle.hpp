@@ -41,6 +41,7 @@ struct AllocationMeasure {
                                        // it holds more bytes at once (see `runWithinBound`)
     std::size_t countedSize = 0;       // the size of the blocks `counted` counts (0: none)
     std::int64_t counted = 0;          // blocks of `countedSize` bytes allocated
+    std::int64_t allocations = 0;      // blocks allocated, released or not
     std::int64_t live = 0;             // blocks allocated and not yet released
     std::int64_t peakLive = 0;         // the most blocks held at once
     std::int64_t liveBytes = 0;        // bytes allocated and not yet released
@@ -95,6 +96,7 @@ inline void measuredAllocation(const volatile void*, std::size_t size) {
     const void* frame = __builtin_frame_address(0);
     withMeasure([&](AllocationMeasure& measure) {
         if (measure.countedSize != 0 && size == measure.countedSize) ++measure.counted;
+        ++measure.allocations;
         measure.peakLive = std::max(measure.peakLive, ++measure.live);
         measure.liveBytes += static_cast<std::int64_t>(size);
         if (measure.exitAbove >= 0 && measure.liveBytes > measure.exitAbove) ::_exit(kExitedAboveTheBound);
@@ -239,9 +241,9 @@ BoundedRun runWithinBound(std::uint64_t bound, Work&& work) {
 inline std::string describe(const AllocationMeasure& measure) {
     return "allocated " + std::to_string(measure.allocatedBytes) + " bytes in all, at most " +
            std::to_string(measure.peakLiveBytes) + " bytes (" + std::to_string(measure.peakLive) +
-           " blocks) at once, " + std::to_string(stackBytes(measure)) + " bytes of stack, in " +
-           std::to_string(measure.seconds) + " s (" + std::to_string(measure.cpuSeconds) + " s of CPU" +
-           (measure.everyThread ? ", every thread" : "") + ")";
+           " blocks) at once, " + std::to_string(measure.allocations) + " blocks allocated, " +
+           std::to_string(stackBytes(measure)) + " bytes of stack, in " + std::to_string(measure.seconds) + " s (" +
+           std::to_string(measure.cpuSeconds) + " s of CPU" + (measure.everyThread ? ", every thread" : "") + ")";
 }
 
 }  // namespace VurizFuzz

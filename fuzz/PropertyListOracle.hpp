@@ -451,9 +451,18 @@ inline bool isKnownUnsupportedReason(const std::string& message) {
 // control characters marked), and a binary list's table of open containers, a few times its bytes.
 constexpr std::uint64_t kTransientBytesPerInputByte = 64;
 constexpr std::uint64_t kTransientFixedBytes = 1 << 20;
-// The CPU time a reader may take: at most the bound's worth of values built, each once. Measured at
-// about a tenth of this on the fuzz build for lists at the bound.
-constexpr double kAllowedSeconds = 2.0;
+// The CPU time a reader may take: a fixed allowance, and one for each block it allocates. The fuzz
+// build's allocator records each block's stack and quarantines it when released, and the kernel's
+// work to map fresh pages counts as the process's time: a list building 295,000 small values took
+// 0.6 s of CPU there alone on a loaded machine, and 3.9 s in a long fuzz run whose heap had grown
+// (13 µs a block), where the release build takes milliseconds. Work that does not allocate (a walk
+// over what is already built, text scanned again) has only the fixed allowance.
+constexpr double kAllowedSeconds = 1.0;
+constexpr double kAllowedSecondsPerBlock = 20e-6;
+
+inline double allowedSeconds(const AllocationMeasure& cost) {
+    return kAllowedSeconds + kAllowedSecondsPerBlock * static_cast<double>(cost.allocations);
+}
 
 inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListFormat format, double dateTolerance) {
     std::string bytes;
@@ -511,10 +520,10 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     // CPU time, which other work on a loaded machine does not stretch; a reading past the allowance
     // is measured once more and is a fault only when that is past it too (a page-in or a cache
     // flushed by other processes does not repeat).
-    if (cost.cpuSeconds > kAllowedSeconds) {
+    if (cost.cpuSeconds > allowedSeconds(cost)) {
         const AllocationMeasure again =
             measureAllocations([&] { (void)outcomeOf([&] { return read(bytes, limits); }); });
-        if (again.cpuSeconds > kAllowedSeconds) {
+        if (again.cpuSeconds > allowedSeconds(again)) {
             return Fault{"the reader took too long", describe(cost) + "; again: " + describe(again)};
         }
     }
