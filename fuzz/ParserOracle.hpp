@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,7 @@
 #include <string>
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -207,16 +209,22 @@ enum class BoundedRun {
     succeeded,     // it ended, holding at most the bound at once, and said it succeeded
     failed,        // it ended, holding at most the bound at once, and said it failed
     pastTheBound,  // it was ended as soon as it held more than the bound at once
+    outOfTime,     // it was ended once it had used its CPU seconds
 };
 
 // Runs `work` (returning whether it succeeded) in a child process under the measure, which ends the
 // child as soon as the work holds more than `bound` bytes at once: so a parser that would build
 // without bound (another reader, as an oracle) is measured against a bound without being let build.
+// The child is also ended once it has used `cpuSeconds` of CPU: such a parser may take minutes on a
+// small input (libplist does, copying shared objects again and again within the bound).
 template <typename Work>
-BoundedRun runWithinBound(std::uint64_t bound, Work&& work) {
+BoundedRun runWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds = 30) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
+        ::signal(SIGXCPU, SIG_DFL);
+        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
         bool succeeded = false;
         (void)measureAllocations([&] {
             activeMeasure->exitAbove = static_cast<std::int64_t>(bound);
@@ -228,6 +236,9 @@ BoundedRun runWithinBound(std::uint64_t bound, Work&& work) {
     pid_t waited = -1;
     // libFuzzer's timer signals the waiting parent every second or so; the wait goes on.
     do { waited = child < 0 ? -1 : ::waitpid(child, &status, 0); } while (waited < 0 && errno == EINTR);
+    if (waited == child && WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
+        return BoundedRun::outOfTime;
+    }
     if (waited != child || !WIFEXITED(status)) {
         std::fprintf(stderr, "the measured child did not end by itself (%s %d)\n",
                      waited != child ? "wait failed, errno" : "signal", waited != child ? errno : WTERMSIG(status));

@@ -107,6 +107,21 @@ inline std::uint64_t depthOf(const PlistValue& value) {
     return deepest;
 }
 
+// Whether `value` holds at most `left` values, itself included (counting down `left`).
+inline bool holdsAtMost(const PlistValue& value, std::uint64_t& left) {
+    if (left == 0) return false;
+    --left;
+    if (const auto* items = value.asArray()) {
+        for (const auto& item : *items)
+            if (!holdsAtMost(item, left)) return false;
+    }
+    if (const auto* entries = value.asDictionary()) {
+        for (const auto& entry : *entries)
+            if (!holdsAtMost(entry.second, left)) return false;
+    }
+    return true;
+}
+
 inline bool sameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 inline bool same(const PlistValue& a, const PlistValue& b, double dateTolerance) {
@@ -298,7 +313,8 @@ inline bool libplistMayRead(std::string_view bytes) {
 // `bound` bytes at once (`holdable`: and its tree is one the product could hold within `limits`).
 // `inProcess`: its tree is known to be small (an XML list's grows with its bytes; a binary list's
 // was read by our reader within a larger bound, and ours is as large as libplist's or smaller), so
-// it is measured here; else in a child process stopped at the bound.
+// it is measured here; else in a child process stopped at the bound, or after 30 s of CPU: a list
+// libplist takes longer to read is not one it reads.
 inline bool libplistReadsWithin(std::string_view bytes, std::uint64_t bound, bool inProcess,
                                 const PropertyListReadLimits* holdable = nullptr) {
     // Builds the tree; past the bound (measured while libplist builds it alone) it fails.
@@ -464,6 +480,8 @@ inline double allowedSeconds(const AllocationMeasure& cost) {
     return kAllowedSeconds + kAllowedSecondsPerBlock * static_cast<double>(cost.allocations);
 }
 
+constexpr std::uint64_t kMostValuesWrittenBack = 100'000;
+
 inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListFormat format, double dateTolerance) {
     std::string bytes;
     try {
@@ -581,6 +599,10 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     } else if (theirs.value && !same(*ours.value, *theirs.value, 0) && !libplistReadsOtherwise(bytes, *ours.value)) {
         return Fault{"the reader's tree differs from libplist's", "XML"};
     }
+    // Both forms are written and read back for trees of up to 100,000 values: libplist writes a tree
+    // of millions (a few shared arrays multiply to them) as text it grows by `realloc`, which the
+    // fuzz build's allocator copies every time, and takes many minutes.
+    if (std::uint64_t left = kMostValuesWrittenBack; !holdsAtMost(*ours.value, left)) return std::nullopt;
     if (auto fault = readsBack(*ours.value, PropertyListFormat::binary, 1e-3)) return fault;
     return readsBack(*ours.value, PropertyListFormat::xml, 1.0);
 }
