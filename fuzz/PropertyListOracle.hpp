@@ -454,6 +454,11 @@ inline bool isKnownUnsupportedReason(const std::string& message) {
              "XML property list refers to the entity",
              "XML property list holds a declaration in its document type",
              "XML property list in an encoding the reader does not read",
+             "XML property list holds an element inside a text value",
+             "XML property list holds an unknown element",
+             "XML property list holds text outside a value",
+             "XML property list holds a dictionary value without a key",
+             "XML property list holds a misplaced element",
          }) {
         if (message.starts_with(known)) return true;
     }

@@ -482,6 +482,8 @@ TEST_F(UserDefaultsTest, AListRefusedForALimitOrAValueIsLeftAsItIs) {
         {"integer_past_64_bits",
          "<plist version=\"1.0\"><dict><key>userId</key><integer>12345678901234567890123</integer></dict></plist>",
          "property list holds an integer past 64 bits"},
+        {"unknown_element", "<plist version=\"1.0\"><dict><note/><key>userId</key><string>u-1</string></dict></plist>",
+         "XML property list holds an unknown element <note>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -465,13 +465,8 @@ TEST(XMLPropertyListReader, RefusesWhatIsNoListAsMalformed) {
         {"cut_short", xmlPlist("<dict><key>a</key>").substr(0, 30)},
         {"cut_short_in_a_tag", "<plist version=\"1.0\"><dict><key>a</key><tr"},
         {"mismatched_closing_tag", xmlPlist("<array><true/></dict>")},
-        {"unknown_element", xmlPlist("<array><foo/></array>")},
-        {"prefixed_element", xmlPlist("<x:string xmlns:x=\"u\">a</x:string>")},
-        {"value_without_key", xmlPlist("<dict><key>a</key><true/><integer>1</integer></dict>")},
-        {"element_in_text", xmlPlist("<string>a<true/></string>")},
-        {"text_in_array", xmlPlist("<array>x<true/></array>")},
-        {"character_data_in_array", xmlPlist("<array><![CDATA[ ]]></array>")},
         {"utf16_without_a_value", std::string("\xFF\xFE<\0p\0l\0i\0s\0t\0>\0", 16)},
+        {"root_that_is_no_list_element", "<html><body>a</body></html>"},
         // Control characters outside text, as libplist refuses them.
         {"control_character_between_values", xmlPlist("<array>\x01<true/></array>")},
         {"control_character_before_the_list", "\x1B" + xmlPlist("<true/>")},
@@ -517,6 +512,16 @@ TEST(XMLPropertyListReader, RefusesWhatXMLDoesNotAllowAsUnsupported) {
         {"external_entity",
          "<!DOCTYPE plist [<!ENTITY a SYSTEM \"file:///etc/hostname\">]>" + xmlPlist("<string>&a;</string>"), false},
         {"declared_utf16_in_utf8", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + xmlPlist("<true/>"), true},
+        // Well-formed lists holding an element or text out of place: other readers skip it, so such
+        // a list is kept, not set aside as no list.
+        {"unknown_element", xmlPlist("<array><foo/></array>"), false},
+        {"unknown_element_in_a_dictionary", xmlPlist("<dict><note/><key>a</key><string>b</string></dict>"), false},
+        {"prefixed_element", xmlPlist("<x:string xmlns:x=\"u\">a</x:string>"), false},
+        {"value_without_key", xmlPlist("<dict><key>a</key><true/><integer>1</integer></dict>"), false},
+        {"element_in_text", xmlPlist("<string>a<true/></string>"), false},
+        {"text_in_array", xmlPlist("<array>x<true/></array>"), false},
+        {"text_in_a_dictionary", xmlPlist("<dict><key>a</key><string>b</string>x</dict>"), false},
+        {"character_data_in_array", xmlPlist("<array><![CDATA[ ]]></array>"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

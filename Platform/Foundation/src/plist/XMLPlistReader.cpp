@@ -19,10 +19,11 @@
 // U+FFFE/U+FFFF into text as they are, which XML has no place for; such a list is read again with
 // each of them standing for itself (see `ControlCharacters`).
 //
-// What the reader refuses: a document that is no list (`malformedData`: no element, cut short, an
-// element or value out of place, a closing tag that does not match); one XML does not allow, past
-// what libplist wrote, or a value it does not hold (`unsupportedValue`: a character or entity XML
-// does not define, a declaration in the document type, a NUL); one past the limits
+// What the reader refuses: a document that is no list (`malformedData`: no element, cut short, a
+// closing tag that does not match, a root element that is no list element); one XML does not allow,
+// past what libplist wrote, or a list holding what the reader does not hold (`unsupportedValue`: a
+// character or entity XML does not define, a declaration in the document type, a NUL, an element or
+// text out of place inside the list, which other readers skip); one past the limits
 // (`limitExceeded`). Depth counts every open element, the plist elements too, so that the reader's
 // bound, not libxml2's, decides what is too deep.
 #include "plist/PlistReader.h"
@@ -442,10 +443,9 @@ public:
 
     PlistValue result() {
         if (failure_) throw PropertyListException(*failure_);
-        if (!top_) {
-            if (parseError_) throw PropertyListException(*parseError_);
-            refuse(ErrorKind::malformedData, "XML property list holds no value");
-        }
+        if (parseError_) throw PropertyListException(*parseError_);
+        if (outOfPlace_) throw PropertyListException(*outOfPlace_);
+        if (!top_) refuse(ErrorKind::malformedData, "XML property list holds no value");
         return std::move(*top_);
     }
 
@@ -453,11 +453,13 @@ public:
 
     void startElement(std::string_view name, bool prefixed) {
         if (stopped()) return;
-        if (inText_) return fail(ErrorKind::malformedData, "XML property list holds an element inside a text value");
+        // A list holding what it should not is still a list (other readers skip such elements and
+        // text): it is refused and kept. Only a document whose root is no list element is no list.
+        if (inText_) return misplaced("XML property list holds an element inside a text value");
         const auto element = prefixed ? std::nullopt : elementNamed(name);
         if (!element) {
-            return fail(ErrorKind::malformedData,
-                        "XML property list holds an unknown element <" + std::string(name) + ">");
+            const std::string message = "XML property list holds an unknown element <" + std::string(name) + ">";
+            return openElements_.empty() ? fail(ErrorKind::malformedData, message) : misplaced(message);
         }
         // Every open element counts, so that libxml2's own bound on open elements (which refuses
         // one more than 256) is never met first.
@@ -502,8 +504,13 @@ public:
         if (stopped()) return;
         if (!inText_) {
             // Between values only space may stand; libplist refuses anything else, character data included.
+            // A control character there (marked for reading) is not XML at all: no list.
             if (isCharacterData || !std::all_of(text.begin(), text.end(), isXMLSpace)) {
-                return fail(ErrorKind::malformedData, "XML property list holds text outside a value");
+                const std::string message = "XML property list holds text outside a value";
+                if (marked_ && text.find(ControlCharacters::kMark) != std::string_view::npos) {
+                    return fail(ErrorKind::malformedData, message);
+                }
+                return misplaced(message);
             }
             return;
         }
@@ -516,9 +523,16 @@ public:
         xmlStopParser(parser_);
     }
 
+    // Notes an element or text out of place in the list. Building stops, but libxml2 reads on: a
+    // document that turns out not to be well-formed (a list cut short within a tag reports the tag
+    // first) is no list, which decides over what stood out of place.
+    void misplaced(std::string message) {
+        if (!outOfPlace_) outOfPlace_ = PropertyListError{ErrorKind::unsupportedValue, std::move(message)};
+    }
+
     // Notes libxml2's first error: the document is not XML from there on.
     void noteParseError(const xmlError& error) {
-        if (error.level == XML_ERR_WARNING || parseError_ || stopped()) return;
+        if (error.level == XML_ERR_WARNING || parseError_ || failure_ || top_) return;
         // Its first line: libxml2 adds the bytes it met on another.
         std::string_view message = error.message ? error.message : "";
         message = message.substr(0, message.find('\n'));
@@ -570,12 +584,12 @@ private:
         } catch (const PropertyListException& error) { fail(error.error().kind, error.what()); }
     }
 
-    bool stopped() const { return failure_.has_value() || top_.has_value(); }
+    bool stopped() const { return failure_.has_value() || top_.has_value() || outOfPlace_.has_value(); }
 
     // Whether a value may go where the parser stands: a dictionary's value needs its key first.
     bool parentAcceptsValue() {
         if (!containers_.empty() && containers_.back().isDictionary && !containers_.back().key) {
-            fail(ErrorKind::malformedData, "XML property list holds a dictionary value without a key");
+            misplaced("XML property list holds a dictionary value without a key");
             return false;
         }
         return true;
@@ -648,7 +662,7 @@ private:
                 case Element::boolFalse:
                     return attach(PlistValue::boolean(false));
                 default:
-                    return fail(ErrorKind::malformedData, "XML property list holds a misplaced element");
+                    return misplaced("XML property list holds a misplaced element");
             }
         } catch (const PropertyListException& error) { fail(error.error().kind, error.what()); }
     }
@@ -691,6 +705,7 @@ private:
     std::optional<PlistValue> top_;
     std::optional<PropertyListError> failure_;
     std::optional<PropertyListError> parseError_;
+    std::optional<PropertyListError> outOfPlace_;
 };
 
 // ---- libxml2's events ---------------------------------------------------------------------------
