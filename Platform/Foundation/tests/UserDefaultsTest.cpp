@@ -1099,6 +1099,29 @@ TEST_F(UserDefaultsTest, TheOwnerChangesTheStoreAfterRootDid) {
     }
 }
 
+// Only root's own lock file is handed to the store's owner: another file of root's that the owner
+// linked in its place stays root's, with its mode and contents.
+TEST_F(UserDefaultsTest, RootGivesAwayNoFileLinkedInPlaceOfTheLockFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string path = UserDefaults::suite("group.com.example")->filePath();
+    PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                     PropertyListFormat::binary);
+    giveToTheOwner(root.path(), path);
+    const std::filesystem::path secret = root.path() / "secret";
+    root.write("secret", "root's own");
+    std::filesystem::permissions(secret, std::filesystem::perms(0600));
+    std::filesystem::create_hard_link(secret, lockPathOf(path));
+
+    UserDefaults(path).set("flag", PlistValue::boolean(true));
+
+    struct stat info{};
+    ASSERT_EQ(::stat(secret.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(root.read("secret"), "root's own");
+}
+
 // A lock file the writer cannot open fails the change with a message that names it; the file stays
 // as it was.
 TEST_F(UserDefaultsTest, ALockFileTheWriterCannotOpenIsNamed) {

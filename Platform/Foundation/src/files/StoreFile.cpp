@@ -121,8 +121,10 @@ int openLockFile(const std::string& path, bool create) {
         return -1;
     }
     // Root's own lock file beside another user's store, as earlier releases left it when run as
-    // root: handed to the store's owner, who could not open it otherwise.
-    if (info.st_uid == 0 && ::geteuid() == 0) {
+    // root: handed to the store's owner, who could not open it otherwise. A lock file is empty and
+    // has one name; any other file of root's (a hard link the folder's owner made to it) is no lock
+    // file of ours and is never given away.
+    if (info.st_uid == 0 && ::geteuid() == 0 && info.st_nlink == 1 && info.st_size == 0) {
         if (const auto wanted = lockFileAttributesFor(path); wanted && wanted->owner != 0) giveLockFile(fd, *wanted);
     }
     return fd;
