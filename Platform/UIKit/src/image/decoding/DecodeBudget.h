@@ -125,6 +125,15 @@ private:
 // marker), the parts the decoder need not see left out. The parts are not copied.
 using DataPieces = std::vector<std::span<const std::uint8_t>>;
 
+// Appends `piece` to `pieces`, lengthening the last one where `piece` follows it in the data.
+inline void appendPiece(DataPieces& pieces, std::span<const std::uint8_t> piece) {
+    if (!pieces.empty() && pieces.back().data() + pieces.back().size() == piece.data()) {
+        pieces.back() = std::span(pieces.back().data(), pieces.back().size() + piece.size());
+    } else {
+        pieces.push_back(piece);
+    }
+}
+
 // Chooses the decoded size from the stored size and format the decoder reports, before it decodes:
 // the size (stored orientation), or none to stop the decode.
 using TargetChooser = std::function<std::optional<std::pair<int, int>>(int width, int height, std::string_view format)>;

@@ -61,13 +61,7 @@ bool walkSegments(std::span<const std::uint8_t> data, DataPieces* pieces) {
         }
         if (pieces && givenToTheLoader(marker)) {
             // The marker and its segment, without the fill bytes before it.
-            const std::span<const std::uint8_t> segment = data.subspan(at - 2, length + 2);
-            std::span<const std::uint8_t>& last = pieces->back();
-            if (last.data() + last.size() == segment.data()) {
-                last = std::span(last.data(), last.size() + segment.size());
-            } else {
-                pieces->push_back(segment);
-            }
+            appendPiece(*pieces, data.subspan(at - 2, length + 2));
         }
         at += length;
         if (marker == kStartOfScan) return true;

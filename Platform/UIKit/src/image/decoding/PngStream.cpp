@@ -49,12 +49,7 @@ bool walkChunks(std::span<const std::uint8_t> data, DataPieces* pieces) {
         if (length > kLargestChunkLength || length > data.size() - at - kChunkFrame) return imageData;
         const std::span<const std::uint8_t> chunk = data.subspan(at, kChunkFrame + length);
         if (pieces && (isType(type, "IHDR") || isType(type, "PLTE") || isType(type, "tRNS") || isType(type, "IDAT"))) {
-            std::span<const std::uint8_t>& last = pieces->back();
-            if (last.data() + last.size() == chunk.data()) {
-                last = std::span(last.data(), last.size() + chunk.size());
-            } else {
-                pieces->push_back(chunk);
-            }
+            appendPiece(*pieces, chunk);
         }
         if (isType(type, "IEND")) break;
         at += chunk.size();
