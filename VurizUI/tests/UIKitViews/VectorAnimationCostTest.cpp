@@ -81,8 +81,8 @@ bool isVectorAnimationFrameDrawable(const VectorAnimationFrameCost& cost) {
            cost.bytes <= VectorAnimation::limits.maximumFrameBytes;
 }
 
-// The issue's animations, and others like them: each is within the counts a file may hold, and a
-// frame of each would take the renderer seconds to minutes, or for ever.
+// Animations within the counts a file may hold, a frame of each of which would take the renderer
+// seconds to minutes, or for ever.
 TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
     std::string picturesShown;
     for (int i = 0; i < 90; ++i) picturesShown += std::string(i ? "," : "") + R"({"ty":0,"refId":"c","ks":{}})";

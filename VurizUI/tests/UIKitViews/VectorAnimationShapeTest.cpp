@@ -112,7 +112,7 @@ std::string vectorAnimationEmbedded(const std::string& bytes) {
     return vectorAnimationPicture(R"("e":1,"p":"data:image/png;base64,)" + vectorAnimationBase64(bytes) + R"(")");
 }
 
-// The files of the issue, made small: each is refused before the renderer builds anything.
+// Costly files, made small: each is refused before the renderer builds anything.
 TEST(VectorAnimationShape, RefusesWhatTheRendererWouldBuildPastTheLimits) {
     const std::string rectangle = vectorAnimationShapeLayer(vectorAnimationRectangles(1));
     const struct {
