@@ -26,21 +26,29 @@ std::string bigEndian(std::uint64_t value, int width) {
     return out;
 }
 
-// Returns a binary property list of `objects` (each a marker byte and payload; object 0 is the top),
-// its references and offsets `width` bytes wide.
-std::string binaryPlist(const std::vector<std::string>& objects, int width = 1, std::size_t top = 0) {
+// Returns a binary list of `objects` (each a marker byte and payload) whose offsets are
+// `offsetWidth` bytes wide and whose references are `referenceWidth` bytes wide, as writers size them
+// (each as narrow as the file and the object count allow), with object `top` at its top.
+std::string binaryPlistSized(const std::vector<std::string>& objects, int offsetWidth, int referenceWidth,
+                             std::size_t top = 0) {
     std::string bytes = "bplist00";
     std::string offsets;
     for (const auto& object : objects) {
-        offsets += bigEndian(bytes.size(), width);
+        offsets += bigEndian(bytes.size(), offsetWidth);
         bytes += object;
     }
     const std::size_t tableOffset = bytes.size();
     bytes += offsets;
     std::string trailer(6, '\0');
-    trailer += static_cast<char>(width);
-    trailer += static_cast<char>(width);
+    trailer += static_cast<char>(offsetWidth);
+    trailer += static_cast<char>(referenceWidth);
     return bytes + trailer + bigEndian(objects.size(), 8) + bigEndian(top, 8) + bigEndian(tableOffset, 8);
+}
+
+// Returns a binary property list of `objects` (object 0 is the top, unless `top` says otherwise), its
+// references and offsets `width` bytes wide.
+std::string binaryPlist(const std::vector<std::string>& objects, int width = 1, std::size_t top = 0) {
+    return binaryPlistSized(objects, width, width, top);
 }
 
 std::string asciiObject(const std::string& text) { return static_cast<char>(0x50 + text.size()) + text; }
@@ -448,24 +456,6 @@ TEST(PropertyListSerialization, ReadsListsAtTheBounds) {
         SCOPED_TRACE(c.name);
         EXPECT_NO_THROW((void)PropertyListSerialization::propertyList(c.bytes));
     }
-}
-
-// Returns a binary list of `objects` whose offsets are `offsetWidth` bytes wide and whose references
-// are `referenceWidth` bytes wide, as writers size them (each as narrow as the file and the object
-// count allow).
-std::string binaryPlistSized(const std::vector<std::string>& objects, int offsetWidth, int referenceWidth) {
-    std::string bytes = "bplist00";
-    std::string offsets;
-    for (const auto& object : objects) {
-        offsets += bigEndian(bytes.size(), offsetWidth);
-        bytes += object;
-    }
-    const std::size_t tableOffset = bytes.size();
-    bytes += offsets;
-    std::string trailer(6, '\0');
-    trailer += static_cast<char>(offsetWidth);
-    trailer += static_cast<char>(referenceWidth);
-    return bytes + trailer + bigEndian(objects.size(), 8) + bigEndian(0, 8) + bigEndian(tableOffset, 8);
 }
 
 // A top array holding object 1 + i % `distinct` at place i, `count` places, its references
