@@ -428,13 +428,36 @@ std::vector<std::uint8_t> makePNGWithAncillaryChunks(std::size_t chunkBytes) {
 }
 
 std::vector<std::uint8_t> withSegment(std::vector<std::uint8_t> jpeg, std::uint8_t marker,
-                                      const std::vector<std::uint8_t>& payload) {
+                                      const std::vector<std::uint8_t>& payload, int count) {
     const std::size_t length = payload.size() + 2;
     std::vector<std::uint8_t> segment = {0xFF, marker, static_cast<std::uint8_t>(length >> 8),
                                          static_cast<std::uint8_t>(length & 0xFF)};
     segment.insert(segment.end(), payload.begin(), payload.end());
-    jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    std::vector<std::uint8_t> segments;
+    segments.reserve(segment.size() * static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) segments.insert(segments.end(), segment.begin(), segment.end());
+    jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
     return jpeg;
+}
+
+std::vector<std::uint8_t> withLastScanRepeated(std::vector<std::uint8_t> jpeg, int times) {
+    // The last scan runs from its header (0xFF 0xDA; scan data never holds that pair) to the end
+    // marker.
+    std::size_t last = std::string::npos;
+    for (std::size_t at = 0; at + 1 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xDA) last = at;
+    }
+    if (last == std::string::npos || jpeg.size() < 2 || jpeg[jpeg.size() - 2] != 0xFF ||
+        jpeg[jpeg.size() - 1] != 0xD9) {
+        throw std::runtime_error("no scan and end marker in the test JPEG");
+    }
+    const std::vector<std::uint8_t> scan(jpeg.begin() + static_cast<std::ptrdiff_t>(last), jpeg.end() - 2);
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.end() - 2);
+    out.reserve(out.size() + scan.size() * static_cast<std::size_t>(std::max(times, 0)) + 2);
+    for (int i = 0; i < times; ++i) out.insert(out.end(), scan.begin(), scan.end());
+    out.push_back(0xFF);
+    out.push_back(0xD9);
+    return out;
 }
 
 std::vector<std::uint8_t> profileSegmentPayload(int parts) {

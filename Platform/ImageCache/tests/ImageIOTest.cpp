@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Dispatch/Cancellation.h"
 #include "ImageCache/Testing/ImageFixtures.h"
 #include "TestSupport/HeldBytes.h"
 
@@ -407,6 +409,79 @@ TEST(ImageIO, JpegSegmentsAreWalkedBeforeADecoderReadsThem) {
     EXPECT_FALSE(readProperties(cut));
     EXPECT_FALSE(downsample(cut, 8));
     EXPECT_FALSE(decode(cut));
+}
+
+// Segments cost a JPEG's decode time in their number, never in its square, and no memory: libjpeg
+// keeps none (it kept every APP1 segment in a list it walked to the end for each new one: 100,000
+// empty ones took over 5 s). The orientation comes from the first segment holding EXIF data,
+// wherever it lies among them.
+TEST(ImageIO, ManySegmentsCostAJpegsDecodeNoMoreThanTheirBytes) {
+    const auto picture = Testing::makeQuartersJPEG(64, 64, 6, Testing::ExifByteOrder::bigEndian);
+    const auto padded = Testing::withSegment(picture, 0xE1, {}, 100'000);
+    ASSERT_EQ(padded.size(), picture.size() + 400'000);
+    const auto expected = downsample(picture, 32);
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(readProperties(padded), readProperties(picture));
+    const std::int64_t held = HeldBytes::peakOf([&] {
+        const auto thumbnail = downsample(padded, 32);
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->pixels()->argb, expected->pixels()->argb);
+        const auto whole = decode(padded);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->pixels()->argb, decode(picture)->pixels()->argb);
+    });
+    EXPECT_LT(held, 200'000);
+}
+
+// A JPEG's scans are weighed with its header, before libjpeg reads one: a file whose scans do more
+// work than the files writers make (more than 8 passes over its coefficients; libjpeg's own scripts
+// make at most 3.6) is refused, however few its bytes; the files writers make decode. A scan
+// repeated at the end costs nothing to write and, over a 5000 x 5000 picture, seconds to read.
+TEST(ImageIO, AJpegWhoseScansDoMoreThanWritersScansIsRefused) {
+    // libjpeg's script for one component: six scans, 287 coefficients' worth a block (3.6 passes),
+    // the last a refinement of the whole band (79 a block).
+    const auto grey = Testing::makeGreyJPEG(64, 64, true);
+    const auto claimingLarge = Testing::claimingSize(grey, 5000, 5000);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        bool decodes;
+    } cases[] = {
+        {"grey, as libjpeg writes it", grey, true},
+        {"colour, as libjpeg writes it: 10 scans", Testing::makeProgressiveJPEG(64, 64), true},
+        {"colour at full resolution", Testing::makeProgressiveJPEG(64, 64, true), true},
+        {"CMYK, as libjpeg writes it: 18 scans", Testing::makeCMYKJPEG(64, 64, true), true},
+        {"grey, its last scan repeated 4 times: 7.5 passes", Testing::withLastScanRepeated(grey, 4), true},
+        {"grey, its last scan repeated 5 times: 8.5 passes", Testing::withLastScanRepeated(grey, 5), false},
+        {"grey claiming 5000 x 5000, its last scan repeated 100 times",
+         Testing::withLastScanRepeated(claimingLarge, 100), false},
+        {"the same, 1,000 times", Testing::withLastScanRepeated(claimingLarge, 1000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(readProperties(c.data));
+        EXPECT_EQ(downsample(c.data, 32).has_value(), c.decodes);
+        EXPECT_EQ(decode(c.data).has_value(), c.decodes);
+    }
+}
+
+// A JPEG decode at work stops when its load is cancelled (the caller's deadline passed), rather than
+// running on past it; a picture shows as long as its load lasts.
+TEST(ImageIO, AJpegDecodeStopsWhenItsLoadIsCancelled) {
+    const auto progressive = Testing::makeProgressiveJPEG(256, 256);
+    const auto baseline = Testing::makeJPEG(256, 256);
+    Dispatch::CancellationSource running, cancelled;
+    cancelled.cancel();
+    const Dispatch::CancellationToken runningToken = running.token(), cancelledToken = cancelled.token();
+    std::atomic<int> atWork{0};
+    for (const auto* data : {&progressive, &baseline}) {
+        const DecodeLimits live{.cancellation = &runningToken, .decodesAtWork = &atWork};
+        EXPECT_TRUE(downsample(*data, 64, 1, live));
+        EXPECT_TRUE(decode(*data, 1, live));
+        EXPECT_FALSE(downsample(*data, 64, 1, {.cancellation = &cancelledToken}));
+        EXPECT_FALSE(decode(*data, 1, {.cancellation = &cancelledToken}));
+    }
+    EXPECT_EQ(atWork.load(), 0);
 }
 
 // A GIF's decoder is given its screen, the first frame and that frame's control, and nothing else:

@@ -34,12 +34,14 @@ std::optional<UIKit::UIImage> CoveringDownsamplingProcessor::process(const Image
         data = *item.asData();
     }
     if (!data) return std::nullopt;
-    const auto source = readPixelSize(*data);
-    if (!source) return std::nullopt;
-    const CoreGraphics::CGSize target = coveringSize(*source, pixels_);
+    // The header is read once, for the size and for the decode.
+    const ImageCache::ImageIO::ImageSource source(*data);
+    const auto size = uprightPixelSize(source.properties());
+    if (!size) return std::nullopt;
+    const CoreGraphics::CGSize target = coveringSize(*size, pixels_);
     // A box that rounds to nothing gives no image (a zero-size thumbnail has no meaning).
-    return ImageCache::ImageIO::downsample(*data, std::max(target.width, target.height), 1,
-                                           {.cancellation = ImageCache::cancellation(options)});
+    return source.downsample(std::max(target.width, target.height), 1,
+                             {.cancellation = ImageCache::cancellation(options)});
 }
 
 std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::ImageProcessItem& item,
@@ -70,7 +72,11 @@ ImageCache::ImageProcessorRef svgProcessor(const Foundation::URL& url,
 }
 
 std::optional<CoreGraphics::CGSize> readPixelSize(std::span<const std::uint8_t> data) {
-    const auto properties = ImageCache::ImageIO::readProperties(data);
+    return uprightPixelSize(ImageCache::ImageIO::readProperties(data));
+}
+
+std::optional<CoreGraphics::CGSize> uprightPixelSize(
+    const std::optional<UIKit::ImageDecoding::ImageProperties>& properties) {
     if (!properties) return std::nullopt;
     const double width = properties->pixelWidth, height = properties->pixelHeight;
     if (properties->orientation && *properties->orientation > 4) return CoreGraphics::CGSize{height, width};

@@ -17,6 +17,7 @@ namespace ImageCache::ImageIO {
 using UIKit::ImageDecoding::DecodeLimits;
 using UIKit::ImageDecoding::DecodeReport;
 using UIKit::ImageDecoding::ImageProperties;
+using UIKit::ImageDecoding::ImageSource;
 using UIKit::ImageDecoding::processDecodeBytes;
 
 using UIKit::ImageDecoding::decode;

@@ -3,23 +3,29 @@
 // (ImageCache/ImageIO.h) share.
 //
 // PNG is downsampled while its rows stream through libpng, JPEG through libjpeg's own reduced-size
-// decoding, WebP through libwebp's scaling decoder; gdk-pixbuf decodes GIF, CMYK JPEG and interlaced
-// PNG. A large image is never held at full resolution when a thumbnail is asked for, unless its
-// decoder must hold it (a lossless WebP frame, a GIF's logical screen, an interlaced PNG). Every
+// decoding, WebP through libwebp's scaling decoder; gdk-pixbuf decodes GIF and interlaced PNG. A
+// large image is never held at full resolution when a thumbnail is asked for, unless its decoder
+// must hold it (a lossless WebP frame, a GIF's logical screen, an interlaced PNG). Every
 // bitmap comes back upright (the EXIF orientation is applied) at scale `scale`. Data from outside is
 // untrusted: each decode has a budget (`DecodeLimits`), and what the decoder will hold and read is
 // judged from the header before any pixel is decoded; past the budget the decode is refused (none).
 // No library sees a header before a walk over the bytes present bounds what it allocates from it.
-// Headers are read without decoding, in time linear in the data. Decodes on several threads together
-// keep to `processDecodeBytes`: one waits for room while others run, until its caller's load is
-// cancelled (then it is refused as a picture past the budget is). Only SVG documents are rendered as
-// vectors. Pure functions, thread-safe.
+// Headers are read without decoding, in time linear in the data, once per picture (`ImageSource`);
+// a JPEG's scans are weighed with its header, and a file whose scans do more work than writers'
+// files do is refused. Decodes on several threads together keep to `processDecodeBytes`: one waits
+// for room while others run, until its caller's load is cancelled (then it is refused as a picture
+// past the budget is); a JPEG decode at work stops at the cancellation too. Only SVG documents are
+// rendered as vectors. Thread-safe.
 //   auto size = UIKit::ImageDecoding::readProperties(bytes);   // stored size and orientation
 //   auto thumb = UIKit::ImageDecoding::downsample(bytes, 400);  // longer side at most 400 pixels
+//   UIKit::ImageDecoding::ImageSource source(bytes);           // the header read once for both
+//   if (source.properties()) thumb = source.downsample(400);
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,8 +66,13 @@ struct DecodeLimits {
     int maximumVectorSide = 4096;
     std::int64_t maximumVectorPixels = 16'777'216;
     // The caller's load, when it can be cancelled (at its deadline): a decode waiting for room among
-    // the process's decodes then gives up, with no image. Not owned; it outlives the call.
+    // the process's decodes then gives up, with no image, and a JPEG decode at work stops. Not owned;
+    // it outlives the call.
     const Dispatch::CancellationToken* cancellation = nullptr;
+    // Counts the caller's decodes at work: admitted among the process's decodes and not yet done
+    // (a decode waiting for room is not at work). A caller that cancels its load can tell by it
+    // whether the picture's own work was cut, rather than its wait for others. Not owned.
+    std::atomic<int>* decodesAtWork = nullptr;
 };
 
 // What a decode did, for measurements and tests.
@@ -69,6 +80,31 @@ struct DecodeReport {
     // The largest pixel buffer of the decode: every buffer of the row-streaming PNG path; for the
     // other decoders, the bitmap they hand over.
     std::size_t largestBufferBytes = 0;
+};
+
+// A picture's header, read once when the source is made, in time linear in the data and without
+// decoding a pixel: its properties, and what decoding it would hold and do. Its decodes are judged
+// from that reading and never read the header again (the decoder itself reads what it decodes).
+// The data is not copied: it must outlive the source.
+class ImageSource {
+public:
+    explicit ImageSource(std::span<const std::uint8_t> data);
+
+    // The header's facts; none for data no raster decoder takes, vector documents (SVG) among them.
+    const std::optional<ImageProperties>& properties() const { return properties_; }
+    // As `ImageDecoding::decode`, `downsample` and `isAnimated` of the source's data.
+    std::optional<UIKit::UIImage> decode(double scale = 1, const DecodeLimits& limits = {},
+                                         DecodeReport* report = nullptr) const;
+    std::optional<UIKit::UIImage> downsample(double maximumPixelSize, double scale = 1, const DecodeLimits& limits = {},
+                                             DecodeReport* report = nullptr) const;
+    bool isAnimated() const;
+
+    struct Header;  // what each format's header walk found
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::shared_ptr<const Header> header_;
+    std::optional<ImageProperties> properties_;
 };
 
 // Returns the header facts of raster data without decoding its pixels (a JPEG's orientation comes

@@ -16,6 +16,7 @@
 #include "Foundation/URL.h"
 #include "ImageCache/ImageProcessor.h"
 #include "ImageCache/LoadOptions.h"
+#include "UIKit/ImageDecoding.h"
 
 namespace VurizUI {
 
@@ -64,5 +65,8 @@ ImageCache::ImageProcessorRef svgProcessor(const Foundation::URL& url,
 // Returns the pixel width and height as seen upright (swapped for EXIF orientations 5 to 8), read
 // from the header without decoding; none for data without a readable raster size (SVG among them).
 std::optional<CoreGraphics::CGSize> readPixelSize(std::span<const std::uint8_t> data);
+// The same, from a header already read.
+std::optional<CoreGraphics::CGSize> uprightPixelSize(
+    const std::optional<UIKit::ImageDecoding::ImageProperties>& properties);
 
 }  // namespace VurizUI

@@ -60,9 +60,12 @@ std::vector<std::uint8_t> makePNGDeclaringChunk(const char* type, std::uint32_t 
 // international text, a colour profile and a suggested palette of about `chunkBytes` each, as
 // photo editors write them (metadata and profiles of a megabyte are common).
 std::vector<std::uint8_t> makePNGWithAncillaryChunks(std::size_t chunkBytes);
-// Returns the JPEG with a segment (`marker` and `payload`) put right after its start marker.
+// Returns the JPEG with a segment (`marker` and `payload`), `count` times over, put right after its
+// start marker.
 std::vector<std::uint8_t> withSegment(std::vector<std::uint8_t> jpeg, std::uint8_t marker,
-                                      const std::vector<std::uint8_t>& payload);
+                                      const std::vector<std::uint8_t>& payload, int count = 1);
+// Returns the JPEG with its last scan (header and data) repeated `times` more times before its end.
+std::vector<std::uint8_t> withLastScanRepeated(std::vector<std::uint8_t> jpeg, int times);
 // Returns the first part of a colour profile split over `parts` segments (APP2 payload).
 std::vector<std::uint8_t> profileSegmentPayload(int parts);
 // Returns a lossless WebP of 30 bytes: a header declaring `width` × `height` and a few bytes of data.

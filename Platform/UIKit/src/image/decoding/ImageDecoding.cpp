@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
+#include <variant>
 
 #include "DecodeBudget.h"
 #include "JpegLoading.h"
@@ -69,13 +72,12 @@ DecodeNeeds webpNeeds(const detail::WebpFacts& facts, std::pair<int, int> target
 }
 
 // What a JPEG's decode holds to reach `target` (stored orientation) from its header: the whole
-// picture's coefficients for several scans, the reduced bitmap libjpeg writes (or gdk-pixbuf's, for
-// colours libjpeg does not convert), its scaled and turned copies and the bitmap handed over.
+// picture's coefficients for several scans, libjpeg's own state, the reduced bitmap libjpeg writes,
+// its scaled and turned copies and the bitmap handed over.
 DecodeNeeds jpegNeeds(const detail::JpegHeader& header, std::pair<int, int> target) {
     const auto [w, h] = detail::jpegReducedSize(header.width, header.height, target);
-    const std::int64_t copies = header.otherColours ? 3 : 2;
-    return {.bytes = header.coefficientBytes + header.keptSegmentBytes + kJpegDecoderBytes + bitmapBytes(w, h) +
-                     copies * bitmapBytes(target.first, target.second),
+    return {.bytes = header.coefficientBytes + kJpegDecoderBytes + bitmapBytes(w, h) +
+                     2 * bitmapBytes(target.first, target.second),
             .sourcePixels = static_cast<std::int64_t>(header.width) * header.height};
 }
 
@@ -123,41 +125,82 @@ std::optional<PixbufPlan> gifPlan(const detail::GifHeader& gif) {
         .sourcePixels = static_cast<std::int64_t>(gif.screenWidth) * gif.screenHeight + frame.width * frame.height};
 }
 
+// A decode's place among the process's decodes, counted among its caller's decodes at work while
+// it holds it.
+class Admission {
+public:
+    Admission(detail::DecodeRoom::Place place, std::atomic<int>* atWork) : place_(std::move(place)), atWork_(atWork) {
+        if (atWork_) atWork_->fetch_add(1);
+    }
+    Admission(const Admission&) = delete;
+    Admission& operator=(const Admission&) = delete;
+    ~Admission() {
+        if (atWork_) atWork_->fetch_sub(1);
+    }
+
+private:
+    detail::DecodeRoom::Place place_;
+    std::atomic<int>* atWork_;
+};
+
 // Waits until the process's decodes leave room for this one's `needs` (see DecodeRoom); none when
 // the caller's load is cancelled first.
-std::optional<detail::DecodeRoom::Place> enterRoom(const DecodeNeeds& needs, const DecodeLimits& limits) {
-    return detail::DecodeRoom::shared().enter(needs.bytes, limits.cancellation);
+std::optional<Admission> enterRoom(const DecodeNeeds& needs, const DecodeLimits& limits) {
+    auto place = detail::DecodeRoom::shared().enter(needs.bytes, limits.cancellation);
+    if (!place) return std::nullopt;
+    return std::optional<Admission>(std::in_place, std::move(*place), limits.decodesAtWork);
 }
+
+bool isWebPContainer(std::span<const std::uint8_t> data) { return detail::isWebP(data); }
 
 }  // namespace
 
-std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data) {
-    if (const auto facts = detail::webpFacts(data)) {
-        if (facts->canvasWidth > std::numeric_limits<int>::max() ||
-            facts->canvasHeight > std::numeric_limits<int>::max()) {
-            return std::nullopt;
+struct ImageSource::Header {
+    std::variant<std::monostate, detail::WebpFacts, detail::JpegHeader, detail::PngHeader, detail::GifHeader> facts;
+    bool webpContainer = false;  // starts as WebP does, complete or not
+};
+
+ImageSource::ImageSource(std::span<const std::uint8_t> data) : data_(data) {
+    auto header = std::make_shared<Header>();
+    header->webpContainer = isWebPContainer(data);
+    if (auto facts = detail::webpFacts(data)) {
+        if (facts->canvasWidth <= std::numeric_limits<int>::max() &&
+            facts->canvasHeight <= std::numeric_limits<int>::max()) {
+            properties_ = ImageProperties{.pixelWidth = static_cast<int>(facts->canvasWidth),
+                                          .pixelHeight = static_cast<int>(facts->canvasHeight),
+                                          .format = "webp"};
         }
-        return ImageProperties{.pixelWidth = static_cast<int>(facts->canvasWidth),
-                               .pixelHeight = static_cast<int>(facts->canvasHeight),
-                               .format = "webp"};
+        header->facts = *facts;
+    } else if (isJPEG(data)) {
+        if (auto jpeg = detail::readJpegHeader(data)) {
+            properties_ = ImageProperties{.pixelWidth = jpeg->width,
+                                          .pixelHeight = jpeg->height,
+                                          .orientation = jpeg->orientation,
+                                          .format = "jpeg"};
+            header->facts = *jpeg;
+        }
+    } else if (isPNG(data)) {
+        if (auto png = detail::readPngHeader(data)) {
+            properties_ = ImageProperties{.pixelWidth = png->width, .pixelHeight = png->height, .format = "png"};
+            header->facts = *png;
+        }
+    } else if (auto gif = detail::readGifHeader(data)) {
+        properties_ =
+            ImageProperties{.pixelWidth = gif->screenWidth, .pixelHeight = gif->screenHeight, .format = "gif"};
+        header->facts = std::move(*gif);
     }
-    if (isJPEG(data)) {
-        const auto header = detail::readJpegHeader(data);
-        if (!header) return std::nullopt;
-        return ImageProperties{.pixelWidth = header->width,
-                               .pixelHeight = header->height,
-                               .orientation = header->orientation,
-                               .format = "jpeg"};
-    }
-    if (isPNG(data)) {
-        const auto header = detail::readPngHeader(data);
-        if (!header) return std::nullopt;
-        return ImageProperties{.pixelWidth = header->width, .pixelHeight = header->height, .format = "png"};
-    }
-    if (const auto gif = detail::readGifHeader(data)) {
-        return ImageProperties{.pixelWidth = gif->screenWidth, .pixelHeight = gif->screenHeight, .format = "gif"};
-    }
-    return std::nullopt;
+    header_ = std::move(header);
+}
+
+bool ImageSource::isAnimated() const {
+    // A WebP container lists its frames, and a GIF's blocks are walked: no frame is decoded to count them.
+    if (const auto* facts = std::get_if<detail::WebpFacts>(&header_->facts)) return facts->frames > 1;
+    if (const auto* gif = std::get_if<detail::GifHeader>(&header_->facts)) return gif->frames > 1;
+    return false;
+}
+
+std::optional<ImageProperties> readProperties(std::span<const std::uint8_t> data) {
+    return ImageSource(data).properties();
 }
 
 std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize) {
@@ -168,9 +211,10 @@ std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize
     return {side(width), side(height)};
 }
 
-std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale, const DecodeLimits& limits,
-                                     DecodeReport* report) {
-    if (const auto facts = detail::webpFacts(data)) {
+std::optional<UIKit::UIImage> ImageSource::decode(double scale, const DecodeLimits& limits,
+                                                  DecodeReport* report) const {
+    const std::span<const std::uint8_t> data = data_;
+    if (const auto* facts = std::get_if<detail::WebpFacts>(&header_->facts)) {
         // Only the first frame is decoded, however many follow.
         const std::pair<int, int> canvas{static_cast<int>(std::min<std::int64_t>(facts->canvasWidth, 1 << 24)),
                                          static_cast<int>(std::min<std::int64_t>(facts->canvasHeight, 1 << 24))};
@@ -189,24 +233,32 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
         if (!detail::reduceWebp(data, whole, out, report)) return std::nullopt;
         return UIKit::UIImage(std::move(out), scale);
     }
-    const auto properties = readProperties(data);
-    if (!properties || properties->format == "webp") return std::nullopt;
-    const std::pair<int, int> size{properties->pixelWidth, properties->pixelHeight};
+    if (!properties_) return std::nullopt;
+    const std::pair<int, int> size{properties_->pixelWidth, properties_->pixelHeight};
     if (pixelCount(size) > limits.maximumDecodedPixels) return std::nullopt;
-    PixbufPlan plan{.sourcePixels = pixelCount(size)};
-    if (properties->format == "jpeg") {
-        const auto header = detail::readJpegHeader(data);
-        if (!header) return std::nullopt;
-        plan.decoderBytes = header->coefficientBytes + header->keptSegmentBytes + kJpegDecoderBytes +
-                            bitmapBytes(size.first, size.second);
-        plan.turns = header->orientation && *header->orientation > 1;
-    } else if (properties->format == "gif") {
-        const auto gif = detail::readGifHeader(data);
-        const auto gifDecode = gif ? gifPlan(*gif) : std::nullopt;
+    PixbufPlan plan{.decoderBytes = bitmapBytes(size.first, size.second), .sourcePixels = pixelCount(size)};
+    if (const auto* jpeg = std::get_if<detail::JpegHeader>(&header_->facts)) {
+        // libjpeg decodes it whole, the bitmap turned when the orientation asks.
+        plan.decoderBytes += jpeg->coefficientBytes + kJpegDecoderBytes;
+        plan.turns = jpeg->orientation && *jpeg->orientation > 1;
+        const std::int64_t workingBytes = jpegWorkingBytes(limits);
+        const DecodeNeeds needs = pixbufNeeds(plan, size, false);
+        if (!jpeg->scansWithinBounds() || jpeg->coefficientBytes > workingBytes ||
+            !detail::withinBudget(needs, limits)) {
+            return std::nullopt;
+        }
+        const auto place = enterRoom(needs, limits);
+        if (!place) return std::nullopt;
+        UIKit::UIImagePixels out;
+        if (!detail::reduceJpeg(data, *jpeg, size, workingBytes, limits.cancellation, out, report)) {
+            return std::nullopt;
+        }
+        return UIKit::UIImage(std::move(out), scale);
+    }
+    if (const auto* gif = std::get_if<detail::GifHeader>(&header_->facts)) {
+        const auto gifDecode = gifPlan(*gif);
         if (!gifDecode) return std::nullopt;
         plan = *gifDecode;
-    } else {
-        plan.decoderBytes = bitmapBytes(size.first, size.second);
     }
     const DecodeNeeds needs = pixbufNeeds(plan, size, false);
     if (!detail::withinBudget(needs, limits)) return std::nullopt;
@@ -217,17 +269,14 @@ std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double 
     return UIKit::UIImage(std::move(*decoded), scale);
 }
 
-std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale,
-                                         const DecodeLimits& limits, DecodeReport* report) {
+std::optional<UIKit::UIImage> ImageSource::downsample(double maximumPixelSize, double scale, const DecodeLimits& limits,
+                                                      DecodeReport* report) const {
     if (!(maximumPixelSize >= 1)) return std::nullopt;
-    if (const auto facts = detail::webpFacts(data)) {
+    const std::span<const std::uint8_t> data = data_;
+    if (const auto* facts = std::get_if<detail::WebpFacts>(&header_->facts)) {
         // libwebp scales the first frame while it decodes it; the frames after it are never read.
-        if (facts->canvasWidth > std::numeric_limits<int>::max() ||
-            facts->canvasHeight > std::numeric_limits<int>::max()) {
-            return std::nullopt;
-        }
-        const auto planned = thumbnailSize(static_cast<int>(facts->canvasWidth), static_cast<int>(facts->canvasHeight),
-                                           maximumPixelSize);
+        if (!properties_) return std::nullopt;
+        const auto planned = thumbnailSize(properties_->pixelWidth, properties_->pixelHeight, maximumPixelSize);
         const DecodeNeeds needs = webpNeeds(*facts, planned);
         if (!detail::withinBudget(needs, limits)) return std::nullopt;
         const auto place = enterRoom(needs, limits);
@@ -242,54 +291,33 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
         if (!detail::reduceWebp(data, choose, out, report)) return std::nullopt;
         return UIKit::UIImage(std::move(out), scale);
     }
-    if (detail::isWebP(data)) return std::nullopt;  // no complete container
-    if (isJPEG(data)) {
-        const auto header = detail::readJpegHeader(data);
-        if (!header) return std::nullopt;
-        const std::pair<int, int> target = thumbnailSize(header->width, header->height, maximumPixelSize);
-        const auto reducedSize = detail::jpegReducedSize(header->width, header->height, target);
+    if (header_->webpContainer) return std::nullopt;  // no complete container
+    if (!properties_) return std::nullopt;
+    if (const auto* jpeg = std::get_if<detail::JpegHeader>(&header_->facts)) {
+        const std::pair<int, int> target = thumbnailSize(jpeg->width, jpeg->height, maximumPixelSize);
+        const auto reducedSize = detail::jpegReducedSize(jpeg->width, jpeg->height, target);
         const std::int64_t workingBytes = jpegWorkingBytes(limits);
-        const DecodeNeeds needs = jpegNeeds(*header, target);
-        if (reducedSize.first * reducedSize.second > limits.maximumDecodedPixels ||
-            header->coefficientBytes > workingBytes || !detail::withinBudget(needs, limits)) {
+        const DecodeNeeds needs = jpegNeeds(*jpeg, target);
+        if (reducedSize.first * reducedSize.second > limits.maximumDecodedPixels || !jpeg->scansWithinBounds() ||
+            jpeg->coefficientBytes > workingBytes || !detail::withinBudget(needs, limits)) {
             return std::nullopt;
         }
         const auto place = enterRoom(needs, limits);
         if (!place) return std::nullopt;
-        const detail::TargetChooser choose = [&](int width, int height,
-                                                 std::string_view format) -> std::optional<std::pair<int, int>> {
-            // The decoder reads the header the budget was judged from.
-            if (format != "jpeg" || width != header->width || height != header->height) return std::nullopt;
-            return target;
-        };
-        if (!header->otherColours) {
-            UIKit::UIImagePixels reduced;
-            if (detail::reduceJpeg(data, choose, workingBytes, reduced, report) != detail::JpegResult::done) {
-                return std::nullopt;
-            }
-            return UIKit::UIImage(std::move(reduced), scale);
+        UIKit::UIImagePixels reduced;
+        if (!detail::reduceJpeg(data, *jpeg, target, workingBytes, limits.cancellation, reduced, report)) {
+            return std::nullopt;
         }
-        // gdk-pixbuf's loader converts CMYK, reducing as libjpeg does.
-        auto decoded = detail::loadWithPixbuf(data, choose, report);
-        if (!decoded) return std::nullopt;
-        // The pixels come upright: a quarter turn swaps the sides of the stored size.
-        const bool stored = decoded->width == target.first && decoded->height == target.second;
-        const bool turned = decoded->width == target.second && decoded->height == target.first;
-        if (!stored && !turned) return std::nullopt;
-        return UIKit::UIImage(std::move(*decoded), scale);
+        return UIKit::UIImage(std::move(reduced), scale);
     }
-    const auto properties = readProperties(data);
-    if (!properties) return std::nullopt;
     // The longer side is the same before and after a quarter turn, so the reduced size can be
     // worked out on the stored picture and turned afterwards.
-    const std::pair<int, int> size{properties->pixelWidth, properties->pixelHeight};
+    const std::pair<int, int> size{properties_->pixelWidth, properties_->pixelHeight};
     const std::pair<int, int> target = thumbnailSize(size.first, size.second, maximumPixelSize);
     if (pixelCount(target) > limits.maximumDecodedPixels) return std::nullopt;
     PixbufPlan plan{.decoderBytes = bitmapBytes(size.first, size.second), .sourcePixels = pixelCount(size)};
-    if (properties->format == "png") {
-        const auto header = detail::readPngHeader(data);
-        if (!header) return std::nullopt;
-        if (!header->interlaced) {
+    if (const auto* png = std::get_if<detail::PngHeader>(&header_->facts)) {
+        if (!png->interlaced) {
             const DecodeNeeds needs{.bytes = bitmapBytes(target.first, target.second) +
                                              detail::pngStreamWorkingBytes(size.first, target.first),
                                     .sourcePixels = pixelCount(size)};
@@ -306,9 +334,8 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
             }
         }
         // Rows arrive in passes: the loader decodes the whole picture, then scales it.
-    } else if (properties->format == "gif") {
-        const auto gif = detail::readGifHeader(data);
-        const auto gifDecode = gif ? gifPlan(*gif) : std::nullopt;
+    } else if (const auto* gif = std::get_if<detail::GifHeader>(&header_->facts)) {
+        const auto gifDecode = gifPlan(*gif);
         if (!gifDecode) return std::nullopt;
         plan = *gifDecode;
     }
@@ -318,17 +345,22 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
     if (!place) return std::nullopt;
     auto decoded = detail::loadWithPixbuf(data, target, report);
     if (!decoded) return std::nullopt;
-    const std::pair<int, int> upright = quarterTurn(*properties) ? std::pair{target.second, target.first} : target;
+    const std::pair<int, int> upright = quarterTurn(*properties_) ? std::pair{target.second, target.first} : target;
     if (decoded->width != upright.first || decoded->height != upright.second) return std::nullopt;
     return UIKit::UIImage(std::move(*decoded), scale);
 }
 
-bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits&) {
-    // A WebP container lists its frames, and a GIF's blocks are walked: no frame is decoded to count them.
-    if (const auto facts = detail::webpFacts(data)) return facts->frames > 1;
-    if (const auto gif = detail::readGifHeader(data)) return gif->frames > 1;
-    return false;
+std::optional<UIKit::UIImage> decode(std::span<const std::uint8_t> data, double scale, const DecodeLimits& limits,
+                                     DecodeReport* report) {
+    return ImageSource(data).decode(scale, limits, report);
 }
+
+std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, double maximumPixelSize, double scale,
+                                         const DecodeLimits& limits, DecodeReport* report) {
+    return ImageSource(data).downsample(maximumPixelSize, scale, limits, report);
+}
+
+bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits&) { return ImageSource(data).isAnimated(); }
 
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
     // Only an SVG document is drawn as a vector: other data is refused here, never decoded.

@@ -1,5 +1,6 @@
 // Private helpers around libjpeg: reading a JPEG's header (its size, colours, scans and EXIF
-// orientation) without decoding, and reduced decoding straight into a bitmap.
+// orientation) by our own walk over its markers, without a library, and reduced decoding straight
+// into a bitmap.
 #pragma once
 
 #include <cstdint>
@@ -12,31 +13,49 @@
 
 namespace UIKit::ImageDecoding::detail {
 
-// What a JPEG's header says, read by libjpeg without decoding a pixel.
+// The most scans a JPEG may have: libjpeg's own tools read a scan script of at most 100 scans, the
+// most they write; writers measured write at most 18 (libjpeg's default script for four components;
+// mozjpeg and jpegtran -optimize write 5 to 10).
+inline constexpr int kMostJpegScans = 100;
+
+// The most work a JPEG's scans may do, in passes over the picture's coefficients: each scan visits
+// the coefficients of its band in every block of its components, and costs about 16 coefficients'
+// worth a block besides (a scan of one coefficient still reads, or skips, every block). Writers
+// measured make at most 3.6 passes (libjpeg's default scripts for one and four components); an
+// empty scan repeated, or one band refined many times over, makes a picture of a few kilobytes cost
+// seconds.
+inline constexpr std::int64_t kMostJpegPasses = 8;
+
+// The work, in coefficients, one scan of `blocks` blocks over a band of `band` coefficients does.
+std::int64_t jpegScanWork(std::int64_t blocks, int band);
+
+// What a JPEG's header and scans say, read by our own walk over its markers.
 struct JpegHeader {
     int width = 0;
     int height = 0;
-    bool otherColours = false;  // stored as CMYK or YCCK, which libjpeg does not turn into RGB
+    int components = 0;
+    bool otherColours = false;  // four components, stored as CMYK or YCCK
+    // The picture's blocks of 64 coefficients, each component's rounded up to whole units of its
+    // sampling, as libjpeg keeps them.
+    std::int64_t blocks = 0;
     // The bytes of the whole picture's coefficients, which a decoder holds for a JPEG of several
     // scans (progressive) however far it reduces; 0 for a single-scan JPEG, decoded row by row.
     std::int64_t coefficientBytes = 0;
+    int scans = 0;                             // every scan up to the end marker (or the end of the data)
+    std::int64_t scanWork = 0;                 // what they do together, as `jpegScanWork` weighs it
     std::optional<std::uint32_t> orientation;  // from the EXIF segment, when there is one
-    std::int64_t keptSegmentBytes = 0;         // the EXIF segments, which a decoder keeps while it decodes
+
+    // Returns whether the scans keep within what writers make: `kMostJpegScans` scans, doing at
+    // most `kMostJpegPasses` passes over the coefficients.
+    bool scansWithinBounds() const;
 };
 
-// Returns whether the data is a JPEG whose segments, up to its first scan, each lie wholly within
-// the data: a segment declaring more bytes than the file holds is refused before libjpeg reads it
-// (libjpeg allocates a kept segment's declared length before reading it). Walked without a library,
-// skipping what lies between segments as libjpeg does, in time linear in the data before the scan.
-bool jpegSegmentsFit(std::span<const std::uint8_t> data);
-
-// Returns the JPEG as gdk-pixbuf's loader is given it: its segments up to the first scan without
-// colour profiles, comments and other programs' segments (the loader allocates a profile's declared
-// number of parts × 64 KB from its first part), then the scans as they are; none when
-// `jpegSegmentsFit` refuses the data.
-std::optional<DataPieces> jpegDecoderSegments(std::span<const std::uint8_t> data);
-
-// Returns the header of a JPEG; none when the data is no JPEG or its header is damaged or cut.
+// Returns the header of a JPEG, read in one walk over its markers, in time linear in the data: its
+// frame, the orientation from its first EXIF segment (the APP1 segment holding "Exif") and every
+// scan's header. None when the data is no JPEG libjpeg decodes (no frame, a frame of another
+// precision, coding or number of components), or when a segment before the first scan runs past the
+// end of the data (libjpeg would allocate a kept segment's declared length before reading it).
+// Scan data is skipped as libjpeg skips it, up to the next marker.
 std::optional<JpegHeader> readJpegHeader(std::span<const std::uint8_t> data);
 
 // Returns the size libjpeg decodes a `width` × `height` JPEG at to cover `target`: the smallest
@@ -44,19 +63,17 @@ std::optional<JpegHeader> readJpegHeader(std::span<const std::uint8_t> data);
 std::pair<std::int64_t, std::int64_t> jpegReducedSize(std::int64_t width, std::int64_t height,
                                                       std::pair<int, int> target);
 
-// Outcome of decoding a JPEG through libjpeg.
-enum class JpegResult {
-    done,          // `out` holds the upright bitmap
-    otherColours,  // stored as CMYK or YCCK, which libjpeg does not turn into RGB: decode it another way
-    failed,        // not a readable JPEG, or `choose` gave no size
-};
-
-// Decodes a JPEG at the size `choose` gives from its stored size (stored orientation): libjpeg
-// reduces to the smallest eighth, quarter or half that covers that size, the result is scaled to
-// it and turned upright by the EXIF orientation. libjpeg's working memory beside the bitmap (the
-// whole picture's coefficients for a progressive JPEG) stays within `maximumWorkingBytes`, else the
-// decode fails. Records the decoder's bitmap in `report`.
-JpegResult reduceJpeg(std::span<const std::uint8_t> data, const TargetChooser& choose, std::int64_t maximumWorkingBytes,
-                      UIKit::UIImagePixels& out, DecodeReport* report);
+// Decodes the JPEG whose header is `header` (read from the same data) at `target` (stored
+// orientation), through libjpeg alone: it reduces to the smallest eighth, quarter or half that
+// covers the target, the result is scaled to it and turned upright by the EXIF orientation; CMYK
+// and YCCK pictures are turned into RGB as photo editors store them (inverted). libjpeg reads the
+// header once more, as it must to decode, and saves no segment; the decode fails where libjpeg reads
+// the header otherwise, where its working memory beside the bitmap (the whole picture's
+// coefficients for several scans) would pass `maximumWorkingBytes`, where the scans pass the
+// bounds of `JpegHeader::scansWithinBounds` as libjpeg counts them, and when `cancellation` is
+// cancelled while it works. Records the decoder's bitmap in `report`.
+bool reduceJpeg(std::span<const std::uint8_t> data, const JpegHeader& header, std::pair<int, int> target,
+                std::int64_t maximumWorkingBytes, const Dispatch::CancellationToken* cancellation,
+                UIKit::UIImagePixels& out, DecodeReport* report);
 
 }  // namespace UIKit::ImageDecoding::detail

@@ -4,7 +4,6 @@
 #include "PixbufLoading.h"
 
 #include "image/GObjectRef.h"
-#include "JpegLoading.h"
 #include "PngStream.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -95,11 +94,11 @@ struct LoaderInput {
     DataPieces pieces;
 };
 
-// Returns the loader for the raster formats pictures come in (PNG, JPEG, GIF), told by their
-// signatures, with what it is given: a PNG's pixel chunks, a JPEG's segments without profiles and
-// comments, a GIF's first frame (its loader's work grows with the square of the number of frames).
-// None for any other data (WebP has its own decoder; an SVG document or a format no picture uses is
-// never handed to a loader) and for data whose walk refuses it.
+// Returns the loader for the raster formats it decodes (PNG, GIF), told by their signatures, with
+// what it is given: a PNG's pixel chunks, a GIF's first frame (its loader's work grows with the
+// square of the number of frames). None for any other data (JPEG and WebP have decoders of their
+// own; an SVG document or a format no picture uses is never handed to a loader) and for data whose
+// walk refuses it.
 std::optional<LoaderInput> loaderInput(std::span<const std::uint8_t> data) {
     const auto startsWith = [data](std::string_view signature) {
         return data.size() >= signature.size() &&
@@ -111,9 +110,6 @@ std::optional<LoaderInput> loaderInput(std::span<const std::uint8_t> data) {
     if (startsWith("\x89PNG\r\n\x1a\n")) {
         type = "png";
         pieces = pngPixelChunks(data);
-    } else if (startsWith("\xFF\xD8\xFF")) {
-        type = "jpeg";
-        pieces = jpegDecoderSegments(data);
     } else if (startsWith("GIF87a") || startsWith("GIF89a")) {
         type = "gif";
         pieces = gifFirstFrame(data);

@@ -1,5 +1,5 @@
-// Private helpers around gdk-pixbuf's loaders, which decode what the other decoders do not: GIF,
-// CMYK JPEG and interlaced PNG.
+// Private helpers around gdk-pixbuf's loaders, which decode what the other decoders do not: GIF
+// and interlaced PNG.
 #pragma once
 
 #include <cstdint>
