@@ -10,6 +10,7 @@
 #include "UIKit/SymbolGlyph.h"
 #include "assets/AssetCatalog.h"
 #include "image/Codec.h"
+#include "image/SvgDocument.h"
 
 namespace UIKit {
 namespace detail {
@@ -94,10 +95,14 @@ UIImage::UIImage(UIImagePixels pixels, double scale, UIImageRenderingMode mode) 
 
 std::optional<UIImage> UIImage::fromSVGData(std::span<const std::uint8_t> data) {
     if (!image::looksLikeSVG(data)) return std::nullopt;
-    const auto size = image::svgSize(data);
+    // The renderer is given the document as our own reading of it wrote it out again, its embedded
+    // pictures decoded within the budget every picture from outside has.
+    auto checked = image::checkedSVG(data, {});
+    if (!checked) return std::nullopt;
+    const auto size = image::svgSize(*checked);
     if (!size) return std::nullopt;
     auto object = std::make_shared<detail::ImageObject>();
-    object->svg = std::make_shared<const std::vector<std::uint8_t>>(data.begin(), data.end());
+    object->svg = std::make_shared<const std::vector<std::uint8_t>>(std::move(*checked));
     object->size = *size;
     object->scale = 1;
     return UIImage(std::shared_ptr<const detail::ImageObject>(std::move(object)));

@@ -15,7 +15,7 @@
 // files do is refused. Decodes on several threads together keep to `processDecodeBytes`: one waits
 // for room while others run, until its caller's load is cancelled (then it is refused as a picture
 // past the budget is); a JPEG decode at work stops at the cancellation too. Only SVG documents are
-// rendered as vectors. Thread-safe.
+// rendered as vectors, after a check of our own (see `renderVector`). Thread-safe.
 //   auto size = UIKit::ImageDecoding::readProperties(bytes);   // stored size and orientation
 //   auto thumb = UIKit::ImageDecoding::downsample(bytes, 400);  // longer side at most 400 pixels
 //   UIKit::ImageDecoding::ImageSource source(bytes);           // the header read once for both
@@ -131,8 +131,10 @@ std::pair<int, int> thumbnailSize(int width, int height, double maximumPixelSize
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
 // Renders an SVG document at the size it declares (one pixel per unit, scale 1). None when the data
-// is not an SVG document, does not parse, declares no size, or passes the vector limits. External
-// files and network references are never loaded.
+// is not an SVG document, does not parse, declares no size, or passes the vector limits. The
+// renderer is given the document as our own reading wrote it out again (as `UIImage::fromSVGData`
+// does): external files and network references are never loaded, a picture embedded as data is
+// decoded by this decoder within these limits, or left out, and the document itself is bounded.
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits = {});
 
 }  // namespace UIKit::ImageDecoding

@@ -85,6 +85,9 @@ public:
     static std::optional<UIImage> fromData(std::span<const std::uint8_t> data, double scale = 1);
     // Returns the SVG document in the data as a vector image at the size it declares; nothing for data
     // that is no SVG document (it is never decoded as a bitmap), does not parse or declares no size.
+    // The image keeps the document as our own reading wrote it out again, within its bounds (bytes,
+    // elements, filter work): nothing outside it is followed, and a picture it embeds as data is
+    // decoded by the budgeted decoder (UIKit/ImageDecoding.h) or left out.
     static std::optional<UIImage> fromSVGData(std::span<const std::uint8_t> data);
     // Reads and decodes a file; a name ending in "@2x" or "@3x" before the extension sets the scale.
     static std::optional<UIImage> contentsOfFile(const std::filesystem::path& path);

@@ -12,6 +12,8 @@
 #include "PixbufLoading.h"
 #include "PngStream.h"
 #include "WebpLoading.h"
+#include "image/Codec.h"
+#include "image/SvgDocument.h"
 
 namespace UIKit::ImageDecoding {
 namespace {
@@ -363,11 +365,15 @@ std::optional<UIKit::UIImage> downsample(std::span<const std::uint8_t> data, dou
 bool isAnimated(std::span<const std::uint8_t> data, const DecodeLimits&) { return ImageSource(data).isAnimated(); }
 
 std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
-    // Only an SVG document is drawn as a vector: other data is refused here, never decoded.
-    const auto document = UIKit::UIImage::fromSVGData(data);
+    // Only an SVG document is drawn as a vector: other data is refused here, never decoded. The
+    // renderer is given it as our own reading wrote it out again, its embedded pictures decoded
+    // within these limits.
+    if (!image::looksLikeSVG(data)) return std::nullopt;
+    const auto document = image::checkedSVG(data, limits);
     if (!document) return std::nullopt;
-    const CoreGraphics::CGSize size = document->size();
-    const double width = std::ceil(size.width), height = std::ceil(size.height);
+    const auto size = image::svgSize(*document);
+    if (!size) return std::nullopt;
+    const double width = std::ceil(size->width), height = std::ceil(size->height);
     if (!(width >= 1 && height >= 1) || width > limits.maximumVectorSide || height > limits.maximumVectorSide ||
         width * height > static_cast<double>(limits.maximumVectorPixels)) {
         return std::nullopt;
@@ -376,7 +382,7 @@ std::optional<UIKit::UIImage> renderVector(std::span<const std::uint8_t> data, c
     const auto place =
         enterRoom({.bytes = bitmapBytes(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))}, limits);
     if (!place) return std::nullopt;
-    UIKit::UIImagePixels pixels = document->rasterized(static_cast<int>(width), static_cast<int>(height));
+    UIKit::UIImagePixels pixels = image::renderSVG(*document, static_cast<int>(width), static_cast<int>(height));
     if (pixels.isEmpty()) return std::nullopt;
     return UIKit::UIImage(std::move(pixels), 1);
 }

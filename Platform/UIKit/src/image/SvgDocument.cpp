@@ -1,0 +1,505 @@
+#include "image/SvgDocument.h"
+
+#include <glib.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "image/Codec.h"
+
+namespace UIKit::image {
+namespace {
+
+constexpr std::string_view kXIncludeNamespace = "http://www.w3.org/2001/XInclude";
+constexpr std::string_view kXLinkNamespace = "http://www.w3.org/1999/xlink";
+// How much larger than its declared size a document is drawn: the densest screens draw 3 pixels a
+// point.
+constexpr double kMostDrawnScale = 3;
+// Past this many steps through elements and the elements <use> repeats, a document is weighed as
+// too costly (libxml2 keeps a document's own nesting to 256).
+constexpr int kDeepestWeighing = 512;
+
+std::string_view text(const xmlChar* value) {
+    return value ? std::string_view(reinterpret_cast<const char*>(value)) : std::string_view();
+}
+
+bool named(const xmlNode* node, std::string_view name) { return text(node->name) == name; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle, std::size_t from = 0) {
+    for (std::size_t at = from; at + needle.size() <= haystack.size(); ++at) {
+        if (equalsIgnoringCase(haystack.substr(at, needle.size()), needle)) return at;
+    }
+    return std::string_view::npos;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
+}
+
+// Returns the element ids every url(...) of a value names (the text after "#"); none when one of
+// them names anything but an element of the document, or when the value holds an escape, which a
+// style sheet's reader would turn into other text than ours.
+std::optional<std::vector<std::string>> fragmentsOf(std::string_view value) {
+    std::vector<std::string> ids;
+    const bool mayCall = value.find('(') != std::string_view::npos;
+    if (mayCall && value.find('\\') != std::string_view::npos) return std::nullopt;
+    for (std::size_t at = findIgnoringCase(value, "url("); at != std::string_view::npos;
+         at = findIgnoringCase(value, "url(", at)) {
+        at += 4;
+        while (at < value.size() &&
+               (std::isspace(static_cast<unsigned char>(value[at])) || value[at] == '"' || value[at] == '\'')) {
+            ++at;
+        }
+        if (at >= value.size() || value[at] != '#') return std::nullopt;
+        const std::size_t end = value.find_first_of(")\"' \t\r\n", at);
+        ids.emplace_back(value.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1));
+    }
+    return ids;
+}
+
+// A length of the root element in CSS pixels; none for units relative to what the document does
+// not know (em, ex, %).
+std::optional<double> pixelsOf(std::string_view length) {
+    const std::string copy(length);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end == copy.c_str() || !std::isfinite(value) || value <= 0) return std::nullopt;
+    std::string_view unit(end);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.front()))) unit.remove_prefix(1);
+    if (unit.empty() || unit == "px") return value;
+    if (unit == "in") return value * 96;
+    if (unit == "cm") return value * 96 / 2.54;
+    if (unit == "mm") return value * 96 / 25.4;
+    if (unit == "pt") return value * 96 / 72;
+    if (unit == "pc") return value * 16;
+    return std::nullopt;
+}
+
+std::optional<std::string> attribute(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!value) return std::nullopt;
+    std::string out(text(value));
+    xmlFree(value);
+    return out;
+}
+
+// The root's declared size in pixels (its width and height, else its view box); none when unknown.
+std::optional<std::pair<double, double>> declaredSize(const xmlNode* root) {
+    const auto width = attribute(root, "width"), height = attribute(root, "height");
+    if (width && height) {
+        const auto w = pixelsOf(*width), h = pixelsOf(*height);
+        if (w && h) return std::pair{*w, *h};
+    }
+    if (const auto box = attribute(root, "viewBox")) {
+        std::string numbers = *box;
+        std::replace(numbers.begin(), numbers.end(), ',', ' ');
+        double parts[4] = {};
+        const char* at = numbers.c_str();
+        for (double& part : parts) {
+            char* end = nullptr;
+            part = std::strtod(at, &end);
+            if (end == at) return std::nullopt;
+            at = end;
+        }
+        if (std::isfinite(parts[2]) && std::isfinite(parts[3]) && parts[2] > 0 && parts[3] > 0) {
+            return std::pair{parts[2], parts[3]};
+        }
+    }
+    return std::nullopt;
+}
+
+// Decodes a data: URI's bytes (base64 or percent-encoded); none when it is no data: URI.
+std::optional<std::vector<std::uint8_t>> dataOf(std::string_view uri) {
+    while (!uri.empty() && std::isspace(static_cast<unsigned char>(uri.front()))) uri.remove_prefix(1);
+    if (uri.size() < 5 || !equalsIgnoringCase(uri.substr(0, 5), "data:")) return std::nullopt;
+    const std::size_t comma = uri.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view meta = uri.substr(5, comma - 5), payload = uri.substr(comma + 1);
+    std::vector<std::uint8_t> bytes;
+    if (meta.size() >= 7 && equalsIgnoringCase(meta.substr(meta.size() - 7), ";base64")) {
+        bytes.reserve(payload.size() / 4 * 3);
+        std::uint32_t bits = 0;
+        int count = 0;
+        for (const char c : payload) {
+            int value = -1;
+            if (c >= 'A' && c <= 'Z') value = c - 'A';
+            if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+            if (c >= '0' && c <= '9') value = c - '0' + 52;
+            if (c == '+' || c == '-') value = 62;
+            if (c == '/' || c == '_') value = 63;
+            if (c == '=') break;
+            if (value < 0) {
+                if (std::isspace(static_cast<unsigned char>(c))) continue;
+                return std::nullopt;
+            }
+            bits = bits << 6 | static_cast<std::uint32_t>(value);
+            if (++count == 4) {
+                bytes.push_back(static_cast<std::uint8_t>(bits >> 16));
+                bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
+                bytes.push_back(static_cast<std::uint8_t>(bits));
+                bits = 0;
+                count = 0;
+            }
+        }
+        if (count == 2) bytes.push_back(static_cast<std::uint8_t>(bits >> 4));
+        if (count == 3) {
+            bytes.push_back(static_cast<std::uint8_t>(bits >> 10));
+            bytes.push_back(static_cast<std::uint8_t>(bits >> 2));
+        }
+        return bytes;
+    }
+    for (std::size_t at = 0; at < payload.size(); ++at) {
+        if (payload[at] == '%' && at + 2 < payload.size() &&
+            std::isxdigit(static_cast<unsigned char>(payload[at + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(payload[at + 2]))) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(payload.substr(at + 1, 2)), nullptr, 16)));
+            at += 2;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(payload[at]));
+        }
+    }
+    return bytes;
+}
+
+// libxml2's reading under our bounds: entities are expanded only when the document holds them
+// itself (libxml2 bounds their growth), nothing outside the document is loaded (no document type,
+// no entity), and the reading stops past the element bound, before the tree grows further.
+struct ReadState {
+    std::int64_t elements = 0;
+    bool tooLarge = false;
+};
+
+void onStartElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri, int namespaces,
+                    const xmlChar** namespaceList, int attributes, int defaulted, const xmlChar** attributeList) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* state = static_cast<ReadState*>(parser->_private);
+    if (++state->elements > kMostSvgElements) {
+        state->tooLarge = true;
+        xmlStopParser(parser);
+        return;
+    }
+    xmlSAX2StartElementNs(context, name, prefix, uri, namespaces, namespaceList, attributes, defaulted, attributeList);
+}
+
+// Only entities the document holds itself are declared: one naming a file or a URL is never known,
+// so never loaded (libxml2 loads an external entity it knows of wherever it is named).
+void onEntityDeclaration(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                         xmlChar* content) {
+    if (type != XML_INTERNAL_GENERAL_ENTITY && type != XML_INTERNAL_PARAMETER_ENTITY) return;
+    xmlSAX2EntityDecl(context, name, type, publicId, systemId, content);
+}
+
+void onUnparsedEntityDeclaration(void*, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void onExternalSubset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void onError(void*, xmlErrorPtr) {}
+
+struct DocumentDeleter {
+    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
+
+Document readDocument(std::span<const std::uint8_t> data) {
+    static const bool initialised = [] {
+        xmlInitParser();
+        return true;
+    }();
+    (void)initialised;
+    xmlSAXHandler handler{};
+    xmlSAXVersion(&handler, 2);
+    handler.startElementNs = onStartElement;
+    handler.entityDecl = onEntityDeclaration;
+    handler.unparsedEntityDecl = onUnparsedEntityDeclaration;
+    handler.externalSubset = onExternalSubset;
+    handler.warning = nullptr;
+    handler.error = nullptr;
+    handler.fatalError = nullptr;
+    handler.serror = onError;
+    ReadState state;
+    struct ParserDeleter {
+        void operator()(xmlParserCtxtPtr parser) const {
+            if (parser->myDoc) xmlFreeDoc(parser->myDoc);
+            parser->myDoc = nullptr;
+            xmlFreeParserCtxt(parser);
+        }
+    };
+    const std::unique_ptr<xmlParserCtxt, ParserDeleter> parser(
+        xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
+    if (!parser) return nullptr;
+    parser->_private = &state;
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING | XML_PARSE_NOERROR);
+    xmlParseChunk(parser.get(), reinterpret_cast<const char*>(data.data()), static_cast<int>(data.size()), 1);
+    if (!parser->wellFormed || state.tooLarge || !parser->myDoc) return nullptr;
+    return Document(std::exchange(parser->myDoc, nullptr));
+}
+
+// The elements a document draws and the filter work it asks for.
+struct Weight {
+    std::int64_t elements = 0;
+    std::int64_t filterPrimitives = 0;  // each filtered element's primitives, added up
+};
+
+// Checks one document, in place: what it leaves out, what its embedded pictures become, and what
+// it weighs.
+class Checker {
+public:
+    Checker(const ImageDecoding::DecodeLimits& limits, std::optional<std::pair<double, double>> size)
+        : limits_(limits), bytesLeft_(limits.maximumDecodeBytes) {
+        const double side = static_cast<double>(limits.maximumVectorSide);
+        embeddedSide_ = size ? std::min(side, std::ceil(std::max(size->first, size->second) * kMostDrawnScale)) : side;
+    }
+
+    // Walks the element and its subtree: removes what refers outside the document and records ids,
+    // filters and style sheets. libxml2 keeps the nesting to 256.
+    void check(xmlNodePtr element) {
+        for (xmlNodePtr child = element->children; child;) {
+            xmlNodePtr next = child->next;
+            if (child->type == XML_PI_NODE) {
+                drop(child);
+            } else if (child->type == XML_ELEMENT_NODE) {
+                if (child->ns && text(child->ns->href) == kXIncludeNamespace) {
+                    drop(child);
+                } else if (named(child, "style") && !checkStyleSheet(child)) {
+                    drop(child);
+                } else if (named(child, "image") || named(child, "feImage")) {
+                    if (checkPicture(child)) {
+                        checkAttributes(child, true);
+                        check(child);
+                    } else {
+                        drop(child);
+                    }
+                } else {
+                    checkAttributes(child);
+                    check(child);
+                }
+            }
+            child = next;
+        }
+    }
+
+    void checkRoot(xmlNodePtr root) {
+        checkAttributes(root);
+        check(root);
+    }
+
+    // The weight of the element, its subtree and the elements its <use> elements repeat; past the
+    // bounds when the repetition loops or nests too deep.
+    Weight weigh(const xmlNode* element, int depth = 0) {
+        constexpr Weight kPast{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+        if (depth > kDeepestWeighing) return kPast;
+        if (const auto known = weights_.find(element); known != weights_.end()) return known->second;
+        if (!weighing_.insert(element).second) return kPast;  // a <use> that repeats itself
+        Weight weight{1, filterPrimitivesOf(element)};
+        const auto add = [&](const Weight& part) {
+            weight.elements = saturatingAdd(weight.elements, part.elements);
+            weight.filterPrimitives = saturatingAdd(weight.filterPrimitives, part.filterPrimitives);
+        };
+        for (const xmlNode* child = element->children; child && weight.elements <= kMostSvgElements;
+             child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) add(weigh(child, depth + 1));
+        }
+        if (named(element, "use")) {
+            if (const auto target = reference(element); target && ids_.count(*target)) {
+                add(weigh(ids_.at(*target), depth + 1));
+            }
+        }
+        weighing_.erase(element);
+        weights_[element] = weight;
+        return weight;
+    }
+
+private:
+    void drop(xmlNodePtr node) {
+        xmlUnlinkNode(node);
+        xmlFreeNode(node);
+    }
+
+    // Where an element's href (plain or XLink) points, when it names an element of the document.
+    std::optional<std::string> reference(const xmlNode* element) const {
+        for (const xmlAttr* a = element->properties; a; a = a->next) {
+            if (!isHref(a)) continue;
+            xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
+            std::string href(text(value));
+            xmlFree(value);
+            if (href.starts_with('#')) return href.substr(1);
+        }
+        return std::nullopt;
+    }
+
+    static bool isHref(const xmlAttr* a) {
+        return named(reinterpret_cast<const xmlNode*>(a), "href") && (!a->ns || text(a->ns->href) == kXLinkNamespace);
+    }
+
+    bool checkStyleSheet(const xmlNode* style) {
+        xmlChar* content = xmlNodeGetContent(style);
+        const std::string sheet(text(content));
+        xmlFree(content);
+        if (findIgnoringCase(sheet, "@import") != std::string::npos || !fragmentsOf(sheet)) return false;
+        if (findIgnoringCase(sheet, "filter") != std::string::npos) styleSheetFilters_ = true;
+        return true;
+    }
+
+    // Removes the attributes that refer outside the document (but for a picture's href, checked on
+    // its own), and records the element's id, its filter references and, for a <filter>, its
+    // primitives.
+    void checkAttributes(xmlNodePtr element, bool hrefChecked = false) {
+        for (xmlAttrPtr a = element->properties; a;) {
+            xmlAttrPtr next = a->next;
+            xmlChar* raw = xmlNodeListGetString(element->doc, a->children, 1);
+            const std::string value(text(raw));
+            xmlFree(raw);
+            const auto fragments = fragmentsOf(value);
+            if (!fragments || (isHref(a) && !hrefChecked && !value.starts_with('#'))) {
+                xmlRemoveProp(a);
+            } else {
+                const std::string_view name = text(a->name);
+                if (name == "id" && !a->ns) ids_.emplace(value, element);
+                if ((name == "filter" || name == "style") && !a->ns) {
+                    for (const auto& id : *fragments) filterReferences_[element].push_back(id);
+                }
+            }
+            a = next;
+        }
+        if (named(element, "filter")) {
+            std::int64_t primitives = 0;
+            for (const xmlNode* child = element->children; child; child = child->next) {
+                if (child->type == XML_ELEMENT_NODE && text(child->name).starts_with("fe")) ++primitives;
+            }
+            if (const auto id = attribute(element, "id")) filterPrimitives_[*id] = primitives;
+            mostPrimitives_ = std::max(mostPrimitives_, primitives);
+        }
+    }
+
+    std::int64_t filterPrimitivesOf(const xmlNode* element) const {
+        std::int64_t primitives = styleSheetFilters_ ? mostPrimitives_ : 0;
+        if (const auto references = filterReferences_.find(element); references != filterReferences_.end()) {
+            for (const auto& id : references->second) {
+                if (const auto filter = filterPrimitives_.find(id); filter != filterPrimitives_.end()) {
+                    primitives += filter->second;
+                }
+            }
+        }
+        return primitives;
+    }
+
+    // Decodes the picture an <image> or <feImage> embeds as data, and writes it back as PNG data at
+    // most the size the document shows it at; false when it embeds none that decodes within the
+    // limits, or refers to anything else.
+    bool checkPicture(xmlNodePtr element) {
+        xmlAttrPtr href = nullptr;
+        for (xmlAttrPtr a = element->properties; a; a = a->next) {
+            if (isHref(a)) href = a;
+        }
+        if (!href) return true;
+        xmlChar* raw = xmlNodeListGetString(element->doc, href->children, 1);
+        const std::string value(text(raw));
+        xmlFree(raw);
+        if (value.starts_with('#')) return true;  // an element of the document
+        const auto bytes = dataOf(value);
+        if (!bytes) return false;
+        const ImageDecoding::ImageSource source(*bytes);
+        const auto& properties = source.properties();
+        if (!properties) return false;
+        const auto thumbnail = source.downsample(embeddedSide_, 1, limits_);
+        const UIImagePixels* pixels = thumbnail ? thumbnail->pixels() : nullptr;
+        if (!pixels) return false;
+        const std::int64_t cost = static_cast<std::int64_t>(pixels->argb.size()) * 4;
+        if (cost > bytesLeft_) return false;
+        bytesLeft_ -= cost;
+        const auto png = encodePNG(*pixels);
+        if (!png) return false;
+        gchar* encoded = g_base64_encode(png->data(), png->size());
+        const std::string uri = std::string("data:image/png;base64,") + encoded;
+        g_free(encoded);
+        const std::string name(text(href->name));
+        xmlSetNsProp(element, href->ns, BAD_CAST name.c_str(), BAD_CAST uri.c_str());
+        // Drawn at its own size when the element gives none: the size the picture was stored at.
+        if (!attribute(element, "width") && !attribute(element, "height")) {
+            const bool turned = properties->orientation && *properties->orientation > 4;
+            const int width = turned ? properties->pixelHeight : properties->pixelWidth;
+            const int height = turned ? properties->pixelWidth : properties->pixelHeight;
+            xmlSetProp(element, BAD_CAST "width", BAD_CAST std::to_string(width).c_str());
+            xmlSetProp(element, BAD_CAST "height", BAD_CAST std::to_string(height).c_str());
+        }
+        return true;
+    }
+
+    const ImageDecoding::DecodeLimits& limits_;
+    double embeddedSide_ = 0;
+    std::int64_t bytesLeft_ = 0;
+    bool styleSheetFilters_ = false;
+    std::int64_t mostPrimitives_ = 0;
+    std::unordered_map<std::string, const xmlNode*> ids_;
+    std::unordered_map<std::string, std::int64_t> filterPrimitives_;
+    std::unordered_map<const xmlNode*, std::vector<std::string>> filterReferences_;
+    std::unordered_map<const xmlNode*, Weight> weights_;
+    std::unordered_set<const xmlNode*> weighing_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> checkedSVG(std::span<const std::uint8_t> data,
+                                                    const ImageDecoding::DecodeLimits& limits) {
+    if (data.empty() || data.size() > kMostSvgBytes) return std::nullopt;
+    const Document document = readDocument(data);
+    if (!document) return std::nullopt;
+    xmlNodePtr root = xmlDocGetRootElement(document.get());
+    if (!root || !named(root, "svg")) return std::nullopt;
+    // The document type goes (its entities are expanded), and so does whatever lies beside the
+    // root: a style sheet named by a processing instruction among it.
+    for (xmlNodePtr node = document->children; node;) {
+        xmlNodePtr next = node->next;
+        if (node != root) {
+            xmlUnlinkNode(node);
+            if (node->type == XML_DTD_NODE) {
+                xmlFreeDtd(reinterpret_cast<xmlDtdPtr>(node));
+            } else {
+                xmlFreeNode(node);
+            }
+        }
+        node = next;
+    }
+    const auto size = declaredSize(root);
+    Checker checker(limits, size);
+    checker.checkRoot(root);
+    const Weight weight = checker.weigh(root);
+    const double area = size ? std::min(size->first * size->second, static_cast<double>(limits.maximumVectorPixels))
+                             : static_cast<double>(limits.maximumVectorPixels);
+    if (weight.elements > kMostSvgElements || static_cast<double>(weight.filterPrimitives) * std::max(area, 1.0) >
+                                                  static_cast<double>(kMostSvgFilterPixels)) {
+        return std::nullopt;
+    }
+    xmlChar* written = nullptr;
+    int length = 0;
+    xmlDocDumpMemoryEnc(document.get(), &written, &length, "UTF-8");
+    if (!written || length <= 0) {
+        if (written) xmlFree(written);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out(written, written + length);
+    xmlFree(written);
+    return out;
+}
+
+}  // namespace UIKit::image
