@@ -415,6 +415,30 @@ void ImageCache::storeFailure(const std::string& key, const std::string& process
     (void)writeEntry(folder.fd, entryName(key, processorIdentifier) + std::string(kFailureSuffix), {});
 }
 
+std::string ImageCache::bytesDigest(std::span<const std::uint8_t> bytes) {
+    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, bytes.data(), bytes.size());
+    std::string text(digest);
+    g_free(digest);
+    return text;
+}
+
+namespace {
+// A cut load is remembered as a failure of the entry under an identifier naming its bytes too.
+std::string cutLoadIdentifier(const std::string& processorIdentifier, const std::string& digest) {
+    return processorIdentifier + "\ncut:" + digest;
+}
+}  // namespace
+
+void ImageCache::storeCutLoad(const std::string& key, const std::string& processorIdentifier,
+                              const std::string& digest) {
+    storeFailure(key, cutLoadIdentifier(processorIdentifier, digest));
+}
+
+bool ImageCache::hasRecentCutLoad(const std::string& key, const std::string& processorIdentifier,
+                                  const std::string& digest) const {
+    return hasRecentFailure(key, cutLoadIdentifier(processorIdentifier, digest));
+}
+
 bool ImageCache::hasRecentFailure(const std::string& key, const std::string& processorIdentifier) const {
     const auto now = std::chrono::system_clock::now();
     const auto recent = [&](std::chrono::system_clock::time_point when) {

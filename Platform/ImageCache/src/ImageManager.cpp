@@ -1,5 +1,6 @@
 #include "ImageCache/ImageManager.h"
 
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -110,9 +111,11 @@ void ImageManager::load(const Source& source, const LoadOptions& options, const 
     const std::string identifier = processor->identifier();
     const bool keepsOriginal = identifier.empty();
     // The processor is handed the load's cancellation: a decode waiting for room among the process's
-    // decodes gives up when the load is cancelled. Its "no image" then says nothing of the picture.
+    // decodes gives up when the load is cancelled, and one at work stops where it can. Its "no image"
+    // then says nothing of the picture.
+    auto decodesAtWork = std::make_shared<std::atomic<int>>(0);
     LoadOptions processing = options;
-    processing.push_back(LoadOption::cancellation(task->token()));
+    processing.push_back(LoadOption::cancellation(task->token(), decodesAtWork));
 
     if (auto stored = cache->retrieveDataInDiskCache(key, identifier)) {
         auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*stored));
@@ -142,7 +145,21 @@ void ImageManager::load(const Source& source, const LoadOptions& options, const 
         return;
     }
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(*loaded.asSuccess());
+    // Bytes whose decode ran until a caller's deadline a short while ago fail at once: the next
+    // request would otherwise pay the whole deadline again.
+    const std::string digest = ImageCache::bytesDigest(*bytes);
+    if (cache->hasRecentCutLoad(key, identifier, digest)) {
+        task->finish(RetrieveResultOrError::failure(ImageCacheError::processingFailed(
+            "the image took its loader's whole time a short while ago; it is tried again later")));
+        return;
+    }
+    // A load cancelled while its processor decodes (not while a decode waits for room among others)
+    // is remembered at once, on the cancelling thread: its caller may end soon after.
+    Dispatch::CancellationRegistration cut = task->token().onCancel([cache, key, identifier, digest, decodesAtWork] {
+        if (decodesAtWork->load() > 0) cache->storeCutLoad(key, identifier, digest);
+    });
     auto image = processor->process(ImageProcessItem::data(bytes), processing);
+    cut.reset();
     if (!image) {
         if (task->isCancelled()) return;
         cache->storeFailure(key, identifier);

@@ -31,7 +31,7 @@ std::optional<UIKit::UIImage> DefaultImageProcessor::process(const ImageProcessI
     if (const auto* image = item.asImage()) return *image;
     const ImageData& data = *item.asData();
     if (!data) return std::nullopt;
-    return ImageIO::decode(*data, 1, {.cancellation = cancellation(options)});
+    return ImageIO::decode(*data, 1, decodeLimits(options));
 }
 
 std::string DownsamplingImageProcessor::identifier() const {
@@ -49,7 +49,7 @@ std::optional<UIKit::UIImage> DownsamplingImageProcessor::process(const ImagePro
         data = *item.asData();
     }
     if (!data) return std::nullopt;
-    return ImageIO::downsample(*data, std::max(size_.width, size_.height), 1, {.cancellation = cancellation(options)});
+    return ImageIO::downsample(*data, std::max(size_.width, size_.height), 1, decodeLimits(options));
 }
 
 std::string ColorControlsProcessor::identifier() const {
@@ -137,6 +137,17 @@ const Dispatch::CancellationToken* cancellation(const LoadOptions& options) {
         if (const auto* c = option.asCancellation()) out = &c->token;
     }
     return out;
+}
+
+UIKit::ImageDecoding::DecodeLimits decodeLimits(const LoadOptions& options) {
+    UIKit::ImageDecoding::DecodeLimits limits;
+    for (const auto& option : options) {
+        if (const auto* c = option.asCancellation()) {
+            limits.cancellation = &c->token;
+            limits.decodesAtWork = c->decodesAtWork.get();
+        }
+    }
+    return limits;
 }
 
 Source ImageResource::asSource() const {

@@ -24,8 +24,12 @@ using Testing::runMainUntil;
 class ImageManagerTest : public LoadingFixture {
 protected:
     std::vector<RetrieveResultOrError> retrieve(const Source& source, const LoadOptions& options = {}) {
+        return retrieve(manager, source, options);
+    }
+    std::vector<RetrieveResultOrError> retrieve(const std::shared_ptr<ImageManager>& with, const Source& source,
+                                                const LoadOptions& options = {}) {
         std::vector<RetrieveResultOrError> results;
-        manager->retrieveImage(source, options, [&](const RetrieveResultOrError& r) { results.push_back(r); });
+        with->retrieveImage(source, options, [&](const RetrieveResultOrError& r) { results.push_back(r); });
         EXPECT_TRUE(runMainUntil([&] { return !results.empty(); }));
         scope.queue().runUntilIdle();
         return results;
@@ -246,46 +250,79 @@ TEST_F(ImageManagerTest, AnExceptionOfTheLoadIsAFailedLoad) {
     EXPECT_TRUE(retrieve(ImageResource(server.url("/other.png")).asSource()).at(0).isSuccess());
 }
 
-// The manager hands its processor the load's cancellation; a load cancelled (at its caller's
+// The manager hands its processor the load's cancellation. A load cancelled (at its caller's
 // deadline) while its decode waits for room among the process's decodes ends as cancelled: the
 // decode gives up with no image, and the picture, of which nothing is known, is not remembered as
-// failed. Loaded again, it loads.
-TEST_F(ImageManagerTest, ALoadCancelledWhileItsDecodeWaitsIsNotRememberedAsFailed) {
-    // Waits, as a decode waiting for room does, until its load is cancelled, then gives no image.
-    struct Waiting final : ImageProcessor {
+// failed. One cancelled while its decode is at work is remembered for those bytes, as a failed load
+// is: loaded again, it fails at once rather than paying the whole deadline again, while other bytes
+// at the same address load. No stored entry goes.
+TEST_F(ImageManagerTest, ALoadCutWhileItsDecodeWorksIsRememberedForItsBytes) {
+    // Waits, as a decode waiting for room or one at work does, until its load is cancelled, then
+    // gives no image; with no promise to keep, decodes as the default processor does.
+    struct Decoding final : ImageProcessor {
         std::promise<void>* started;
-        explicit Waiting(std::promise<void>* s) : started(s) {}
-        std::string identifier() const override { return "waiting"; }
+        bool atWork;
+        std::atomic<int>* calls;
+        Decoding(std::promise<void>* s, bool w, std::atomic<int>* c) : started(s), atWork(w), calls(c) {}
+        std::string identifier() const override { return "decoding"; }
         std::optional<UIKit::UIImage> process(const ImageProcessItem& item, const LoadOptions& options) const override {
+            ++*calls;
             if (!started) return DefaultImageProcessor::shared()->process(item, options);
-            const Dispatch::CancellationToken* load = cancellation(options);
-            EXPECT_TRUE(load) << "the processor is handed the load's cancellation";
-            if (!load) return std::nullopt;
+            const auto limits = decodeLimits(options);
+            EXPECT_TRUE(limits.cancellation && limits.decodesAtWork)
+                << "the processor is handed the load's cancellation";
+            if (!limits.cancellation || !limits.decodesAtWork) return std::nullopt;
+            if (atWork) ++*limits.decodesAtWork;
             std::promise<void> cancelled;
-            const auto wakes = load->onCancel([&] { cancelled.set_value(); });
+            const auto wakes = limits.cancellation->onCancel([&] { cancelled.set_value(); });
             started->set_value();
             cancelled.get_future().wait();
+            if (atWork) --*limits.decodesAtWork;
             return std::nullopt;
         }
     };
     const auto work = Dispatch::SerialQueue::create("loads");
     manager =
         ImageManager::make({.cache = manager->cache(), .workQueue = work, .callbackQueue = Testing::wakingMainQueue()});
-    const auto source = ImageResource(server.url("/photo.png")).asSource();
-    std::promise<void> started;
-    std::optional<ImageCacheError> error;
-    auto task = manager->retrieveImage(source, {LoadOption::processor(std::make_shared<Waiting>(&started))},
-                                       [&](const RetrieveResultOrError& r) { error = *r.asFailure(); });
-    started.get_future().wait();
-    task->cancel();
-    ASSERT_TRUE(runMainUntil([&] { return error.has_value(); }));
-    EXPECT_EQ(error->kind(), ImageCacheError::Kind::cancelled);
-    std::promise<void> loadEnded;
-    work->async([&] { loadEnded.set_value(); });
-    loadEnded.get_future().wait();
-    EXPECT_FALSE(manager->cache()->hasRecentFailure(source.cacheKey(), "waiting"));
-    const auto loaded = retrieve(source, {LoadOption::processor(std::make_shared<Waiting>(nullptr))});
-    EXPECT_TRUE(loaded.at(0).isSuccess());
+    for (const bool atWork : {false, true}) {
+        SCOPED_TRACE(atWork ? "cut at work" : "cut waiting for room");
+        manager->cache()->clearDiskCache();
+        const auto picture = Testing::makePNG(40, 20);
+        server.serve("/changing.png", picture, "image/png");
+        const auto source = ImageResource(server.url("/changing.png")).asSource();
+        ASSERT_TRUE(manager->cache()->storeToDisk(picture, source.cacheKey()));
+        std::promise<void> started;
+        std::atomic<int> calls{0};
+        std::optional<ImageCacheError> error;
+        auto task = manager->retrieveImage(
+            source, {LoadOption::processor(std::make_shared<Decoding>(&started, atWork, &calls))},
+            [&](const RetrieveResultOrError& r) { error = *r.asFailure(); });
+        started.get_future().wait();
+        task->cancel();
+        ASSERT_TRUE(runMainUntil([&] { return error.has_value(); }));
+        EXPECT_EQ(error->kind(), ImageCacheError::Kind::cancelled);
+        std::promise<void> loadEnded;
+        work->async([&] { loadEnded.set_value(); });
+        loadEnded.get_future().wait();
+        EXPECT_FALSE(manager->cache()->hasRecentFailure(source.cacheKey(), "decoding"));
+        EXPECT_EQ(manager->cache()->hasRecentCutLoad(source.cacheKey(), "decoding", ImageCache::bytesDigest(picture)),
+                  atWork);
+        EXPECT_TRUE(manager->cache()->retrieveDataInDiskCache(source.cacheKey())) << "the stored entry stays";
+        // Loaded again, from another process's manager too.
+        const auto again = ImageManager::make(
+            {.cache = std::make_shared<ImageCache>("test"), .callbackQueue = Testing::wakingMainQueue()});
+        calls = 0;
+        const auto loaded =
+            retrieve(again, source, {LoadOption::processor(std::make_shared<Decoding>(nullptr, atWork, &calls))});
+        EXPECT_EQ(loaded.at(0).isSuccess(), !atWork);
+        EXPECT_EQ(calls.load(), atWork ? 0 : 1);
+        // Other bytes at the same address are tried.
+        server.serve("/changing.png", Testing::makePNG(8, 8), "image/png");
+        EXPECT_TRUE(
+            retrieve(again, source, {LoadOption::processor(std::make_shared<Decoding>(nullptr, atWork, &calls))})
+                .at(0)
+                .isSuccess());
+    }
 }
 
 TEST_F(ImageManagerTest, ACancelledLoadReportsCancelledExactlyOnce) {

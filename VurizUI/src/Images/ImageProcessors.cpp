@@ -40,17 +40,17 @@ std::optional<UIKit::UIImage> CoveringDownsamplingProcessor::process(const Image
     if (!size) return std::nullopt;
     const CoreGraphics::CGSize target = coveringSize(*size, pixels_);
     // A box that rounds to nothing gives no image (a zero-size thumbnail has no meaning).
-    return source.downsample(std::max(target.width, target.height), 1,
-                             {.cancellation = ImageCache::cancellation(options)});
+    return source.downsample(std::max(target.width, target.height), 1, ImageCache::decodeLimits(options));
 }
 
 std::optional<UIKit::UIImage> SVGImageProcessor::process(const ImageCache::ImageProcessItem& item,
                                                          const ImageCache::LoadOptions& options) const {
     if (const auto* image = item.asImage()) return *image;
     const ImageCache::ImageData& data = *item.asData();
-    const auto* cancellation = ImageCache::cancellation(options);
+    const auto limits = ImageCache::decodeLimits(options);
+    const auto* cancellation = limits.cancellation;
     if (data) {
-        if (auto image = ImageCache::ImageIO::renderVector(*data, {.cancellation = cancellation})) return image;
+        if (auto image = ImageCache::ImageIO::renderVector(*data, limits)) return image;
     }
     // A render that gave up waiting for room at its caller's deadline says nothing of the document.
     if (cancellation && cancellation->isCancelled()) return std::nullopt;

@@ -63,9 +63,11 @@ private:
             std::lock_guard lock(mutex_);
             prefetcher = prefetcher_.lock();
         }
-        finish();
-        // Loads still running are cancelled; the prefetch's own completion then finds the day handed over.
+        // Loads still running are cancelled first, so that a picture whose decode was cut is remembered
+        // before the day is handed over (the host may end soon after); the prefetch's own completion
+        // then finds the day handed over.
         if (prefetcher) prefetcher->stop();
+        finish();
     }
 
     void finish() {

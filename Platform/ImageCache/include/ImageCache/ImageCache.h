@@ -19,7 +19,9 @@
 // so that a full store is not scanned again on every store. Temporary files that a process left when
 // it died are removed when a cache of that folder is made. A load that failed is remembered for
 // `failureMemory` (in memory, and on disk as an empty "<name>.failed" file), as one that loaded is
-// remembered by its entry. All members are thread-safe.
+// remembered by its entry; so is a load cut at its caller's deadline while it decoded, for the bytes
+// it had (their digest is part of the name), so that other bytes at the same source are tried. No
+// stored entry is removed for either. All members are thread-safe.
 //   auto image = cache->retrieveImageInMemoryCache(url.absoluteString(), processor->identifier());
 //   bool known = cache->isCached(url.absoluteString());     // memory or disk, default processor
 #pragma once
@@ -115,6 +117,15 @@ public:
     void storeFailure(const std::string& key, const std::string& processorIdentifier = {});
     // Returns whether loading the entry failed within the last `failureMemory`.
     bool hasRecentFailure(const std::string& key, const std::string& processorIdentifier = {}) const;
+
+    // Returns the digest that names a load's bytes (hexadecimal SHA-256).
+    static std::string bytesDigest(std::span<const std::uint8_t> bytes);
+    // Remembers that loading the entry from the bytes of `digest` was cut at its caller's deadline
+    // while it decoded them, for `failureMemory`, as a failure is remembered.
+    void storeCutLoad(const std::string& key, const std::string& processorIdentifier, const std::string& digest);
+    // Returns whether loading the entry from the bytes of `digest` was cut within the last `failureMemory`.
+    bool hasRecentCutLoad(const std::string& key, const std::string& processorIdentifier,
+                          const std::string& digest) const;
 
     // Returns the disk file of an entry.
     std::filesystem::path diskPath(const std::string& key, const std::string& processorIdentifier = {}) const;

@@ -7,7 +7,11 @@
 // `cancelled` at once and a late result is dropped. A local file larger than `maximumLocalFileBytes`
 // is not read: it loads as `fileUnreadable`. A load whose bytes gave no image, or whose download was
 // too large, is remembered by the cache (`ImageCache::storeFailure`): until its time is up the source
-// fails at once (`processingFailed`), without being loaded again. `shared()` is the process-wide
+// fails at once (`processingFailed`), without being loaded again. A load cancelled while its
+// processor's decode is at work (not while it waits for room among the process's decodes) is
+// remembered in the same way, at the cancellation, for the bytes it had (`ImageCache::storeCutLoad`):
+// until its time is up those bytes fail at once, rather than taking their caller's whole deadline
+// again, while other bytes from the source are tried. `shared()` is the process-wide
 // manager with the cache "default"; tests install their own with `setSharedForTesting`. Thread-safe.
 //   manager->retrieveImage(ImageResource(url).asSource(), {}, [](const RetrieveResultOrError& r) { ... });
 #pragma once

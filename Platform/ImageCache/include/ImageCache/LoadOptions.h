@@ -6,6 +6,7 @@
 //   auto source = ImageCache::ImageResource(url).asSource();
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Dispatch/Cancellation.h"
 #include "Foundation/URL.h"
 #include "ImageCache/ImageProcessor.h"
+#include "UIKit/ImageDecoding.h"
 
 namespace ImageCache {
 
@@ -34,6 +36,7 @@ public:
     struct AlsoPrefetchToMemory {};
     struct Cancellation {
         Dispatch::CancellationToken token;
+        std::shared_ptr<std::atomic<int>> decodesAtWork;  // may be null
     };
 
     // The processor of the load.
@@ -48,9 +51,12 @@ public:
     // skipped as cached.
     static LoadOption alsoPrefetchToMemory() { return LoadOption(AlsoPrefetchToMemory{}); }
     // The load's cancellation, which the manager hands its processor: a decode waiting for room among
-    // the process's decodes gives up when it is cancelled (at the caller's deadline).
-    static LoadOption cancellation(Dispatch::CancellationToken token) {
-        return LoadOption(Cancellation{std::move(token)});
+    // the process's decodes gives up when it is cancelled (at the caller's deadline), and a JPEG
+    // decode at work stops. With `decodesAtWork`, the processor's decodes count themselves there
+    // while they work, so the manager can tell a load cut at work from one cut while it waited.
+    static LoadOption cancellation(Dispatch::CancellationToken token,
+                                   std::shared_ptr<std::atomic<int>> decodesAtWork = nullptr) {
+        return LoadOption(Cancellation{std::move(token), std::move(decodesAtWork)});
     }
 
     const Processor* asProcessor() const { return std::get_if<Processor>(&value_); }
@@ -78,6 +84,9 @@ std::optional<double> fadeDuration(const LoadOptions& options);
 std::shared_ptr<ImageCache> targetCache(const LoadOptions& options);
 // Returns the token of the last cancellation entry (it lives as long as `options`), or null.
 const Dispatch::CancellationToken* cancellation(const LoadOptions& options);
+// Returns the decode limits of a load: the default budget, with the last cancellation entry's token
+// and count of decodes at work (they live as long as `options`).
+UIKit::ImageDecoding::DecodeLimits decodeLimits(const LoadOptions& options);
 
 // Where an image comes from.
 class Source {
