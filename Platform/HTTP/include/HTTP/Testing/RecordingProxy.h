@@ -1,21 +1,32 @@
-// RecordingProxy: a listener on 127.0.0.1 (ephemeral port) standing in for a proxy, for tests that a
-// transfer does or does not go through the proxies the environment names. It counts the connections
-// made to it and closes each at once, so a transfer sent through it fails. Header-only; tests only.
-// `ProxyEnvironment` names it in every proxy variable the transfer library reads, for its lifetime.
+// RecordingProxy: a listener on 127.0.0.1 (ephemeral port) standing in for a proxy, for tests of
+// what a transfer does with the proxies the environment names. It counts the connections made to it
+// and records the target of every CONNECT request it reads. What it does with a connection is its
+// mode, which a test may change between transfers: at first it closes each at once, so a transfer
+// sent through it fails; the other modes read the CONNECT request and refuse it (502), or answer
+// "200 Connection established" and then close the tunnel, hold it open until the proxy ends, reset
+// it, or relay its bytes both ways to a server on 127.0.0.1 (whatever host the request named, which
+// need not resolve). Header-only; tests only. `ProxyEnvironment` names it in every proxy variable
+// the transfer library reads, for its lifetime.
 //
 //   HTTP::Testing::RecordingProxy proxy;
 //   HTTP::Testing::ProxyEnvironment environment(proxy.url());
-//   …  // transfers
-//   EXPECT_EQ(proxy.connections(), 0);
+//   proxy.relayTo(server.port());
+//   …  // transfers to https://remote.test:<port>/…
+//   EXPECT_EQ(proxy.connectTargets().size(), 1u);
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,31 +39,52 @@ namespace HTTP::Testing {
 
 class RecordingProxy {
 public:
+    enum class Mode {
+        closeAtOnce,   // closes each connection unread
+        refuseTunnel,  // answers the CONNECT request 502
+        closeTunnel,   // answers 200, then closes the connection
+        holdTunnel,    // answers 200, then holds the connection open, reading nothing of it
+        resetTunnel,   // answers 200, then resets the connection
+        relayTunnel,   // answers 200, then relays the bytes to and from the server of `relayTo`
+    };
+
     RecordingProxy() {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        stop_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        if (listener_ < 0 || stop_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             if (listener_ >= 0) close(listener_);
+            if (stop_ >= 0) close(stop_);
             throw std::runtime_error("the recording proxy cannot listen");
         }
         port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] {
+        acceptor_ = std::thread([this] {
             for (;;) {
-                const int connection = accept(listener_, nullptr, nullptr);
+                const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
                 if (connection < 0) return;
                 ++connections_;
-                close(connection);
+                std::lock_guard lock(mutex_);
+                if (mode_ == Mode::closeAtOnce) {
+                    close(connection);
+                    continue;
+                }
+                handlers_.emplace_back(
+                    [this, connection, mode = mode_, relayPort = relayPort_] { serve(connection, mode, relayPort); });
             }
         });
     }
     ~RecordingProxy() {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(stop_, &one, sizeof one);
         shutdown(listener_, SHUT_RDWR);
-        thread_.join();
+        acceptor_.join();
+        for (auto& handler : handlers_) handler.join();
         close(listener_);
+        close(stop_);
     }
     RecordingProxy(const RecordingProxy&) = delete;
     RecordingProxy& operator=(const RecordingProxy&) = delete;
@@ -62,11 +94,135 @@ public:
     // The connections made to it so far.
     int connections() const { return connections_.load(); }
 
+    // What it does with the connections made from now on.
+    void setMode(Mode mode) {
+        std::lock_guard lock(mutex_);
+        mode_ = mode;
+    }
+    // Relays the tunnels asked for from now on to the server at 127.0.0.1:`port`.
+    void relayTo(int port) {
+        std::lock_guard lock(mutex_);
+        mode_ = Mode::relayTunnel;
+        relayPort_ = port;
+    }
+    // The "host:port" of every CONNECT request read so far, in order.
+    std::vector<std::string> connectTargets() const {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
+    // Waits (up to 20 s) until `count` CONNECT requests have been answered; returns whether they were.
+    bool waitForAnswers(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return answered_.wait_for(lock, std::chrono::seconds(20), [&] { return answers_ >= count; });
+    }
+
 private:
+    // Waits until `fd` is readable or the proxy ends; false when it ends.
+    bool awaitReadable(int fd) const {
+        pollfd fds[] = {{fd, POLLIN, 0}, {stop_, POLLIN, 0}};
+        while (poll(fds, 2, -1) < 0) {}
+        return (fds[1].revents & POLLIN) == 0;
+    }
+
+    // Reads the CONNECT request's head; returns its target, or none when the client went away.
+    std::optional<std::string> readConnect(int connection) const {
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16 * 1024) {
+            if (!awaitReadable(connection)) return std::nullopt;
+            const ssize_t n = read(connection, buffer, sizeof buffer);
+            if (n <= 0) return std::nullopt;
+            head.append(buffer, static_cast<std::size_t>(n));
+        }
+        const std::string_view line = std::string_view(head).substr(0, head.find("\r\n"));
+        if (!line.starts_with("CONNECT ")) return std::nullopt;
+        const auto target = line.substr(8);
+        return std::string(target.substr(0, target.find(' ')));
+    }
+
+    static bool writeAll(int fd, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    void serve(int connection, Mode mode, int relayPort) {
+        const auto target = readConnect(connection);
+        if (target) {
+            std::lock_guard lock(mutex_);
+            targets_.push_back(*target);
+        }
+        const bool refused = mode == Mode::refuseTunnel;
+        if (target && writeAll(connection, refused ? "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n"
+                                                   : "HTTP/1.1 200 Connection established\r\n\r\n")) {
+            {
+                std::lock_guard lock(mutex_);
+                ++answers_;
+            }
+            answered_.notify_all();
+            if (mode == Mode::holdTunnel) {
+                pollfd fds[] = {{stop_, POLLIN, 0}};
+                while (poll(fds, 1, -1) < 0) {}
+            } else if (mode == Mode::resetTunnel) {
+                const linger abort{1, 0};
+                setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            } else if (mode == Mode::relayTunnel) {
+                relay(connection, relayPort);
+            }
+        }
+        close(connection);
+    }
+
+    // Copies bytes both ways between `client` and the server at 127.0.0.1:`port` until both ends
+    // closed, either failed, or the proxy ends.
+    void relay(int client, int port) const {
+        const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (server < 0 || connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (server >= 0) close(server);
+            return;
+        }
+        bool open[2] = {true, true};  // client to server, server to client
+        char buffer[16 * 1024];
+        while (open[0] || open[1]) {
+            pollfd fds[] = {{open[0] ? client : -1, POLLIN, 0}, {open[1] ? server : -1, POLLIN, 0}, {stop_, POLLIN, 0}};
+            if (poll(fds, 3, -1) < 0) continue;
+            if (fds[2].revents & POLLIN) break;
+            bool failed = false;
+            for (int side = 0; side < 2; ++side) {
+                if (!open[side] || fds[side].revents == 0) continue;
+                const int from = side == 0 ? client : server, to = side == 0 ? server : client;
+                const ssize_t n = read(from, buffer, sizeof buffer);
+                if (n < 0 || (n > 0 && !writeAll(to, std::string_view(buffer, static_cast<std::size_t>(n))))) {
+                    failed = true;
+                } else if (n == 0) {
+                    open[side] = false;
+                    shutdown(to, SHUT_WR);
+                }
+            }
+            if (failed) break;
+        }
+        close(server);
+    }
+
     int listener_ = -1;
+    int stop_ = -1;  // an eventfd, readable once the proxy ends
     int port_ = 0;
     std::atomic<int> connections_{0};
-    std::thread thread_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable answered_;
+    Mode mode_ = Mode::closeAtOnce;
+    int relayPort_ = 0;
+    std::vector<std::string> targets_;
+    std::size_t answers_ = 0;
+    std::vector<std::thread> handlers_;
+    std::thread acceptor_;
 };
 
 // Sets every proxy variable the transfer library reads to `proxy`, and clears "no_proxy", for its
