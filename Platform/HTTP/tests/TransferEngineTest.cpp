@@ -23,6 +23,7 @@
 
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/SerialQueue.h"
+#include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
 
@@ -200,63 +201,6 @@ TEST(TransferEngineTest, ATransferStartedWhileTheEngineStopsEndsCancelled) {
     EXPECT_EQ(lateCompletions.load(), 1);
 }
 
-// A server on 127.0.0.1 that answers one connection with fixed bytes, whatever was asked, then closes
-// it. `beforeAnswer` runs once the request has arrived, `afterAnswer` once the answer was written.
-class RawAnswerServer {
-public:
-    explicit RawAnswerServer(std::string answer, std::function<void()> beforeAnswer = nullptr,
-                             std::function<void()> afterAnswer = nullptr)
-        : answer_(std::move(answer)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("the raw server cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this, beforeAnswer = std::move(beforeAnswer), afterAnswer = std::move(afterAnswer)] {
-            const int connection = accept(listener_, nullptr, nullptr);
-            if (connection < 0) return;
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const auto n = read(connection, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<std::size_t>(n));
-            }
-            if (beforeAnswer) beforeAnswer();
-            // In pieces, counted, until the client stops reading.
-            for (std::size_t at = 0; at < answer_.size();) {
-                const auto n = send(connection, answer_.data() + at, std::min<std::size_t>(answer_.size() - at, 16384),
-                                    MSG_NOSIGNAL);
-                if (n <= 0) break;
-                at += static_cast<std::size_t>(n);
-                written_ = at;
-            }
-            if (afterAnswer) afterAnswer();
-            close(connection);
-        });
-    }
-    ~RawAnswerServer() {
-        shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        close(listener_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-    // The bytes of the answer written so far.
-    std::size_t written() const { return written_.load(); }
-
-private:
-    std::string answer_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<std::size_t> written_{0};
-    std::thread thread_;
-};
-
 // A 2xx answer is a completed exchange only when it arrived whole: a connection dropped after the
 // status line, inside the head, or before the body's announced end is a failure (so a sender tries
 // again), while a body that ends with the connection by design is whole.
@@ -277,7 +221,7 @@ TEST(TransferEngineTest, AnAnswerCutOffBeforeItsEndIsAFailure) {
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RawAnswerServer server(c.answer);
+        HTTP::Testing::RawAnswerServer server(c.answer);
         std::promise<HTTP::detail::TransferOutcome> promise;
         engine.start(HTTP::URLRequest{.url = server.url(), .method = HTTP::HTTPMethod::post()}, completions(),
                      [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); });
@@ -556,7 +500,7 @@ TEST(TransferEngineTest, TheWireBytesOfACompressedBodyAreBounded) {
     const std::string answer = "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nConnection: close\r\n\r\n" + deflated;
     for (const std::uint64_t kept : {std::uint64_t{0}, std::uint64_t{512}}) {
         SCOPED_TRACE(kept);
-        RawAnswerServer server(answer);
+        HTTP::Testing::RawAnswerServer server(answer);
         HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 64 * 1024});
         const HTTP::URLRequest request{.url = server.url()};
         std::promise<HTTP::detail::TransferOutcome> promise;
@@ -585,7 +529,7 @@ TEST(TransferEngineTest, AHeadKeepsEveryLineInOrderWithRepeatedNamesJoined) {
     // Short lines: the library takes at most 300 KiB of head.
     for (int i = 0; i < kLines; ++i) answer += "X" + std::to_string(i) + ": " + std::to_string(i % 10) + "\r\n";
     answer += "x-twice: b\r\nContent-Length: 2\r\n\r\nok";
-    RawAnswerServer server(answer);
+    HTTP::Testing::RawAnswerServer server(answer);
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     std::promise<HTTP::detail::TransferOutcome> promise;
     engine.start(HTTP::URLRequest{.url = server.url()}, completions(),

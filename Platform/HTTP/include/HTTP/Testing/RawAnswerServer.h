@@ -1,0 +1,112 @@
+// RawAnswerServer: a server on 127.0.0.1 (ephemeral port) that answers one connection with fixed
+// bytes, whatever was asked, then closes it: for answers no ordinary server gives. It reads the
+// request's head, and its body only when told to (as many bytes as its Content-Length gives). A body
+// it does not read never reaches it: its receive buffer is kept small, so all but the first few
+// kilobytes of a larger body stay with the client, and its close then resets the connection.
+// Header-only; tests only.
+//
+//   HTTP::Testing::RawAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+//   …  // a POST of a large body to server.url()
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace HTTP::Testing {
+
+class RawAnswerServer {
+public:
+    enum class Body { unread, read };
+
+    explicit RawAnswerServer(std::string answer, Body body = Body::unread) : answer_(std::move(answer)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const int receiveBuffer = 4096;  // the connections take it from the listener
+        if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0 ||
+            bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            if (listener_ >= 0) close(listener_);
+            throw std::runtime_error("the raw server cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this, body] {
+            const int connection = accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            std::string request;
+            char buffer[4096];
+            std::size_t headEnd = std::string::npos;
+            while ((headEnd = request.find("\r\n\r\n")) == std::string::npos) {
+                const auto n = read(connection, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+            if (body == Body::read && headEnd != std::string::npos) {
+                const std::size_t whole = headEnd + 4 + contentLength(std::string_view(request).substr(0, headEnd));
+                while (request.size() < whole) {
+                    const auto n = read(connection, buffer, std::min(sizeof buffer, whole - request.size()));
+                    if (n <= 0) break;
+                    request.append(buffer, static_cast<std::size_t>(n));
+                }
+            }
+            received_ = request.size();
+            // In pieces, counted, until the client stops reading.
+            for (std::size_t at = 0; at < answer_.size();) {
+                const auto n = send(connection, answer_.data() + at, std::min<std::size_t>(answer_.size() - at, 16384),
+                                    MSG_NOSIGNAL);
+                if (n <= 0) break;
+                at += static_cast<std::size_t>(n);
+                written_ = at;
+            }
+            close(connection);
+        });
+    }
+    ~RawAnswerServer() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+    RawAnswerServer(const RawAnswerServer&) = delete;
+    RawAnswerServer& operator=(const RawAnswerServer&) = delete;
+
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // The bytes of the request read (its head, and its body when it reads it), once it answered.
+    std::size_t received() const { return received_.load(); }
+    // The bytes of the answer written so far.
+    std::size_t written() const { return written_.load(); }
+
+private:
+    // The Content-Length of the request head `head` (0 without one).
+    static std::size_t contentLength(std::string_view head) {
+        for (std::size_t at = 0; at < head.size();) {
+            const std::size_t end = std::min(head.find("\r\n", at), head.size());
+            std::string line(head.substr(at, end - at));
+            std::transform(line.begin(), line.end(), line.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            if (line.starts_with("content-length:")) return std::strtoull(line.c_str() + 15, nullptr, 10);
+            at = end + 2;
+        }
+        return 0;
+    }
+
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<std::size_t> received_{0};
+    std::atomic<std::size_t> written_{0};
+    std::thread thread_;
+};
+
+}  // namespace HTTP::Testing
