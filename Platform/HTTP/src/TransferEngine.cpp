@@ -325,6 +325,8 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    // A proxy's answer to CONNECT is the proxy's, not the server's: no head of it reaches `readHeader`.
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (settings.certificateAuthorityFile) {
@@ -553,6 +555,7 @@ struct TransferEngine::State {
             }
         }
         if (t->response && !t->headComplete) t->response->headers = HTTPHeaders::fromEntries(std::move(t->headLines));
+        if (t->response && t->response->statusCode < 200) t->response.reset();  // an interim head is no response
         t->outcome.response = std::move(t->response);
         post(std::move(t));
     }

@@ -24,6 +24,10 @@
 // a compressed body that yields little or nothing. An answer cut off before its end is a failure,
 // whatever its status.
 //
+// The answer is the server's own final response: never a proxy's answer to CONNECT (a tunnel
+// refused, or one that fails after it was established, ends the transfer without a response) or an
+// interim head.
+//
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
 // 302 and 303 only for a GET or a HEAD; only where the loopback rule lets a hop go (https, or plain http
 // on a loopback host from a hop that was plain http); to another origin only when the request allows
@@ -57,7 +61,7 @@ struct TransferOutcome {
     long osErrno = 0;
     bool timedOut = false;
     bool tooLarge = false;
-    // The response, when headers arrived.
+    // The response, when the head of a final one arrived.
     std::optional<HTTPURLResponse> response;
     std::vector<std::uint8_t> body;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/URLError.h"
+#include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
 
 namespace {
@@ -224,6 +225,26 @@ TEST_F(EventSourceTest, StopsBeforeTheHeadArrivesAndReportsNothing) {
     other->start();
     EXPECT_EQ(probe->waitFor(1).size(), 1u);
     EXPECT_TRUE(recorder->waitFor(0).empty());
+}
+
+// Behind a proxy, only the server's own answer opens a stream: the proxy's answer to CONNECT does not,
+// whether it refuses the tunnel or establishes it and then closes or resets it. The stream fails, its
+// error the first and last thing the handler hears.
+TEST(EventSourceProxyTest, TheProxysAnswerToConnectNeverOpensTheStream) {
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    using Mode = HTTP::Testing::RecordingProxy::Mode;
+    for (const auto mode : {Mode::refuseTunnel, Mode::closeTunnel, Mode::resetTunnel}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        proxy.setMode(mode);
+        auto recorder = std::make_shared<Recorder>();
+        auto source = HTTP::EventSource::create({.handler = recorder, .url = "https://remote.test/events"});
+        source->start();
+        const auto lines = recorder->waitFor(1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].starts_with("error NSURLErrorDomain ")) << lines[0];
+    }
+    EXPECT_EQ(proxy.connectTargets(), std::vector<std::string>(3, "remote.test:443"));
 }
 
 }  // namespace

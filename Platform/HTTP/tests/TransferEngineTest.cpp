@@ -549,4 +549,83 @@ TEST(TransferEngineTest, AHeadKeepsEveryLineInOrderWithRepeatedNamesJoined) {
     EXPECT_EQ(entries.back(), (HTTP::HTTPHeader{"Content-Length", "2"}));
 }
 
+// Runs `request` on `engine`, read where it is, and returns its outcome with the status of every head
+// the engine announced as the answer's.
+std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(HTTP::detail::TransferEngine& engine,
+                                                                                const HTTP::URLRequest& request) {
+    auto heads = std::make_shared<std::vector<int>>();  // written on the engine's thread, before `done`
+    std::promise<HTTP::detail::TransferOutcome> promise;
+    engine.startBorrowing(
+        request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); }, 0,
+        [heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
+    auto future = promise.get_future();
+    if (future.wait_for(20s) != std::future_status::ready) throw std::runtime_error("the transfer never ended");
+    auto outcome = future.get();
+    return {std::move(outcome), *heads};
+}
+
+// Expects the transfer that ended with `outcome`, whose engine announced `heads`, to have the answer
+// `status` (announced once), or, for 0, none: a failure without a response or a head.
+void expectAnswer(const HTTP::detail::TransferOutcome& outcome, const std::vector<int>& heads, int status) {
+    if (status == 0) {
+        EXPECT_NE(outcome.curlCode, 0);
+        EXPECT_FALSE(outcome.response);
+        EXPECT_TRUE(heads.empty());
+        return;
+    }
+    EXPECT_EQ(outcome.curlCode, 0);
+    ASSERT_TRUE(outcome.response);
+    EXPECT_EQ(outcome.response->statusCode, status);
+    EXPECT_EQ(heads, std::vector<int>{status});
+}
+
+// Through a proxy, the answer is the server's own, never the proxy's: its answer to CONNECT is no
+// response, whether it refuses the tunnel or establishes it and then closes, resets or holds it (the
+// transfer fails, and no head is announced); through a working tunnel the server's status is the
+// answer, a failure as much as a success.
+TEST(TransferEngineTest, ThroughAProxyOnlyTheServersOwnAnswerIsTheAnswer) {
+    auto server = HTTP::Testing::TestServer::tls();
+    std::atomic<int> status{200};
+    server->server().Post("/batch", [&](const httplib::Request& request, httplib::Response& response) {
+        response.status = status.load();
+        response.set_content(request.body.empty() ? "empty" : "took " + std::to_string(request.body.size()),
+                             "text/plain");
+    });
+    server->start();
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    using Mode = HTTP::Testing::RecordingProxy::Mode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        int status;  // the server's; 0: no answer
+    };
+    const Case cases[] = {
+        {"tunnel refused", Mode::refuseTunnel, 0},      {"tunnel closed", Mode::closeTunnel, 0},
+        {"tunnel reset", Mode::resetTunnel, 0},         {"tunnel held", Mode::holdTunnel, 0},
+        {"server answers 500", Mode::relayTunnel, 500}, {"server answers 200", Mode::relayTunnel, 200},
+    };
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    const std::string body(100'000, 'e');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.setMode(c.mode);
+        if (c.mode == Mode::relayTunnel) proxy.relayTo(server->port());
+        status = c.status;
+        HTTP::URLRequest request{.url = "https://remote.test:" + std::to_string(server->port()) + "/batch",
+                                 .method = HTTP::HTTPMethod::post(),
+                                 .timeoutInterval = c.mode == Mode::holdTunnel ? 0.5 : 10};
+        request.httpBody = std::vector<std::uint8_t>(body.begin(), body.end());
+        const auto [outcome, heads] = transferredWithHeads(engine, request);
+        expectAnswer(outcome, heads, c.status);
+        if (c.status != 0) EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "took 100000");
+    }
+    // A tunnel that works stays open for the next request.
+    const auto targets = proxy.connectTargets();
+    EXPECT_GE(targets.size(), std::size(cases) - 1);
+    for (const auto& target : targets) EXPECT_EQ(target, "remote.test:" + std::to_string(server->port()));
+}
+
 }  // namespace
