@@ -123,11 +123,12 @@ struct EventSource::State : std::enable_shared_from_this<State> {
         if (outcome.cancelled) return;
         using Code = Foundation::URLError::Code;
         if (outcome.curlCode != 0 || !outcome.response) {
-            const auto code = outcome.timedOut        ? Code::timedOut
-                              : outcome.tooLarge      ? Code::dataLengthExceedsMaximum
-                              : outcome.curlCode == 0 ? Code::badServerResponse
-                                                      : Foundation::URLError::codeForTransportFailure(
-                                                            outcome.curlCode, static_cast<int>(outcome.osErrno));
+            const auto code = outcome.timedOut   ? Code::timedOut
+                              : outcome.tooLarge ? Code::dataLengthExceedsMaximum
+                              : outcome.curlCode == 0 || outcome.answeredEarly
+                                  ? Code::badServerResponse
+                                  : Foundation::URLError::codeForTransportFailure(outcome.curlCode,
+                                                                                  static_cast<int>(outcome.osErrno));
             fail(bridged(Foundation::URLError(code, configuration.url)));
             return;
         }

@@ -143,10 +143,11 @@ void didComplete(const ImplPtr& impl, detail::TransferOutcome outcome, bool onCo
     }
     if (outcome.curlCode != 0) {
         using Code = Foundation::URLError::Code;
-        const auto code = outcome.tooLarge   ? Code::dataLengthExceedsMaximum
-                          : outcome.timedOut ? Code::timedOut
-                                             : Foundation::URLError::codeForTransportFailure(
-                                                   outcome.curlCode, static_cast<int>(outcome.osErrno));
+        const auto code = outcome.tooLarge        ? Code::dataLengthExceedsMaximum
+                          : outcome.timedOut      ? Code::timedOut
+                          : outcome.answeredEarly ? Code::badServerResponse
+                                                  : Foundation::URLError::codeForTransportFailure(
+                                                        outcome.curlCode, static_cast<int>(outcome.osErrno));
         handleFailure(impl, HTTPClientError::sessionTaskFailed(urlError(code, sent.url)), onCompletionQueue);
         return;
     }

@@ -1,8 +1,10 @@
 #include "TransferEngine.h"
 
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,8 +91,13 @@ struct Transfer {
     std::uint64_t streamedBytes = 0;
     std::uint64_t expectedBytes = 0;  // the final response's Content-Length, when it gave one
     bool announced = false;
-    bool sendsBody = false;  // sends a body (or an empty one with its length)
-    bool plainGet = false;   // a GET without a body: the one kind of transfer a pooled handle keeps options from
+    bool sendsBody = false;       // sends a body (or an empty one with its length)
+    std::uint64_t bodyBytes = 0;  // the length of the body it sends
+    // The sockets the library watches for this transfer (its connection, or the attempts at one).
+    std::vector<curl_socket_t> sockets;
+    // A success came before the body was sent whole: no answer to this request (see `readHeader`).
+    bool answeredEarly = false;
+    bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
     // Bytes moved on the wire so far (both ways), as the library's progress reports them.
     std::uint64_t wireBytes = 0;
 
@@ -107,6 +114,7 @@ struct Transfer {
     std::vector<PooledHandle>* pool = nullptr;
 
     ~Transfer() {
+        if (easy) curl_easy_setopt(easy, CURLOPT_PRIVATE, nullptr);  // names no transfer until the next
         if (easy && pool && pool->size() < 16) {
             if (!plainGet) curl_easy_reset(easy);
             pool->push_back({easy, plainGet});
@@ -230,6 +238,23 @@ std::optional<std::string> redirectTarget(Transfer& t) {
     return target->url;
 }
 
+// Whether the body of the request of `t` has left this machine whole: the library has sent every byte
+// of it, and the peer has acknowledged them all (a byte still in the socket's send queue has not
+// reached the server, which then answered without it). A body smaller than the buffers on the way
+// may reach a server that never reads it; none can tell that from here.
+bool bodySentWhole(Transfer& t) {
+    if (!t.sendsBody) return true;
+    curl_off_t sent = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK ||
+        static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0)) < t.bodyBytes) {
+        return false;
+    }
+    return std::none_of(t.sockets.begin(), t.sockets.end(), [](curl_socket_t socket) {
+        int unacknowledged = 0;
+        return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0;
+    });
+}
+
 std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
@@ -255,6 +280,14 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         transfer->headLines.clear();
         transfer->headLineIndex.clear();
         const int status = transfer->response->statusCode;
+        if (status >= 200 && status < 300 && !bodySentWhole(*transfer)) {
+            // A success the server sent before it had the whole body says nothing of the body: no
+            // answer to this request, and the transfer ends here. (A refusal sent early is the
+            // answer: it holds whatever the body, and the library stops sending it.)
+            transfer->answeredEarly = true;
+            transfer->response.reset();
+            return 0;
+        }
         transfer->redirectTo = redirectTarget(*transfer);
         if (status >= 200 && !transfer->redirectTo) {
             // The final answer: only what arrives within the transfer's time-out from here is kept of
@@ -414,11 +447,13 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
             curl_easy_setopt(e, CURLOPT_READFUNCTION, readBodyFile);
             curl_easy_setopt(e, CURLOPT_READDATA, &t);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+            t.bodyBytes = size;
         } else {
             // Body-less methods other than GET still say "Content-Length: 0", so no server waits for a body.
             static const char empty[] = "";
             const auto& body = r.httpBody;
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+            t.bodyBytes = body ? body->size() : 0;
             curl_easy_setopt(e, CURLOPT_POSTFIELDS,
                              body && !body->empty() ? body->data() : reinterpret_cast<const std::uint8_t*>(empty));
         }
@@ -506,8 +541,18 @@ struct TransferEngine::State {
     // The library's socket callback: keeps `epollFd` to the sockets and directions it waits for. A
     // socket the library stops watching stays in the set until it next reports something (then it
     // leaves), so a kept-alive connection costs one change per request (re-arming it) instead of two.
-    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    // It also notes the sockets of each transfer: the library names them for a transfer as it starts
+    // to use them, a kept-alive connection too.
+    static int watchSocket(CURL* easy, curl_socket_t socket, int what, void* user, void*) {
         auto* state = static_cast<State*>(user);
+        Transfer* transfer = nullptr;
+        if (easy) curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+        if (transfer) {
+            auto& sockets = transfer->sockets;
+            const auto known = std::find(sockets.begin(), sockets.end(), socket);
+            if (what == CURL_POLL_REMOVE && known != sockets.end()) sockets.erase(known);
+            if (what != CURL_POLL_REMOVE && known == sockets.end()) sockets.push_back(socket);
+        }
         if (what == CURL_POLL_REMOVE) {
             if (auto it = state->sockets.find(socket); it != state->sockets.end()) it->second = false;
             return 0;
@@ -602,6 +647,7 @@ struct TransferEngine::State {
             if (code == CURLE_OK && raw->tooManyRedirects) code = CURLE_TOO_MANY_REDIRECTS;
             // An answer whose head never ended is no answer, whatever the library made of it.
             if (code == CURLE_OK && raw->response && !raw->headComplete) code = CURLE_PARTIAL_FILE;
+            raw->outcome.answeredEarly = raw->answeredEarly;
             if (auto t = take(raw->id)) {
                 t->outcome.curlCode = code;
                 complete(std::move(t));

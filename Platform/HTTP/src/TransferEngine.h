@@ -24,9 +24,11 @@
 // a compressed body that yields little or nothing. An answer cut off before its end is a failure,
 // whatever its status.
 //
-// The answer is the server's own final response: never a proxy's answer to CONNECT (a tunnel
-// refused, or one that fails after it was established, ends the transfer without a response) or an
-// interim head.
+// The answer is the server's own final response to the whole request: never a proxy's answer to
+// CONNECT (a tunnel refused, or one that fails after it was established, ends the transfer without a
+// response), an interim head, or a success sent before the request's body was sent whole (the server
+// answered without it: the transfer ends at once as a failure, `answeredEarly`). A refusal sent
+// early is the answer.
 //
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
 // 302 and 303 only for a GET or a HEAD; only where the loopback rule lets a hop go (https, or plain http
@@ -61,6 +63,8 @@ struct TransferOutcome {
     long osErrno = 0;
     bool timedOut = false;
     bool tooLarge = false;
+    // The server answered with a success before the request's body was sent whole: no answer.
+    bool answeredEarly = false;
     // The response, when the head of a final one arrived.
     std::optional<HTTPURLResponse> response;
     std::vector<std::uint8_t> body;

@@ -628,4 +628,36 @@ TEST(TransferEngineTest, ThroughAProxyOnlyTheServersOwnAnswerIsTheAnswer) {
     for (const auto& target : targets) EXPECT_EQ(target, "remote.test:" + std::to_string(server->port()));
 }
 
+// A success is the answer to a request only when it came after the request's body was sent whole: a
+// server that answers 2xx having read the head alone, and resets the connection, has not taken the
+// body (the transfer fails, and no head is announced), nor has an interim 1xx. The same server
+// answering once it read the whole body has; so has a refusal sent before the body (which the
+// library then stops sending).
+TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
+    using Body = HTTP::Testing::RawAnswerServer::Body;
+    struct Case {
+        const char* name;
+        std::string answer;
+        Body body;
+        int status;  // the answer's; 0: no answer
+    };
+    const Case cases[] = {
+        {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 0},
+        {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 0},
+        {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 0},
+        {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 200},
+        {"413 to the head alone", "HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\n\r\n", Body::unread, 413},
+    };
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    const std::string body(434'637, 'e');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTTP::Testing::RawAnswerServer server(c.answer, c.body);
+        HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        request.httpBody = std::vector<std::uint8_t>(body.begin(), body.end());
+        const auto [outcome, heads] = transferredWithHeads(engine, request);
+        expectAnswer(outcome, heads, c.status);
+    }
+}
+
 }  // namespace
