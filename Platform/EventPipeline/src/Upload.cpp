@@ -1,9 +1,11 @@
 // Sending the queue to the collector: rounds of batches, one request at a time on the `work` queue
 // (the body of an answer that delivered its batch may still be coming in),
 // each body built from the batch's stored records as they are (they are JSON texts already), in the
-// buffer the batch was read into. A batch counts as delivered once the head of a 2xx answer has
-// arrived, whatever its body then does (it may trickle for ever, or stop short): the next batch goes
-// then. Any other answer counts only when it arrived whole.
+// buffer the batch was read into. A batch counts as delivered once the head of the collector's own
+// 2xx to it has arrived, whatever its body then does (it may trickle for ever, or stop short): the
+// next batch goes then. The HTTP client announces no proxy's answer to CONNECT, no interim answer
+// and no success sent before the batch was sent whole (that one fails the request, and the batch
+// stays). Any other answer counts only when it arrived whole.
 // A batch that fails does not hold back those after it: the round goes on, unless the collector
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The
@@ -188,9 +190,9 @@ void Pipeline::Impl::sendNext() {
     }
 }
 
-// On `work`: a 2xx is the collector's acceptance of the batch, as soon as its head has arrived; the
-// batches after it go at once, whatever its body does meanwhile (of which only the first bytes are
-// read, for no longer than the request's time-out).
+// On `work`: the collector's own 2xx, after the whole batch, is its acceptance of the batch as soon as
+// its head has arrived; the batches after it go at once, whatever its body does meanwhile (of which
+// only the first bytes are read, for no longer than the request's time-out).
 void Pipeline::Impl::onAnswerHead(Sending& sending, const HTTP::HTTPURLResponse& head) {
     if (sending.delivered || head.statusCode < 200 || head.statusCode >= 300) return;
     delivered(sending);

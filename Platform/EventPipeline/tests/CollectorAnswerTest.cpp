@@ -1,5 +1,6 @@
 // How the collector's answer to a batch decides its fate when the answer misbehaves: redirects, a 2xx
-// whose body is cut off or trickles, an answer far larger than anything the pipeline reads of it.
+// whose body is cut off or trickles, an answer far larger than anything the pipeline reads of it, a
+// proxy's answer in its place, a 2xx sent before the collector read the batch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 
 #include "EventPipeline/Pipeline.h"
+#include "HTTP/Testing/RawAnswerServer.h"
+#include "HTTP/Testing/RecordingProxy.h"
 #include "PipelineFixture.h"
 
 namespace EventPipelineTesting {
@@ -230,6 +234,105 @@ TEST_F(MisbehavingCollectorTest, ACollectorHostWithUserInfoGetsNothing) {
         EXPECT_NE(errors[0].find("the collector host is refused"), std::string::npos) << errors[0];
         EXPECT_EQ(errors[0].find(port), std::string::npos) << errors[0];
     }
+}
+
+using UploadTest = PipelineFixture;
+
+// Behind a proxy only the collector's own answer decides: a batch stays queued while the proxy
+// refuses the tunnel, or establishes it and then closes, resets or holds it, and while the collector
+// behind it answers 500; once the tunnel works and the collector takes them, every batch arrives, once.
+TEST_F(UploadTest, BehindAProxyOnlyTheCollectorsOwnAnswerDeliversABatch) {
+    auto remote = HTTP::Testing::TestServer::tls();
+    std::atomic<int> status{500};
+    std::mutex mutex;
+    std::vector<std::string> accepted;  // the messageIds of the batches it answered 2xx
+    int posts = 0;
+    remote->server().Post("/v1/batch", [&](const httplib::Request& request, httplib::Response& response) {
+        response.status = status.load();
+        std::lock_guard lock(mutex);
+        ++posts;
+        if (response.status != 200) return;
+        const auto body = Foundation::JSONSerialization::jsonObject(request.body);
+        for (const auto& event : *body["batch"].asArray()) accepted.push_back(*event["messageId"].asString());
+    });
+    remote->start();
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    auto config = configuration();
+    const std::string remoteHost = "remote.test:" + std::to_string(remote->port());
+    config.apiHost = remoteHost + "/v1";
+    config.certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile();
+    config.requestTimeout = 0.5;  // how long a held tunnel keeps the round
+    auto pipeline = started(std::move(config));
+
+    using Mode = HTTP::Testing::RecordingProxy::Mode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        bool reachesCollector;
+    };
+    const Case cases[] = {
+        {"tunnel refused", Mode::refuseTunnel, false},      {"tunnel closed", Mode::closeTunnel, false},
+        {"tunnel reset", Mode::resetTunnel, false},         {"tunnel held", Mode::holdTunnel, false},
+        {"collector answers 500", Mode::relayTunnel, true},
+    };
+    unsigned queued = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        proxy.setMode(c.mode);
+        if (c.mode == Mode::relayTunnel) proxy.relayTo(remote->port());
+        const int postsBefore = [&] {
+            std::lock_guard lock(mutex);
+            return posts;
+        }();
+        pipeline->track("Event");
+        ++queued;
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 0u);
+        EXPECT_EQ(report.keptBatches, queued);
+        EXPECT_EQ(pipeline->queuedEventCount(), queued);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(posts > postsBefore, c.reachesCollector);
+        EXPECT_TRUE(accepted.empty());
+        pass(std::chrono::minutes(10));  // past the back-off
+    }
+    status = 200;
+    flushed(*pipeline);
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(accepted.size(), queued);
+    EXPECT_EQ(std::set<std::string>(accepted.begin(), accepted.end()).size(), accepted.size());
+    for (const auto& target : proxy.connectTargets()) EXPECT_EQ(target, remoteHost);
+}
+
+// A collector that answers 200 having read only the head of a batch of 434 KB, and resets the
+// connection, has not taken it: the batch stays queued, whole, and the next process sends it again.
+TEST_F(UploadTest, ABatchAnswered200BeforeItWasReadStaysQueued) {
+    HTTP::Testing::RawAnswerServer early("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
+    auto c = configuration();
+    c.maximumBatchEvents = 1000;
+    const std::string padding(480, 'p');
+    constexpr unsigned kEvents = 450;
+    {
+        auto hasty = c;
+        hasty.apiHost = "127.0.0.1:" + std::to_string(early.port());
+        auto pipeline = started(hasty);
+        for (unsigned i = 0; i < kEvents; ++i) pipeline->track("Event", AnyValue::Dictionary{{"padding", padding}});
+        const auto report = flushed(*pipeline);
+        EXPECT_EQ(report.sentBatches, 0u);
+        EXPECT_EQ(report.keptBatches, 1u);
+        EXPECT_EQ(pipeline->queuedEventCount(), kEvents);
+        EXPECT_GT(early.received(), 0u);
+        EXPECT_LT(early.received(), 64u * 1024);
+    }
+    pass(std::chrono::minutes(10));  // past the back-off the failure saved
+    auto pipeline = started(c);
+    flushed(*pipeline);
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    const auto received = collector.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].body["batch"].asArray()->size(), kEvents);
+    EXPECT_GT(Foundation::JSONSerialization::string(received[0].body).size(), 400u * 1024);
 }
 
 }  // namespace

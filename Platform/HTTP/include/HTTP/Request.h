@@ -63,7 +63,10 @@ struct DataResponseOptions {
     std::uint64_t keptBodyBytes = 0;
     // Called on the completion queue as soon as the head of an attempt's final answer has arrived,
     // before its body, for a caller to whom the status is the verdict (a 2xx accepted what was sent,
-    // whatever becomes of the body); the completion follows as usual.
+    // whatever becomes of the body); the completion follows as usual. The final answer is the
+    // server's own to the whole request: never a proxy's answer to CONNECT, an interim answer, a
+    // redirect that is followed, or a success sent before the body was sent whole (which fails the
+    // attempt with a bad server response instead).
     std::function<void(const HTTPURLResponse&)> onResponseHead;
 };
 
