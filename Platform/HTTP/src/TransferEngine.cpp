@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Dispatch/BackgroundWork.h"
 #include "Dispatch/Queue.h"
 #include "HTTP/HTTPHeaders.h"
 #include "HTTP/Loopback.h"
@@ -28,9 +29,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Whether the process's background work has ended (`Dispatch::endBackgroundWork`): no transfer runs,
+// and no transfer's `done` runs either, from then on (see `setAside`).
+std::atomic<bool> transfersEnded{false};
+
+// Keeps the completion of a transfer that ended with the process's background work as it is, until the
+// process is gone: run, it would start the caller's work as the static objects go; destroyed, it would
+// run the destructors of what it holds (a request, the state of its caller) on the engine's thread.
+void setAside(std::function<void(TransferOutcome)> done) {
+    static auto* mutex = new std::mutex;
+    static auto* kept = new std::vector<std::function<void(TransferOutcome)>>;
+    std::lock_guard lock(*mutex);
+    kept->push_back(std::move(done));
+}
+
+std::once_flag curlInitialised;
 void initialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -360,6 +375,9 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     // A proxy's answer to CONNECT is the proxy's, not the server's: no head of it reaches `readHeader`.
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    // A transfer ended while its host name is looked up leaves the lookup to finish on its own
+    // instead of waiting for it: ending it, or the engine, never waits for a name server.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (settings.certificateAuthorityFile) {
@@ -506,7 +524,10 @@ struct TransferEngine::State {
     }
 
     TransferSettings settings;
-    std::thread thread;
+    std::thread thread;  // none for an engine made after the transfers ended
+    std::thread::id threadId;
+    std::mutex joinMutex;                 // held while `thread` is joined: the engine and the end may race
+    std::atomic<bool> threadDone{false};  // `run` has returned: joining the thread takes no time
     std::atomic<std::uint64_t> nextId{1};
 
     // Handed over by other threads, under `mutex`.
@@ -530,6 +551,21 @@ struct TransferEngine::State {
     std::unordered_map<curl_socket_t, bool> sockets;
     std::vector<epoll_event> events = std::vector<epoll_event>(64);
     int running = 0;  // what the library reports running (unused)
+
+    // Asks the engine's thread to end what runs and stop.
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake();
+    }
+
+    // Waits until the engine's thread has ended (at once when it has, or runs none).
+    void join() {
+        std::lock_guard lock(joinMutex);
+        if (thread.joinable()) thread.join();
+    }
 
     // Called after handing something over, outside `mutex`.
     void wake() {
@@ -605,8 +641,13 @@ struct TransferEngine::State {
         post(std::move(t));
     }
 
-    // Posts the `done` of `t` with its outcome to its queue, and lets go of the rest of it here.
+    // Posts the `done` of `t` with its outcome to its queue, and lets go of the rest of it here. Once
+    // the transfers have ended, the `done` is set aside instead.
     static void post(std::unique_ptr<Transfer> t) {
+        if (transfersEnded.load()) {
+            setAside(std::move(t->done));
+            return;
+        }
         auto queue = std::move(t->queue);
         auto done = std::move(t->done);
         auto outcome = std::move(t->outcome);
@@ -814,7 +855,60 @@ struct TransferEngine::State {
     }
 };
 
+namespace {
+
+// The threads of every engine of the process, so that they all end before it does (see
+// `endTransfers`). An engine destroyed on its own thread (by a completion's last reference to it)
+// cannot join that thread: its thread stays here, ending, until the next engine is made or the
+// transfers end.
+struct EngineThreads {
+    std::mutex mutex;
+    bool ended = false;
+    std::vector<std::shared_ptr<TransferEngine::State>> engines;
+};
+
+EngineThreads& engineThreads() {
+    static auto* instance = new EngineThreads;  // used as the process ends, after static destruction began
+    return *instance;
+}
+
+// Ends every transfer and engine's thread of the process for good, then the transfer library: run by
+// `Dispatch::endBackgroundWork`. What was still running ends without its `done`, and so does every
+// transfer started later: an engine made from now on runs no thread.
+void endTransfers() {
+    std::vector<std::shared_ptr<TransferEngine::State>> engines;
+    {
+        std::lock_guard lock(engineThreads().mutex);
+        engineThreads().ended = true;
+        engines.swap(engineThreads().engines);
+    }
+    transfersEnded = true;
+    for (const auto& engine : engines) engine->stop();
+    for (const auto& engine : engines) engine->join();
+    engines.clear();
+    // Only once the library ran: cleaning up what was never set up would set it up first.
+    bool initialised = true;
+    std::call_once(curlInitialised, [&] { initialised = false; });
+    if (initialised) curl_global_cleanup();
+}
+
+}  // namespace
+
 TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_shared<State>(std::move(settings))) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { Dispatch::atBackgroundWorkEnd(endTransfers); });
+    std::vector<std::shared_ptr<State>> finished;
+    std::unique_lock threads(engineThreads().mutex);
+    std::erase_if(engineThreads().engines, [&](const std::shared_ptr<State>& engine) {
+        if (!engine->threadDone.load()) return false;
+        finished.push_back(engine);
+        return true;
+    });
+    if (engineThreads().ended) {
+        threads.unlock();
+        state_->stopped = true;  // every transfer ends at once, cancelled
+        return;
+    }
     initialiseCurl();
     auto& state = *state_;
     state.multi = curl_multi_init();
@@ -827,20 +921,26 @@ TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_sha
     epoll_ctl(state.epollFd, EPOLL_CTL_ADD, state.wakeFd, &event);
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETFUNCTION, &State::watchSocket);
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETDATA, state_.get());
-    state.thread = std::thread([state = state_] { state->run(); });
+    state.thread = std::thread([state = state_] {
+        state->run();
+        state->threadDone = true;
+    });
+    state.threadId = state.thread.get_id();
+    engineThreads().engines.push_back(state_);
+    threads.unlock();
+    for (const auto& engine : finished) engine->join();
 }
 
 TransferEngine::~TransferEngine() {
+    state_->stop();
+    // Dropped on its own thread (by a completion's or a hook's last reference): the thread ends once
+    // that returns, and the next engine made, or the end of the transfers, joins it.
+    if (state_->threadId == std::this_thread::get_id()) return;
     {
-        std::lock_guard lock(state_->mutex);
-        state_->stopping = true;
+        std::lock_guard lock(engineThreads().mutex);
+        std::erase(engineThreads().engines, state_);
     }
-    state_->wake();
-    if (state_->thread.get_id() == std::this_thread::get_id()) {
-        state_->thread.detach();  // the thread ends after the hook that dropped us returns
-    } else {
-        state_->thread.join();
-    }
+    state_->join();
 }
 
 namespace {

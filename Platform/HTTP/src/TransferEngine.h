@@ -6,7 +6,7 @@
 // Where `done` runs: each transfer ends exactly once, and its `done` then runs with the outcome on the
 // queue named when it was started, never on the engine's thread, whatever ended it (an answer, a
 // failure, `cancel`, or the engine stopping, which ends what is still running `cancelled`, and a
-// transfer started while or after it stops too). A stream's hooks are no completion: they run on the
+// transfer started while or after it stops too), until the process's end (below). A stream's hooks are no completion: they run on the
 // engine's thread as the answer arrives (see TransferStream).
 //
 // Connections stay in the engine's pool between transfers and are reused. Each hop is judged by the
@@ -36,7 +36,11 @@
 // it, and then with only the headers that describe the content; at most 16 hops. A redirect not followed is the answer.
 //
 // Destroying the engine cancels every running transfer and stops its thread (the thread finishes on
-// its own when the last reference goes away on it).
+// its own when the last reference goes away on it). The process's end (`Dispatch::endBackgroundWork`)
+// stops every engine and joins its thread, then cleans the transfer library up: nothing of it runs
+// while static objects are destroyed. What was still running then ends without its `done` (nothing
+// waits for it any more; it is kept, neither run nor destroyed, until the process is gone), and so
+// does every transfer started later.
 #pragma once
 
 #include <cstdint>

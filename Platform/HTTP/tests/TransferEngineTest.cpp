@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <condition_variable>
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <memory>
@@ -21,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Dispatch/BackgroundWork.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/SerialQueue.h"
 #include "HTTP/Testing/RawAnswerServer.h"
@@ -658,6 +661,61 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         const auto [outcome, heads] = transferredWithHeads(engine, request);
         expectAnswer(outcome, heads, c.status);
     }
+}
+
+// The thread ids of this process's threads.
+std::vector<std::string> threadIds() {
+    std::vector<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.push_back(entry.path().filename().string());
+    }
+    return ids;
+}
+
+// As the process's background work ends, every engine's thread ends and is joined, before the end
+// returns: a transfer still waiting for its answer ends without its `done` (nobody waits for it any
+// more), and a transfer started afterwards, on a new engine too, never reaches its server. In a child
+// process: the end is the process's, for good.
+TEST(TransferEngineDeathTest, TheEndOfBackgroundWorkEndsEveryTransferAndJoinsTheThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [] {
+        const auto held = std::make_shared<HeldAnswer>();
+        HTTP::Testing::TestServer server;
+        std::atomic<int> arrivals{0};
+        server.server().Get("/counted", [&](const httplib::Request&, httplib::Response& r) {
+            ++arrivals;
+            r.set_content("counted", "text/plain");
+        });
+        serveNowAndHeld(server, held);
+        auto engine = std::make_unique<HTTP::detail::TransferEngine>(
+            HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        std::atomic<pid_t> engineThread{0};
+        std::atomic<int> done{0};
+        engine->start(
+            HTTP::URLRequest{.url = server.url("/stream")}, completions(), [&](auto) { ++done; },
+            HTTP::detail::TransferStream{.onData = [&](std::string_view) { engineThread = gettid(); }});
+        engine->start(HTTP::URLRequest{.url = server.url("/held")}, completions(), [&](auto) { ++done; });
+        const auto waitUntil = std::chrono::steady_clock::now() + 20s;
+        while (engineThread == 0 && std::chrono::steady_clock::now() < waitUntil) std::this_thread::yield();
+        const bool running = held->awaitArrival() && engineThread != 0;
+        const std::string thread = std::to_string(engineThread.load());
+        const auto before = threadIds();
+        const bool listed = std::find(before.begin(), before.end(), thread) != before.end();
+        Dispatch::endBackgroundWork();
+        if (!running || !listed) return 2;
+        const auto after = threadIds();
+        if (std::find(after.begin(), after.end(), thread) != after.end()) return 3;
+        HTTP::detail::TransferEngine later(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+        for (auto* e : {engine.get(), &later}) {
+            e->start(HTTP::URLRequest{.url = server.url("/counted")}, completions(), [&](auto) { ++done; });
+        }
+        completions()->sync([] {});
+        held->release();
+        if (done.load() != 0 || arrivals.load() != 0) return 4;
+        engine.reset();
+        return 0;
+    };
+    EXPECT_EXIT(std::exit(child()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Dispatch/BackgroundWork.h"
 #include "Dispatch/MainQueue.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
@@ -358,7 +359,11 @@ int notificationServiceMain(const ServiceExtensionFactory& factory, int argc, ch
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string name = argc > 0 ? argv[0] : "notification-host";
     if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
-    return static_cast<int>(runNotificationServiceHost(factory, arguments, std::cin, std::cout, std::cerr, name));
+    const auto status = runNotificationServiceHost(factory, arguments, std::cin, std::cout, std::cerr, name);
+    // Work the extension left running (a transfer of a round cut off by the time limit, a settings
+    // request still waiting for its answer) ends now, before the process's static objects go.
+    Dispatch::endBackgroundWork();
+    return static_cast<int>(status);
 }
 
 }  // namespace UserNotifications

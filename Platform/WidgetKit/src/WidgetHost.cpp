@@ -14,6 +14,7 @@
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Shapes.h"
 #include "DeclarativeUI/ViewHost.h"
+#include "Dispatch/BackgroundWork.h"
 #include "Foundation/FileManager.h"
 #include "Foundation/RawValue.h"
 #include "Foundation/StandardDescriptors.h"
@@ -286,6 +287,9 @@ int widgetBundleMain(const std::vector<AnyWidget>& widgets, int argc, char** arg
         std::cerr << program << ": cannot write the answer to standard output\n";
         status = HostExitStatus::failure;
     }
+    // Work a widget left running (a picture still downloading) ends now, before the process's static
+    // objects go.
+    Dispatch::endBackgroundWork();
     return static_cast<int>(status);
 }
 
