@@ -172,8 +172,6 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void scheduleRetry(Dispatch::Duration delay);
     std::string failingBatchesPath() const { return storage + "/failing.json"; }
     std::map<std::string, FailingBatch> readFailing();
-    // The closed batch files in the queue's folder, this process's and other processes'.
-    std::uint64_t batchFilesInFolder() const;
     // The longest wait a failing batch's record may give: its back-off never grows past it.
     Dispatch::Duration longestFailingWait() const;
     bool isWaiting(const std::string& path);

@@ -18,9 +18,9 @@
 // folder, so later processes on it keep to the wait too; a failure within a wait that another
 // process has begun counts no further round. That record holds at most an entry for each batch in
 // the queue's folder, and no wait longer than a batch's back-off can grow (one further ahead is cut
-// to that, and written so). A timer sends every `flushInterval`.
+// to that, and written so); an entry of a batch that has left the folder since it was written is
+// dropped as it is read, the others keep their waits. A timer sends every `flushInterval`.
 #include <curl/curl.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "Foundation/FileManager.h"
 #include "Foundation/JSONSerialization.h"
@@ -56,6 +57,7 @@ constexpr auto kLongestWait = std::chrono::hours(1);
 constexpr std::size_t kBackOffReadLimit = 4096;
 using detail::kLargestFailingEntry;
 using detail::kMostCountedRounds;
+using detail::kSmallestBatchFile;
 
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
@@ -306,11 +308,12 @@ void Pipeline::Impl::endBackOff() {
 
 // On `work`: the record of batches failing with a 5xx as saved, the entries this version writes
 // ({"rounds": n, "retryAt": seconds since 1970}) and those of earlier ones (a bare count of rounds,
-// whose batch is sent at once); an unreadable record is empty. It holds at most an entry for each
-// batch in the queue's folder: a larger file (another writer, a damaged disk) is not read at all, and,
-// like one that does not parse, is replaced by what this process knows when its round ends (the
-// record being the pipeline's own). A file read before and unchanged since is not read again, so a
-// push parses it once and warns of a bad one once.
+// whose batch is sent at once), of batches still queued; an unreadable record is empty. It holds at
+// most an entry for each batch the queue's folder can hold: a larger file (another writer, a damaged
+// disk) is not read at all, and, like one that does not parse, is replaced by what this process knows
+// when its round ends (the record being the pipeline's own), as is one with entries of batches no
+// longer queued, without them. A file read before and unchanged since is not read again, so a push
+// parses it once and warns of a bad one once.
 std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing() {
     const auto done = [this](const FailingRecordRead& read) {
         failingRecordRead = read.found;
@@ -344,43 +347,59 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
         failingRecordFile.emplace(identity, read);
         return done(read);
     }
-    // Counted in this process's view first; only a record larger than that asks the folder, where
-    // other processes may have closed batches since.
-    const auto limitFor = [](std::uint64_t batches) { return batches * kLargestFailingEntry + 2; };
-    std::uint64_t batches = queue->closedBatches().size();
-    if (identity.size > limitFor(batches)) batches = std::max(batches, batchFilesInFolder());
+    // The record holds no more than an entry for each batch the queue's folder can hold, whether
+    // still queued or gone since it was written (delivered by a run cut off before it wrote the
+    // record again, or dropped by the cap).
+    const std::uint64_t limit = kLargestFailingEntry * (config.maximumQueueBytes / kSmallestBatchFile + 1) + 2;
     FailingRecordRead read;
-    if (identity.size > limitFor(batches)) {
+    if (identity.size > limit) {
         log(LogLevel::warning, "the record of failing batches holds " + std::to_string(identity.size) +
-                                   " bytes, more than entries for the " + std::to_string(batches) +
-                                   " batches in the queue take (" + std::to_string(limitFor(batches)) +
-                                   "); it is not read, and is started afresh");
+                                   " bytes, more than entries for the most batches the queue holds take (" +
+                                   std::to_string(limit) + "); it is not read, and is started afresh");
         read = {.found = true, .repaired = true};
     } else {
-        std::string text(static_cast<std::size_t>(identity.size), '\0');
-        std::size_t length = 0;
+        // Read a piece at a time, up to the size found (a file cut meanwhile parses as what it holds,
+        // or not at all), keeping the entries of batches still queued only: the reading holds no more.
+        std::uint64_t offset = 0;
         bool failed = false;
-        while (length < text.size()) {
-            const ssize_t n = ::pread(fd, text.data() + length, text.size() - length, static_cast<off_t>(length));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failed = n < 0;
-                break;
+        const std::function<std::size_t(char*, std::size_t)> readPiece = [&](char* buffer, std::size_t size) {
+            for (;;) {
+                const std::size_t wanted =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(size, identity.size - offset));
+                if (wanted == 0) return std::size_t{0};
+                const ssize_t n = ::pread(fd, buffer, wanted, static_cast<off_t>(offset));
+                if (n < 0 && errno == EINTR) continue;
+                failed = failed || n < 0;
+                if (n <= 0) return std::size_t{0};
+                offset += static_cast<std::uint64_t>(n);
+                return static_cast<std::size_t>(n);
             }
-            length += static_cast<std::size_t>(n);
-        }
-        text.resize(length);  // a file cut meanwhile parses as what it holds, or not at all
+        };
+        const std::string folder = storage + "/queue/";
+        std::string batchPath;  // kept from entry to entry
+        const std::function<bool(const std::string&)> queued = [&](const std::string& name) {
+            if (name.find('/') != std::string::npos) return false;
+            batchPath.assign(folder).append(name);
+            struct stat batch{};
+            if (::stat(batchPath.c_str(), &batch) != 0 || !S_ISREG(batch.st_mode)) return false;
+            const auto parsed = detail::parseBatchName(name);
+            return parsed && parsed->state == detail::BatchState::closed;
+        };
+        // A wait never reaches past the longest a batch is given, from now: one that does (a clock set
+        // back, a damaged record) is cut to it, and written so, so that it ends rather than start
+        // afresh at each read.
+        const auto parsed = detail::readFailingRecord(
+            readPiece, clock->now().timeIntervalSince1970() + Dispatch::toSeconds(longestFailingWait()), queued);
         if (failed) {
             log(LogLevel::warning, "the record of failing batches cannot be read; it is started afresh");
             read = {.found = true, .repaired = true};
         } else {
-            // A wait never reaches past the longest a batch is given, from now: one that does (a clock
-            // set back, a damaged record) is cut to it, and written so, so that it ends rather than
-            // start afresh at each read.
-            const auto parsed = detail::parseFailingRecord(
-                text, clock->now().timeIntervalSince1970() + Dispatch::toSeconds(longestFailingWait()));
             if (parsed.unreadable) {
                 log(LogLevel::warning, "the record of failing batches is unreadable; it is started afresh");
+            } else if (parsed.stale > 0) {
+                log(LogLevel::info, "the record of failing batches names " + std::to_string(parsed.stale) +
+                                        (parsed.stale == 1 ? " batch" : " batches") +
+                                        " no longer queued; their entries are dropped");
             }
             read = {parsed.entries, true, parsed.repaired};
         }
@@ -388,18 +407,6 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
     ::close(fd);
     failingRecordFile.emplace(identity, read);
     return done(read);
-}
-
-std::uint64_t Pipeline::Impl::batchFilesInFolder() const {
-    std::uint64_t count = 0;
-    DIR* folder = ::opendir((storage + "/queue").c_str());
-    if (!folder) return 0;
-    while (const dirent* entry = ::readdir(folder)) {
-        const auto name = detail::parseBatchName(entry->d_name);
-        count += name && name->state == detail::BatchState::closed;
-    }
-    ::closedir(folder);
-    return count;
 }
 
 Dispatch::Duration Pipeline::Impl::longestFailingWait() const { return config.retryMaximumDelay; }

@@ -386,11 +386,67 @@ TEST_F(DeliveryTest, TheRecordOfFailingBatchesIsReadInEachFormat) {
     }
 }
 
-// The record holds an entry for each batch in the queue's folder at most: a larger one (another
+// Entries of batches that have left the queue since the record was written (delivered by a run cut
+// off before it wrote the record again) are dropped as it is read, and the record written again
+// without them; the entries of batches still queued keep their waits: those batches are sent once
+// their waits have passed, the others at once.
+TEST_F(DeliveryTest, AStaleEntryIsDroppedAndTheLiveOnesKeepTheirWaits) {
+    auto c = configuration();
+    c.maximumBatchEvents = 1;
+    {
+        auto held = c;
+        held.holdForRound = []() -> std::shared_ptr<void> { return nullptr; };  // queues, sends nothing
+        auto writer = started(held);
+        for (int i = 0; i < 12; ++i) writer->track("Queued");
+        EXPECT_EQ(flushed(*writer).keptBatches, 12u);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.path() / "store/queue")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 12u);
+    const double retryAt = clock->now().timeIntervalSince1970() + 100;
+    constexpr int kGone = 20;
+    std::string text = "{";
+    for (int i = 0; i < 10 + kGone; ++i) {
+        // Ten batches still queued, and twenty gone: names the queue gives, of no file.
+        char gone[64];
+        std::snprintf(gone, sizeof gone, "%020d-%016x.batch", 900 + i, i);
+        const std::string name = i < 10 ? names[static_cast<std::size_t>(i)] : std::string(gone);
+        text += std::string(i > 0 ? "," : "") + "\"" + name +
+                "\":{\"rounds\":2,\"retryAt\":" + std::to_string(retryAt) + "}";
+    }
+    root.write("store/failing.json", text + "}");
+
+    auto pipeline = started(c);
+    flushed(*pipeline);
+    EXPECT_EQ(collector.acceptedEvents().size(), 2u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 10u);
+    const auto saved = Foundation::JSONSerialization::jsonObject(root.read("store/failing.json"));
+    ASSERT_NE(saved.asDictionary(), nullptr);
+    EXPECT_EQ(saved.asDictionary()->size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(saved[names[static_cast<std::size_t>(i)]]["rounds"], AnyValue(2));
+    const auto lines = logs();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "the record of failing batches names " + std::to_string(kGone) +
+                             " batches no longer queued; their entries are dropped"),
+              1);
+
+    pass(std::chrono::seconds(101));
+    flushed(*pipeline);
+    EXPECT_EQ(collector.acceptedEvents().size(), 12u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    EXPECT_FALSE(fs::exists(root.pathString() + "/store/failing.json"));
+}
+
+// The record holds an entry for each batch the queue's folder can hold at most: a larger one (another
 // writer's, a damaged disk's) is not read at all, one that does not parse is read once; either is
 // told once, and replaced (by what this process knows: here nothing, so the file goes) when the round
 // ends, and the batches are sent as if there were no record.
 TEST_F(DeliveryTest, ARecordLargerThanTheQueueCanFillOrUnreadableIsReplacedUnread) {
+    auto config = configuration();
+    config.maximumQueueBytes = 256 * 1024;  // entries for about a thousand batches: 128 KiB
     std::string entries = "{";
     for (int i = 0; entries.size() < (1 << 20); ++i) {
         char entry[128];
@@ -404,8 +460,7 @@ TEST_F(DeliveryTest, ARecordLargerThanTheQueueCanFillOrUnreadableIsReplacedUnrea
         std::function<void(const std::string& path)> write;
     };
     const Case cases[] = {
-        {"1 MiB of well-formed entries for batches not in the queue",
-         [&](const std::string& path) { std::ofstream(path) << entries; }},
+        {"1 MiB of well-formed entries", [&](const std::string& path) { std::ofstream(path) << entries; }},
         {"64 MiB of nothing",
          [](const std::string& path) {
              std::ofstream{path};
@@ -417,7 +472,7 @@ TEST_F(DeliveryTest, ARecordLargerThanTheQueueCanFillOrUnreadableIsReplacedUnrea
     const std::string record = root.pathString() + "/store/failing.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto pipeline = started();
+        auto pipeline = started(config);
         c.write(record);
         pipeline->track("Event");
         const auto mark = PeakMemory::mark();
