@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DeclarativeUI/Environment.h"
+#include "DeclarativeUI/InterfaceLanguage.h"
 #include "DeclarativeUI/TextRenderer.h"
 #include "Foundation/AttributedString.h"
 #include "Foundation/Hashing.h"
@@ -94,6 +95,10 @@ std::size_t TextNode::contentFingerprint(const EnvironmentValues& environment) c
     Foundation::hashCombine(seed, std::hash<CGFloat>{}(a.tracking));
     Foundation::hashCombine(seed, Foundation::hashOptional(a.lineLimit));
     Foundation::hashCombine(seed, std::hash<double>{}(a.minimumScaleFactor));
+    Foundation::hashCombine(seed,
+                            std::hash<std::string_view>{}(environment.typesettingLanguage.empty()
+                                                              ? interfaceLanguage()
+                                                              : std::string_view(environment.typesettingLanguage)));
     for (const StyledRun& run : runs) {
         Foundation::hashCombine(seed, run.start);
         Foundation::hashCombine(seed, run.length);
@@ -139,7 +144,8 @@ TextNode::Fitted TextNode::fit(const ProposedViewSize& p, const LeafContext& con
                                   a.tracking * scale,
                                   width,
                                   linesAt(scale),
-                                  fonts};
+                                  fonts,
+                                  context.environment.typesettingLanguage};
     };
     auto measureAt = [&](double scale) {
         std::vector<TextRunFont> fonts;

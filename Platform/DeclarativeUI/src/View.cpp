@@ -114,6 +114,9 @@ View View::multilineTextAlignment(TextAlignment alignment) const {
     return with<MultilineTextAlignmentModifier>(*this, alignment);
 }
 View View::tracking(CGFloat tracking) const { return with<TrackingModifier>(*this, tracking); }
+View View::typesettingLanguage(std::string language) const {
+    return with<TypesettingLanguageModifier>(*this, std::move(language));
+}
 View View::monospacedDigit() const { return with<MonospacedDigitModifier>(*this); }
 
 View View::accessibilityIdentifier(std::string identifier) const {
@@ -184,6 +187,7 @@ void MultilineTextAlignmentModifier::updateEnvironment(EnvironmentValues& e) con
     e.multilineTextAlignment = alignment;
 }
 void TrackingModifier::updateEnvironment(EnvironmentValues& e) const { e.tracking = tracking; }
+void TypesettingLanguageModifier::updateEnvironment(EnvironmentValues& e) const { e.typesettingLanguage = language; }
 void MonospacedDigitModifier::updateEnvironment(EnvironmentValues& e) const { e.monospacedDigit = true; }
 void FontWeightModifier::updateEnvironment(EnvironmentValues& e) const { e.fontWeight = weight; }
 // A disabled container disables everything inside; an inner `.disabled(false)` cannot re-enable it.

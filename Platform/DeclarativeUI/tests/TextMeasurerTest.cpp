@@ -296,18 +296,22 @@ TEST(PangoTextMeasurer, AWidthAfterTheUnconstrainedMeasurementMeasuresAsAFreshLa
 // The fonts a layout loads outside its text's runs (the ellipsis of a cut line, a run's base font) are
 // loaded for the context's language; it is the language the text is itemized in, so they come from the
 // fonts its runs were set in (a font set loaded for another language is another fontconfig search at each
-// size). Latin, Hangul and digits alike.
+// size). Latin, Hangul, Han, Thai and digits alike, in the language of any interface or none.
 TEST(PangoFonts, FontsOutsideTheRunsAreLoadedInTheTextsLanguage) {
     PangoContext* context = detail::newPangoContext();
-    const std::string text = "10000 Tage \uc5f0\uc18d";
-    PangoAttrList* attributes = pango_attr_list_new();
-    GList* items = pango_itemize(context, text.c_str(), 0, static_cast<int>(text.size()), attributes, nullptr);
-    ASSERT_NE(items, nullptr);
-    for (GList* item = items; item != nullptr; item = item->next) {
-        EXPECT_EQ(static_cast<PangoItem*>(item->data)->analysis.language, pango_context_get_language(context));
+    const std::string text = "10000 Tage \uc5f0\uc18d \u9023\u7d9a \u0e15\u0e48\u0e2d";
+    for (const char* language : {"", "ja-JP", "ko-KR", "zh-TW", "th-TH", "hi-IN", "en-US"}) {
+        SCOPED_TRACE(language);
+        pango_context_set_language(context, detail::shapingLanguage(language));
+        PangoAttrList* attributes = pango_attr_list_new();
+        GList* items = pango_itemize(context, text.c_str(), 0, static_cast<int>(text.size()), attributes, nullptr);
+        ASSERT_NE(items, nullptr);
+        for (GList* item = items; item != nullptr; item = item->next) {
+            EXPECT_EQ(static_cast<PangoItem*>(item->data)->analysis.language, pango_context_get_language(context));
+        }
+        g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
+        pango_attr_list_unref(attributes);
     }
-    g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
-    pango_attr_list_unref(attributes);
     g_object_unref(context);
 }
 

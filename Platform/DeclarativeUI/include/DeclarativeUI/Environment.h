@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -138,6 +139,9 @@ public:
     double tracking = 0;
     bool monospacedDigit = false;
     std::optional<Font::Weight> fontWeight;
+    // The language texts are written in (BCP 47: "ja-JP"), which picks their glyphs' forms where
+    // languages share characters; empty: the interface language (InterfaceLanguage.h).
+    std::string typesettingLanguage;
 
     // Returns the value of a custom key, or its default when unset.
     template <class Key>

@@ -315,6 +315,14 @@ struct TrackingModifier final : Modifier {
     void updateEnvironment(EnvironmentValues& e) const override;
 };
 
+struct TypesettingLanguageModifier final : Modifier {
+    std::string language;
+    explicit TypesettingLanguageModifier(std::string l) : language(std::move(l)) {}
+    std::string_view name() const override { return "typesettingLanguage"; }
+    bool updatesEnvironment() const override { return true; }
+    void updateEnvironment(EnvironmentValues& e) const override;
+};
+
 struct MonospacedDigitModifier final : Modifier {
     std::string_view name() const override { return "monospacedDigit"; }
     bool updatesEnvironment() const override { return true; }

@@ -7,8 +7,10 @@
 // `UIFont::ascender()`; it wraps at spaces only. The pango measurer breaks lines where the language
 // allows (spaces, between ideographs, Thai word boundaries). Both break a word only when it does not
 // fit on a line by itself. Runs give stretches of the text fonts of their own. The pango measurer
-// also estimates a one-line text at other sizes of its font without loading a font for each
-// (`estimateScaled`): a text that shrinks to fit tries many. Measurers are thread-safe.
+// shapes a text in its language (the request's, else the interface language), as the renderer draws
+// it, and keeps its measurements per language. It also estimates a one-line text at other sizes of
+// its font without loading a font for each (`estimateScaled`): a text that shrinks to fit tries many.
+// Measurers are thread-safe.
 //   auto m = std::make_shared<FixedMetricTextMeasurer>();
 //   m->measure({.text = "Hello", .font = UIKit::UIFont::systemFont(10)}).size.width == 25
 #pragma once
@@ -45,6 +47,11 @@ struct TextMeasureRequest {
     std::optional<int> maxLines;
     // Stretches in fonts of their own, in text order, not overlapping; the rest is in `font`.
     std::span<const TextRunFont> runs;
+    // The language the text is written in (BCP 47: "ja-JP", "zh-TW"), which picks the forms of its
+    // glyphs where languages share characters (Han characters); empty: the interface language
+    // (InterfaceLanguage.h). A script the language is not written in (Latin in a Japanese text) is
+    // shaped as the text's font sees fit for that script.
+    std::string_view language;
 };
 
 struct TextMeasurement {

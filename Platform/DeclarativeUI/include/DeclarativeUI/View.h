@@ -198,6 +198,10 @@ public:
     View multilineTextAlignment(TextAlignment alignment) const;
     View tracking(CGFloat tracking) const;
     View monospacedDigit() const;
+    // The language the texts below are written in (BCP 47: "ja-JP", "zh-TW"), for text whose language
+    // is not the interface language (a learner's sentence in the language being learnt); empty: the
+    // interface language.
+    View typesettingLanguage(std::string language) const;
 
     // Accessibility.
     View accessibilityIdentifier(std::string identifier) const;

@@ -135,7 +135,8 @@ void Painter::drawText(const TextNode& t, const CGRect& frame, const Environment
         a.tracking * fitted.scale,
         frame.size.width,
         fitted.measurement.lineCount > 0 ? std::optional<int>(fitted.measurement.lineCount) : std::nullopt,
-        runFonts};
+        runFonts,
+        env.typesettingLanguage};
     PangoContext* pc = newPangoContext();
     pango_cairo_update_context(cr, pc);
     // A cut text is laid out only as far as its lines reach, as it was measured.

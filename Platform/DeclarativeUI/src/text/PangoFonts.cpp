@@ -1,6 +1,7 @@
 #include "text/PangoFonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+
+#include "DeclarativeUI/InterfaceLanguage.h"
 
 namespace DeclarativeUI::detail {
 
@@ -125,10 +128,53 @@ void configureContext(PangoContext* context) {
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    // The language its text is itemized in, set: fonts a layout loads outside its runs (an ellipsis, a
-    // run's base font) are loaded for the context's set language, and without one for fontconfig's
-    // default, which is another search of every font at each size.
-    pango_context_set_language(context, pango_language_get_default());
+    // A language always set: fonts a layout loads outside its runs (an ellipsis, a run's base font) are
+    // loaded for the context's language, and without one for fontconfig's default, which is another
+    // search of every font at each size. Never the process's locale: a layout sets its text's own.
+    pango_context_set_language(context, shapingLanguage({}));
+}
+
+namespace {
+
+// Returns the tag pango is handed for a text written in `language` (BCP 47): "und" (undetermined) for
+// none, else "und-x-hbot-" and the hexadecimal OpenType language system of the language, the shaper's
+// own private-use form ("und-x-hbot-4a414e20" for Japanese, JAN). The shaper applies that language
+// system's forms (`locl`) to every run. Pango knows nothing of such a tag, and that is the point of it:
+// - it keeps the tag for every run of the text; a language it knows keeps only the runs of the scripts
+//   its table writes that language in, and those of the other scripts are guessed (its table writes
+//   Korean in Hangul alone: the hanja of a Korean text would take Chinese forms);
+// - it measures each font with its English sample text, as without a language, where a language it
+//   knows has its own sample (Japanese, Chinese, Korean, Thai, Hindi text), set in the fallback fonts:
+//   another fontconfig search and a megabyte of memory for every font size a program draws;
+// - fontconfig sorts the fonts as without a language (our families are bound first anyway).
+std::string pangoTag(std::string_view language) {
+    if (language.empty()) return "und";
+    hb_tag_t scriptTags[3];
+    unsigned int scripts = 3;
+    hb_tag_t system = HB_TAG_NONE;
+    unsigned int systems = 1;
+    hb_ot_tags_from_script_and_language(HB_SCRIPT_COMMON,
+                                        hb_language_from_string(language.data(), static_cast<int>(language.size())),
+                                        &scripts, scriptTags, &systems, &system);
+    if (systems == 0) return "und";
+    char tag[] = "und-x-hbot-00000000";
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) tag[11 + i] = kHex[(system >> (28 - 4 * i)) & 0xF];
+    return tag;
+}
+
+}  // namespace
+
+PangoLanguage* shapingLanguage(std::string_view language) {
+    if (language.empty()) language = interfaceLanguage();
+    // The last language asked for on this thread: a text's requests name one language again and again.
+    thread_local std::string lastLanguage;
+    thread_local PangoLanguage* last = nullptr;
+    if (last == nullptr || lastLanguage != language) {
+        lastLanguage.assign(language);
+        last = pango_language_from_string(pangoTag(language).c_str());
+    }
+    return last;
 }
 
 PangoContext* newPangoContext() {
@@ -222,6 +268,7 @@ bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text) {
 }
 
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& r) {
+    pango_context_set_language(context, shapingLanguage(r.language));
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* d = newFontDescription(r.font, r.italic);
     pango_layout_set_font_description(layout, d);

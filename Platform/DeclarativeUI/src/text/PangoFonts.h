@@ -13,8 +13,12 @@ namespace DeclarativeUI::detail {
 
 // Returns a new pango context on the shared font map (1 point = 1 device unit). Unref when done.
 PangoContext* newPangoContext();
-// Sets the resolution and font options every context of ours uses.
+// Sets the resolution and font options every context of ours uses, and the interface language.
 void configureContext(PangoContext* context);
+// Returns the language pango shapes a text written in `language` in (BCP 47; empty: the interface
+// language; none, "und", when that is unset too): the language's OpenType language system, so that
+// every run of the text takes the language's glyph forms. One value per language for the process's life.
+PangoLanguage* shapingLanguage(std::string_view language);
 // Returns the size a font description of ours holds for a size in points: whole pango units (1/1024 point),
 // the rest dropped. Sizes with the same units are one font to pango.
 int pangoSizeUnits(double pointSize);
@@ -26,7 +30,8 @@ std::string fontFamilyFor(const UIKit::UIFont& font, std::string_view text);
 // between words, at spaces, never between the syllables of a word unless the word alone is wider than
 // the line. Returns whether it marked any.
 bool keepKoreanWordsWhole(PangoAttrList* attributes, std::string_view text);
-// Returns a layout for the request: text, font, tracking, wrapping and line limit applied.
+// Returns a layout for the request: text, font, tracking, wrapping and line limit applied, and the
+// request's language set on `context` (which the layout itemizes its text in).
 PangoLayout* newPangoLayout(PangoContext* context, const TextMeasureRequest& request);
 // As newPangoLayout, holding no more of a long text than fills the request's lines at its width (all of
 // it without a line limit or a width); what the lines show, and whether the text is cut, are those of the

@@ -20,9 +20,11 @@ namespace {
 // The numbers of a request, as raw bytes at the start of its cache key; the text follows, after the numbers of
 // its runs. Padding bytes are zeroed: they are part of the key. Sizes are the whole pango units a font
 // description holds: sizes that differ by less are one font to pango and measure alike, so a search that
-// tries them finds the measurement made.
+// tries them finds the measurement made. The language is the one the text is shaped in: pango keeps one
+// value for each language for the life of the process.
 struct KeyNumbers {
     double tracking, maxWidth;
+    PangoLanguage* language;
     int sizeUnits, weight, design, maxLines;
     std::size_t runCount;
     bool italic, monospacedDigit;
@@ -53,6 +55,7 @@ public:
     TextMeasurement measure(const TextMeasureRequest& r) const override {
         KeyNumbers n;
         std::memset(&n, 0, sizeof n);
+        n.language = detail::shapingLanguage(r.language);
         n.sizeUnits = detail::pangoSizeUnits(r.font.pointSize());
         n.tracking = r.tracking;
         n.maxWidth = r.maxWidth ? *r.maxWidth : -1.0;
@@ -81,6 +84,8 @@ public:
         }
         if (!r.text.empty()) std::memcpy(key_.data() + at, r.text.data(), r.text.size());
         if (auto it = cache_.find(std::string_view(key_)); it != cache_.end()) return it->second;
+        // The text is itemized and shaped in its language, with or without a layout.
+        pango_context_set_language(context_, n.language);
         TextMeasurement m;
         if (const std::optional<TextMeasurement> line = knownOneLine(r, n)) {
             m = *line;
@@ -102,8 +107,9 @@ public:
             r.text.size() > kEstimatedTextBytes) {
             return std::nullopt;
         }
+        PangoLanguage* const language = detail::shapingLanguage(r.language);
         std::lock_guard lock(mutex_);
-        const detail::ScalableLine* line = scalableLine(r);
+        const detail::ScalableLine* line = scalableLine(r, language);
         if (line == nullptr) return std::nullopt;
         TextMeasurement m = line->at(detail::pangoSizeUnits(r.font.pointSize() * scale));
         if (r.maxWidth && std::isfinite(*r.maxWidth) && m.size.width > *r.maxWidth) {
@@ -115,14 +121,21 @@ public:
     }
 
 private:
-    // Returns the request's text shaped for estimates, kept for the next request of the same text and font (a
-    // search asks for one text at many scales); nullptr for a text the one-line measurer leaves to a layout.
-    const detail::ScalableLine* scalableLine(const TextMeasureRequest& r) const {
+    // Returns the request's text shaped in `language` for estimates, kept for the next request of the same text,
+    // font and language (a search asks for one text at many scales); nullptr for a text the one-line measurer
+    // leaves to a layout.
+    const detail::ScalableLine* scalableLine(const TextMeasureRequest& r, PangoLanguage* language) const {
         const int units = detail::pangoSizeUnits(r.font.pointSize());
-        if (!shaped_ || shaped_->text != r.text || shaped_->sizeUnits != units || shaped_->weight != r.font.weight() ||
-            shaped_->design != r.font.design() || shaped_->italic != r.italic) {
-            shaped_ = Shaped{std::string(r.text), units,    r.font.weight(),
-                             r.font.design(),     r.italic, oneLine_.scalable(r.text, r.font, r.italic)};
+        if (!shaped_ || shaped_->text != r.text || shaped_->language != language || shaped_->sizeUnits != units ||
+            shaped_->weight != r.font.weight() || shaped_->design != r.font.design() || shaped_->italic != r.italic) {
+            pango_context_set_language(context_, language);
+            shaped_ = Shaped{std::string(r.text),
+                             language,
+                             units,
+                             r.font.weight(),
+                             r.font.design(),
+                             r.italic,
+                             oneLine_.scalable(r.text, r.font, r.italic)};
         }
         return shaped_->line ? &*shaped_->line : nullptr;
     }
@@ -178,10 +191,11 @@ private:
     mutable detail::OneLineMeasurer oneLine_;
     mutable std::string key_;
     mutable std::unordered_map<std::string, TextMeasurement, KeyHash, std::equal_to<>> cache_;
-    // The text last shaped for estimates, its font, and what the shaping kept (nothing for a text left to a
-    // layout).
+    // The text last shaped for estimates, its language and font, and what the shaping kept (nothing for a text
+    // left to a layout).
     struct Shaped {
         std::string text;
+        PangoLanguage* language;
         int sizeUnits;
         UIKit::UIFont::Weight weight;
         UIKit::UIFont::Design design;
