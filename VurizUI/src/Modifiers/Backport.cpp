@@ -155,8 +155,9 @@ View typesettingLanguageIfAvailable(const View& view, std::optional<VurizLocaliz
     return gated(
         systemAtLeast(17) && language.has_value(),
         [&] {
-            return withFeature(view, "typesettingLanguage",
-                               {{"language", std::string(language->localeIdentifier())}, {"isEnabled", true}});
+            const std::string identifier(language->localeIdentifier());
+            return withFeature(view.typesettingLanguage(identifier), "typesettingLanguage",
+                               {{"language", identifier}, {"isEnabled", true}});
         },
         [&] { return view; });
 }
@@ -206,8 +207,9 @@ View sheetPresentationBackground(const View& view) {
 View text(const VurizLocalization::VurizLocalizationKey& key,
           std::optional<VurizLocalization::VurizLanguage> language) {
     if (!language) return VurizLocalization::TextExt::text(key);
-    return withFeature(Text(key.localized()), "languageIdentifier",
-                       {{"language", std::string(language->localeIdentifier())}});
+    const std::string identifier(language->localeIdentifier());
+    return withFeature(Text(key.localized()).typesettingLanguage(identifier), "languageIdentifier",
+                       {{"language", identifier}});
 }
 
 }  // namespace ViewExt

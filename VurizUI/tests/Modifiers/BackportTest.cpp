@@ -121,9 +121,10 @@ TEST(BackportViewOperations, ThresholdsOf17And16Point4) {
         Foundation::ScopedOperatingSystemVersion system(OperatingSystemVersion{16, 4, 0});
         EXPECT_TRUE(
             BackportProbe(ViewExt::inlineLargeTitleDisplayMode(Text("a"))).feature("navigationBarTitleDisplayMode"));
-        EXPECT_FALSE(
-            BackportProbe(ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean))
-                .feature("typesettingLanguage"));
+        const BackportProbe untouched(
+            ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean));
+        EXPECT_FALSE(untouched.feature("typesettingLanguage"));
+        EXPECT_EQ(untouched.host.root().findText("a")->environment().typesettingLanguage, "");
         EXPECT_TRUE(BackportProbe(ViewExt::scrollBounceBasedOnSize(Text("a"))).feature("scrollBounceBehavior"));
         EXPECT_FALSE(BackportProbe(Backport(Text("a")).scrollClipDisabled(true)).feature("scrollClipDisabled"));
         EXPECT_TRUE(BackportProbe(ViewExt::sheetPresentationBackground(Text("a"))).feature("presentationBackground"));
@@ -141,6 +142,7 @@ TEST(BackportViewOperations, ThresholdsOf17And16Point4) {
         ViewExt::typesettingLanguageIfAvailable(Text("a"), VurizLocalization::VurizLanguage::korean));
     ASSERT_TRUE(typeset.feature("typesettingLanguage"));
     EXPECT_EQ(std::any_cast<std::string>(typeset.feature("typesettingLanguage")->parameters.at("language")), "ko-KR");
+    EXPECT_EQ(typeset.host.root().findText("a")->environment().typesettingLanguage, "ko-KR");
     EXPECT_FALSE(
         BackportProbe(ViewExt::typesettingLanguageIfAvailable(Text("a"), std::nullopt)).feature("typesettingLanguage"));
 }
@@ -154,7 +156,8 @@ TEST(BackportText, MarksTheLanguageOnlyWhenGiven) {
     const BackportProbe marked(ViewExt::text(key, VurizLocalization::VurizLanguage::japanese));
     ASSERT_TRUE(marked.feature("languageIdentifier"));
     EXPECT_EQ(std::any_cast<std::string>(marked.feature("languageIdentifier")->parameters.at("language")), "ja-JP");
-    EXPECT_TRUE(marked.host.root().findText(key.localized()));
+    ASSERT_TRUE(marked.host.root().findText(key.localized()));
+    EXPECT_EQ(marked.host.root().findText(key.localized())->environment().typesettingLanguage, "ja-JP");
 }
 
 }  // namespace

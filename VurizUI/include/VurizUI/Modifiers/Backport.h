@@ -103,6 +103,7 @@ private:
 namespace ViewExt {
 
 DeclarativeUI::View inlineLargeTitleDisplayMode(const DeclarativeUI::View& view);
+// From 17 on, with a language: the view's texts shaped in that language (glyph forms, line breaks).
 DeclarativeUI::View typesettingLanguageIfAvailable(const DeclarativeUI::View& view,
                                                    std::optional<VurizLocalization::VurizLanguage> language);
 DeclarativeUI::View scrollBounceBasedOnSize(const DeclarativeUI::View& view);
@@ -116,7 +117,7 @@ DeclarativeUI::View presentationBackgroundIfAvailable(const DeclarativeUI::View&
 DeclarativeUI::View sheetPresentationBackground(const DeclarativeUI::View& view);
 
 // The key's text; with a language, the localized text marked with that language's identifier (so
-// line breaking and glyph choice follow the language), on every system.
+// line breaking and glyph choice follow the language: it is shaped in it), on every system.
 DeclarativeUI::View text(const VurizLocalization::VurizLocalizationKey& key,
                          std::optional<VurizLocalization::VurizLanguage> language);
 
