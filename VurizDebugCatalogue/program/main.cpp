@@ -4,6 +4,7 @@
 #include "Foundation/LocaleEnvironment.h"
 #include "VurizDebugCatalogue/DebugCatalogue.h"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
+#include "VurizLocalization/TextExt.h"
 
 namespace {
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     // The catalogue is a development tool: a debug build against the development back end.
     VurizEnvironment::registerMainAppValuesProvider(
         [] { return VurizEnvironment::VurizMainAppValues{.isDev = true, .isDebug = true}; });
+    VurizLocalization::TextExt::shapeTextsInCurrentLanguage();
     return VurizDebugCatalogue::catalogueMain(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "VurizLocalization/Localizer.h"
 
+#include "DeclarativeUI/InterfaceLanguage.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/ViewHost.h"
 
@@ -29,6 +30,24 @@ TEST(TextExt, ShowsTheResolvedTextVerbatim) {
         shows(TextExt::text(VurizLocalizationKey::streakCountdownSaveLessons(4)), "Lessons left to save it: 4"));
     EXPECT_TRUE(shows(TextExt::text("streak_countdown_save_lessons"), "Lessons left to save it: %d"));
     EXPECT_TRUE(shows(TextExt::text(VurizLocalizationKey::alreadyLocalized("**not markup**")), "**not markup**"));
+    Localizer::install(previous);
+}
+
+// Texts are shaped in the language their lookups are made in: the one the localizer chose from the user's
+// languages (its identifier, "zh-TW" for Traditional Chinese of Taiwan and Hong Kong alike).
+TEST(TextExt, TextsAreShapedInTheLanguageTheyAreLookedUpIn) {
+    const auto previous = Localizer::current();
+    const std::string previousLanguage(DeclarativeUI::interfaceLanguage());
+    auto localizer = std::make_shared<Localizer>();
+    Localizer::install(localizer);
+    for (const auto& [language, identifier] :
+         {std::pair{VurizLanguage::japanese, "ja-JP"}, std::pair{VurizLanguage::chineseTW, "zh-TW"},
+          std::pair{VurizLanguage::korean, "ko-KR"}}) {
+        localizer->set(language);
+        TextExt::shapeTextsInCurrentLanguage();
+        EXPECT_EQ(DeclarativeUI::interfaceLanguage(), identifier);
+    }
+    DeclarativeUI::setInterfaceLanguage(previousLanguage);
     Localizer::install(previous);
 }
 

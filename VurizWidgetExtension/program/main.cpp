@@ -3,6 +3,7 @@
 
 #include "Foundation/LocaleEnvironment.h"
 #include "Foundation/StandardDescriptors.h"
+#include "VurizLocalization/TextExt.h"
 #include "VurizWidgetExtension/ExtensionConstants.h"
 #include "VurizWidgetExtension/VurizWidgetBundle.h"
 #include "WidgetKit/WidgetHost.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     // Before anything opens a file: a closed standard output would otherwise receive it.
     if (!Foundation::ensureStandardDescriptorsOpen()) return 1;
     VurizWidgetExtension::registerMainAppValues();
+    VurizLocalization::TextExt::shapeTextsInCurrentLanguage();
     return WidgetKit::widgetBundleMain(VurizWidgetExtension::VurizWidgetBundle{}, argc, argv,
                                        VurizWidgetExtension::extensionIntents());
 }

@@ -14,6 +14,7 @@
 #include "StreakCountdownActivity/StreakCountdownBuildingBlocks.h"
 #include "StreakCountdownActivity/StreakCountdownLockScreenView.h"
 #include "StreakCountdownActivity/StreakCountdownSceneStyle.h"
+#include "VurizLocalization/TextExt.h"
 
 using namespace DeclarativeUI;
 using namespace StreakCountdownActivity;
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: StreakCountdownSheet out.png\n");
         return 2;
     }
+    VurizLocalization::TextExt::shapeTextsInCurrentLanguage();
     try {
         const double leftByScene[] = {4 * 3600 - 60, 3 * 3600 + 900,  2 * 3600 + 1200, 3600 + 300,
                                       1500,          3 * 3600 + 1800, 2 * 3600 + 600,  3000};
