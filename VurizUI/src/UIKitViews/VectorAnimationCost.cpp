@@ -27,6 +27,20 @@ constexpr std::uint64_t maximumLayersDrawn = 100'000;
 struct Costs {
     // A pixel a paint covers: 0.6 ns opaque, 0.9 ns translucent (1,000 squares over the frame).
     static constexpr double paintPixel = 1.2e-9;
+    // A pixel a gradient covers: its colour is looked up in the stops' table by the pixel's place
+    // along the gradient's line, or (radial) by a square root of its distance from the focus:
+    // 3.0-5.1 ns linear, 5.7-7.1 ns radial (300 gradients over the frame, opaque and translucent,
+    // animated so that each frame updates them).
+    static constexpr double linearGradientPixel = 6e-9;
+    static constexpr double radialGradientPixel = 9e-9;
+    // Each number of a gradient's stops, each time the gradient is drawn: its keyframes are
+    // interpolated into new lists, its stops rebuilt from them and compared with the tables the
+    // renderer shares between drawings, a new table made where none matches: 5.4-6.0 ns (1,000
+    // repeated copies of gradients of 1,000 to 10,000 stops, on their first frame and animated).
+    // Each copy keeps its stops: 8 bytes for each, at most one to two numbers, in a list that may
+    // hold twice what it needs (2 bytes a number measured, all colour stops).
+    static constexpr double gradientValue = 8e-9;
+    static constexpr double gradientValueBytes = 8;
     // A pixel of a picture, sampled through its transform: 5.4 ns (300 pictures over the frame).
     static constexpr double picturePixel = 7e-9;
     // A pixel of an outline: its cells are rasterised one by one (a zigzag path of 20,000 points
@@ -428,13 +442,15 @@ public:
             } else if (name == "sr") {
                 paths.add(starPath(item, maximumCopies), 1);
             } else if (name == "fl" || name == "gf") {
-                paints_.push_back(paint(paths, toLayer, 0, std::nullopt));
+                Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, 0, std::nullopt));
+                if (name == "gf") gradient(item, added);
             } else if (name == "st" || name == "gs") {
                 const double width = largestMagnitude(field(item, "w"), 0);
                 // The miter limit is a plain number.
                 const Json* limit = field(item, "ml");
                 const double miter = std::max(1.0, std::fabs(finiteOr(limit ? scalarOf(*limit) : 4, unbounded)));
-                paints_.push_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
+                Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
+                if (name == "gs") gradient(item, added);
             } else if (name == "rp") {
                 repeat(item, begin, paths);
             }
@@ -445,6 +461,22 @@ public:
     static constexpr double maximumCopies = 1e6;
 
 private:
+    // Reads what the gradient paint `item` adds to `paint`: the renderer draws type 1 (or none) as a
+    // linear gradient and any other as radial; its stops are the numbers of its longest keyframe.
+    static void gradient(const Json& item, Model::Paint& paint) {
+        const Json* type = field(item, "t");
+        const bool linear = !type || (type->is_number_integer() && type->get<std::int64_t>() == 1);
+        paint.brush = linear ? Model::Paint::Brush::linearGradient : Model::Paint::Brush::radialGradient;
+        const Json* stops = field(item, "g");
+        for (const auto& piece : piecesOf(stops ? field(*stops, "k") : nullptr)) {
+            for (const Json* value : {piece.from, piece.to}) {
+                if (value->is_array()) {
+                    paint.gradientValues = std::max(paint.gradientValues, static_cast<double>(value->size()));
+                }
+            }
+        }
+    }
+
     // What the dashes of a stroke repeat: the shortest their period may be at any frame, and how
     // many dashes and gaps it holds. None without dashes; a period of 0 when the dasher may never
     // end (a dash or gap below zero runs it backwards for ever).
@@ -554,6 +586,19 @@ public:
 private:
     std::vector<Model::Paint>& paints_;
 };
+
+// The time the renderer spends on a pixel a paint of `brush` covers.
+double pixelSeconds(Model::Paint::Brush brush) {
+    switch (brush) {
+        case Model::Paint::Brush::colour:
+            return Costs::paintPixel;
+        case Model::Paint::Brush::linearGradient:
+            return Costs::linearGradientPixel;
+        case Model::Paint::Brush::radialGradient:
+            return Costs::radialGradientPixel;
+    }
+    return Costs::radialGradientPixel;
+}
 
 double integerFrame(const Json* value, double fallback, bool rounded) {
     if (!value) return fallback;
@@ -817,7 +862,9 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                 case Layer::Kind::shape:
                     for (std::size_t p = layer.paintsBegin; p < layer.paintsEnd; ++p) {
                         const Paint& paint = paints_[p];
-                        fill(paint.area, paint.outline, paint.vertices, stretch.norm, Costs::paintPixel);
+                        fill(paint.area, paint.outline, paint.vertices, stretch.norm, pixelSeconds(paint.brush));
+                        cost.seconds += paint.gradientValues * Costs::gradientValue;
+                        cost.bytes += paint.gradientValues * Costs::gradientValueBytes;
                         if (paint.dashSteps > 0) {
                             const double steps = finiteOr(paint.dashSteps * stretch.aspect, unbounded);
                             cost.dashSteps += steps;

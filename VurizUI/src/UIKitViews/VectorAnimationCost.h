@@ -4,13 +4,13 @@
 // The weight is read from the same tree the renderer is handed, by what the renderer builds for
 // the frame: every layer drawn at that frame (a precomposition's layers at each place that shows
 // them, at the frames it maps them to), every paint in each repeater copy, each at the area it may
-// cover at that size (at most the whole frame: the renderer clips to it), its outline, the steps its
-// dashes take (the path's length after its transforms over the dash period, nested repeaters
-// multiplying), pictures at the size their layer draws them, masks and mattes, and the bitmaps the
-// renderer holds for them. Where the weight cannot tell whether the renderer does some work (a
-// transform it cannot bound, a layer at the edge of its frames, a paint over paths it may not reach),
-// it counts the work. The result is in the renderer's own currency: CPU time on the machine the
-// costs were measured on, and bytes held.
+// cover at that size (at most the whole frame: the renderer clips to it) and at what its colour or
+// gradient costs a pixel, its outline, a gradient's stops, the steps its dashes take (the path's
+// length after its transforms over the dash period, nested repeaters multiplying), pictures at the
+// size their layer draws them, masks and mattes, and the bitmaps the renderer holds for them. Where
+// the weight cannot tell whether the renderer does some work (a transform it cannot bound, a layer at
+// the edge of its frames, a paint over paths it may not reach), it counts the work. The result is in
+// the renderer's own currency: CPU time on the machine the costs were measured on, and bytes held.
 //   auto model = detail::VectorAnimationCostModel::fromTree(tree);
 //   if (model.cost(frame, 400, 400).seconds > VectorAnimation::limits.maximumFrameSeconds) ...
 #pragma once
@@ -50,10 +50,13 @@ public:
 
     // One paint as the renderer draws it in a shape layer, in that layer's units.
     struct Paint {
-        double area = 0;       // the most it may cover
-        double outline = 0;    // the length of the outlines it rasterises
-        double vertices = 0;   // the points of those outlines
-        double dashSteps = 0;  // the dasher's steps at any size (infinity when unbounded)
+        enum class Brush : std::uint8_t { colour, linearGradient, radialGradient };
+        Brush brush = Brush::colour;
+        double area = 0;            // the most it may cover
+        double outline = 0;         // the length of the outlines it rasterises
+        double vertices = 0;        // the points of those outlines
+        double dashSteps = 0;       // the dasher's steps at any size (infinity when unbounded)
+        double gradientValues = 0;  // the numbers of a gradient's stops, at its longest keyframe
     };
     struct Layer {
         enum class Kind : std::uint8_t { nothing, precomposition, solid, picture, shape };

@@ -54,6 +54,24 @@ std::string vectorAnimationSquares(int count, const std::string& transform = "",
     return layers;
 }
 
+// A gradient over the frame (type 1 linear, 2 radial) of `stops` (colour stops, from red to blue).
+std::string vectorAnimationGradient(int type, int stops = 2) {
+    std::string values;
+    for (int i = 0; i < stops; ++i) {
+        const std::string offset = std::to_string(stops > 1 ? static_cast<double>(i) / (stops - 1) : 0);
+        values += std::string(i ? "," : "") + offset + (i % 2 ? ",0,0,1" : ",1,0,0");
+    }
+    return R"({"ty":"gf","o":{"k":100},"r":1,"g":{"p":)" + std::to_string(stops) + R"(,"k":{"k":[)" + values +
+           R"(]}},"s":{"k":[50,50]},"e":{"k":[100,100]},"t":)" + std::to_string(type) + "}";
+}
+
+// An animation of `copies` radial gradients over the frame.
+std::string vectorAnimationRepeatedGradients(int copies) {
+    return vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + vectorAnimationGradient(2) +
+                                                  R"(,{"ty":"rp","c":{"k":)" + std::to_string(copies) +
+                                                  R"(},"tr":{}})"));
+}
+
 // An animation showing asset 0, where asset i shows asset i+1 twice, each through a clip the size of
 // the frame, up to asset `links`, which is empty.
 std::string vectorAnimationClippedChain(int links) {
@@ -134,6 +152,16 @@ TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
         {"mattes_400", vectorAnimationOf(vectorAnimationSquares(800, "", R"("tt":1,)")), 400},
         // Each precomposition's clip is rasterised row by row, even with nothing inside.
         {"clipped_precompositions_4096", vectorAnimationClippedChain(12), 384},
+        // Each pixel of a radial gradient takes a square root: 1,150 over the frame take about a
+        // second at 384 × 384 (as many layers weigh the same as these copies).
+        {"radial_gradients_1150", vectorAnimationRepeatedGradients(1150), 384},
+        // 10,000 copies of a gradient of 2,000 stops: every copy rebuilds and keeps its stops (0.6 s
+        // and 160 MB).
+        {"gradient_of_2000_stops_repeated_10000_times",
+         vectorAnimationOf(vectorAnimationLayer(R"({"ty":"rc","p":{"k":[50,50]},"s":{"k":[1,1]},"r":{"k":0}},)" +
+                                                vectorAnimationGradient(2, 2000) +
+                                                R"(,{"ty":"rp","c":{"k":10000},"o":{"k":0},"tr":{}})")),
+         64},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +226,21 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
                             0, 12)
             .dashSteps;
     EXPECT_NEAR(copies, 12 * once, 10);
+
+    // A gradient costs more than a flat colour, a radial one more than a linear one; all the more
+    // when it has many stops.
+    const auto paintCost = [&](const std::string& paint) {
+        return vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + paint)),
+                                   0, largest)
+            .seconds;
+    };
+    EXPECT_LT(paintCost(kVectorAnimationFill), paintCost(vectorAnimationGradient(1)));
+    EXPECT_LT(paintCost(vectorAnimationGradient(1)), paintCost(vectorAnimationGradient(2)));
+    EXPECT_LT(paintCost(vectorAnimationGradient(2)), paintCost(vectorAnimationGradient(2, 100)));
+    // The renderer draws a gradient of any type but 1 as radial.
+    EXPECT_EQ(paintCost(vectorAnimationGradient(2)), paintCost(vectorAnimationGradient(7)));
+    // The 1,150 radial gradients past the bound at the largest size are within it drawn small.
+    EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(vectorAnimationRepeatedGradients(1150), 0, 64)));
 
     // The kit's own sample is far within the bound at every frame.
     std::ifstream file(BundleExt::vurizUI().bundlePath() + "/vector-animation-sample.json");
