@@ -79,6 +79,14 @@ struct Costs {
 // The renderer measures lengths with a cheap estimate up to 7 % longer than the line.
 constexpr double lineEstimate = 1.07;
 
+// The rasteriser walks a straight line of an outline from cell to cell, keeping in a 32-bit integer
+// the line's width and height (in 1/256 of a pixel) each times a position inside a cell (up to 256):
+// a line whose width plus height reaches 32,768 pixels overflows it, and the walk may never end
+// (a 100 × 100 square stroked 10,000 wide, at 384 × 384). A frame that may hand it such a line is
+// not drawn. A line's width plus height is at most √2 times its length, and its length at most the
+// width plus the height of a box that holds it.
+constexpr double longestLine = 32768;
+
 bool isFinite(double value) { return std::isfinite(value); }
 
 double finiteOr(double value, double otherwise) { return std::isfinite(value) ? value : otherwise; }
@@ -369,11 +377,12 @@ Paths pathValue(const Json& value) {
     return {width * height, finiteOr(outline, unbounded), width + height, 1, 3.0 * static_cast<double>(count) + 1};
 }
 
-// Returns the most a path item ("sh") may reach over its keyframes: an interpolated path's extents
-// and outline are at most its ends' times how far the easing overshoots.
-Paths freePath(const Json& item) {
+// Returns the most a path property (a path item's "ks", a mask's "pt") may reach over its
+// keyframes: an interpolated path's extents and outline are at most its ends' times how far the
+// easing overshoots.
+Paths freePath(const Json* property) {
     Paths most;
-    for (const auto& piece : piecesOf(field(item, "ks"))) {
+    for (const auto& piece : piecesOf(property)) {
         const Paths from = pathValue(*piece.from);
         const Paths to = pathValue(*piece.to);
         const double overshoot = std::max(std::fabs(1 - piece.low) + std::fabs(piece.low),
@@ -438,11 +447,12 @@ public:
             } else if (name == "el") {
                 paths.add(sizedPath(item, 13), 1);
             } else if (name == "sh") {
-                paths.add(freePath(item), 1);
+                paths.add(freePath(field(item, "ks")), 1);
             } else if (name == "sr") {
                 paths.add(starPath(item, maximumCopies), 1);
             } else if (name == "fl" || name == "gf") {
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, 0, std::nullopt));
+                added.span = scaledBy(paths.extents, toLayer.norm);
                 if (name == "gf") gradient(item, added);
             } else if (name == "st" || name == "gs") {
                 const double width = largestMagnitude(field(item, "w"), 0);
@@ -450,6 +460,11 @@ public:
                 const Json* limit = field(item, "ml");
                 const double miter = std::max(1.0, std::fabs(finiteOr(limit ? scalarOf(*limit) : 4, unbounded)));
                 Model::Paint& added = paints_.emplace_back(paint(paths, toLayer, width * miter, dashPeriod(item)));
+                // Each point of the stroke's outline lies within half its width times the miter limit
+                // (or √2, a square cap's corner) of the path or, at an inner corner between two lines,
+                // within half its width plus the shorter line's length of the corner: a line of the
+                // outline is at most three times the path's extent and the width times the larger.
+                added.span = scaledBy(3 * paths.extents + width * std::max(miter, std::sqrt(2.0)), toLayer.norm);
                 if (name == "gs") gradient(item, added);
             } else if (name == "rp") {
                 repeat(item, begin, paths);
@@ -461,6 +476,10 @@ public:
     static constexpr double maximumCopies = 1e6;
 
 private:
+    static double scaledBy(double value, double factor) {
+        return value == 0 ? 0.0 : finiteOr(value * factor, unbounded);
+    }
+
     // Reads what the gradient paint `item` adds to `paint`: the renderer draws type 1 (or none) as a
     // linear gradient and any other as radial; its stops are the numbers of its longest keyframe.
     static void gradient(const Json& item, Model::Paint& paint) {
@@ -549,12 +568,10 @@ private:
                     break;
                 }
                 Model::Paint copied = paint;
-                const auto scaled = [](double value, double factor) {
-                    return value == 0 ? 0.0 : finiteOr(value * factor, unbounded);
-                };
-                copied.area = scaled(paint.area, stretch.norm * stretch.norm);
-                copied.outline = scaled(paint.outline, stretch.norm);
-                copied.dashSteps = scaled(paint.dashSteps, stretch.aspect);
+                copied.area = scaledBy(paint.area, stretch.norm * stretch.norm);
+                copied.outline = scaledBy(paint.outline, stretch.norm);
+                copied.span = scaledBy(paint.span, stretch.norm);
+                copied.dashSteps = scaledBy(paint.dashSteps, stretch.aspect);
                 paints_.push_back(copied);
             }
         }
@@ -688,6 +705,8 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
             layer.matte = matte && !(matte->is_number() && matte->get<double>() == 0);
             if (const Json* masks = field(json, "masksProperties"); masks && masks->is_array()) {
                 layer.masks = static_cast<std::uint32_t>(std::min<std::size_t>(masks->size(), UINT32_MAX));
+                for (const auto& mask : *masks)
+                    layer.maskSpan = std::max(layer.maskSpan, freePath(field(mask, "pt")).extents);
             }
             const Json* hidden = field(json, "hd");
             if (hidden && hidden->is_boolean() && hidden->get<bool>()) continue;  // drawn as nothing
@@ -832,6 +851,16 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
         const double runs = std::min({surface, pixels + outlinePixels, 2 * outlinePixels + rows * (vertices + 2)});
         cost.bytes += runs * Costs::runBytes + vertices * 16;
     };
+    // Whether an outline whose lines are at most `span` long, stretched by `norm`, may hand the
+    // rasteriser a line it cannot walk.
+    const auto tooLong = [&](double span, double norm) {
+        return !(scaled(span, norm, 1) * std::sqrt(2.0) < longestLine);
+    };
+    const auto unboundedCost = [&] {
+        cost.seconds = unbounded;
+        cost.bytes = unbounded;
+        return cost;
+    };
     while (!pending.empty()) {
         const Visit visit = pending.back();
         pending.pop_back();
@@ -840,12 +869,13 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
             if (visit.high < layer.in || visit.low > layer.out) continue;
             // The reading refused animations of more layers; a walk past them has gone wrong, and
             // weighs without bound rather than on.
-            if (cost.layersDrawn >= maximumLayersDrawn) {
-                cost.seconds = unbounded;
-                cost.bytes = unbounded;
-                return cost;
-            }
+            if (cost.layersDrawn >= maximumLayersDrawn) return unboundedCost();
             const VectorAnimationStretch stretch = combine(layer.transform, visit.above);
+            // A solid's, a picture's or a precomposition's clip's frame, and every mask, is an outline.
+            if ((layer.masks > 0 && tooLong(layer.maskSpan, stretch.norm)) ||
+                tooLong(layer.outline / 2, stretch.norm)) {
+                return unboundedCost();
+            }
             ++cost.layersDrawn;
             cost.seconds += Costs::layer + layer.masks * surface * Costs::maskPixel;
             cost.bytes += layer.masks * surface * Costs::runBytes / 4;
@@ -862,6 +892,7 @@ VectorAnimationFrameCost VectorAnimationCostModel::cost(std::size_t frame, int p
                 case Layer::Kind::shape:
                     for (std::size_t p = layer.paintsBegin; p < layer.paintsEnd; ++p) {
                         const Paint& paint = paints_[p];
+                        if (tooLong(paint.span, stretch.norm)) return unboundedCost();
                         fill(paint.area, paint.outline, paint.vertices, stretch.norm, pixelSeconds(paint.brush));
                         cost.seconds += paint.gradientValues * Costs::gradientValue;
                         cost.bytes += paint.gradientValues * Costs::gradientValueBytes;

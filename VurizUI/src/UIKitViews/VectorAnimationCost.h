@@ -11,6 +11,8 @@
 // the weight cannot tell whether the renderer does some work (a transform it cannot bound, a layer at
 // the edge of its frames, a paint over paths it may not reach), it counts the work. The result is in
 // the renderer's own currency: CPU time on the machine the costs were measured on, and bytes held.
+// A frame that may hand the renderer's rasteriser a line longer than it can walk weighs without
+// bound: the renderer would never finish it.
 //   auto model = detail::VectorAnimationCostModel::fromTree(tree);
 //   if (model.cost(frame, 400, 400).seconds > VectorAnimation::limits.maximumFrameSeconds) ...
 #pragma once
@@ -56,6 +58,7 @@ public:
         double outline = 0;         // the length of the outlines it rasterises
         double vertices = 0;        // the points of those outlines
         double dashSteps = 0;       // the dasher's steps at any size (infinity when unbounded)
+        double span = 0;            // the longest straight line of those outlines, its stroke's included
         double gradientValues = 0;  // the numbers of a gradient's stops, at its longest keyframe
     };
     struct Layer {
@@ -72,6 +75,7 @@ public:
         bool mayBeTranslucent = false;
         bool matte = false;  // drawn through a matte
         std::uint32_t masks = 0;
+        double maskSpan = 0;    // the longest straight line of its masks' outlines, in its units
         std::size_t shows = 0;  // the composition a precomposition shows
         double area = 0;        // a solid's or a picture's, in its units
         double outline = 0;     // a solid's, a picture's or a precomposition's clip's, in its units

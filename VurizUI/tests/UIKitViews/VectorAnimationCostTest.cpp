@@ -72,6 +72,17 @@ std::string vectorAnimationRepeatedGradients(int copies) {
                                                   R"(},"tr":{}})"));
 }
 
+// A stroke `width` wide, miter joins.
+std::string vectorAnimationStroke(double width) {
+    return R"({"ty":"st","c":{"k":[0,0,1,1]},"o":{"k":100},"w":{"k":)" + std::to_string(width) + R"(},"lj":1,"ml":4})";
+}
+
+// A group of `items`, turned by `degrees` about the frame's centre and moved there to (`x`, `y`).
+std::string vectorAnimationTurned(const std::string& items, double degrees, double x = 50, double y = 50) {
+    return R"({"ty":"gr","it":[)" + items + R"(,{"ty":"tr","p":{"k":[)" + std::to_string(x) + "," + std::to_string(y) +
+           R"(]},"a":{"k":[50,50]},"r":{"k":)" + std::to_string(degrees) + "}}]}";
+}
+
 // An animation showing asset 0, where asset i shows asset i+1 twice, each through a clip the size of
 // the frame, up to asset `links`, which is empty.
 std::string vectorAnimationClippedChain(int links) {
@@ -162,6 +173,20 @@ TEST(VectorAnimationCost, WeighsPastTheBoundWhatWouldTakeTheRendererLong) {
                                                 vectorAnimationGradient(2, 2000) +
                                                 R"(,{"ty":"rp","c":{"k":10000},"o":{"k":0},"tr":{}})")),
          64},
+        // The rasteriser never finishes some outlines holding a line as wide and high together as
+        // 32,768 pixels: this stroke's at 383 × 383 and 384 × 384 (its corners cut across).
+        {"square_stroked_ten_thousand_wide_at_383",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + vectorAnimationStroke(1e4))),
+         383},
+        {"square_stroked_ten_thousand_wide_at_384",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + vectorAnimationStroke(1e4))),
+         384},
+        // ... and a filled rectangle's long sides, turned.
+        {"rectangle_9000_long_turned",
+         vectorAnimationOf(vectorAnimationLayer(vectorAnimationTurned(
+             R"({"ty":"rc","p":{"k":[50,50]},"s":{"k":[9000,3]},"r":{"k":0}},)" + std::string(kVectorAnimationFill),
+             13.5, 65.2, 94))),
+         384},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,10 +202,10 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
     const std::string square = vectorAnimationRectangle(100) + "," + kVectorAnimationFill;
     const std::string dashed = vectorAnimationRectangle(100) + "," + vectorAnimationDashes("1");
 
-    // Each paint covers at most the frame, however large its shape.
+    // Each paint covers at most the frame, however much larger its shape.
     EXPECT_DOUBLE_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationSquares(3)), 0, largest).coveredPixels,
                      3 * frame);
-    EXPECT_DOUBLE_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(1e9) + "," +
+    EXPECT_DOUBLE_EQ(vectorAnimationCost(vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(1000) + "," +
                                                                                 kVectorAnimationFill)),
                                          0, largest)
                          .coveredPixels,
@@ -242,6 +267,27 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
     // The 1,150 radial gradients past the bound at the largest size are within it drawn small.
     EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(vectorAnimationRepeatedGradients(1150), 0, 64)));
 
+    // Strokes and lines as wide as a frame's are drawn, at every size the kit draws.
+    for (const int pixels : {12, 200, 383, largest}) {
+        SCOPED_TRACE(pixels);
+        EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(
+            vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + vectorAnimationStroke(300))),
+            0, pixels)));
+        EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(
+            vectorAnimationOf(vectorAnimationLayer(vectorAnimationTurned(
+                R"({"ty":"rc","p":{"k":[50,50]},"s":{"k":[1000,3]},"r":{"k":0}},)" + std::string(kVectorAnimationFill),
+                30))),
+            0, pixels)));
+    }
+
+    // A mask's outline is walked by the rasteriser like a paint's.
+    EXPECT_FALSE(isVectorAnimationFrameDrawable(vectorAnimationCost(
+        vectorAnimationOf(vectorAnimationLayer(
+            vectorAnimationRectangle(100) + "," + kVectorAnimationFill, "", 0, 10,
+            R"("masksProperties":[{"mode":"a","pt":{"k":{"c":true,"v":[[-4000,-4000],[4000,4000],[0,50]],)"
+            R"("i":[[0,0],[0,0],[0,0]],"o":[[0,0],[0,0],[0,0]]}}}],)")),
+        0, largest)));
+
     // The kit's own sample is far within the bound at every frame.
     std::ifstream file(BundleExt::vurizUI().bundlePath() + "/vector-animation-sample.json");
     std::stringstream sample;
@@ -268,6 +314,13 @@ TEST(VectorAnimationCost, LeavesBlankAFrameTooCostlyAtItsSize) {
     EXPECT_EQ(big.height, largest);
     EXPECT_TRUE(isBlank(big));
     EXPECT_FALSE(isBlank(animation->render(0, 64, 64)));
+
+    // A frame whose outline the rasteriser would walk for ever is left blank, at once.
+    const auto stroked = VectorAnimation::fromJSON(
+        vectorAnimationOf(vectorAnimationLayer(vectorAnimationRectangle(100) + "," + vectorAnimationStroke(1e4))),
+        "stroked");
+    ASSERT_TRUE(stroked);
+    for (const int pixels : {383, largest}) EXPECT_TRUE(isBlank(stroked->render(0, pixels, pixels))) << pixels;
 }
 
 }  // namespace
