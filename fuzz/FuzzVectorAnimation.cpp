@@ -2,13 +2,16 @@
 // (pictures beside the file and within the pixel limit, layers and shapes within bounds), then the
 // renderer's parser of the canonical text, the animation's frame rate, length, size and markers, and
 // the drawing of its first, middle and last frames, small and at the largest size the kit draws.
-// Nothing may crash, leak or hang, and a loaded animation must give finite, non-negative timing.
+// Nothing may crash, leak or hang, a loaded animation must give finite, non-negative timing, and the
+// reading and each frame must keep to the kit's limits for them (VectorAnimationOracle.hpp).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.hpp"
+#include "VectorAnimationOracle.hpp"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
 
@@ -17,8 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool registered = VurizEnvironment::registerMainAppValuesProvider(
         [] { return VurizEnvironment::VurizMainAppValues{.isDev = true, .isDebug = true}; });
     (void)registered;
-    const auto animation =
-        VurizUI::VectorAnimation::fromJSON(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+    const auto read = [&] {
+        return VurizUI::VectorAnimation::fromJSON(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+    };
+    std::optional<VurizUI::VectorAnimation> animation;
+    const auto reading = VurizFuzz::measureAllocationsOnEveryThread([&] { animation = read(); });
+    const auto& limits = VurizUI::VectorAnimation::limits;
+    VurizFuzz::holdVectorAnimationStep(animation ? "read" : "refused", reading, 0, limits.maximumLoadSeconds,
+                                       static_cast<double>(limits.maximumLoadBytes), [&] {
+                                           return VurizFuzz::measureAllocationsOnEveryThread([&] { (void)read(); });
+                                       });
     if (!animation) return 0;
     const double frameRate = animation->frameRate();
     const double endFrame = animation->endFrame();
@@ -29,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)animation->size();
     for (const auto& marker : animation->markers()) (void)animation->marker(marker.name);
-    for (const int pixels : {64, VurizUI::VectorAnimation::limits.largestDrawnPixels}) {
-        for (const double frame : {0.0, endFrame / 2, endFrame}) (void)animation->render(frame, pixels, pixels);
+    std::int64_t held = reading.liveBytes;
+    for (const int pixels : {64, limits.largestDrawnPixels}) {
+        for (const double frame : {0.0, endFrame / 2, endFrame}) {
+            (void)VurizFuzz::drawVectorAnimationFrameWithinItsLimits(*animation, frame, pixels, held, read);
+        }
     }
     return 0;
 }

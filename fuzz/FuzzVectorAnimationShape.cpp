@@ -1,14 +1,12 @@
 // Holds what a vector animation costs to the kit's limits, for every input: the kit's reading (the
-// JSON tree, its weighing, the canonical text and the renderer's parse of it), then, for an
-// animation it reads, the drawing of its first, middle and last frames at 64 × 64 and at the largest
-// size the kit draws, each measured in the bytes they allocate and hold and the CPU time they take.
-// The renderer rasterises on threads of its own, so every thread's allocations count and the time is
-// the process's CPU time, all threads together (which a machine busy with other work does not
-// stretch). The bounds are the kit's own (`VectorAnimation::limits`). A finding is an input that
-// holds more bytes at once or takes longer than they allow, read or refused, a canonical text that
-// does not read back to itself with the same weight, or one drawn differently from the file's own
-// text: where the kit reads an animation that holds no picture and no key twice, the renderer given
-// the original text draws every frame the kit draws at 64 × 64 with the same pixels.
+// JSON tree, its weighing, the canonical text and the renderer's parse of it) to the whole load's,
+// then, for an animation it reads, each drawing of its first, middle and last frames at 64 × 64 and
+// at the largest size the kit draws to the frame's own (VectorAnimationOracle.hpp), each measured
+// in the bytes it allocates and holds and the CPU time it takes. A finding is an input past them,
+// read or refused, a canonical text that does not read back to itself with the same weight, or one
+// drawn differently from the file's own text: where the kit reads an animation that holds no
+// picture and no key twice, the renderer given the original text draws every frame the kit draws at
+// 64 × 64 with the same pixels.
 #include <rlottie.h>
 
 #include <cstddef>
@@ -23,6 +21,7 @@
 #include "FuzzSupport.hpp"
 #include "ParserOracle.hpp"
 #include "UIKitViews/VectorAnimationShape.h"
+#include "VectorAnimationOracle.hpp"
 #include "VurizEnvironment/VurizMainAppValues.hpp"
 #include "VurizUI/UIKitViews/VectorAnimation.h"
 
@@ -73,31 +72,6 @@ bool vectorAnimationReadsAsTheKitsTree(std::string_view json, const std::string&
     return canonical.find("\"p\":") == std::string::npos;
 }
 
-// Holds one measured step to the kit's limits. A step past the time limit is measured once more by
-// `again` (the same work from a fresh reading) and is a finding only when that is past it too: the
-// process's CPU time also counts other threads' work, and a burst of theirs does not repeat.
-template <typename Again>
-void holdVectorAnimationToLimits(const std::string& what, const VurizFuzz::AllocationMeasure& cost,
-                                 std::int64_t heldBefore, Again&& again) {
-    const std::string outcome =
-        what + "; " + VurizFuzz::describe(cost) + "; " + std::to_string(heldBefore) + " bytes held before";
-    if (heldBefore + cost.peakLiveBytes > VurizUI::VectorAnimation::limits.maximumLoadBytes) {
-        VurizFuzz::fail("an animation held more bytes than the kit's limit", outcome);
-    }
-#if defined(__OPTIMIZE__)
-    // Time is held in optimised builds only: the test build replays the seeds unoptimised.
-    if (cost.cpuSeconds > VurizUI::VectorAnimation::limits.maximumLoadSeconds) {
-        const auto confirmed = again();
-        if (confirmed.cpuSeconds > VurizUI::VectorAnimation::limits.maximumLoadSeconds) {
-            VurizFuzz::fail("an animation took longer than the kit's limit",
-                            outcome + "; again: " + VurizFuzz::describe(confirmed));
-        }
-    }
-#else
-    (void)again;
-#endif
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,8 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = [&] { return VurizUI::VectorAnimation::fromJSON(std::string(json), "fuzz"); };
     std::optional<VurizUI::VectorAnimation> animation;
     const auto reading = VurizFuzz::measureAllocationsOnEveryThread([&] { animation = read(); });
-    holdVectorAnimationToLimits(animation ? "read" : "refused", reading, 0,
-                                [&] { return VurizFuzz::measureAllocationsOnEveryThread([&] { (void)read(); }); });
+    const auto& limits = VurizUI::VectorAnimation::limits;
+    VurizFuzz::holdVectorAnimationStep(animation ? "read" : "refused", reading, 0, limits.maximumLoadSeconds,
+                                       static_cast<double>(limits.maximumLoadBytes), [&] {
+                                           return VurizFuzz::measureAllocationsOnEveryThread([&] { (void)read(); });
+                                       });
 
     // The canonical text is what the renderer reads: it must read back to itself, weighed the same.
     const auto canonical = VurizUI::detail::canonicalVectorAnimation(json, std::nullopt);
@@ -134,26 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t held = reading.liveBytes;
     const double frames[] = {0, animation->endFrame() / 2, animation->endFrame()};
     std::optional<std::unique_ptr<rlottie::Animation>> original;
-    for (const int pixels : {64, VurizUI::VectorAnimation::limits.largestDrawnPixels}) {
+    for (const int pixels : {64, limits.largestDrawnPixels}) {
         for (const double frame : frames) {
-            UIKit::UIImagePixels drawn;
-            const auto drawing =
-                VurizFuzz::measureAllocationsOnEveryThread([&] { drawn = animation->render(frame, pixels, pixels); });
-            holdVectorAnimationToLimits("frame " + std::to_string(frame) + " at " + std::to_string(pixels) + " pixels",
-                                        drawing, held, [&] {
-                                            const auto fresh = read();
-                                            return VurizFuzz::measureAllocationsOnEveryThread(
-                                                [&] { (void)fresh->render(frame, pixels, pixels); });
-                                        });
-            held += drawing.liveBytes;
+            const auto drawn =
+                VurizFuzz::drawVectorAnimationFrameWithinItsLimits(*animation, frame, pixels, held, read);
             if (pixels != 64) continue;
 
             // The one differential check, for frames the kit draws (not left blank for their weight).
             const auto cost = canonical.cost->cost(animation->renderedFrameIndex(frame), pixels, pixels);
-            if (!(cost.seconds <= VurizUI::VectorAnimation::limits.maximumFrameSeconds) ||
-                !(cost.bytes <= VurizUI::VectorAnimation::limits.maximumFrameBytes)) {
-                continue;
-            }
+            if (!(cost.seconds <= limits.maximumFrameSeconds) || !(cost.bytes <= limits.maximumFrameBytes)) continue;
             if (!original) {
                 original.emplace(
                     vectorAnimationReadsAsTheKitsTree(json, canonical.json)
