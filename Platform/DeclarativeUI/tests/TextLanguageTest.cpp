@@ -5,9 +5,11 @@
 #include <pango/pangocairo.h>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/PangoTextMeasurer.h"
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/Text.h"
@@ -89,6 +91,43 @@ TEST(TextLanguage, TextIsShapedInTheInterfaceLanguageUnlessItsViewStatesAnother)
     const ScopedInterfaceLanguage interface("ja_JP");
     EXPECT_TRUE(samePixels(draw(text, "").pixels, japanese.pixels));
     EXPECT_TRUE(samePixels(draw(text, "zh-TW").pixels, taiwanese.pixels));
+}
+
+// Tells the width its context's measurer gives its text, and shows the text in the same font.
+struct MeasuringText {
+    std::string text;
+    std::shared_ptr<CGFloat> measured;
+    std::shared_ptr<CGFloat> estimated;
+    View body(Context& context) const {
+        const Font font = Font::system(20);
+        const TextMeasureRequest request{.text = text, .font = font.uiFont()};
+        const std::shared_ptr<const TextMeasurer> measurer = context.textMeasurer();
+        *measured = measurer->measure(request).size.width;
+        *estimated = measurer->estimateScaled(request, 1).value_or(TextMeasurement{}).size.width;
+        return Text(text).font(font);
+    }
+};
+
+// A body that places things by the widths of its texts measures them in the language they are drawn in:
+// kana before a comma are kerned closer in Japanese than in Chinese of Taiwan.
+TEST(TextLanguage, ABodyMeasuresItsTextsInTheLanguageTheyAreDrawnIn) {
+    const ScopedInterfaceLanguage interface("zh-TW");
+    const std::string text = "\u3067\u3059\u3002";  // です。
+    const TextMeasureRequest request{.text = text, .font = Font::system(20).uiFont(), .language = "ja-JP"};
+    TextMeasureRequest taiwanese = request;
+    taiwanese.language = "zh-TW";
+    ASSERT_NE(newPangoTextMeasurer()->measure(request).size.width,
+              newPangoTextMeasurer()->measure(taiwanese).size.width);
+    for (const char* language : {"ja-JP", ""}) {
+        SCOPED_TRACE(::testing::Message() << "stated '" << language << "'");
+        const auto measured = std::make_shared<CGFloat>(0);
+        const auto estimated = std::make_shared<CGFloat>(0);
+        ViewHost host(View(MeasuringText{text, measured, estimated}).typesettingLanguage(language),
+                      {.proposal = {300, std::nullopt}});
+        const CGFloat drawn = host.root().findText(text)->frame()->size.width;
+        EXPECT_EQ(*measured, drawn);
+        EXPECT_NEAR(*estimated, drawn, 0.5);
+    }
 }
 
 // Returns the byte offsets at which the request's lines start, laid out by pango as the renderer lays it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DeclarativeUI/InterfaceLanguage.h"
 #include "DeclarativeUI/Render.h"
 #include "DeclarativeUI/TextMeasurer.h"
 #include "DeclarativeUI/ViewHost.h"
@@ -357,6 +358,34 @@ TEST(DecoratedTextView, ASegmentViewDrawsItsBarsAfterTheSegmentItWasMadeFromIsGo
     EXPECT_EQ(frames[0].id, "1-fill-0");
     EXPECT_EQ(frames[0].range, (IntRange{4, 7}));
     EXPECT_DOUBLE_EQ(frames[0].rect.width(), 15);
+}
+
+// A learner's sentence stated in its own language is laid out and decorated alike in every interface:
+// the gloss and the bars over part of a word are placed by widths measured in the language the words
+// are drawn in (kana before a comma are kerned closer in Japanese than in Chinese of Taiwan).
+TEST(DecoratedTextView, ASentenceInAStatedLanguageIsDecoratedAlikeInEveryInterface) {
+    DecoratedText text;
+    text.textStyle = VurizDesignTokens::VurizTextStyle(20, Font::Weight::regular, Font::Design::standard);
+    text.source = DecoratedTextTokenizer::Source::characterRanges("\u3067\u3059\u3002\u3067\u3059");  // です。です
+    text.spans = {{{3, 5}, Decoration::gloss({"desu", {}})}, {{3, 5}, Decoration::highlight(Color(1, 1, 0))}};
+    const auto framesIn = [&](std::string_view interface) {
+        const std::string previous(DeclarativeUI::interfaceLanguage());
+        DeclarativeUI::setInterfaceLanguage(interface);
+        Dispatch::MainQueueTestScope scope;
+        DeclarativeUI::ViewHost host(DeclarativeUI::View(text).typesettingLanguage("ja-JP"),
+                                     {.proposal = {300, std::nullopt}});
+        host.update();
+        scope.queue().runUntilIdle();
+        std::vector<CGRect> frames;
+        for (const char* kind : {"Text", "RoundedRectangle"}) {
+            for (const auto& view : host.root().findAll(kind)) frames.push_back(Testing::frameOf(view));
+        }
+        DeclarativeUI::setInterfaceLanguage(previous);
+        return frames;
+    };
+    const std::vector<CGRect> japanese = framesIn("ja-JP");
+    ASSERT_EQ(japanese.size(), 4u);  // the word, the gloss, the gloss's background and the highlight
+    EXPECT_EQ(framesIn("zh-TW"), japanese);
 }
 
 TEST(DecoratedTextView, ShrinksToTheFirstScaleThatFitsTheHeight) {

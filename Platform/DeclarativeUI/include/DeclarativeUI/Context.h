@@ -67,7 +67,8 @@ public:
     Foundation::Date now() const;
 
     // Returns the measurer the host lays text out with, so a body can place things inside its own
-    // text with the widths the text will have.
+    // text with the widths the text will have: a request that states no language is measured in the
+    // language this view's texts are drawn in (`View::typesettingLanguage`, else the interface language).
     std::shared_ptr<const TextMeasurer> textMeasurer() const;
 
     // Re-evaluates the host whenever `object` signals a change (while this component is alive).

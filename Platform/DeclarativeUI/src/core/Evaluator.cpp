@@ -4,11 +4,14 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 
 #include "DeclarativeUI/Context.h"
 #include "DeclarativeUI/Modifiers.h"
+#include "DeclarativeUI/TextMeasurer.h"
 #include "core/Nodes.h"
 
 namespace DeclarativeUI::detail {
@@ -278,9 +281,41 @@ detail::ComponentSlots& Context::slots() {
 
 Foundation::Date Context::now() const { return evaluator_->memory().now; }
 
+namespace {
+
+// Measures the texts of requests that state no language in `language`, as the texts of views in that
+// language are drawn; a request's own language stays.
+class StatedLanguageTextMeasurer final : public TextMeasurer {
+public:
+    StatedLanguageTextMeasurer(std::shared_ptr<const TextMeasurer> measurer, std::string language)
+        : measurer_(std::move(measurer)), language_(std::move(language)) {}
+
+    TextMeasurement measure(const TextMeasureRequest& request) const override {
+        return measurer_->measure(inLanguage(request));
+    }
+    std::optional<TextMeasurement> estimateScaled(const TextMeasureRequest& request, double scale) const override {
+        return measurer_->estimateScaled(inLanguage(request), scale);
+    }
+
+private:
+    TextMeasureRequest inLanguage(TextMeasureRequest request) const {
+        if (request.language.empty()) request.language = language_;
+        return request;
+    }
+
+    std::shared_ptr<const TextMeasurer> measurer_;
+    std::string language_;
+};
+
+}  // namespace
+
 std::shared_ptr<const TextMeasurer> Context::textMeasurer() const {
     const auto& measurer = evaluator_->memory().measurer;
-    return measurer ? measurer : makePangoTextMeasurer();
+    std::shared_ptr<const TextMeasurer> host = measurer ? measurer : makePangoTextMeasurer();
+    // The widths a body places things by are those of its texts, which are drawn in the language the view
+    // states.
+    if (environment_->typesettingLanguage.empty()) return host;
+    return std::make_shared<const StatedLanguageTextMeasurer>(std::move(host), environment_->typesettingLanguage);
 }
 
 void Context::observe(const std::shared_ptr<ObservableObject>& object) {
