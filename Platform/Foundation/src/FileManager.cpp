@@ -1,16 +1,21 @@
 #include "Foundation/FileManager.h"
 
+#include "Foundation/AccountDatabase.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -69,6 +74,75 @@ std::string octalMode(mode_t mode) {
     return text;
 }
 
+// What the account database says of a group: its members, as the judgement of a group-writable
+// folder needs them. Looked up once per group in a process (a group's members rarely change while a
+// program runs, and every folder of a user's data usually has the same group).
+struct GroupMembers {
+    bool known = false;     // the group has an entry
+    bool complete = false;  // every account, and every listed member, could be looked up
+    std::string name;
+    std::vector<uid_t> members;  // the accounts whose primary group it is, and the listed members
+};
+
+class GroupMemberships {
+public:
+    static GroupMemberships& shared() {
+        static GroupMemberships memberships;
+        return memberships;
+    }
+
+    GroupMembers of(gid_t gid) {
+        const std::lock_guard lock(mutex_);
+        const auto found = known_.find(gid);
+        if (found != known_.end()) return found->second;
+        return known_.emplace(gid, lookUp(gid)).first->second;
+    }
+
+    void use(std::shared_ptr<const AccountDatabase> database) {
+        const std::lock_guard lock(mutex_);
+        database_ = database ? std::move(database) : AccountDatabase::system();
+        known_.clear();
+    }
+
+private:
+    GroupMembers lookUp(gid_t gid) const {
+        GroupMembers result;
+        const auto group = database_->group(gid);
+        if (!group) return result;
+        result.known = true;
+        result.name = group->name;
+        const auto primary = database_->accountsWithPrimaryGroup(gid);
+        result.complete = primary.has_value();
+        if (primary) result.members = *primary;
+        for (const auto& name : group->memberNames) {
+            if (const auto uid = database_->accountNamed(name)) {
+                result.members.push_back(*uid);
+            } else {
+                result.complete = false;  // a member without an account: anyone could become it
+            }
+        }
+        return result;
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<const AccountDatabase> database_ = AccountDatabase::system();
+    std::map<gid_t, GroupMembers> known_;
+};
+
+// Returns why a folder of `owner`'s, writable by its group `gid`, may be written by someone else
+// through that group ("writable by group "staff", which has other members"), or none when the
+// group's one member is the owner.
+std::optional<std::string> groupWriters(gid_t gid, uid_t owner) {
+    const GroupMembers group = GroupMemberships::shared().of(gid);
+    if (!group.known) return "writable by group " + std::to_string(gid) + ", which cannot be looked up";
+    const std::string named = "writable by group \"" + group.name + "\"";
+    const bool others = std::any_of(group.members.begin(), group.members.end(), [&](uid_t m) { return m != owner; });
+    if (others) return named + ", which has other members";
+    if (!group.complete) return named + ", whose members cannot all be looked up";
+    if (group.members.empty()) return named + ", which the owner is not a member of";
+    return std::nullopt;
+}
+
 // Whose folders the user's data may be kept in: the effective user's; for root, also those of the
 // user whose system root it is (root running a program on that user's data, as with sudo keeping
 // HOME, leaves and reads the owner's files as the owner's own).
@@ -89,28 +163,30 @@ DataOwners dataOwners() {
     return owners;
 }
 
-// Why the folder described by `info` is not the user's own.
-std::string foreignFolderReason(const std::string& path, const struct stat& info, const DataOwners& owners) {
-    const bool others = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return "the folder " + path + " is not the user's own (" +
-           (!owners.has(info.st_uid) ? "owner " + std::to_string(info.st_uid) + ", " : std::string()) + "mode " +
-           octalMode(info.st_mode) + (others ? ", writable by others" : "") + ")";
+// Returns why the folder described by `info` is not the user's own ("(owner 4343, mode 0755)",
+// "(mode 0777, writable by everyone)"), or none when it is.
+std::optional<std::string> whyNotOwn(const struct stat& info, const DataOwners& owners) {
+    const bool foreign = !owners.has(info.st_uid);
+    std::optional<std::string> writers;
+    if ((info.st_mode & S_IWOTH) != 0) {
+        writers = "writable by everyone";
+    } else if ((info.st_mode & S_IWGRP) != 0 && !foreign) {
+        writers = groupWriters(info.st_gid, info.st_uid);
+    }
+    if (!foreign && !writers) return std::nullopt;
+    return "(" + (foreign ? "owner " + std::to_string(info.st_uid) + ", " : std::string()) + "mode " +
+           octalMode(info.st_mode) + (writers ? ", " + *writers : std::string()) + ")";
 }
 
-bool isOwnFolder(const struct stat& info, const DataOwners& owners) {
-    return S_ISDIR(info.st_mode) && owners.has(info.st_uid) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Tells on standard error, once per folder in a process, that `path` is not used.
-void tellForeignFolder(const std::string& path, const struct stat& info, const DataOwners& owners) {
+// Tells on standard error, once per folder in a process, that the folder `path` is not used and why.
+void tellForeignFolder(const std::string& path, const std::string& refusal) {
     static std::mutex mutex;
     static std::set<std::string> told;
     {
         const std::lock_guard lock(mutex);
         if (!told.insert(path).second) return;
     }
-    std::fprintf(stderr, "FileManager: %s; nothing of the user's is kept in it or read from it\n",
-                 foreignFolderReason(path, info, owners).c_str());
+    std::fprintf(stderr, "FileManager: %s; nothing of the user's is kept in it or read from it\n", refusal.c_str());
 }
 
 // Writes all of `bytes` to `fd`, retrying short writes and interruptions.
@@ -131,10 +207,11 @@ struct ReadOutcome {
     bool isTooLarge = false;
 };
 
-// Reads the regular file at `path` when it holds at most `maximumLength` bytes. The open does not
-// block (a pipe put in the file's place is refused by the type check that follows).
-ReadOutcome readRegularFile(const std::string& path, std::size_t maximumLength) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// Reads the regular file `name` in the folder `folder` (a descriptor, or AT_FDCWD) when it holds at
+// most `maximumLength` bytes; `extraFlags` may add O_NOFOLLOW. The open does not block (a pipe put in
+// the file's place is refused by the type check that follows).
+ReadOutcome readRegularFile(int folder, const char* name, std::size_t maximumLength, int extraFlags = 0) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
     if (fd < 0) return {};
     struct stat info{};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -182,100 +259,224 @@ std::string FileManager::systemRoot() const {
     return std::move(*choice.root);
 }
 
-std::optional<std::string> FileManager::systemRootProblem() const {
-    const RootChoice choice = chooseSystemRoot();
-    if (!choice.root) return choice.problem;
-    // The root and the folders of its layout that every program reads from; the others are judged
-    // where they are used.
-    const DataOwners owners = dataOwners();
-    for (const char* inside : {"", "/Library", "/Library/Preferences"}) {
-        const std::string folder = *choice.root + inside;
-        struct stat info{};
-        if (::stat(folder.c_str(), &info) != 0) {
-            if (errno == ENOENT) break;  // made when first needed, the user's own
-            return "cannot look at the folder " + folder + ": " + lastError().message();
-        }
-        if (!S_ISDIR(info.st_mode)) return folder + " is not a folder";
-        if (!isOwnFolder(info, owners)) {
-            return foreignFolderReason(folder, info, owners) +
-                   ": another user could put or change what the programs read there; make it the user's own "
-                   "and writable by no one else";
-        }
-    }
-    return std::nullopt;
-}
-
-bool FileManager::isUsersOwnFolder(int fd) {
-    struct stat info{};
-    return fd >= 0 && ::fstat(fd, &info) == 0 && isOwnFolder(info, dataOwners());
-}
-
-bool FileManager::isUsersOwnFolder(const std::string& path) {
-    struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && isOwnFolder(info, dataOwners());
-}
-
 namespace {
 
 class ForeignFolderCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "data folder"; }
-    std::string message(int) const override { return "not the user's own folder, or writable by others"; }
+    std::string message(int) const override {
+        return "not a folder of the user's own that no one else can write (standard error says why)";
+    }
 };
 
-}  // namespace
-
-std::error_code FileManager::notUsersOwnFolderError() {
-    static const ForeignFolderCategory category;
-    return {1, category};
+// Whether a program may follow the symbolic link described by `link` to the folder described by
+// `folder`: a link of the running user's or of root's leads wherever they chose; any other only to a
+// folder of the link's own owner, so that a program of one user (root on another user's data) never
+// follows another user's link into a folder of its own or of a third user.
+bool mayFollow(const struct stat& link, const struct stat& folder) {
+    return link.st_uid == ::geteuid() || link.st_uid == 0 || link.st_uid == folder.st_uid;
 }
 
-namespace {
+// What opening a folder of the user's data came to.
+struct Walk {
+    DataFolder folder;      // the folder reached, open for reading, when it is usable
+    std::error_code error;  // why there is none
+    std::string stoppedAt;  // the folder the walk stopped at
+    std::string refusal;    // with `notUsersOwnFolderError()`: why that folder is not used
+};
 
-// Judges the folders of `path` from the system root down (only `path` itself when it lies outside
-// the root), each before anything inside it is made or read: `create` makes each missing one private
-// to the user; otherwise a missing one ends the walk with ENOENT.
-std::error_code judgeDataFolder(const std::string& path, bool create) {
+// Opens the folder `name` in the folder open at `parent`, as a descriptor of the folder's place
+// (O_PATH), making it private to the user when it is missing and `create` says so, and following a
+// symbolic link in its place only as `mayFollow` allows. Returns the descriptor, or -1 with `error`
+// set (and `refusal` for a link not followed).
+int openStep(int parent, const std::string& name, bool create, std::error_code& error, std::string& refusal) {
+    constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int fd = ::openat(parent, name.c_str(), flags | O_NOFOLLOW);
+        if (fd >= 0) return fd;
+        if (errno == ENOENT) {
+            if (!create || (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)) break;
+            continue;  // opened as made, or as another program made it meanwhile
+        }
+        if (errno != ENOTDIR && errno != ELOOP) break;
+        struct stat link{};
+        if (::fstatat(parent, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) break;
+        if (!S_ISLNK(link.st_mode)) {
+            errno = ENOTDIR;
+            break;
+        }
+        fd = ::openat(parent, name.c_str(), flags);
+        if (fd < 0) break;
+        struct stat folder{};
+        if (::fstat(fd, &folder) != 0) {
+            const int failure = errno;
+            ::close(fd);
+            errno = failure;
+            break;
+        }
+        if (mayFollow(link, folder)) return fd;
+        ::close(fd);
+        error = FileManager::notUsersOwnFolderError();
+        refusal = "is a symbolic link of user " + std::to_string(link.st_uid) + " to a folder of user " +
+                  std::to_string(folder.st_uid) + ", which no program of another user follows";
+        return -1;
+    }
+    error = lastError();
+    return -1;
+}
+
+// Opens the folder `path`, from the file system's root (or the working folder) down, one folder at
+// a time through the one above it, judging each from the system root down (only `path` itself when
+// it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`.
+Walk walkToDataFolder(const std::string& path, bool create) {
+    Walk walk;
     const auto normal = [](const std::string& text) {
         std::filesystem::path normalised = std::filesystem::path(text).lexically_normal();
         if (normalised.has_relative_path() && normalised.filename().empty()) normalised = normalised.parent_path();
         return normalised;
     };
     const std::filesystem::path target = normal(path);
-    if (target.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (target.empty()) {
+        walk.error = std::make_error_code(std::errc::no_such_file_or_directory);
+        return walk;
+    }
     const RootChoice choice = chooseSystemRoot();
     std::filesystem::path judgedFrom = target;
+    bool insideRoot = false;
     if (choice.root) {
         const std::filesystem::path root = normal(*choice.root);
         const std::filesystem::path inside = target.lexically_relative(root);
-        if (!inside.empty() && *inside.begin() != "..") judgedFrom = root;
+        if (!inside.empty() && *inside.begin() != "..") {
+            judgedFrom = root;
+            insideRoot = true;
+        }
     }
-    const DataOwners owners = dataOwners();
-    std::filesystem::path folder;
-    for (const auto& part : target) {
+    // Root on another user's data: whose it is, the owner of the root reached below (not of whatever
+    // a path to it names at another moment).
+    DataOwners owners = insideRoot ? DataOwners{} : dataOwners();
+    std::filesystem::path folder = target.root_path();
+    int current = ::open(target.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0) {
+        walk.error = lastError();
+        walk.stoppedAt = folder.string();
+        return walk;
+    }
+    for (const auto& part : target.relative_path()) {
+        if (part.empty() || part == ".") continue;
         folder /= part;
-        if (part.empty() || folder == folder.root_path()) continue;
-        const bool judged = folder.native().size() >= judgedFrom.native().size();
-        struct stat info{};
-        if (::stat(folder.c_str(), &info) != 0) {
-            if (errno != ENOENT || !create) return lastError();
-            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
-            if (::stat(folder.c_str(), &info) != 0) return lastError();
+        std::string refusal;
+        const int next = openStep(current, part.string(), create, walk.error, refusal);
+        ::close(current);
+        current = next;
+        if (current < 0) {
+            walk.stoppedAt = folder.string();
+            if (!refusal.empty()) walk.refusal = "the folder " + walk.stoppedAt + " " + refusal;
+            return walk;
         }
-        if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
-        if (judged && !isOwnFolder(info, owners)) {
-            tellForeignFolder(folder.string(), info, owners);
-            return FileManager::notUsersOwnFolderError();
+        if (folder.native().size() < judgedFrom.native().size()) continue;
+        struct stat info{};
+        if (::fstat(current, &info) != 0) {
+            walk.error = lastError();
+        } else {
+            if (insideRoot && folder == judgedFrom && owners.user == 0) owners.rootsOwner = info.st_uid;
+            if (const auto why = whyNotOwn(info, owners)) {
+                walk.error = FileManager::notUsersOwnFolderError();
+                walk.refusal = "the folder " + folder.string() + " is not the user's own " + *why;
+            }
+        }
+        if (walk.error) {
+            ::close(current);
+            walk.stoppedAt = folder.string();
+            return walk;
         }
     }
-    return {};
+    const int fd = ::openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) walk.error = lastError();
+    ::close(current);
+    if (fd < 0) {
+        walk.stoppedAt = folder.string();
+        return walk;
+    }
+    walk.folder = DataFolder(fd, target.string());
+    return walk;
 }
 
 }  // namespace
 
-std::error_code FileManager::createDataFolder(const std::string& path) const { return judgeDataFolder(path, true); }
+std::optional<std::string> FileManager::systemRootProblem() const {
+    const RootChoice choice = chooseSystemRoot();
+    if (!choice.root) return choice.problem;
+    // The root and the folders of its layout that every program reads from; the others are judged
+    // where they are used.
+    for (const char* inside : {"", "/Library", "/Library/Preferences"}) {
+        const Walk walk = walkToDataFolder(*choice.root + inside, false);
+        if (!walk.error) continue;
+        if (walk.error == std::errc::no_such_file_or_directory) break;  // made when first needed, the user's own
+        if (walk.error == notUsersOwnFolderError()) {
+            return walk.refusal +
+                   ": another user could put or change what the programs read there; make it the user's own and "
+                   "writable by no one else";
+        }
+        if (walk.error == std::errc::not_a_directory) return walk.stoppedAt + " is not a folder";
+        return "cannot look at the folder " + walk.stoppedAt + ": " + walk.error.message();
+    }
+    return std::nullopt;
+}
 
-std::error_code FileManager::checkDataFolder(const std::string& path) const { return judgeDataFolder(path, false); }
+bool FileManager::isUsersOwnFolder(int fd) {
+    struct stat info{};
+    return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && !whyNotOwn(info, dataOwners());
+}
+
+bool FileManager::isUsersOwnFolder(const std::string& path) {
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && !whyNotOwn(info, dataOwners());
+}
+
+std::error_code FileManager::notUsersOwnFolderError() {
+    static const ForeignFolderCategory category;
+    return {1, category};
+}
+
+void FileManager::setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database) {
+    GroupMemberships::shared().use(std::move(database));
+}
+
+DataFolder FileManager::openDataFolder(const std::string& path, bool create, std::error_code& error) const {
+    Walk walk = walkToDataFolder(path, create);
+    error = walk.error;
+    if (walk.error == notUsersOwnFolderError()) tellForeignFolder(walk.stoppedAt, walk.refusal);
+    return std::move(walk.folder);
+}
+
+std::error_code FileManager::createDataFolder(const std::string& path) const {
+    std::error_code error;
+    (void)openDataFolder(path, true, error);
+    return error;
+}
+
+std::error_code FileManager::checkDataFolder(const std::string& path) const {
+    std::error_code error;
+    (void)openDataFolder(path, false, error);
+    return error;
+}
+
+DataFolder::DataFolder(DataFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+DataFolder& DataFolder::operator=(DataFolder&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    std::swap(path_, other.path_);
+    return *this;
+}
+
+DataFolder::~DataFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string DataFolder::pathOf(std::string_view name) const {
+    return path_.empty() || path_.back() == '/' ? path_ + std::string(name) : path_ + "/" + std::string(name);
+}
 
 bool FileManager::isValidAppGroupIdentifier(std::string_view identifier) {
     return !identifier.empty() && identifier != "." && identifier != ".." &&
@@ -309,11 +510,11 @@ std::error_code FileManager::createDirectory(const std::string& path) const {
 }
 
 std::optional<std::string> FileManager::contents(const std::string& path) const {
-    return readRegularFile(path, std::numeric_limits<std::size_t>::max()).bytes;
+    return readRegularFile(AT_FDCWD, path.c_str(), std::numeric_limits<std::size_t>::max()).bytes;
 }
 
 std::optional<std::string> FileManager::contents(const std::string& path, std::size_t maximumLength) const {
-    ReadOutcome outcome = readRegularFile(path, maximumLength);
+    ReadOutcome outcome = readRegularFile(AT_FDCWD, path.c_str(), maximumLength);
     if (outcome.isTooLarge) {
         std::fprintf(stderr, "FileManager: %s holds more than %zu bytes; it is treated as unreadable\n", path.c_str(),
                      maximumLength);
@@ -323,20 +524,17 @@ std::optional<std::string> FileManager::contents(const std::string& path, std::s
 
 namespace {
 
-// Writes `bytes` to a temporary file beside `path`, flushed to disk when `durable`, and renames it
-// over `path`; the temporary file never outlives a failure. The new file gets `newMode` less the
-// umask, or the permission bits, owner and group of `existing` (the file it replaces): a rewrite
-// must not take another user's file over, so one it cannot hand back to its owner fails and leaves
-// the file as it was.
-std::error_code replaceFile(std::string_view bytes, const std::string& path, mode_t newMode, bool durable,
+// Writes `bytes` to a temporary file beside the file `name` in the folder open at `folder`, flushed
+// to disk when `durable`, and renames it over `name`; the temporary file never outlives a failure.
+// The new file gets `newMode` less the umask, or the permission bits, owner and group of `existing`
+// (the file it replaces): a rewrite must not take another user's file over, so one it cannot hand
+// back to its owner fails and leaves the file as it was.
+std::error_code replaceFile(std::string_view bytes, int folder, const std::string& name, mode_t newMode, bool durable,
                             const struct stat* existing = nullptr) {
     static std::atomic<unsigned> counter{0};
-    const std::filesystem::path target(path);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const std::string temporary = (folder / ("." + target.filename().string() + ".tmp." + std::to_string(getpid()) +
-                                             "." + std::to_string(counter.fetch_add(1))))
-                                      .string();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newMode);
+    const std::string temporary =
+        "." + name + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
+    const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
     if (fd < 0) return lastError();
     const auto keepAttributes = [&] {
         if (existing == nullptr) return true;
@@ -348,20 +546,45 @@ std::error_code replaceFile(std::string_view bytes, const std::string& path, mod
     if (!keepAttributes() || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
         const std::error_code error = lastError();
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return error;
     }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         const std::error_code error = lastError();
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         return error;
     }
-    if (!durable) return {};
-    if (const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    if (durable) ::fsync(folder);
     return {};
+}
+
+// As above for the file at `path`, in the folder its parent path names. With `keepExisting`, a
+// regular file there (a symbolic link followed) gives the new one its attributes.
+std::error_code replaceFileAt(std::string_view bytes, const std::string& path, mode_t newMode, bool durable,
+                              bool keepExisting) {
+    const std::filesystem::path target(path);
+    const std::filesystem::path parent = target.has_parent_path() ? target.parent_path() : ".";
+    const int folder = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return lastError();
+    struct stat info{};
+    const bool keep = keepExisting && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::error_code error =
+        replaceFile(bytes, folder, target.filename().string(), newMode, durable, keep ? &info : nullptr);
+    ::close(folder);
+    return error;
+}
+
+// As `replaceFile` for the file `name` in `folder`, keeping the attributes of a regular file there
+// (a symbolic link in its place is replaced, never followed).
+std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, std::string_view name, bool durable) {
+    if (!folder) return std::make_error_code(std::errc::bad_file_descriptor);
+    const std::string file(name);
+    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    struct stat info{};
+    const bool keep = ::fstatat(folder.fd(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    return replaceFile(bytes, folder.fd(), file, 0600, durable, keep ? &info : nullptr);
 }
 
 }  // namespace
@@ -369,13 +592,33 @@ std::error_code replaceFile(std::string_view bytes, const std::string& path, mod
 std::error_code FileManager::writeAtomically(std::string_view bytes, const std::string& path) const {
     // A rewrite keeps the permissions and owner the file has (another program, or another user, may
     // have opened it to others).
-    struct stat info{};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return replaceFile(bytes, path, 0600, true, &info);
-    return replaceFile(bytes, path, 0600, true);
+    return replaceFileAt(bytes, path, 0600, true, true);
 }
 
 std::error_code FileManager::writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const {
-    return replaceFile(bytes, path, 0600, false);
+    return replaceFileAt(bytes, path, 0600, false, false);
+}
+
+std::error_code FileManager::writeAtomically(std::string_view bytes, const DataFolder& folder,
+                                             std::string_view name) const {
+    return replaceFileIn(bytes, folder, name, true);
+}
+
+std::error_code FileManager::writeAtomicallyUnflushed(std::string_view bytes, const DataFolder& folder,
+                                                      std::string_view name) const {
+    return replaceFileIn(bytes, folder, name, false);
+}
+
+std::optional<std::string> FileManager::contents(const DataFolder& folder, std::string_view name,
+                                                 std::size_t maximumLength) const {
+    if (!folder) return std::nullopt;
+    const std::string file(name);
+    ReadOutcome outcome = readRegularFile(folder.fd(), file.c_str(), maximumLength, O_NOFOLLOW);
+    if (outcome.isTooLarge) {
+        std::fprintf(stderr, "FileManager: %s holds more than %zu bytes; it is treated as unreadable\n",
+                     folder.pathOf(file).c_str(), maximumLength);
+    }
+    return std::move(outcome.bytes);
 }
 
 namespace {
@@ -426,7 +669,7 @@ std::error_code FileManager::writeOutputFile(std::string_view bytes, const std::
         if (error) return error;
         target = resolved;
     }
-    return replaceFile(bytes, target.string(), 0666, false);
+    return replaceFileAt(bytes, target.string(), 0666, false, false);
 }
 
 std::size_t FileManager::removeStaleTemporaryFiles(const std::string& folder) const {

@@ -1,7 +1,10 @@
 #include "Foundation/FileManager.h"
 
+#include "Foundation/AccountDatabase.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -79,52 +82,68 @@ TEST(FileManager, NoHomeIsNoSystemRoot) {
 }
 
 // A folder of the user's data is the user's own and writable by no one else, from the root down to
-// it (the root included; only the folder itself outside the root); a link is judged by its folder.
-// One that is not is refused, and nothing is made inside it.
+// it (the root included; only the folder itself outside the root); a link of the user's is judged by
+// its folder. One that is not is refused, and nothing is made inside it.
 TEST(FileManager, DataFoldersAreTheUsersOwnFromTheRootDown) {
     struct Case {
         const char* what;
-        std::function<void(const std::filesystem::path& root)> arrange;
+        std::function<void(const std::filesystem::path& root, TestSupport::AccountTable& accounts)> arrange;
         std::string folder;  // relative to the root, or absolute
         bool usable;
     };
     namespace fs = std::filesystem;
     const auto chmodded = [](const char* relative, mode_t mode) {
-        return [=](const fs::path& root) {
+        return [=](const fs::path& root, TestSupport::AccountTable&) {
             fs::create_directories(root / relative);
             ASSERT_EQ(::chmod((root / relative).c_str(), mode), 0);
         };
     };
     const TestSupport::TemporaryFolder outside;
     const Case cases[] = {
-        {"made afresh", [](const fs::path&) {}, "AppGroups/group.a/Library/Preferences", true},
+        {"made afresh", [](const fs::path&, TestSupport::AccountTable&) {}, "AppGroups/group.a/Library/Preferences",
+         true},
         {"an existing one of the user's", chmodded("AppGroups/group.a", 0755), "AppGroups/group.a/Library", true},
-        {"the root writable by others", chmodded("", 0777), "Library/Caches", false},
-        {"a folder above it writable by others", chmodded("Library", 0757), "Library/Caches/x", false},
-        {"a folder above it writable by its group", chmodded("Library", 0775), "Library/Caches/x", false},
-        {"the folder itself writable by others", chmodded("Library/Caches", 01777), "Library/Caches", false},
+        {"the root writable by everyone", chmodded("", 0777), "Library/Caches", false},
+        {"a folder above it writable by everyone", chmodded("Library", 0757), "Library/Caches/x", false},
+        {"a folder above it writable by the user's private group", chmodded("Library", 0775), "Library/Caches/x", true},
+        {"the root and the folder writable by the user's private group",
+         [&](const fs::path& root, TestSupport::AccountTable& accounts) {
+             chmodded("", 0775)(root, accounts);
+             chmodded("AppGroups/group.a", 0775)(root, accounts);
+         },
+         "AppGroups/group.a", true},
+        {"a folder above it writable by a group with another member",
+         [&](const fs::path& root, TestSupport::AccountTable& accounts) {
+             chmodded("Library", 0775)(root, accounts);
+             accounts.addAccount("other", ::geteuid() + 1, ::getegid());
+         },
+         "Library/Caches/x", false},
+        {"the folder itself writable by everyone", chmodded("Library/Caches", 01777), "Library/Caches", false},
         {"a link to a folder of the user's",
-         [&](const fs::path& root) {
+         [&](const fs::path& root, TestSupport::AccountTable&) {
              fs::create_directories(outside.path() / "moved");
              fs::create_symlink(outside.path() / "moved", root / "Library");
          },
          "Library/Caches", true},
         {"a link to a folder others may write",
-         [&](const fs::path& root) {
+         [&](const fs::path& root, TestSupport::AccountTable&) {
              fs::create_directories(outside.path() / "shared");
              ASSERT_EQ(::chmod((outside.path() / "shared").c_str(), 0777), 0);
              fs::create_symlink(outside.path() / "shared", root / "Library");
          },
          "Library/Caches", false},
         {"outside the root, only the folder itself",
-         [&](const fs::path&) { ASSERT_EQ(::chmod(outside.pathString().c_str(), 0777), 0); },
+         [&](const fs::path&, TestSupport::AccountTable&) {
+             ASSERT_EQ(::chmod(outside.pathString().c_str(), 0777), 0);
+         },
          outside.pathString() + "/store", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TestSupport::TemporaryFolder root;
         const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-        c.arrange(root.path());
+        const auto accounts = TestSupport::AccountTable::withPrivateGroupOfRunningUser();
+        c.arrange(root.path(), *accounts);
         const fs::path folder = c.folder.starts_with('/') ? fs::path(c.folder) : root.path() / c.folder;
         const auto& files = FileManager::defaultManager();
         EXPECT_EQ(files.checkDataFolder(folder.string()) == FileManager::notUsersOwnFolderError(), !c.usable);
@@ -142,6 +161,160 @@ TEST(FileManager, DataFoldersAreTheUsersOwnFromTheRootDown) {
         fs::remove_all(outside.path() / "shared");
         fs::remove_all(outside.path() / "store");
     }
+}
+
+// A refusal names what lets another user in: the group and why it is not the user's alone, or
+// everyone, with the folder and its mode.
+TEST(FileManager, ARefusalNamesWhoElseCanWriteTheFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(TestSupport::AccountTable& accounts)> arrange;
+        mode_t mode;
+        std::optional<std::string> said;  // none: the root is the user's own
+    };
+    const gid_t group = ::getegid();
+    const uid_t other = ::geteuid() + 1;
+    const Case cases[] = {
+        {"the user's private group", [](TestSupport::AccountTable&) {}, 0775, std::nullopt},
+        {"a private group that also lists its member",
+         [&](auto& accounts) { accounts.addGroup(group, "learner", {"learner"}); }, 0775, std::nullopt},
+        {"a group another account has as its primary group",
+         [&](auto& accounts) { accounts.addAccount("other", other, group); }, 0775,
+         "(mode 0775, writable by group \"learner\", which has other members)"},
+        {"a group that lists another member",
+         [&](auto& accounts) {
+             accounts.addAccount("other", other, group + 1);
+             accounts.addGroup(group, "learner", {"other"});
+         },
+         0770, "(mode 0770, writable by group \"learner\", which has other members)"},
+        {"a group listing a name no account has",
+         [&](auto& accounts) { accounts.addGroup(group, "learner", {"gone"}); }, 0775,
+         "(mode 0775, writable by group \"learner\", whose members cannot all be looked up)"},
+        {"everyone", [](TestSupport::AccountTable&) {}, 0757, "(mode 0757, writable by everyone)"},
+        {"everyone and the private group", [](TestSupport::AccountTable&) {}, 0777,
+         "(mode 0777, writable by everyone)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::AccountTable accounts;
+        accounts.addAccount("learner", ::geteuid(), group);
+        accounts.addGroup(group, "learner");
+        c.arrange(accounts);
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        ASSERT_EQ(::chmod(root.pathString().c_str(), c.mode), 0);
+        const auto problem = FileManager::defaultManager().systemRootProblem();
+        if (!c.said) {
+            EXPECT_EQ(problem, std::nullopt) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_TRUE(problem->starts_with("the folder " + root.pathString() + " is not the user's own " + *c.said +
+                                         ": another user could put or change what the programs read there"))
+            << *problem;
+    }
+}
+
+// A folder writable by a group its owner is not in, or by one the databases do not know, is not the
+// owner's alone.
+TEST(FileManager, AGroupTheOwnerIsNotInIsNotTheOwnersAlone) {
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    const std::string advice =
+        ": another user could put or change what the programs read there; make it the user's own and writable by "
+        "no one else";
+    {
+        TestSupport::AccountTable accounts;
+        accounts.addAccount("learner", ::geteuid(), ::getegid() + 1);
+        accounts.addGroup(::getegid(), "empty");
+        EXPECT_EQ(FileManager::defaultManager().systemRootProblem().value_or(""),
+                  "the folder " + root.pathString() +
+                      " is not the user's own (mode 0775, writable by group \"empty\", which the owner is not a "
+                      "member of)" +
+                      advice);
+    }
+    const TestSupport::AccountTable unknown;
+    EXPECT_EQ(FileManager::defaultManager().systemRootProblem().value_or(""),
+              "the folder " + root.pathString() + " is not the user's own (mode 0775, writable by group " +
+                  std::to_string(::getegid()) + ", which cannot be looked up)" + advice);
+}
+
+// A group's members are looked up once in a process, however many folders have it.
+TEST(FileManager, AGroupIsLookedUpOncePerProcess) {
+    class CountingDatabase final : public AccountDatabase {
+    public:
+        mutable std::atomic<int> groups{0}, walks{0};
+        std::optional<Group> group(gid_t) const override {
+            ++groups;
+            return Group{"learner", {}};
+        }
+        std::optional<std::vector<uid_t>> accountsWithPrimaryGroup(gid_t) const override {
+            ++walks;
+            return std::vector<uid_t>{::geteuid()};
+        }
+        std::optional<uid_t> accountNamed(std::string_view) const override { return std::nullopt; }
+    };
+    const auto database = std::make_shared<CountingDatabase>();
+    FileManager::setAccountDatabaseForTesting(database);
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    {
+        const TestSupport::ScopedUmask mask(002);
+        std::filesystem::create_directories(root.path() / "AppGroups/group.a/Library/Preferences");
+    }
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            for (int j = 0; j < 10; ++j) {
+                EXPECT_FALSE(FileManager::defaultManager().createDataFolder(root.pathString() +
+                                                                            "/AppGroups/group.a/Library/Preferences"));
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(database->groups, 1);
+    EXPECT_EQ(database->walks, 1);
+    FileManager::setAccountDatabaseForTesting(nullptr);
+}
+
+// The system's own databases, where the running user has a private group (as root's group often is
+// root's alone): a folder that group can write is the user's own; as root, one that a group with
+// another account can write is not.
+TEST(FileManager, TheSystemsAccountsTellAPrivateGroup) {
+    const auto system = AccountDatabase::system();
+    const auto own = system->group(::getegid());
+    const auto primary = system->accountsWithPrimaryGroup(::getegid());
+    ASSERT_TRUE(primary);
+    const bool isPrivate =
+        own && std::all_of(primary->begin(), primary->end(), [](uid_t uid) { return uid == ::geteuid(); }) &&
+        std::all_of(own->memberNames.begin(), own->memberNames.end(),
+                    [&](const std::string& name) { return system->accountNamed(name) == ::geteuid(); }) &&
+        (!primary->empty() || !own->memberNames.empty());
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    EXPECT_EQ(FileManager::defaultManager().systemRootProblem().has_value(), !isPrivate)
+        << FileManager::defaultManager().systemRootProblem().value_or("");
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder another group needs root";
+    // A group that is some other account's primary group.
+    std::optional<gid_t> shared;
+    for (gid_t gid = 1; gid < 100 && !shared; ++gid) {
+        const auto members = system->accountsWithPrimaryGroup(gid);
+        if (system->group(gid) && members &&
+            std::any_of(members->begin(), members->end(), [](uid_t uid) { return uid != 0; })) {
+            shared = gid;
+        }
+    }
+    if (!shared) GTEST_SKIP() << "no group of another account";
+    ASSERT_EQ(::chown(root.pathString().c_str(), 0, *shared), 0);
+    const auto problem = FileManager::defaultManager().systemRootProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("(mode 0775, writable by group \"" + system->group(*shared)->name +
+                            "\", which has other members)"),
+              std::string::npos)
+        << *problem;
 }
 
 // Root running a program on another user's data (their home's system root) keeps to that user's
@@ -174,6 +347,78 @@ TEST(FileManager, RootUsesTheFoldersOfTheRootsOwner) {
     }
 }
 
+// Root on another user's data follows a link of that user's only into that user's folders: never
+// into a folder of root's (or of a third user), where the store and its lock file would go.
+TEST(FileManager, RootFollowsAUsersLinkOnlyIntoThatUsersFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links and folders of other users need root";
+    constexpr uid_t kOwner = 4242, kThirdUser = 4343;
+    struct Case {
+        const char* what;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the user's link to a folder of root's", kOwner, 0, false},
+        {"the user's link to a folder of a third user's", kOwner, kThirdUser, false},
+        {"the user's link to a folder of the user's", kOwner, kOwner, true},
+        {"root's own link to a folder of root's", 0, 0, true},
+    };
+    namespace fs = std::filesystem;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestSupport::TemporaryFolder root;
+        const TestSupport::TemporaryFolder elsewhere;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        ASSERT_EQ(::chown(root.pathString().c_str(), kOwner, kOwner), 0);
+        ASSERT_EQ(::chown(elsewhere.pathString().c_str(), c.folderOwner, c.folderOwner), 0);
+        fs::create_symlink(elsewhere.path(), root.path() / "Library");
+        ASSERT_EQ(::lchown((root.path() / "Library").c_str(), c.linkOwner, c.linkOwner), 0);
+        const auto& files = FileManager::defaultManager();
+        EXPECT_EQ(files.systemRootProblem().has_value(), !c.followed);
+        const std::error_code error = files.createDataFolder(root.pathString() + "/Library/Preferences");
+        EXPECT_EQ(!error, c.followed) << error.message();
+        EXPECT_EQ(fs::exists(elsewhere.path() / "Preferences"), c.followed);
+        if (!c.followed) {
+            EXPECT_EQ(files.systemRootProblem().value_or(""),
+                      "the folder " + root.pathString() + "/Library is a symbolic link of user " +
+                          std::to_string(c.linkOwner) + " to a folder of user " + std::to_string(c.folderOwner) +
+                          ", which no program of another user follows: another user could put or change what the "
+                          "programs read there; make it the user's own and writable by no one else");
+        }
+    }
+}
+
+// A folder is used as it was judged: what is put in its place afterwards (a link to somewhere else)
+// gets nothing.
+TEST(FileManager, AFolderIsUsedWhereItWasJudged) {
+    namespace fs = std::filesystem;
+    const TestSupport::TemporaryFolder root;
+    const TestSupport::TemporaryFolder elsewhere;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    const auto& files = FileManager::defaultManager();
+    std::error_code error;
+    const DataFolder folder = files.openDataFolder(root.pathString() + "/Library/Preferences", true, error);
+    ASSERT_TRUE(folder) << error.message();
+    EXPECT_EQ(folder.path(), root.pathString() + "/Library/Preferences");
+    fs::rename(root.path() / "Library", root.path() / "Judged");
+    fs::create_symlink(elsewhere.path(), root.path() / "Library");
+    fs::create_directories(elsewhere.path() / "Preferences");
+    ASSERT_FALSE(files.writeAtomically("kept", folder, "store.plist"));
+    ASSERT_FALSE(files.writeAtomicallyUnflushed("kept too", folder, "other.plist"));
+    EXPECT_EQ(root.read("Judged/Preferences/store.plist"), "kept");
+    EXPECT_EQ(files.contents(folder, "other.plist", 100), "kept too");
+    EXPECT_TRUE(fs::is_empty(elsewhere.path() / "Preferences"));
+    // A link in a file's place is neither read nor followed by a write: it is replaced.
+    fs::create_symlink(elsewhere.path() / "secret", root.path() / "Judged/Preferences/linked.plist");
+    elsewhere.write("secret", "not the user's");
+    EXPECT_EQ(files.contents(folder, "linked.plist", 100), std::nullopt);
+    ASSERT_FALSE(files.writeAtomically("new", folder, "linked.plist"));
+    EXPECT_EQ(elsewhere.read("secret"), "not the user's");
+    EXPECT_FALSE(fs::is_symlink(root.path() / "Judged/Preferences/linked.plist"));
+    for (const char* name : {"", ".", "..", "a/b"}) EXPECT_TRUE(files.writeAtomically("x", folder, name)) << name;
+}
+
 // Folders made for the user's data are private to the user, whatever the umask.
 TEST(FileManager, DataFoldersAreMadePrivate) {
     const TestSupport::TemporaryFolder root;
@@ -193,6 +438,10 @@ TEST(FileManager, DataFoldersAreMadePrivate) {
 // What every program reads from first (the root, "Library", "Library/Preferences") must be the
 // user's own for it to start; other folders are judged where they are used.
 TEST(FileManager, ARootThatIsNotTheUsersOwnIsAProblem) {
+    TestSupport::AccountTable accounts;  // the user's group has a second member
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.addAccount("other", ::geteuid() + 1, ::getegid());
+    accounts.addGroup(::getegid(), "staff");
     struct Case {
         const char* folder;
         mode_t mode;
@@ -256,7 +505,8 @@ TEST(FileManager, ContainerThatCannotBeCreatedIsNone) {
 // Flushed or not, the same replacement: the new contents whole, mode 0600, no temporary file left.
 TEST(FileManager, WritesAtomicallyWithPrivateMode) {
     using Write = std::error_code (FileManager::*)(std::string_view, const std::string&) const;
-    for (const Write write : {&FileManager::writeAtomically, &FileManager::writeAtomicallyUnflushed}) {
+    const Write writes[] = {&FileManager::writeAtomically, &FileManager::writeAtomicallyUnflushed};
+    for (const Write write : writes) {
         const TestSupport::TemporaryFolder folder;
         const std::string path = folder.pathString() + "/file.bin";
         const FileManager& files = FileManager::defaultManager();

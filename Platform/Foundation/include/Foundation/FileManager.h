@@ -6,7 +6,11 @@
 // "/tmp" in its place, where another user could have made it first. The programs ask
 // `systemRootProblem()` before anything else and stop with its message. The user's data is kept
 // only in folders that are the user's own (`isUsersOwnFolder`): the root and every folder in it
-// down to the one used (`createDataFolder`). An app group's container is
+// down to the one used, each judged as it is opened from the root down, and used through the
+// descriptor judged (`openDataFolder`), so that what is put in a folder's place afterwards is never
+// used instead. A symbolic link on the way is followed only when it is the running user's or root's,
+// or leads to a folder of the link's own owner: a program run by root on another user's data never
+// follows that user's link into a folder of root's. An app group's container is
 // "<root>/AppGroups/<identifier>/"; identifiers that could leave that folder (empty, ".", "..",
 // holding "/" or NUL) are refused. Writes through `writeAtomically` go to a temporary file in the
 // same folder, are flushed to disk and renamed over the target, so a reader sees either the old or
@@ -14,17 +18,50 @@
 // left by a writer that died can be told and removed. Thread-safe.
 //
 //   auto container = FileManager::defaultManager().containerURL("group.com.example");
+//   std::error_code error;
+//   const DataFolder folder = FileManager::defaultManager().openDataFolder(path, true, error);
+//   if (folder) error = FileManager::defaultManager().writeAtomically(bytes, folder, "state.json");
 #pragma once
 
 #include "Foundation/URL.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace Foundation {
+
+class AccountDatabase;
+
+// A folder of the user's data, open (`FileManager::openDataFolder`): what is done in it through
+// `fd()` is done in the folder that was judged, whatever is put in its place (or above it) later.
+// Closed when the object goes.
+class DataFolder {
+public:
+    DataFolder() = default;
+    // Takes `fd` (a folder open for reading), found at `path`.
+    DataFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    DataFolder(DataFolder&& other) noexcept;
+    DataFolder& operator=(DataFolder&& other) noexcept;
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+    ~DataFolder();
+
+    // Returns whether a folder is open.
+    explicit operator bool() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    // Where the folder was found (for messages: the folder used is `fd()`'s).
+    const std::string& path() const { return path_; }
+    // Returns the path of `name` in the folder (for messages).
+    std::string pathOf(std::string_view name) const;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
 
 class FileManager {
 public:
@@ -44,21 +81,34 @@ public:
     std::optional<std::string> systemRootProblem() const;
 
     // Returns whether the folder open at `fd` is the user's own: owned by the effective user (for
-    // root, also by the owner of the system root: root running a program on that user's data) and
-    // writable by no one else, so that nobody else can add, replace or remove what it holds.
+    // root, also by the owner of the system root: root running a program on that user's data), and
+    // writable by no one else: not by everyone, and by its group only when the group's one member is
+    // the folder's owner (a user private group, as systems that make every user one give folders
+    // 0775 under umask 002). A group's members are the accounts whose primary group it is and the
+    // names its entry lists; they are looked up once per group in a process.
     static bool isUsersOwnFolder(int fd);
-    // As above for the folder at `path`; a symbolic link is judged by the folder it names (one the
-    // user made in a folder of their own). False when there is no folder there.
+    // As above for the folder at `path`; a symbolic link is judged by the folder it names. False when
+    // there is no folder there.
     static bool isUsersOwnFolder(const std::string& path);
-    // Creates the folder `path` for the user's data, each missing folder private to the user (0700),
-    // and checks that it and every folder above it up to the system root, the root included, are the
-    // user's own (only `path` itself when it is outside the root); returns `notUsersOwnFolderError()`
-    // when one is not, and creates nothing below that one. Told once per folder on standard error.
+    // Opens the folder `path` for the user's data, judging it and every folder above it up to the
+    // system root, the root included (only `path` itself when it is outside the root), each as it is
+    // opened, never through a symbolic link in its place other than one `FileManager` follows (see
+    // above). With `create`, each missing folder is made private to the user (0700) once the folder
+    // it goes in was judged; otherwise a missing one is ENOENT. A folder that is not the user's own
+    // is `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its
+    // owner, or who else can write it, and its mode); nothing is made below it. Returns the folder,
+    // or no folder with `error` set.
+    [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error) const;
+    // As `openDataFolder` with creation, closing the folder again.
     [[nodiscard]] std::error_code createDataFolder(const std::string& path) const;
-    // As `createDataFolder`, creating nothing: for a reader. A missing folder is ENOENT.
+    // As `openDataFolder` without creation, closing the folder again: for a reader. A missing folder
+    // is ENOENT.
     [[nodiscard]] std::error_code checkDataFolder(const std::string& path) const;
     // The error of a folder that is not the user's own; its message says so.
     static std::error_code notUsersOwnFolderError();
+    // Makes the judgement ask `database` of groups and accounts (the system's when null), forgetting
+    // what it learnt of groups so far. For tests, which cannot make accounts.
+    static void setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database);
 
     // Returns whether `identifier` names a folder directly inside "AppGroups" (non-empty, not "."
     // or "..", no "/" and no NUL).
@@ -85,6 +135,9 @@ public:
     // As above, and none when the file holds more than `maximumLength` bytes; that case is told in
     // one line on standard error. Never reads more than `maximumLength` + 1 bytes.
     std::optional<std::string> contents(const std::string& path, std::size_t maximumLength) const;
+    // As above, for the file `name` in `folder`, never through a symbolic link in its place.
+    std::optional<std::string> contents(const DataFolder& folder, std::string_view name,
+                                        std::size_t maximumLength) const;
     // Replaces the file at `path` with `bytes` atomically (temporary file, fsync, rename, fsync of
     // the folder). The folder must exist. A file that exists keeps its permission bits, owner and
     // group (when they cannot be kept, the write fails and the file is left as it was); a new one
@@ -94,6 +147,12 @@ public:
     // kernel's copy), and a caller that cannot wait for a slow disk syncs the file and its folder
     // later, off its thread, or leaves that to the next process.
     [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const;
+    // As the two above, for the file `name` in `folder`; a symbolic link in its place is replaced,
+    // never followed.
+    [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const DataFolder& folder,
+                                                  std::string_view name) const;
+    [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const DataFolder& folder,
+                                                           std::string_view name) const;
     // Writes `bytes` as a program's output file at `path` (a picture, a page): a new or regular file
     // is written under a temporary name beside it and renamed over it when complete, so a failed
     // write leaves the old file or none, never a cut or empty one; it gets the usual permissions

@@ -1,0 +1,55 @@
+// AccountTable: accounts and groups of a test's own, asked by the file manager in place of the
+// system's databases while the object lives (`FileManager::setAccountDatabaseForTesting`), since a
+// test cannot make accounts. What the table does not list does not exist. Not thread-safe: set it
+// up before the code under test runs.
+//
+//   TestSupport::AccountTable accounts;
+//   accounts.addAccount("learner", ::geteuid(), ::getegid());
+//   accounts.addGroup(::getegid(), "learner");            // the learner's private group
+//   accounts.addAccount("other", 4343, ::getegid());      // ...which now has a second member
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+class AccountTable {
+public:
+    AccountTable();
+    ~AccountTable();
+    AccountTable(const AccountTable&) = delete;
+    AccountTable& operator=(const AccountTable&) = delete;
+
+    // Returns a table in which the running user is an account whose primary group, the group the
+    // process makes files with, has no other member: a user private group.
+    static std::unique_ptr<AccountTable> withPrivateGroupOfRunningUser();
+
+    // Adds the account `name` with user id `uid` and primary group `primaryGroup`.
+    void addAccount(std::string name, uid_t uid, gid_t primaryGroup);
+    // Adds the group `gid` named `name`, its entry listing `memberNames`.
+    void addGroup(gid_t gid, std::string name, std::vector<std::string> memberNames = {});
+
+private:
+    struct Account {
+        std::string name;
+        uid_t uid;
+        gid_t primaryGroup;
+    };
+    struct Group {
+        std::string name;
+        std::vector<std::string> memberNames;
+    };
+    class Database;
+    // Gives the file manager the table as it is now (it forgets what it learnt before).
+    void install() const;
+
+    std::vector<Account> accounts_;
+    std::map<gid_t, Group> groups_;
+};
+
+}  // namespace TestSupport
