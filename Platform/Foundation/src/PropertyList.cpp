@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace Foundation {
@@ -210,6 +211,22 @@ PlistValue PropertyListSerialization::read(const std::string& path) {
                                                              " bytes a reader reads");
         }
         fail(PropertyListError::Kind::unreadableFile, "cannot read property list at " + path);
+    }
+    return propertyList(*bytes);
+}
+
+PlistValue PropertyListSerialization::read(const DataFolder& folder, std::string_view name) {
+    const std::string file(name);
+    const auto bytes = FileManager::defaultManager().contents(folder, file, FileManager::appGroupFileReadLimit);
+    if (!bytes) {
+        struct stat info{};
+        if (folder && ::fstatat(folder.fd(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) > FileManager::appGroupFileReadLimit) {
+            fail(PropertyListError::Kind::limitExceeded,
+                 "property list at " + folder.pathOf(file) + " is larger than the " +
+                     std::to_string(FileManager::appGroupFileReadLimit) + " bytes a reader reads");
+        }
+        fail(PropertyListError::Kind::unreadableFile, "cannot read property list at " + folder.pathOf(file));
     }
     return propertyList(*bytes);
 }

@@ -116,6 +116,8 @@ std::shared_ptr<UserDefaults> storeAt(const std::string& path) {
 
 struct UserDefaults::State {
     std::string path;
+    std::string folderPath;  // the folder of `path`
+    std::string fileName;    // the name of `path` in it
     mutable std::mutex mutex;
     mutable PlistValue::Dictionary values;
     mutable FileStamp stamp;
@@ -131,16 +133,28 @@ struct UserDefaults::State {
     bool removedStaleTemporaries = false;
     std::shared_ptr<detail::ObserverList<Observer>> observers = std::make_shared<detail::ObserverList<Observer>>();
 
-    // Reads the file again when it changed since the last read; returns the keys whose values
-    // changed through that read. Call with `mutex` held.
+    // Opens the store's folder as it is judged now: none (with `error`) when it is missing or not the
+    // user's own, and then nothing is stored in it. With `create`, missing folders are made.
+    DataFolder openFolder(bool create, std::error_code& error) const {
+        return FileManager::defaultManager().openDataFolder(folderPath, create, error);
+    }
+
+    // Reads the file again, in the store's folder as it is now, when it changed since the last read;
+    // returns the keys whose values changed through that read. Call with `mutex` held.
     std::vector<std::string> reloadIfChanged() const {
-        const FileStamp current = stampOf(path);
+        std::error_code ignored;
+        return reloadIfChanged(openFolder(false, ignored));
+    }
+
+    // As above, in `folder` (none: a store without a folder holds nothing).
+    std::vector<std::string> reloadIfChanged(const DataFolder& folder) const {
+        const FileStamp current = folder ? stampOf(folder.fd(), fileName) : FileStamp{};
         if (loaded && current == stamp) return {};
         PlistValue::Dictionary fresh;
         readError.reset();
         if (current.exists) {
             try {
-                PlistValue value = PropertyListSerialization::read(path);
+                PlistValue value = PropertyListSerialization::read(folder, fileName);
                 const auto* entries = value.asDictionary();
                 if (!entries) {
                     throw PropertyListException(
@@ -200,14 +214,14 @@ struct UserDefaults::State {
     // a value the store does not hold, one past a limit of reading) is left as it is, byte for byte,
     // and the write is refused. Returns whether the write may go ahead. Call with `mutex` and the file
     // lock held.
-    bool makeWayForWrite() {
+    bool makeWayForWrite(const DataFolder& folder) {
         if (!readError) return true;
         if (readError->kind != PropertyListError::Kind::malformedData) {
             reportWriteFailure("the existing file cannot be read (" + readError->message + "), so it is left as it is");
             return false;
         }
         std::error_code error;
-        const auto kept = detail::keepAside(path, error);
+        const auto kept = detail::keepAside(folder, fileName, error);
         if (!kept) {
             reportWriteFailure("the existing file does not parse (" + readError->message +
                                ") and cannot be moved aside: " + error.message());
@@ -217,7 +231,7 @@ struct UserDefaults::State {
                      path.c_str(), readError->message.c_str(), kept->c_str());
         record({UserDefaultsIncident::Kind::keptUnreadableFile, path, *kept, readError->message});
         readError.reset();
-        stamp = stampOf(path);
+        stamp = stampOf(folder.fd(), fileName);
         return true;
     }
 
@@ -249,14 +263,14 @@ struct UserDefaults::State {
         return bytes;
     }
 
-    // Replaces the file with `bytes`; false when that failed (reported). Call with `mutex` and the
-    // file lock held.
-    bool persist(std::string_view bytes) {
-        if (const std::error_code error = FileManager::defaultManager().writeAtomically(bytes, path)) {
+    // Replaces the file in `folder` with `bytes`; false when that failed (reported). Call with
+    // `mutex` and the file lock held.
+    bool persist(const DataFolder& folder, std::string_view bytes) {
+        if (const std::error_code error = FileManager::defaultManager().writeAtomically(bytes, folder, fileName)) {
             reportWriteFailure("cannot write property list at " + path + ": " + error.message());
             return false;
         }
-        stamp = stampOf(path);
+        stamp = stampOf(folder.fd(), fileName);
         return true;
     }
 
@@ -269,11 +283,16 @@ struct UserDefaults::State {
 
 UserDefaults::UserDefaults(std::string filePath) : state_(std::make_unique<State>()) {
     state_->path = std::move(filePath);
+    const std::filesystem::path file(state_->path);
+    state_->folderPath = file.has_parent_path() ? file.parent_path().string() : ".";
+    state_->fileName = file.filename().string();
     // Temporaries of writers that crashed are removed when the store opens, but only when the lock
     // is free at once: opening never waits for another program, nor creates the lock file (a store
     // that only reads leaves the folder as it found it). Otherwise the first change removes them.
-    if (const auto lock = detail::StoreFileLock::acquireIfFree(state_->path)) {
-        detail::removeStaleTemporaries(state_->path);
+    std::error_code error;
+    const DataFolder folder = state_->openFolder(false, error);
+    if (const auto lock = folder ? detail::StoreFileLock::acquireIfFree(folder, state_->fileName) : std::nullopt) {
+        detail::removeStaleTemporaries(folder, state_->fileName);
         state_->removedStaleTemporaries = true;
     }
 }
@@ -414,16 +433,18 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, co
             stored = true;
         } else {
             // Another process may write between our read and our write: hold the file lock across both,
-            // read the file afresh under it and change only this key there.
-            const std::string folder = std::filesystem::path(state_->path).parent_path().string();
-            std::error_code error = FileManager::defaultManager().createDataFolder(folder);
+            // read the file afresh under it and change only this key there, all in the folder judged.
+            std::error_code error;
+            const DataFolder folder = state_->openFolder(true, error);
             std::optional<detail::StoreFileLock> fileLock;
-            if (!error) fileLock = detail::StoreFileLock::acquire(state_->path, deadline.onMonotonicClock(), error);
+            if (folder) {
+                fileLock = detail::StoreFileLock::acquire(folder, state_->fileName, deadline.onMonotonicClock(), error);
+            }
             if (fileLock && !state_->removedStaleTemporaries) {
-                detail::removeStaleTemporaries(state_->path);
+                detail::removeStaleTemporaries(folder, state_->fileName);
                 state_->removedStaleTemporaries = true;
             }
-            for (auto& reloaded : state_->reloadIfChanged()) {
+            for (auto& reloaded : state_->reloadIfChanged(folder)) {
                 if (std::find(changed.begin(), changed.end(), reloaded) == changed.end())
                     changed.push_back(std::move(reloaded));
             }
@@ -439,12 +460,13 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, co
                     stored = false;
                     state_->holdsUnstoredChange = true;
                     state_->reportWriteFailure(
-                        error == std::errc::timed_out
+                        !folder ? "cannot use the folder " + state_->folderPath + ": " + error.message()
+                        : error == std::errc::timed_out
                             ? "cannot lock the file: another program held it past the change's deadline"
                             : "cannot lock the file: " + detail::lockFilePath(state_->path) + ": " + error.message());
                     if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
                 } else if (const auto bytes = state_->encodedForReaders()) {
-                    stored = state_->makeWayForWrite() && state_->persist(*bytes);
+                    stored = state_->makeWayForWrite(folder) && state_->persist(folder, *bytes);
                     if (!stored) state_->holdsUnstoredChange = true;
                     if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
                 } else {

@@ -5,8 +5,10 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/HeldDefaultsLock.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,38 @@ TEST_F(UserDefaultsTest, FoldersOthersMayWriteAreNotUsed) {
     ASSERT_EQ(::chmod(root.makeFolder("Library/Preferences").c_str(), 0777), 0);
     EXPECT_FALSE(UserDefaults::standard()->set("k", PlistValue::string("v")));
     EXPECT_FALSE(std::filesystem::exists(UserDefaults::standard()->filePath()));
+}
+
+// Folders made under umask 002 on a system that gives each user a private group (0775, the group
+// the user's alone) are the user's own: the suite is read and written there, its lock file beside
+// it. Once the group has a second member, the suite is not used.
+TEST_F(UserDefaultsTest, FoldersOfTheUsersPrivateGroupAreUsed) {
+    const TestSupport::ScopedUmask mask(002);
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.addGroup(::getegid(), "learner");
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    const std::string path =
+        root.pathString() + "/AppGroups/group.com.example/Library/Preferences/group.com.example.plist";
+    root.makeFolder("AppGroups/group.com.example/Library/Preferences");
+    PropertyListSerialization::write(PlistValue::dictionary({{"kept", PlistValue::integer(1)}}), path,
+                                     PropertyListFormat::binary);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    struct stat info{};
+    ASSERT_EQ(::stat((root.pathString() + "/AppGroups/group.com.example").c_str(), &info), 0);
+    ASSERT_EQ(info.st_mode & 0777, 0775u);
+
+    const auto suite = UserDefaults::suite("group.com.example");
+    ASSERT_NE(suite, nullptr);
+    EXPECT_EQ(suite->integerForKey("kept"), 1);
+    EXPECT_TRUE(suite->set("flag", PlistValue::boolean(true)));
+    EXPECT_TRUE(UserDefaults(path).boolForKey("flag"));
+    EXPECT_TRUE(std::filesystem::exists(lockPathOf(path)));
+
+    accounts.addAccount("other", ::geteuid() + 1, ::getegid());
+    EXPECT_EQ(UserDefaults::suite("group.com.example"), nullptr);
+    EXPECT_FALSE(UserDefaults(path).set("flag", PlistValue::boolean(false)));
+    EXPECT_FALSE(UserDefaults(path).objectForKey("kept"));  // nothing read from a folder others may write
 }
 
 TEST_F(UserDefaultsTest, ValuesPersistAcrossStores) {
@@ -1147,6 +1181,29 @@ TEST_F(UserDefaultsTest, ALockFileTheWriterCannotOpenIsNamed) {
         EXPECT_NO_THROW(change());
     }
     EXPECT_EQ(PropertyListSerialization::read(path), PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+}
+
+// Root changing a user's store never follows the user's link among the store's folders into a
+// folder of root's: neither the store nor its lock file is written there.
+TEST_F(UserDefaultsTest, RootKeepsNothingInAFolderOfRootsThatTheUserLinkedIn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "links and folders of another user need root";
+    const TestSupport::TemporaryFolder rootsOwn;
+    rootsOwn.makeFolder("Preferences");
+    const std::string path =
+        root.pathString() + "/AppGroups/group.com.example/Library/Preferences/group.com.example.plist";
+    root.makeFolder("AppGroups/group.com.example");
+    const std::filesystem::path link = root.path() / "AppGroups/group.com.example/Library";
+    std::filesystem::create_symlink(rootsOwn.path(), link);
+    for (const auto& folder : {root.path(), root.path() / "AppGroups", root.path() / "AppGroups/group.com.example"}) {
+        ASSERT_EQ(::chown(folder.c_str(), kOwner, kOwnersGroup), 0);
+    }
+    ASSERT_EQ(::lchown(link.c_str(), kOwner, kOwnersGroup), 0);
+
+    const std::size_t before = UserDefaults::incidents().size();
+    EXPECT_EQ(UserDefaults::suite("group.com.example"), nullptr);
+    EXPECT_FALSE(UserDefaults(path).set("flag", PlistValue::boolean(true)));
+    EXPECT_GT(UserDefaults::incidents().size(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(rootsOwn.path() / "Preferences"));
 }
 
 TEST_F(UserDefaultsTest, ALinkInPlaceOfTheLockFileIsNeverFollowed) {

@@ -35,6 +35,8 @@
 
 namespace Foundation {
 
+class DataFolder;
+
 namespace detail {
 
 // A string, data, array or dictionary payload of a `PlistValue`, kept on the heap when it is not
@@ -249,6 +251,8 @@ public:
     // `unreadableFile` when the file cannot be read, `limitExceeded` when it holds more than
     // `FileManager::appGroupFileReadLimit` bytes, else as `propertyList`.
     static PlistValue read(const std::string& path);
+    // As above, for the file `name` in `folder`, never through a symbolic link in its place.
+    static PlistValue read(const DataFolder& folder, std::string_view name);
     // Writes `value` to `path` atomically (temporary file, fsync, rename). Throws
     // `PropertyListException` of kind `writeFailed`.
     static void write(const PlistValue& value, const std::string& path, PropertyListFormat format);

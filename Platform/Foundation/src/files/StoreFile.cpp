@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -50,16 +51,17 @@ struct LockFileAttributes {
     mode_t mode = 0600;
 };
 
-// Returns the attributes of the lock file of the store at `path`: the store's owner, group and
-// permissions, with read and write for the owner (the lock is taken through a descriptor open for
-// writing); the folder's owner and group and 0600 when the store has no file yet.
-std::optional<LockFileAttributes> lockFileAttributesFor(const std::string& path) {
+std::string lockFileName(const std::string& name) { return "." + name + ".lock"; }
+
+// Returns the attributes of the lock file of the store `name` in `folder`: the store's owner, group
+// and permissions, with read and write for the owner (the lock is taken through a descriptor open
+// for writing); the folder's owner and group and 0600 when the store has no file yet.
+std::optional<LockFileAttributes> lockFileAttributesFor(int folder, const std::string& name) {
     struct stat info{};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
         return LockFileAttributes{info.st_uid, info.st_gid, static_cast<mode_t>((info.st_mode & 0666) | 0600)};
     }
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+    if (::fstat(folder, &info) != 0) return std::nullopt;
     return LockFileAttributes{info.st_uid, info.st_gid, 0600};
 }
 
@@ -73,19 +75,18 @@ void giveLockFile(int fd, const LockFileAttributes& wanted) {
     (void)::fchmod(fd, wanted.mode);
 }
 
-// Creates the lock file at `lockPath` with the attributes of the store at `path`, whole before it
-// has its name (an unnamed file linked into place), so no other program opens it while it is still
-// this process's own; a folder that cannot hold unnamed files gets it made in place. Returns the
-// descriptor, or -1 with errno set (EEXIST when another program created it first).
-int createLockFile(const std::string& path, const std::string& lockPath) {
-    const auto wanted = lockFileAttributesFor(path);
-    const std::string folder = std::filesystem::path(lockPath).parent_path().string();
+// Creates the lock file `lockName` in `folder` with the attributes of the store `name`, whole before
+// it has its name (an unnamed file linked into place), so no other program opens it while it is
+// still this process's own; a folder that cannot hold unnamed files gets it made in place. Returns
+// the descriptor, or -1 with errno set (EEXIST when another program created it first).
+int createLockFile(int folder, const std::string& name, const std::string& lockName) {
+    const auto wanted = lockFileAttributesFor(folder, name);
     const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), flags | O_TMPFILE, 0600);
+    int fd = ::openat(folder, ".", flags | O_TMPFILE, 0600);
     if (fd >= 0) {
         if (wanted) giveLockFile(fd, *wanted);
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, lockPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
+        if (::linkat(AT_FDCWD, self.c_str(), folder, lockName.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
         const int failure = errno;
         ::close(fd);
         if (failure != ENOENT && failure != EPERM && failure != EXDEV) {
@@ -96,22 +97,26 @@ int createLockFile(const std::string& path, const std::string& lockPath) {
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return -1;
     }
-    fd = ::open(lockPath.c_str(), flags | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+    fd = ::openat(folder, lockName.c_str(), flags | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
     if (fd >= 0 && wanted) giveLockFile(fd, *wanted);
     return fd;
 }
 
-// Opens the lock file of the store at `path` without following a symbolic link in its place (a link
-// would make this process create or lock whatever it names) and without waiting on a pipe, creating
-// it when `create` says so; returns -1 with errno set, ENOENT when it does not exist and `create` is
-// false, EINVAL when it is no regular file.
-int openLockFile(const std::string& path, bool create) {
-    const std::string lockPath = lockFilePath(path);
+// Opens the lock file of the store `name` in `folder` without following a symbolic link in its
+// place (a link would make this process create or lock whatever it names) and without waiting on a
+// pipe, creating it when `create` says so; returns -1 with errno set, ENOENT when it does not exist
+// and `create` is false, EINVAL when it is no regular file.
+int openLockFile(const DataFolder& folder, const std::string& name, bool create) {
+    if (!folder) {
+        errno = EBADF;
+        return -1;
+    }
+    const std::string lockName = lockFileName(name);
     const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(lockPath.c_str(), flags);
+    int fd = ::openat(folder.fd(), lockName.c_str(), flags);
     for (int attempt = 0; fd < 0 && errno == ENOENT && create && attempt < 4; ++attempt) {
-        fd = createLockFile(path, lockPath);
-        if (fd < 0 && errno == EEXIST) fd = ::open(lockPath.c_str(), flags);
+        fd = createLockFile(folder.fd(), name, lockName);
+        if (fd < 0 && errno == EEXIST) fd = ::openat(folder.fd(), lockName.c_str(), flags);
     }
     if (fd < 0) return -1;
     struct stat info{};
@@ -125,16 +130,18 @@ int openLockFile(const std::string& path, bool create) {
     // has one name; any other file of root's (a hard link the folder's owner made to it) is no lock
     // file of ours and is never given away.
     if (info.st_uid == 0 && ::geteuid() == 0 && info.st_nlink == 1 && info.st_size == 0) {
-        if (const auto wanted = lockFileAttributesFor(path); wanted && wanted->owner != 0) giveLockFile(fd, *wanted);
+        if (const auto wanted = lockFileAttributesFor(folder.fd(), name); wanted && wanted->owner != 0) {
+            giveLockFile(fd, *wanted);
+        }
     }
     return fd;
 }
 
 }  // namespace
 
-std::optional<StoreFileLock> StoreFileLock::acquire(const std::string& path, Dispatch::Instant deadline,
-                                                    std::error_code& error) {
-    const int fd = openLockFile(path, true);
+std::optional<StoreFileLock> StoreFileLock::acquire(const DataFolder& folder, const std::string& name,
+                                                    Dispatch::Instant deadline, std::error_code& error) {
+    const int fd = openLockFile(folder, name, true);
     if (fd < 0) {
         error = lastError();
         return std::nullopt;
@@ -145,8 +152,8 @@ std::optional<StoreFileLock> StoreFileLock::acquire(const std::string& path, Dis
     return std::nullopt;
 }
 
-std::optional<StoreFileLock> StoreFileLock::acquireIfFree(const std::string& path) {
-    const int fd = openLockFile(path, false);
+std::optional<StoreFileLock> StoreFileLock::acquireIfFree(const DataFolder& folder, const std::string& name) {
+    const int fd = openLockFile(folder, name, false);
     if (fd < 0) return std::nullopt;
     if (tryLockFile(fd, FileLockExtent::flockAndStoreRecord)) {
         ::close(fd);
@@ -166,37 +173,47 @@ StoreFileLock::~StoreFileLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases both locks
 }
 
-void removeStaleTemporaries(const std::string& path) {
-    const std::filesystem::path file(path);
+void removeStaleTemporaries(const DataFolder& folder, const std::string& name) {
+    if (!folder) return;
     // The naming of FileManager::writeAtomically.
-    const std::string prefix = "." + file.filename().string() + ".tmp.";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        const auto pid = writerOf(std::string_view(name).substr(prefix.size()));
-        if (!pid || isRunning(*pid)) continue;
-        std::error_code ignored;
-        if (entry.is_regular_file(ignored)) std::filesystem::remove(entry.path(), ignored);
+    const std::string prefix = "." + name + ".tmp.";
+    const int listingFd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listingFd < 0) return;
+    DIR* listing = ::fdopendir(listingFd);
+    if (listing == nullptr) {
+        ::close(listingFd);
+        return;
     }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName(entry->d_name);
+        if (!entryName.starts_with(prefix)) continue;
+        const auto pid = writerOf(entryName.substr(prefix.size()));
+        if (!pid || isRunning(*pid)) continue;
+        struct stat info{};
+        if (::fstatat(folder.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+            ::unlinkat(folder.fd(), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
 }
 
-std::optional<std::string> keepAside(const std::string& path, std::error_code& error) {
+std::optional<std::string> keepAside(const DataFolder& folder, const std::string& name, std::error_code& error) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path + ".unreadable-" + stamp;
+    const std::string base = name + ".unreadable-" + stamp;
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
         struct stat info{};
-        if (::lstat(target.c_str(), &info) == 0) continue;  // taken; only writers holding the lock add these
-        if (::rename(path.c_str(), target.c_str()) != 0) {
+        // Taken; only writers holding the lock add these.
+        if (::fstatat(folder.fd(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) continue;
+        if (::renameat(folder.fd(), name.c_str(), folder.fd(), target.c_str()) != 0) {
             error = lastError();
             return std::nullopt;
         }
-        return target;
+        return folder.pathOf(target);
     }
     error = std::make_error_code(std::errc::file_exists);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dispatch/Scheduler.h"
+#include "Foundation/FileManager.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@
 namespace Foundation::detail {
 
 // The exclusive lock of a store's file, held while the value lives: the lock of `FileLock.h` on
-// "<folder>/.<file name>.lock" beside the store's file, its `flock` and then its record lock (the
+// ".<file name>.lock" beside the store's file, in the store's folder as it was judged (the open
+// `DataFolder`), its `flock` and then its record lock (the
 // locks of the earlier releases' writers). Every writer of the store takes it around reading,
 // merging and writing the file; readers never take it (the file is only ever replaced by a rename).
 // The lock file is never followed when it is a symbolic link, and must be a regular file. It is
@@ -22,15 +24,15 @@ namespace Foundation::detail {
 // user's store (as earlier releases did) is handed to that user when root opens it again.
 class StoreFileLock {
 public:
-    // Takes the lock of the store at `path`, creating the lock file (the folder must exist). Waits
-    // for another holder until `deadline` on `Dispatch::MonotonicClock` at the latest, measured by the
-    // calling thread. Returns none and sets `error` when the lock file cannot be opened or is not a
-    // regular file, or (`std::errc::timed_out`) when the deadline came first.
-    static std::optional<StoreFileLock> acquire(const std::string& path, Dispatch::Instant deadline,
-                                                std::error_code& error);
-    // Takes the lock of the store at `path` only when its lock file already exists and nobody holds
-    // the lock: never creates a file and never waits.
-    static std::optional<StoreFileLock> acquireIfFree(const std::string& path);
+    // Takes the lock of the store `name` in `folder`, creating the lock file. Waits for another
+    // holder until `deadline` on `Dispatch::MonotonicClock` at the latest, measured by the calling
+    // thread. Returns none and sets `error` when the lock file cannot be opened or is not a regular
+    // file, or (`std::errc::timed_out`) when the deadline came first.
+    static std::optional<StoreFileLock> acquire(const DataFolder& folder, const std::string& name,
+                                                Dispatch::Instant deadline, std::error_code& error);
+    // Takes the lock of the store `name` in `folder` only when its lock file already exists and
+    // nobody holds the lock: never creates a file and never waits.
+    static std::optional<StoreFileLock> acquireIfFree(const DataFolder& folder, const std::string& name);
 
     StoreFileLock(StoreFileLock&& other) noexcept;
     StoreFileLock& operator=(StoreFileLock&& other) noexcept;
@@ -45,12 +47,12 @@ private:
 // Returns the path of the lock file of the store at `path`.
 std::string lockFilePath(const std::string& path);
 
-// Removes the temporaries that atomic writes of `path` leave beside it (".<name>.tmp.<pid>.<n>")
-// when the process that made them is gone. Call with the store's lock held.
-void removeStaleTemporaries(const std::string& path);
+// Removes the temporaries that atomic writes of the store `name` leave beside it in `folder`
+// (".<name>.tmp.<pid>.<n>") when the process that made them is gone. Call with the store's lock held.
+void removeStaleTemporaries(const DataFolder& folder, const std::string& name);
 
-// Renames the file at `path` to "<path>.unreadable-<UTC time>" (with "-2", "-3"… when taken) and
-// returns the new path; none with `error` set when it cannot be renamed.
-std::optional<std::string> keepAside(const std::string& path, std::error_code& error);
+// Renames the file `name` in `folder` to "<name>.unreadable-<UTC time>" (with "-2", "-3"… when
+// taken) and returns its new path; none with `error` set when it cannot be renamed.
+std::optional<std::string> keepAside(const DataFolder& folder, const std::string& name, std::error_code& error);
 
 }  // namespace Foundation::detail
