@@ -186,25 +186,13 @@ std::string ImageCache::combinedKey(const std::string& key, const std::string& p
 }
 
 int ImageCache::openDiskFolder(bool create) const {
-    auto& files = Foundation::FileManager::defaultManager();
-    // The folders it is in are the user's own (under the system root, from the root down), or the
-    // store runs without a disk: another user could swap the folder for one of theirs.
-    if (diskDirectory_.has_parent_path()) {
-        const std::string parent = diskDirectory_.parent_path().string();
-        if (create ? files.createDataFolder(parent) : files.checkDataFolder(parent)) return -1;
-    }
-    if (create) ::mkdir(diskDirectory_.c_str(), 0700);  // a link or anything else in its place stays
-    Descriptor folder(::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat place{};
-    if (folder.fd < 0 && (errno == ELOOP || errno == ENOTDIR) && ::lstat(diskDirectory_.c_str(), &place) == 0 &&
-        S_ISLNK(place.st_mode)) {
-        // The folder is a link, as when a cache is moved to another disk: the folder it names is used
-        // on the same terms. Only the store's own files in it are ever touched.
-        folder.fd = ::open(diskDirectory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
-    // Used when it is the user's own and no one else may write it (nobody can then swap what is in it).
-    if (!Foundation::FileManager::isUsersOwnFolder(folder.fd)) return -1;
-    return std::exchange(folder.fd, -1);
+    // The folder and those it is in are the user's own (under the system root, from the root down),
+    // judged as they are opened, or the store runs without a disk: another user could swap the folder
+    // for one of theirs. The folder judged is the one used.
+    std::error_code error;
+    Foundation::DataFolder folder =
+        Foundation::FileManager::defaultManager().openDataFolder(diskDirectory_.string(), create, error);
+    return folder.release();
 }
 
 std::string ImageCache::entryName(const std::string& key, const std::string& processorIdentifier) const {

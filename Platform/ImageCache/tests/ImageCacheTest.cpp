@@ -219,6 +219,31 @@ TEST_F(ImageCacheTest, AFolderLinkThatCannotBeUsedSafelyLeavesTheRunWithoutADisk
     EXPECT_FALSE(fs::exists(root.path() / "missing"));
 }
 
+// Root caching on another user's data follows that user's link for the store's folder only into a
+// folder of that user's, never into one of root's.
+TEST_F(ImageCacheTest, RootFollowsTheUsersFolderLinkOnlyIntoTheUsersFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "folders and links of another user need root";
+    namespace fs = std::filesystem;
+    constexpr uid_t kOwner = 4242;
+    const fs::path cacheFolder = root.path() / "Library/Caches/ImageCache/linked";
+    fs::create_directories(cacheFolder.parent_path());
+    for (fs::path folder = cacheFolder.parent_path(); folder != root.path().parent_path();
+         folder = folder.parent_path()) {
+        ASSERT_EQ(::chown(folder.c_str(), kOwner, kOwner), 0);
+    }
+    for (const uid_t targetOwner : {uid_t{0}, kOwner}) {
+        SCOPED_TRACE(targetOwner);
+        const TestSupport::TemporaryFolder target;
+        ASSERT_EQ(::chown(target.pathString().c_str(), targetOwner, targetOwner), 0);
+        fs::create_symlink(target.path(), cacheFolder);
+        ASSERT_EQ(::lchown(cacheFolder.c_str(), kOwner, kOwner), 0);
+        ImageCache cache("linked");
+        EXPECT_EQ(cache.storeToDisk(std::vector<std::uint8_t>{1, 2, 3}, "k"), targetOwner == kOwner);
+        EXPECT_EQ(fs::is_empty(target.path()), targetOwner != kOwner);
+        fs::remove(cacheFolder);
+    }
+}
+
 // The store's folder and those above it up to the system root are held to the terms of a linked
 // one: where one of them may be written by others (or is another user's), what is in the store could
 // be theirs, so the run goes without a disk; nothing is read, written or removed there.

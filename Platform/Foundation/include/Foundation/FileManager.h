@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace Foundation {
 
@@ -57,6 +58,8 @@ public:
     const std::string& path() const { return path_; }
     // Returns the path of `name` in the folder (for messages).
     std::string pathOf(std::string_view name) const;
+    // Hands the descriptor to the caller, who closes it; -1 when no folder is open.
+    [[nodiscard]] int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;

@@ -6,11 +6,12 @@
 // the program's caches folder ("<system root>/Library/Caches/ImageCache/<name>/"), named by the
 // SHA-256 of the key (64 hexadecimal digits), never by the key itself; writes go to a temporary file
 // beside it (".<name>.tmp.<process id>.<counter>") renamed over the entry. The store only ever
-// removes files it names so, and only plain files: it works through the folder opened without
-// following a link in its place, and never follows a link inside it. The folder (when it is a link,
-// as for a cache moved to another disk, the folder it names) is used only on the terms of every folder
-// of the user's data (`FileManager::isUsersOwnFolder`): the user's own, writable by no one else, and
-// so are the folders above it up to the system root; otherwise the store runs without a disk.
+// removes files it names so, and only plain files: it works through the folder as it was judged
+// (`FileManager::openDataFolder`), and never follows a link inside it. The folder (when it is a link,
+// as for a cache moved to another disk, the folder it names, on the file manager's terms for links)
+// is used only on the terms of every folder of the user's data (`FileManager::isUsersOwnFolder`): the
+// user's own, writable by no one else, and so are the folders above it up to the system root;
+// otherwise the store runs without a disk.
 // Whatever else the folder holds is
 // never read, changed or removed. The disk store is bounded: an entry is read only when it is a
 // regular file (never through a link, never a pipe) no larger than `maximumDiskEntryBytes`; entries
