@@ -27,8 +27,9 @@ constexpr std::string_view kTemporaryPrefix = ".tmp-";
 constexpr std::size_t kLongName = 128;
 
 struct ItemAddress {
-    std::string folder;  // the service's folder
-    std::string file;    // the item's file
+    std::string keychains;  // the folder of every service
+    std::string folder;     // the service's folder
+    std::string file;       // the item's file name in it
 };
 
 // Folder and file names: "x" and the hex of the UTF-8 bytes, so any service or account is one safe
@@ -72,55 +73,82 @@ std::optional<ItemAddress> addressOf(const SecDictionary& query) {
         const std::string* value = std::get_if<std::string>(&limit->second);
         if (!value || *value != kSecMatchLimitOne) return std::nullopt;
     }
-    const std::string root = Foundation::FileManager::defaultManager().systemRoot() + "/Keychains";
-    const std::string folder = root + "/" + nameFor(*service);
-    return ItemAddress{folder, folder + "/" + nameFor(*account)};
+    const std::string keychains = Foundation::FileManager::defaultManager().systemRoot() + "/Keychains";
+    const std::string folder = keychains + "/" + nameFor(*service);
+    return ItemAddress{keychains, folder, nameFor(*account)};
 }
 
-// Creates `path` as a folder private to the user (0700), tightening an existing one.
-bool makePrivateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat info{};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
-    return true;
+// Returns whether the file `name` in `folder` is still the file open at `fd` (not removed or
+// replaced meanwhile).
+bool isStillNamed(int fd, int folder, const char* name) {
+    struct stat opened{};
+    struct stat named{};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
 }
 
-// Removes the temporary files that writers left behind when they died: a live writer holds a lock
-// on its file, so a file whose lock can be taken belongs to nobody. Each folder is swept once per
-// process, when an operation first uses it.
-void removeStaleTemporaries(const std::string& folder) {
+// Removes the temporary files that writers left behind in `folder` when they died: a live writer
+// holds a lock on its file, so a file whose lock can be taken belongs to nobody. Each folder is swept
+// once per process, when an operation first uses it.
+void removeStaleTemporaries(const Foundation::DataFolder& folder) {
     static std::mutex mutex;
     static std::set<std::string> swept;
     {
         std::lock_guard lock(mutex);
-        if (!swept.insert(folder).second) return;
+        if (!swept.insert(folder.path()).second) return;
     }
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr) return;
+    const int listingFd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listingFd < 0) return;
+    DIR* directory = ::fdopendir(listingFd);
+    if (directory == nullptr) {
+        ::close(listingFd);
+        return;
+    }
     while (const dirent* entry = ::readdir(directory)) {
-        const std::string_view name(entry->d_name);
-        if (!name.starts_with(kTemporaryPrefix)) continue;
-        const std::string path = folder + "/" + std::string(name);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (!std::string_view(entry->d_name).starts_with(kTemporaryPrefix)) continue;
+        const int fd = ::openat(folder.fd(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat opened{};
-        struct stat named{};
-        if (!Foundation::tryLockFile(fd) && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
-            ::unlink(path.c_str());
+        if (!Foundation::tryLockFile(fd) && isStillNamed(fd, folder.fd(), entry->d_name)) {
+            ::unlinkat(folder.fd(), entry->d_name, 0);
         }
         ::close(fd);
     }
     ::closedir(directory);
 }
 
-bool ensureFolders(const ItemAddress& address) {
-    const std::string root = Foundation::FileManager::defaultManager().systemRoot();
-    if (Foundation::FileManager::defaultManager().createDirectory(root)) return false;
-    if (!makePrivateFolder(root + "/Keychains") || !makePrivateFolder(address.folder)) return false;
-    removeStaleTemporaries(address.folder);
-    return true;
+// Opens `path`, a folder of the user's (judged from the system root down, as every folder of the
+// user's data), made when missing when `create` says so, and private to the user (0700): one readable
+// by others is tightened, since it names their services and accounts. No folder when it cannot be
+// made, is missing (ENOENT) or is not the user's own.
+Foundation::DataFolder openPrivateFolder(const std::string& path, bool create, std::error_code& error) {
+    Foundation::DataFolder folder = Foundation::FileManager::defaultManager().openDataFolder(path, create, error);
+    struct stat info{};
+    if (folder &&
+        (::fstat(folder.fd(), &info) != 0 || ((info.st_mode & 077) != 0 && ::fchmod(folder.fd(), 0700) != 0))) {
+        error = {errno, std::generic_category()};
+        return {};
+    }
+    return folder;
+}
+
+// Opens the service's folder of `address` for a write, making it and the folders above it when
+// missing; sweeps what dead writers left there. None when that fails.
+Foundation::DataFolder folderForWriting(const ItemAddress& address) {
+    std::error_code error;
+    if (!openPrivateFolder(address.keychains, true, error)) return {};
+    Foundation::DataFolder folder = openPrivateFolder(address.folder, true, error);
+    if (folder) removeStaleTemporaries(folder);
+    return folder;
+}
+
+// Opens the service's folder of `address` for a read; sets `status` to errSecItemNotFound when it is
+// missing, errSecIO when it cannot be used.
+Foundation::DataFolder folderForReading(const ItemAddress& address, OSStatus& status) {
+    std::error_code error;
+    Foundation::DataFolder folder =
+        Foundation::FileManager::defaultManager().openDataFolder(address.folder, false, error);
+    if (!folder) status = error == std::errc::no_such_file_or_directory ? errSecItemNotFound : errSecIO;
+    return folder;
 }
 
 struct StoredItem {
@@ -162,21 +190,22 @@ SecData dataValue(const SecDictionary& dictionary) {
 // that died is removed by the next process that uses the folder.
 class TemporaryItem {
 public:
-    TemporaryItem() = default;
+    // A temporary item in `folder`, which must outlive it.
+    explicit TemporaryItem(const Foundation::DataFolder& folder) : folder_(folder.fd()) {}
     TemporaryItem(const TemporaryItem&) = delete;
     TemporaryItem& operator=(const TemporaryItem&) = delete;
     ~TemporaryItem() {
         if (fd_ < 0) return;
-        if (!renamed_) ::unlink(path_.c_str());
+        if (!renamed_) ::unlinkat(folder_, name_.c_str(), 0);
         ::close(fd_);  // the lock goes with the descriptor
     }
 
-    // Writes `bytes` to a new temporary file in `folder`; returns whether it was written and synced.
-    bool write(const std::string& folder, const std::string& bytes) {
+    // Writes `bytes` to a new temporary file in the folder; returns whether it was written and synced.
+    bool write(const std::string& bytes) {
         static thread_local std::mt19937_64 generator{std::random_device{}()};
         for (int attempt = 0; attempt < 8; ++attempt) {
-            const std::string path = folder + "/" + std::string(kTemporaryPrefix) + std::to_string(generator());
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const std::string name = std::string(kTemporaryPrefix) + std::to_string(generator());
+            const int fd = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return false;
@@ -188,20 +217,17 @@ public:
                     ::close(fd);
                     continue;
                 }
-                ::unlink(path.c_str());
+                ::unlinkat(folder_, name.c_str(), 0);
                 ::close(fd);
                 return false;
             }
             // A sweeper may have taken the new file before its lock: write only to a file still named.
-            struct stat opened{};
-            struct stat named{};
-            if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
-                opened.st_dev != named.st_dev) {
+            if (!isStillNamed(fd, folder_, name.c_str())) {
                 ::close(fd);
                 continue;
             }
             fd_ = fd;
-            path_ = path;
+            name_ = name;
             break;
         }
         if (fd_ < 0) return false;
@@ -215,21 +241,23 @@ public:
         return ::fsync(fd_) == 0;
     }
 
-    const std::string& path() const { return path_; }
+    // The file's name in the folder.
+    const std::string& name() const { return name_; }
     // Records that the file now lives under the item's name (nothing to remove).
     void markRenamed() { renamed_ = true; }
 
 private:
+    int folder_;
     int fd_ = -1;
-    std::string path_;
+    std::string name_;
     bool renamed_ = false;
 };
 
-// Reads the item file at `path` into `bytes`. Tells a missing file (errSecItemNotFound) from one
-// that cannot be read (errSecIO) by the open call itself: checking for the file afterwards would
+// Reads the item file `name` in `folder` into `bytes`. Tells a missing file (errSecItemNotFound) from
+// one that cannot be read (errSecIO) by the open call itself: checking for the file afterwards would
 // see an item that another writer added in between, and report a read error for it.
-OSStatus readItemFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+OSStatus readItemFile(const Foundation::DataFolder& folder, const std::string& name, std::string& bytes) {
+    const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? errSecItemNotFound : errSecIO;
     bytes.clear();
     char buffer[4096];
@@ -247,22 +275,17 @@ OSStatus readItemFile(const std::string& path, std::string& bytes) {
     return errSecSuccess;
 }
 
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 OSStatus SecItemCopyMatching(const SecDictionary& query, std::optional<SecValue>* result) {
     if (result) result->reset();
     const auto address = addressOf(query);
     if (!address) return errSecParam;
+    OSStatus status = errSecSuccess;
+    const Foundation::DataFolder folder = folderForReading(*address, status);
+    if (!folder) return status;
     std::string bytes;
-    if (const OSStatus read = readItemFile(address->file, bytes); read != errSecSuccess) return read;
+    if (const OSStatus read = readItemFile(folder, address->file, bytes); read != errSecSuccess) return read;
     const auto item = decodeItem(bytes);
     if (!item) return errSecIO;
     if (result && boolValue(query, kSecReturnData)) *result = SecValue(item->data);
@@ -273,43 +296,50 @@ OSStatus SecItemAdd(const SecDictionary& attributes, std::optional<SecValue>* re
     if (result != nullptr) return errSecParam;
     const auto address = addressOf(attributes);
     if (!address) return errSecParam;
-    if (!ensureFolders(*address)) return errSecIO;
+    const Foundation::DataFolder folder = folderForWriting(*address);
+    if (!folder) return errSecIO;
     StoredItem item;
     if (const std::string* accessible = stringValue(attributes, kSecAttrAccessible)) item.accessible = *accessible;
     item.data = dataValue(attributes);
-    TemporaryItem temporary;
-    if (!temporary.write(address->folder, encodeItem(item))) return errSecIO;
-    // link() refuses an existing name, so of two racing adds exactly one wins. The temporary name
+    TemporaryItem temporary(folder);
+    if (!temporary.write(encodeItem(item))) return errSecIO;
+    // linkat() refuses an existing name, so of two racing adds exactly one wins. The temporary name
     // is removed when `temporary` goes.
-    if (::link(temporary.path().c_str(), address->file.c_str()) != 0) {
+    if (::linkat(folder.fd(), temporary.name().c_str(), folder.fd(), address->file.c_str(), 0) != 0) {
         return errno == EEXIST ? errSecDuplicateItem : errSecIO;
     }
-    syncFolder(address->folder);
+    ::fsync(folder.fd());
     return errSecSuccess;
 }
 
 OSStatus SecItemUpdate(const SecDictionary& query, const SecDictionary& attributesToUpdate) {
     const auto address = addressOf(query);
     if (!address) return errSecParam;
+    OSStatus status = errSecSuccess;
+    if (!folderForReading(*address, status)) return status;
+    const Foundation::DataFolder folder = folderForWriting(*address);
+    if (!folder) return errSecIO;
     std::string bytes;
-    if (const OSStatus read = readItemFile(address->file, bytes); read != errSecSuccess) return read;
+    if (const OSStatus read = readItemFile(folder, address->file, bytes); read != errSecSuccess) return read;
     auto item = decodeItem(bytes);
     if (!item) return errSecIO;
-    if (!ensureFolders(*address)) return errSecIO;
     if (attributesToUpdate.count(kSecValueData)) item->data = dataValue(attributesToUpdate);
-    TemporaryItem temporary;
-    if (!temporary.write(address->folder, encodeItem(*item))) return errSecIO;
-    if (::rename(temporary.path().c_str(), address->file.c_str()) != 0) return errSecIO;
+    TemporaryItem temporary(folder);
+    if (!temporary.write(encodeItem(*item))) return errSecIO;
+    if (::renameat(folder.fd(), temporary.name().c_str(), folder.fd(), address->file.c_str()) != 0) return errSecIO;
     temporary.markRenamed();
-    syncFolder(address->folder);
+    ::fsync(folder.fd());
     return errSecSuccess;
 }
 
 OSStatus SecItemDelete(const SecDictionary& query) {
     const auto address = addressOf(query);
     if (!address) return errSecParam;
-    if (::unlink(address->file.c_str()) != 0) return errno == ENOENT ? errSecItemNotFound : errSecIO;
-    syncFolder(address->folder);
+    OSStatus status = errSecSuccess;
+    const Foundation::DataFolder folder = folderForReading(*address, status);
+    if (!folder) return status;
+    if (::unlinkat(folder.fd(), address->file.c_str(), 0) != 0) return errno == ENOENT ? errSecItemNotFound : errSecIO;
+    ::fsync(folder.fd());
     return errSecSuccess;
 }
 

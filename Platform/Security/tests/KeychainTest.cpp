@@ -20,6 +20,8 @@
 
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
+#include "TestSupport/AccountTable.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace {
 
@@ -113,6 +115,40 @@ TEST_F(KeychainTest, FoldersAndItemsArePrivateToTheUser) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ + "/Keychains")) {
         ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, entry.is_directory() ? 0700u : 0600u) << entry.path();
+    }
+}
+
+// Items are kept only in folders of the user's own, from the system root down: a root and folders
+// made under umask 002 with the user's private group are (and the keychain's own are made private);
+// where another user can write a folder, nothing is read or written.
+TEST_F(KeychainTest, ItemsAreKeptOnlyInFoldersOfTheUsersOwn) {
+    struct Case {
+        const char* what;
+        bool groupHasAnotherMember;
+        mode_t keychainsMode;
+        OSStatus added;
+    };
+    const Case cases[] = {
+        {"the user's private group", false, 0775, errSecSuccess},
+        {"a group with another member", true, 0775, errSecIO},
+        {"everyone", false, 0777, errSecIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root_ + "/Keychains");
+        const TestSupport::ScopedUmask mask(002);
+        const auto accounts = TestSupport::AccountTable::withPrivateGroupOfRunningUser();
+        if (c.groupHasAnotherMember) accounts->addAccount("other", ::geteuid() + 1, ::getegid());
+        ASSERT_EQ(::chmod(root_.c_str(), 0775), 0);
+        std::filesystem::create_directories(root_ + "/Keychains/" + "x737663");  // "svc"
+        ASSERT_EQ(::chmod((root_ + "/Keychains").c_str(), c.keychainsMode), 0);
+        EXPECT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("secret")), nullptr), c.added);
+        OSStatus status = 0;
+        EXPECT_EQ(read("svc", "key", &status).has_value(), c.added == errSecSuccess);
+        EXPECT_EQ(status, c.added);
+        struct stat info{};
+        ASSERT_EQ(::stat((root_ + "/Keychains/x737663").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, c.added == errSecSuccess ? 0700u : 0775u);
     }
 }
 

@@ -3,7 +3,10 @@
 //
 // Items are kept per user under the system root (FileManager::systemRoot()): "Keychains/" and one
 // folder per service, both mode 0700, and one file per item, mode 0600, written atomically (a reader
-// never sees half an item). Folder and file names are the hex of the service and account names, or
+// never sees half an item). Those folders, and every one above them up to the root, are folders of
+// the user's data (`FileManager::openDataFolder`): the user's own, judged as they are opened, and
+// used through the folder judged; where another user could write one, nothing is read or written
+// (`errSecIO`). Folder and file names are the hex of the service and account names, or
 // their SHA-256 for names of 128 bytes or more, so names of any length work. Adding an item that
 // exists fails with `errSecDuplicateItem`, also when two processes race, because the item file is
 // linked into place only if absent. A write goes through a locked 0600 temporary file that is removed
