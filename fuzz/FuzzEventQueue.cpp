@@ -36,12 +36,14 @@ namespace fs = std::filesystem;
 // The real file system, whose syncs do nothing: what is read back is the same, much sooner.
 class UnsyncedFileSystem final : public EventPipeline::detail::QueueFileSystem {
 public:
-    int createDirectories(const std::string& directory) override { return real_->createDirectories(directory); }
-    int createExclusive(const std::string& path) override { return real_->createExclusive(path); }
+    Foundation::DataFolder openDirectory(const std::string& directory, std::error_code& error) override {
+        return real_->openDirectory(directory, error);
+    }
+    int createExclusive(int folder, const std::string& name) override { return real_->createExclusive(folder, name); }
     long write(int fd, std::string_view bytes) override { return real_->write(fd, bytes); }
     int truncate(int fd, std::uint64_t size) override { return real_->truncate(fd, size); }
     int syncData(int) override { return 0; }
-    int syncDirectory(const std::string&) override { return 0; }
+    int syncDirectory(int) override { return 0; }
 
 private:
     std::shared_ptr<EventPipeline::detail::QueueFileSystem> real_ = EventPipeline::detail::posixQueueFileSystem();

@@ -2,6 +2,7 @@
 
 #include "Foundation/FileLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,11 +25,15 @@ constexpr int kNameAttempts = 16;
 
 std::string describe(int error) { return std::strerror(error); }
 
-// Returns whether `fd` is still the file at `path` (not renamed or removed by another process).
-bool isStillAt(int fd, const std::string& path) {
+// Returns the name of the file at `path` in its folder.
+std::string fileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+// Returns whether `fd` is still the file `name` in the folder open at `folder` (not renamed or
+// removed by another process).
+bool isStillAt(int fd, int folder, const std::string& name) {
     struct stat open{};
     struct stat named{};
-    if (::fstat(fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    if (::fstat(fd, &open) != 0 || ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -39,13 +44,14 @@ bool tryLock(int fd) {
     return !error;
 }
 
-// Renames `from` to `to` unless `to` exists; returns 0 or the errno value.
-int renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Renames the file `from` in the folder open at `folder` to `to` unless `to` exists; returns 0 or
+// the errno value.
+int renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system without the flag: a hard link fails when the name is taken.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
+    ::unlinkat(folder, from.c_str(), 0);
     return 0;
 }
 
@@ -157,8 +163,9 @@ EventQueue::EventQueue(std::string directory, Limits limits, Log log, RequestSyn
       requestSync_(std::move(requestSync)),
       files_(files ? std::move(files) : posixQueueFileSystem()),
       random_(std::random_device{}()) {
-    if (const int error = files_->createDirectories(directory_)) {
-        log_(true, "cannot create the queue folder " + directory_ + ": " + describe(error));
+    folder_ = files_->openDirectory(directory_, folderError_);
+    if (!folder_) {
+        log_(true, "cannot create the queue folder " + directory_ + ": " + folderError_.message());
         return;
     }
     scan();
@@ -188,31 +195,51 @@ std::string EventQueue::newTag() {
     return tag;
 }
 
+std::vector<std::string> EventQueue::namesInFolder() const {
+    std::vector<std::string> names;
+    if (!folder_) return names;
+    const int listingFd = ::openat(folder_.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listingFd < 0) return names;
+    DIR* listing = ::fdopendir(listingFd);
+    if (listing == nullptr) {
+        ::close(listingFd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(listing);
+    return names;
+}
+
+bool EventQueue::holdsFile(const std::string& name) const {
+    struct stat info{};
+    return folder_ && ::fstatat(folder_.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
 void EventQueue::scan() {
-    std::error_code ec;
     std::size_t foreign = 0;
     std::uint64_t highest = 0;
     bool any = false;
     std::vector<std::pair<BatchName, std::string>> orphans;
     std::vector<std::pair<Batch, std::uint64_t>> found;  // closed batches and their sizes
     std::set<std::string> unsynced;                      // those never synced, as their mode tells
-    for (const auto& entry : fs::directory_iterator(directory_, ec)) {
-        const std::string fileName = entry.path().filename().string();
+    for (const auto& fileName : namesInFolder()) {
         const auto name = parseBatchName(fileName);
-        std::error_code statusError;
-        if (!name || !entry.is_regular_file(statusError) || entry.is_symlink(statusError)) {
+        struct stat info{};
+        if (!name || ::fstatat(folder_.fd(), fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
             ++foreign;
             continue;
         }
         highest = std::max(highest, name->sequence);
         any = true;
-        const std::string path = entry.path().string();
+        const std::string path = directory_ + "/" + fileName;
         if (name->state == BatchState::open) {
             orphans.emplace_back(*name, path);
             continue;
         }
-        struct stat info{};
-        if (::lstat(path.c_str(), &info) != 0) continue;
         const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
         if (bytes > largestBatchFile()) {
             setAside(path, bytes);
@@ -239,7 +266,8 @@ void EventQueue::scan() {
     enforceCapLocked();
     for (auto at = closed_.begin(); at != closed_.end();) {
         Closed& closed = at->second;
-        const int fd = ::open(closed.batch.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::openat(folder_.fd(), fileNameOf(closed.batch.path).c_str(),
+                                O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
         std::string text;
         const auto bytes = fd >= 0 ? readBoundedInto(fd, text, 0, largestBatchFile()) : std::nullopt;
         if (fd >= 0) ::close(fd);
@@ -273,17 +301,18 @@ void EventQueue::scan() {
 // alone. Returns the closed batch and its size.
 std::optional<std::pair<EventQueue::Batch, std::uint64_t>> EventQueue::adoptOrphan(const BatchName& name,
                                                                                    const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const std::string fileName = fileNameOf(path);
+    const int fd = ::openat(folder_.fd(), fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat info{};
-    if (!tryLock(fd) || !isStillAt(fd, path) || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!tryLock(fd) || !isStillAt(fd, folder_.fd(), fileName) || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
     const auto bytes = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     if (bytes == 0 || bytes > largestBatchFile()) {
         if (bytes == 0) {
-            ::unlink(path.c_str());
+            ::unlinkat(folder_.fd(), fileName.c_str(), 0);
         } else {
             setAside(path, bytes);
         }
@@ -293,7 +322,7 @@ std::optional<std::pair<EventQueue::Batch, std::uint64_t>> EventQueue::adoptOrph
     BatchName closedName = name;
     closedName.state = BatchState::closed;
     const std::string closedPath = pathOf(closedName);
-    const int error = renameWithoutReplacing(path, closedPath);
+    const int error = renameWithoutReplacing(folder_.fd(), fileName, batchFileName(closedName));
     ::close(fd);
     if (error != 0) {
         log_(true, "cannot close the queue file " + path + " left by an earlier process: " + describe(error));
@@ -308,7 +337,7 @@ std::uint64_t EventQueue::largestBatchFile() const {
 
 void EventQueue::setAside(const std::string& path, std::uint64_t bytes) {
     const std::string aside = path + ".oversized";
-    const int error = renameWithoutReplacing(path, aside);
+    const int error = renameWithoutReplacing(folder_.fd(), fileNameOf(path), fileNameOf(aside));
     if (error == ENOENT) return;  // another process took it
     const std::string what = "the queue file " + fs::path(path).filename().string() + " holds " +
                              std::to_string(bytes) + " bytes, more than a batch can (" +
@@ -344,15 +373,15 @@ EventQueue::AppendResult EventQueue::openLocked() {
     int lastError = EEXIST;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         BatchName name{sequence, newTag(), RecordFormat::checksummed, BatchState::open};
-        const std::string path = pathOf(name);
-        const int fd = files_->createExclusive(path);
+        const std::string fileName = batchFileName(name);
+        const int fd = folder_ ? files_->createExclusive(folder_.fd(), fileName) : -EBADF;
         if (fd == -EEXIST) continue;
         if (fd < 0) {
             lastError = -fd;
             break;
         }
         // Another process starting up may have taken the empty file for one left behind.
-        if (!tryLock(fd) || !isStillAt(fd, path)) {
+        if (!tryLock(fd) || !isStillAt(fd, folder_.fd(), fileName)) {
             ::close(fd);
             continue;
         }
@@ -363,7 +392,8 @@ EventQueue::AppendResult EventQueue::openLocked() {
         openSize_ = 0;
         return {};
     }
-    return {AppendResult::Status::failed, "cannot create a queue file in " + directory_ + ": " + describe(lastError)};
+    return {AppendResult::Status::failed, "cannot create a queue file in " + directory_ + ": " +
+                                              (folder_ ? describe(lastError) : folderError_.message())};
 }
 
 EventQueue::AppendResult EventQueue::append(std::string_view json) {
@@ -410,20 +440,19 @@ void EventQueue::closeLocked() {
     if (openFd_ < 0) return;
     const std::string from = pathOf(openName_);
     if (openEvents_ == 0) {
-        ::unlink(from.c_str());
+        ::unlinkat(folder_.fd(), batchFileName(openName_).c_str(), 0);
         ::close(openFd_);
         openFd_ = -1;
         return;
     }
     BatchName name = openName_;
     name.state = BatchState::closed;
-    std::string to = pathOf(name);
-    int error = renameWithoutReplacing(from, to);
+    int error = renameWithoutReplacing(folder_.fd(), batchFileName(openName_), batchFileName(name));
     for (int attempt = 0; error == EEXIST && attempt < kNameAttempts; ++attempt) {
         name.tag = newTag();
-        to = pathOf(name);
-        error = renameWithoutReplacing(from, to);
+        error = renameWithoutReplacing(folder_.fd(), batchFileName(openName_), batchFileName(name));
     }
+    const std::string to = pathOf(name);
     // The lock is held until the file has its closed name: no process starting meanwhile takes it.
     ::close(openFd_);
     openFd_ = -1;
@@ -451,7 +480,7 @@ void EventQueue::closeLocked() {
 void EventQueue::enforceCapLocked() {
     while (closedBytes_ > limits_.queueBytes && !closed_.empty()) {
         auto oldest = closed_.begin();
-        ::unlink(oldest->second.batch.path.c_str());
+        ::unlinkat(folder_.fd(), fileNameOf(oldest->second.batch.path).c_str(), 0);
         dropPendingSyncLocked(oldest->second.batch.path);
         closedBytes_ -= oldest->second.bytes;
         ++dropped_.batches;
@@ -480,13 +509,14 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
     };
     Claim claim;
     claim.batch_ = batch;
-    claim.fd_ = ::open(batch.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const std::string fileName = fileNameOf(batch.path);
+    claim.fd_ = folder_ ? ::openat(folder_.fd(), fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
     if (claim.fd_ < 0) {
         if (errno == ENOENT) forget();  // sent by another process
         return std::nullopt;
     }
     if (!tryLock(claim.fd_)) return std::nullopt;  // another process is sending it
-    if (!isStillAt(claim.fd_, batch.path)) {
+    if (!isStillAt(claim.fd_, folder_.fd(), fileName)) {
         forget();
         return std::nullopt;
     }
@@ -511,7 +541,7 @@ std::optional<EventQueue::Claim> EventQueue::claim(const Batch& batch) {
 }
 
 void EventQueue::remove(Claim claim) {
-    ::unlink(claim.batch_.path.c_str());
+    ::unlinkat(folder_.fd(), fileNameOf(claim.batch_.path).c_str(), 0);
     std::lock_guard lock(mutex_);
     dropPendingSyncLocked(claim.batch_.path);
     const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
@@ -545,13 +575,13 @@ bool EventQueue::split(Claim claim) {
         const BatchName name{claim.batch_.name.sequence, tags[i], RecordFormat::checksummed, BatchState::closed};
         const auto size = writeClosedBatch(name, halves[i]);
         if (!size) {
-            for (const auto& [batch, ignored] : written) ::unlink(batch.path.c_str());
+            for (const auto& [batch, ignored] : written) ::unlinkat(folder_.fd(), batchFileName(batch.name).c_str(), 0);
             return false;
         }
         written.emplace_back(Batch{name, pathOf(name), Writer::trusted}, *size);
     }
-    files_->syncDirectory(directory_);
-    ::unlink(claim.batch_.path.c_str());
+    files_->syncDirectory(folder_.fd());
+    ::unlinkat(folder_.fd(), fileNameOf(claim.batch_.path).c_str(), 0);
     std::lock_guard lock(mutex_);
     dropPendingSyncLocked(claim.batch_.path);
     const auto found = closed_.find(Key{claim.batch_.name.sequence, claim.batch_.name.tag});
@@ -569,19 +599,19 @@ std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
                                                           const std::vector<std::string_view>& records) {
     BatchName openName = name;
     openName.state = BatchState::open;
-    const std::string from = pathOf(openName);
-    const std::string to = pathOf(name);
+    const std::string from = batchFileName(openName);
+    const std::string to = batchFileName(name);
     std::string text;
     for (const auto record : records) detail::appendRecord(text, record);
     const auto fail = [&](int fd, const std::string& what, int error) -> std::optional<std::uint64_t> {
         if (fd >= 0) {
-            ::unlink(from.c_str());
+            ::unlinkat(folder_.fd(), from.c_str(), 0);
             ::close(fd);
         }
         log_(true, "cannot " + what + " the queue file " + batchFileName(openName) + ": " + describe(error));
         return std::nullopt;
     };
-    const int fd = files_->createExclusive(from);
+    const int fd = folder_ ? files_->createExclusive(folder_.fd(), from) : -EBADF;
     if (fd < 0) return fail(-1, "create", -fd);
     // Locked at once, as a new open batch is: a process starting meanwhile leaves it alone.
     if (!tryLock(fd)) return fail(fd, "lock", errno);
@@ -593,7 +623,7 @@ std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
     }
     if (const int error = files_->syncData(fd)) return fail(fd, "sync", error);
     markSynced(fd);
-    if (const int error = renameWithoutReplacing(from, to)) return fail(fd, "close", error);
+    if (const int error = renameWithoutReplacing(folder_.fd(), from, to)) return fail(fd, "close", error);
     ::close(fd);
     return text.size();
 }
@@ -613,7 +643,7 @@ void EventQueue::syncPending() {
 void EventQueue::syncFiles(const std::vector<std::string>& paths) {
     bool any = false;
     for (const auto& path : paths) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        const int fd = ::openat(folder_.fd(), fileNameOf(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;  // sent, or dropped by another process
         if (const int error = files_->syncData(fd)) {
             log_(true, "cannot sync the queue file " + fs::path(path).filename().string() + ": " + describe(error));
@@ -624,7 +654,7 @@ void EventQueue::syncFiles(const std::vector<std::string>& paths) {
         any = true;
     }
     // The batches' closed names, and the files themselves as entries of the folder.
-    if (any) files_->syncDirectory(directory_);
+    if (any) files_->syncDirectory(folder_.fd());
 }
 
 void EventQueue::dropPendingSyncLocked(const std::string& path) { std::erase(pendingSyncs_, path); }

@@ -143,6 +143,8 @@ public:
     // Returns the most batches the folder can hold under the cap: each holds at least one record of
     // the smallest JSON object.
     std::uint64_t mostBatches() const;
+    // Returns whether the folder holds a regular file named `name`.
+    bool holdsFile(const std::string& name) const;
 
 private:
     struct Closed {
@@ -153,6 +155,8 @@ private:
     using Key = std::pair<std::uint64_t, std::string>;  // sequence, tag: oldest first
 
     void scan();
+    // The names in the queue's folder.
+    std::vector<std::string> namesInFolder() const;
     std::optional<std::pair<Batch, std::uint64_t>> adoptOrphan(const BatchName& name, const std::string& path);
     // The most bytes a batch file can hold under the limits: anything larger is not a batch.
     std::uint64_t largestBatchFile() const;
@@ -174,6 +178,10 @@ private:
     std::string pathOf(const BatchName& name) const;
 
     std::string directory_;
+    // The folder as it was judged when the queue opened it: every file is made, read, renamed and
+    // removed in it (none when it could not be opened: nothing is queued).
+    Foundation::DataFolder folder_;
+    std::error_code folderError_;  // why there is no folder
     Limits limits_;
     Log log_;
     RequestSync requestSync_;

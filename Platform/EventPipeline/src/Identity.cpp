@@ -8,8 +8,6 @@ namespace EventPipeline {
 
 using Foundation::AnyValue;
 
-std::string Pipeline::Impl::statePath() const { return storage + "/identity.json"; }
-
 void Pipeline::Impl::saveStateLocked() const {
     AnyValue::Dictionary json{{"anonymousId", anonymousId}};
     if (userId) json["userId"] = *userId;
@@ -21,13 +19,12 @@ void Pipeline::Impl::saveStateLocked() const {
         log(LogLevel::warning, "the identity cannot be written as JSON; it is not saved");
         return;
     }
-    if (auto ec = saveFile(text, statePath())) { log(LogLevel::warning, "cannot save the identity: " + ec.message()); }
+    if (auto ec = saveFile(text, identityFile)) { log(LogLevel::warning, "cannot save the identity: " + ec.message()); }
 }
 
 void Pipeline::Impl::restoreState() {
     std::lock_guard lock(stateMutex);
-    if (auto text = Foundation::FileManager::defaultManager().contents(
-            statePath(), Foundation::FileManager::appGroupFileReadLimit)) {
+    if (auto text = readFile(identityFile, Foundation::FileManager::appGroupFileReadLimit)) {
         try {
             const AnyValue json = Foundation::JSONSerialization::jsonObject(*text);
             if (const auto* id = json["anonymousId"].asString()) anonymousId = *id;

@@ -41,10 +41,9 @@ void Pipeline::Impl::startLifecycleEvents() {
     if (config.trackApplicationLifecycleEvents != LifecycleEvents::all) return;
     const std::string version = infoText("CFBundleShortVersionString");
     const std::string build = infoText("CFBundleVersion");
-    const std::string path = storage + "/lifecycle.json";
-    auto& files = Foundation::FileManager::defaultManager();
+    const std::string file = "lifecycle.json";
     std::optional<AnyValue> remembered;
-    if (auto text = files.contents(path, Foundation::FileManager::appGroupFileReadLimit)) {
+    if (auto text = readFile(file, Foundation::FileManager::appGroupFileReadLimit)) {
         try {
             remembered = Foundation::JSONSerialization::jsonObject(*text);
         } catch (const std::exception&) {
@@ -65,7 +64,7 @@ void Pipeline::Impl::startLifecycleEvents() {
     if (!previousVersion || !previousBuild || *previousVersion != version || *previousBuild != build) {
         const std::string text = Foundation::JSONSerialization::string(
             AnyValue(AnyValue::Dictionary{{"version", version}, {"build", build}}));
-        if (auto ec = saveFile(text, path))
+        if (auto ec = saveFile(text, file))
             log(LogLevel::warning, "cannot remember the application version: " + ec.message());
     }
     trackLifecycleEvent(*this, "Application Opened",

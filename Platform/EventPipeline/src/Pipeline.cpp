@@ -114,20 +114,27 @@ void Pipeline::Impl::runPendingSyncs() {
     });
 }
 
-std::error_code Pipeline::Impl::saveFile(const std::string& text, const std::string& path) const {
-    if (auto ec = Foundation::FileManager::defaultManager().writeAtomicallyUnflushed(text, path)) return ec;
-    syncQueue->async([path] {
-        if (const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW); fd >= 0) {
+std::error_code Pipeline::Impl::saveFile(const std::string& text, const std::string& name) const {
+    if (auto ec = Foundation::FileManager::defaultManager().writeAtomicallyUnflushed(text, *storageFolder, name)) {
+        return ec;
+    }
+    syncQueue->async([folder = storageFolder, name] {
+        if (const int fd = ::openat(folder->fd(), name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+            fd >= 0) {
             while (::fdatasync(fd) != 0 && errno == EINTR) {}
             ::close(fd);
         }
-        const std::string folder = std::filesystem::path(path).parent_path().string();
-        if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-            while (::fsync(fd) != 0 && errno == EINTR) {}
-            ::close(fd);
-        }
+        while (::fsync(folder->fd()) != 0 && errno == EINTR) {}
     });
     return {};
+}
+
+std::optional<std::string> Pipeline::Impl::readFile(const std::string& name, std::size_t limit) const {
+    return Foundation::FileManager::defaultManager().contents(*storageFolder, name, limit);
+}
+
+void Pipeline::Impl::removeFile(const std::string& name) const {
+    if (*storageFolder) ::unlinkat(storageFolder->fd(), name.c_str(), 0);
 }
 
 // Making and ending ------------------------------------------------------------------------------
@@ -143,8 +150,12 @@ Pipeline::Pipeline(Configuration configuration) : impl_(std::make_shared<Impl>()
                                                       : std::make_shared<RandomAnonymousIdGenerator>();
     impl.storage = impl.config.storageDirectory ? *impl.config.storageDirectory : defaultStorage(impl.config);
     while (impl.storage.size() > 1 && impl.storage.back() == '/') impl.storage.pop_back();
-    if (auto ec = Foundation::FileManager::defaultManager().createDataFolder(impl.storage)) {
-        impl.log(LogLevel::error, "cannot create the storage folder " + impl.storage + ": " + ec.message());
+    std::error_code opened;
+    if (auto folder = Foundation::FileManager::defaultManager().openDataFolder(impl.storage, true, opened)) {
+        impl.storageFolder = std::make_shared<const Foundation::DataFolder>(std::move(folder));
+    } else {
+        impl.log(LogLevel::error, "cannot create the storage folder " + impl.storage + ": " + opened.message() +
+                                      "; nothing is kept on disk");
     }
     // Not named in the message: a refused host may carry a credential.
     for (const auto& [host, what] :

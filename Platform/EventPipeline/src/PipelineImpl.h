@@ -35,6 +35,9 @@ namespace EventPipeline {
 struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     Configuration config;
     std::string storage;
+    // The storage folder as it was judged when the pipeline started: its small files are read and
+    // written in it (a closed folder when it could not be opened: nothing is kept on disk).
+    std::shared_ptr<const Foundation::DataFolder> storageFolder = std::make_shared<Foundation::DataFolder>();
     std::shared_ptr<Dispatch::Scheduler> scheduler;
     std::shared_ptr<Foundation::Clock> clock;
     std::shared_ptr<AnonymousIdGenerator> generator;
@@ -77,10 +80,16 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     std::shared_ptr<Dispatch::SerialQueue> syncQueue;
     void scheduleSync();
     void runPendingSyncs();
-    // Replaces the small file at `path` (identity, settings, back-off, failing batches) with `text`
-    // at once, atomically, and leaves its flush to disk to `syncQueue`: the caller never waits for the
-    // disk, and a process ending first leaves the file written, only not yet safe from power loss.
-    std::error_code saveFile(const std::string& text, const std::string& path) const;
+    // Replaces the small file `name` of the storage folder (identity, settings, back-off, failing
+    // batches) with `text` at once, atomically, and leaves its flush to disk to `syncQueue`: the
+    // caller never waits for the disk, and a process ending first leaves the file written, only not
+    // yet safe from power loss.
+    std::error_code saveFile(const std::string& text, const std::string& name) const;
+    // Returns the small file `name` of the storage folder, none when it cannot be read or holds more
+    // than `limit` bytes.
+    std::optional<std::string> readFile(const std::string& name, std::size_t limit) const;
+    // Removes the small file `name` of the storage folder.
+    void removeFile(const std::string& name) const;
 
     // Set as the pipeline is destroyed: no round starts after it.
     std::atomic<bool> ended{false};
@@ -130,8 +139,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     // Log lines, with the write key redacted.
     void log(LogLevel level, const std::string& message) const;
 
-    // Identity.
-    std::string statePath() const;
+    // Identity, kept in "identity.json" of the storage folder.
+    static constexpr const char* identityFile = "identity.json";
     void saveStateLocked() const;
     void restoreState();
 
@@ -165,12 +174,12 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void delivered(Sending& sending);
     Dispatch::Duration backOff(unsigned failureCount);
     // The back-off, kept in "backoff.json" of the storage folder for the processes that follow.
-    std::string backOffPath() const { return storage + "/backoff.json"; }
+    static constexpr const char* backOffFile = "backoff.json";
     void backOffAfterFailure(const std::string& reason, std::optional<Dispatch::Duration> asked);
     void endBackOff();
     void restoreBackOff();
     void scheduleRetry(Dispatch::Duration delay);
-    std::string failingBatchesPath() const { return storage + "/failing.json"; }
+    static constexpr const char* failingBatchesFile = "failing.json";
     std::map<std::string, FailingBatch> readFailing();
     // The longest wait a failing batch's record may give: its back-off never grows past it.
     Dispatch::Duration longestFailingWait() const;
@@ -179,8 +188,8 @@ struct Pipeline::Impl : std::enable_shared_from_this<Pipeline::Impl> {
     void scheduleFailingRetry(Dispatch::Duration delay);
     void scheduleTick();
 
-    // Remote settings.
-    std::string settingsPath() const;
+    // Remote settings, kept in "settings.json" of the storage folder.
+    static constexpr const char* settingsFile = "settings.json";
     void applySettings(const Settings& fresh, UpdateType type);
     void loadInitialSettings();
     void fetchSettings();

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
 namespace EventPipeline::detail {
@@ -13,15 +12,12 @@ namespace {
 
 class PosixQueueFileSystem final : public QueueFileSystem {
 public:
-    int createDirectories(const std::string& directory) override {
-        std::error_code ec;
-        std::filesystem::create_directories(directory, ec);
-        if (ec) return ec.value();
-        if (!std::filesystem::is_directory(directory, ec)) return ENOTDIR;
-        return 0;
+    Foundation::DataFolder openDirectory(const std::string& directory, std::error_code& error) override {
+        return Foundation::FileManager::defaultManager().openDataFolder(directory, true, error);
     }
-    int createExclusive(const std::string& path) override {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    int createExclusive(int folder, const std::string& name) override {
+        const int fd =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
         return fd >= 0 ? fd : -errno;
     }
     long write(int fd, std::string_view bytes) override {
@@ -40,18 +36,11 @@ public:
         }
         return 0;
     }
-    int syncDirectory(const std::string& directory) override {
-        const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return errno;
-        int error = 0;
-        while (::fsync(fd) != 0) {
-            if (errno != EINTR) {
-                error = errno;
-                break;
-            }
+    int syncDirectory(int folder) override {
+        while (::fsync(folder) != 0) {
+            if (errno != EINTR) return errno;
         }
-        ::close(fd);
-        return error;
+        return 0;
     }
 };
 

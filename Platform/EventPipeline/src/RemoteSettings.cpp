@@ -15,8 +15,6 @@ namespace EventPipeline {
 
 using Foundation::AnyValue;
 
-std::string Pipeline::Impl::settingsPath() const { return storage + "/settings.json"; }
-
 void Pipeline::Impl::applySettings(const Settings& fresh, UpdateType type) {
     {
         std::lock_guard lock(settingsMutex);
@@ -27,7 +25,7 @@ void Pipeline::Impl::applySettings(const Settings& fresh, UpdateType type) {
 
 void Pipeline::Impl::loadInitialSettings() {
     Settings initial = config.defaultSettings.value_or(defaultSettings(config.apiHost));
-    if (auto text = Foundation::FileManager::defaultManager().contents(settingsPath(), detail::kMaximumSettingsBytes)) {
+    if (auto text = readFile(settingsFile, detail::kMaximumSettingsBytes)) {
         try {
             const AnyValue json = Foundation::JSONSerialization::jsonObject(*text);
             if (const auto* d = json.asDictionary()) initial = Settings{*d};
@@ -78,7 +76,7 @@ void Pipeline::Impl::onSettings(const HTTP::DataResponse& response) {
         const std::string text = Foundation::JSONSerialization::string(AnyValue(*fresh));
         if (text.size() > detail::kMaximumSettingsBytes) {
             log(LogLevel::warning, "the settings are not cached: " + std::to_string(text.size()) + " bytes as written");
-        } else if (auto ec = saveFile(text, settingsPath())) {
+        } else if (auto ec = saveFile(text, settingsFile)) {
             log(LogLevel::warning, "cannot cache the settings: " + ec.message());
         }
         applySettings(Settings{*fresh}, UpdateType::refresh);

@@ -292,7 +292,7 @@ void Pipeline::Impl::backOffAfterFailure(const std::string& reason, std::optiona
         {"failures", static_cast<std::int64_t>(failures)},
         {"retryAt", (clock->now() + Dispatch::toSeconds(delay)).timeIntervalSince1970()},
     };
-    if (auto ec = saveFile(Foundation::JSONSerialization::string(AnyValue(saved)), backOffPath())) {
+    if (auto ec = saveFile(Foundation::JSONSerialization::string(AnyValue(saved)), backOffFile)) {
         log(LogLevel::warning, "cannot save the back-off: " + ec.message());
     }
     scheduleRetry(delay);
@@ -302,8 +302,7 @@ void Pipeline::Impl::backOffAfterFailure(const std::string& reason, std::optiona
 // processes that follow (a wait saved by another process meanwhile ends too).
 void Pipeline::Impl::endBackOff() {
     failures = 0;
-    std::error_code ignored;
-    std::filesystem::remove(backOffPath(), ignored);
+    removeFile(backOffFile);
 }
 
 // On `work`: the record of batches failing with a 5xx as saved, the entries this version writes
@@ -320,14 +319,15 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
         failingRecordRepaired = read.repaired;
         return read.entries;
     };
-    const std::string path = failingBatchesPath();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    const int folder = storageFolder->fd();
+    const int fd =
+        *storageFolder ? ::openat(folder, failingBatchesFile, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (fd < 0 && (errno == ENOENT || !*storageFolder)) {
         failingRecordFile.reset();
         return done({});
     }
     struct stat info{};
-    if (fd >= 0 ? ::fstat(fd, &info) != 0 : ::lstat(path.c_str(), &info) != 0) {
+    if (fd >= 0 ? ::fstat(fd, &info) != 0 : ::fstatat(folder, failingBatchesFile, &info, AT_SYMLINK_NOFOLLOW) != 0) {
         if (fd >= 0) ::close(fd);
         failingRecordFile.reset();
         return done({.found = true, .repaired = true});
@@ -375,13 +375,8 @@ std::map<std::string, Pipeline::Impl::FailingBatch> Pipeline::Impl::readFailing(
                 return static_cast<std::size_t>(n);
             }
         };
-        const std::string folder = storage + "/queue/";
-        std::string batchPath;  // kept from entry to entry
         const std::function<bool(const std::string&)> queued = [&](const std::string& name) {
-            if (name.find('/') != std::string::npos) return false;
-            batchPath.assign(folder).append(name);
-            struct stat batch{};
-            if (::stat(batchPath.c_str(), &batch) != 0 || !S_ISREG(batch.st_mode)) return false;
+            if (name.find('/') != std::string::npos || !queue->holdsFile(name)) return false;
             const auto parsed = detail::parseBatchName(name);
             return parsed && parsed->state == detail::BatchState::closed;
         };
@@ -427,13 +422,10 @@ bool Pipeline::Impl::isWaiting(const std::string& path) {
 // of theirs is lost.
 void Pipeline::Impl::countServerFailures() {
     if (roundServerFailures.empty() && !failingRecordRead) return;
-    const std::string folder = storage + "/queue/";
-    std::error_code ignored;
     const auto keepExisting = [&](std::map<std::string, FailingBatch>& record) {
         std::erase_if(record, [&](const auto& entry) {
             const auto name = detail::parseBatchName(entry.first);
-            return !name || name->state != detail::BatchState::closed ||
-                   !std::filesystem::is_regular_file(folder + entry.first, ignored);
+            return !name || name->state != detail::BatchState::closed || !queue->holdsFile(entry.first);
         });
     };
     auto record = readFailing();
@@ -445,7 +437,7 @@ void Pipeline::Impl::countServerFailures() {
     std::optional<Dispatch::Duration> soonest;
     if (roundDelivered) {
         for (const auto& [name, events] : roundServerFailures) {
-            if (!std::filesystem::is_regular_file(folder + name, ignored)) continue;
+            if (!queue->holdsFile(name)) continue;
             auto& entry = record[name];
             if (entry.retryAt > now) continue;
             entry.rounds = std::min(entry.rounds + 1, kMostCountedRounds);
@@ -477,10 +469,10 @@ void Pipeline::Impl::countServerFailures() {
     failingBatches = record;
     if (record == latest && failingRecordRead && !failingRecordRepaired) return;  // saved as it is already
     if (record.empty()) {
-        if (existed || failingRecordRead) std::filesystem::remove(failingBatchesPath(), ignored);
+        if (existed || failingRecordRead) removeFile(failingBatchesFile);
         return;
     }
-    if (auto ec = saveFile(detail::failingRecordText(record), failingBatchesPath())) {
+    if (auto ec = saveFile(detail::failingRecordText(record), failingBatchesFile)) {
         log(LogLevel::warning, "cannot save the record of failing batches: " + ec.message());
     }
 }
@@ -507,7 +499,7 @@ void Pipeline::Impl::scheduleFailingRetry(Dispatch::Duration delay) {
 
 // On `work`: takes up the back-off an earlier process saved, and waits what is left of it.
 void Pipeline::Impl::restoreBackOff() {
-    auto text = Foundation::FileManager::defaultManager().contents(backOffPath(), kBackOffReadLimit);
+    auto text = readFile(backOffFile, kBackOffReadLimit);
     if (!text) return;
     double retryAt = 0;
     try {

@@ -38,11 +38,13 @@ public:
     int writeError = ENOSPC;
     int failTruncate = 0;
 
-    int createDirectories(const std::string& directory) override {
-        return failDirectories ? failDirectories : real_->createDirectories(directory);
+    Foundation::DataFolder openDirectory(const std::string& directory, std::error_code& error) override {
+        if (!failDirectories) return real_->openDirectory(directory, error);
+        error = {failDirectories, std::generic_category()};
+        return {};
     }
-    int createExclusive(const std::string& path) override {
-        return failCreation ? -failCreation : real_->createExclusive(path);
+    int createExclusive(int folder, const std::string& name) override {
+        return failCreation ? -failCreation : real_->createExclusive(folder, name);
     }
     long write(int fd, std::string_view bytes) override {
         if (writes.empty()) return real_->write(fd, bytes);
@@ -62,9 +64,9 @@ public:
         tell("synced " + name);
         return result;
     }
-    int syncDirectory(const std::string& directory) override {
-        const int result = real_->syncDirectory(directory);
-        tell("synced folder " + fs::path(directory).filename().string());
+    int syncDirectory(int folder) override {
+        const int result = real_->syncDirectory(folder);
+        tell("synced folder " + fs::read_symlink("/proc/self/fd/" + std::to_string(folder)).filename().string());
         return result;
     }
     // What was synced, in order: "synced <file name>", "synced folder <name>", and the test's own lines.

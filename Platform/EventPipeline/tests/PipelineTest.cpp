@@ -10,6 +10,8 @@
 #include "PeakMemory.h"
 #include "PipelineFixture.h"
 #include "Support.h"
+#include "TestSupport/AccountTable.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace EventPipelineTesting {
 namespace {
@@ -234,6 +236,36 @@ TEST_F(PipelineTest, AnEventThatCannotBeQueuedIsLoggedWithItsCause) {
                line.find("Not a directory") != std::string::npos;
     })) << ::testing::PrintToString(lines);
     for (const auto& line : lines) EXPECT_EQ(line.find("does not fit a batch"), std::string::npos) << line;
+}
+
+// The storage folder is a folder of the user's data: made under umask 002 with the user's private
+// group, the pipeline keeps its identity and queue there; once another account shares that group,
+// nothing is read or written there (the events are not queued, and the log says why).
+TEST_F(PipelineTest, TheStorageFolderIsKeptOnlyInFoldersOfTheUsersOwn) {
+    const TestSupport::ScopedUmask mask(002);
+    const auto accounts = TestSupport::AccountTable::withPrivateGroupOfRunningUser();
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+    fs::create_directories(root.path() / "store/queue");
+    {
+        auto pipeline = EventPipeline::Pipeline::create(configuration());
+        pipeline->track("Kept");
+        EXPECT_EQ(pipeline->queuedEventCount(), 1u);
+    }
+    EXPECT_TRUE(fs::exists(root.path() / "store/identity.json"));
+    const auto kept = std::distance(fs::directory_iterator(root.path() / "store/queue"), {});
+    EXPECT_EQ(kept, 1);
+
+    accounts->addAccount("other", ::geteuid() + 1, ::getegid());
+    fs::remove(root.path() / "store/identity.json");
+    auto pipeline = EventPipeline::Pipeline::create(configuration());
+    pipeline->track("Lost");
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+    EXPECT_FALSE(fs::exists(root.path() / "store/identity.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root.path() / "store/queue"), {}), kept);
+    const auto lines = logs();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("cannot create the storage folder ");
+    })) << ::testing::PrintToString(lines);
 }
 
 TEST_F(PipelineTest, ApplicationLifecycleEventsAreRecordedOnlyWhenAsked) {

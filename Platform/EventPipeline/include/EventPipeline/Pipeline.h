@@ -18,7 +18,10 @@
 // step asks to resume processing.
 //
 // The identity (anonymous id, user id, traits) is kept in the storage folder and restored when a
-// pipeline starts there again. Thread-safe; calls never wait for the network.
+// pipeline starts there again. The storage folder and the queue's are folders of the user's data
+// (`FileManager::openDataFolder`), opened once and used as judged then; where one is not the
+// user's own, nothing is kept on disk (the log says so). Thread-safe; calls never wait for the
+// network.
 //
 //   auto pipeline = EventPipeline::Pipeline::create({.writeKey = key});
 //   pipeline->add(std::make_shared<MyStep>());
