@@ -99,10 +99,14 @@ private:
 std::optional<CourseDayModel> UpNextDataRepository::readDay() {
     const auto container = appGroupContainerURL();
     if (!container) return std::nullopt;
-    const std::string path = container->appendingPathComponent(SharedModels::kCourseUpNextFileName).path();
+    // Read in the container as it is judged now (the user's own, from the system root down), never
+    // through a link in the file's place.
     const auto& files = Foundation::FileManager::defaultManager();
-    if (!files.fileExists(path)) return std::nullopt;
-    const auto contents = files.contents(path, Foundation::FileManager::appGroupFileReadLimit);
+    std::error_code error;
+    const Foundation::DataFolder folder = files.openDataFolder(container->path(), false, error);
+    if (!folder) return std::nullopt;
+    const auto contents =
+        files.contents(folder, SharedModels::kCourseUpNextFileName, Foundation::FileManager::appGroupFileReadLimit);
     if (!contents) return std::nullopt;
     try {
         return CourseDayModel(Foundation::JSONDecoder().decode<SharedModels::CourseUpNextRemoteModel>(*contents));
