@@ -7,12 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "Foundation/FileManager.h"
 #include "Foundation/ProcessInfo.h"
 #include "Foundation/UserDefaults.h"
 #include "UIKit/UIImage.h"
 #include "WidgetKit/ActivityConfiguration.h"
 #include "WidgetKit/WidgetHost.h"
+#include "TestSupport/AccountTable.h"
+#include "TestSupport/TemporarySystemRoot.h"
 #include "support/WidgetTestSystem.h"
 
 namespace VurizWidgetExtension {
@@ -55,6 +59,47 @@ HostRun runBundleHost(const std::vector<std::string>& arguments) {
     const auto status = WidgetKit::runWidgetHost(VurizWidgetBundle{}.body(), extensionIntents(), arguments, out, err,
                                                  "VurizWidgetExtension");
     return {status, out.str(), err.str()};
+}
+
+// An app group the main app made under umask 002, on a system that gives each user a private group
+// (every folder 0775, the group the user's alone), is the user's own: the streak widget shows the
+// stored streak and the exit intent is stored. Once another account shares that group, the host
+// refuses the root and says who else can write it.
+TEST(VurizWidgetBundleHost, AnAppGroupMadeUnderUmask002IsTheUsersOwn) {
+    testing::WidgetTestSystem system;
+    const TestSupport::ScopedUmask mask(002);
+    const auto accounts = TestSupport::AccountTable::withPrivateGroupOfRunningUser();
+    ASSERT_EQ(::chmod(system.root().c_str(), 0775), 0);
+    // As the main app makes them, with the user's umask.
+    std::filesystem::create_directories(system.root() + "/AppGroups/" + VurizEnvironment::appGroupIdentifier() +
+                                        "/Library/Preferences");
+    ASSERT_NE(system.suite(), nullptr);
+    system.storeStreakJSON(
+        R"({"streakCount":27,"state":"normal","calendarDays":["completed","completed","frozen","completed",)"
+        R"("completed"],"generatedAt":818910300.0,"generatedTimeZone":{"identifier":"Asia/Seoul"}})");
+    struct stat info{};
+    ASSERT_EQ(::stat((system.root() + "/AppGroups").c_str(), &info), 0);
+    ASSERT_EQ(info.st_mode & 0777, 0775u);
+    const std::vector<std::string> timeline = {
+        "timeline", "--kind", "streak", "--family", "systemMedium", "--now", "2026-12-14T18:30:00+09:00"};
+
+    const HostRun shown = runBundleHost(timeline);
+    ASSERT_EQ(shown.status, WidgetKit::HostExitStatus::success) << shown.err;
+    const json texts = json::parse(shown.out)["entries"][0]["texts"];
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "27"), texts.end()) << shown.out;
+    const HostRun exited = runBundleHost({"intent", "ExitVoiceModeIntent"});
+    ASSERT_EQ(exited.status, WidgetKit::HostExitStatus::success) << exited.err;
+    EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
+
+    accounts->addAccount("other", ::geteuid() + 1, ::getegid());
+    const HostRun refused = runBundleHost(timeline);
+    EXPECT_EQ(refused.status, WidgetKit::HostExitStatus::failure);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("the folder " + system.root() +
+                               " is not the user's own (mode 0775, writable by group \"learner\", which has "
+                               "other members)"),
+              std::string::npos)
+        << refused.err;
 }
 
 class ActivityHost : public ::testing::Test {
