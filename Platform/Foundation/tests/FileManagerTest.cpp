@@ -283,36 +283,18 @@ TEST(FileManager, AGroupIsLookedUpOncePerProcess) {
 // root's alone): a folder that group can write is the user's own; as root, one that a group with
 // another account can write is not.
 TEST(FileManager, TheSystemsAccountsTellAPrivateGroup) {
-    const auto system = AccountDatabase::system();
-    const auto own = system->group(::getegid());
-    const auto primary = system->accountsWithPrimaryGroup(::getegid());
-    ASSERT_TRUE(primary);
-    const bool isPrivate =
-        own && std::all_of(primary->begin(), primary->end(), [](uid_t uid) { return uid == ::geteuid(); }) &&
-        std::all_of(own->memberNames.begin(), own->memberNames.end(),
-                    [&](const std::string& name) { return system->accountNamed(name) == ::geteuid(); }) &&
-        (!primary->empty() || !own->memberNames.empty());
     const TestSupport::TemporaryFolder root;
     const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
     ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
-    EXPECT_EQ(FileManager::defaultManager().systemRootProblem().has_value(), !isPrivate)
+    EXPECT_EQ(FileManager::defaultManager().systemRootProblem().has_value(), !TestSupport::runningUserHasPrivateGroup())
         << FileManager::defaultManager().systemRootProblem().value_or("");
     if (::geteuid() != 0) GTEST_SKIP() << "giving a folder another group needs root";
-    // A group that is some other account's primary group.
-    std::optional<gid_t> shared;
-    for (gid_t gid = 1; gid < 100 && !shared; ++gid) {
-        const auto members = system->accountsWithPrimaryGroup(gid);
-        if (system->group(gid) && members &&
-            std::any_of(members->begin(), members->end(), [](uid_t uid) { return uid != 0; })) {
-            shared = gid;
-        }
-    }
+    const auto shared = TestSupport::sharedSystemGroup();
     if (!shared) GTEST_SKIP() << "no group of another account";
-    ASSERT_EQ(::chown(root.pathString().c_str(), 0, *shared), 0);
+    ASSERT_EQ(::chown(root.pathString().c_str(), 0, shared->gid), 0);
     const auto problem = FileManager::defaultManager().systemRootProblem();
     ASSERT_TRUE(problem);
-    EXPECT_NE(problem->find("(mode 0775, writable by group \"" + system->group(*shared)->name +
-                            "\", which has other members)"),
+    EXPECT_NE(problem->find("(mode 0775, writable by group \"" + shared->name + "\", which has other members)"),
               std::string::npos)
         << *problem;
 }

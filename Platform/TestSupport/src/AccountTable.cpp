@@ -65,4 +65,29 @@ void AccountTable::install() const {
     Foundation::FileManager::setAccountDatabaseForTesting(std::make_shared<Database>(accounts_, groups_));
 }
 
+bool runningUserHasPrivateGroup() {
+    const auto system = Foundation::AccountDatabase::system();
+    const auto group = system->group(::getegid());
+    const auto primary = system->accountsWithPrimaryGroup(::getegid());
+    if (!group || !primary) return false;
+    const bool onlyTheUser =
+        std::all_of(primary->begin(), primary->end(), [](uid_t uid) { return uid == ::geteuid(); }) &&
+        std::all_of(group->memberNames.begin(), group->memberNames.end(),
+                    [&](const std::string& name) { return system->accountNamed(name) == ::geteuid(); });
+    return onlyTheUser && (!primary->empty() || !group->memberNames.empty());
+}
+
+std::optional<SharedGroup> sharedSystemGroup() {
+    const auto system = Foundation::AccountDatabase::system();
+    for (gid_t gid = 1; gid < 100; ++gid) {
+        const auto group = system->group(gid);
+        const auto primary = system->accountsWithPrimaryGroup(gid);
+        if (group && primary &&
+            std::any_of(primary->begin(), primary->end(), [](uid_t uid) { return uid != ::geteuid(); })) {
+            return SharedGroup{gid, group->name};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace TestSupport

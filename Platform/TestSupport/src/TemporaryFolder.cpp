@@ -43,6 +43,20 @@ std::filesystem::path TemporaryFolder::makeFolder(std::string_view relative) con
     return folder;
 }
 
+std::filesystem::path TemporaryFolder::copyTree(const std::filesystem::path& from, std::string_view relative) const {
+    const std::filesystem::path to = path_ / relative;
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+        const std::filesystem::path target = to / std::filesystem::relative(entry.path(), from);
+        if (entry.is_directory()) {
+            std::filesystem::create_directory(target);  // 0777 less the umask, as a clone's folders
+        } else {
+            std::filesystem::copy_file(entry.path(), target);
+        }
+    }
+    return to;
+}
+
 Foundation::ScopedEnvironmentVariable TemporaryFolder::holdChildFolders() const {
     return Foundation::ScopedEnvironmentVariable("TMPDIR", path_.string());
 }

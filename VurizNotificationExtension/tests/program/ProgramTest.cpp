@@ -19,6 +19,7 @@
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/UserDefaults.h"
 #include "HTTP/Testing/TestServer.h"
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporarySystemRoot.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
@@ -257,6 +258,43 @@ TEST(NotificationExtensionProgram, ACachesFolderOthersMayWriteGetsNoEvents) {
     EXPECT_TRUE(services.batches().empty());
     EXPECT_NE(run.err.find("the events of this push are not recorded"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::is_empty(caches));
+}
+
+// The demo's root as a clone made under umask 002 has it (every folder 0775), where the running user
+// has a private group, handles the lesson reminder exactly as the 0755 copy does: delivered, and its
+// event queued and sent. A root everyone may write is refused, and the program says so.
+TEST(NotificationExtensionProgram, TheDemoRootCopiedUnderUmask002HandlesAPushAsBefore) {
+    if (!TestSupport::runningUserHasPrivateGroup()) GTEST_SKIP() << "the running user's group has other members";
+    std::vector<AnyValue> answers;
+    for (const mode_t mask : {mode_t{002}, mode_t{022}}) {
+        SCOPED_TRACE(mask);
+        TestSupport::TemporaryFolder root;
+        Services services;
+        {
+            const TestSupport::ScopedUmask scoped(mask);
+            root.copyTree(VURIZ_DEMO_SYSTEM_ROOT, "");
+        }
+        ASSERT_EQ(::chmod(root.pathString().c_str(), 0777 & ~mask), 0);
+        const auto run =
+            runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root);
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.answer["deliveredBy"], AnyValue("rebuildViaPushMessaging"));
+        EXPECT_EQ(services.batches().size(), 1u);
+        EXPECT_EQ(run.err.find("not the user's own"), std::string::npos) << run.err;
+        answers.push_back(run.answer["content"]);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+
+    TestSupport::TemporaryFolder root;
+    Services services;
+    ASSERT_EQ(::chmod(root.pathString().c_str(), 0777), 0);
+    const auto run =
+        runProgram({samplePush(root, "lesson-reminder.json", services.base())}, services.environment(), root);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(
+        run.err.find("the folder " + root.pathString() + " is not the user's own (mode 0777, writable by everyone)"),
+        std::string::npos)
+        << run.err;
 }
 
 TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTimeLimit) {

@@ -9,8 +9,10 @@
 
 #include <sys/stat.h>
 
+#include "TestSupport/AccountTable.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
+#include "TestSupport/TemporarySystemRoot.h"
 
 namespace {
 
@@ -119,6 +121,57 @@ TEST(WidgetExtensionProgram, APictureOutputThatIsANamedPipeIsRefusedAtOnce) {
         "/dev/null", root.pathString());
     EXPECT_EQ(run.exitStatus, 1) << run.err;
     EXPECT_NE(run.err.find("not a regular file or a character device"), std::string::npos) << run.err;
+}
+
+// The demo's root as a clone made under umask 002 has it (every folder 0775), where the running user
+// has a private group, serves the streak exactly as the 0755 copy does. As root, the same root with
+// one folder writable by a group another account is in, or by everyone, is refused with the cause.
+TEST(WidgetExtensionProgram, TheDemoRootCopiedUnderUmask002ServesTheStreak) {
+    if (!TestSupport::runningUserHasPrivateGroup()) GTEST_SKIP() << "the running user's group has other members";
+    const TestSupport::TemporaryFolder scratch;
+    const auto copy = [&](const char* name, mode_t mask) {
+        const TestSupport::ScopedUmask scoped(mask);
+        return scratch.copyTree(VURIZ_DEMO_SYSTEM_ROOT, name).string();
+    };
+    const std::string shared = copy("shared", 002), plain = copy("plain", 022);
+    struct stat info{};
+    ASSERT_EQ(::stat((shared + "/AppGroups/group.com.vuriz").c_str(), &info), 0);
+    ASSERT_EQ(info.st_mode & 0777, 0775u);
+    const std::vector<std::string> streak = {
+        "timeline", "--kind", "streak", "--family", "systemMedium", "--now", "2026-12-14T18:30:00+09:00"};
+    const ProgramRun served =
+        runProgram(streak, scratch.pathString() + "/shared.json", shared, std::nullopt, {"TZ=Asia/Seoul"});
+    ASSERT_EQ(served.exitStatus, 0) << served.err;
+    const ProgramRun asBefore =
+        runProgram(streak, scratch.pathString() + "/plain.json", plain, std::nullopt, {"TZ=Asia/Seoul"});
+    ASSERT_EQ(asBefore.exitStatus, 0) << asBefore.err;
+    EXPECT_NE(scratch.read("shared.json").find("\"27\""), std::string::npos) << scratch.read("shared.json");
+    EXPECT_EQ(scratch.read("shared.json"), scratch.read("plain.json"));
+    const ProgramRun exited =
+        runProgram({"intent", "ExitVoiceModeIntent"}, scratch.pathString() + "/intent.json", shared);
+    EXPECT_EQ(exited.exitStatus, 0) << exited.err;
+    EXPECT_NE(scratch.read("intent.json").find("Exit Voice Mode"), std::string::npos) << scratch.read("intent.json");
+
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder another group needs root";
+    const auto group = TestSupport::sharedSystemGroup();
+    if (!group) GTEST_SKIP() << "no group of another account";
+    // The root writable by that group: the program stops, naming it.
+    ASSERT_EQ(::chown(shared.c_str(), static_cast<uid_t>(-1), group->gid), 0);
+    const ProgramRun refused = runProgram(streak, scratch.pathString() + "/refused.json", shared);
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_NE(refused.err.find("the folder " + shared + " is not the user's own (mode 0775, writable by group \"" +
+                               group->name + "\", which has other members)"),
+              std::string::npos)
+        << refused.err;
+    // The app group's folder writable by everyone: nothing is read from it, and the program says why.
+    ASSERT_EQ(::chown(shared.c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+    ASSERT_EQ(::chmod((shared + "/AppGroups/group.com.vuriz").c_str(), 0777), 0);
+    const ProgramRun unread = runProgram(streak, scratch.pathString() + "/unread.json", shared);
+    EXPECT_NE(unread.err.find("the folder " + shared +
+                              "/AppGroups/group.com.vuriz is not the user's own (mode 0777, writable by everyone)"),
+              std::string::npos)
+        << unread.err;
+    EXPECT_EQ(scratch.read("unread.json").find("\"27\""), std::string::npos);
 }
 
 }  // namespace

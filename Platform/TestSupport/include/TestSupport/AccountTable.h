@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,18 @@ private:
     std::vector<Account> accounts_;
     std::map<gid_t, Group> groups_;
 };
+
+// Returns whether the system's own databases give the running user a private group: the group the
+// process makes files with has the user as its one member (as root's group often is root's alone).
+bool runningUserHasPrivateGroup();
+
+// A group of the system's databases that an account other than the running user's has as its
+// primary group: one that is not the user's alone.
+struct SharedGroup {
+    gid_t gid;
+    std::string name;
+};
+// Returns such a group among the first hundred group ids, or none.
+std::optional<SharedGroup> sharedSystemGroup();
 
 }  // namespace TestSupport

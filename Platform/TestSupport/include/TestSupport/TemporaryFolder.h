@@ -40,6 +40,10 @@ public:
     std::string read(std::string_view relative) const;
     // Creates the folder `relative` and returns its path.
     std::filesystem::path makeFolder(std::string_view relative) const;
+    // Copies the tree at `from` to `relative` (made, with missing parents) as a copy made in a clone
+    // of the sources has it: folders get the usual mode less the process's umask (0775 under 002),
+    // files their own mode less the umask. Returns the copy's path.
+    std::filesystem::path copyTree(const std::filesystem::path& from, std::string_view relative) const;
     // Points the temporary directory (TMPDIR) at this folder until the returned guard goes.
     [[nodiscard]] Foundation::ScopedEnvironmentVariable holdChildFolders() const;
 
