@@ -123,6 +123,15 @@ TEST(NotificationServiceHost, WithoutARootOfTheUsersOwnNothingRuns) {
     }
 }
 
+// A root made under umask 002 on a system that gives each user a private group (0775) is the user's.
+TEST(NotificationServiceHost, ARootOfTheUsersPrivateGroupIsUsed) {
+    const TestSupport::PrivateGroupSystemRoot root;
+    root.makeFolder("Library/Preferences");
+    const HostRun run = runHost(ScriptedExtension::Mode::deliverAtOnce, kMutablePush);
+    EXPECT_EQ(run.status, HostExitStatus::success) << run.err;
+    EXPECT_TRUE(run.answer.asDictionary());
+}
+
 TEST(NotificationServiceHost, DeliveryPathsAreReported) {
     struct Case {
         const char* name;

@@ -57,20 +57,32 @@ private:
 };
 
 // System roots that are not the user's own, each with words of what a program says of it: a relative
-// path, and a folder others may write (made for the object's lifetime).
+// path, a folder everyone may write, and one its group may write while another account shares that
+// group (the file manager is told so for the object's lifetime). Made for the object's lifetime.
 class UnusableSystemRoots {
 public:
+    UnusableSystemRoots() {
+        ::chmod(everyones_.pathString().c_str(), 0777);
+        ::chmod(sharedGroups_.pathString().c_str(), 0770);
+        accounts_.addAccount("learner", ::geteuid(), ::getegid());
+        accounts_.addAccount("other", ::geteuid() + 1, ::getegid());
+        accounts_.addGroup(::getegid(), "staff");
+    }
     struct Root {
         std::string path;
         std::string said;
     };
-    UnusableSystemRoots() { ::chmod(shared_.pathString().c_str(), 0777); }
     std::vector<Root> roots() const {
-        return {{"relative/root", "not an absolute path"}, {shared_.pathString(), "is not the user's own"}};
+        return {{"relative/root", "not an absolute path"},
+                {everyones_.pathString(), "is not the user's own (mode 0777, writable by everyone)"},
+                {sharedGroups_.pathString(),
+                 "is not the user's own (mode 0770, writable by group \"staff\", which has other members)"}};
     }
 
 private:
-    TemporaryFolder shared_{"vuriz-shared-root"};
+    TemporaryFolder everyones_{"vuriz-shared-root"};
+    TemporaryFolder sharedGroups_{"vuriz-group-root"};
+    AccountTable accounts_;
 };
 
 }  // namespace TestSupport
