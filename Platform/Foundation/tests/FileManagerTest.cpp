@@ -300,10 +300,15 @@ TEST(FileManager, TheSystemsAccountsTellAPrivateGroup) {
 }
 
 // Root running a program on another user's data (their home's system root) keeps to that user's
-// folders and its own: a folder of a third user in it is no more trusted than for the user.
+// folders and its own: a folder of a third user in it is no more trusted than for the user. Each of
+// them has a private group (the folders are made under whatever umask the tests run with).
 TEST(FileManager, RootUsesTheFoldersOfTheRootsOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "making folders of other users needs root";
     constexpr uid_t kOwner = 4242, kThirdUser = 4343;
+    TestSupport::AccountTable accounts;
+    accounts.addUserWithPrivateGroup("root", 0, 0);
+    accounts.addUserWithPrivateGroup("owner", kOwner, kOwner);
+    accounts.addUserWithPrivateGroup("third", kThirdUser, kThirdUser);
     struct Case {
         const char* what;
         uid_t libraryOwner;
@@ -420,7 +425,9 @@ TEST(FileManager, DataFoldersAreMadePrivate) {
 // What every program reads from first (the root, "Library", "Library/Preferences") must be the
 // user's own for it to start; other folders are judged where they are used.
 TEST(FileManager, ARootThatIsNotTheUsersOwnIsAProblem) {
-    TestSupport::AccountTable accounts;  // the user's group has a second member
+    // The user's group has a second member: only the folder of each case may be writable by it.
+    const TestSupport::ScopedUmask mask(022);
+    TestSupport::AccountTable accounts;
     accounts.addAccount("learner", ::geteuid(), ::getegid());
     accounts.addAccount("other", ::geteuid() + 1, ::getegid());
     accounts.addGroup(::getegid(), "staff");

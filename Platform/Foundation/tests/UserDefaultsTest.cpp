@@ -1187,6 +1187,8 @@ TEST_F(UserDefaultsTest, ALockFileTheWriterCannotOpenIsNamed) {
 // folder of root's: neither the store nor its lock file is written there.
 TEST_F(UserDefaultsTest, RootKeepsNothingInAFolderOfRootsThatTheUserLinkedIn) {
     if (::geteuid() != 0) GTEST_SKIP() << "links and folders of another user need root";
+    TestSupport::AccountTable accounts;  // the user's folders may be made under umask 002
+    accounts.addUserWithPrivateGroup("owner", kOwner, kOwnersGroup);
     const TestSupport::TemporaryFolder rootsOwn;
     rootsOwn.makeFolder("Preferences");
     const std::string path =

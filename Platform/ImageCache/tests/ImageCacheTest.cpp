@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ImageCache/Testing/MainLoop.h"
+#include "TestSupport/AccountTable.h"
 
 namespace ImageCache {
 namespace {
@@ -225,6 +226,8 @@ TEST_F(ImageCacheTest, RootFollowsTheUsersFolderLinkOnlyIntoTheUsersFolder) {
     if (::geteuid() != 0) GTEST_SKIP() << "folders and links of another user need root";
     namespace fs = std::filesystem;
     constexpr uid_t kOwner = 4242;
+    TestSupport::AccountTable accounts;  // the user's folders may be made under umask 002
+    accounts.addUserWithPrivateGroup("owner", kOwner, kOwner);
     const fs::path cacheFolder = root.path() / "Library/Caches/ImageCache/linked";
     fs::create_directories(cacheFolder.parent_path());
     for (fs::path folder = cacheFolder.parent_path(); folder != root.path().parent_path();

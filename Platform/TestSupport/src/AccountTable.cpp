@@ -61,6 +61,12 @@ void AccountTable::addGroup(gid_t gid, std::string name, std::vector<std::string
     install();
 }
 
+void AccountTable::addUserWithPrivateGroup(const std::string& name, uid_t uid, gid_t gid) {
+    accounts_.push_back({name, uid, gid});
+    groups_[gid] = {name, {}};
+    install();
+}
+
 void AccountTable::install() const {
     Foundation::FileManager::setAccountDatabaseForTesting(std::make_shared<Database>(accounts_, groups_));
 }

@@ -34,6 +34,9 @@ public:
     void addAccount(std::string name, uid_t uid, gid_t primaryGroup);
     // Adds the group `gid` named `name`, its entry listing `memberNames`.
     void addGroup(gid_t gid, std::string name, std::vector<std::string> memberNames = {});
+    // Adds the account `name` with user id `uid` and a private group `gid` of the same name, as
+    // systems that give each user a group of their own make accounts.
+    void addUserWithPrivateGroup(const std::string& name, uid_t uid, gid_t gid);
 
 private:
     struct Account {
