@@ -104,6 +104,20 @@ TEST(VectorDocument, AnEmbeddedPictureIsDecodedWithinTheBudgetOrLeftOut) {
     EXPECT_TRUE(isGreen(shownAt(documentWith("<image href=\"" + cases[0].uri + "\"/>"), 17, 2)));
 }
 
+// The renderer follows a picture's plain href before its XLink one, wherever each stands: the plain
+// one is the one checked, and the other goes. (Here the plain one holds a document, which the
+// decoder does not take and the renderer would draw.)
+TEST(VectorDocument, APicturesPlainHrefIsTheOneChecked) {
+    const std::string refused = dataURI("image/svg+xml", bytes(Testing::makeSVG(10, 10)));
+    const std::string taken = dataURI("image/png", Testing::makePNG(16, 16));
+    const auto image = [](const std::string& first, const std::string& second) {
+        return documentWith("<image width=\"50\" height=\"50\" " + first + " " + second + "/>");
+    };
+    EXPECT_TRUE(isGreen(shownAt(image("href=\"" + refused + "\"", "xlink:href=\"" + taken + "\""), 25, 5)));
+    EXPECT_TRUE(isGreen(shownAt(image("xlink:href=\"" + taken + "\"", "href=\"" + refused + "\""), 25, 5)));
+    EXPECT_TRUE(isRed(shownAt(image("xlink:href=\"" + refused + "\"", "href=\"" + taken + "\""), 25, 5)));
+}
+
 // Nothing outside the document is followed: no file, no URL, no style sheet, no entity, no other
 // document named by a reference; the rest of the document is drawn.
 TEST(VectorDocument, NothingOutsideTheDocumentIsFollowed) {

@@ -351,6 +351,18 @@ private:
         return named(reinterpret_cast<const xmlNode*>(a), "href") && (!a->ns || text(a->ns->href) == kXLinkNamespace);
     }
 
+    // The href the renderer follows: the plain one whenever the element has it, wherever it stands
+    // among the attributes, else the XLink one.
+    static xmlAttrPtr followedHref(const xmlNode* element) {
+        xmlAttrPtr xlink = nullptr;
+        for (xmlAttrPtr a = element->properties; a; a = a->next) {
+            if (!isHref(a)) continue;
+            if (!a->ns) return a;
+            xlink = a;
+        }
+        return xlink;
+    }
+
     bool checkStyleSheet(const xmlNode* style) {
         xmlChar* content = xmlNodeGetContent(style);
         const std::string sheet(text(content));
@@ -407,11 +419,14 @@ private:
     // most the size the document shows it at; false when it embeds none that decodes within the
     // limits, or refers to anything else.
     bool checkPicture(xmlNodePtr element) {
-        xmlAttrPtr href = nullptr;
-        for (xmlAttrPtr a = element->properties; a; a = a->next) {
-            if (isHref(a)) href = a;
-        }
+        xmlAttrPtr href = followedHref(element);
         if (!href) return true;
+        // The href the renderer passes over goes unchecked, so it goes.
+        for (xmlAttrPtr a = element->properties; a;) {
+            xmlAttrPtr next = a->next;
+            if (a != href && isHref(a)) xmlRemoveProp(a);
+            a = next;
+        }
         xmlChar* raw = xmlNodeListGetString(element->doc, href->children, 1);
         const std::string value(text(raw));
         xmlFree(raw);
