@@ -49,6 +49,11 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
         {"50,001 elements", documentOf(repeated(static_cast<int>(kMostSvgElements), "<g/>")), false},
         {"uses repeating a square a billion times", documentOf(nestedUses(10)), false},
         {"uses repeating it 1,000 times", documentOf(nestedUses(4)), true},
+        {"30,000 elements repeated by the href the renderer follows",
+         documentOf("<defs><g id=\"none\"/><g id=\"many\">" + repeated(30'000, "<g/>") +
+                    "</g></defs><use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#none\" "
+                    "href=\"#many\"/>"),
+         false},
         {"a use repeating itself", documentOf("<g id=\"self\"><use href=\"#self\"/></g>"), false},
         {"two uses repeating each other",
          documentOf("<g id=\"a\"><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g>"), false},

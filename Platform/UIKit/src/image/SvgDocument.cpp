@@ -335,15 +335,14 @@ private:
         xmlFreeNode(node);
     }
 
-    // Where an element's href (plain or XLink) points, when it names an element of the document.
+    // Where the href the renderer follows points, when it names an element of the document.
     std::optional<std::string> reference(const xmlNode* element) const {
-        for (const xmlAttr* a = element->properties; a; a = a->next) {
-            if (!isHref(a)) continue;
-            xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
-            std::string href(text(value));
-            xmlFree(value);
-            if (href.starts_with('#')) return href.substr(1);
-        }
+        const xmlAttr* a = followedHref(element);
+        if (!a) return std::nullopt;
+        xmlChar* value = xmlNodeListGetString(element->doc, a->children, 1);
+        std::string href(text(value));
+        xmlFree(value);
+        if (href.starts_with('#')) return href.substr(1);
         return std::nullopt;
     }
 
