@@ -38,6 +38,12 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
     };
     const std::string blur = "<filter id=\"b\"><feOffset dx=\"1\"/><feGaussianBlur stdDeviation=\"2\"/></filter>";
     const std::string blurred = "<rect width=\"10\" height=\"10\" filter=\"url(#b)\"/>";
+    // A filter whose picture is a group of `squares` squares, applied to `filtered` squares.
+    const auto drawnAgain = [&](int squares, int filtered) {
+        return documentOf("<defs><g id=\"g\">" + repeated(squares, "<rect width=\"5\" height=\"5\"/>") +
+                          "</g><filter id=\"f\"><feImage href=\"#g\"/></filter></defs>" +
+                          repeated(filtered, "<rect width=\"10\" height=\"10\" filter=\"url(#f)\"/>"));
+    };
     const int mostBlurred = static_cast<int>(kMostSvgFilterPixels / (100 * 100) / 2);  // two primitives each
     const struct {
         const char* name;
@@ -54,6 +60,10 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
                     "</g></defs><use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#none\" "
                     "href=\"#many\"/>"),
          false},
+        {"a filter drawing 100 squares again for each of 100 squares", drawnAgain(100, 100), true},
+        {"a filter drawing 1,000 squares again for each of 1,000 squares", drawnAgain(1000, 1000), false},
+        {"a filter drawing the element it is applied to",
+         documentOf("<filter id=\"f\"><feImage href=\"#g\"/></filter><g id=\"g\" filter=\"url(#f)\"/>"), false},
         {"a use repeating itself", documentOf("<g id=\"self\"><use href=\"#self\"/></g>"), false},
         {"two uses repeating each other",
          documentOf("<g id=\"a\"><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g>"), false},

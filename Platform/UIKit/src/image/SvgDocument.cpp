@@ -303,18 +303,14 @@ public:
         check(root);
     }
 
-    // The weight of the element, its subtree and the elements its <use> elements repeat; past the
-    // bounds when the repetition loops or nests too deep.
+    // The weight of the element, its subtree and the elements its <use> elements and its filters'
+    // <feImage> elements repeat; past the bounds when the repetition loops or nests too deep.
     Weight weigh(const xmlNode* element, int depth = 0) {
-        constexpr Weight kPast{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
         if (depth > kDeepestWeighing) return kPast;
         if (const auto known = weights_.find(element); known != weights_.end()) return known->second;
         if (!weighing_.insert(element).second) return kPast;  // a <use> that repeats itself
         Weight weight{1, filterPrimitivesOf(element)};
-        const auto add = [&](const Weight& part) {
-            weight.elements = saturatingAdd(weight.elements, part.elements);
-            weight.filterPrimitives = saturatingAdd(weight.filterPrimitives, part.filterPrimitives);
-        };
+        const auto add = [&](const Weight& part) { weight = sum(weight, part); };
         for (const xmlNode* child = element->children; child && weight.elements <= kMostSvgElements;
              child = child->next) {
             if (child->type == XML_ELEMENT_NODE) add(weigh(child, depth + 1));
@@ -324,12 +320,60 @@ public:
                 add(weigh(ids_.at(*target), depth + 1));
             }
         }
+        // A filter's <feImage> naming an element draws that element again for every element the
+        // filter is applied to; a style sheet may apply any filter to any element.
+        if (const auto references = filterReferences_.find(element); references != filterReferences_.end()) {
+            for (const auto& id : references->second) add(drawnByFilter(id, depth + 1));
+        }
+        if (styleSheetFilters_) add(drawnByAnyFilter(depth + 1));
         weighing_.erase(element);
         weights_[element] = weight;
         return weight;
     }
 
 private:
+    static constexpr Weight kPast{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+
+    static Weight sum(const Weight& a, const Weight& b) {
+        return {saturatingAdd(a.elements, b.elements), saturatingAdd(a.filterPrimitives, b.filterPrimitives)};
+    }
+
+    // The weight of the elements a filter's <feImage> elements draw, each time the filter is applied;
+    // past the bounds when drawing them applies the filter again.
+    Weight drawnByFilter(const std::string& id, int depth) {
+        const auto pictures = filterPictures_.find(id);
+        if (pictures == filterPictures_.end()) return {};
+        if (const auto known = filterWeights_.find(id); known != filterWeights_.end()) {
+            return known->second.value_or(kPast);
+        }
+        filterWeights_[id] = std::nullopt;  // being weighed
+        Weight weight;
+        for (const auto& target : pictures->second) {
+            if (const auto drawn = ids_.find(target); drawn != ids_.end()) {
+                weight = sum(weight, weigh(drawn->second, depth));
+            }
+            if (weight.elements > kMostSvgElements) break;
+        }
+        filterWeights_[id] = weight;
+        return weight;
+    }
+
+    Weight drawnByAnyFilter(int depth) {
+        if (weighingAnyFilter_) return kPast;
+        if (!drawnByAnyFilter_) {
+            weighingAnyFilter_ = true;
+            Weight most;
+            for (const auto& [id, pictures] : filterPictures_) {
+                const Weight weight = drawnByFilter(id, depth);
+                most = {std::max(most.elements, weight.elements),
+                        std::max(most.filterPrimitives, weight.filterPrimitives)};
+            }
+            weighingAnyFilter_ = false;
+            drawnByAnyFilter_ = most;
+        }
+        return *drawnByAnyFilter_;
+    }
+
     void drop(xmlNodePtr node) {
         xmlUnlinkNode(node);
         xmlFreeNode(node);
@@ -397,7 +441,13 @@ private:
             for (const xmlNode* child = element->children; child; child = child->next) {
                 if (child->type == XML_ELEMENT_NODE && text(child->name).starts_with("fe")) ++primitives;
             }
-            if (const auto id = attribute(element, "id")) filterPrimitives_[*id] = primitives;
+            if (const auto id = attribute(element, "id")) {
+                filterPrimitives_[*id] = primitives;
+                for (const xmlNode* child = element->children; child; child = child->next) {
+                    if (child->type != XML_ELEMENT_NODE || !named(child, "feImage")) continue;
+                    if (const auto target = reference(child)) filterPictures_[*id].push_back(*target);
+                }
+            }
             mostPrimitives_ = std::max(mostPrimitives_, primitives);
         }
     }
@@ -466,6 +516,11 @@ private:
     std::int64_t mostPrimitives_ = 0;
     std::unordered_map<std::string, const xmlNode*> ids_;
     std::unordered_map<std::string, std::int64_t> filterPrimitives_;
+    // The ids of the elements each filter's <feImage> elements draw.
+    std::unordered_map<std::string, std::vector<std::string>> filterPictures_;
+    std::unordered_map<std::string, std::optional<Weight>> filterWeights_;
+    std::optional<Weight> drawnByAnyFilter_;
+    bool weighingAnyFilter_ = false;
     std::unordered_map<const xmlNode*, std::vector<std::string>> filterReferences_;
     std::unordered_map<const xmlNode*, Weight> weights_;
     std::unordered_set<const xmlNode*> weighing_;
