@@ -48,6 +48,9 @@ struct AllocationMeasure {
     std::int64_t peakLive = 0;         // the most blocks held at once
     std::int64_t liveBytes = 0;        // bytes allocated and not yet released
     std::int64_t peakLiveBytes = 0;    // the most bytes held at once
+    std::int64_t liveChunkBytes = 0;   // what glibc's malloc takes for the blocks not yet released
+                                       // (`glibcChunkBytes`): what they cost the release build
+    std::int64_t peakChunkBytes = 0;   // the most of that held at once
     std::uint64_t allocatedBytes = 0;  // every byte allocated, released or not
     double seconds = 0;                // the time the work took
     double cpuSeconds = 0;             // the CPU time it took: the measuring thread's, or the process's
@@ -82,6 +85,16 @@ inline void withMeasure(Update&& update) {
     everyThreadLock.clear(std::memory_order_release);
 }
 
+// What glibc's malloc (64-bit), the release build's allocator, takes for a block of `size` bytes: the
+// size and an 8-byte header rounded up to 16, at least 32; a block of 128 KiB or more, mapped on
+// pages of its own (below malloc's dynamic threshold, the most it can take), rounded up to a page.
+// The sanitizers' allocator lays blocks out otherwise; this is the figure a host pays.
+inline std::int64_t glibcChunkBytes(std::size_t size) {
+    if (size == 0) return 0;
+    const std::size_t chunk = std::max<std::size_t>(32, (size + 8 + 15) & ~std::size_t{15});
+    return static_cast<std::int64_t>(size < 128 * 1024 ? chunk : (chunk + 8 + 4095) & ~std::size_t{4095});
+}
+
 inline double cpuSeconds(clockid_t clock) {
     timespec now{};
     ::clock_gettime(clock, &now);
@@ -101,6 +114,8 @@ inline void measuredAllocation(const volatile void*, std::size_t size) {
         ++measure.allocations;
         measure.peakLive = std::max(measure.peakLive, ++measure.live);
         measure.liveBytes += static_cast<std::int64_t>(size);
+        measure.liveChunkBytes += glibcChunkBytes(size);
+        measure.peakChunkBytes = std::max(measure.peakChunkBytes, measure.liveChunkBytes);
         if (measure.exitAbove >= 0 && measure.liveBytes > measure.exitAbove) ::_exit(kExitedAboveTheBound);
         measure.peakLiveBytes = std::max(measure.peakLiveBytes, measure.liveBytes);
         measure.allocatedBytes += size;
@@ -114,9 +129,11 @@ inline void measuredRelease(const volatile void* block) {
         --measure.live;
         // The block is still the allocator's to describe while its release is announced. Releasing
         // a block allocated before the measure began makes the live figures undercount.
-        if (block)
-            measure.liveBytes -=
-                static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(block)));
+        if (block) {
+            const std::size_t size = __sanitizer_get_allocated_size(const_cast<const void*>(block));
+            measure.liveBytes -= static_cast<std::int64_t>(size);
+            measure.liveChunkBytes -= glibcChunkBytes(size);
+        }
         if (onMeasuringThread) noteStack(measure, frame);
     });
 }
@@ -251,10 +268,11 @@ BoundedRun runWithinBound(std::uint64_t bound, Work&& work, unsigned cpuSeconds 
 // Returns a one-line account of `measure` for a finding's report.
 inline std::string describe(const AllocationMeasure& measure) {
     return "allocated " + std::to_string(measure.allocatedBytes) + " bytes in all, at most " +
-           std::to_string(measure.peakLiveBytes) + " bytes (" + std::to_string(measure.peakLive) +
-           " blocks) at once, " + std::to_string(measure.allocations) + " blocks allocated, " +
-           std::to_string(stackBytes(measure)) + " bytes of stack, in " + std::to_string(measure.seconds) + " s (" +
-           std::to_string(measure.cpuSeconds) + " s of CPU" + (measure.everyThread ? ", every thread" : "") + ")";
+           std::to_string(measure.peakLiveBytes) + " bytes (" + std::to_string(measure.peakLive) + " blocks, " +
+           std::to_string(measure.peakChunkBytes) + " bytes as glibc lays them out) at once, " +
+           std::to_string(measure.allocations) + " blocks allocated, " + std::to_string(stackBytes(measure)) +
+           " bytes of stack, in " + std::to_string(measure.seconds) + " s (" + std::to_string(measure.cpuSeconds) +
+           " s of CPU" + (measure.everyThread ? ", every thread" : "") + ")";
 }
 
 }  // namespace VurizFuzz

@@ -4,8 +4,9 @@
 // - it allocates past its memory bound and the transient room its input allows, or takes too long
 //   (measured by the counting allocator of ParserOracle.hpp and the clock); its stack is bounded by
 //   the depth limit, once a level;
-// - what it accepts allocates no more than the bound (the tree it returns, measured), reads the
-//   same under smaller limits that hold it, and writes in both forms and reads back as the same value;
+// - what it accepts takes no more than the bound from the release build's allocator (the tree it
+//   returns, measured block by block as glibc lays blocks out), reads the same under smaller limits
+//   that hold it, and writes in both forms and reads back as the same value;
 // - where it accepts, libplist reads an equal tree (for XML, but where libplist reads XML otherwise
 //   than XML means it: see `libplistReadsOtherwise`);
 // - where it refuses a list as no property list at all (which a store then sets aside), libplist
@@ -533,11 +534,11 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
     std::int64_t treeBytes = 0;
     const AllocationMeasure cost = measureAllocations([&] {
         ours = outcomeOf([&] { return read(bytes, limits); });
-        treeBytes = activeMeasure->liveBytes;
+        treeBytes = activeMeasure->liveChunkBytes;
     });
     if (outcome) *outcome = ours;
     const std::uint64_t allowed = bound + kTransientBytesPerInputByte * bytes.size() + kTransientFixedBytes;
-    if (static_cast<std::uint64_t>(cost.peakLiveBytes) > allowed) {
+    if (static_cast<std::uint64_t>(cost.peakChunkBytes) > allowed) {
         return Fault{"the reader held more than its bound", describe(cost) + "; allowed " + std::to_string(allowed)};
     }
     // CPU time, which other work on a loaded machine does not stretch; a reading past the allowance

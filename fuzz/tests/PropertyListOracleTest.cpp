@@ -124,8 +124,9 @@ TEST(PropertyListOracle, HoldsARefusalForMemoryAgainstWhatLibplistBuilds) {
 namespace VurizFuzz::PropertyListOracle {
 namespace {
 
-// The readers charge their budget exactly what the tree they return holds, as the counting
-// allocator sees it: every figure of their cost model measured, in both forms.
+// The readers charge their budget exactly what the tree they return takes from the release build's
+// allocator, every block the counting allocator sees taken as glibc's malloc lays it out: every
+// figure of their cost model measured, in both forms.
 TEST(PropertyListTreeCost, ChargesWhatTheTreeHolds) {
     warmUp();  // what libxml2 keeps for the process is no part of a tree
     const PlistValue::Array someValues = {PlistValue::boolean(true), PlistValue::integer(-3), PlistValue::real(0.5),
@@ -163,7 +164,7 @@ TEST(PropertyListTreeCost, ChargesWhatTheTreeHolds) {
                                                                         &charged)
                            : Foundation::detail::readXMLPropertyList(bytes, PropertyListSerialization::readLimits,
                                                                      &charged);
-                held = activeMeasure->liveBytes;
+                held = activeMeasure->liveChunkBytes;
             });
             EXPECT_EQ(read, c.value);
             EXPECT_EQ(static_cast<std::uint64_t>(held), charged);

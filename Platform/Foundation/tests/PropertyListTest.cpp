@@ -349,7 +349,7 @@ TEST(PropertyListSerialization, RefusesHostileShapesForTheLimits) {
         {"binary_nested_100000", nestedBinaryArrays(100'000, "\xA0"), kTooDeep},
         {"binary_nested_100000_behind_a_dictionary", chainBehindDictionary(100'000, 1), kTooDeep},
         // A shared string or data object builds its bytes at every reference: a 3.5 MB string 100
-        // and 1,000 times, and 3,500 bytes behind 15 doubling links (2^15 copies, 112 MiB).
+        // and 1,000 times, and 3,500 bytes behind 15 doubling links (2^15 copies, 114 MiB).
         {"binary_string_of_3_5_MB_shared_100_times", sharedString(kLargeString, 100), kTooLarge},
         {"binary_string_of_3_5_MB_shared_1000_times", sharedString(kLargeString, 1000), kTooLarge},
         {"binary_data_of_3_5_MB_shared_100_times", sharedData(kLargeString, 100), kTooLarge},
@@ -401,11 +401,11 @@ TEST(PropertyListSerialization, RefusesSharedObjectsThatMultiplyPastTheBound) {
     } catch (const PropertyListException& error) {
         EXPECT_EQ(error.error().kind, PropertyListError::Kind::malformedData);
     }
-    // 2^15 copies of `true` and the arrays holding them: 1.5 MiB.
+    // 2^15 copies of `true` and the 2^15 − 1 arrays holding them, each array two blocks: its vector
+    // (24 bytes, 32 with the allocator's header) and its two values (32 bytes, 48): 2.5 MiB.
     std::uint64_t charged = 0;
     (void)detail::readBinaryPropertyList(doublingBinaryChain(15), PropertyListSerialization::readLimits, &charged);
-    EXPECT_EQ(charged, (std::uint64_t{1} << 15) * (sizeof(PlistValue::Array) + 2 * sizeof(PlistValue)) -
-                           (sizeof(PlistValue::Array) + 2 * sizeof(PlistValue)));
+    EXPECT_EQ(charged, ((std::uint64_t{1} << 15) - 1) * (32 + 48));
 }
 
 // A container inside itself is no value a tree holds; libplist refuses it, Python's plistlib reads

@@ -566,12 +566,14 @@ TEST(XMLPropertyListReader, RefusesDeclarationsAtTheFirst) {
     }
 }
 
-// The budget counts what the tree allocates: a value's 16 bytes in its array (room to grow
-// included), a dictionary entry's node, and every payload that is not empty.
+// The budget counts what the tree takes from the allocator: a value's 16 bytes in its array (room to
+// grow included) or a dictionary entry's node, and every payload that is not empty, each block as
+// glibc's malloc lays it out (its size and an 8-byte header rounded up to 16, at least 32).
 TEST(XMLPropertyListReader, KeepsTheBoundsWhileBuilding) {
-    using detail::TreeCost::kDictionaryNode;
-    const std::uint64_t arrayOfFour = sizeof(PlistValue::Array) + 4 * sizeof(PlistValue);
-    const std::uint64_t longText = sizeof(std::string) + 21;  // a string of 20 bytes
+    const std::uint64_t arrayOfFour = 32 + 80;      // the vector, then 64 bytes of values
+    const std::uint64_t shortText = 48;             // a `std::string` holding its text
+    const std::uint64_t longText = shortText + 32;  // and 21 bytes of heap text
+    const std::uint64_t dictionaryNode = 96;        // 80 bytes: links, key, value
     const struct {
         const char* name;
         std::string xml;
@@ -579,14 +581,12 @@ TEST(XMLPropertyListReader, KeepsTheBoundsWhileBuilding) {
     } cases[] = {
         {"scalar", xmlPlist("<true/>"), 0},
         {"empty_containers", xmlPlist("<array><array/><dict/><string/><data/></array>"), arrayOfFour},
-        {"array_of_five", xmlPlist("<array>" + repeated("<true/>", 5) + "</array>"),
-         sizeof(PlistValue::Array) + 8 * sizeof(PlistValue)},
-        {"short_text_inside", xmlPlist("<array><string>123456789012345</string></array>"),
-         arrayOfFour + sizeof(std::string)},
+        {"array_of_five", xmlPlist("<array>" + repeated("<true/>", 5) + "</array>"), 32 + 144},
+        {"short_text_inside", xmlPlist("<array><string>123456789012345</string></array>"), arrayOfFour + shortText},
         {"long_text", xmlPlist("<array><string>" + std::string(20, 'x') + "</string></array>"), arrayOfFour + longText},
         {"dictionary", xmlPlist("<dict><key>a</key><true/><key>" + std::string(20, 'k') + "</key><true/></dict>"),
-         sizeof(PlistValue::Dictionary) + 2 * kDictionaryNode + 21},
-        {"data", xmlPlist("<array><data>AAAAAAAA</data></array>"), arrayOfFour + sizeof(PlistValue::Data) + 6},
+         64 + 2 * dictionaryNode + 32},
+        {"data", xmlPlist("<array><data>AAAAAAAA</data></array>"), arrayOfFour + 32 + 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -217,18 +217,20 @@ private:
 };
 
 // The bounds every read of a property list keeps to, checked by the reader before it allocates.
-// The memory bound counts what the tree really allocates, as an allocator sees it: every value's
-// 16 bytes in its array (the array's spare room included) or its dictionary entry's node, and every
-// string, key, data, array or dictionary payload with its heap bytes. A binary list may refer to one
-// object from many places; each reference builds the object again and counts again, so a list that
-// multiplies a shared object past the bound is refused however small its file.
+// The memory bound counts what the tree takes from the allocator, each block as glibc's malloc lays
+// it out (its size and an 8-byte header rounded up to 16, at least 32 bytes): every value's 16 bytes
+// in its array (the array's spare room included) or its dictionary entry's node, and every string,
+// key, data, array or dictionary payload with its heap block. So a host holds at most the bound for
+// the tree of a file it reads. A binary list may refer to one object from many places; each
+// reference builds the object again and counts again, so a list that multiplies a shared object past
+// the bound is refused however small its file.
 //
 // The densest list a writer makes of `FileManager::appGroupFileReadLimit` bytes is a binary array
 // of 4.19 million one-byte references to one shared value (a `true`, a small integer, an empty
-// dictionary): 64 MiB. Every other shape builds less: distinct one-character keys 22 MiB, UTF-16
-// strings 17 MiB, empty dictionaries 9 MiB, and in XML at most 16 MiB. 96 MiB reads them all, while
-// a 3.5 MB string shared 100 times (334 MiB) or 3,500 bytes behind 15 doubling references (2^15
-// copies, 112 MiB) are refused.
+// dictionary): 64 MiB. Every other shape of distinct values takes less: short keys 27 MiB, UTF-16
+// strings 23 MiB, empty dictionaries 9 MiB, and in XML at most 17 MiB. 96 MiB reads them all, while a
+// 3.5 MB string shared 100 times (334 MiB) or 3,500 bytes behind 15 doubling references (2^15 copies,
+// 114 MiB) are refused.
 struct PropertyListReadLimits {
     int maximumDepth = 256;                                  // the deepest nesting (the top value at 0)
     std::uint64_t maximumBytesAllocated = 96 * 1024 * 1024;  // the tree's allocations, counted as above

@@ -8,16 +8,20 @@
 
 #include "Foundation/PropertyList.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Foundation::detail {
 
-// What the parts of a tree allocate, as the allocator is asked for them (the standard library's
-// layouts; a test holds these figures against a counting allocator). A value is 16 bytes wherever it
-// stands; the payload of a string, data, array or dictionary that is not empty is one block of its
-// own type, plus the heap bytes of that type.
+// What the parts of a tree take from the allocator. Each block the tree allocates is counted as the
+// process's allocator (glibc's malloc, 64-bit) really lays it out: the bytes asked for, an 8-byte
+// header, rounded up to 16, at least 32; a block of 128 KiB or more (which malloc maps on its own
+// pages unless it has raised that threshold) rounded up to whole pages. The blocks are the standard
+// library's layouts (a test holds these figures against a counting allocator). A value is 16 bytes
+// wherever it stands; the payload of a string, data, array or dictionary that is not empty is one
+// block of its own type, plus the heap block of that type.
 namespace TreeCost {
 
 // Text of up to this many bytes is kept inside its `std::string`.
@@ -27,22 +31,33 @@ inline constexpr std::uint64_t kDictionaryNode = 4 * sizeof(void*) + sizeof(Plis
 
 static_assert(sizeof(PlistValue) == 16, "a value is 16 bytes wherever it stands; the budget's figures assume it");
 
-// The heap bytes of text of `length` bytes (a string's or a key's), with its terminating NUL.
-constexpr std::uint64_t heapText(std::uint64_t length) { return length > kInlineText ? length + 1 : 0; }
+// What the allocator takes for a block of `bytes` (none for no block).
+constexpr std::uint64_t block(std::uint64_t bytes) {
+    if (bytes == 0) return 0;
+    constexpr std::uint64_t kHeader = 8;
+    constexpr std::uint64_t kMapped = 128 * 1024;
+    constexpr std::uint64_t kPage = 4096;
+    const std::uint64_t chunk = std::max<std::uint64_t>(32, (bytes + kHeader + 15) & ~std::uint64_t{15});
+    return bytes < kMapped ? chunk : (chunk + kHeader + kPage - 1) & ~(kPage - 1);
+}
+// The heap block of text of `length` bytes (a string's or a key's), with its terminating NUL.
+constexpr std::uint64_t heapText(std::uint64_t length) { return length > kInlineText ? block(length + 1) : 0; }
 // A string value's payload.
 constexpr std::uint64_t string(std::uint64_t length) {
-    return length == 0 ? 0 : sizeof(std::string) + heapText(length);
+    return length == 0 ? 0 : block(sizeof(std::string)) + heapText(length);
 }
 // A data value's payload.
-constexpr std::uint64_t data(std::uint64_t length) { return length == 0 ? 0 : sizeof(PlistValue::Data) + length; }
+constexpr std::uint64_t data(std::uint64_t length) {
+    return length == 0 ? 0 : block(sizeof(PlistValue::Data)) + block(length);
+}
 // An array's payload with room for `capacity` values.
 constexpr std::uint64_t array(std::uint64_t capacity) {
-    return capacity == 0 ? 0 : sizeof(PlistValue::Array) + capacity * sizeof(PlistValue);
+    return capacity == 0 ? 0 : block(sizeof(PlistValue::Array)) + block(capacity * sizeof(PlistValue));
 }
 // A dictionary's payload, without its entries (charged one by one: `entry`).
-constexpr std::uint64_t dictionary() { return sizeof(PlistValue::Dictionary); }
+constexpr std::uint64_t dictionary() { return block(sizeof(PlistValue::Dictionary)); }
 // A dictionary's entry with a key of `keyLength` bytes, its value's own payload apart.
-constexpr std::uint64_t entry(std::uint64_t keyLength) { return kDictionaryNode + heapText(keyLength); }
+constexpr std::uint64_t entry(std::uint64_t keyLength) { return block(kDictionaryNode) + heapText(keyLength); }
 
 }  // namespace TreeCost
 
