@@ -599,12 +599,14 @@ TEST(XMLPropertyListReader, KeepsTheBoundsWhileBuilding) {
             EXPECT_NO_THROW((void)readXML(c.xml, {.maximumDepth = 256, .maximumBytesAllocated = c.charged}));
         }
     }
-    const PropertyListReadLimits shallow{.maximumDepth = 3, .maximumBytesAllocated = 1 << 20};
-    EXPECT_NO_THROW((void)readXML("<array><array><true/></array></array>", shallow));
+    // Depth counts values, the top one at 0; plist elements add none.
+    const PropertyListReadLimits shallow{.maximumDepth = 2, .maximumBytesAllocated = 1 << 20};
+    EXPECT_NO_THROW((void)readXML(xmlPlist("<array><array><true/></array></array>"), shallow));
+    EXPECT_NO_THROW((void)readXML(xmlPlist("<dict><key>a</key><array><true/></array></dict>"), shallow));
     expectRefused("<array><array><array><true/></array></array></array>", PropertyListError::Kind::limitExceeded,
                   shallow);
-    // plist elements count as open elements.
-    expectRefused(xmlPlist("<array><array><true/></array></array>"), PropertyListError::Kind::limitExceeded, shallow);
+    expectRefused(xmlPlist("<array><array><array><array/></array></array></array>"),
+                  PropertyListError::Kind::limitExceeded, shallow);
 }
 
 // Hostile lists each cost libplist or libxml2 time or memory past all measure; each is refused
@@ -652,10 +654,10 @@ TEST(XMLPropertyListReader, RefusesHostileLists) {
         SCOPED_TRACE(c.name);
         expectRefused(c.xml, c.kind);
     }
-    // Elements open past 256 (the plist elements among them), or plist elements open past their
-    // bound, are refused as nested too deeply, before libxml2's own bound is met.
+    // A value deeper than 256 (the top one at 0, the plist elements adding none), or plist elements
+    // open past their bound, are refused as nested too deeply.
     for (const std::string& deep :
-         {xmlPlist(repeated("<array>", 255) + "<true/>" + repeated("</array>", 255)), repeated("<array>", 257),
+         {xmlPlist(repeated("<array>", 257) + "<true/>" + repeated("</array>", 257)), repeated("<array>", 258),
           xmlPlist(repeated("<dict><key>k</key>", 300'000)), repeated("<plist>", 17) + "<true/>",
           xmlPlist(repeated("<array><plist>", 300'000))}) {
         try {
@@ -673,12 +675,15 @@ TEST(XMLPropertyListReader, ReadsTheListsAtTheBounds) {
         const char* name;
         std::string xml;
     } cases[] = {
-        {"256_elements_open_in_plist", xmlPlist(repeated("<array>", 254) + "<true/>" + repeated("</array>", 254))},
-        {"256_elements_open_without_plist", repeated("<array>", 255) + "<true/>" + repeated("</array>", 255)},
-        {"empty_array_at_256", xmlPlist(repeated("<array>", 255) + repeated("</array>", 255))},
+        // The innermost value at depth 256, as the binary form nests it: 258 elements open in a plist.
+        {"value_at_256_in_plist", xmlPlist(repeated("<array>", 256) + "<true/>" + repeated("</array>", 256))},
+        {"value_at_256_without_plist", repeated("<array>", 256) + "<true/>" + repeated("</array>", 256)},
+        {"empty_array_at_256", xmlPlist(repeated("<array>", 257) + repeated("</array>", 257))},
+        {"string_at_256_in_dictionaries",
+         xmlPlist(repeated("<dict><key>k</key>", 256) + "<string>s</string>" + repeated("</dict>", 256))},
         {"with_plists_inside",
-         xmlPlist(repeated("<array>", 120) + repeated("<plist>", 15) + repeated("<array>", 118) + "<true/>" +
-                  repeated("</array>", 118) + repeated("</plist>", 15) + repeated("</array>", 120))},
+         xmlPlist(repeated("<array>", 120) + repeated("<plist>", 15) + repeated("<array>", 136) + "<true/>" +
+                  repeated("</array>", 136) + repeated("</plist>", 15) + repeated("</array>", 120))},
         {"string_of_4_MiB", xmlPlist("<string>" + std::string(4 << 20, 'x') + "</string>")},
         {"attributes_256", "<plist" +
                                [] {

@@ -230,7 +230,8 @@ private:
 // dictionary): 64 MiB. Every other shape of distinct values takes less: short keys 27 MiB, UTF-16
 // strings 23 MiB, empty dictionaries 9 MiB, and in XML at most 17 MiB. 96 MiB reads them all, while a
 // 3.5 MB string shared 100 times (334 MiB) or 3,500 bytes behind 15 doubling references (2^15 copies,
-// 114 MiB) are refused.
+// 114 MiB) are refused. Depth counts values in both forms: the top value at 0, one more inside each
+// container, the innermost value at `maximumDepth` at most.
 struct PropertyListReadLimits {
     int maximumDepth = 256;                                  // the deepest nesting (the top value at 0)
     std::uint64_t maximumBytesAllocated = 96 * 1024 * 1024;  // the tree's allocations, counted as above

@@ -1,7 +1,6 @@
-// The XML property-list reader: libxml2 reads the document through its SAX2 interface, with its own
-// limits on (no XML_PARSE_HUGE), no network, no document type loaded and no entity declared or
-// expanded, and this file builds `PlistValue`'s tree from its events, charging the budget before
-// each allocation of the tree.
+// The XML property-list reader: libxml2 reads the document through its SAX2 interface, with no
+// network, no document type loaded and no entity declared or expanded, and this file builds
+// `PlistValue`'s tree from its events, charging the budget before each allocation of the tree.
 //
 // Values read as the XML form means them: text as XML reads it (references decoded, line ends read
 // as "\n", text split by comments read whole); an integer as decimal digits ("0777" is 777) or
@@ -24,8 +23,8 @@
 // past what libplist wrote, or a list holding what the reader does not hold (`unsupportedValue`: a
 // character or entity XML does not define, a declaration in the document type, a NUL, an element or
 // text out of place inside the list, which other readers skip); one past the limits
-// (`limitExceeded`). Depth counts every open element, the plist elements too, so that the reader's
-// bound, not libxml2's, decides what is too deep.
+// (`limitExceeded`). Depth counts values, as in the binary form: the top value at 0, one more inside
+// each container; plist elements add none, and at most `kMostOpenPlistElements` stand open at once.
 #include "plist/PlistReader.h"
 
 #include "Foundation/Unicode.h"
@@ -461,14 +460,13 @@ public:
             const std::string message = "XML property list holds an unknown element <" + std::string(name) + ">";
             return openElements_.empty() ? fail(ErrorKind::malformedData, message) : misplaced(message);
         }
-        // Every open element counts, so that libxml2's own bound on open elements (which refuses
-        // one more than 256) is never met first.
-        if (openElements_.size() + 1 > static_cast<std::size_t>(limits_.maximumDepth)) return tooDeep();
         if (*element == Element::plist) {
             if (++openPlistElements_ > kMostOpenPlistElements) return tooDeep();
             openElements_.push_back(true);
             return;
         }
+        // The value's depth: the top value at 0, one more in each open container.
+        if (containers_.size() > static_cast<std::size_t>(limits_.maximumDepth)) return tooDeep();
         if (*element == Element::array || *element == Element::dict) {
             if (!parentAcceptsValue()) return;
             Container container;
@@ -833,8 +831,15 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     };
     const std::unique_ptr<xmlParserCtxt, ParserDeleter> owner(parser);
     builder.attach(parser, source.bytes.size());
-    // No network and libxml2's own limits: no document type or entity loaded, none expanded.
-    xmlCtxtUseOptions(parser, XML_PARSE_NONET);
+    // No network: no document type or entity loaded, none expanded. libxml2's own bounds are lifted
+    // (XML_PARSE_HUGE) for the reader's: its bound of 256 open elements counts the plist element and
+    // a scalar's own element, so it would refuse a list nested as deeply as the depth limit allows (as
+    // the binary form nests it, and writers write both forms so). Every element opened while the list
+    // is built passes the reader's counts first; once building stops, libxml2's own bound under this
+    // option (2048 open elements) is the backstop. Its other bounds (a text node's length, a name's)
+    // are bounded here by the document's size, and no entity beyond the five predefined ones is ever
+    // declared or expanded.
+    xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_HUGE);
     xmlParseDocument(parser);
     PlistValue value = builder.result();
     if (charged) *charged = builder.charged();
