@@ -152,6 +152,21 @@ TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
         {"string_empty_tag", xmlPlist("<string/>"), PlistValue::string("")},
         {"string_empty", xmlPlist("<string></string>"), PlistValue::string("")},
         {"string_four_byte_reference", xmlPlist("<string>&#x1F600;</string>"), PlistValue::string("\xF0\x9F\x98\x80")},
+        // Carriage returns in text as written (XML would read every line end as "\n"), in a string, a key
+        // and character data, written or referred to; elsewhere space.
+        {"line_ends_in_text", xmlPlist("<string>a\r\nb\rc\n\r</string>"), PlistValue::string("a\r\nb\rc\n\r")},
+        {"line_ends_in_a_key", xmlPlist("<dict><key>\r\n</key><true/></dict>"),
+         dictionary({{"\r\n", PlistValue::boolean(true)}})},
+        {"line_ends_in_character_data", xmlPlist("<string><![CDATA[\r\n<\r]]>\r</string>"),
+         PlistValue::string("\r\n<\r\r")},
+        {"carriage_return_references", xmlPlist("<string>&#13;&#xD;\n</string>"), PlistValue::string("\r\r\n")},
+        {"line_ends_between_values",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\"\r\n"
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n<plist version=\"1.0\">\r\n<dict>\r\n\t<key>a</key>\r\n"
+         "\t<integer>1\r\n</integer>\r\n\t<key>b</key>\r<data>AA\r\nAA</data>\r</dict>\r\n</plist>\r\n",
+         dictionary({{"a", PlistValue::integer(1)}, {"b", PlistValue::data({0, 0, 0})}})},
+        {"line_ends_in_tags", "<plist\r\nversion=\"1.0\"\r\n><true\r\n/></plist>", PlistValue::boolean(true)},
+        {"line_ends_in_comments", xmlPlist("<string>a<!--\r\n-->b</string>"), PlistValue::string("ab")},
         // Dictionaries: the later of two values under one key, a key after a key read as its value, a
         // key left without a value dropped, and keys elsewhere read as strings.
         {"dict_duplicate_key",
@@ -254,13 +269,6 @@ TEST(XMLPropertyListReader, ReadsAsXMLMeansItWhereLibplistReadsOtherwise) {
         // libplist 2.2 refuses an empty key tag in a dictionary.
         {"empty_key_tag", xmlPlist("<dict><key/><string/></dict>"), std::nullopt,
          dictionary({{"", PlistValue::string("")}})},
-        // XML reads a line end in text as "\n", libplist as it stands.
-        {"line_ends_in_text", xmlPlist("<string>a\r\nb\rc\n\r</string>"), PlistValue::string("a\r\nb\rc\n\r"),
-         PlistValue::string("a\nb\nc\n\n")},
-        {"line_ends_in_a_key", xmlPlist("<dict><key>\r\n</key><true/></dict>"),
-         dictionary({{"\r\n", PlistValue::boolean(true)}}), dictionary({{"\n", PlistValue::boolean(true)}})},
-        {"line_ends_in_tags", "<plist\r\nversion=\"1.0\"\r\n><true\r\n/></plist>", PlistValue::boolean(true),
-         PlistValue::boolean(true)},
         {"reference_too_long_for_libplist", xmlPlist("<string>&#x0000041;</string>"), std::nullopt,
          PlistValue::string("A")},
         {"utf8_byte_order_mark", "\xEF\xBB\xBF" + xmlPlist("<true/>"), std::nullopt, PlistValue::boolean(true)},
@@ -351,18 +359,28 @@ TEST(XMLPropertyListReader, ReadsControlCharactersAsLibplistReads) {
             } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
         }
     }
-    // The mark that stands for them in the second reading is U+10FFFD: a list that holds it already,
-    // written or referred to, is not read so. Its control character is then text XML does not allow.
-    for (const std::string& holder : {"\xF4\x8F\xBF\xBD"s, "&#x10fffd;"s, "&#1114109;"s}) {
-        SCOPED_TRACE(holder);
-        expectRefused(xmlPlist("<array><string>" + holder + "</string><string>\x01</string></array>"),
-                      PropertyListError::Kind::unsupportedValue);
-        EXPECT_EQ(readXML(xmlPlist("<string>" + holder + "</string>")), PlistValue::string("\xF4\x8F\xBF\xBD"));
+    // The mark that stands for them while libxml2 reads is U+10FFFD and a letter: a U+10FFFD the list
+    // holds already, written or referred to, reads as itself beside them, whatever follows it.
+    for (const std::string& holder : {"\xF4\x8F\xBF\xBD"s, "&#x10fffd;"s, "&#1114109;"s, "&#x010FFFD;"s}) {
+        for (const std::string& after : {""s, "A"s, "i"s, "\x01"s, "\r"s}) {
+            SCOPED_TRACE(holder + " " + after);
+            const std::string xml =
+                xmlPlist("<array><string>" + holder + after + "</string><string>\x01\xEF\xBF\xBF</string></array>");
+            const PlistValue expected =
+                array({PlistValue::string("\xF4\x8F\xBF\xBD" + after), PlistValue::string("\x01\xEF\xBF\xBF")});
+            if (holder != "&#x010FFFD;") EXPECT_EQ(libplistReading(xml), expected) << "libplist reads it otherwise";
+            try {
+                EXPECT_EQ(readXML(xml), expected);
+            } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
+        }
     }
+    // In character data or a comment, a reference is text.
+    EXPECT_EQ(readXML(xmlPlist("<string><![CDATA[&#x10fffd;]]><!--&#x10fffd;-->\x01</string>")),
+              PlistValue::string("&#x10fffd;\x01"));
 }
 
 // Lists libplist's writer made of text holding any character: every one reads as libplist wrote it,
-// but for line ends, which XML reads as "\n".
+// line ends too.
 TEST(XMLPropertyListReader, ReadsWhatLibplistWrites) {
     std::mt19937 random(105);
     for (int round = 0; round < 200; ++round) {
@@ -371,6 +389,8 @@ TEST(XMLPropertyListReader, ReadsWhatLibplistWrites) {
             const unsigned pick = random() % 8;
             if (pick < 3) {
                 text += static_cast<char>(1 + random() % 31);
+            } else if (pick == 7) {
+                text += random() % 2 ? "\r\n" : "\xF4\x8F\xBF\xBD";
             } else if (pick == 3) {
                 text += random() % 2 ? "\xEF\xBF\xBE" : "\xEF\xBF\xBF";
             } else if (pick == 4) {
@@ -387,13 +407,9 @@ TEST(XMLPropertyListReader, ReadsWhatLibplistWrites) {
         plist_free(node);
         const std::string written(xml, length);
         std::free(xml);
-        std::string expected = text;
-        for (std::size_t at = expected.find('\r'); at != std::string::npos; at = expected.find('\r', at)) {
-            expected.replace(at, at + 1 < expected.size() && expected[at + 1] == '\n' ? 2 : 1, "\n");
-        }
         SCOPED_TRACE(written);
         try {
-            EXPECT_EQ(readXML(written), dictionary({{"k" + expected, PlistValue::string(expected)}}));
+            EXPECT_EQ(readXML(written), dictionary({{"k" + text, PlistValue::string(text)}}));
         } catch (const PropertyListException& error) { ADD_FAILURE() << "refused: " << error.what(); }
     }
 }

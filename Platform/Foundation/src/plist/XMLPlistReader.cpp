@@ -2,21 +2,22 @@
 // network, no document type loaded and no entity declared or expanded, and this file builds
 // `PlistValue`'s tree from its events, charging the budget before each allocation of the tree.
 //
-// Values read as the XML form means them: text as XML reads it (references decoded, line ends read
-// as "\n", text split by comments read whole); an integer as decimal digits ("0777" is 777) or
-// hexadecimal after "0x", with a sign, space around it skipped; a real as `strtod` reads the whole
-// text in the C locale; a date as "%Y-%m-%dT%H:%M:%SZ" in UTC, whole. An integer past 64 bits, or
-// text that is no number or date, is a value the reader does not hold (`unsupportedValue`), never
-// another number. As libplist, which wrote these lists and read them before, reads them: data as its
-// base64 decoder reads it (characters outside the alphabet skipped, each group of four giving the
-// bytes its known characters give), a `<key>` outside a dictionary or after a key as a string, a
-// dictionary's key given twice holding the later value, a key left without a value dropped, and
-// `<plist>` elements transparent wherever they stand. Reading stops where the top value ends.
+// Values read as the XML form means them: text as XML reads it (references decoded, text split by
+// comments read whole), but for carriage returns, read as written (see `Marks`); an integer as
+// decimal digits ("0777" is 777) or hexadecimal after "0x", with a sign, space around it skipped; a
+// real as `strtod` reads the whole text in the C locale; a date as "%Y-%m-%dT%H:%M:%SZ" in UTC,
+// whole. An integer past 64 bits, or text that is no number or date, is a value the reader does not
+// hold (`unsupportedValue`), never another number. As libplist, which wrote these lists and read
+// them before, reads them: data as its base64 decoder reads it (characters outside the alphabet
+// skipped, each group of four giving the bytes its known characters give), a `<key>` outside a
+// dictionary or after a key as a string, a dictionary's key given twice holding the later value, a
+// key left without a value dropped, and `<plist>` elements transparent wherever they stand. Reading
+// stops where the top value ends.
 //
 // The document may be in UTF-8, UTF-16 or the other encodings its declaration may name that every
-// XML reader reads (US-ASCII, ISO-8859-1). libplist's own tools write control characters and
-// U+FFFE/U+FFFF into text as they are, which XML has no place for; such a list is read again with
-// each of them standing for itself (see `ControlCharacters`).
+// XML reader reads (US-ASCII, ISO-8859-1). libplist's own tools write control characters,
+// U+FFFE/U+FFFF and carriage returns into UTF-8 text as they are; such a list is read with each of
+// them standing for itself (see `Marks`).
 //
 // What the reader refuses: a document that is no list (`malformedData`: no element, cut short, a
 // closing tag that does not match, a root element that is no list element); one XML does not allow,
@@ -34,6 +35,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +111,8 @@ public:
 
     std::size_t size() const { return bytes_.size() / width_; }
     bool isUTF16() const { return width_ == 2; }
+    bool isSingleByte() const { return width_ == 1; }
+    std::string_view bytes() const { return bytes_; }
 
     // Returns the units of the byte-order mark the document starts with (none: 0).
     std::size_t byteOrderMark() const {
@@ -144,6 +148,14 @@ public:
         return size();
     }
 
+    // Returns whether a unit from `begin` to `end` is `c` (ASCII).
+    bool holds(char c, std::size_t begin, std::size_t end) const {
+        for (std::size_t i = begin; i < end; ++i) {
+            if ((*this)[i] == c) return true;
+        }
+        return false;
+    }
+
 private:
     Units(std::string_view bytes, std::size_t width, bool bigEndian)
         : bytes_(bytes), width_(width), bigEndian_(bigEndian) {}
@@ -151,6 +163,27 @@ private:
     std::string_view bytes_;
     std::size_t width_;
     bool bigEndian_;
+};
+
+// The units of a document in a single-byte encoding (UTF-8 among them) as `Units` gives them, read
+// straight from its bytes: a byte past ASCII never equals one of the ASCII characters the pre-checks
+// look for, so it may stand as it is.
+class Bytes {
+public:
+    explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
+
+    std::size_t size() const { return bytes_.size(); }
+    char operator[](std::size_t i) const { return bytes_[i]; }
+    bool spell(std::size_t at, std::string_view text) const {
+        return bytes_.substr(std::min(at, bytes_.size())).starts_with(text);
+    }
+    std::size_t find(std::string_view text, std::size_t at) const { return std::min(size(), bytes_.find(text, at)); }
+    bool holds(char c, std::size_t begin, std::size_t end) const {
+        return bytes_.substr(begin, end - begin).find(c) != std::string_view::npos;
+    }
+
+private:
+    std::string_view bytes_;
 };
 
 // Returns the encoding the XML declaration names, or none when it names none.
@@ -184,75 +217,170 @@ bool checkEncoding(const Units& units) {
     refuse(ErrorKind::unsupportedValue, "XML property list in an encoding the reader does not read: " + *encoding);
 }
 
-// Refuses a start tag of more than `kMostAttributesPerTag` attributes before libxml2 reads it
-// (libxml2 cannot bound the n² work of checking them). A tag's attributes lie between its '<' and
-// the next '<' (an attribute value cannot hold one), each with an '=' outside quotes before the
-// tag's '>'. Comments, character data, instructions and document types hold no attributes; their
-// '=' are skipped.
-void refuseCostlyTags(const Units& units) {
-    std::size_t at = units.find("<", 0);
-    while (at < units.size()) {
-        std::size_t next = at + 1;
-        if (units.spell(at, "<!--")) {
-            next = std::min(units.size(), units.find("-->", at + 4) + 3);
+// ---- The document's markup ----------------------------------------------------------------------
+
+// What a span of the document is, as `walkMarkup` finds it.
+enum class Span {
+    text,           // text between markup (the prolog's, the content's, the epilogue's)
+    tag,            // a start or end tag, from its '<' to its '>'
+    comment,        // what stands between "<!--" and "-->"
+    characterData,  // what stands between "<![CDATA[" and "]]>"
+    instruction,    // what stands between "<?" and "?>" (the XML declaration too)
+    declaration,    // a document type, from its "<!" to its '>', its internal subset included
+};
+
+// Calls `visit(span, begin, end)` for each span of the document, in order, each between units `begin`
+// and `end`: what libxml2 will read as text, tags, comments, character data, instructions and the
+// document type, found without reading the document (which the pre-checks come before). A tag ends
+// at its first '>' outside quotes, or before a '<' (which no tag holds); a document type at its first
+// '>' outside quotes, brackets, comments and instructions. A span cut short ends with the document.
+template <typename Text, typename Visit>
+void walkMarkup(const Text& units, Visit&& visit) {
+    const std::size_t size = units.size();
+    const auto until = [&](std::string_view end, std::size_t from) { return std::min(size, units.find(end, from)); };
+    std::size_t at = 0;
+    while (at < size) {
+        if (units[at] != '<') {
+            const std::size_t next = units.find("<", at);
+            visit(Span::text, at, next);
+            at = next;
+        } else if (units.spell(at, "<!--")) {
+            const std::size_t end = until("-->", at + 4);
+            visit(Span::comment, at + 4, end);
+            at = std::min(size, end + 3);
         } else if (units.spell(at, "<![CDATA[")) {
-            next = std::min(units.size(), units.find("]]>", at + 9) + 3);
+            const std::size_t end = until("]]>", at + 9);
+            visit(Span::characterData, at + 9, end);
+            at = std::min(size, end + 3);
         } else if (units.spell(at, "<?")) {
-            next = std::min(units.size(), units.find("?>", at + 2) + 2);
-        } else if (!units.spell(at, "<!")) {
-            std::size_t equals = 0;
+            const std::size_t end = until("?>", at + 2);
+            visit(Span::instruction, at + 2, end);
+            at = std::min(size, end + 2);
+        } else if (units.spell(at, "<!")) {
+            std::size_t end = at + 2;
             char quote = '\0';
-            for (; next < units.size() && units[next] != '<'; ++next) {
-                const char c = units[next];
+            int brackets = 0;
+            for (; end < size; ++end) {
+                const char c = units[end];
                 if (quote != '\0') {
                     if (c == quote) quote = '\0';
                 } else if (c == '"' || c == '\'') {
                     quote = c;
-                } else if (c == '=') {
-                    if (++equals > kMostAttributesPerTag) {
-                        refuse(ErrorKind::limitExceeded, "XML property list has a tag of more than " +
-                                                             std::to_string(kMostAttributesPerTag) + " attributes");
-                    }
-                } else if (c == '>') {
+                } else if (c == '[') {
+                    ++brackets;
+                } else if (c == ']') {
+                    --brackets;
+                } else if (units.spell(end, "<!--")) {
+                    end = until("-->", end + 4) + 2;
+                } else if (units.spell(end, "<?")) {
+                    end = until("?>", end + 2) + 1;
+                } else if (c == '>' && brackets <= 0) {
                     break;
                 }
             }
+            end = std::min(size, end + 1);
+            visit(Span::declaration, at, end);
+            at = end;
+        } else {
+            std::size_t end = at + 1;
+            char quote = '\0';
+            for (; end < size && units[end] != '<'; ++end) {
+                const char c = units[end];
+                if (quote != '\0') {
+                    if (c == quote) quote = '\0';
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    ++end;
+                    break;
+                }
+            }
+            visit(Span::tag, at, end);
+            at = end;
         }
-        at = units.find("<", next);
     }
 }
 
-// ---- Control characters -------------------------------------------------------------------------
-
-// libplist's tools write control characters (all but tab, line feed and carriage return) and
-// U+FFFE/U+FFFF into text as they are; XML has no place for them, and libxml2 refuses the document.
-// A UTF-8 document holding them is read again with each one replaced by a mark: U+10FFFD (which XML
-// allows in text, and in no name) and a letter naming it, both restored in the text handed back.
-// Where XML allows text (text, character data, comments, attribute values), the mark reads as text;
-// elsewhere, as the character before, it is not XML. A document already holding U+10FFFD, written or
-// referred to, is not read so, since the marks could not be told from it.
-class ControlCharacters {
-public:
-    static constexpr std::string_view kMark = "\xF4\x8F\xBF\xBD";  // U+10FFFD
-
-    // Returns `bytes` with the marks in, or none when nothing needs marking or the document holds
-    // the mark already.
-    static std::optional<std::string> marked(std::string_view bytes) {
-        bool needed = false;
-        for (std::size_t i = 0; i < bytes.size() && !needed; ++i) needed = codeAt(bytes, i).has_value();
-        if (!needed || holdsMark(bytes)) return std::nullopt;
-        std::string out;
-        out.reserve(bytes.size() + bytes.size() / 4);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            if (const auto code = codeAt(bytes, i)) {
-                out += kMark;
-                out += *code;
-                if (static_cast<unsigned char>(bytes[i]) == 0xEF) i += 2;
-            } else {
-                out += bytes[i];
+// Refuses a start tag of more than `kMostAttributesPerTag` attributes before libxml2 reads it
+// (libxml2 cannot bound the n² work of checking them): each attribute has an '=' outside quotes.
+template <typename Text>
+void refuseCostlyTagsIn(const Text& units) {
+    walkMarkup(units, [&units](Span span, std::size_t begin, std::size_t end) {
+        if (span != Span::tag || !units.holds('=', begin, end)) return;
+        std::size_t equals = 0;
+        char quote = '\0';
+        for (std::size_t i = begin; i < end; ++i) {
+            const char c = units[i];
+            if (quote != '\0') {
+                if (c == quote) quote = '\0';
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=' && ++equals > kMostAttributesPerTag) {
+                refuse(ErrorKind::limitExceeded, "XML property list has a tag of more than " +
+                                                     std::to_string(kMostAttributesPerTag) + " attributes");
             }
         }
+    });
+}
+
+void refuseCostlyTags(const Units& units) {
+    if (units.isSingleByte()) return refuseCostlyTagsIn(Bytes(units.bytes()));
+    refuseCostlyTagsIn(units);
+}
+
+// ---- Characters XML reads otherwise than the list's writer meant them -----------------------------
+
+// libplist writes text as it stands: control characters (all but tab and line ends) and
+// U+FFFE/U+FFFF, which XML has no place for (libxml2 refuses the document), and carriage returns,
+// which XML reads as line feeds (so libxml2 would hand "\r" and "\r\n" over as "\n"); libplist and the
+// earlier releases read them back as written. In a UTF-8 document, each is replaced before libxml2
+// reads it by a mark: U+10FFFD (which XML allows in text, and in no name) and a letter naming what it
+// stands for, restored in the text handed back. U+10FFFD itself is marked too, written or referred
+// to, so that every U+10FFFD libxml2 hands back is a mark. Control characters and U+FFFE/U+FFFF are
+// marked wherever they stand: where XML allows text (text, character data, comments, attribute
+// values) the mark reads as text; elsewhere it is not XML, as the character was not. Carriage returns
+// and references are marked only in the root element's content and in character data, where they
+// are text: in tags and the prolog a carriage return is space, as XML reads it.
+class Marks {
+public:
+    static constexpr std::string_view kMark = "\xF4\x8F\xBF\xBD";  // U+10FFFD
+    static constexpr char kCarriageReturn = 'A' + '\r';
+
+    // Returns `bytes` (a UTF-8 document) with the marks in, or none when nothing needs marking.
+    static std::optional<std::string> marked(std::string_view bytes) {
+        if (!needsMarks(bytes)) return std::nullopt;
+        std::string out;
+        out.reserve(bytes.size() + bytes.size() / 4);
+        bool changed = false;
+        bool inContent = false;  // past the first tag
+        walkMarkup(Bytes(bytes), [&](Span span, std::size_t begin, std::size_t end) {
+            // A span of markup keeps its opening and closing characters, which are never marked.
+            const std::size_t from = spanStart(span, begin);
+            out.append(bytes.substr(from, begin - from));
+            const bool isText = (span == Span::text && inContent) || span == Span::characterData;
+            changed |= mark(bytes.substr(begin, end - begin), isText, span == Span::text && inContent, out);
+            out.append(bytes.substr(end, spanEnd(bytes, span, end) - end));
+            if (span == Span::tag) inContent = true;
+        });
+        if (!changed) return std::nullopt;
         return out;
+    }
+
+    // What a mark's letter `code` stands for (a control character, U+FFFE, U+FFFF or U+10FFFD); none
+    // when `code` names nothing.
+    static std::optional<std::string_view> meaning(char code) {
+        static constexpr auto kControls = [] {
+            std::array<char, 32> controls{};
+            for (std::size_t i = 0; i < controls.size(); ++i) controls[i] = static_cast<char>(i);
+            return controls;
+        }();
+        const auto control = [](std::size_t c) { return std::string_view(kControls.data() + c, 1); };
+        if (code >= 'A' && code <= 'Z') return control(static_cast<std::size_t>(code - 'A'));
+        if (code >= 'a' && code <= 'f') return control(static_cast<std::size_t>(code - 'a' + 26));
+        if (code == 'g') return "\xEF\xBF\xBE";
+        if (code == 'h') return "\xEF\xBF\xBF";
+        if (code == 'i') return kMark;
+        return std::nullopt;
     }
 
     // Returns `text` with each mark replaced by what it stands for; false (leaving `out` incomplete)
@@ -260,58 +388,132 @@ public:
     static bool restore(std::string_view text, std::string& out) {
         out.clear();
         out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text.substr(i, kMark.size()) == kMark && i + kMark.size() < text.size()) {
-                const char code = text[i + kMark.size()];
-                i += kMark.size();
-                if (code == 'g' || code == 'h') {
-                    out += code == 'g' ? "\xEF\xBF\xBE" : "\xEF\xBF\xBF";
-                } else {
-                    const int control = code >= 'a' ? code - 'a' + 26 : code - 'A';
-                    if (control == 0) return false;
-                    out += static_cast<char>(control);
-                }
-            } else {
-                out += text[i];
+        for (std::size_t at = 0;;) {
+            const std::size_t found = text.find(kMark, at);
+            out.append(text.substr(at, found - at));
+            if (found == std::string_view::npos) return true;
+            at = found + kMark.size();
+            const auto stands = at < text.size() ? meaning(text[at]) : std::nullopt;
+            if (!stands) {
+                out.append(kMark);
+                continue;
             }
+            if (stands->front() == '\0' && stands->size() == 1) return false;
+            out.append(*stands);
+            ++at;
         }
-        return true;
     }
 
 private:
-    // The letter that names the character starting at `i`, when it is one to mark: 'A' + a control
-    // character below 26, 'a' + the rest, 'g' for U+FFFE, 'h' for U+FFFF.
-    static std::optional<char> codeAt(std::string_view bytes, std::size_t i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-            return static_cast<char>(c < 26 ? 'A' + c : 'a' + (c - 26));
-        }
-        if (c == 0xEF && bytes.substr(i, 3) == "\xEF\xBF\xBE") return 'g';
-        if (c == 0xEF && bytes.substr(i, 3) == "\xEF\xBF\xBF") return 'h';
-        return std::nullopt;
-    }
+    // The bytes that may begin something to mark: a control character but tab and line feed, the
+    // lead byte of U+FFFE/U+FFFF or U+10FFFD, or a reference.
+    static constexpr std::array<bool, 256> kMayNeedMark = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t c = 0; c < 0x20; ++c) table[c] = c != '\t' && c != '\n';
+        table[0xEF] = table[0xF4] = table['&'] = true;
+        return table;
+    }();
 
-    // Whether `bytes` holds U+10FFFD, or a reference that may be one ("&#x10FFFD;", "&#1114109;",
-    // with any leading zeros or case).
-    static bool holdsMark(std::string_view bytes) {
-        if (bytes.find(kMark) != std::string_view::npos) return true;
-        for (std::size_t at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
-            std::size_t i = at + 2;
-            const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
-            if (hex) ++i;
-            std::uint64_t value = 0;
-            for (; i < bytes.size(); ++i) {
-                const char d = bytes[i];
-                int digit = -1;
-                if (d >= '0' && d <= '9') digit = d - '0';
-                if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
-                if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
-                if (digit < 0) break;
-                value = std::min<std::uint64_t>(value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit), 1u << 30);
+    static bool mayNeedMark(char c) { return kMayNeedMark[static_cast<unsigned char>(c)]; }
+
+    // Whether `bytes` holds anything that may need a mark (a carriage return that turns out to stand
+    // only in tags or the prolog needs none).
+    static bool needsMarks(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (!mayNeedMark(c)) continue;
+            if (static_cast<unsigned char>(c) < 0x20) return true;
+            const std::string_view rest = bytes.substr(i);
+            if (rest.starts_with("\xEF\xBF\xBE") || rest.starts_with("\xEF\xBF\xBF") || rest.starts_with(kMark)) {
+                return true;
             }
-            if (value == 0x10FFFD) return true;
+            if (const auto found = reference(rest); found && found->first == 0x10FFFD) return true;
         }
         return false;
+    }
+
+    static std::size_t spanStart(Span span, std::size_t begin) {
+        switch (span) {
+            case Span::comment:
+                return begin - 4;
+            case Span::characterData:
+                return begin - 9;
+            case Span::instruction:
+                return begin - 2;
+            default:
+                return begin;
+        }
+    }
+
+    static std::size_t spanEnd(std::string_view bytes, Span span, std::size_t end) {
+        const std::size_t closing = span == Span::comment || span == Span::characterData ? 3
+                                    : span == Span::instruction                          ? 2
+                                                                                         : 0;
+        return std::min(bytes.size(), end + closing);
+    }
+
+    // Returns the value of the character reference at the start of `text` ("&#…;", "&#x…;"), and its
+    // length; none when it is no character reference.
+    static std::optional<std::pair<std::uint32_t, std::size_t>> reference(std::string_view text) {
+        if (!text.starts_with("&#")) return std::nullopt;
+        std::size_t i = 2;
+        const bool hex = i < text.size() && text[i] == 'x';
+        if (hex) ++i;
+        const std::size_t digitsFrom = i;
+        std::uint32_t value = 0;
+        for (; i < text.size(); ++i) {
+            const char d = text[i];
+            int digit = -1;
+            if (d >= '0' && d <= '9') digit = d - '0';
+            if (hex && d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+            if (hex && d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+            if (digit < 0) break;
+            value = std::min<std::uint32_t>(value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit), 0x110000);
+        }
+        if (i == digitsFrom || i >= text.size() || text[i] != ';') return std::nullopt;
+        return std::pair{value, i + 1};
+    }
+
+    // Appends `run` to `out` with its characters marked: carriage returns too when it is text, and
+    // references to U+10FFFD when it is content (where references are read). Returns whether it
+    // marked anything.
+    static bool mark(std::string_view run, bool isText, bool isContent, std::string& out) {
+        bool changed = false;
+        const auto append = [&](char code) {
+            out.append(kMark);
+            out += code;
+            changed = true;
+        };
+        std::size_t copied = 0;
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            const char c = run[i];
+            if (!mayNeedMark(c)) continue;
+            const auto u = static_cast<unsigned char>(c);
+            std::size_t length = 1;
+            char code = '\0';
+            if (u < 0x20) {
+                if (c == '\r' && !isText) continue;
+                code = static_cast<char>(u < 26 ? 'A' + u : 'a' + (u - 26));
+            } else if (run.substr(i, 3) == "\xEF\xBF\xBE" || run.substr(i, 3) == "\xEF\xBF\xBF") {
+                code = run[i + 2] == '\xBE' ? 'g' : 'h';
+                length = 3;
+            } else if (run.substr(i, kMark.size()) == kMark) {
+                code = 'i';
+                length = kMark.size();
+            } else if (const auto found = isContent ? reference(run.substr(i)) : std::nullopt;
+                       found && found->first == 0x10FFFD) {
+                code = 'i';
+                length = found->second;
+            } else {
+                continue;
+            }
+            out.append(run.substr(copied, i - copied));
+            append(code);
+            i += length - 1;
+            copied = i + 1;
+        }
+        out.append(run.substr(copied));
+        return changed;
     }
 };
 
@@ -500,18 +702,7 @@ public:
 
     void characters(std::string_view text, bool isCharacterData) {
         if (stopped()) return;
-        if (!inText_) {
-            // Between values only space may stand; libplist refuses anything else, character data included.
-            // A control character there (marked for reading) is not XML at all: no list.
-            if (isCharacterData || !std::all_of(text.begin(), text.end(), isXMLSpace)) {
-                const std::string message = "XML property list holds text outside a value";
-                if (marked_ && text.find(ControlCharacters::kMark) != std::string_view::npos) {
-                    return fail(ErrorKind::malformedData, message);
-                }
-                return misplaced(message);
-            }
-            return;
-        }
+        if (!inText_) return between(text, isCharacterData);
         if (textElement_ == Element::boolTrue || textElement_ == Element::boolFalse) return;
         text_.append(text);
     }
@@ -576,6 +767,39 @@ private:
         }
     }
 
+    // Text between values, handed over piece by piece: only space may stand there (a carriage return
+    // marked for reading is space); libplist refuses anything else, character data included. A
+    // control character there (marked for reading) is not XML at all: no list.
+    void between(std::string_view text, bool isCharacterData) {
+        if (!marked_) {
+            if (!isCharacterData && std::all_of(text.begin(), text.end(), isXMLSpace)) return;
+            return misplaced("XML property list holds text outside a value");
+        }
+        bool onlySpace = !isCharacterData;
+        bool control = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!markPending_) {
+                if (!marked_ || !text.substr(i).starts_with(Marks::kMark)) {
+                    onlySpace = onlySpace && isXMLSpace(text[i]);
+                    continue;
+                }
+                i += Marks::kMark.size();
+                if (i == text.size()) {
+                    markPending_ = true;  // its letter comes with the next piece
+                    break;
+                }
+            }
+            markPending_ = false;
+            if (text[i] == Marks::kCarriageReturn) continue;
+            const auto stands = Marks::meaning(text[i]);
+            control = control || (stands && stands->size() == 1);
+            onlySpace = false;
+        }
+        if (onlySpace) return;
+        const std::string message = "XML property list holds text outside a value";
+        return control ? fail(ErrorKind::malformedData, message) : misplaced(message);
+    }
+
     void tooDeep() {
         try {
             refuseTooDeep(limits_);
@@ -608,7 +832,7 @@ private:
     // (failed) when it holds a NUL.
     std::optional<std::string_view> finishedText() {
         if (!marked_) return std::string_view(text_);
-        if (!ControlCharacters::restore(text_, restored_)) {
+        if (!Marks::restore(text_, restored_)) {
             fail(ErrorKind::unsupportedValue, "property list holds a NUL character in a string or key");
             return std::nullopt;
         }
@@ -692,6 +916,7 @@ private:
     PropertyListReadLimits limits_;
     TreeBudget budget_;
     bool marked_;
+    bool markPending_ = false;  // text between values ended in a mark, its letter still to come
     std::string restored_;
     std::vector<Container> containers_;
     // Whether each open element is a plist element (else a container), innermost last.
@@ -797,7 +1022,7 @@ PlistValue readXMLPropertyList(std::string_view bytes, const PropertyListReadLim
     const Units units = Units::of(bytes);
     const bool isUTF8 = checkEncoding(units);
     refuseCostlyTags(units);
-    const std::optional<std::string> marked = isUTF8 ? ControlCharacters::marked(bytes) : std::nullopt;
+    const std::optional<std::string> marked = isUTF8 ? Marks::marked(bytes) : std::nullopt;
     Source source{marked ? std::string_view(*marked) : bytes};
 
     xmlSAXHandler handler{};
