@@ -224,6 +224,11 @@ TEST(XMLPropertyListReader, ReadsAsLibplistReads) {
         {"date", xmlPlist("<date>2020-01-02T03:04:05Z</date>"), date(599'627'045)},
         {"date_short_fields", xmlPlist("<date> 2020-1-2T3:4:5Z </date>"), date(599'627'045)},
         {"date_year_zero", xmlPlist("<date>0000-01-01T00:00:00Z</date>"), date(-63'145'526'400)},
+        {"date_year_zero_in_march", xmlPlist("<date>0001-03-01T00:00:00Z</date>"), date(-63'108'806'400)},
+        {"date_leap_day", xmlPlist("<date>1600-02-29T12:00:00Z</date>"), date(-12'649'262'400)},
+        {"date_last_second", xmlPlist("<date>9999-12-31T23:59:59Z</date>"), date(252'423'993'599)},
+        {"date_past_the_end_of_its_month", xmlPlist("<date>2021-02-31T00:00:00Z</date>"), date(636'422'400)},
+        {"date_leap_second", xmlPlist("<date>2020-12-31T23:59:60Z</date>"), date(631'152'000)},
         // Data as libplist's base64 decoder reads it.
         {"data_lines", xmlPlist("<data>\n\tAAEC\n\tAwQ=\n</data>"), PlistValue::data({0, 1, 2, 3, 4})},
         {"data_padding", xmlPlist("<data>AAA=</data>"), PlistValue::data({0, 0})},

@@ -15,7 +15,7 @@
 // it is used; nothing is allocated for what a list declares, only for what it builds, and the
 // reader recurses once a level, within the depth limit. Work is bounded with memory: each object
 // followed is charged at least its 16 bytes by its container first, and reading a string's text costs
-// no more than the text it builds (see decodeUTF16).
+// no more than the text it builds (see readUTF16).
 //
 // What the reader refuses: a list that is no property list at all (`malformedData`: its trailer,
 // offsets, references or objects' sizes point outside it, or an object has no meaning in the form)
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,7 @@ constexpr std::uint64_t kBinaryTrailerSize = 32;
 }
 
 constexpr std::string_view kUnsupportedNul = "property list holds a NUL character in a string or key";
+constexpr std::string_view kEmptyUTF16 = "property list holds an empty UTF-16 string";
 
 // Reads the big-endian integer field of `width` bytes at `at`, which the caller has checked lies
 // within `bytes`: the one reader of the form's integers, offsets, references and counts. Of a field
@@ -95,43 +97,57 @@ Trailer readTrailer(std::string_view bytes) {
     return trailer;
 }
 
-// Calls `emit` with each UTF-8 byte of the big-endian UTF-16 text `units` (a whole number of
-// units); returns false, having stopped there, at a surrogate that is not half of a pair (no
-// Unicode text, which Python's plistlib refuses to read). Stopping there keeps the work of a string
-// within the bytes it builds, which its reader pays for.
-template <typename Emit>
-bool decodeUTF16(std::string_view units, Emit&& emit) {
-    const auto unitAt = [units](std::size_t i) {
-        return static_cast<char32_t>((static_cast<unsigned char>(units[i]) << 8) |
-                                     static_cast<unsigned char>(units[i + 1]));
+// Why UTF-16 text stopped being read before its end.
+enum class UTF16Stop {
+    none,      // it was read whole
+    unpaired,  // at a surrogate that is not half of a pair: no Unicode text (Python's plistlib
+               // refuses to read it)
+    nul,       // at a NUL, which no string holds
+};
+
+struct UTF16Reading {
+    std::size_t length = 0;  // the bytes of UTF-8 it gives, up to where it stopped
+    UTF16Stop stop = UTF16Stop::none;
+};
+
+// Reads the big-endian UTF-16 text `units` (a whole number of units) as UTF-8, written to `out` (room
+// for three bytes a unit) when `kWrite`, else only counted. Stops at the first unit that is no text
+// a string holds: so the work of a string stays within the bytes it builds, which its reader pays
+// for.
+template <bool kWrite>
+UTF16Reading readUTF16(std::string_view units, char* out) {
+    const auto* unit = reinterpret_cast<const unsigned char*>(units.data());
+    const std::size_t count = units.size() / 2;
+    std::size_t length = 0;
+    const auto put = [&](unsigned byte) {
+        if constexpr (kWrite) out[length] = static_cast<char>(byte);
+        ++length;
     };
-    for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-        char32_t scalar = unitAt(i);
-        if (scalar >= 0xDC00 && scalar <= 0xDFFF) return false;
-        if (scalar >= 0xD800 && scalar <= 0xDBFF) {
-            if (i + 3 >= units.size()) return false;
-            const char32_t trail = unitAt(i + 2);
-            if (trail < 0xDC00 || trail > 0xDFFF) return false;
-            scalar = 0x10000 + ((scalar & 0x3FF) << 10) + (trail & 0x3FF);
-            i += 2;
-        }
-        if (scalar >= 0x10000) {
-            emit(static_cast<char>(0xF0 | (scalar >> 18)));
-            emit(static_cast<char>(0x80 | ((scalar >> 12) & 0x3F)));
-            emit(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-            emit(static_cast<char>(0x80 | (scalar & 0x3F)));
-        } else if (scalar >= 0x800) {
-            emit(static_cast<char>(0xE0 | (scalar >> 12)));
-            emit(static_cast<char>(0x80 | ((scalar >> 6) & 0x3F)));
-            emit(static_cast<char>(0x80 | (scalar & 0x3F)));
-        } else if (scalar >= 0x80) {
-            emit(static_cast<char>(0xC0 | (scalar >> 6)));
-            emit(static_cast<char>(0x80 | (scalar & 0x3F)));
+    for (std::size_t i = 0; i < count; ++i) {
+        char32_t scalar = static_cast<char32_t>((unit[2 * i] << 8) | unit[2 * i + 1]);
+        if (scalar < 0x80) {
+            if (scalar == 0) return {length, UTF16Stop::nul};
+            put(scalar);
+        } else if (scalar < 0x800) {
+            put(0xC0 | (scalar >> 6));
+            put(0x80 | (scalar & 0x3F));
+        } else if (scalar < 0xD800 || scalar > 0xDFFF) {
+            put(0xE0 | (scalar >> 12));
+            put(0x80 | ((scalar >> 6) & 0x3F));
+            put(0x80 | (scalar & 0x3F));
         } else {
-            emit(static_cast<char>(scalar));
+            if (scalar >= 0xDC00 || i + 1 == count) return {length, UTF16Stop::unpaired};
+            const auto trail = static_cast<char32_t>((unit[2 * i + 2] << 8) | unit[2 * i + 3]);
+            if (trail < 0xDC00 || trail > 0xDFFF) return {length, UTF16Stop::unpaired};
+            scalar = 0x10000 + ((scalar & 0x3FF) << 10) + (trail & 0x3FF);
+            ++i;
+            put(0xF0 | (scalar >> 18));
+            put(0x80 | ((scalar >> 12) & 0x3F));
+            put(0x80 | ((scalar >> 6) & 0x3F));
+            put(0x80 | (scalar & 0x3F));
         }
     }
-    return true;
+    return {length, UTF16Stop::none};
 }
 
 // The place of a string object's text in the bytes.
@@ -438,39 +454,45 @@ private:
         std::string_view fault;    // empty when the text is sound
     };
 
-    // Measures text `text`, after checking that it lies in the list. Text holding a NUL, bytes that
-    // are not UTF-8, an unpaired surrogate, or nothing as UTF-16 (which no writer writes) is no text a
-    // string holds. The caller charges the length before anything else happens, sound or not, so that
-    // reading the text again at every reference is paid for.
+    // Measures text `text`, after checking that it lies in the list, without building it. Text
+    // holding a NUL, bytes that are not UTF-8, an unpaired surrogate, or nothing as UTF-16 (which no
+    // writer writes) is no text a string holds. The caller charges the length before anything else
+    // happens, sound or not, so that reading the text again at every reference is paid for.
     TextMeasure measureText(const TextObject& text) const {
-        if (!text.utf16) {
-            need(text.at, text.count);
-            const std::string_view view = bytes_.substr(text.at, text.count);
-            if (view.find('\0') != std::string_view::npos) return {text.count, kUnsupportedNul};
-            if (!Unicode::isValidUTF8(view)) return {text.count, "property list holds a string that is not UTF-8 text"};
-            return {text.count, {}};
-        }
-        if (text.count > UINT64_MAX / 2) refuseBinary("binary property list with an object that runs past its end");
-        need(text.at, 2 * text.count);
-        if (text.count == 0) return {0, "property list holds an empty UTF-16 string"};
-        TextMeasure measure;
-        bool hasNul = false;
-        const bool whole = decodeUTF16(bytes_.substr(text.at, 2 * text.count), [&](char byte) {
-            ++measure.length;
-            hasNul = hasNul || byte == '\0';
-        });
-        if (!whole) measure.fault = "property list holds a string that is not UTF-16 text";
-        if (hasNul) measure.fault = kUnsupportedNul;
-        return measure;
+        if (!text.utf16) return measureASCII(text);
+        const std::string_view units = unitsOf(text);
+        if (units.empty()) return {0, kEmptyUTF16};
+        const UTF16Reading reading = readUTF16<false>(units, nullptr);
+        return {reading.length, faultOf(reading.stop)};
     }
 
-    // Returns the text `text` builds, of `length` bytes (as `textLength` found).
-    std::string textOf(const TextObject& text, std::uint64_t length) const {
-        if (!text.utf16) return std::string(bytes_.substr(text.at, length));
-        std::string out;
-        out.reserve(length);
-        decodeUTF16(bytes_.substr(text.at, 2 * text.count), [&](char byte) { out += byte; });
-        return out;
+    // As `measureText`, for an ASCII string object (whose bytes are read as UTF-8).
+    TextMeasure measureASCII(const TextObject& text) const {
+        need(text.at, text.count);
+        const std::string_view view = bytes_.substr(text.at, text.count);
+        if (isPlainASCII(view)) return {text.count, {}};
+        if (view.find('\0') != std::string_view::npos) return {text.count, kUnsupportedNul};
+        if (!Unicode::isValidUTF8(view)) return {text.count, "property list holds a string that is not UTF-8 text"};
+        return {text.count, {}};
+    }
+
+    // The units of a UTF-16 string object, after checking that they lie in the list.
+    std::string_view unitsOf(const TextObject& text) const {
+        if (text.count > UINT64_MAX / 2) refuseBinary("binary property list with an object that runs past its end");
+        need(text.at, 2 * text.count);
+        return bytes_.substr(text.at, 2 * text.count);
+    }
+
+    static std::string_view faultOf(UTF16Stop stop) {
+        switch (stop) {
+            case UTF16Stop::none:
+                return {};
+            case UTF16Stop::nul:
+                return kUnsupportedNul;
+            case UTF16Stop::unpaired:
+                break;
+        }
+        return "property list holds a string that is not UTF-16 text";
     }
 
     // Returns `measureText(text)`, measured once for each long text however often it is referred to.
@@ -481,14 +503,37 @@ private:
         return found->second;
     }
 
-    PlistValue string(const TextObject& text) {
-        const TextMeasure measure = measured(text);
-        budget_.charge(TreeCost::string(measure.length));
+    // Reads the text of `text`, charging `cost(length)` for it first; none (noted) when it is no text
+    // a string holds. UTF-16 is read once, into room kept for the reading, then copied.
+    template <typename Cost>
+    std::optional<std::string> readText(const TextObject& text, Cost&& cost) {
+        TextMeasure measure;
+        std::string_view read;
+        if (!text.utf16) {
+            measure = measureASCII(text);
+            read = bytes_.substr(text.at, measure.length);
+        } else if (const std::string_view units = unitsOf(text); units.empty()) {
+            measure = {0, kEmptyUTF16};
+        } else {
+            if (units.size() / 2 * 3 > decodedRoom_) {
+                decodedRoom_ = units.size() / 2 * 3;
+                decoded_ = std::make_unique_for_overwrite<char[]>(decodedRoom_);
+            }
+            const UTF16Reading reading = readUTF16<true>(units, decoded_.get());
+            measure = {reading.length, faultOf(reading.stop)};
+            read = std::string_view(decoded_.get(), reading.length);
+        }
+        budget_.charge(cost(measure.length));
         if (!measure.fault.empty()) {
             noteUnsupported(measure.fault);
-            return PlistValue::string("");
+            return std::nullopt;
         }
-        return PlistValue::string(textOf(text, measure.length));
+        return std::string(read);
+    }
+
+    PlistValue string(const TextObject& text) {
+        std::optional<std::string> read = readText(text, TreeCost::string);
+        return PlistValue::string(read ? std::move(*read) : std::string());
     }
 
     // Opens container `index`; false (noted) when it holds itself, directly or through others.
@@ -533,13 +578,7 @@ private:
         TextObject text;
         text.at = countOf(at, text.count);
         text.utf16 = type == 0x6;
-        const TextMeasure measure = measured(text);
-        budget_.charge(TreeCost::heapText(measure.length));
-        if (!measure.fault.empty()) {
-            noteUnsupported(measure.fault);
-            return std::nullopt;
-        }
-        return textOf(text, measure.length);
+        return readText(text, TreeCost::heapText);
     }
 
     // A dictionary of `count` entries: `count` key references, then as many value references. As
@@ -563,7 +602,7 @@ private:
             budget_.charge(TreeCost::entry(0));
             std::optional<std::string> name = key(keyIndex, depth + 1);
             PlistValue value = object(valueIndex, depth + 1);
-            if (name) entries.insert_or_assign(std::move(*name), std::move(value));
+            if (name) insertEntry(entries, std::move(*name), std::move(value));
         }
         open_[index] = false;
         return PlistValue::dictionary(std::move(entries));
@@ -577,6 +616,9 @@ private:
     // Texts this long are checked once, by where they start: a shared one is then only copied.
     static constexpr std::uint64_t kMeasuredOnceFrom = 256;
     std::unordered_map<std::uint64_t, TextMeasure> measures_;
+    // Room for the UTF-8 of the longest UTF-16 text read so far.
+    std::unique_ptr<char[]> decoded_;
+    std::size_t decodedRoom_ = 0;
     // The expansions of the containers worked out so far, by where they start, and the containers
     // being worked out, from the top down.
     std::unordered_map<std::uint64_t, Expansion> expansions_;

@@ -67,17 +67,46 @@ public:
     explicit TreeBudget(std::uint64_t limit) : limit_(limit) {}
 
     // Counts `bytes` about to be allocated; throws `limitExceeded` when they pass the limit.
-    void charge(std::uint64_t bytes);
+    void charge(std::uint64_t bytes) {
+        expect(bytes);
+        spent_ += bytes;
+    }
     // Throws `limitExceeded` when `bytes` more would pass the limit; counts nothing.
-    void expect(std::uint64_t bytes) const;
+    void expect(std::uint64_t bytes) const {
+        if (bytes > limit_ - spent_) refuse();
+    }
 
     // Returns the bytes charged so far.
     std::uint64_t spent() const { return spent_; }
 
 private:
+    [[noreturn]] void refuse() const;
+
     std::uint64_t limit_;
     std::uint64_t spent_ = 0;
 };
+
+// Whether `text` is ASCII without a NUL, as nearly every key and string is: told in one pass, before
+// the checks other text needs.
+inline bool isPlainASCII(std::string_view text) {
+    unsigned high = 0;
+    bool nul = false;
+    for (const char c : text) {
+        high |= static_cast<unsigned char>(c);
+        nul |= c == '\0';
+    }
+    return high < 0x80 && !nul;
+}
+
+// Puts `value` under `key` in `entries`, the later of two values under one key kept; a key past
+// every key already there, as writers sort them, goes at the end without a search.
+inline void insertEntry(PlistValue::Dictionary& entries, std::string&& key, PlistValue&& value) {
+    if (entries.empty() || entries.rbegin()->first < key) {
+        entries.emplace_hint(entries.end(), std::move(key), std::move(value));
+    } else {
+        entries.insert_or_assign(std::move(key), std::move(value));
+    }
+}
 
 // Throws `limitExceeded` for a list nested deeper than `limits.maximumDepth`.
 [[noreturn]] void refuseTooDeep(const PropertyListReadLimits& limits);

@@ -13,16 +13,9 @@ std::string sizeText(std::uint64_t bytes) {
 
 }  // namespace
 
-void TreeBudget::expect(std::uint64_t bytes) const {
-    if (bytes > limit_ - spent_) {
-        throw PropertyListException({PropertyListError::Kind::limitExceeded,
-                                     "property list needs more than " + sizeText(limit_) + " of memory to read"});
-    }
-}
-
-void TreeBudget::charge(std::uint64_t bytes) {
-    expect(bytes);
-    spent_ += bytes;
+void TreeBudget::refuse() const {
+    throw PropertyListException({PropertyListError::Kind::limitExceeded,
+                                 "property list needs more than " + sizeText(limit_) + " of memory to read"});
 }
 
 void refuseTooDeep(const PropertyListReadLimits& limits) {

@@ -62,7 +62,7 @@ constexpr double kSecondsFrom1970To2001 = 978'307'200;
 
 [[noreturn]] void refuse(ErrorKind kind, const std::string& message) { throw PropertyListException({kind, message}); }
 
-bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool isXMLSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isXMLSpace(text.front())) text.remove_prefix(1);
@@ -618,8 +618,44 @@ PlistValue realFromText(std::string_view text) {
     return PlistValue::real(value);
 }
 
+// The seconds from 1970 to `date` when it is in the form every writer writes, "2020-01-02T03:04:05Z",
+// each field within the range `strptime` reads it in (a day past its month's end is a day of the
+// next, as `timegm` counts it); none for any other text, which `strptime` reads.
+std::optional<std::int64_t> writtenDate(std::string_view date) {
+    if (date.size() != 20 || date[4] != '-' || date[7] != '-' || date[10] != 'T' || date[13] != ':' ||
+        date[16] != ':' || date[19] != 'Z') {
+        return std::nullopt;
+    }
+    const auto field = [date](std::size_t at, std::size_t length) -> std::optional<std::int64_t> {
+        std::int64_t value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (date[i] < '0' || date[i] > '9') return std::nullopt;
+            value = value * 10 + (date[i] - '0');
+        }
+        return value;
+    };
+    const auto year = field(0, 4), month = field(5, 2), day = field(8, 2), hour = field(11, 2), minute = field(14, 2),
+               second = field(17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31 ||
+        *hour > 23 || *minute > 59 || *second > 61) {
+        return std::nullopt;
+    }
+    // Days from 1970-01-01 to the first of the month, in the proleptic Gregorian calendar.
+    const std::int64_t y = *year - (*month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (*month + (*month > 2 ? -3 : 9)) + 2) / 5;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146'097 + dayOfEra - 719'468 + (*day - 1);
+    return days * 86'400 + *hour * 3'600 + *minute * 60 + *second;
+}
+
 // A date as the XML form writes it, "2020-01-02T03:04:05Z" in UTC, space around it skipped.
 PlistValue dateFromText(std::string_view text) {
+    if (const auto seconds = writtenDate(trimmed(text))) {
+        return PlistValue::date(
+            Date::withTimeIntervalSinceReferenceDate(static_cast<double>(*seconds) - kSecondsFrom1970To2001));
+    }
     const std::string date(trimmed(text));
     std::tm fields{};
     const char* end = strptime(date.c_str(), "%Y-%m-%dT%H:%M:%SZ", &fields);
@@ -772,7 +808,7 @@ private:
     // control character there (marked for reading) is not XML at all: no list.
     void between(std::string_view text, bool isCharacterData) {
         if (!marked_) {
-            if (!isCharacterData && std::all_of(text.begin(), text.end(), isXMLSpace)) return;
+            if (!isCharacterData && std::all_of(text.begin(), text.end(), [](char c) { return isXMLSpace(c); })) return;
             return misplaced("XML property list holds text outside a value");
         }
         bool onlySpace = !isCharacterData;
@@ -846,7 +882,7 @@ private:
         const Element element = textElement_;
         if (element == Element::key && !containers_.empty() && containers_.back().isDictionary &&
             !containers_.back().key) {
-            if (!Unicode::isValidUTF8(*text)) {
+            if (!isPlainASCII(*text) && !Unicode::isValidUTF8(*text)) {
                 return fail(ErrorKind::unsupportedValue, "property list holds a key that is not UTF-8 text");
             }
             if (!charge(TreeCost::entry(text->size()))) return;
@@ -859,7 +895,7 @@ private:
             switch (element) {
                 case Element::key:
                 case Element::string:
-                    if (!Unicode::isValidUTF8(*text)) {
+                    if (!isPlainASCII(*text) && !Unicode::isValidUTF8(*text)) {
                         return fail(ErrorKind::unsupportedValue, "property list holds a string that is not UTF-8 text");
                     }
                     if (!charge(TreeCost::string(text->size()))) return;
@@ -898,7 +934,7 @@ private:
         }
         Container& parent = containers_.back();
         if (parent.isDictionary) {
-            parent.entries.insert_or_assign(std::move(*parent.key), std::move(value));
+            insertEntry(parent.entries, std::move(*parent.key), std::move(value));
             parent.key.reset();
             return;
         }
