@@ -159,15 +159,21 @@ const PlistValue* PlistValue::dictionaryValue(std::string_view key) const {
     return found == entries->end() ? nullptr : &found->second;
 }
 
-PlistValue PropertyListSerialization::propertyList(std::string_view bytes) {
+namespace {
+
+PlistValue readWithin(std::string_view bytes, const PropertyListReadLimits& limits) {
     if (bytes.empty()) fail(PropertyListError::Kind::malformedData, "empty property list");
     if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
         fail(PropertyListError::Kind::limitExceeded, "property list larger than 4 GiB");
     }
     // The binary form starts with its magic; everything else is read as XML, as libplist reads it.
-    if (bytes.starts_with("bplist00")) return detail::readBinaryPropertyList(bytes, readLimits);
-    return detail::readXMLPropertyList(bytes, readLimits);
+    if (bytes.starts_with("bplist00")) return detail::readBinaryPropertyList(bytes, limits);
+    return detail::readXMLPropertyList(bytes, limits);
 }
+
+}  // namespace
+
+PlistValue PropertyListSerialization::propertyList(std::string_view bytes) { return readWithin(bytes, readLimits); }
 
 std::string PropertyListSerialization::data(const PlistValue& value, PropertyListFormat format) {
     const PlistHandle node(toNode(value, format));
@@ -215,7 +221,8 @@ PlistValue PropertyListSerialization::read(const std::string& path) {
     return propertyList(*bytes);
 }
 
-PlistValue PropertyListSerialization::read(const DataFolder& folder, std::string_view name) {
+PlistValue PropertyListSerialization::read(const DataFolder& folder, std::string_view name,
+                                           Dispatch::Instant deadline) {
     const std::string file(name);
     const auto bytes = FileManager::defaultManager().contents(folder, file, FileManager::appGroupFileReadLimit);
     if (!bytes) {
@@ -228,7 +235,9 @@ PlistValue PropertyListSerialization::read(const DataFolder& folder, std::string
         }
         fail(PropertyListError::Kind::unreadableFile, "cannot read property list at " + folder.pathOf(file));
     }
-    return propertyList(*bytes);
+    PropertyListReadLimits limits = readLimits;
+    limits.deadline = deadline;
+    return readWithin(*bytes, limits);
 }
 
 void PropertyListSerialization::write(const PlistValue& value, const std::string& path, PropertyListFormat format) {

@@ -845,6 +845,23 @@ TEST(PropertyListSerialization, ReadsWhatItWrites) {
     }
 }
 
+TEST(PropertyListSerialization, GivesUpAReadingAtItsDeadline) {
+    const PlistValue tree = PlistValue::array(PlistValue::Array(10'000, PlistValue::integer(5)));
+    PropertyListReadLimits limits;
+    limits.deadline = Dispatch::MonotonicClock::now();
+    for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
+        SCOPED_TRACE(format == PropertyListFormat::xml ? "xml" : "binary");
+        const std::string bytes = PropertyListSerialization::data(tree, format);
+        try {
+            (void)(format == PropertyListFormat::binary ? detail::readBinaryPropertyList(bytes, limits)
+                                                        : detail::readXMLPropertyList(bytes, limits));
+            ADD_FAILURE() << "read";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::timedOut);
+        }
+    }
+}
+
 TEST(PropertyListSerialization, MissingFileIsUnreadable) {
     try {
         (void)PropertyListSerialization::read("/nonexistent/vuriz/x.plist");

@@ -20,6 +20,7 @@
 //   if (auto* id = info.dictionaryValue("CFBundleIdentifier")) ...
 #pragma once
 
+#include "Dispatch/Scheduler.h"
 #include "Foundation/Date.h"
 
 #include <cstdint>
@@ -199,6 +200,8 @@ struct PropertyListError {
                            // allow, a declaration in an XML document type
         limitExceeded,     // reading the list would pass a bound of `PropertyListReadLimits` (or the
                            // file is larger than a reader reads): the list may be sound, and is kept
+        timedOut,          // the caller's deadline came before the list was read or written: the
+                           // list may be sound, and is kept
         writeFailed,       // the file could not be written
     };
     Kind kind;
@@ -235,6 +238,9 @@ private:
 struct PropertyListReadLimits {
     int maximumDepth = 256;                                  // the deepest nesting (the top value at 0)
     std::uint64_t maximumBytesAllocated = 96 * 1024 * 1024;  // the tree's allocations, counted as above
+    // When reading gives up (`PropertyListError::Kind::timedOut`), on `Dispatch::MonotonicClock`:
+    // the reader looks at the clock every few thousand values.
+    Dispatch::Instant deadline = Dispatch::Instant::max();
 };
 
 class PropertyListSerialization {
@@ -254,8 +260,10 @@ public:
     // `unreadableFile` when the file cannot be read, `limitExceeded` when it holds more than
     // `FileManager::appGroupFileReadLimit` bytes, else as `propertyList`.
     static PlistValue read(const std::string& path);
-    // As above, for the file `name` in `folder`, never through a symbolic link in its place.
-    static PlistValue read(const DataFolder& folder, std::string_view name);
+    // As above, for the file `name` in `folder`, never through a symbolic link in its place, giving
+    // up (kind `timedOut`) once `deadline` on `Dispatch::MonotonicClock` has passed.
+    static PlistValue read(const DataFolder& folder, std::string_view name,
+                           Dispatch::Instant deadline = Dispatch::Instant::max());
     // Writes `value` to `path` atomically (temporary file, fsync, rename). Throws
     // `PropertyListException` of kind `writeFailed`.
     static void write(const PlistValue& value, const std::string& path, PropertyListFormat format);

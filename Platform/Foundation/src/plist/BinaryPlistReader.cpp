@@ -164,6 +164,7 @@ public:
           limits_(limits),
           trailer_(readTrailer(bytes)),
           budget_(limits.maximumBytesAllocated),
+          deadline_(limits.deadline),
           open_(trailer_.objectCount, false) {}
 
     PlistValue read() {
@@ -250,6 +251,7 @@ private:
     // would: a malformed object, or one nested too deeply. A container met inside itself expands to
     // nothing here, as it is built (the building then notes it).
     Expansion expand(std::uint64_t index, int depth) {
+        deadline_.step();
         if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
         const std::uint64_t at = offsetOf(index);
         const auto marker = static_cast<unsigned char>(bytes_[at]);
@@ -344,6 +346,7 @@ private:
 
     // Builds object `index` at `depth` (the top object is at 0). Its container has charged its room.
     PlistValue object(std::uint64_t index, int depth) {
+        deadline_.step();
         if (depth > limits_.maximumDepth) refuseTooDeep(limits_);
         const std::uint64_t at = offsetOf(index);
         const auto marker = static_cast<unsigned char>(bytes_[at]);
@@ -612,6 +615,7 @@ private:
     const PropertyListReadLimits& limits_;
     Trailer trailer_;
     TreeBudget budget_;
+    DeadlineCheck deadline_;
     std::vector<bool> open_;  // the containers open from the top object down, by index
     // Texts this long are checked once, by where they start: a shared one is then only copied.
     static constexpr std::uint64_t kMeasuredOnceFrom = 256;

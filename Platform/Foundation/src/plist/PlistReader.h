@@ -61,6 +61,24 @@ constexpr std::uint64_t entry(std::uint64_t keyLength) { return block(kDictionar
 
 }  // namespace TreeCost
 
+// Looks at the clock every few thousand steps of work (values read, built or written): throws
+// `timedOut` once `deadline` on `Dispatch::MonotonicClock` has passed.
+class DeadlineCheck {
+public:
+    explicit DeadlineCheck(Dispatch::Instant deadline) : deadline_(deadline) {}
+
+    void step() {
+        if (++steps_ % kStepsBetweenLooks == 0) look();
+    }
+    // Looks at the clock now.
+    void look() const;
+
+private:
+    static constexpr std::uint32_t kStepsBetweenLooks = 4096;
+    Dispatch::Instant deadline_;
+    std::uint32_t steps_ = 0;
+};
+
 // The memory a reader may still allocate for the tree. `charge` is called before each allocation.
 class TreeBudget {
 public:

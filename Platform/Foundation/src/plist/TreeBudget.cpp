@@ -18,6 +18,12 @@ void TreeBudget::refuse() const {
                                  "property list needs more than " + sizeText(limit_) + " of memory to read"});
 }
 
+void DeadlineCheck::look() const {
+    if (deadline_ == Dispatch::Instant::max() || Dispatch::MonotonicClock::now() < deadline_) return;
+    throw PropertyListException(
+        {PropertyListError::Kind::timedOut, "the deadline came before the property list was read or written"});
+}
+
 void refuseTooDeep(const PropertyListReadLimits& limits) {
     throw PropertyListException(
         {PropertyListError::Kind::limitExceeded,

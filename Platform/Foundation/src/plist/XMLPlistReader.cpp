@@ -670,7 +670,7 @@ PlistValue dateFromText(std::string_view text) {
 class XMLPlistBuilder {
 public:
     XMLPlistBuilder(const PropertyListReadLimits& limits, bool marked)
-        : limits_(limits), budget_(limits.maximumBytesAllocated), marked_(marked) {}
+        : limits_(limits), budget_(limits.maximumBytesAllocated), deadline_(limits.deadline), marked_(marked) {}
 
     // Starts reading with `parser`, of a document of `size` bytes.
     void attach(xmlParserCtxtPtr parser, std::size_t size) {
@@ -689,7 +689,7 @@ public:
     std::uint64_t charged() const { return budget_.spent(); }
 
     void startElement(std::string_view name, bool prefixed) {
-        if (stopped()) return;
+        if (stopped() || !onTime()) return;
         // A list holding what it should not is still a list (other readers skip such elements and
         // text): it is refused and kept. Only a document whose root is no list element is no list.
         if (inText_) return misplaced("XML property list holds an element inside a text value");
@@ -719,7 +719,7 @@ public:
     }
 
     void endElement() {
-        if (stopped()) return;
+        if (stopped() || !onTime()) return;
         if (inText_) return endText();
         if (openElements_.empty())
             return fail(ErrorKind::malformedData, "XML property list closes an unopened element");
@@ -853,6 +853,17 @@ private:
         return true;
     }
 
+    // Counts a step of the work against the deadline; false (failed) once it has passed.
+    bool onTime() {
+        try {
+            deadline_.step();
+            return true;
+        } catch (const PropertyListException& error) {
+            fail(error.error().kind, error.what());
+            return false;
+        }
+    }
+
     // Charges `bytes` to the budget; false (failed) when they pass it.
     bool charge(std::uint64_t bytes) {
         try {
@@ -951,6 +962,7 @@ private:
     std::size_t size_ = 0;
     PropertyListReadLimits limits_;
     TreeBudget budget_;
+    DeadlineCheck deadline_;
     bool marked_;
     bool markPending_ = false;  // text between values ended in a mark, its letter still to come
     std::string restored_;
