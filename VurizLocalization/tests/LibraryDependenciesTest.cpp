@@ -14,7 +14,7 @@ namespace {
 TEST(LibraryDependencies, NeedsEveryLibraryItCalls) {
     const auto linking = TestSupport::DynamicLinking::read(VURIZ_LOCALIZATION_LIBRARY);
     EXPECT_EQ(linking.faults({
-                  {"libplist-2.0.so", "plist_to_bin"},
+                  {"libplist-2.0.so", "plist_to_xml"},
                   {"liburiparser.so", "uriParseSingleUriExA"},
                   {"libicuuc.so", "6Locale15createCanonical"},
                   {"libicui18n.so", "10DateFormat22createDateTimeInstance"},

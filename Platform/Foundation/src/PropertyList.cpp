@@ -1,9 +1,9 @@
 #include "Foundation/PropertyList.h"
 
 #include "Foundation/FileManager.h"
-#include "Foundation/Unicode.h"
 #include "plist/BinaryPlist.h"
 #include "plist/PlistReader.h"
+#include "plist/PlistWriter.h"
 
 #include <plist/plist.h>
 
@@ -52,19 +52,12 @@ plist_t nodeFromObject(const std::string& object) {
     return node;
 }
 
-// Refuses text a property list cannot hold: a NUL, or bytes that are not UTF-8 (libplist would
-// write them as an empty or garbled list); in the XML form also a character XML has no place for
-// (control characters but tab and line ends, U+FFFE and U+FFFF), which libplist would write as it
-// stands and no XML reader reads back.
-void refuseUnwritable(std::string_view text, const char* what, PropertyListFormat format) {
-    if (text.find('\0') != std::string_view::npos) {
-        fail(PropertyListError::Kind::unsupportedValue,
-             std::string("a property-list ") + what + " cannot hold a NUL character");
-    }
-    if (!Unicode::isValidUTF8(text)) {
-        fail(PropertyListError::Kind::unsupportedValue, std::string("a property-list ") + what + " must be UTF-8 text");
-    }
-    if (format != PropertyListFormat::xml) return;
+// Refuses text the XML form cannot hold: a NUL, or bytes that are not UTF-8 (libplist would write
+// them as an empty or garbled list), and a character XML has no place for (control characters but
+// tab and line ends, U+FFFE and U+FFFF), which libplist would write as it stands and no XML reader
+// reads back.
+void refuseUnwritable(std::string_view text, const char* what) {
+    detail::refuseUnwritableText(text, what);
     const auto isNoXMLCharacter = [](unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; };
     if (std::any_of(text.begin(), text.end(), isNoXMLCharacter) ||
         text.find("\xEF\xBF\xBE") != std::string_view::npos || text.find("\xEF\xBF\xBF") != std::string_view::npos) {
@@ -73,8 +66,9 @@ void refuseUnwritable(std::string_view text, const char* what, PropertyListForma
     }
 }
 
-plist_t toNode(const PlistValue& value, PropertyListFormat format) {
-    return value.visit([format](const auto& payload) -> plist_t {
+// The XML form of `value` as libplist builds it.
+plist_t toNode(const PlistValue& value) {
+    return value.visit([](const auto& payload) -> plist_t {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, bool>) {
             return plist_new_bool(payload ? 1 : 0);
@@ -85,12 +79,11 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
         } else if constexpr (std::is_same_v<T, double>) {
             return plist_new_real(payload);
         } else if constexpr (std::is_same_v<T, std::string>) {
-            refuseUnwritable(payload, "string", format);
+            refuseUnwritable(payload, "string");
             return plist_new_string(payload.c_str());
         } else if constexpr (std::is_same_v<T, Date>) {
             const double seconds = payload.timeIntervalSinceReferenceDate();
-            if (format == PropertyListFormat::xml &&
-                !(seconds >= kEarliestXMLDateSeconds && seconds < kEndOfXMLDateSeconds)) {
+            if (!(seconds >= kEarliestXMLDateSeconds && seconds < kEndOfXMLDateSeconds)) {
                 fail(PropertyListError::Kind::unsupportedValue,
                      "the XML form cannot hold a date outside the years 0 to 9999");
             }
@@ -100,14 +93,14 @@ plist_t toNode(const PlistValue& value, PropertyListFormat format) {
         } else if constexpr (std::is_same_v<T, PlistValue::Array>) {
             plist_t array = plist_new_array();
             PlistHandle owner(array);
-            for (const auto& item : payload) plist_array_append_item(array, toNode(item, format));
+            for (const auto& item : payload) plist_array_append_item(array, toNode(item));
             return owner.release();
         } else {
             plist_t dictionary = plist_new_dict();
             PlistHandle owner(dictionary);
             for (const auto& [key, item] : payload) {
-                refuseUnwritable(key, "key", format);
-                plist_dict_set_item(dictionary, key.c_str(), toNode(item, format));
+                refuseUnwritable(key, "key");
+                plist_dict_set_item(dictionary, key.c_str(), toNode(item));
             }
             return owner.release();
         }
@@ -176,19 +169,18 @@ PlistValue readWithin(std::string_view bytes, const PropertyListReadLimits& limi
 PlistValue PropertyListSerialization::propertyList(std::string_view bytes) { return readWithin(bytes, readLimits); }
 
 std::string PropertyListSerialization::data(const PlistValue& value, PropertyListFormat format) {
-    const PlistHandle node(toNode(value, format));
+    // What the readers would refuse is never written.
+    detail::refuseUnreadable(detail::readingOf(value, format), readLimits);
+    if (format == PropertyListFormat::binary) return detail::writeBinaryPropertyList(value);
+    const PlistHandle node(toNode(value));
     char* bytes = nullptr;
     uint32_t length = 0;
-    if (format == PropertyListFormat::xml) {
-        plist_to_xml(node.get(), &bytes, &length);
-    } else {
-        plist_to_bin(node.get(), &bytes, &length);
-    }
+    plist_to_xml(node.get(), &bytes, &length);
     std::string out(bytes ? bytes : "", bytes ? length : 0);
     std::free(bytes);
     // XML reads every line end as "\n": a carriage return of a string or key (libplist writes one
-    // nowhere else) is written as a reference, so it reads back as it was.
-    if (format == PropertyListFormat::xml && out.find('\r') != std::string::npos) {
+    // nowhere else) is written as a reference, so that every reader reads it back as it was.
+    if (out.find('\r') != std::string::npos) {
         std::string escaped;
         escaped.reserve(out.size());
         for (const char c : out) {

@@ -3,8 +3,10 @@
 #include "plist/PlistReader.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -17,6 +19,20 @@ namespace Foundation {
 namespace {
 
 using namespace std::string_literals;
+
+// Returns the binary list `bytes` as libplist reads it and writes it again.
+std::string libplistRewrite(const std::string& bytes) {
+    plist_t node = nullptr;
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &node);
+    if (!node) return {};
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &out, &length);
+    plist_free(node);
+    std::string rewritten(out, length);
+    std::free(out);
+    return rewritten;
+}
 
 // Returns `value` as `width` big-endian bytes.
 std::string bigEndian(std::uint64_t value, int width) {
@@ -831,7 +847,9 @@ PlistValue randomTree(std::mt19937& random, int depth) {
     }
 }
 
-// Whatever our writer writes, our reader reads as it was written, in both forms.
+// Whatever our writer writes, our reader reads as it was written, in both forms, charging what the
+// tree tells before it is written (so a writer knows what its readers will need without reading its
+// bytes back); and libplist reads our binary form as the same tree.
 TEST(PropertyListSerialization, ReadsWhatItWrites) {
     std::mt19937 random(2026);
     for (int round = 0; round < 300; ++round) {
@@ -839,8 +857,81 @@ TEST(PropertyListSerialization, ReadsWhatItWrites) {
         for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
             SCOPED_TRACE(std::to_string(round) + (format == PropertyListFormat::xml ? " xml" : " binary"));
             try {
-                EXPECT_EQ(PropertyListSerialization::propertyList(PropertyListSerialization::data(tree, format)), tree);
+                const std::string bytes = PropertyListSerialization::data(tree, format);
+                std::uint64_t charged = 0;
+                const PlistValue read = format == PropertyListFormat::binary
+                                            ? detail::readBinaryPropertyList(bytes, PropertyListReadLimits{}, &charged)
+                                            : detail::readXMLPropertyList(bytes, PropertyListReadLimits{}, &charged);
+                EXPECT_EQ(read, tree);
+                EXPECT_EQ(detail::readingOf(tree, format).cost, charged);
+                if (format == PropertyListFormat::binary)
+                    EXPECT_EQ(PropertyListSerialization::propertyList(libplistRewrite(bytes)), tree);
             } catch (const PropertyListException& error) { ADD_FAILURE() << error.what(); }
+        }
+    }
+}
+
+// Returns the number of objects a binary list declares in its trailer.
+std::uint64_t objectCount(std::string_view bytes) {
+    std::uint64_t count = 0;
+    for (std::size_t i = bytes.size() - 24; i < bytes.size() - 16; ++i)
+        count = count << 8 | static_cast<unsigned char>(bytes[i]);
+    return count;
+}
+
+// The binary form holds each distinct value once, whatever its kind and wherever it stands, as
+// Python's plistlib writes it: values that only look alike (1, 1.0, true; 0.0 and -0.0; a string
+// and data of the same bytes) stay apart.
+TEST(PropertyListSerialization, WritesEachDistinctValueOnce) {
+    const PlistValue::Data bytes(3'000, 7);
+    const PlistValue list = PlistValue::array({PlistValue::integer(1), PlistValue::real(1), PlistValue::boolean(true),
+                                               PlistValue::real(0.0), PlistValue::real(-0.0)});
+    const PlistValue::Dictionary entry = {{"name", PlistValue::string("k")}, {"k", PlistValue::data(bytes)}};
+    PlistValue::Dictionary top;
+    for (int i = 0; i < 1'000; ++i) {
+        top.emplace(
+            "key " + std::to_string(i),
+            PlistValue::array({PlistValue::data(bytes), PlistValue::string("k"), PlistValue::string("caf\xC3\xA9"),
+                               PlistValue::integer(-3), PlistValue::date(Date::withTimeIntervalSinceReferenceDate(9)),
+                               PlistValue::unsignedInteger(std::numeric_limits<std::uint64_t>::max()), list,
+                               PlistValue::dictionary(entry), PlistValue::array({}), PlistValue::dictionary({})}));
+    }
+    const PlistValue tree = PlistValue::dictionary(top);
+    const std::string written = PropertyListSerialization::data(tree, PropertyListFormat::binary);
+    // The top dictionary, its 1,000 keys and the one array they all hold; in that array the data, "k"
+    // (a key too), the UTF-16 string, two integers, the date, the list and its five numbers, the
+    // dictionary and its key "name", and the two empty containers.
+    EXPECT_EQ(objectCount(written), 1u + 1'000 + 1 + 1 + 1 + 1 + 2 + 1 + 1 + 5 + 1 + 1 + 2);
+    // The data once: written at every reference, it would take 3 MB.
+    EXPECT_LT(written.size(), 20'000u);
+    EXPECT_EQ(PropertyListSerialization::propertyList(written), tree);
+    // Lists of lists, shared as plistlib shares them: one object each.
+    const PlistValue strings = PlistValue::array(PlistValue::Array(20, PlistValue::string(std::string(36, 'a'))));
+    const PlistValue nested =
+        PlistValue::array(PlistValue::Array(20, PlistValue::array(PlistValue::Array(20, strings))));
+    const std::string shared = PropertyListSerialization::data(nested, PropertyListFormat::binary);
+    EXPECT_EQ(objectCount(shared), 4u);
+    EXPECT_EQ(PropertyListSerialization::propertyList(shared), nested);
+}
+
+// Our writers write only what our readers read: the innermost value at depth 256 in both forms, and
+// never one deeper.
+TEST(PropertyListSerialization, WritesOnlyWhatItsReadersRead) {
+    const auto nestedTo = [](int depth) {
+        PlistValue value = PlistValue::boolean(true);
+        for (int i = 0; i < depth; ++i) value = PlistValue::array({std::move(value)});
+        return value;
+    };
+    for (const auto format : {PropertyListFormat::binary, PropertyListFormat::xml}) {
+        SCOPED_TRACE(format == PropertyListFormat::xml ? "xml" : "binary");
+        const PlistValue deepest = nestedTo(256);
+        EXPECT_EQ(PropertyListSerialization::propertyList(PropertyListSerialization::data(deepest, format)), deepest);
+        try {
+            (void)PropertyListSerialization::data(nestedTo(257), format);
+            ADD_FAILURE() << "written";
+        } catch (const PropertyListException& error) {
+            EXPECT_EQ(error.error().kind, PropertyListError::Kind::limitExceeded);
+            EXPECT_EQ(error.what(), kTooDeep);
         }
     }
 }

@@ -113,7 +113,7 @@ std::vector<std::string> DynamicLinking::faults(std::initializer_list<CalledLibr
 
 std::vector<std::string> DynamicLinking::programFaults() const {
     std::vector<std::string> found = faults({
-        {"libplist-2.0.so", "plist_to_bin"},
+        {"libplist-2.0.so", "plist_to_xml"},
         {"liburiparser.so", "uriParseSingleUriExA"},
         {"libcurl.so", "curl_easy_init"},
         {"libicuuc.so", "6Locale15createCanonical"},

@@ -8,8 +8,8 @@
 // dictionary that is not empty lives on the heap behind it, so a list of many small values costs
 // little more than its values.
 // `PropertyListSerialization` reads XML and binary property lists (detected from the bytes) with
-// readers of its own, which keep to `readLimits` while they build, and writes either form through
-// libplist. Everything read is written back unchanged: dates keep their full double in the binary
+// readers of its own, which keep to `readLimits` while they build, and writes the binary form with a
+// writer of its own and the XML form through libplist. Everything read is written back unchanged: dates keep their full double in the binary
 // form (the XML form holds whole seconds), integers up to 2^64−1 keep their sign. A list that cannot
 // be read throws `PropertyListException`, whose kind tells a file that is no property list at all
 // (`malformedData`) from one the reader will not hold (`unsupportedValue`: a NUL in a string, a UID,
@@ -251,9 +251,12 @@ public:
     static PlistValue propertyList(std::string_view bytes);
     // The bounds `propertyList` and `read` keep to.
     static constexpr PropertyListReadLimits readLimits{};
-    // Returns the encoding of `value` in `format`. Throws `PropertyListException` of kind
-    // `unsupportedValue` for a string or key holding a NUL, or a date the XML form cannot hold (not
-    // finite, or more than 10^15 seconds from the reference date).
+    // Returns the encoding of `value` in `format`: one the readers read back as `value`, within
+    // `readLimits`. The binary form writes each distinct value once (strings, keys, data, numbers,
+    // dates and containers alike) and refers to it wherever it stands. Throws `PropertyListException`
+    // of kind `unsupportedValue` for a string or key holding a NUL or bytes that are not UTF-8, or a
+    // date the XML form cannot hold (outside the years 0 to 9999); `limitExceeded` for a value the
+    // readers would refuse for their limits (nested too deeply, or a tree past the memory bound).
     static std::string data(const PlistValue& value, PropertyListFormat format);
 
     // Returns the value stored in the file at `path`. Throws `PropertyListException`: kind

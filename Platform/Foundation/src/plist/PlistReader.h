@@ -61,6 +61,23 @@ constexpr std::uint64_t entry(std::uint64_t keyLength) { return block(kDictionar
 
 }  // namespace TreeCost
 
+// What reading `value` back from the form costs a reader: the bytes its tree is charged (as the
+// readers of that form charge them: the XML reader grows an array by doubling its room) and how deep
+// its deepest value stands (the top value at 0). Looks at `deadline` as `DeadlineCheck` does.
+struct TreeReading {
+    std::uint64_t cost = 0;
+    int depth = 0;
+};
+TreeReading readingOf(const PlistValue& value, PropertyListFormat form,
+                      Dispatch::Instant deadline = Dispatch::Instant::max());
+// As above, for a dictionary of `entries` at the top.
+TreeReading readingOf(const PlistValue::Dictionary& entries, PropertyListFormat form,
+                      Dispatch::Instant deadline = Dispatch::Instant::max());
+
+// Throws `limitExceeded` when the readers would refuse a tree of `reading` within `limits`: nested
+// too deeply, or past the memory bound.
+void refuseUnreadable(const TreeReading& reading, const PropertyListReadLimits& limits);
+
 // Looks at the clock every few thousand steps of work (values read, built or written): throws
 // `timedOut` once `deadline` on `Dispatch::MonotonicClock` has passed.
 class DeadlineCheck {

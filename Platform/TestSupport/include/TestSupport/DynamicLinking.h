@@ -6,7 +6,7 @@
 // usual way depends on it.
 //
 //   const auto linking = TestSupport::DynamicLinking::read(VURIZ_WIDGET_EXTENSION_PROGRAM);
-//   EXPECT_EQ(linking.faults({{"libplist-2.0.so", "plist_to_bin"}}), std::vector<std::string>{});
+//   EXPECT_EQ(linking.faults({{"libplist-2.0.so", "plist_to_xml"}}), std::vector<std::string>{});
 #pragma once
 
 #include <initializer_list>
@@ -19,7 +19,7 @@ namespace TestSupport {
 // A system library the code calls, and a function it calls there.
 struct CalledLibrary {
     const char* library;  // the needed library's file name up to its version: "libicuuc.so"
-    // A part of the function's symbol: a C function's name ("plist_to_bin"; ICU's versioned
+    // A part of the function's symbol: a C function's name ("plist_to_xml"; ICU's versioned
     // "u_charType_72" too), or a C++ function's class and name as mangled ("6Locale15createCanonical").
     const char* function;
 };
