@@ -528,9 +528,11 @@ namespace {
 // to disk when `durable`, and renames it over `name`; the temporary file never outlives a failure.
 // The new file gets `newMode` less the umask, or the permission bits, owner and group of `existing`
 // (the file it replaces): a rewrite must not take another user's file over, so one it cannot hand
-// back to its owner fails and leaves the file as it was.
+// back to its owner fails and leaves the file as it was. Once `deadline` has passed, the write is
+// given up before the rename (`std::errc::timed_out`), the file left as it was.
 std::error_code replaceFile(std::string_view bytes, int folder, const std::string& name, mode_t newMode, bool durable,
-                            const struct stat* existing = nullptr) {
+                            const struct stat* existing = nullptr,
+                            Dispatch::Instant deadline = Dispatch::Instant::max()) {
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
         "." + name + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
@@ -549,7 +551,17 @@ std::error_code replaceFile(std::string_view bytes, int folder, const std::strin
         ::unlinkat(folder, temporary.c_str(), 0);
         return error;
     }
-    if (::close(fd) != 0 || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+    if (::close(fd) != 0) {
+        const std::error_code error = lastError();
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return error;
+    }
+    // The last moment the write may be given up: the file is still as it was.
+    if (deadline != Dispatch::Instant::max() && Dispatch::MonotonicClock::now() >= deadline) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return std::make_error_code(std::errc::timed_out);
+    }
+    if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
         const std::error_code error = lastError();
         ::unlinkat(folder, temporary.c_str(), 0);
         return error;
@@ -576,7 +588,8 @@ std::error_code replaceFileAt(std::string_view bytes, const std::string& path, m
 
 // As `replaceFile` for the file `name` in `folder`, keeping the attributes of a regular file there
 // (a symbolic link in its place is replaced, never followed).
-std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, std::string_view name, bool durable) {
+std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, std::string_view name, bool durable,
+                              Dispatch::Instant deadline = Dispatch::Instant::max()) {
     if (!folder) return std::make_error_code(std::errc::bad_file_descriptor);
     const std::string file(name);
     if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
@@ -584,7 +597,7 @@ std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, 
     }
     struct stat info{};
     const bool keep = ::fstatat(folder.fd(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    return replaceFile(bytes, folder.fd(), file, 0600, durable, keep ? &info : nullptr);
+    return replaceFile(bytes, folder.fd(), file, 0600, durable, keep ? &info : nullptr, deadline);
 }
 
 }  // namespace
@@ -599,9 +612,9 @@ std::error_code FileManager::writeAtomicallyUnflushed(std::string_view bytes, co
     return replaceFileAt(bytes, path, 0600, false, false);
 }
 
-std::error_code FileManager::writeAtomically(std::string_view bytes, const DataFolder& folder,
-                                             std::string_view name) const {
-    return replaceFileIn(bytes, folder, name, true);
+std::error_code FileManager::writeAtomically(std::string_view bytes, const DataFolder& folder, std::string_view name,
+                                             Dispatch::Instant deadline) const {
+    return replaceFileIn(bytes, folder, name, true, deadline);
 }
 
 std::error_code FileManager::writeAtomicallyUnflushed(std::string_view bytes, const DataFolder& folder,

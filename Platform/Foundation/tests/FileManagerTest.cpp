@@ -511,6 +511,26 @@ TEST(FileManager, WritesAtomicallyWithPrivateMode) {
     }
 }
 
+// A write its caller no longer waits for is given up before the rename: the file is as it was, and no
+// temporary is left.
+TEST(FileManager, AWritePastItsDeadlineLeavesTheFileAsItWas) {
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    const FileManager& files = FileManager::defaultManager();
+    std::error_code error;
+    const DataFolder folder = files.openDataFolder(root.pathString() + "/Library/Preferences", true, error);
+    ASSERT_TRUE(folder) << error.message();
+    ASSERT_FALSE(files.writeAtomically("first", folder, "file.bin"));
+    EXPECT_EQ(files.writeAtomically("second", folder, "file.bin", Dispatch::MonotonicClock::now()),
+              std::errc::timed_out);
+    EXPECT_EQ(files.contents(folder, "file.bin", 100), "first");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_FALSE(
+        files.writeAtomically("third", folder, "file.bin",
+                              Dispatch::deadlineAfter(Dispatch::MonotonicClock::now(), std::chrono::minutes(1))));
+    EXPECT_EQ(files.contents(folder, "file.bin", 100), "third");
+}
+
 // A rewrite hands the file back to its owner and group; a writer that cannot (not allowed to give a
 // file away) fails and leaves the file as it was, rather than taking another user's file over.
 TEST(FileManager, ARewriteKeepsTheFilesOwnerOrFails) {

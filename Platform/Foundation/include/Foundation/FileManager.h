@@ -23,6 +23,7 @@
 //   if (folder) error = FileManager::defaultManager().writeAtomically(bytes, folder, "state.json");
 #pragma once
 
+#include "Dispatch/Scheduler.h"
 #include "Foundation/URL.h"
 
 #include <cstddef>
@@ -151,9 +152,12 @@ public:
     // later, off its thread, or leaves that to the next process.
     [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const;
     // As the two above, for the file `name` in `folder`; a symbolic link in its place is replaced,
-    // never followed.
+    // never followed. `writeAtomically` is abandoned before the rename (`std::errc::timed_out`, the
+    // file left as it was) once `deadline` on `Dispatch::MonotonicClock` has passed: a write its caller
+    // no longer waits for never lands after the caller was told it did not.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const DataFolder& folder,
-                                                  std::string_view name) const;
+                                                  std::string_view name,
+                                                  Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const DataFolder& folder,
                                                            std::string_view name) const;
     // Writes `bytes` as a program's output file at `path` (a picture, a page): a new or regular file
