@@ -5,6 +5,8 @@
 #include "files/FileStamp.h"
 #include "files/StoreFile.h"
 #include "observation/ObserverList.h"
+#include "plist/PlistReader.h"
+#include "plist/PlistWriter.h"
 
 #include "text/ASCII.h"
 
@@ -17,7 +19,6 @@
 #include <map>
 #include <mutex>
 #include <utility>
-#include <set>
 #include <vector>
 
 namespace Foundation {
@@ -146,47 +147,60 @@ struct UserDefaults::State {
         return reloadIfChanged(openFolder(false, ignored));
     }
 
-    // As above, in `folder` (none: a store without a folder holds nothing).
-    std::vector<std::string> reloadIfChanged(const DataFolder& folder) const {
+    // As above, in `folder` (none: a store without a folder holds nothing). A read the deadline
+    // ends (`PropertyListError::Kind::timedOut`, thrown) leaves the store as it was.
+    std::vector<std::string> reloadIfChanged(const DataFolder& folder,
+                                             Dispatch::Instant deadline = Dispatch::Instant::max()) const {
         const FileStamp current = folder ? stampOf(folder.fd(), fileName) : FileStamp{};
         if (loaded && current == stamp) return {};
         PlistValue::Dictionary fresh;
-        readError.reset();
+        std::optional<PropertyListError> error;
         if (current.exists) {
             try {
-                PlistValue value = PropertyListSerialization::read(folder, fileName);
-                const auto* entries = value.asDictionary();
+                // The tree read is moved into the store, never copied: a change holds one tree.
+                PlistValue value = PropertyListSerialization::read(folder, fileName, deadline);
+                auto entries = value.takeDictionary();
                 if (!entries) {
                     throw PropertyListException(
                         {PropertyListError::Kind::unsupportedValue, "the property list is not a dictionary"});
                 }
-                fresh = *entries;
-            } catch (const PropertyListException& error) {
-                readError = error.error();
+                fresh = std::move(*entries);
+            } catch (const PropertyListException& failure) {
+                if (failure.error().kind == PropertyListError::Kind::timedOut) throw;
+                error = failure.error();
                 if (!reportedReadFailure) {
-                    std::fprintf(stderr, "UserDefaults: unreadable %s: %s\n", path.c_str(), error.what());
+                    std::fprintf(stderr, "UserDefaults: unreadable %s: %s\n", path.c_str(), failure.what());
                     reportedReadFailure = true;
                 }
             }
         }
         std::vector<std::string> changed;
-        if (loaded) {
-            std::set<std::string> keys;
-            for (const auto& [key, value] : values) keys.insert(key);
-            for (const auto& [key, value] : fresh) keys.insert(key);
-            for (const auto& key : keys) {
-                const auto before = values.find(key);
-                const auto after = fresh.find(key);
-                const bool same = before != values.end() && after != fresh.end()
-                                      ? before->second == after->second
-                                      : before == values.end() && after == fresh.end();
-                if (!same) changed.push_back(key);
-            }
-        }
+        if (loaded) changed = changedKeys(values, fresh);
         values = std::move(fresh);
+        readError = std::move(error);
         stamp = current;
         loaded = true;
         holdsUnstoredChange = false;
+        return changed;
+    }
+
+    // Returns the keys whose values differ between `before` and `after` (each sorted by key).
+    static std::vector<std::string> changedKeys(const PlistValue::Dictionary& before,
+                                                const PlistValue::Dictionary& after) {
+        std::vector<std::string> changed;
+        auto old = before.begin();
+        auto now = after.begin();
+        while (old != before.end() || now != after.end()) {
+            if (now == after.end() || (old != before.end() && old->first < now->first)) {
+                changed.push_back((old++)->first);
+            } else if (old == before.end() || now->first < old->first) {
+                changed.push_back((now++)->first);
+            } else {
+                if (!(old->second == now->second)) changed.push_back(old->first);
+                ++old;
+                ++now;
+            }
+        }
         return changed;
     }
 
@@ -235,43 +249,118 @@ struct UserDefaults::State {
         return true;
     }
 
-    // Returns `values` encoded as the file's new contents, or none (reported) when the file's readers
-    // would refuse them: a value the format cannot hold, or a file larger than a reader reads
-    // (`FileManager::appGroupFileReadLimit`) or beyond the other bounds of its reading. A file its
-    // readers refuse would lose every program its settings, so such a change is never written.
-    std::optional<std::string> encodedForReaders() {
-        std::string bytes;
+    // What became of encoding `values` for the file.
+    enum class Encoding {
+        encoded,    // the bytes are the file's new contents
+        refused,    // the file's readers would refuse them (reported): the change is not made
+        abandoned,  // the deadline came first (reported)
+    };
+
+    // Encodes `values` as the file's new contents in `bytes`, unless the file's readers would refuse
+    // them: a value the format cannot hold, or a file larger than a reader reads
+    // (`FileManager::appGroupFileReadLimit`) or beyond the other bounds of its reading, which the tree
+    // tells without reading the bytes back. A file its readers refuse would lose every program its
+    // settings, so such a change is never written.
+    Encoding encodeForReaders(Dispatch::Instant deadline, std::string& bytes) {
         try {
-            bytes = PropertyListSerialization::data(PlistValue::dictionary(values), PropertyListFormat::binary);
+            detail::refuseUnreadable(detail::readingOf(values, PropertyListFormat::binary, deadline),
+                                     PropertyListSerialization::readLimits);
+            bytes = detail::writeBinaryPropertyList(values, deadline);
         } catch (const PropertyListException& error) {
-            reportWriteFailure(error.what());
-            return std::nullopt;
+            if (error.error().kind == PropertyListError::Kind::timedOut) {
+                reportWriteFailure(std::string(kAbandoned));
+                return Encoding::abandoned;
+            }
+            reportWriteFailure(error.error().kind == PropertyListError::Kind::limitExceeded
+                                   ? std::string("its readers would refuse the file (") + error.what() +
+                                         "); it is left as it was"
+                                   : std::string(error.what()));
+            return Encoding::refused;
         }
         if (bytes.size() > FileManager::appGroupFileReadLimit) {
             reportWriteFailure("the file would hold " + std::to_string(bytes.size()) + " bytes, more than the " +
                                std::to_string(FileManager::appGroupFileReadLimit) +
                                " its readers accept; it is left as it was");
-            return std::nullopt;
+            return Encoding::refused;
         }
-        try {
-            (void)PropertyListSerialization::propertyList(bytes);  // as every reader of the file will
-        } catch (const PropertyListException& error) {
-            reportWriteFailure(std::string("its readers would refuse the file (") + error.what() +
-                               "); it is left as it was");
-            return std::nullopt;
-        }
-        return bytes;
+        return Encoding::encoded;
     }
 
-    // Replaces the file in `folder` with `bytes`; false when that failed (reported). Call with
-    // `mutex` and the file lock held.
-    bool persist(const DataFolder& folder, std::string_view bytes) {
-        if (const std::error_code error = FileManager::defaultManager().writeAtomically(bytes, folder, fileName)) {
-            reportWriteFailure("cannot write property list at " + path + ": " + error.message());
+    // Replaces the file in `folder` with `bytes`, unless `deadline` has passed before the rename;
+    // false when that failed (reported). Call with `mutex` and the file lock held.
+    bool persist(const DataFolder& folder, std::string_view bytes, Dispatch::Instant deadline) {
+        if (const std::error_code error =
+                FileManager::defaultManager().writeAtomically(bytes, folder, fileName, deadline)) {
+            reportWriteFailure(error == std::errc::timed_out
+                                   ? std::string(kAbandoned)
+                                   : "cannot write property list at " + path + ": " + error.message());
             return false;
         }
         stamp = stampOf(folder.fd(), fileName);
         return true;
+    }
+
+    static constexpr std::string_view kAbandoned =
+        "the change's deadline came before the file was written; the file is left as it was";
+
+    // Stores `value` under `key` (none removes it) in the file and the store, merging with what other
+    // processes stored meanwhile; returns whether the file holds the change. `changed` gains the keys
+    // that changed in the store. Call with `mutex` held, after `reloadIfChanged`.
+    bool store(std::string_view key, std::optional<PlistValue> value, Dispatch::Instant deadline,
+               std::vector<std::string>& changed) {
+        const auto note = [&changed](std::string_view changedKey) {
+            if (std::find(changed.begin(), changed.end(), changedKey) == changed.end())
+                changed.emplace_back(changedKey);
+        };
+        // Another process may write between our read and our write: hold the file lock across both,
+        // read the file afresh under it and change only this key there, all in the folder judged.
+        std::error_code error;
+        const DataFolder folder = openFolder(true, error);
+        std::optional<detail::StoreFileLock> fileLock;
+        if (folder) fileLock = detail::StoreFileLock::acquire(folder, fileName, deadline, error);
+        if (fileLock && !removedStaleTemporaries) {
+            detail::removeStaleTemporaries(folder, fileName);
+            removedStaleTemporaries = true;
+        }
+        // Without the lock (its wait ended by the deadline) the file is not read again.
+        if (fileLock || !folder) {
+            for (const auto& reloaded : reloadIfChanged(folder, deadline)) note(reloaded);
+        }
+        // Checked again under the lock: another program may have stored the same meanwhile.
+        if (changesNothing(key, value)) return true;
+        std::optional<PlistValue> previous;
+        if (const auto found = values.find(key); found != values.end()) {
+            previous = std::move(found->second);
+            values.erase(found);
+        }
+        if (value) values.insert_or_assign(std::string(key), std::move(*value));
+        if (!fileLock) {
+            holdsUnstoredChange = true;
+            reportWriteFailure(!folder ? "cannot use the folder " + folderPath + ": " + error.message()
+                               : error == std::errc::timed_out
+                                   ? "cannot lock the file: another program held it past the change's deadline"
+                                   : "cannot lock the file: " + detail::lockFilePath(path) + ": " + error.message());
+            note(key);
+            return false;
+        }
+        std::string bytes;
+        switch (encodeForReaders(deadline, bytes)) {
+            case Encoding::refused:
+                // The store keeps the value it had, as the file does.
+                if (value) values.erase(values.find(key));
+                if (previous) values.insert_or_assign(std::string(key), std::move(*previous));
+                return false;
+            case Encoding::abandoned:
+                holdsUnstoredChange = true;
+                note(key);
+                return false;
+            case Encoding::encoded:
+                break;
+        }
+        const bool stored = makeWayForWrite(folder) && persist(folder, bytes, deadline);
+        if (!stored) holdsUnstoredChange = true;
+        note(key);
+        return stored;
     }
 
     void notify(const std::vector<std::string>& keys) const {
@@ -422,60 +511,24 @@ bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value) {
 }
 
 bool UserDefaults::set(std::string_view key, std::optional<PlistValue> value, const Deadline& deadline) {
+    // The deadline bounds the whole change: reading the file, waiting for its lock, encoding it and
+    // writing it. A change it ends is not made in the file, which is left as it was.
+    const Dispatch::Instant until = deadline.onMonotonicClock();
     std::vector<std::string> changed;
     bool stored = true;
     {
         const std::lock_guard lock(state_->mutex);
-        // A change that would leave the file as it is writes nothing and takes no lock: readers and
-        // other writers never wait for a store that only confirms what it holds.
-        changed = state_->reloadIfChanged();
-        if (state_->changesNothing(key, value)) {
-            stored = true;
-        } else {
-            // Another process may write between our read and our write: hold the file lock across both,
-            // read the file afresh under it and change only this key there, all in the folder judged.
-            std::error_code error;
-            const DataFolder folder = state_->openFolder(true, error);
-            std::optional<detail::StoreFileLock> fileLock;
-            if (folder) {
-                fileLock = detail::StoreFileLock::acquire(folder, state_->fileName, deadline.onMonotonicClock(), error);
-            }
-            if (fileLock && !state_->removedStaleTemporaries) {
-                detail::removeStaleTemporaries(folder, state_->fileName);
-                state_->removedStaleTemporaries = true;
-            }
-            for (auto& reloaded : state_->reloadIfChanged(folder)) {
-                if (std::find(changed.begin(), changed.end(), reloaded) == changed.end())
-                    changed.push_back(std::move(reloaded));
-            }
-            // Checked again under the lock: another program may have stored the same meanwhile.
-            if (!state_->changesNothing(key, value)) {
-                std::optional<PlistValue> previous;
-                if (const auto found = state_->values.find(key); found != state_->values.end()) {
-                    previous = std::move(found->second);
-                    state_->values.erase(found);
-                }
-                if (value) state_->values.insert_or_assign(std::string(key), std::move(*value));
-                if (!fileLock) {
-                    stored = false;
-                    state_->holdsUnstoredChange = true;
-                    state_->reportWriteFailure(
-                        !folder ? "cannot use the folder " + state_->folderPath + ": " + error.message()
-                        : error == std::errc::timed_out
-                            ? "cannot lock the file: another program held it past the change's deadline"
-                            : "cannot lock the file: " + detail::lockFilePath(state_->path) + ": " + error.message());
-                    if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
-                } else if (const auto bytes = state_->encodedForReaders()) {
-                    stored = state_->makeWayForWrite(folder) && state_->persist(folder, *bytes);
-                    if (!stored) state_->holdsUnstoredChange = true;
-                    if (std::find(changed.begin(), changed.end(), key) == changed.end()) changed.emplace_back(key);
-                } else {
-                    // Refused: the store keeps the value it had, as the file does.
-                    stored = false;
-                    if (value) state_->values.erase(state_->values.find(key));
-                    if (previous) state_->values.insert_or_assign(std::string(key), std::move(*previous));
-                }
-            }
+        try {
+            // A change that would leave the file as it is writes nothing and takes no lock: readers and
+            // other writers never wait for a store that only confirms what it holds.
+            std::error_code ignored;
+            changed = state_->reloadIfChanged(state_->openFolder(false, ignored), until);
+            if (!state_->changesNothing(key, value)) stored = state_->store(key, std::move(value), until, changed);
+        } catch (const PropertyListException&) {
+            // Only a read of the file ends so, the deadline past: the store is as it was.
+            stored = false;
+            state_->reportWriteFailure(
+                "the change's deadline came before the file was read; the file is left as it was");
         }
     }
     state_->notify(changed);

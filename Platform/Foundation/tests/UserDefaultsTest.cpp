@@ -11,6 +11,7 @@
 #include "TestSupport/TemporarySystemRoot.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <atomic>
@@ -896,17 +897,96 @@ TEST_F(UserDefaultsTest, AChangeWaitsForAnotherProgramsLockUntilItsDeadline) {
     }
 }
 
-// A deadline already past fails a change that must wait at once, and one that need not wait not at all.
+// A deadline already past never waits, and is never reported stored: a change that must wait for
+// the lock fails at once, and one that need not wait is given up before the file is replaced.
 TEST_F(UserDefaultsTest, ADeadlineAlreadyPastNeverWaits) {
     const auto store = UserDefaults::suite("group.com.example");
+    ASSERT_TRUE(store->set("kept", PlistValue::integer(1)));
+    const FileVersion before = versionOf(store->filePath());
     const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
     const UserDefaults::Deadline past{scheduler->now(), scheduler};
-    EXPECT_TRUE(store->set("free", PlistValue::boolean(true), past));
+    const std::size_t incidentsBefore = UserDefaults::incidents().size();
+    EXPECT_FALSE(store->set("free", PlistValue::boolean(true), past));
+    EXPECT_EQ(versionOf(store->filePath()), before);
+    ASSERT_EQ(UserDefaults::incidents().size(), incidentsBefore + 1);
+    EXPECT_EQ(UserDefaults::incidents().back().reason,
+              "the change's deadline came before the file was written; the file is left as it was");
+    EXPECT_EQ(filesBeside(store->filePath()),
+              std::vector<std::string>({".group.com.example.plist.lock", "group.com.example.plist"}));
     const LockHeldElsewhere holder(store->filePath());
     ASSERT_TRUE(holder.locked());
     EXPECT_FALSE(store->set("held", PlistValue::boolean(true), past));
     EXPECT_EQ(PropertyListSerialization::read(store->filePath()),
-              PlistValue::dictionary({{"free", PlistValue::boolean(true)}}));
+              PlistValue::dictionary({{"kept", PlistValue::integer(1)}}));
+}
+
+// The deadline bounds reading the file too: a change whose deadline passes while it reads a large
+// file is given up there, and the store reads the file as before for the next caller.
+TEST_F(UserDefaultsTest, AChangeGivesUpReadingAtItsDeadline) {
+    const auto store = UserDefaults::suite("group.com.example");
+    const PlistValue::Dictionary contents = {
+        {"list", PlistValue::array(PlistValue::Array(20'000, PlistValue::integer(7)))}};
+    PropertyListSerialization::write(PlistValue::dictionary(contents), store->filePath(), PropertyListFormat::binary);
+    const std::string bytes = fileContents(store->filePath());
+    const auto scheduler = std::make_shared<Dispatch::ManualScheduler>();
+    const std::size_t incidentsBefore = UserDefaults::incidents().size();
+    EXPECT_FALSE(store->set("flag", PlistValue::boolean(true), UserDefaults::Deadline{scheduler->now(), scheduler}));
+    ASSERT_EQ(UserDefaults::incidents().size(), incidentsBefore + 1);
+    EXPECT_EQ(UserDefaults::incidents().back().reason,
+              "the change's deadline came before the file was read; the file is left as it was");
+    EXPECT_EQ(fileContents(store->filePath()), bytes);
+    EXPECT_EQ(store->dictionaryRepresentation(), contents);
+    EXPECT_TRUE(store->set("flag", PlistValue::boolean(true)));
+    EXPECT_EQ(store->dictionaryRepresentation().size(), 2u);
+}
+
+// A file another writer made, its equal values written once, stays within the readers' limit when a
+// key is added: every equal value, data included, is written once again.
+TEST_F(UserDefaultsTest, AFileOfSharedValuesStaysWithinTheLimitWhenAKeyIsAdded) {
+    const auto store = UserDefaults::suite("group.com.example");
+    PlistValue::Dictionary contents{{"blob", PlistValue::data(PlistValue::Data(3'400'000, 0x5A))}};
+    for (int i = 0; i < 1'000; ++i) {
+        contents.emplace("k" + std::to_string(i),
+                         PlistValue::data(PlistValue::Data(3'000, static_cast<std::uint8_t>(7))));
+    }
+    PropertyListSerialization::write(PlistValue::dictionary(contents), store->filePath(), PropertyListFormat::binary);
+    EXPECT_TRUE(store->set("exitTrueVoiceModeKey", PlistValue::boolean(true)));
+    EXPECT_LT(std::filesystem::file_size(store->filePath()), 3'420'000u);
+    contents.emplace("exitTrueVoiceModeKey", PlistValue::boolean(true));
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(contents));
+}
+
+// libplist writes a carriage return in XML text as it stands: it survives a change, as written, for
+// every reader of the rewritten file (libplist's among them).
+TEST_F(UserDefaultsTest, ACarriageReturnLibplistWroteSurvivesAChange) {
+    const auto store = UserDefaults::suite("group.com.example");
+    const std::string text = "line one\rline two\r\nline three";
+    plist_t node = plist_new_dict();
+    plist_dict_set_item(node, "note", plist_new_string(text.c_str()));
+    plist_dict_set_item(node, ("key\r" + text).c_str(), plist_new_bool(1));
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    plist_free(node);
+    root.write(std::filesystem::relative(store->filePath(), root.path()).string(), std::string(xml, length));
+    std::free(xml);
+    ASSERT_NE(fileContents(store->filePath()).find("one\rline two\r\n"), std::string::npos);
+
+    EXPECT_TRUE(store->set("exitTrueVoiceModeKey", PlistValue::boolean(true)));
+
+    const PlistValue::Dictionary expected = {{"note", PlistValue::string(text)},
+                                             {"key\r" + text, PlistValue::boolean(true)},
+                                             {"exitTrueVoiceModeKey", PlistValue::boolean(true)}};
+    EXPECT_EQ(PropertyListSerialization::read(store->filePath()), PlistValue::dictionary(expected));
+    const std::string rewritten = fileContents(store->filePath());
+    plist_t again = nullptr;
+    plist_from_memory(rewritten.data(), static_cast<uint32_t>(rewritten.size()), &again);
+    ASSERT_NE(again, nullptr);
+    char* note = nullptr;
+    plist_get_string_val(plist_dict_get_item(again, "note"), &note);
+    EXPECT_EQ(std::string(note ? note : ""), text);
+    std::free(note);
+    plist_free(again);
 }
 
 // A writer of an earlier release keeps a change out while it holds its lock: it read the file under

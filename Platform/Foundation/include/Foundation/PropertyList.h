@@ -58,6 +58,12 @@ public:
     ~PlistPayload() = default;
 
     const T& get() const { return held_ ? *held_ : empty(); }
+    // Returns the payload, moved out; this one is then empty.
+    T take() {
+        T out = held_ ? std::move(*held_) : T();
+        held_.reset();
+        return out;
+    }
 
     friend bool operator==(const PlistPayload& a, const PlistPayload& b) { return a.get() == b.get(); }
 
@@ -139,6 +145,14 @@ public:
     std::optional<double> doubleValue() const;
     // Returns the text of a string value; no other case converts.
     std::optional<std::string> stringValue() const;
+
+    // Returns the entries of a dictionary, moved out of it (it is then empty); none, leaving this
+    // value as it is, when it is no dictionary.
+    std::optional<Dictionary> takeDictionary() {
+        auto* stored = std::get_if<detail::PlistPayload<Dictionary>>(&value_);
+        if (!stored) return std::nullopt;
+        return stored->take();
+    }
 
     // Returns the value under `key` when this is a dictionary holding it, else null.
     const PlistValue* dictionaryValue(std::string_view key) const;

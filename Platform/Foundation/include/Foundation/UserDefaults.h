@@ -9,15 +9,20 @@
 // Reading takes no lock (the file is only ever replaced whole, by a rename), so a writer that stopped
 // while holding the lock never holds up a reader. The lock is `FileLock`'s, on a lock file beside the
 // store's, which writers of earlier releases take too. A change waits for it in the kernel's queue,
-// woken when the holder lets go, until the deadline its caller gives (a push's remaining time, a
-// widget request's budget), measured by the waiting thread itself; past it the change is reported as
-// a failed write, naming the lock file when that could not be opened. The lock file is never
+// woken when the holder lets go, measured by the waiting thread itself. The deadline its caller gives
+// (a push's remaining time, a widget request's budget) bounds the whole change: reading the file,
+// waiting for the lock, encoding and writing. A change it ends is given up before the file is replaced
+// and reported as a failed write (naming the lock file when that could not be opened); a change is
+// never reported stored after its deadline. The lock file is never
 // followed when it is a symbolic link, a program that only reads never creates it, and a writer
 // creates it with the store's owner and permissions, so one running as root leaves a file the
 // store's owner can still lock.
 // A change that would make the file one its readers refuse (larger than
-// `FileManager::appGroupFileReadLimit`, or past their other bounds) is refused and reported, and the
-// file and the store keep what they had. A rewrite keeps the file's permissions.
+// `FileManager::appGroupFileReadLimit`, or past their other bounds, which the tree tells without the
+// bytes being read back) is refused and reported, and the file and the store keep what they had. The
+// file is written with each distinct value once, as other writers write it, so a file they made
+// within the limit stays within it. A change holds at most the tree it read, once, and what writing
+// it takes. A rewrite keeps the file's permissions.
 // A file that is no property list at all (`PropertyListError::Kind::malformedData`) is never written
 // over: the first change moves it aside (kept under a timestamped name, with a warning) and starts a
 // fresh file. A file refused for anything else (past a bound of reading, holding a value no store

@@ -52,8 +52,9 @@ struct Attributes {
 // Asks the main app to leave voice mode.
 struct ExitVoiceModeIntent {
     static constexpr std::string_view title = "Exit Voice Mode";
-    // How long the intent may take: its wait for another program's lock on the app group's defaults
-    // gives up by then (the flag is then not stored, which the defaults' incidents tell).
+    // How long the intent may take: its change of the app group's defaults (reading the file, waiting
+    // for another program's lock, writing) gives up by then, the file left as it was (the flag is then
+    // not stored, which the defaults' incidents tell).
     static constexpr std::chrono::seconds timeLimit{5};
     // Sets the flag in the app group's suite when it opens; always returns the empty result.
     AppIntents::IntentResult perform() const;
