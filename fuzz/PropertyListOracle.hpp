@@ -7,14 +7,15 @@
 // - what it accepts takes no more than the bound from the release build's allocator (the tree it
 //   returns, measured block by block as glibc lays blocks out), reads the same under smaller limits
 //   that hold it, and writes in both forms and reads back as the same value;
+// - where it refuses a list for the memory bound, the tree is past it: read again by the same reader
+//   within a bound several times larger, the list is refused again or its tree measures past the
+//   bound;
 // - where it accepts, libplist reads an equal tree (for XML, but where libplist reads XML otherwise
 //   than XML means it: see `libplistReadsOtherwise`);
 // - where it refuses a list as no property list at all (which a store then sets aside), libplist
 //   reads no tree the product could hold within the bound; where it refuses one for a value it does
-//   not hold, it says which (a known reason); where it refuses one for the memory bound, libplist's
-//   own tree, measured by the same counting allocator (in a child process, stopped once past the
-//   bound), is past it too, or libplist reads no list. Refusals for the depth and for attributes per tag are for the reader's stack
-//   and libxml2's work, not memory: libplist reads deeper lists.
+//   not hold, it says which (a known reason). Refusals for the depth and for attributes per tag are
+//   for the reader's stack and libxml2's work, not memory: libplist reads deeper lists.
 // NaN equals NaN, for numbers and dates. XML keeps dates to the second, binary to the microsecond.
 #pragma once
 
@@ -473,17 +474,21 @@ inline bool isKnownUnsupportedReason(const std::string& message) {
 // control characters marked), and a binary list's table of open containers, a few times its bytes.
 constexpr std::uint64_t kTransientBytesPerInputByte = 64;
 constexpr std::uint64_t kTransientFixedBytes = 1 << 20;
-// The CPU time a reader may take: a fixed allowance, and one for each block it allocates. The fuzz
-// build's allocator records each block's stack and quarantines it when released, and the kernel's
-// work to map fresh pages counts as the process's time: a list building 295,000 small values took
-// 0.6 s of CPU there alone on a loaded machine, and 3.9 s in a long fuzz run whose heap had grown
-// (13 µs a block), where the release build takes milliseconds. Work that does not allocate (a walk
-// over what is already built, text scanned again) has only the fixed allowance.
+// The CPU time a reader may take: a fixed allowance, one for each block it allocates and one for
+// each byte. The fuzz build's allocator records each block's stack and quarantines it when
+// released, and the kernel's work to map fresh pages counts as the process's time: a list building
+// 295,000 small values took 0.6 s of CPU there alone on a loaded machine, and 3.9 s in a long fuzz
+// run whose heap had grown (13 µs a block), where the release build takes milliseconds; an array of
+// 3.5 million values in one block of 56 MB took 2.2 s there on a loaded machine (40 ns a byte), each
+// value built with the sanitizers' checks. Work that does not allocate (a walk over what is already
+// built, text scanned again) has only the fixed allowance.
 constexpr double kAllowedSeconds = 1.0;
 constexpr double kAllowedSecondsPerBlock = 20e-6;
+constexpr double kAllowedSecondsPerByte = 100e-9;
 
 inline double allowedSeconds(const AllocationMeasure& cost) {
-    return kAllowedSeconds + kAllowedSecondsPerBlock * static_cast<double>(cost.allocations);
+    return kAllowedSeconds + kAllowedSecondsPerBlock * static_cast<double>(cost.allocations) +
+           kAllowedSecondsPerByte * static_cast<double>(cost.allocatedBytes);
 }
 
 constexpr std::uint64_t kMostValuesWrittenBack = 100'000;
@@ -505,6 +510,26 @@ inline std::optional<Fault> readsBack(const PlistValue& value, PropertyListForma
     } catch (const PropertyListException& error) {
         return Fault{"a written list does not read back", std::string(name) + ": " + error.what()};
     }
+    return std::nullopt;
+}
+
+// How much larger than its bound a reader that refused a list for memory reads it again, to measure
+// the tree it refused.
+constexpr std::uint64_t kLargerBoundFactor = 4;
+
+// Reads `bytes` with `read` within a bound `kLargerBoundFactor` times that of `limits`; returns what
+// the tree it builds takes from the release build's allocator (every block as glibc lays it out,
+// which is what the readers charge) when that is within the bound of `limits` after all.
+inline std::optional<std::int64_t> measuredTreeWithin(std::string_view bytes, const Reader& read,
+                                                      const PropertyListReadLimits& limits) {
+    PropertyListReadLimits larger = limits;
+    larger.maximumBytesAllocated = kLargerBoundFactor * limits.maximumBytesAllocated;
+    std::optional<std::int64_t> tree;
+    (void)measureAllocations([&] {
+        const Outcome again = outcomeOf([&] { return read(bytes, larger); });
+        if (again.value) tree = activeMeasure->liveChunkBytes;
+    });
+    if (tree && static_cast<std::uint64_t>(*tree) <= limits.maximumBytesAllocated) return tree;
     return std::nullopt;
 }
 
@@ -572,17 +597,18 @@ inline std::optional<Fault> findFault(std::string_view bytes, const Reader& read
                          ours.error->message};
         }
     }
-    if (!libplistMayRead(bytes)) return std::nullopt;
-
-    // A refusal for memory is right only where libplist's own tree passes the bound too, or where
-    // libplist reads no list.
+    // A refusal for memory is right only where the tree is past the bound: read again by the same
+    // reader within a bound several times larger, it is refused again, or the tree it builds measures
+    // past the bound.
     if (ours.refusedForMemory()) {
-        if (libplistReadsWithin(bytes, bound, product && product->value)) {
-            return Fault{"the reader refused for memory a list libplist builds within the bound",
-                         ours.error->message + "; " + describe(limits)};
+        if (const auto tree = measuredTreeWithin(bytes, read, limits)) {
+            return Fault{
+                "the reader refused for memory a list whose tree is within the bound",
+                ours.error->message + "; the tree takes " + std::to_string(*tree) + " bytes; " + describe(limits)};
         }
         return std::nullopt;
     }
+    if (!libplistMayRead(bytes)) return std::nullopt;
     if (ours.refusedAs(ErrorKind::limitExceeded)) return std::nullopt;  // depth, attributes: not memory
     if (product) return std::nullopt;                                   // compared within the product's limits
     // A list that is no list at all is set aside: libplist must read no tree the product holds

@@ -1,4 +1,4 @@
-// The oracle of the property-list readers catches the faults it is there for: two mutants of the
+// The oracle of the property-list readers catches the faults it is there for: three mutants of the
 // readers, each of which once passed it, are caught, and the readers themselves are not.
 #include "PropertyListOracle.hpp"
 
@@ -49,6 +49,25 @@ std::string sharedStringList() {
     return bytes + trailer;
 }
 
+// A binary list as plistlib writes `[True] * count`: an array of one-byte references to one `true`.
+std::string arrayOfTrues(std::size_t count) {
+    std::string bytes = "bplist00\xAF\x13"s;
+    for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>(count >> shift);
+    bytes.append(count, '\x01');
+    const std::size_t trueAt = bytes.size();
+    bytes += '\x09';
+    const std::size_t table = bytes.size();
+    for (const std::size_t offset : {std::size_t{8}, trueAt}) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(offset >> shift);
+    }
+    std::string trailer(6, '\0');
+    trailer += "\x04\x01"s;
+    for (const std::uint64_t field : {std::uint64_t{2}, std::uint64_t{0}, std::uint64_t{table}}) {
+        for (int shift = 56; shift >= 0; shift -= 8) trailer += static_cast<char>(field >> shift);
+    }
+    return bytes + trailer;
+}
+
 // Drops a trailing '~' from every string of `value`.
 PlistValue withoutTrailingTildes(const PlistValue& value) {
     if (const auto* text = value.asString()) {
@@ -83,15 +102,41 @@ PlistValue droppingTildes(std::string_view bytes, const PropertyListReadLimits& 
     return withoutTrailingTildes(productReader(bytes, limits));
 }
 
-// The second: a reader that counts the bytes of every string and key twice against its bound.
-PlistValue countingStringsTwice(std::string_view bytes, const PropertyListReadLimits& limits) {
+// Reads as the product's readers do, then refuses for memory a list whose charge and `extra` more
+// pass the bound: a reader that counts part of the tree twice.
+PlistValue overcharging(std::string_view bytes, const PropertyListReadLimits& limits,
+                        std::uint64_t (*extra)(const PlistValue&)) {
     std::uint64_t charged = 0;
     PlistValue value = isBinary(bytes) ? Foundation::detail::readBinaryPropertyList(bytes, limits, &charged)
                                        : Foundation::detail::readXMLPropertyList(bytes, limits, &charged);
-    if (charged + stringBytes(value) > limits.maximumBytesAllocated) {
+    if (charged + extra(value) > limits.maximumBytesAllocated) {
         throw PropertyListException({ErrorKind::limitExceeded, "property list needs more than its bound to read"});
     }
     return value;
+}
+
+// The second: a reader that counts the bytes of every string and key twice against its bound.
+PlistValue countingStringsTwice(std::string_view bytes, const PropertyListReadLimits& limits) {
+    return overcharging(bytes, limits, stringBytes);
+}
+
+std::uint64_t arraySlotBytes(const PlistValue& value) {
+    std::uint64_t total = 0;
+    if (const auto* items = value.asArray()) {
+        total += items->size() * sizeof(PlistValue);
+        for (const auto& item : *items) {
+            if (item.isArray() || item.isDictionary()) total += arraySlotBytes(item);
+        }
+    }
+    if (const auto* entries = value.asDictionary()) {
+        for (const auto& [key, item] : *entries) total += arraySlotBytes(item);
+    }
+    return total;
+}
+
+// The third: a reader that counts the 16 bytes of every value in an array twice.
+PlistValue countingArraySlotsTwice(std::string_view bytes, const PropertyListReadLimits& limits) {
+    return overcharging(bytes, limits, arraySlotBytes);
 }
 
 // The bound the readers kept before: the list above fits it (5 MB), twice its strings do not.
@@ -104,7 +149,9 @@ TEST(PropertyListOracle, ComparesListsThatStartWithAnXMLDeclaration) {
     EXPECT_EQ(fault->what, "the reader's tree differs from libplist's");
 }
 
-TEST(PropertyListOracle, HoldsARefusalForMemoryAgainstWhatLibplistBuilds) {
+// A refusal for memory is held against the tree refused: read again within a larger bound, it must
+// measure past the bound.
+TEST(PropertyListOracle, HoldsARefusalForMemoryAgainstTheTreeItRefuses) {
     const std::string list = sharedStringList();
     for (const auto& limits : {kEightMiB, PropertyListSerialization::readLimits}) {
         SCOPED_TRACE(describe(limits));
@@ -112,10 +159,19 @@ TEST(PropertyListOracle, HoldsARefusalForMemoryAgainstWhatLibplistBuilds) {
     }
     const auto fault = findFault(list, countingStringsTwice, kEightMiB);
     ASSERT_TRUE(fault.has_value());
-    EXPECT_EQ(fault->what, "the reader refused for memory a list libplist builds within the bound");
-    // Past the bound libplist builds too, so the readers' refusal of five copies within 4 MiB is right.
+    EXPECT_EQ(fault->what, "the reader refused for memory a list whose tree is within the bound");
+    // Past the bound the tree is, so the readers' refusal of five copies within 4 MiB is right.
     const PropertyListReadLimits fourMiB{.maximumDepth = 256, .maximumBytesAllocated = 4 * 1024 * 1024};
     EXPECT_EQ(findFault(list, productReader, fourMiB).has_value(), false);
+}
+
+// plistlib's `[True] * 3_500_000` builds 56 MB, within the product's bound: a reader counting its
+// slots twice refuses it, which the oracle catches (libplist's own tree of it is past the bound).
+TEST(PropertyListOracle, CatchesAReaderThatOverchargesAnArray) {
+    const std::string list = arrayOfTrues(3'500'000);
+    const auto fault = findFault(list, countingArraySlotsTwice, PropertyListSerialization::readLimits);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->what, "the reader refused for memory a list whose tree is within the bound") << fault->detail;
 }
 
 }  // namespace
