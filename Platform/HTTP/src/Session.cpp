@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <random>
 
+#include <unistd.h>
+
 #include "Dispatch/SerialQueue.h"
+#include "Foundation/FileManager.h"
 #include "Foundation/URL.h"
 #include "RequestImpl.h"
 
@@ -32,12 +35,24 @@ void addSessionHeaders(URLRequest& request, const SessionConfiguration& configur
     }
 }
 
+// Returns a new name for a large form's file in the user's own folder of the temporary folder, made
+// private (0700) when missing. The folder is the user's, by user id: a folder of one name for every
+// user would let whoever made it first read other users' uploads, or refuse theirs. One that is not
+// the user's own (another's, or writable by someone else) is refused, and so is the form.
 std::filesystem::path temporaryFormPath() {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("vuriz-http-multipart-" + std::to_string(static_cast<unsigned long>(::geteuid())));
+    std::error_code error;
+    if (const auto opened = Foundation::FileManager::defaultManager().openDataFolder(folder.string(), true, error);
+        !opened) {
+        throw HTTPClientError::multipartEncodingFailed("the folder " + folder.string() +
+                                                       " for the form cannot be used: " + error.message());
+    }
     std::random_device device;
     std::uniform_int_distribution<std::uint64_t> distribution;
     char name[40];
     std::snprintf(name, sizeof name, "form-%016llx", static_cast<unsigned long long>(distribution(device)));
-    return std::filesystem::temp_directory_path() / "vuriz-http-multipart" / name;
+    return folder / name;
 }
 
 }  // namespace
@@ -110,8 +125,6 @@ std::shared_ptr<DataRequest> Session::upload(const std::function<void(MultipartF
             request.httpBody = form->encode();
         } else {
             const auto path = temporaryFormPath();
-            std::error_code ec;
-            std::filesystem::create_directories(path.parent_path(), ec);
             form->writeEncodedData(path);
             *file = path;
             request.httpBodyFile = path;

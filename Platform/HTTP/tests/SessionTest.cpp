@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+
+#include <unistd.h>
 
 #include "Dispatch/Cancellation.h"
 #include "Dispatch/MainQueue.h"
@@ -493,6 +497,42 @@ TEST_F(SessionTest, MultipartUploadsGoFromMemoryBelowTheThresholdAndFromAFileAbo
     EXPECT_EQ(received.at("audio").first, "big.bin");
     EXPECT_TRUE(received.at("audio").second == content);
     EXPECT_EQ(received.at("tag").second, "x");
+}
+
+// A large form is written in the user's own folder of the temporary folder, made private, never in
+// one that someone else may write (or that another user made first, under a name every user shares).
+TEST_F(SessionTest, ALargeFormIsWrittenOnlyInTheUsersOwnTemporaryFolder) {
+    ::TestSupport::TemporaryFolder temporary;
+    const char* const previous = std::getenv("TMPDIR");
+    const std::optional<std::string> kept = previous ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("TMPDIR", temporary.path().c_str(), 1);
+    struct Restore {
+        const std::optional<std::string>& kept;
+        ~Restore() { kept ? ::setenv("TMPDIR", kept->c_str(), 1) : ::unsetenv("TMPDIR"); }
+    } restore{kept};
+    server.server().Post("/up", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("{}", "application/json");
+    });
+    server.start();
+    const auto uploaded = [&] {
+        return awaitResponse(
+            session
+                ->upload([](MultipartFormData& form) { form.append(std::vector<std::uint8_t>{'x'}, "tag"); },
+                         server.url("/up"), HTTPMethod::post(), std::nullopt, nullptr, 0)
+                ->validate());
+    };
+    const auto folder = temporary.path() / ("vuriz-http-multipart-" + std::to_string(::geteuid()));
+
+    const auto made = uploaded();
+    EXPECT_TRUE(made.result.isSuccess()) << failure(made).localizedDescription();
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    const auto refused = uploaded();
+    ASSERT_FALSE(refused.result.isSuccess());
+    EXPECT_NE(failure(refused).localizedDescription().find("vuriz-http-multipart-"), std::string::npos)
+        << failure(refused).localizedDescription();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(SessionTest, AServerThatClosesEarlyIsALostConnection) {
