@@ -3,6 +3,7 @@
 #include "EventQueue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -330,8 +331,10 @@ TEST_F(EventQueueTest, TheOpenBatchOfAProcessThatIsGoneIsClosedAsItIs) {
     EXPECT_EQ(queue->closedBatches().back().name.sequence, 6u);  // after every number seen
 }
 
-// Makes `name` in the folder `size` bytes long without writing them (a sparse file).
+// Makes `name` in the folder `size` bytes long without writing them (a sparse file), as its owner
+// may: a batch the queue marked synced is read-only (0400), which only root could open to write.
 void growTo(const std::string& path, off_t size) {
+    ::chmod(path.c_str(), 0600);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0) << path;
     ASSERT_EQ(::ftruncate(fd, size), 0);
