@@ -1,7 +1,10 @@
 #include "TransferEngine.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <linux/sockios.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -11,8 +14,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -65,6 +70,14 @@ struct PooledHandle {
 // At most this many redirects are followed for one transfer.
 constexpr unsigned kMaximumRedirects = 16;
 
+// The connection that carried a request's body, and the bytes written to it (since it opened) once
+// the body was sent whole: every one of them must reach the server before it can have the whole body.
+struct BodyEnd {
+    long localPort = 0;                      // the connection's, which tells it from a later one
+    curl_socket_t socket = CURL_SOCKET_BAD;  // none when it could not be found
+    std::optional<std::uint64_t> written;    // none when the system does not say
+};
+
 struct Transfer {
     std::uint64_t id = 0;
     URLRequest ownRequest;
@@ -108,8 +121,11 @@ struct Transfer {
     bool announced = false;
     bool sendsBody = false;       // sends a body (or an empty one with its length)
     std::uint64_t bodyBytes = 0;  // the length of the body it sends
-    // The sockets the library watches for this transfer (its connection, or the attempts at one).
-    std::vector<curl_socket_t> sockets;
+    // The sockets the library named to the engine, this transfer's connection among them (see
+    // `connectionSocket`).
+    const std::unordered_map<curl_socket_t, bool>* engineSockets = nullptr;
+    // Where the body ended on the connection (see `noteBodySent`), once the library has sent it whole.
+    std::optional<BodyEnd> bodyEnd;
     // A success came before the body was sent whole: no answer to this request (see `readHeader`).
     bool answeredEarly = false;
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
@@ -253,21 +269,112 @@ std::optional<std::string> redirectTarget(Transfer& t) {
     return target->url;
 }
 
-// Whether the body of the request of `t` has left this machine whole: the library has sent every byte
-// of it, and the peer has acknowledged them all (a byte still in the socket's send queue has not
-// reached the server, which then answered without it). A body smaller than the buffers on the way
-// may reach a server that never reads it; none can tell that from here.
-bool bodySentWhole(Transfer& t) {
-    if (!t.sendsBody) return true;
-    curl_off_t sent = 0;
-    if (curl_easy_getinfo(t.easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK ||
-        static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0)) < t.bodyBytes) {
-        return false;
+// The socket of the connection that carries the request of `t` (to the proxy, for a tunnel): of the
+// sockets the library named to the engine, the one with the connection's local and remote ports and
+// remote address. The library names a kept-alive connection's socket for a transfer only once it has
+// sent the request on it, so the transfer's own sockets would not do.
+curl_socket_t connectionSocket(const Transfer& t) {
+    long localPort = 0, remotePort = 0;
+    char* remoteAddress = nullptr;
+    if (!t.engineSockets || curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort) != CURLE_OK ||
+        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_PORT, &remotePort) != CURLE_OK ||
+        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &remoteAddress) != CURLE_OK || !remoteAddress ||
+        localPort <= 0) {
+        return CURL_SOCKET_BAD;
     }
-    return std::none_of(t.sockets.begin(), t.sockets.end(), [](curl_socket_t socket) {
-        int unacknowledged = 0;
-        return ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0;
-    });
+    in6_addr expected6{};
+    in_addr expected4{};
+    const bool isV6 = inet_pton(AF_INET6, remoteAddress, &expected6) == 1;
+    if (!isV6 && inet_pton(AF_INET, remoteAddress, &expected4) != 1) return CURL_SOCKET_BAD;
+    for (const auto& [socket, watched] : *t.engineSockets) {
+        sockaddr_storage local{}, remote{};
+        socklen_t localLength = sizeof local, remoteLength = sizeof remote;
+        if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0 ||
+            local.ss_family != remote.ss_family) {
+            continue;
+        }
+        if (isV6 && remote.ss_family == AF_INET6) {
+            const auto& l = reinterpret_cast<const sockaddr_in6&>(local);
+            const auto& r = reinterpret_cast<const sockaddr_in6&>(remote);
+            if (ntohs(l.sin6_port) == localPort && ntohs(r.sin6_port) == remotePort &&
+                std::memcmp(&r.sin6_addr, &expected6, sizeof expected6) == 0) {
+                return socket;
+            }
+        } else if (!isV6 && remote.ss_family == AF_INET) {
+            const auto& l = reinterpret_cast<const sockaddr_in&>(local);
+            const auto& r = reinterpret_cast<const sockaddr_in&>(remote);
+            if (ntohs(l.sin_port) == localPort && ntohs(r.sin_port) == remotePort &&
+                r.sin_addr.s_addr == expected4.s_addr) {
+                return socket;
+            }
+        }
+    }
+    return CURL_SOCKET_BAD;
+}
+
+// The bytes the peer has acknowledged on `socket` since it opened; none when the system does not say.
+std::optional<std::uint64_t> acknowledgedBytes(curl_socket_t socket) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
+        return std::nullopt;
+    }
+    return info.tcpi_bytes_acked;
+}
+
+// The bytes written to `socket` since it opened: those acknowledged and those still in its send queue,
+// counted while no acknowledgement arrived between the two (or, failing that, as many as could be).
+std::optional<std::uint64_t> writtenBytes(curl_socket_t socket) {
+    std::optional<std::uint64_t> written;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const auto before = acknowledgedBytes(socket);
+        int queued = 0;
+        if (!before || ioctl(socket, SIOCOUTQ, &queued) != 0 || queued < 0) return std::nullopt;
+        const auto after = acknowledgedBytes(socket);
+        if (!after) return std::nullopt;
+        written = *after + static_cast<std::uint64_t>(queued);
+        if (*after == *before) break;
+    }
+    return written;
+}
+
+// Notes where the body of `t` ended on its connection, once the library has sent it whole (`sent`
+// bytes of it so far, as the library's progress reports them right after it wrote them); forgets it
+// when the library starts sending it again (on a fresh connection).
+void noteBodySent(Transfer& t, curl_off_t sent) {
+    if (!t.sendsBody || t.bodyBytes == 0) return;
+    if (static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0)) < t.bodyBytes) {
+        t.bodyEnd.reset();
+        return;
+    }
+    long localPort = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort);
+    if (t.bodyEnd && t.bodyEnd->localPort == localPort) return;
+    const curl_socket_t socket = connectionSocket(t);
+    t.bodyEnd = BodyEnd{localPort, socket, socket == CURL_SOCKET_BAD ? std::nullopt : writtenBytes(socket)};
+}
+
+// Whether the body of the request of `t` has reached the server whole: the library has sent every
+// byte of it, and the next hop has acknowledged every byte written to the connection up to its end (a
+// byte still waiting has not reached the server, which then answered without it). Bytes written
+// after it (over HTTP/2, the acknowledgement of the server's settings that came with its answer) do
+// not matter. A body smaller than the buffers on the way may reach a server that never reads it, or
+// stop at a proxy that never forwards it; none can tell that from here. A connection whose socket
+// cannot be found (nothing to ask) is judged on what the library sent alone.
+bool bodySentWhole(Transfer& t) {
+    if (!t.sendsBody || t.bodyBytes == 0) return true;
+    curl_off_t sent = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK) return false;
+    noteBodySent(t, sent);
+    if (static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0)) < t.bodyBytes) return false;
+    const curl_socket_t socket = t.bodyEnd->socket != CURL_SOCKET_BAD ? t.bodyEnd->socket : connectionSocket(t);
+    if (socket == CURL_SOCKET_BAD) return true;
+    int queued = 0;
+    if (ioctl(socket, SIOCOUTQ, &queued) == 0 && queued == 0) return true;  // every byte written is acknowledged
+    const auto acknowledged = acknowledgedBytes(socket);
+    return acknowledged && t.bodyEnd->written && *acknowledged >= *t.bodyEnd->written;
 }
 
 std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -358,6 +465,7 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
         transfer->wireBytes = moved;
         transfer->lastActivity = Clock::now();
     }
+    noteBodySent(*transfer, sent);
     if (static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0)) <= transfer->wireLimit()) return 0;
     if (transfer->keptBytes > 0 && !transfer->redirectTo) {
         transfer->cutAtKeptBytes = true;  // complete with what was kept
@@ -577,18 +685,8 @@ struct TransferEngine::State {
     // The library's socket callback: keeps `epollFd` to the sockets and directions it waits for. A
     // socket the library stops watching stays in the set until it next reports something (then it
     // leaves), so a kept-alive connection costs one change per request (re-arming it) instead of two.
-    // It also notes the sockets of each transfer: the library names them for a transfer as it starts
-    // to use them, a kept-alive connection too.
-    static int watchSocket(CURL* easy, curl_socket_t socket, int what, void* user, void*) {
+    static int watchSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
         auto* state = static_cast<State*>(user);
-        Transfer* transfer = nullptr;
-        if (easy) curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-        if (transfer) {
-            auto& sockets = transfer->sockets;
-            const auto known = std::find(sockets.begin(), sockets.end(), socket);
-            if (what == CURL_POLL_REMOVE && known != sockets.end()) sockets.erase(known);
-            if (what != CURL_POLL_REMOVE && known == sockets.end()) sockets.push_back(socket);
-        }
         if (what == CURL_POLL_REMOVE) {
             if (auto it = state->sockets.find(socket); it != state->sockets.end()) it->second = false;
             return 0;
@@ -608,6 +706,7 @@ struct TransferEngine::State {
     // Hands `t` to the library; false (with the outcome's code set) when it cannot start.
     bool begin(Transfer& t) {
         t.lastActivity = Clock::now();
+        t.engineSockets = &sockets;
         if (settings.resourceTimeout > 0) {
             t.deadline = t.lastActivity + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(settings.resourceTimeout));
@@ -720,6 +819,7 @@ struct TransferEngine::State {
         t.outcome.body.clear();
         t.expectedBytes = 0;
         t.wireBytes = 0;
+        t.bodyEnd.reset();
         t.lastActivity = Clock::now();
         return curl_multi_add_handle(multi, t.easy) == CURLM_OK;
     }

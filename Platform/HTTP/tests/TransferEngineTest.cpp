@@ -20,6 +20,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -633,7 +635,8 @@ TEST(TransferEngineTest, ThroughAProxyOnlyTheServersOwnAnswerIsTheAnswer) {
 
 // A success is the answer to a request only when it came after the request's body was sent whole: a
 // server that answers 2xx having read the head alone, and resets the connection, has not taken the
-// body (the transfer fails, and no head is announced), nor has an interim 1xx. The same server
+// body (the transfer fails, and no head is announced), whether the client could not write all of it
+// or wrote it all into buffers the server never emptied; nor has an interim 1xx. The same server
 // answering once it read the whole body has; so has a refusal sent before the body (which the
 // library then stops sending).
 TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
@@ -642,25 +645,145 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         const char* name;
         std::string answer;
         Body body;
+        std::size_t bodyBytes;
         int status;  // the answer's; 0: no answer
     };
     const Case cases[] = {
-        {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 0},
-        {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 0},
-        {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 0},
-        {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 200},
-        {"413 to the head alone", "HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\n\r\n", Body::unread, 413},
+        {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 434'637, 0},
+        // Written whole at once, past what the server's receive buffer takes.
+        {"200 to the head alone, the body written whole", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}",
+         Body::unread, 24'000, 0},
+        {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 434'637, 0},
+        {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 434'637, 0},
+        {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 434'637, 200},
+        {"413 to the head alone", "HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\n\r\n", Body::unread, 434'637,
+         413},
     };
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
-    const std::string body(434'637, 'e');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HTTP::Testing::RawAnswerServer server(c.answer, c.body);
         HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
-        request.httpBody = std::vector<std::uint8_t>(body.begin(), body.end());
+        request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
         const auto [outcome, heads] = transferredWithHeads(engine, request);
         expectAnswer(outcome, heads, c.status);
     }
+}
+
+// A TLS server on 127.0.0.1 that speaks just enough HTTP/2 to answer one request with a 204: it
+// reads the whole request (every frame up to the end of its stream), then sends its own settings and
+// the answer together, acknowledging the client's later bytes late (as a server across the internet
+// does, a round trip away). The client acknowledges those settings as it reads them, before it reads
+// the answer: bytes of its own, written after the whole request, that nobody acknowledged yet as the
+// answer arrives.
+class HTTP2AnswerServer {
+public:
+    HTTP2AnswerServer() {
+        const std::string fixtures = VURIZ_HTTP_FIXTURES;
+        context_ = SSL_CTX_new(TLS_server_method());
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (!context_ || SSL_CTX_use_certificate_chain_file(context_, (fixtures + "/server.pem").c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(context_, (fixtures + "/server.key").c_str(), SSL_FILETYPE_PEM) != 1 ||
+            listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the HTTP/2 server cannot listen");
+        }
+        SSL_CTX_set_num_tickets(context_, 0);  // nothing of the server's but the answer after the request
+        SSL_CTX_set_alpn_select_cb(context_, selectHTTP2, nullptr);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HTTP2AnswerServer() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+        SSL_CTX_free(context_);
+    }
+    HTTP2AnswerServer(const HTTP2AnswerServer&) = delete;
+    HTTP2AnswerServer& operator=(const HTTP2AnswerServer&) = delete;
+
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/batch"; }
+    // Whether it read a whole request and answered it.
+    bool answered() const { return answered_.load(); }
+
+private:
+    static int selectHTTP2(SSL*, const unsigned char** out, unsigned char* outLength, const unsigned char* in,
+                           unsigned inLength, void*) {
+        for (unsigned at = 0; at < inLength; at += 1u + in[at]) {
+            if (in[at] == 2 && at + 3 <= inLength && in[at + 1] == 'h' && in[at + 2] == '2') {
+                *out = in + at + 1;
+                *outLength = 2;
+                return SSL_TLSEXT_ERR_OK;
+            }
+        }
+        return SSL_TLSEXT_ERR_ALERT_FATAL;
+    }
+
+    // Reads the client's preface and its frames up to one that ends the request's stream.
+    static bool readRequest(SSL* ssl) {
+        std::string bytes;
+        std::size_t at = 24;  // past the preface
+        char buffer[16384];
+        for (;;) {
+            while (bytes.size() >= at + 9) {
+                const auto* frame = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+                const std::size_t length = (std::size_t{frame[0]} << 16) | (std::size_t{frame[1]} << 8) | frame[2];
+                if (bytes.size() < at + 9 + length) break;
+                at += 9 + length;
+                if ((frame[3] == 0 || frame[3] == 1) && (frame[4] & 1) != 0)
+                    return true;  // DATA or HEADERS, END_STREAM
+            }
+            const int n = SSL_read(ssl, buffer, sizeof buffer);
+            if (n <= 0 || bytes.size() > 1 << 20) return false;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    void serve() {
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return;
+        SSL* ssl = SSL_new(context_);
+        SSL_set_fd(ssl, connection);
+        if (SSL_accept(ssl) == 1 && readRequest(ssl)) {
+            // From here, what the client sends is acknowledged only after a delay (or with the next
+            // bytes the server sends).
+            const int delayed = 0;
+            setsockopt(connection, IPPROTO_TCP, TCP_QUICKACK, &delayed, sizeof delayed);
+            // An empty SETTINGS frame, then HEADERS on stream 1 ending it: ":status: 204" (entry 9 of
+            // the static table).
+            static constexpr unsigned char answer[] = {0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 1, 5, 0, 0, 0, 1, 0x89};
+            answered_ = SSL_write(ssl, answer, sizeof answer) == static_cast<int>(sizeof answer);
+            char buffer[1024];
+            while (SSL_read(ssl, buffer, sizeof buffer) > 0) {}  // until the client closes the connection
+        }
+        SSL_free(ssl);
+        close(connection);
+    }
+
+    SSL_CTX* context_ = nullptr;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> answered_{false};
+    std::thread thread_;
+};
+
+// A success after the whole body is the answer, whatever the client wrote since: over HTTP/2 it
+// acknowledges the server's settings that came with the answer, and the server's acknowledgement of
+// that is still on its way as the answer is read.
+TEST(TransferEngineTest, ASuccessAfterTheWholeBodyIsTheAnswerWhateverTheClientSentSince) {
+    HTTP2AnswerServer server;
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
+        .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile(),
+        .maximumResponseBytes = 1024});
+    HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+    request.httpBody = std::vector<std::uint8_t>(1000, 'e');
+    const auto [outcome, heads] = transferredWithHeads(engine, request);
+    EXPECT_TRUE(server.answered());
+    expectAnswer(outcome, heads, 204);
 }
 
 // The thread ids of this process's threads.
