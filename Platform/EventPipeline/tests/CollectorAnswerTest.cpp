@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 
@@ -262,7 +263,6 @@ TEST_F(UploadTest, BehindAProxyOnlyTheCollectorsOwnAnswerDeliversABatch) {
     const std::string remoteHost = "remote.test:" + std::to_string(remote->port());
     config.apiHost = remoteHost + "/v1";
     config.certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile();
-    config.requestTimeout = 0.5;  // how long a held tunnel keeps the round
     auto pipeline = started(std::move(config));
 
     using Mode = HTTP::Testing::RecordingProxy::Mode;
@@ -287,16 +287,25 @@ TEST_F(UploadTest, BehindAProxyOnlyTheCollectorsOwnAnswerDeliversABatch) {
         }();
         pipeline->track("Event");
         ++queued;
-        const auto report = flushed(*pipeline);
+        // Past the back-off of the case before: each round from here on goes through this case's
+        // tunnel, and the last of them has ended once the flush (which joins it) reports.
+        pass(std::chrono::minutes(10));
+        auto round = std::async(std::launch::async, [&] { return flushed(*pipeline); });
+        if (c.mode == Mode::holdTunnel) {
+            // Closed once the client has taken the proxy's answer and gone on through the tunnel.
+            EXPECT_TRUE(proxy.waitForHeldTunnelUse(1));
+            proxy.releaseHeldTunnels();
+        }
+        const auto report = round.get();
         EXPECT_EQ(report.sentBatches, 0u);
         EXPECT_EQ(report.keptBatches, queued);
         EXPECT_EQ(pipeline->queuedEventCount(), queued);
         std::lock_guard lock(mutex);
         EXPECT_EQ(posts > postsBefore, c.reachesCollector);
         EXPECT_TRUE(accepted.empty());
-        pass(std::chrono::minutes(10));  // past the back-off
     }
     status = 200;
+    pass(std::chrono::minutes(10));
     flushed(*pipeline);
     EXPECT_EQ(pipeline->queuedEventCount(), 0u);
     std::lock_guard lock(mutex);

@@ -555,14 +555,16 @@ TEST(TransferEngineTest, AHeadKeepsEveryLineInOrderWithRepeatedNamesJoined) {
 }
 
 // Runs `request` on `engine`, read where it is, and returns its outcome with the status of every head
-// the engine announced as the answer's.
-std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(HTTP::detail::TransferEngine& engine,
-                                                                                const HTTP::URLRequest& request) {
+// the engine announced as the answer's; `meanwhile` runs once the transfer has started.
+std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(
+    HTTP::detail::TransferEngine& engine, const HTTP::URLRequest& request,
+    const std::function<void()>& meanwhile = nullptr) {
     auto heads = std::make_shared<std::vector<int>>();  // written on the engine's thread, before `done`
     std::promise<HTTP::detail::TransferOutcome> promise;
     engine.startBorrowing(
         request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); }, 0,
         [heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
+    if (meanwhile) meanwhile();
     auto future = promise.get_future();
     if (future.wait_for(20s) != std::future_status::ready) throw std::runtime_error("the transfer never ended");
     auto outcome = future.get();
@@ -621,9 +623,14 @@ TEST(TransferEngineTest, ThroughAProxyOnlyTheServersOwnAnswerIsTheAnswer) {
         status = c.status;
         HTTP::URLRequest request{.url = "https://remote.test:" + std::to_string(server->port()) + "/batch",
                                  .method = HTTP::HTTPMethod::post(),
-                                 .timeoutInterval = c.mode == Mode::holdTunnel ? 0.5 : 10};
+                                 .timeoutInterval = 10};
         request.httpBody = std::vector<std::uint8_t>(body.begin(), body.end());
-        const auto [outcome, heads] = transferredWithHeads(engine, request);
+        // A held tunnel is closed once the client has taken the proxy's answer and gone on through it.
+        const auto [outcome, heads] = transferredWithHeads(engine, request, [&] {
+            if (c.mode != Mode::holdTunnel) return;
+            EXPECT_TRUE(proxy.waitForHeldTunnelUse(1));
+            proxy.releaseHeldTunnels();
+        });
         expectAnswer(outcome, heads, c.status);
         if (c.status != 0) EXPECT_EQ(std::string(outcome.body.begin(), outcome.body.end()), "took 100000");
     }

@@ -3,10 +3,11 @@
 // and records the target of every CONNECT request it reads. What it does with a connection is its
 // mode, which a test may change between transfers: at first it closes each at once, so a transfer
 // sent through it fails; the other modes read the CONNECT request and refuse it (502), or answer
-// "200 Connection established" and then close the tunnel, hold it open until the proxy ends, reset
-// it, or relay its bytes both ways to a server on 127.0.0.1 (whatever host the request named, which
-// need not resolve). Header-only; tests only. `ProxyEnvironment` names it in every proxy variable
-// the transfer library reads, for its lifetime.
+// "200 Connection established" and then close the tunnel, hold it open (noting when the client
+// first sends through it, and closing it once the test releases the held tunnels or the proxy ends),
+// reset it, or relay its bytes both ways to a server on 127.0.0.1 (whatever host the request named,
+// which need not resolve). Header-only; tests only. `ProxyEnvironment` names it in every proxy
+// variable the transfer library reads, for its lifetime.
 //
 //   HTTP::Testing::RecordingProxy proxy;
 //   HTTP::Testing::ProxyEnvironment environment(proxy.url());
@@ -43,7 +44,7 @@ public:
         closeAtOnce,   // closes each connection unread
         refuseTunnel,  // answers the CONNECT request 502
         closeTunnel,   // answers 200, then closes the connection
-        holdTunnel,    // answers 200, then holds the connection open, reading nothing of it
+        holdTunnel,    // answers 200, then holds the connection open, reading nothing of it, until released
         resetTunnel,   // answers 200, then resets the connection
         relayTunnel,   // answers 200, then relays the bytes to and from the server of `relayTo`
     };
@@ -78,6 +79,11 @@ public:
         });
     }
     ~RecordingProxy() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        answered_.notify_all();
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto written = write(stop_, &one, sizeof one);
         shutdown(listener_, SHUT_RDWR);
@@ -98,12 +104,14 @@ public:
     void setMode(Mode mode) {
         std::lock_guard lock(mutex_);
         mode_ = mode;
+        heldTunnelsReleased_ = false;
     }
     // Relays the tunnels asked for from now on to the server at 127.0.0.1:`port`.
     void relayTo(int port) {
         std::lock_guard lock(mutex_);
         mode_ = Mode::relayTunnel;
         relayPort_ = port;
+        heldTunnelsReleased_ = false;
     }
     // The "host:port" of every CONNECT request read so far, in order.
     std::vector<std::string> connectTargets() const {
@@ -114,6 +122,22 @@ public:
     bool waitForAnswers(std::size_t count) const {
         std::unique_lock lock(mutex_);
         return answered_.wait_for(lock, std::chrono::seconds(20), [&] { return answers_ >= count; });
+    }
+    // Waits (up to 20 s) until clients have sent through `count` held tunnels (so they took the
+    // proxy's answer and went on); returns whether they have.
+    bool waitForHeldTunnelUse(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return answered_.wait_for(lock, std::chrono::seconds(20), [&] { return heldTunnelsUsed_ >= count; });
+    }
+    // Closes, unread, every held tunnel its client has sent through, and from now on (until the mode
+    // is set again) each further one as soon as its client sends through it: a client that tries
+    // again meanwhile is not left waiting for its time-out.
+    void releaseHeldTunnels() {
+        {
+            std::lock_guard lock(mutex_);
+            heldTunnelsReleased_ = true;
+        }
+        answered_.notify_all();
     }
 
 private:
@@ -164,8 +188,7 @@ private:
             }
             answered_.notify_all();
             if (mode == Mode::holdTunnel) {
-                pollfd fds[] = {{stop_, POLLIN, 0}};
-                while (poll(fds, 1, -1) < 0) {}
+                hold(connection);
             } else if (mode == Mode::resetTunnel) {
                 const linger abort{1, 0};
                 setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -174,6 +197,17 @@ private:
             }
         }
         close(connection);
+    }
+
+    // Holds `connection` unread until its client has sent through it (noted) and the test has released
+    // the held tunnels; ends at once when the client goes away first, or the proxy ends.
+    void hold(int connection) {
+        char first = 0;
+        if (!awaitReadable(connection) || recv(connection, &first, 1, MSG_PEEK) != 1) return;
+        std::unique_lock lock(mutex_);
+        ++heldTunnelsUsed_;
+        answered_.notify_all();
+        answered_.wait(lock, [&] { return stopping_ || heldTunnelsReleased_; });
     }
 
     // Copies bytes both ways between `client` and the server at 127.0.0.1:`port` until both ends
@@ -221,6 +255,9 @@ private:
     int relayPort_ = 0;
     std::vector<std::string> targets_;
     std::size_t answers_ = 0;
+    std::size_t heldTunnelsUsed_ = 0;
+    bool heldTunnelsReleased_ = false;
+    bool stopping_ = false;
     std::vector<std::thread> handlers_;
     std::thread acceptor_;
 };
