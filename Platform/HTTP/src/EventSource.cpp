@@ -10,8 +10,14 @@
 namespace HTTP {
 namespace {
 
-// One transfer thread serves every event source alive; it ends when the last of them goes.
-std::shared_ptr<detail::TransferEngine> sharedEngine() {
+// One transfer thread serves every event source alive that trusts the system's certificate
+// authorities; it ends when the last of them goes. A source that trusts others (tests only) has a
+// thread of its own.
+std::shared_ptr<detail::TransferEngine> sharedEngine(const std::optional<std::string>& certificateAuthorityFile) {
+    if (certificateAuthorityFile) {
+        return std::make_shared<detail::TransferEngine>(detail::TransferSettings{
+            .certificateAuthorityFile = certificateAuthorityFile, .maximumResponseBytes = defaultMaximumResponseBytes});
+    }
     static std::mutex mutex;
     static std::weak_ptr<detail::TransferEngine> current;
     std::lock_guard lock(mutex);
@@ -187,7 +193,7 @@ void EventSource::start() {
                 },
         },
         c.maximumEventBytes);
-    state_->engine = sharedEngine();
+    state_->engine = sharedEngine(c.certificateAuthorityFile);
     // The transfer holds the state until it ends, so a source dropped while running still stops cleanly.
     auto self = state_;
     state_->transfer = state_->engine->start(

@@ -247,4 +247,42 @@ TEST(EventSourceProxyTest, TheProxysAnswerToConnectNeverOpensTheStream) {
     EXPECT_EQ(proxy.connectTargets(), std::vector<std::string>(3, "remote.test:443"));
 }
 
+// Through a tunnel that works, the stream hears the server's own answer, never the proxy's: a stream
+// the server refuses fails with the server's status and never opens, and one it serves opens and
+// carries the server's events to its end.
+TEST(EventSourceProxyTest, ThroughATunnelTheServersOwnAnswerOpensOrRefusesTheStream) {
+    auto server = HTTP::Testing::TestServer::tls();
+    server->server().Get("/refused", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 500;
+        response.set_content("data: not an event\n\n", "text/event-stream");
+    });
+    server->server().Get("/events", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("data: one\nid: 7\n\n", "text/event-stream");
+    });
+    server->start();
+    HTTP::Testing::RecordingProxy proxy;
+    HTTP::Testing::ProxyEnvironment environment(proxy.url());
+    proxy.relayTo(server->port());
+    const std::string origin = "remote.test:" + std::to_string(server->port());
+    struct Case {
+        const char* path;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"/refused", {"error HTTP.EventSourceError 500"}},
+        {"/events", {"opened", "message message one 7", "closed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto recorder = std::make_shared<Recorder>();
+        auto source = HTTP::EventSource::create(
+            {.handler = recorder,
+             .url = "https://" + origin + c.path,
+             .certificateAuthorityFile = HTTP::Testing::TestServer::certificateAuthorityFile()});
+        source->start();
+        EXPECT_EQ(recorder->waitFor(c.heard.size()), c.heard);
+    }
+    EXPECT_EQ(proxy.connectTargets(), std::vector<std::string>(std::size(cases), origin));
+}
+
 }  // namespace

@@ -80,6 +80,9 @@ struct EventSourceConfiguration {
     std::size_t maximumEventBytes = EventStreamParser::defaultMaximumEventBytes;
     // The queue the handler runs on; a new serial queue when null.
     std::shared_ptr<Dispatch::Queue> queue;
+    // A PEM file of certificate authorities to trust instead of the system's (tests only); peers are
+    // verified against it all the same.
+    std::optional<std::string> certificateAuthorityFile;
 };
 
 class EventSource {
