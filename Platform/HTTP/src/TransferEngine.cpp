@@ -269,48 +269,76 @@ std::optional<std::string> redirectTarget(Transfer& t) {
     return target->url;
 }
 
+// `address` (numeric IPv4 or IPv6, as the library reports it) and `port` as a socket address; none when
+// it does not parse.
+std::optional<sockaddr_storage> socketAddress(const char* address, long port) {
+    if (!address || port <= 0 || port > 65535) return std::nullopt;
+    const std::string numeric(address, std::strcspn(address, "%"));  // without an IPv6 zone
+    sockaddr_storage result{};
+    auto& v4 = reinterpret_cast<sockaddr_in&>(result);
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(result);
+    if (inet_pton(AF_INET, numeric.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(static_cast<std::uint16_t>(port));
+    } else if (inet_pton(AF_INET6, numeric.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(static_cast<std::uint16_t>(port));
+    } else {
+        return std::nullopt;
+    }
+    return result;
+}
+
+// Whether `a` and `b` are the same address and port.
+bool sameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b) {
+    if (a.ss_family != b.ss_family) return false;
+    if (a.ss_family == AF_INET) {
+        const auto& x = reinterpret_cast<const sockaddr_in&>(a);
+        const auto& y = reinterpret_cast<const sockaddr_in&>(b);
+        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+    }
+    const auto& x = reinterpret_cast<const sockaddr_in6&>(a);
+    const auto& y = reinterpret_cast<const sockaddr_in6&>(b);
+    return a.ss_family == AF_INET6 && x.sin6_port == y.sin6_port &&
+           std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof x.sin6_addr) == 0;
+}
+
 // The socket of the connection that carries the request of `t` (to the proxy, for a tunnel): of the
-// sockets the library named to the engine, the one with the connection's local and remote ports and
-// remote address. The library names a kept-alive connection's socket for a transfer only once it has
-// sent the request on it, so the transfer's own sockets would not do.
+// sockets the library named to the engine, the one with the connection's local address and port, and
+// its remote ones. The library names a kept-alive connection's socket for a transfer only once it has
+// sent the request on it, so the transfer's own sockets would not do. A connection the peer has
+// reset or closed no longer tells its remote end (the hostile case: a server that answered early and
+// reset it): it is taken by its local end alone, when no other such socket has that one.
 curl_socket_t connectionSocket(const Transfer& t) {
     long localPort = 0, remotePort = 0;
-    char* remoteAddress = nullptr;
+    char *localAddress = nullptr, *remoteAddress = nullptr;
     if (!t.engineSockets || curl_easy_getinfo(t.easy, CURLINFO_LOCAL_PORT, &localPort) != CURLE_OK ||
+        curl_easy_getinfo(t.easy, CURLINFO_LOCAL_IP, &localAddress) != CURLE_OK ||
         curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_PORT, &remotePort) != CURLE_OK ||
-        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &remoteAddress) != CURLE_OK || !remoteAddress ||
-        localPort <= 0) {
+        curl_easy_getinfo(t.easy, CURLINFO_PRIMARY_IP, &remoteAddress) != CURLE_OK) {
         return CURL_SOCKET_BAD;
     }
-    in6_addr expected6{};
-    in_addr expected4{};
-    const bool isV6 = inet_pton(AF_INET6, remoteAddress, &expected6) == 1;
-    if (!isV6 && inet_pton(AF_INET, remoteAddress, &expected4) != 1) return CURL_SOCKET_BAD;
+    const auto local = socketAddress(localAddress, localPort);
+    const auto remote = socketAddress(remoteAddress, remotePort);
+    if (!local || !remote) return CURL_SOCKET_BAD;
+    curl_socket_t unconnected = CURL_SOCKET_BAD;
+    int unconnectedCount = 0;
     for (const auto& [socket, watched] : *t.engineSockets) {
-        sockaddr_storage local{}, remote{};
-        socklen_t localLength = sizeof local, remoteLength = sizeof remote;
-        if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
-            getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &remoteLength) != 0 ||
-            local.ss_family != remote.ss_family) {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            !sameEndpoint(address, *local)) {
             continue;
         }
-        if (isV6 && remote.ss_family == AF_INET6) {
-            const auto& l = reinterpret_cast<const sockaddr_in6&>(local);
-            const auto& r = reinterpret_cast<const sockaddr_in6&>(remote);
-            if (ntohs(l.sin6_port) == localPort && ntohs(r.sin6_port) == remotePort &&
-                std::memcmp(&r.sin6_addr, &expected6, sizeof expected6) == 0) {
-                return socket;
-            }
-        } else if (!isV6 && remote.ss_family == AF_INET) {
-            const auto& l = reinterpret_cast<const sockaddr_in&>(local);
-            const auto& r = reinterpret_cast<const sockaddr_in&>(remote);
-            if (ntohs(l.sin_port) == localPort && ntohs(r.sin_port) == remotePort &&
-                r.sin_addr.s_addr == expected4.s_addr) {
-                return socket;
-            }
+        length = sizeof address;
+        if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            if (sameEndpoint(address, *remote)) return socket;
+        } else if (errno == ENOTCONN) {
+            unconnected = socket;
+            ++unconnectedCount;
         }
     }
-    return CURL_SOCKET_BAD;
+    return unconnectedCount == 1 ? unconnected : CURL_SOCKET_BAD;
 }
 
 // The bytes the peer has acknowledged on `socket` since it opened; none when the system does not say.
