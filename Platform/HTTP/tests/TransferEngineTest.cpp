@@ -643,9 +643,9 @@ TEST(TransferEngineTest, ThroughAProxyOnlyTheServersOwnAnswerIsTheAnswer) {
 // A success is the answer to a request only when it came after the request's body was sent whole: a
 // server that answers 2xx having read the head alone, and resets the connection, has not taken the
 // body (the transfer fails, and no head is announced), whether the client could not write all of it
-// or wrote it all into buffers the server never emptied; nor has an interim 1xx. The same server
-// answering once it read the whole body has; so has a refusal sent before the body (which the
-// library then stops sending).
+// or wrote it all into buffers the server never emptied (on a fresh connection, or on one kept alive
+// from a request answered before); nor has an interim 1xx. The same server answering once it read
+// the whole body has; so has a refusal sent before the body (which the library then stops sending).
 TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
     using Body = HTTP::Testing::RawAnswerServer::Body;
     struct Case {
@@ -653,13 +653,16 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         std::string answer;
         Body body;
         std::size_t bodyBytes;
-        int status;  // the answer's; 0: no answer
+        int status;              // the answer's; 0: no answer
+        bool keptAlive = false;  // sent on the connection of a request answered whole before
     };
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
     const Case cases[] = {
         {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 434'637, 0},
         // Written whole at once, past what the server's receive buffer takes.
         {"200 to the head alone, the body written whole", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}",
          Body::unread, 24'000, 0},
+        {"200 to the head alone on a kept-alive connection, the body written whole", ok, Body::unread, 24'000, 0, true},
         {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 434'637, 0},
         {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 434'637, 0},
         {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 434'637, 200},
@@ -669,11 +672,17 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HTTP::Testing::RawAnswerServer server(c.answer, c.body);
+        HTTP::Testing::RawAnswerServer server(c.answer, c.body, c.keptAlive ? std::optional(ok) : std::nullopt);
         HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        if (c.keptAlive) {
+            request.httpBody = std::vector<std::uint8_t>(100, 'e');
+            const auto [outcome, heads] = transferredWithHeads(engine, request);
+            expectAnswer(outcome, heads, 200);
+        }
         request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
         const auto [outcome, heads] = transferredWithHeads(engine, request);
         expectAnswer(outcome, heads, c.status);
+        EXPECT_EQ(server.requests(), c.keptAlive ? 2 : 1);
     }
 }
 

@@ -2,8 +2,9 @@
 // bytes, whatever was asked, then closes it: for answers no ordinary server gives. It reads the
 // request's head, and its body only when told to (as many bytes as its Content-Length gives). A body
 // it does not read never reaches it: its receive buffer is kept small, so all but the first few
-// kilobytes of a larger body stay with the client, and its close then resets the connection.
-// Header-only; tests only.
+// kilobytes of a larger body stay with the client, and its close then resets the connection. Given
+// a first answer, it first reads a whole request and answers it so on the same connection, kept
+// alive, then the next request as above. Header-only; tests only.
 //
 //   HTTP::Testing::RawAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}");
 //   …  // a POST of a large body to server.url()
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,7 +30,9 @@ class RawAnswerServer {
 public:
     enum class Body { unread, read };
 
-    explicit RawAnswerServer(std::string answer, Body body = Body::unread) : answer_(std::move(answer)) {
+    explicit RawAnswerServer(std::string answer, Body body = Body::unread,
+                             std::optional<std::string> firstAnswer = std::nullopt)
+        : answer_(std::move(answer)), firstAnswer_(std::move(firstAnswer)) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -44,35 +49,22 @@ public:
         thread_ = std::thread([this, body] {
             const int connection = accept(listener_, nullptr, nullptr);
             if (connection < 0) return;
-            std::string request;
-            char buffer[4096];
-            std::size_t headEnd = std::string::npos;
-            while ((headEnd = request.find("\r\n\r\n")) == std::string::npos) {
-                const auto n = read(connection, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<std::size_t>(n));
+            {
+                std::lock_guard lock(mutex_);
+                connection_ = connection;
             }
-            if (body == Body::read && headEnd != std::string::npos) {
-                const std::size_t whole = headEnd + 4 + contentLength(std::string_view(request).substr(0, headEnd));
-                while (request.size() < whole) {
-                    const auto n = read(connection, buffer, std::min(sizeof buffer, whole - request.size()));
-                    if (n <= 0) break;
-                    request.append(buffer, static_cast<std::size_t>(n));
-                }
-            }
-            received_ = request.size();
-            // In pieces, counted, until the client stops reading.
-            for (std::size_t at = 0; at < answer_.size();) {
-                const auto n = send(connection, answer_.data() + at, std::min<std::size_t>(answer_.size() - at, 16384),
-                                    MSG_NOSIGNAL);
-                if (n <= 0) break;
-                at += static_cast<std::size_t>(n);
-                written_ = at;
-            }
+            if (!firstAnswer_ || serve(connection, *firstAnswer_, Body::read)) serve(connection, answer_, body);
+            std::lock_guard lock(mutex_);
+            connection_ = -1;
             close(connection);
         });
     }
     ~RawAnswerServer() {
+        {
+            // A connection still served (its client never came back, or stopped reading) ends too.
+            std::lock_guard lock(mutex_);
+            if (connection_ >= 0) shutdown(connection_, SHUT_RDWR);
+        }
         shutdown(listener_, SHUT_RDWR);
         thread_.join();
         close(listener_);
@@ -87,7 +79,43 @@ public:
     // The bytes of the answer written so far.
     std::size_t written() const { return written_.load(); }
 
+    // The requests whose head it read.
+    int requests() const { return requests_.load(); }
+
 private:
+    // Reads a request on `connection` (its body as `body` says) and writes `answer`; returns whether
+    // it wrote all of it.
+    bool serve(int connection, std::string_view answer, Body body) {
+        std::string request;
+        char buffer[4096];
+        std::size_t headEnd = std::string::npos;
+        while ((headEnd = request.find("\r\n\r\n")) == std::string::npos) {
+            const auto n = read(connection, buffer, sizeof buffer);
+            if (n <= 0) break;
+            request.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (headEnd != std::string::npos) ++requests_;
+        if (body == Body::read && headEnd != std::string::npos) {
+            const std::size_t whole = headEnd + 4 + contentLength(std::string_view(request).substr(0, headEnd));
+            while (request.size() < whole) {
+                const auto n = read(connection, buffer, std::min(sizeof buffer, whole - request.size()));
+                if (n <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        received_ = request.size();
+        // In pieces, counted, until the client stops reading.
+        std::size_t at = 0;
+        while (at < answer.size()) {
+            const auto n =
+                send(connection, answer.data() + at, std::min<std::size_t>(answer.size() - at, 16384), MSG_NOSIGNAL);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
+            written_ = at;
+        }
+        return at == answer.size();
+    }
+
     // The Content-Length of the request head `head` (0 without one).
     static std::size_t contentLength(std::string_view head) {
         for (std::size_t at = 0; at < head.size();) {
@@ -102,6 +130,10 @@ private:
     }
 
     std::string answer_;
+    std::optional<std::string> firstAnswer_;
+    std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    int connection_ = -1;  // the connection being served, under `mutex_`
     int listener_ = -1;
     int port_ = 0;
     std::atomic<std::size_t> received_{0};
