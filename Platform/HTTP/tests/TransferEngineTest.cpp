@@ -723,8 +723,8 @@ public:
     HTTP2AnswerServer& operator=(const HTTP2AnswerServer&) = delete;
 
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/batch"; }
-    // Whether it read a whole request and answered it.
-    bool answered() const { return answered_.load(); }
+    // Whether it read a whole request (which it then answers).
+    bool readWholeRequest() const { return readWholeRequest_.load(); }
 
 private:
     static int selectHTTP2(SSL*, const unsigned char** out, unsigned char* outLength, const unsigned char* in,
@@ -765,6 +765,7 @@ private:
         SSL* ssl = SSL_new(context_);
         SSL_set_fd(ssl, connection);
         if (SSL_accept(ssl) == 1 && readRequest(ssl)) {
+            readWholeRequest_ = true;  // now: the client may have read the answer before this thread goes on
             // From here, what the client sends is acknowledged only after a delay (or with the next
             // bytes the server sends).
             const int delayed = 0;
@@ -772,7 +773,7 @@ private:
             // An empty SETTINGS frame, then HEADERS on stream 1 ending it: ":status: 204" (entry 9 of
             // the static table).
             static constexpr unsigned char answer[] = {0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 1, 5, 0, 0, 0, 1, 0x89};
-            answered_ = SSL_write(ssl, answer, sizeof answer) == static_cast<int>(sizeof answer);
+            SSL_write(ssl, answer, sizeof answer);
             char buffer[1024];
             while (SSL_read(ssl, buffer, sizeof buffer) > 0) {}  // until the client closes the connection
         }
@@ -783,7 +784,7 @@ private:
     SSL_CTX* context_ = nullptr;
     int listener_ = -1;
     int port_ = 0;
-    std::atomic<bool> answered_{false};
+    std::atomic<bool> readWholeRequest_{false};
     std::thread thread_;
 };
 
@@ -798,7 +799,7 @@ TEST(TransferEngineTest, ASuccessAfterTheWholeBodyIsTheAnswerWhateverTheClientSe
     HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
     request.httpBody = std::vector<std::uint8_t>(1000, 'e');
     const auto [outcome, heads] = transferredWithHeads(engine, request);
-    EXPECT_TRUE(server.answered());
+    EXPECT_TRUE(server.readWholeRequest());
     expectAnswer(outcome, heads, 204);
 }
 
