@@ -666,8 +666,8 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
         {"204 to the head alone", "HTTP/1.1 204 No Content\r\n\r\n", Body::unread, 434'637, 0},
         {"100 to the head alone", "HTTP/1.1 100 Continue\r\n\r\n", Body::unread, 434'637, 0},
         {"200 to the whole request", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::read, 434'637, 200},
-        {"413 to the head alone", "HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\n\r\n", Body::unread, 434'637,
-         413},
+        {"413 to the head alone", "HTTP/1.1 413 Content Too Large\r\nContent-Length: 0\r\n\r\n",
+         Body::droppedAfterAnswer, 434'637, 413},
     };
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
     for (const auto& c : cases) {

@@ -2,7 +2,9 @@
 // bytes, whatever was asked, then closes it: for answers no ordinary server gives. It reads the
 // request's head, and its body only when told to (as many bytes as its Content-Length gives). A body
 // it does not read never reaches it: its receive buffer is kept small, so all but the first few
-// kilobytes of a larger body stay with the client, and its close then resets the connection. Given
+// kilobytes of a larger body stay with the client, and its close then resets the connection (unless
+// told to drop, after its answer, whatever else comes until the client closes, as a server that
+// refuses a body early does, so the refusal reaches the client before any reset). Given
 // a first answer, it first reads a whole request and answers it so on the same connection, kept
 // alive, then the next request as above. Header-only; tests only.
 //
@@ -28,7 +30,11 @@ namespace HTTP::Testing {
 
 class RawAnswerServer {
 public:
-    enum class Body { unread, read };
+    enum class Body {
+        unread,              // only the head is read
+        read,                // the whole body is read before the answer
+        droppedAfterAnswer,  // only the head is read before the answer, the rest then, unkept
+    };
 
     explicit RawAnswerServer(std::string answer, Body body = Body::unread,
                              std::optional<std::string> firstAnswer = std::nullopt)
@@ -112,6 +118,9 @@ private:
             if (n <= 0) break;
             at += static_cast<std::size_t>(n);
             written_ = at;
+        }
+        if (body == Body::droppedAfterAnswer) {
+            while (read(connection, buffer, sizeof buffer) > 0) {}
         }
         return at == answer.size();
     }
