@@ -23,7 +23,8 @@ std::string documentOf(const std::string& inside, const std::string& size = "wid
 }
 
 // The document itself is bounded: its bytes, the elements it draws (each counted again wherever a
-// <use> repeats it) and the filter work it asks for (its declared pixels times the primitives of
+// <use>, a filter, a pattern, a marker, a mask or a clipping path draws it again, and each href a
+// paint follows) and the filter work it asks for (its declared pixels times the primitives of
 // every filtered element).
 TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
     // Each level repeats the one below ten times: the last of `levels` repeats a square 10^(levels - 1)
@@ -43,6 +44,28 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
         return documentOf("<defs><g id=\"g\">" + repeated(squares, "<rect width=\"5\" height=\"5\"/>") +
                           "</g><filter id=\"f\"><feImage href=\"#g\"/></filter></defs>" +
                           repeated(filtered, "<rect width=\"10\" height=\"10\" filter=\"url(#f)\"/>"));
+    };
+    // A group of `squares` squares drawn again for each of `drawing` elements, through `reference`
+    // (a <pattern>, <marker>, <mask> or <clipPath> named "r") and `drawer` (an element naming it);
+    // `before` stands first.
+    const auto referenced = [](const std::string& reference, int squares, int drawing, const std::string& drawer,
+                               const std::string& before = "") {
+        return documentOf(before + "<defs><" + reference + " id=\"r\">" +
+                          repeated(squares, "<rect width=\"5\" height=\"5\"/>") + "</" + reference + "></defs>" +
+                          repeated(drawing, drawer));
+    };
+    const std::string filled = "<rect width=\"10\" height=\"10\" fill=\"url(#r)\"/>";
+    const std::string marked = "<path d=\"M0 0 L10 10\" style=\"marker-start: url(#r)\"/>";
+    const std::string masked = "<rect width=\"10\" height=\"10\" mask=\"url(#r)\"/>";
+    const std::string clipped = "<rect width=\"10\" height=\"10\" clip-path=\"url(#r)\"/>";
+    // A chain of `length` gradients, each inheriting the one before, painting `painted` squares.
+    const auto gradientChain = [](int length, int painted) {
+        std::string chain = "<linearGradient id=\"g0\"><stop offset=\"1\" stop-color=\"red\"/></linearGradient>";
+        for (int i = 1; i < length; ++i) {
+            chain += "<linearGradient id=\"g" + std::to_string(i) + "\" href=\"#g" + std::to_string(i - 1) + "\"/>";
+        }
+        return documentOf(chain + repeated(painted, "<rect width=\"10\" height=\"10\" fill=\"url(#g" +
+                                                        std::to_string(length - 1) + ")\"/>"));
     };
     const int mostBlurred = static_cast<int>(kMostSvgFilterPixels / (100 * 100) / 2);  // two primitives each
     const struct {
@@ -64,6 +87,36 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
         {"a filter drawing 1,000 squares again for each of 1,000 squares", drawnAgain(1000, 1000), false},
         {"a filter drawing the element it is applied to",
          documentOf("<filter id=\"f\"><feImage href=\"#g\"/></filter><g id=\"g\" filter=\"url(#f)\"/>"), false},
+        {"a pattern of 100 squares filling 100 squares", referenced("pattern", 100, 100, filled), true},
+        {"a pattern of 1,000 squares filling 1,000 squares", referenced("pattern", 1000, 1000, filled), false},
+        {"a pattern inheriting 1,000 squares filling 1,000 squares",
+         referenced("pattern", 1000, 1000, "<rect width=\"10\" height=\"10\" fill=\"url(#p)\"/>",
+                    "<pattern id=\"p\" href=\"#r\"/>"),
+         false},
+        {"a group passing a pattern of 1,000 squares to 1,000 squares",
+         referenced("pattern", 1000, 1, "<g fill=\"url(#r)\">" + repeated(1000, "<rect/>") + "</g>"), false},
+        {"a pattern filling its own squares",
+         documentOf("<pattern id=\"r\"><rect width=\"5\" height=\"5\" fill=\"url(#r)\"/></pattern>"), false},
+        {"two patterns inheriting each other",
+         documentOf("<pattern id=\"a\" href=\"#b\"/><pattern id=\"b\" href=\"#a\"/><rect fill=\"url(#a)\"/>"), false},
+        {"a marker of 100 squares on 100 lines", referenced("marker", 100, 100, marked), true},
+        {"a marker of 1,000 squares on 1,000 lines", referenced("marker", 1000, 1000, marked), false},
+        {"a marker of one square at 100,000 vertices",
+         referenced("marker", 1, 1, "<path marker-mid=\"url(#r)\" d=\"M0 0" + repeated(100'000, "l1 0") + "\"/>"),
+         false},
+        {"a marker of one square at the 30,000 points of a polyline, through a style sheet",
+         referenced("marker", 1, 1, "<polyline points=\"" + repeated(30'000, "1,1 ") + "\"/>",
+                    "<style>polyline { marker: url(#r); }</style>"),
+         false},
+        {"a mask of 100 squares on 100 squares", referenced("mask", 100, 100, masked), true},
+        {"a mask of 1,000 squares on 1,000 squares", referenced("mask", 1000, 1000, masked), false},
+        {"a clipping path of 1,000 squares on 1,000 squares", referenced("clipPath", 1000, 1000, clipped), false},
+        {"clipping paths named by a style sheet, whose squares it styles too",
+         referenced("clipPath", 100, 100, "<rect class=\"c s\" width=\"10\" height=\"10\"/>",
+                    "<style>.c { clip-path: url(#r); } .s { fill: #f00; }</style>"),
+         true},
+        {"a gradient inheriting another's stops, on 10,000 squares", gradientChain(2, 10'000), true},
+        {"a chain of 5,000 gradients on 5,000 squares", gradientChain(5000, 5000), false},
         {"a use repeating itself", documentOf("<g id=\"self\"><use href=\"#self\"/></g>"), false},
         {"two uses repeating each other",
          documentOf("<g id=\"a\"><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g>"), false},

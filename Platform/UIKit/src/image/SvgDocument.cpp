@@ -8,11 +8,13 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +57,76 @@ std::size_t findIgnoringCase(std::string_view haystack, std::string_view needle,
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
     return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
+}
+
+std::int64_t saturatingTimes(std::int64_t a, std::int64_t b) {
+    if (a == 0 || b == 0) return 0;
+    return a > std::numeric_limits<std::int64_t>::max() / b ? std::numeric_limits<std::int64_t>::max() : a * b;
+}
+
+// The vertices a path's data, or a polyline's points (`points`), has the renderer draw markers at:
+// one for each segment, each moveto and each closepath. Read generously: numbers written run
+// together count as one, and an arc as five numbers (its flags may run into its end point), so
+// that no data holds more vertices than counted.
+std::int64_t verticesOf(std::string_view data, bool points = false) {
+    std::int64_t vertices = 0, numbers = 0;
+    int arity = points ? 2 : 0;  // the numbers of one segment of the current command
+    const auto endRun = [&] {
+        if (arity > 0) vertices += (numbers + arity - 1) / arity;
+        numbers = 0;
+    };
+    const auto digits = [&](std::size_t at) {
+        while (at < data.size() && std::isdigit(static_cast<unsigned char>(data[at]))) ++at;
+        return at;
+    };
+    for (std::size_t at = 0; at < data.size();) {
+        const char c = data[at];
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+') {
+            at = digits(at + (c == '-' || c == '+' ? 1 : 0));
+            if (at < data.size() && data[at] == '.') at = digits(at + 1);
+            if (at + 1 < data.size() && (data[at] == 'e' || data[at] == 'E')) {
+                const std::size_t exponent = at + 1 + (data[at + 1] == '-' || data[at + 1] == '+' ? 1 : 0);
+                if (exponent < data.size() && std::isdigit(static_cast<unsigned char>(data[exponent]))) {
+                    at = digits(exponent);
+                }
+            }
+            ++numbers;
+        } else if (!points && std::isalpha(static_cast<unsigned char>(c))) {
+            endRun();
+            switch (std::tolower(static_cast<unsigned char>(c))) {
+                case 'z':
+                    ++vertices;
+                    arity = 0;
+                    break;
+                case 'h':
+                case 'v':
+                    arity = 1;
+                    break;
+                case 'm':
+                case 'l':
+                case 't':
+                    arity = 2;
+                    break;
+                case 's':
+                case 'q':
+                    arity = 4;
+                    break;
+                case 'a':
+                    arity = 5;
+                    break;
+                case 'c':
+                    arity = 6;
+                    break;
+                default:
+                    arity = 1;
+            }
+            ++at;
+        } else {
+            ++at;
+        }
+    }
+    endRun();
+    return vertices;
 }
 
 // Returns the element ids every url(...) of a value names (the text after "#"); none when one of
@@ -303,21 +375,26 @@ public:
         check(root);
     }
 
-    // The weight of the element, its subtree and the elements its <use> elements and its filters'
-    // <feImage> elements repeat; past the bounds when the repetition loops or nests too deep.
-    Weight weigh(const xmlNode* element, int depth = 0) {
+    // The weight of the element, its subtree and the elements it has the renderer draw again: what
+    // its <use> elements repeat, what its filters' <feImage> elements draw, the patterns it is
+    // filled and stroked with, its markers at each vertex, its mask and its clipping path. Past the
+    // bounds when the drawing loops or nests too deep. `inherited` holds the references its parent
+    // passes on to it (those of a <use> for the elements it repeats).
+    Weight weigh(const xmlNode* element, int inherited = 0, int depth = 0) {
         if (depth > kDeepestWeighing) return kPast;
-        if (const auto known = weights_.find(element); known != weights_.end()) return known->second;
-        if (!weighing_.insert(element).second) return kPast;  // a <use> that repeats itself
+        const std::pair key{element, inherited};
+        if (const auto known = weights_.find(key); known != weights_.end()) return known->second;
+        if (!weighing_.insert(key).second) return kPast;  // an element that draws itself again
+        const int own = contextOf(element, inherited);
         Weight weight{1, filterPrimitivesOf(element)};
         const auto add = [&](const Weight& part) { weight = sum(weight, part); };
         for (const xmlNode* child = element->children; child && weight.elements <= kMostSvgElements;
              child = child->next) {
-            if (child->type == XML_ELEMENT_NODE) add(weigh(child, depth + 1));
+            if (child->type == XML_ELEMENT_NODE) add(weigh(child, own, depth + 1));
         }
         if (named(element, "use")) {
             if (const auto target = reference(element); target && ids_.count(*target)) {
-                add(weigh(ids_.at(*target), depth + 1));
+                add(weigh(ids_.at(*target), own, depth + 1));
             }
         }
         // A filter's <feImage> naming an element draws that element again for every element the
@@ -326,8 +403,9 @@ public:
             for (const auto& id : references->second) add(drawnByFilter(id, depth + 1));
         }
         if (styleSheetFilters_) add(drawnByAnyFilter(depth + 1));
-        weighing_.erase(element);
-        weights_[element] = weight;
+        add(drawnByReferences(element, own, depth + 1));
+        weighing_.erase(key);
+        weights_[key] = weight;
         return weight;
     }
 
@@ -336,6 +414,259 @@ private:
 
     static Weight sum(const Weight& a, const Weight& b) {
         return {saturatingAdd(a.elements, b.elements), saturatingAdd(a.filterPrimitives, b.filterPrimitives)};
+    }
+
+    // The properties whose references have the renderer draw other elements for an element: the
+    // first five are inherited.
+    enum Property { kFill, kStroke, kMarkerStart, kMarkerMid, kMarkerEnd, kMask, kClipPath, kProperties };
+    static constexpr int kInherited = kMask;
+    // The element ids each inherited property names, as an element has them.
+    using Context = std::array<std::vector<std::string>, kInherited>;
+    // What an element declares: none where it leaves a property to its parent.
+    struct Declared {
+        std::array<std::optional<std::vector<std::string>>, kProperties> ids;
+        // The ids of a style declaration that names no property we read, counted for each.
+        std::vector<std::string> unattributed;
+    };
+
+    static std::optional<Property> propertyNamed(std::string_view name) {
+        static constexpr std::pair<std::string_view, Property> kNames[] = {{"fill", kFill},
+                                                                           {"stroke", kStroke},
+                                                                           {"marker-start", kMarkerStart},
+                                                                           {"marker-mid", kMarkerMid},
+                                                                           {"marker-end", kMarkerEnd},
+                                                                           {"mask", kMask},
+                                                                           {"clip-path", kClipPath}};
+        for (const auto& [known, property] : kNames) {
+            if (equalsIgnoringCase(name, known)) return property;
+        }
+        return std::nullopt;
+    }
+
+    // Records a property the element declares (`marker` declaring the three markers).
+    static void declare(Declared& declared, std::string_view name, const std::vector<std::string>& ids) {
+        if (equalsIgnoringCase(name, "marker")) {
+            for (const Property p : {kMarkerStart, kMarkerMid, kMarkerEnd}) declared.ids[p] = ids;
+        } else if (const auto property = propertyNamed(name)) {
+            declared.ids[*property] = ids;
+        }
+    }
+
+    // Records the properties of a style attribute, its comments left out; a declaration whose
+    // property we cannot tell apart counts for every property.
+    static void declareStyle(Declared& declared, std::string_view written) {
+        std::string style;
+        for (std::size_t at = 0; at < written.size();) {
+            const std::size_t open = written.find("/*", at);
+            style.append(written.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at));
+            if (open == std::string_view::npos) break;
+            const std::size_t close = written.find("*/", open + 2);
+            style += ' ';
+            at = close == std::string_view::npos ? written.size() : close + 2;
+        }
+        std::string_view rest(style);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find(';');
+            const std::string_view piece = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            const auto ids = fragmentsOf(piece);
+            if (!ids) continue;  // the attribute goes
+            const std::size_t colon = piece.find(':');
+            std::string_view name = piece.substr(0, colon);
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+            const bool known = colon != std::string_view::npos && (propertyNamed(name) || name == "marker");
+            if (known) {
+                declare(declared, name, *ids);
+            } else {
+                declared.unattributed.insert(declared.unattributed.end(), ids->begin(), ids->end());
+            }
+        }
+    }
+
+    // The index of the context an element has within its parent's (`inherited`).
+    int contextOf(const xmlNode* element, int inherited) {
+        const auto declared = declared_.find(element);
+        if (declared == declared_.end()) return inherited;
+        Context context = contexts_[inherited];
+        for (int p = 0; p < kInherited; ++p) {
+            if (declared->second.ids[p]) context[p] = *declared->second.ids[p];
+            const auto& more = declared->second.unattributed;
+            context[p].insert(context[p].end(), more.begin(), more.end());
+            // Only the elements of the document count, each once.
+            auto& ids = context[p];
+            ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const std::string& id) { return !ids_.count(id); }),
+                      ids.end());
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        }
+        const auto [at, added] = contextIndex_.emplace(std::move(context), static_cast<int>(contexts_.size()));
+        if (added) contexts_.push_back(at->first);
+        return at->second;
+    }
+
+    // The context an element's parent in the document gives it.
+    int treeContextOf(const xmlNode* element) {
+        const xmlNode* parent = element->parent;
+        if (!parent || parent->type != XML_ELEMENT_NODE) return 0;
+        if (const auto known = treeContexts_.find(parent); known != treeContexts_.end()) {
+            return contextOf(parent, known->second);
+        }
+        const int context = treeContextOf(parent);
+        treeContexts_[parent] = context;
+        return contextOf(parent, context);
+    }
+
+    // An element drawn where a reference names it: with the properties of its own parents.
+    Weight weighWhereItStands(const xmlNode* element, int depth) {
+        return weigh(element, treeContextOf(element), depth);
+    }
+
+    // What the element's paints, markers, mask and clipping path (`own` its context) have the
+    // renderer draw each time it draws the element, a style sheet that names elements counting the
+    // heaviest of them for each property.
+    Weight drawnByReferences(const xmlNode* element, int own, int depth) {
+        const bool painted = isOneOf(element, {"path", "line", "polyline", "polygon", "rect", "circle", "ellipse",
+                                               "text", "tspan", "textPath", "tref"});
+        const bool marked = isOneOf(element, {"path", "line", "polyline", "polygon"});
+        std::array<std::vector<std::string>, kProperties> named;
+        for (int p = 0; p < kInherited; ++p) named[p] = contexts_[own][p];
+        if (const auto declared = declared_.find(element); declared != declared_.end()) {
+            for (const Property p : {kMask, kClipPath}) {
+                if (declared->second.ids[p]) named[p] = *declared->second.ids[p];
+                const auto& more = declared->second.unattributed;
+                named[p].insert(named[p].end(), more.begin(), more.end());
+            }
+        }
+        Weight weight;
+        for (int p = 0; p < kProperties && weight.elements <= kMostSvgElements; ++p) {
+            const auto property = static_cast<Property>(p);
+            if (p < kInherited && !(p <= kStroke ? painted : marked)) continue;
+            Weight drawn;
+            for (const auto& id : named[p]) drawn = sum(drawn, drawnBy(property, id, depth));
+            if (!styleSheetIds_.empty()) drawn = sum(drawn, drawnByAnyStyleSheet(property, depth));
+            if (p == kMarkerMid) drawn = times(drawn, verticesOf(element));
+            weight = sum(weight, drawn);
+        }
+        return weight;
+    }
+
+    static bool isOneOf(const xmlNode* element, std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), text(element->name)) != names.end();
+    }
+
+    // The vertices a marked element has markers drawn at between its first and its last.
+    std::int64_t verticesOf(const xmlNode* element) const {
+        if (named(element, "line")) return 2;
+        const bool points = !named(element, "path");
+        const auto data = attribute(element, points ? "points" : "d");
+        if (!data) return 0;
+        return image::verticesOf(*data, points) + (named(element, "polygon") ? 1 : 0);
+    }
+
+    static Weight times(const Weight& weight, std::int64_t count) {
+        return {saturatingTimes(weight.elements, count), saturatingTimes(weight.filterPrimitives, count)};
+    }
+
+    // What one reference of a property has the renderer draw: a pattern's content (its own or the
+    // one it inherits through its hrefs), a marker's, a mask's or a clipping path's; each href a
+    // pattern or a gradient follows counting as an element. Past the bounds when the hrefs loop.
+    Weight drawnBy(Property property, const std::string& id, int depth) {
+        const auto found = ids_.find(id);
+        if (found == ids_.end()) return {};
+        const xmlNode* target = found->second;
+        switch (property) {
+            case kFill:
+            case kStroke:
+                return paintedBy(target, depth);
+            case kMarkerStart:
+            case kMarkerMid:
+            case kMarkerEnd:
+                return named(target, "marker") ? weighWhereItStands(target, depth) : Weight{};
+            case kMask:
+                return named(target, "mask") ? weighWhereItStands(target, depth) : Weight{};
+            case kClipPath:
+                return named(target, "clipPath") ? weighWhereItStands(target, depth) : Weight{};
+            case kProperties:
+                break;
+        }
+        return {};
+    }
+
+    Weight paintedBy(const xmlNode* server, int depth) {
+        if (const auto known = paintWeights_.find(server); known != paintWeights_.end()) {
+            return known->second.value_or(kPast);
+        }
+        const bool pattern = named(server, "pattern");
+        if (!pattern && !isOneOf(server, {"linearGradient", "radialGradient"})) return {};
+        paintWeights_[server] = std::nullopt;  // being weighed
+        // The renderer follows every href of the chain, and draws the children of the first
+        // pattern along it that has any.
+        std::unordered_set<const xmlNode*> followed{server};
+        const xmlNode* content = nullptr;
+        Weight weight;
+        for (const xmlNode* at = server; at;) {
+            if (pattern && !content && hasChildElements(at)) content = at;
+            const auto target = reference(at);
+            const auto next = target ? ids_.find(*target) : ids_.end();
+            if (next == ids_.end() || !(pattern ? named(next->second, "pattern")
+                                                : isOneOf(next->second, {"linearGradient", "radialGradient"}))) {
+                break;
+            }
+            if (!followed.insert(next->second).second) {
+                weight = kPast;  // hrefs in a loop
+                break;
+            }
+            weight = sum(weight, {1, 0});
+            at = next->second;
+        }
+        if (content) weight = sum(weight, weighWhereItStands(content, depth));
+        paintWeights_[server] = weight;
+        return weight;
+    }
+
+    static bool hasChildElements(const xmlNode* element) {
+        for (const xmlNode* child = element->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) return true;
+        }
+        return false;
+    }
+
+    // The heaviest of what the elements a style sheet names draw for one property. A style sheet may
+    // apply them to what they draw themselves: there the renderer stops at the loop, drawing nothing,
+    // so what is being weighed counts nothing again.
+    Weight drawnByAnyStyleSheet(Property property, int depth) {
+        auto& pending = styleSheetPending_[property];
+        if (!styleSheetStarted_[property]) {
+            styleSheetStarted_[property] = true;
+            std::unordered_set<std::string> seen;
+            for (const auto& id : styleSheetIds_) {
+                if (ids_.count(id) && seen.insert(id).second) pending.push_back(id);
+            }
+        }
+        for (std::size_t at = 0; at < pending.size();) {
+            if (beingDrawn(property, pending[at])) {
+                ++at;
+                continue;
+            }
+            const std::string id = std::move(pending[at]);
+            pending[at] = std::move(pending.back());
+            pending.pop_back();
+            const Weight weight = drawnBy(property, id, depth);
+            auto& most = styleSheetWeights_[property];
+            most = {std::max(most.elements, weight.elements), std::max(most.filterPrimitives, weight.filterPrimitives)};
+            at = 0;  // what drawing it weighed may have taken others
+        }
+        return styleSheetWeights_[property];
+    }
+
+    bool beingDrawn(Property property, const std::string& id) {
+        const xmlNode* target = ids_.at(id);
+        if (property == kFill || property == kStroke) {
+            const auto known = paintWeights_.find(target);
+            return known != paintWeights_.end() && !known->second;
+        }
+        return weighing_.count({target, treeContextOf(target)}) > 0;
     }
 
     // The weight of the elements a filter's <feImage> elements draw, each time the filter is applied;
@@ -350,7 +681,7 @@ private:
         Weight weight;
         for (const auto& target : pictures->second) {
             if (const auto drawn = ids_.find(target); drawn != ids_.end()) {
-                weight = sum(weight, weigh(drawn->second, depth));
+                weight = sum(weight, weighWhereItStands(drawn->second, depth));
             }
             if (weight.elements > kMostSvgElements) break;
         }
@@ -410,8 +741,10 @@ private:
         xmlChar* content = xmlNodeGetContent(style);
         const std::string sheet(text(content));
         xmlFree(content);
-        if (findIgnoringCase(sheet, "@import") != std::string::npos || !fragmentsOf(sheet)) return false;
+        const auto ids = fragmentsOf(sheet);
+        if (findIgnoringCase(sheet, "@import") != std::string::npos || !ids) return false;
         if (findIgnoringCase(sheet, "filter") != std::string::npos) styleSheetFilters_ = true;
+        styleSheetIds_.insert(styleSheetIds_.end(), ids->begin(), ids->end());
         return true;
     }
 
@@ -432,6 +765,11 @@ private:
                 if (name == "id" && !a->ns) ids_.emplace(value, element);
                 if ((name == "filter" || name == "style") && !a->ns) {
                     for (const auto& id : *fragments) filterReferences_[element].push_back(id);
+                }
+                if (!a->ns && name == "style") {
+                    declareStyle(declared_[element], value);
+                } else if (!a->ns && (propertyNamed(name) || name == "marker")) {
+                    declare(declared_[element], name, *fragments);
                 }
             }
             a = next;
@@ -522,8 +860,25 @@ private:
     std::optional<Weight> drawnByAnyFilter_;
     bool weighingAnyFilter_ = false;
     std::unordered_map<const xmlNode*, std::vector<std::string>> filterReferences_;
-    std::unordered_map<const xmlNode*, Weight> weights_;
-    std::unordered_set<const xmlNode*> weighing_;
+    std::unordered_map<const xmlNode*, Declared> declared_;
+    std::vector<std::string> styleSheetIds_;
+    // For each property: whether its style sheet references are being weighed, those not yet
+    // weighed, and the heaviest weighed.
+    std::array<bool, kProperties> styleSheetStarted_{};
+    std::array<std::vector<std::string>, kProperties> styleSheetPending_;
+    std::array<Weight, kProperties> styleSheetWeights_;
+    std::unordered_map<const xmlNode*, std::optional<Weight>> paintWeights_;
+    // Every context elements are weighed in, the first the document's own.
+    std::vector<Context> contexts_{Context{}};
+    std::map<Context, int> contextIndex_{{Context{}, 0}};
+    std::unordered_map<const xmlNode*, int> treeContexts_;
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const xmlNode*, int>& key) const {
+            return std::hash<const xmlNode*>()(key.first) ^ std::hash<int>()(key.second) * 31;
+        }
+    };
+    std::unordered_map<std::pair<const xmlNode*, int>, Weight, KeyHash> weights_;
+    std::unordered_set<std::pair<const xmlNode*, int>, KeyHash> weighing_;
 };
 
 }  // namespace
