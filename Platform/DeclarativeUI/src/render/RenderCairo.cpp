@@ -750,9 +750,13 @@ UIKit::UIImagePixels paintToPixels(int width, int height, const std::function<vo
 
 namespace {
 
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
+// cairo's write function: an exception must not unwind through cairo, whose surface would be left
+// half written. A failed append is cairo's write error, which the surface then reports.
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) noexcept {
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const std::exception&) { return CAIRO_STATUS_WRITE_ERROR; }
 }
 
 void writePicture(const std::filesystem::path& path, cairo_status_t status, std::string_view bytes) {
