@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -168,17 +169,30 @@ std::shared_ptr<Bundle> Bundle::containingAddress(const void* address) {
 std::vector<std::shared_ptr<Bundle>> Bundle::allBundles() { return {main()}; }
 
 std::vector<std::shared_ptr<Bundle>> Bundle::allFrameworks() {
-    std::vector<std::string> folders;
+    // The C library holds the dynamic linker's lock around the callback: an exception must not unwind
+    // through it (the lock would stay taken). A failure stops the walk and is rethrown here instead.
+    struct Walk {
+        std::vector<std::string> folders;
+        std::exception_ptr failure;
+    } walk;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* data) {
-            auto* list = static_cast<std::vector<std::string>*>(data);
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            if (!name.starts_with('/') || isSystemLibrary(name)) return 0;
-            std::string folder = std::filesystem::path(name).parent_path().string();
-            if (std::find(list->begin(), list->end(), folder) == list->end()) list->push_back(std::move(folder));
-            return 0;
+        [](dl_phdr_info* info, std::size_t, void* data) noexcept {
+            auto* walk = static_cast<Walk*>(data);
+            try {
+                const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+                if (!name.starts_with('/') || isSystemLibrary(name)) return 0;
+                std::string folder = std::filesystem::path(name).parent_path().string();
+                auto& list = walk->folders;
+                if (std::find(list.begin(), list.end(), folder) == list.end()) list.push_back(std::move(folder));
+                return 0;
+            } catch (...) {
+                walk->failure = std::current_exception();
+                return 1;
+            }
         },
-        &folders);
+        &walk);
+    if (walk.failure) std::rethrow_exception(walk.failure);
+    const std::vector<std::string>& folders = walk.folders;
     std::vector<std::shared_ptr<Bundle>> bundles;
     for (const auto& folder : folders) {
         if (auto bundle = atPath(folder)) bundles.push_back(std::move(bundle));
