@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "HTTP/HTTPHeaders.h"
+#include "HTTP/LibraryCallback.h"
 #include "HTTP/Loopback.h"
 #include "HTTP/RedirectingTransfer.h"
 
@@ -96,9 +97,9 @@ std::optional<std::vector<std::uint8_t>> downloadAvatar(const Foundation::URL& u
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maximumAvatarBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, (&HTTP::LibraryCallback<append, std::size_t{0}>::call));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, (&HTTP::LibraryCallback<readHeader, std::size_t{0}>::call));
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "VurizNotificationExtension");
     const auto hops = HTTP::performRedirecting(curl, std::move(address), deadline,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "HTTP/LibraryCallback.h"
 #include "HTTP/Loopback.h"
 #include "HTTP/RedirectingTransfer.h"
 
@@ -73,9 +74,9 @@ Foundation::Result<std::vector<std::uint8_t>, ImageCacheError> ImageDownloader::
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maximumResponseBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, (&HTTP::LibraryCallback<writeBody, std::size_t{0}>::call));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, (&HTTP::LibraryCallback<progress, 1>::call));
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
