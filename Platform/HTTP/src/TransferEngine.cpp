@@ -27,6 +27,7 @@
 #include "Dispatch/BackgroundWork.h"
 #include "Dispatch/Queue.h"
 #include "HTTP/HTTPHeaders.h"
+#include "HTTP/LibraryCallback.h"
 #include "HTTP/Loopback.h"
 
 namespace HTTP::detail {
@@ -521,9 +522,9 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
         curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, trackProgress);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, (&LibraryCallback<writeBody, std::size_t{0}>::call));
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, (&LibraryCallback<readHeader, std::size_t{0}>::call));
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, (&LibraryCallback<trackProgress, 1>::call));
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
 }
 
@@ -598,7 +599,8 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
                 return false;
             }
             curl_easy_setopt(e, CURLOPT_POST, 1L);
-            curl_easy_setopt(e, CURLOPT_READFUNCTION, readBodyFile);
+            curl_easy_setopt(e, CURLOPT_READFUNCTION,
+                             (&LibraryCallback<readBodyFile, std::size_t{CURL_READFUNC_ABORT}>::call));
             curl_easy_setopt(e, CURLOPT_READDATA, &t);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
             t.bodyBytes = size;
@@ -1047,7 +1049,7 @@ TransferEngine::TransferEngine(TransferSettings settings) : state_(std::make_sha
     event.events = EPOLLIN;
     event.data.fd = state.wakeFd;
     epoll_ctl(state.epollFd, EPOLL_CTL_ADD, state.wakeFd, &event);
-    curl_multi_setopt(state.multi, CURLMOPT_SOCKETFUNCTION, &State::watchSocket);
+    curl_multi_setopt(state.multi, CURLMOPT_SOCKETFUNCTION, (&LibraryCallback<&State::watchSocket, -1>::call));
     curl_multi_setopt(state.multi, CURLMOPT_SOCKETDATA, state_.get());
     state.thread = std::thread([state = state_] {
         state->run();
