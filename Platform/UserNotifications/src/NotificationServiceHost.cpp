@@ -135,9 +135,23 @@ struct Delivery {
     Dispatch::Instant at{};
     bool afterExpiry = false;
     bool expiryCalled = false;
-    bool timeUp = false;  // the time limit has passed, seen on the main queue
+    bool timeUp = false;           // the time limit has passed, seen on the main queue
+    bool extensionFailed = false;  // `didReceive` threw: the extension is gone, as if it had crashed
     int calls = 0;
 };
+
+// Runs a call into the extension; an exception it throws is reported and answers false. The system
+// treats an extension that fails as one that ended: it shows the push as received.
+template <typename Call>
+bool callExtension(std::ostream& err, std::string_view programName, const char* what, Call&& call) {
+    try {
+        call();
+        return true;
+    } catch (const std::exception& error) {
+        err << programName << ": the extension's " << what << " failed: " << error.what() << '\n';
+    } catch (...) { err << programName << ": the extension's " << what << " failed\n"; }
+    return false;
+}
 
 AnyValue contentJSON(const UNNotificationContent& content) {
     AnyValue::Dictionary json{
@@ -243,13 +257,14 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
 
     std::shared_ptr<UNNotificationServiceExtension> extension;
     std::string deliveredBy;
-    if (integerAt(*aps, "mutable-content") != 1) {
-        // The system shows a push that does not ask to be changed without starting the extension.
+    if (integerAt(*aps, "mutable-content") != 1 ||
+        !callExtension(err, programName, "start", [&] { extension = factory(); })) {
+        // The system shows a push that does not ask to be changed without starting the extension, and
+        // one whose extension did not start as it came.
         delivery->content = received->mutableCopy();
         delivery->at = start;
         deliveredBy = "system";
     } else {
-        extension = factory();
         extension->setTimeLimitDeadline(deadline);
         ContentHandler handler = [delivery, scheduler](std::shared_ptr<UNNotificationContent> content) {
             std::lock_guard lock(delivery->mutex);
@@ -262,7 +277,12 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         };
         // The time limit ends on the main queue, behind the request: however short the limit, the
         // request reaches the extension, and `didReceive` returns, before the expiry is due.
-        main->async([extension, request, handler] { extension->didReceive(request, handler); });
+        main->async([extension, request, handler, delivery, &err, programName] {
+            if (callExtension(err, programName, "didReceive", [&] { extension->didReceive(request, handler); })) return;
+            std::lock_guard lock(delivery->mutex);
+            delivery->extensionFailed = true;
+            delivery->changed.notify_all();
+        });
         const auto timeUp = scheduler->schedule(deadline, [main, delivery] {
             main->async([delivery] {
                 std::lock_guard lock(delivery->mutex);
@@ -275,14 +295,23 @@ HostExitStatus runNotificationServiceHost(const ServiceExtensionFactory& factory
         std::thread system([&] {
             const auto delivered = [&] { return delivery->calls > 0; };
             bool expire = false;
+            bool failed = false;
             {
                 std::unique_lock lock(delivery->mutex);
-                delivery->changed.wait(lock, [&] { return delivered() || delivery->timeUp; });
-                expire = !delivered();
+                delivery->changed.wait(lock,
+                                       [&] { return delivered() || delivery->timeUp || delivery->extensionFailed; });
+                failed = !delivered() && delivery->extensionFailed;
+                expire = !delivered() && !failed;
                 delivery->expiryCalled = expire;
             }
-            if (expire) {
-                extension->serviceExtensionTimeWillExpire();
+            if (failed) {
+                std::lock_guard lock(delivery->mutex);
+                delivery->content = received->mutableCopy();
+                delivery->at = scheduler->now();
+                deliveredBy = "system";
+            } else if (expire) {
+                callExtension(err, programName, "serviceExtensionTimeWillExpire",
+                              [&] { extension->serviceExtensionTimeWillExpire(); });
                 const auto graceEnd = Dispatch::deadlineAfter(scheduler->now(), kExpiryGrace);
                 const auto graceOver = scheduler->schedule(graceEnd, [delivery] {
                     std::lock_guard lock(delivery->mutex);

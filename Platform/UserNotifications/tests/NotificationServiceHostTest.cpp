@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "Dispatch/MainQueue.h"
@@ -64,12 +65,14 @@ TEST(NotificationServiceHost, PushBecomesContent) {
 // An extension whose behaviour each test chooses.
 class ScriptedExtension final : public UNNotificationServiceExtension {
 public:
-    enum class Mode { deliverAtOnce, deliverTwice, deliverOnExpiry, never };
+    // The last three fail: the extension cannot be made, `didReceive` throws, the expiry call throws.
+    enum class Mode { deliverAtOnce, deliverTwice, deliverOnExpiry, never, failToStart, failToReceive, failOnExpiry };
     explicit ScriptedExtension(Mode mode) : mode_(mode) {}
 
     void didReceive(std::shared_ptr<const UNNotificationRequest> request, ContentHandler handler) override {
         request_ = request;
         handler_ = std::move(handler);
+        if (mode_ == Mode::failToReceive) throw std::runtime_error("cannot receive");
         if (mode_ == Mode::deliverAtOnce || mode_ == Mode::deliverTwice) {
             auto content = asMutable(request->content()->mutableCopy());
             content->setBody("changed");
@@ -80,6 +83,7 @@ public:
     }
     void serviceExtensionTimeWillExpire() override {
         ++expiries;
+        if (mode_ == Mode::failOnExpiry) throw std::runtime_error("cannot expire");
         if (mode_ == Mode::deliverOnExpiry) handler_(request_->content()->mutableCopy());
     }
     int expiries = 0;
@@ -100,8 +104,11 @@ HostRun runHost(ScriptedExtension::Mode mode, std::string push, std::vector<std:
     std::istringstream in(push);
     std::ostringstream out;
     std::ostringstream err;
-    const auto status = runNotificationServiceHost([mode] { return std::make_shared<ScriptedExtension>(mode); },
-                                                   arguments, in, out, err, "host");
+    const auto make = [mode] {
+        if (mode == ScriptedExtension::Mode::failToStart) throw std::runtime_error("cannot start");
+        return std::make_shared<ScriptedExtension>(mode);
+    };
+    const auto status = runNotificationServiceHost(make, arguments, in, out, err, "host");
     HostRun run{status, AnyValue(), err.str()};
     if (!out.str().empty()) run.answer = Foundation::JSONSerialization::jsonObject(out.str());
     return run;
@@ -149,6 +156,13 @@ TEST(NotificationServiceHost, DeliveryPathsAreReported) {
         {"neverDeliveredIsShownAsReceived", ScriptedExtension::Mode::never, kMutablePush, "system", "hello", 0, true},
         {"notMutableIsShownAsReceived", ScriptedExtension::Mode::deliverAtOnce, R"({"aps":{"alert":"hello"}})",
          "system", "hello", 0, false},
+        // An extension that fails has ended, as a crashed one: the push is shown as it came.
+        {"failedToStartIsShownAsReceived", ScriptedExtension::Mode::failToStart, kMutablePush, "system", "hello", 0,
+         false},
+        {"failedToReceiveIsShownAsReceived", ScriptedExtension::Mode::failToReceive, kMutablePush, "system", "hello", 0,
+         false},
+        {"failedOnExpiryIsShownAsReceived", ScriptedExtension::Mode::failOnExpiry, kMutablePush, "system", "hello", 0,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +173,10 @@ TEST(NotificationServiceHost, DeliveryPathsAreReported) {
         EXPECT_EQ(run.answer["content"]["body"], AnyValue(c.body));
         EXPECT_EQ(run.answer["contentHandlerCalls"], AnyValue(c.calls));
         EXPECT_EQ(run.answer["expiryCalled"], AnyValue(c.expiry));
+        const bool fails = c.mode == ScriptedExtension::Mode::failToStart ||
+                           c.mode == ScriptedExtension::Mode::failToReceive ||
+                           c.mode == ScriptedExtension::Mode::failOnExpiry;
+        EXPECT_EQ(run.err.find("cannot ") != std::string::npos, fails) << run.err;
     }
 }
 

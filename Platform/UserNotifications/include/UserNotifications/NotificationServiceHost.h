@@ -11,8 +11,11 @@
 // on another thread once the time limit has passed. Time is the main queue's scheduler's: the system's
 // monotonic clock, or the manual clock of a test's MainQueueTestScope. A push that is not mutable, or that the extension
 // has not delivered shortly after the expiry call, is delivered as received: every push that parses
-// is shown. After delivery the host waits, within the time limit, for the extension's background
-// activities (ExtensionActivity.h) before it exits.
+// is shown. An extension that throws while it is made or from `didReceive` has ended, as a crashed
+// one would: its push is shown as received at once, without the expiry call; one that throws from the
+// expiry call is treated as one that delivered nothing. Either is reported on standard error. After
+// delivery the host waits, within the time limit, for the extension's background activities
+// (ExtensionActivity.h) before it exits.
 //
 // The push may hold at most `maximumPushBytes` bytes, as push services allow; the time limit is from
 // 0.01 to 3600 seconds, and the expiry call never comes before `didReceive` has returned, however
