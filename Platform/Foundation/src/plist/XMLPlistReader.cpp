@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <locale.h>
 #include <memory>
@@ -678,7 +679,22 @@ public:
         size_ = size;
     }
 
+    // Runs one of libxml2's events. libxml2 is C: an exception (an allocation that fails) must not
+    // unwind through it, which would leave the parser half changed; it stops the parser instead and
+    // is thrown again once libxml2 has returned.
+    template <typename Event>
+    void handle(Event&& event) noexcept {
+        if (thrown_) return;
+        try {
+            event();
+        } catch (...) {
+            thrown_ = std::current_exception();
+            xmlStopParser(parser_);
+        }
+    }
+
     PlistValue result() {
+        if (thrown_) std::rethrow_exception(thrown_);
         if (failure_) throw PropertyListException(*failure_);
         if (parseError_) throw PropertyListException(*parseError_);
         if (outOfPlace_) throw PropertyListException(*outOfPlace_);
@@ -977,6 +993,7 @@ private:
     std::optional<PropertyListError> failure_;
     std::optional<PropertyListError> parseError_;
     std::optional<PropertyListError> outOfPlace_;
+    std::exception_ptr thrown_;
 };
 
 // ---- libxml2's events ---------------------------------------------------------------------------
@@ -989,24 +1006,33 @@ std::string_view viewOf(const xmlChar* text, int length) {
 
 void onStartElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
                     int, int, const xmlChar**) {
-    builderOf(context).startElement(reinterpret_cast<const char*>(name), prefix != nullptr);
+    auto& builder = builderOf(context);
+    builder.handle([&] { builder.startElement(reinterpret_cast<const char*>(name), prefix != nullptr); });
 }
 
-void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) { builderOf(context).endElement(); }
+void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto& builder = builderOf(context);
+    builder.handle([&] { builder.endElement(); });
+}
 
 void onCharacters(void* context, const xmlChar* text, int length) {
-    builderOf(context).characters(viewOf(text, length), false);
+    auto& builder = builderOf(context);
+    builder.handle([&] { builder.characters(viewOf(text, length), false); });
 }
 
 void onCharacterData(void* context, const xmlChar* text, int length) {
-    builderOf(context).characters(viewOf(text, length), true);
+    auto& builder = builderOf(context);
+    builder.handle([&] { builder.characters(viewOf(text, length), true); });
 }
 
 // Only the five predefined entities and character references are read; libxml2 hands those over as
 // text. Any other reference reaches here, or is an error.
 void onReference(void* context, const xmlChar* name) {
-    builderOf(context).fail(ErrorKind::unsupportedValue, std::string("XML property list refers to the entity &") +
-                                                             reinterpret_cast<const char*>(name) + ";");
+    auto& builder = builderOf(context);
+    builder.handle([&] {
+        builder.fail(ErrorKind::unsupportedValue, std::string("XML property list refers to the entity &") +
+                                                      reinterpret_cast<const char*>(name) + ";");
+    });
 }
 
 xmlEntityPtr onGetEntity(void*, const xmlChar*) { return nullptr; }
@@ -1015,7 +1041,10 @@ xmlEntityPtr onGetEntity(void*, const xmlChar*) { return nullptr; }
 // before libxml2 keeps it or another, so a document type of many costs a scan of its bytes. (An
 // attribute's default would otherwise be added to every element it names.)
 void refuseDeclaration(void* context) {
-    builderOf(context).fail(ErrorKind::unsupportedValue, "XML property list holds a declaration in its document type");
+    auto& builder = builderOf(context);
+    builder.handle([&] {
+        builder.fail(ErrorKind::unsupportedValue, "XML property list holds a declaration in its document type");
+    });
 }
 
 void onEntityDeclaration(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
@@ -1040,7 +1069,8 @@ void onUnparsedEntityDeclaration(void* context, const xmlChar*, const xmlChar*, 
 }
 
 void onError(void* context, xmlErrorPtr error) {
-    if (error) builderOf(context).noteParseError(*error);
+    auto& builder = builderOf(context);
+    if (error) builder.handle([&] { builder.noteParseError(*error); });
 }
 
 // The document, handed to libxml2 piece by piece.
