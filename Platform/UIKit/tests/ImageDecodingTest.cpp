@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <span>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "UIKit/UIImage.h"
 #include "image/decoding/DecodeBudget.h"
 #include "image/decoding/ExifOrientation.h"
+#include "image/decoding/PixbufLoading.h"
 
 namespace UIKit::ImageDecoding {
 namespace {
@@ -120,6 +122,22 @@ TEST(ImageDecoding, UIImageFromDataDecodesABitmapWithinTheBudget) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (CoreGraphics::CGSize{20, 10}));
     EXPECT_EQ(image->pixels()->colorAt(3, 3), (UIImagePixels::RGBA8{0x80, 0x80, 0x80, 255}));
+}
+
+// A size chooser that throws, called by gdk-pixbuf (C) from inside its loader, ends the decode there;
+// the exception reaches the caller once the loader has returned, and the next decode works.
+TEST(ImageDecoding, AChooserThatThrowsReachesThePixbufLoadersCaller) {
+    const auto png = solidPNG(40, 20);
+    const detail::TargetChooser fails = [](int, int, std::string_view) -> std::optional<std::pair<int, int>> {
+        throw std::runtime_error("no size");
+    };
+    EXPECT_THROW(detail::loadWithPixbuf(png, fails, nullptr), std::runtime_error);
+    const detail::TargetChooser half = [](int width, int height, std::string_view) {
+        return std::optional(std::pair{width / 2, height / 2});
+    };
+    const auto decoded = detail::loadWithPixbuf(png, half, nullptr);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 20);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 #include <cstring>
 #include <string>
@@ -24,6 +25,9 @@ struct LoadState {
     const TargetChooser* choose = nullptr;  // when set, it gives `target` from the header
     std::optional<std::uint32_t> orientation;
     std::size_t bufferBytes = 0;
+    // What a handler threw: it must not unwind through gdk-pixbuf (C), so it ends the decode and is
+    // thrown again once the loader has returned.
+    std::exception_ptr thrown;
 };
 
 std::optional<std::uint32_t> orientationOption(GdkPixbuf* pixbuf) {
@@ -34,8 +38,7 @@ std::optional<std::uint32_t> orientationOption(GdkPixbuf* pixbuf) {
     return static_cast<std::uint32_t>(value[0] - '0');
 }
 
-void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
-    auto* state = static_cast<LoadState*>(data);
+void prepareSize(GdkPixbufLoader* loader, gint width, gint height, LoadState* state) {
     if (state->choose) {
         std::string format;
         if (GdkPixbufFormat* f = gdk_pixbuf_loader_get_format(loader)) {
@@ -52,13 +55,31 @@ void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer d
     if (state->target) gdk_pixbuf_loader_set_size(loader, state->target->first, state->target->second);
 }
 
-void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
+void onSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer data) {
     auto* state = static_cast<LoadState*>(data);
+    if (state->thrown) return;
+    try {
+        prepareSize(loader, width, height, state);
+    } catch (...) {
+        state->thrown = std::current_exception();
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+void prepareArea(GdkPixbufLoader* loader, LoadState* state) {
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
     if (!pixbuf) return;
     state->orientation = orientationOption(pixbuf);
     state->bufferBytes = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf)) *
                          static_cast<std::size_t>(gdk_pixbuf_get_height(pixbuf));
+}
+
+void onAreaPrepared(GdkPixbufLoader* loader, gpointer data) {
+    auto* state = static_cast<LoadState*>(data);
+    if (state->thrown) return;
+    try {
+        prepareArea(loader, state);
+    } catch (...) { state->thrown = std::current_exception(); }
 }
 
 UIKit::UIImagePixels toPixels(GdkPixbuf* pixbuf) {
@@ -141,6 +162,7 @@ std::optional<UIKit::UIImagePixels> load(std::span<const std::uint8_t> data, Loa
     GError* closeError = nullptr;
     const bool closed = gdk_pixbuf_loader_close(loader, &closeError);
     if (closeError) g_error_free(closeError);
+    if (state.thrown) std::rethrow_exception(state.thrown);
     if (!ok || !closed) return std::nullopt;
     GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader);  // owned by the loader
     if (!decoded) return std::nullopt;
