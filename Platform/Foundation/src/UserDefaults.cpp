@@ -11,6 +11,7 @@
 #include "text/ASCII.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -99,6 +100,9 @@ IncidentLog& incidentLog() {
     return log;
 }
 
+// Whether stores report on stderr; see `UserDefaults::setReportsOnStandardError`.
+std::atomic<bool> reportsOnStandardError{true};
+
 void record(UserDefaultsIncident incident) {
     IncidentLog& log = incidentLog();
     const std::lock_guard lock(log.mutex);
@@ -168,7 +172,7 @@ struct UserDefaults::State {
             } catch (const PropertyListException& failure) {
                 if (failure.error().kind == PropertyListError::Kind::timedOut) throw;
                 error = failure.error();
-                if (!reportedReadFailure) {
+                if (!reportedReadFailure && reportsOnStandardError) {
                     std::fprintf(stderr, "UserDefaults: unreadable %s: %s\n", path.c_str(), failure.what());
                     reportedReadFailure = true;
                 }
@@ -216,7 +220,7 @@ struct UserDefaults::State {
 
     // Reports that a change could not be written: on stderr once, and as an incident every time.
     void reportWriteFailure(const std::string& reason) {
-        if (!reportedWriteFailure) {
+        if (!reportedWriteFailure && reportsOnStandardError) {
             std::fprintf(stderr, "UserDefaults: cannot write %s: %s\n", path.c_str(), reason.c_str());
             reportedWriteFailure = true;
         }
@@ -241,8 +245,10 @@ struct UserDefaults::State {
                                ") and cannot be moved aside: " + error.message());
             return false;
         }
-        std::fprintf(stderr, "UserDefaults: %s could not be read (%s); kept it as %s and started a fresh file\n",
-                     path.c_str(), readError->message.c_str(), kept->c_str());
+        if (reportsOnStandardError) {
+            std::fprintf(stderr, "UserDefaults: %s could not be read (%s); kept it as %s and started a fresh file\n",
+                         path.c_str(), readError->message.c_str(), kept->c_str());
+        }
         record({UserDefaultsIncident::Kind::keptUnreadableFile, path, *kept, readError->message});
         readError.reset();
         stamp = stampOf(folder.fd(), fileName);
@@ -546,6 +552,8 @@ ObservationToken UserDefaults::observe(std::string_view key, Observer observer) 
 }
 
 const std::string& UserDefaults::filePath() const { return state_->path; }
+
+void UserDefaults::setReportsOnStandardError(bool reports) { reportsOnStandardError = reports; }
 
 std::vector<UserDefaultsIncident> UserDefaults::incidents() {
     IncidentLog& log = incidentLog();

@@ -1,6 +1,8 @@
 #include "VurizWidgetExtension/VurizWidgetBundle.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -259,7 +261,7 @@ TEST_F(ActivityHost, TheExitIntentKeepsAnUnreadableSuiteAsideAndSaysSo) {
 }
 
 // A list the readers refuse for a limit may be sound: the intent leaves it as it is, byte for byte,
-// and fails naming the limit.
+// and fails naming the limit, in one line (the store's own reports would repeat it).
 TEST_F(ActivityHost, TheExitIntentLeavesAListPastTheLimitsAsItIsAndSaysWhy) {
     const std::string path = system.suite()->filePath();
     std::string list =
@@ -269,10 +271,13 @@ TEST_F(ActivityHost, TheExitIntentLeavesAListPastTheLimitsAsItIsAndSaysWhy) {
     for (int i = 0; i < 300; ++i) list += "</array>";
     list += "</dict></plist>";
     { std::ofstream(path, std::ios::binary) << list; }
+    ::testing::internal::CaptureStderr();
     const HostRun run = runBundleHost({"intent", "ExitVoiceModeIntent"});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(run.status, WidgetKit::HostExitStatus::failure);
     EXPECT_NE(run.err.find("property list nested deeper than 256 levels"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("left as it is"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();

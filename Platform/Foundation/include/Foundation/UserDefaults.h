@@ -151,6 +151,11 @@ public:
     // Returns what the stores of this process reported so far, oldest first.
     static std::vector<UserDefaultsIncident> incidents();
 
+    // Whether the stores of this process report on stderr what they did besides storing (they do
+    // unless told otherwise). A program that reports `incidents()` itself, in a message of its own,
+    // turns it off so that the reason is not said twice; `incidents()` records them either way.
+    static void setReportsOnStandardError(bool reports);
+
     // How long a change made without a deadline waits for the lock another program holds: code with a
     // time limit of its own (an extension's request) passes its deadline instead.
     static constexpr std::chrono::seconds lockWaitWithoutDeadline{10};

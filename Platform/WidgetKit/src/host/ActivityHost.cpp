@@ -223,9 +223,17 @@ HostJSON answerIntent(const std::vector<AppIntents::AnyAppIntent>& intents, cons
         if (intent.name() == *request.intentName) {
             // What the intent's defaults writes did besides storing is part of the answer; a change
             // that could not be stored, or a suite that could not be opened to store it, fails the
-            // request.
+            // request. The host says so itself, in one line (or in the answer): the stores' own lines
+            // would repeat its reason.
             const std::size_t reportedBefore = Foundation::UserDefaults::incidents().size();
-            intent.performAndWait();
+            Foundation::UserDefaults::setReportsOnStandardError(false);
+            try {
+                intent.performAndWait();
+            } catch (...) {
+                Foundation::UserDefaults::setReportsOnStandardError(true);
+                throw;
+            }
+            Foundation::UserDefaults::setReportsOnStandardError(true);
             const auto incidents = Foundation::UserDefaults::incidents();
             HostJSON defaults = HostJSON::array();
             for (std::size_t i = reportedBefore; i < incidents.size(); ++i) {
