@@ -480,7 +480,6 @@ TEST(XMLPropertyListReader, RefusesWhatIsNoListAsMalformed) {
         std::string xml;
     } cases[] = {
         {"empty", ""},
-        {"no_value", "<plist></plist>"},
         {"text", "garbage"},
         {"json", "{\"exitTrueVoiceModeKey\": true}"},
         {"cut_short", xmlPlist("<dict><key>a</key>").substr(0, 30)},
@@ -535,6 +534,7 @@ TEST(XMLPropertyListReader, RefusesWhatXMLDoesNotAllowAsUnsupported) {
         {"declared_utf16_in_utf8", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + xmlPlist("<true/>"), true},
         // Well-formed lists holding an element or text out of place: other readers skip it, so such
         // a list is kept, not set aside as no list.
+        {"no_value", "<plist version=\"1.0\"></plist>", false},
         {"unknown_element", xmlPlist("<array><foo/></array>"), false},
         {"unknown_element_in_a_dictionary", xmlPlist("<dict><note/><key>a</key><string>b</string></dict>"), false},
         {"prefixed_element", xmlPlist("<x:string xmlns:x=\"u\">a</x:string>"), false},

@@ -698,7 +698,9 @@ public:
         if (failure_) throw PropertyListException(*failure_);
         if (parseError_) throw PropertyListException(*parseError_);
         if (outOfPlace_) throw PropertyListException(*outOfPlace_);
-        if (!top_) refuse(ErrorKind::malformedData, "XML property list holds no value");
+        // A well-formed list element holding nothing is a list this reader does not read, not bytes
+        // that are no list: it is kept where it is, as a list holding an element out of place is.
+        if (!top_) refuse(ErrorKind::unsupportedValue, "XML property list holds no value");
         return std::move(*top_);
     }
 
