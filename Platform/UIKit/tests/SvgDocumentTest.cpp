@@ -67,6 +67,29 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
         return documentOf(chain + repeated(painted, "<rect width=\"10\" height=\"10\" fill=\"url(#g" +
                                                         std::to_string(length - 1) + ")\"/>"));
     };
+    // One style value naming `named` patterns, whose property we cannot tell, on a group of
+    // `elements` elements that each set a property of their own.
+    const auto manyNamed = [](int named, int elements) {
+        std::string patterns, urls;
+        for (int i = 0; i < named; ++i) {
+            patterns += "<pattern id=\"p" + std::to_string(i) + "\"/>";
+            urls += "url(#p" + std::to_string(i) + ") ";
+        }
+        return documentOf("<defs>" + patterns + "</defs><g style=\"x: " + urls + "\">" +
+                          repeated(elements, "<g style=\"fill: red\"/>") + "</g>");
+    };
+    // Uses `levels` deep, each level repeating a group of `elements` elements in a context of its
+    // own (a fill naming the level): every level has the group weighed again.
+    const auto levelsOfUses = [](int levels, int elements) {
+        std::string out = "<use href=\"#l" + std::to_string(levels - 1) + "\"/><defs><g id=\"h\">" +
+                          repeated(elements, "<g/>") + "</g><g id=\"l0\"/>";
+        for (int level = 1; level < levels; ++level) {
+            const std::string id = std::to_string(level);
+            out += "<g id=\"l" + id + "\"><use href=\"#h\"/><use href=\"#l" + std::to_string(level - 1) +
+                   "\" fill=\"url(#l" + id + ")\"/></g>";
+        }
+        return documentOf(out + "</defs>");
+    };
     const int mostBlurred = static_cast<int>(kMostSvgFilterPixels / (100 * 100) / 2);  // two primitives each
     const struct {
         const char* name;
@@ -117,6 +140,9 @@ TEST(SvgDocument, ADocumentIsBoundedInBytesElementsAndFilterWork) {
          true},
         {"a gradient inheriting another's stops, on 10,000 squares", gradientChain(2, 10'000), true},
         {"a chain of 5,000 gradients on 5,000 squares", gradientChain(5000, 5000), false},
+        {"one style value naming 2,000 patterns, on 10,000 elements each setting a property", manyNamed(2000, 10'000),
+         true},
+        {"uses 100 levels deep, each weighing 5,000 elements again", levelsOfUses(100, 5000), false},
         {"a use repeating itself", documentOf("<g id=\"self\"><use href=\"#self\"/></g>"), false},
         {"two uses repeating each other",
          documentOf("<g id=\"a\"><use href=\"#b\"/></g><g id=\"b\"><use href=\"#a\"/></g>"), false},

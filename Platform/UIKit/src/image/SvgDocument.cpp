@@ -35,6 +35,12 @@ constexpr double kMostDrawnScale = 3;
 // Past this many steps through elements and the elements <use> repeats, a document is weighed as
 // too costly (libxml2 keeps a document's own nesting to 256).
 constexpr int kDeepestWeighing = 512;
+// Past this many steps (an element weighed in one context, a context or a chain of references
+// worked out) the weighing itself is too costly: a document drawn within the bounds takes a step
+// for each element it holds, each it draws again and each context it gives them, and each step
+// less time than the renderer takes to draw an element. Without a bound, nested uses each
+// repeating a large group in a context of its own would have every level weigh the group again.
+constexpr std::int64_t kMostWeighingSteps = 5 * kMostSvgElements;
 
 std::string_view text(const xmlChar* value) {
     return value ? std::string_view(reinterpret_cast<const char*>(value)) : std::string_view();
@@ -373,6 +379,19 @@ public:
     void checkRoot(xmlNodePtr root) {
         checkAttributes(root);
         check(root);
+        // What each element declares is kept once, as sets of the elements it names: the many
+        // elements that declare the same share it, and so do their contexts and weights.
+        for (const auto& [element, declared] : declared_) {
+            Declaration declaration;
+            for (int p = 0; p < kProperties; ++p) {
+                declaration.named[p] = declared.ids[p] ? setOf(*declared.ids[p]) : -1;
+            }
+            declaration.untold = setOf(declared.unattributed);
+            const auto [at, added] = declarationIndex_.emplace(declaration, static_cast<int>(declarations_.size()));
+            if (added) declarations_.push_back(declaration);
+            declarationOf_[element] = at->second;
+        }
+        declared_.clear();
     }
 
     // The weight of the element, its subtree and the elements it has the renderer draw again: what
@@ -384,24 +403,17 @@ public:
         if (depth > kDeepestWeighing) return kPast;
         const std::pair key{element, inherited};
         if (const auto known = weights_.find(key); known != weights_.end()) return known->second;
+        if (++steps_ > kMostWeighingSteps) return kPast;
         if (!weighing_.insert(key).second) return kPast;  // an element that draws itself again
         const int own = contextOf(element, inherited);
-        Weight weight{1, filterPrimitivesOf(element)};
+        Weight weight{1, 0};
         const auto add = [&](const Weight& part) { weight = sum(weight, part); };
         for (const xmlNode* child = element->children; child && weight.elements <= kMostSvgElements;
              child = child->next) {
             if (child->type == XML_ELEMENT_NODE) add(weigh(child, own, depth + 1));
         }
-        if (named(element, "use")) {
-            if (const auto target = reference(element); target && ids_.count(*target)) {
-                add(weigh(ids_.at(*target), own, depth + 1));
-            }
-        }
-        // A filter's <feImage> naming an element draws that element again for every element the
-        // filter is applied to; a style sheet may apply any filter to any element.
-        if (const auto references = filterReferences_.find(element); references != filterReferences_.end()) {
-            for (const auto& id : references->second) add(drawnByFilter(id, depth + 1));
-        }
+        if (const xmlNode* target = repeatedBy(element)) add(weigh(target, own, depth + 1));
+        add(drawnByFilters(element, depth + 1));
         if (styleSheetFilters_) add(drawnByAnyFilter(depth + 1));
         add(drawnByReferences(element, own, depth + 1));
         weighing_.erase(key);
@@ -420,13 +432,34 @@ private:
     // first five are inherited.
     enum Property { kFill, kStroke, kMarkerStart, kMarkerMid, kMarkerEnd, kMask, kClipPath, kProperties };
     static constexpr int kInherited = kMask;
-    // The element ids each inherited property names, as an element has them.
-    using Context = std::array<std::vector<std::string>, kInherited>;
-    // What an element declares: none where it leaves a property to its parent.
+    // What an element declares, as it is written: none where it leaves a property to its parent.
     struct Declared {
         std::array<std::optional<std::vector<std::string>>, kProperties> ids;
         // The ids of a style declaration that names no property we read, counted for each.
         std::vector<std::string> unattributed;
+    };
+    // What an element declares, each set of elements it names an index into `sets_` (0 the empty
+    // set): -1 where it leaves a property to its parent, or names no mask or clipping path.
+    struct Declaration {
+        std::array<int, kProperties> named{};
+        // What a style declaration whose property we cannot tell names: it sets one property at
+        // most, to one of these, so it weighs at most the heaviest of them for each property.
+        int untold = 0;
+        auto operator<=>(const Declaration&) const = default;
+    };
+    // What an inherited property names, as an element has it: the set its nearest declaration of
+    // the property names, and the chain of sets (an index into `links_`, 0 the empty chain) that
+    // declarations whose property we cannot tell name on the way from there.
+    struct Inherited {
+        int named = 0;
+        int untold = 0;
+        auto operator<=>(const Inherited&) const = default;
+    };
+    using Context = std::array<Inherited, kInherited>;
+    // One more set of a chain of untold references: the chain before it and the set.
+    struct Link {
+        int before = 0;
+        int set = 0;
     };
 
     static std::optional<Property> propertyNamed(std::string_view name) {
@@ -484,24 +517,47 @@ private:
         }
     }
 
-    // The index of the context an element has within its parent's (`inherited`).
+    // The index of the set of the document's elements the ids name, each once.
+    int setOf(const std::vector<std::string>& ids) {
+        std::vector<const xmlNode*> elements;
+        for (const auto& id : ids) {
+            if (const auto found = ids_.find(id); found != ids_.end()) elements.push_back(found->second);
+        }
+        std::sort(elements.begin(), elements.end());
+        elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+        const auto [at, added] = setIndex_.emplace(std::move(elements), static_cast<int>(sets_.size()));
+        if (added) sets_.push_back(at->first);
+        return at->second;
+    }
+
+    // The chain `before` with the set added; the same chain when the set is empty.
+    int linked(int before, int set) {
+        if (set == 0) return before;
+        const auto [at, added] = linkIndex_.emplace(std::pair{before, set}, static_cast<int>(links_.size()));
+        if (added) links_.push_back({before, set});
+        return at->second;
+    }
+
+    // The index of the context an element has within its parent's (`inherited`), worked out once
+    // for each context and declaration.
     int contextOf(const xmlNode* element, int inherited) {
-        const auto declared = declared_.find(element);
-        if (declared == declared_.end()) return inherited;
+        const auto declared = declarationOf_.find(element);
+        if (declared == declarationOf_.end()) return inherited;
+        const std::pair key{inherited, declared->second};
+        if (const auto known = derivedContexts_.find(key); known != derivedContexts_.end()) return known->second;
+        ++steps_;
+        const Declaration& declaration = declarations_[declared->second];
         Context context = contexts_[inherited];
         for (int p = 0; p < kInherited; ++p) {
-            if (declared->second.ids[p]) context[p] = *declared->second.ids[p];
-            const auto& more = declared->second.unattributed;
-            context[p].insert(context[p].end(), more.begin(), more.end());
-            // Only the elements of the document count, each once.
-            auto& ids = context[p];
-            ids.erase(std::remove_if(ids.begin(), ids.end(), [&](const std::string& id) { return !ids_.count(id); }),
-                      ids.end());
-            std::sort(ids.begin(), ids.end());
-            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            if (declaration.named[p] >= 0) {
+                context[p] = {declaration.named[p], linked(0, declaration.untold)};
+            } else {
+                context[p].untold = linked(context[p].untold, declaration.untold);
+            }
         }
-        const auto [at, added] = contextIndex_.emplace(std::move(context), static_cast<int>(contexts_.size()));
-        if (added) contexts_.push_back(at->first);
+        const auto [at, added] = contextIndex_.emplace(context, static_cast<int>(contexts_.size()));
+        if (added) contexts_.push_back(context);
+        derivedContexts_[key] = at->second;
         return at->second;
     }
 
@@ -529,39 +585,111 @@ private:
         const bool painted = isOneOf(element, {"path", "line", "polyline", "polygon", "rect", "circle", "ellipse",
                                                "text", "tspan", "textPath", "tref"});
         const bool marked = isOneOf(element, {"path", "line", "polyline", "polygon"});
-        std::array<std::vector<std::string>, kProperties> named;
-        for (int p = 0; p < kInherited; ++p) named[p] = contexts_[own][p];
-        if (const auto declared = declared_.find(element); declared != declared_.end()) {
-            for (const Property p : {kMask, kClipPath}) {
-                if (declared->second.ids[p]) named[p] = *declared->second.ids[p];
-                const auto& more = declared->second.unattributed;
-                named[p].insert(named[p].end(), more.begin(), more.end());
-            }
-        }
+        const Context context = contexts_[own];
+        const auto declared = declarationOf_.find(element);
         Weight weight;
         for (int p = 0; p < kProperties && weight.elements <= kMostSvgElements; ++p) {
             const auto property = static_cast<Property>(p);
             if (p < kInherited && !(p <= kStroke ? painted : marked)) continue;
             Weight drawn;
-            for (const auto& id : named[p]) drawn = sum(drawn, drawnBy(property, id, depth));
+            if (p < kInherited) {
+                drawn = sum(drawnByAll(property, context[p].named, depth),
+                            drawnByChain(property, context[p].untold, depth));
+            } else if (declared != declarationOf_.end()) {
+                const Declaration& declaration = declarations_[declared->second];
+                drawn = sum(drawnByAll(property, std::max(declaration.named[p], 0), depth),
+                            drawnByHeaviest(property, declaration.untold, depth));
+            }
             if (!styleSheetIds_.empty()) drawn = sum(drawn, drawnByAnyStyleSheet(property, depth));
-            if (p == kMarkerMid) drawn = times(drawn, verticesOf(element));
+            if (p == kMarkerMid && (drawn.elements > 0 || drawn.filterPrimitives > 0)) {
+                drawn = times(drawn, verticesOf(element));
+            }
             weight = sum(weight, drawn);
         }
         return weight;
+    }
+
+    static std::int64_t keyOf(int index, Property property) {
+        return static_cast<std::int64_t>(index) * kProperties + property;
+    }
+
+    // What every element of a set draws for a property, once for each set: past the bounds when
+    // drawing them comes back to the set.
+    Weight drawnByAll(Property property, int set, int depth) {
+        if (set == 0) return {};
+        const std::int64_t key = keyOf(set, property);
+        if (const auto known = allWeights_.find(key); known != allWeights_.end()) return known->second.value_or(kPast);
+        allWeights_[key] = std::nullopt;  // being weighed
+        Weight weight;
+        for (std::size_t at = 0; at < sets_[set].size() && weight.elements <= kMostSvgElements; ++at) {
+            weight = sum(weight, drawnBy(property, sets_[set][at], depth));
+        }
+        allWeights_[key] = weight;
+        return weight;
+    }
+
+    // The heaviest of what the elements of a set draw for a property, once for each set.
+    Weight drawnByHeaviest(Property property, int set, int depth) {
+        if (set == 0) return {};
+        const std::int64_t key = keyOf(set, property);
+        if (const auto known = heaviestWeights_.find(key); known != heaviestWeights_.end()) {
+            return known->second.value_or(kPast);
+        }
+        heaviestWeights_[key] = std::nullopt;  // being weighed
+        Weight weight;
+        for (std::size_t at = 0; at < sets_[set].size() && weight.elements <= kMostSvgElements; ++at) {
+            weight = heavier(weight, drawnBy(property, sets_[set][at], depth));
+        }
+        heaviestWeights_[key] = weight;
+        return weight;
+    }
+
+    // The heaviest of what the elements of a chain of untold references draw for a property, once
+    // for each chain.
+    Weight drawnByChain(Property property, int link, int depth) {
+        if (link == 0) return {};
+        const std::int64_t key = keyOf(link, property);
+        if (const auto known = chainWeights_.find(key); known != chainWeights_.end()) {
+            return known->second.value_or(kPast);
+        }
+        if (++steps_ > kMostWeighingSteps) return kPast;
+        chainWeights_[key] = std::nullopt;  // being weighed
+        const Link at = links_[link];
+        const Weight weight =
+            heavier(drawnByChain(property, at.before, depth), drawnByHeaviest(property, at.set, depth));
+        chainWeights_[key] = weight;
+        return weight;
+    }
+
+    static Weight heavier(const Weight& a, const Weight& b) {
+        return {std::max(a.elements, b.elements), std::max(a.filterPrimitives, b.filterPrimitives)};
     }
 
     static bool isOneOf(const xmlNode* element, std::initializer_list<std::string_view> names) {
         return std::find(names.begin(), names.end(), text(element->name)) != names.end();
     }
 
-    // The vertices a marked element has markers drawn at between its first and its last.
-    std::int64_t verticesOf(const xmlNode* element) const {
+    // The vertices a marked element has markers drawn at between its first and its last, read once
+    // for each element.
+    std::int64_t verticesOf(const xmlNode* element) {
         if (named(element, "line")) return 2;
+        if (const auto known = vertices_.find(element); known != vertices_.end()) return known->second;
         const bool points = !named(element, "path");
         const auto data = attribute(element, points ? "points" : "d");
-        if (!data) return 0;
-        return image::verticesOf(*data, points) + (named(element, "polygon") ? 1 : 0);
+        const std::int64_t vertices = data ? image::verticesOf(*data, points) + (named(element, "polygon") ? 1 : 0) : 0;
+        vertices_[element] = vertices;
+        return vertices;
+    }
+
+    // The element a <use> repeats, when it names one of the document; found once for each <use>.
+    const xmlNode* repeatedBy(const xmlNode* element) {
+        if (!named(element, "use")) return nullptr;
+        if (const auto known = repeated_.find(element); known != repeated_.end()) return known->second;
+        const auto target = reference(element);
+        const auto found = target ? ids_.find(*target) : ids_.end();
+        const xmlNode* repeated = found == ids_.end() ? nullptr : found->second;
+        repeated_[element] = repeated;
+        return repeated;
     }
 
     static Weight times(const Weight& weight, std::int64_t count) {
@@ -571,10 +699,7 @@ private:
     // What one reference of a property has the renderer draw: a pattern's content (its own or the
     // one it inherits through its hrefs), a marker's, a mask's or a clipping path's; each href a
     // pattern or a gradient follows counting as an element. Past the bounds when the hrefs loop.
-    Weight drawnBy(Property property, const std::string& id, int depth) {
-        const auto found = ids_.find(id);
-        if (found == ids_.end()) return {};
-        const xmlNode* target = found->second;
+    Weight drawnBy(Property property, const xmlNode* target, int depth) {
         switch (property) {
             case kFill:
             case kStroke:
@@ -600,29 +725,52 @@ private:
         const bool pattern = named(server, "pattern");
         if (!pattern && !isOneOf(server, {"linearGradient", "radialGradient"})) return {};
         paintWeights_[server] = std::nullopt;  // being weighed
-        // The renderer follows every href of the chain, and draws the children of the first
-        // pattern along it that has any.
-        std::unordered_set<const xmlNode*> followed{server};
+        const Chain chain = chainOf(server, pattern);
+        Weight weight = chain.loops ? kPast : Weight{chain.hrefs, 0};
+        if (chain.content) weight = sum(weight, weighWhereItStands(chain.content, depth));
+        paintWeights_[server] = weight;
+        return weight;
+    }
+
+    // The renderer follows every href of a paint's chain, and draws the children of the first
+    // pattern along it that has any.
+    struct Chain {
+        std::int64_t hrefs = 0;
         const xmlNode* content = nullptr;
-        Weight weight;
-        for (const xmlNode* at = server; at;) {
-            if (pattern && !content && hasChildElements(at)) content = at;
+        bool loops = false;
+    };
+
+    // The chain from a paint, each paint's worked out once: the chains of many paints share their
+    // ends.
+    Chain chainOf(const xmlNode* server, bool pattern) {
+        std::vector<const xmlNode*> path;
+        std::unordered_set<const xmlNode*> followed;
+        Chain end;
+        for (const xmlNode* at = server;;) {
+            if (const auto known = chains_.find(at); known != chains_.end()) {
+                end = known->second;
+                break;
+            }
+            path.push_back(at);
+            followed.insert(at);
             const auto target = reference(at);
             const auto next = target ? ids_.find(*target) : ids_.end();
             if (next == ids_.end() || !(pattern ? named(next->second, "pattern")
                                                 : isOneOf(next->second, {"linearGradient", "radialGradient"}))) {
+                end = {-1, nullptr, false};  // the last paint follows no href
                 break;
             }
-            if (!followed.insert(next->second).second) {
-                weight = kPast;  // hrefs in a loop
+            if (followed.count(next->second)) {
+                end.loops = true;  // hrefs in a loop
                 break;
             }
-            weight = sum(weight, {1, 0});
             at = next->second;
         }
-        if (content) weight = sum(weight, weighWhereItStands(content, depth));
-        paintWeights_[server] = weight;
-        return weight;
+        for (auto at = path.rbegin(); at != path.rend(); ++at) {
+            end = {end.hrefs + 1, pattern && hasChildElements(*at) ? *at : end.content, end.loops};
+            chains_[*at] = end;
+        }
+        return end;
     }
 
     static bool hasChildElements(const xmlNode* element) {
@@ -652,9 +800,8 @@ private:
             const std::string id = std::move(pending[at]);
             pending[at] = std::move(pending.back());
             pending.pop_back();
-            const Weight weight = drawnBy(property, id, depth);
-            auto& most = styleSheetWeights_[property];
-            most = {std::max(most.elements, weight.elements), std::max(most.filterPrimitives, weight.filterPrimitives)};
+            const Weight weight = drawnBy(property, ids_.at(id), depth);
+            styleSheetWeights_[property] = heavier(styleSheetWeights_[property], weight);
             at = 0;  // what drawing it weighed may have taken others
         }
         return styleSheetWeights_[property];
@@ -694,11 +841,7 @@ private:
         if (!drawnByAnyFilter_) {
             weighingAnyFilter_ = true;
             Weight most;
-            for (const auto& [id, pictures] : filterPictures_) {
-                const Weight weight = drawnByFilter(id, depth);
-                most = {std::max(most.elements, weight.elements),
-                        std::max(most.filterPrimitives, weight.filterPrimitives)};
-            }
+            for (const auto& [id, pictures] : filterPictures_) { most = heavier(most, drawnByFilter(id, depth)); }
             weighingAnyFilter_ = false;
             drawnByAnyFilter_ = most;
         }
@@ -790,16 +933,26 @@ private:
         }
     }
 
-    std::int64_t filterPrimitivesOf(const xmlNode* element) const {
-        std::int64_t primitives = styleSheetFilters_ ? mostPrimitives_ : 0;
-        if (const auto references = filterReferences_.find(element); references != filterReferences_.end()) {
-            for (const auto& id : references->second) {
-                if (const auto filter = filterPrimitives_.find(id); filter != filterPrimitives_.end()) {
-                    primitives += filter->second;
-                }
-            }
+    // The primitives the element's filters run, and what their <feImage> elements draw each time
+    // they are applied to it (a style sheet may apply any filter to any element), once for each
+    // element: past the bounds when drawing them comes back to the element.
+    Weight drawnByFilters(const xmlNode* element, int depth) {
+        const auto references = filterReferences_.find(element);
+        if (references == filterReferences_.end()) return {0, styleSheetFilters_ ? mostPrimitives_ : 0};
+        if (const auto known = filtersWeights_.find(element); known != filtersWeights_.end()) {
+            return known->second.value_or(kPast);
         }
-        return primitives;
+        filtersWeights_[element] = std::nullopt;  // being weighed
+        Weight weight{0, styleSheetFilters_ ? mostPrimitives_ : 0};
+        for (const auto& id : references->second) {
+            if (const auto filter = filterPrimitives_.find(id); filter != filterPrimitives_.end()) {
+                weight = sum(weight, {0, filter->second});
+            }
+            weight = sum(weight, drawnByFilter(id, depth));
+            if (weight.elements > kMostSvgElements) break;
+        }
+        filtersWeights_[element] = weight;
+        return weight;
     }
 
     // Decodes the picture an <image> or <feImage> embeds as data, and writes it back as PNG data at
@@ -860,7 +1013,22 @@ private:
     std::optional<Weight> drawnByAnyFilter_;
     bool weighingAnyFilter_ = false;
     std::unordered_map<const xmlNode*, std::vector<std::string>> filterReferences_;
+    std::unordered_map<const xmlNode*, std::optional<Weight>> filtersWeights_;
+    // What elements declare, as written while the document is read, then as sets of its elements.
     std::unordered_map<const xmlNode*, Declared> declared_;
+    std::vector<std::vector<const xmlNode*>> sets_{{}};
+    std::map<std::vector<const xmlNode*>, int> setIndex_{{{}, 0}};
+    std::vector<Declaration> declarations_;
+    std::map<Declaration, int> declarationIndex_;
+    std::unordered_map<const xmlNode*, int> declarationOf_;
+    std::vector<Link> links_{Link{}};
+    std::map<std::pair<int, int>, int> linkIndex_;
+    // What each property of a set, or of a chain, draws (by keyOf), none while it is being weighed.
+    std::unordered_map<std::int64_t, std::optional<Weight>> allWeights_;
+    std::unordered_map<std::int64_t, std::optional<Weight>> heaviestWeights_;
+    std::unordered_map<std::int64_t, std::optional<Weight>> chainWeights_;
+    std::unordered_map<const xmlNode*, std::int64_t> vertices_;
+    std::unordered_map<const xmlNode*, const xmlNode*> repeated_;
     std::vector<std::string> styleSheetIds_;
     // For each property: whether its style sheet references are being weighed, those not yet
     // weighed, and the heaviest weighed.
@@ -868,9 +1036,12 @@ private:
     std::array<std::vector<std::string>, kProperties> styleSheetPending_;
     std::array<Weight, kProperties> styleSheetWeights_;
     std::unordered_map<const xmlNode*, std::optional<Weight>> paintWeights_;
+    std::unordered_map<const xmlNode*, Chain> chains_;
     // Every context elements are weighed in, the first the document's own.
     std::vector<Context> contexts_{Context{}};
     std::map<Context, int> contextIndex_{{Context{}, 0}};
+    // The context an element has within each context and declaration.
+    std::map<std::pair<int, int>, int> derivedContexts_;
     std::unordered_map<const xmlNode*, int> treeContexts_;
     struct KeyHash {
         std::size_t operator()(const std::pair<const xmlNode*, int>& key) const {
@@ -879,6 +1050,7 @@ private:
     };
     std::unordered_map<std::pair<const xmlNode*, int>, Weight, KeyHash> weights_;
     std::unordered_set<std::pair<const xmlNode*, int>, KeyHash> weighing_;
+    std::int64_t steps_ = 0;
 };
 
 }  // namespace
