@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -486,8 +487,11 @@ private:
     }
 
     // Records the properties of a style attribute, its comments left out; a declaration whose
-    // property we cannot tell apart counts for every property.
+    // property we cannot tell apart counts for every property, and so does a url our reading of
+    // the declarations did not see (comment marks inside a quoted text would hide it from us, not
+    // from the renderer's style reader).
     static void declareStyle(Declared& declared, std::string_view written) {
+        std::vector<std::string> seen;
         std::string style;
         for (std::size_t at = 0; at < written.size();) {
             const std::size_t open = written.find("/*", at);
@@ -514,6 +518,13 @@ private:
             } else {
                 declared.unattributed.insert(declared.unattributed.end(), ids->begin(), ids->end());
             }
+            seen.insert(seen.end(), ids->begin(), ids->end());
+        }
+        if (auto all = fragmentsOf(written)) {
+            std::sort(all->begin(), all->end());
+            std::sort(seen.begin(), seen.end());
+            std::set_difference(all->begin(), all->end(), seen.begin(), seen.end(),
+                                std::back_inserter(declared.unattributed));
         }
     }
 
