@@ -48,8 +48,68 @@ endfunction()
 function(vuriz_optimized_sources target)
   foreach(source IN LISTS ARGN)
     set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES
-      COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON)
+      COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
+endfunction()
+
+# With VURIZ_PRECOMPILE_HEADERS (the test preset) and no compiler cache, the standard library
+# headers our sources use, and for the test programs GoogleTest's and GoogleMock's, are parsed once
+# for the whole build into two precompiled headers that every module's library and test program then
+# includes first: about 2.5 s of CPU saved per unity batch. Only system headers go in (never ours,
+# which change as we work), and each target reuses one of the two rather than compiling its own,
+# which would cost more than it saves: most modules are a single batch. clang accepts a precompiled
+# header only where the language options match its own, so the libraries (-fPIC) and the test
+# programs (-fPIE) each have theirs, and everything that reuses one compiles with -pthread, as the
+# libraries that use threads (pango, gio) already ask of some of our modules. A source a module
+# compiles with other options (see vuriz_optimized_sources) goes without. A missing standard
+# #include goes unnoticed in such a build; the builds with ccache, and the release build, still
+# report it.
+set(VURIZ_PRECOMPILED_STANDARD_HEADERS
+  <algorithm> <any> <array> <atomic> <charconv> <chrono> <cmath> <condition_variable> <cstddef>
+  <cstdint> <cstdio> <cstdlib> <cstring> <deque> <exception> <filesystem> <fstream> <functional>
+  <future> <limits> <map> <memory> <mutex> <optional> <set> <span> <sstream> <stdexcept> <string>
+  <string_view> <system_error> <thread> <tuple> <type_traits> <unordered_map> <unordered_set>
+  <utility> <variant> <vector>)
+
+# They serve a build without the compiler cache (CI's fresh clone: CCACHE_DISABLE=1 when the build
+# folder is configured). Where ccache caches compilations they stay off: clang writes the build
+# folder's absolute path into a precompiled header, so every translation unit that includes one
+# would miss the cache other checkouts share, and ccache caches none of them at all without
+# "pch_defines,time_macros" sloppiness.
+#
+# Creates the targets that hold the precompiled headers; called once, after GoogleTest is found.
+function(vuriz_precompiled_headers)
+  if(NOT VURIZ_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT "$ENV{CCACHE_DISABLE}")
+    message(STATUS "Headers not precompiled: ccache caches the compilations")
+    return()
+  endif()
+  # A holder needs a source of its own for CMake to compile the header beside it.
+  set(anchor "${CMAKE_CURRENT_BINARY_DIR}/VurizPrecompiled.cpp")
+  file(CONFIGURE OUTPUT "${anchor}" CONTENT "// Compiled only for the precompiled header it includes.\n")
+  add_library(VurizPrecompiledLibrary OBJECT "${anchor}")
+  vuriz_compile_options(VurizPrecompiledLibrary)
+  target_compile_options(VurizPrecompiledLibrary PRIVATE -pthread)
+  target_precompile_headers(VurizPrecompiledLibrary PRIVATE ${VURIZ_PRECOMPILED_STANDARD_HEADERS})
+  if(VURIZ_BUILD_TESTS)
+    # Compiled as the test programs are: position-independent code for an executable.
+    add_library(VurizPrecompiledTests OBJECT "${anchor}")
+    set_target_properties(VurizPrecompiledTests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    vuriz_compile_options(VurizPrecompiledTests)
+    target_compile_options(VurizPrecompiledTests PRIVATE -fPIE -pthread)
+    target_link_libraries(VurizPrecompiledTests PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(VurizPrecompiledTests PRIVATE ${VURIZ_PRECOMPILED_STANDARD_HEADERS}
+                              <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
+endfunction()
+
+function(_vuriz_reuse_precompiled_headers target holder)
+  if(TARGET ${holder})
+    target_compile_options(${target} PRIVATE -pthread)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  endif()
 endfunction()
 
 if(VURIZ_SANITIZE)
@@ -152,6 +212,7 @@ function(vuriz_module name)
   endforeach()
   vuriz_compile_options(${name})
   vuriz_unity_build(${name})
+  _vuriz_reuse_precompiled_headers(${name} VurizPrecompiledLibrary)
 
   # Whether the module links the build environment (itself or through a module it depends on): its
   # test program then starts from the build environment's test main, which registers the program as
@@ -182,6 +243,7 @@ function(vuriz_module name)
       endforeach()
       vuriz_compile_options(${test_name})
       vuriz_unity_build(${test_name})
+      _vuriz_reuse_precompiled_headers(${test_name} VurizPrecompiledTests)
       list(LENGTH test_sources test_file_count)
       vuriz_add_test_shards(${test_name} ${test_file_count} ${M_TEST_SHARDS})
     endif()
