@@ -627,31 +627,28 @@ private:
     // What every element of a set draws for a property, once for each set: past the bounds when
     // drawing them comes back to the set.
     Weight drawnByAll(Property property, int set, int depth) {
-        if (set == 0) return {};
-        const std::int64_t key = keyOf(set, property);
-        if (const auto known = allWeights_.find(key); known != allWeights_.end()) return known->second.value_or(kPast);
-        allWeights_[key] = std::nullopt;  // being weighed
-        Weight weight;
-        for (std::size_t at = 0; at < sets_[set].size() && weight.elements <= kMostSvgElements; ++at) {
-            weight = sum(weight, drawnBy(property, sets_[set][at], depth));
-        }
-        allWeights_[key] = weight;
-        return weight;
+        return drawnByEach(property, set, depth, allWeights_, sum);
     }
 
     // The heaviest of what the elements of a set draw for a property, once for each set.
     Weight drawnByHeaviest(Property property, int set, int depth) {
+        return drawnByEach(property, set, depth, heaviestWeights_, heavier);
+    }
+
+    // What the elements of a set draw for a property, each weight `combine`d with the ones before,
+    // kept in `weights` for the set.
+    Weight drawnByEach(Property property, int set, int depth,
+                       std::unordered_map<std::int64_t, std::optional<Weight>>& weights,
+                       Weight (*combine)(const Weight&, const Weight&)) {
         if (set == 0) return {};
         const std::int64_t key = keyOf(set, property);
-        if (const auto known = heaviestWeights_.find(key); known != heaviestWeights_.end()) {
-            return known->second.value_or(kPast);
-        }
-        heaviestWeights_[key] = std::nullopt;  // being weighed
+        if (const auto known = weights.find(key); known != weights.end()) return known->second.value_or(kPast);
+        weights[key] = std::nullopt;  // being weighed
         Weight weight;
         for (std::size_t at = 0; at < sets_[set].size() && weight.elements <= kMostSvgElements; ++at) {
-            weight = heavier(weight, drawnBy(property, sets_[set][at], depth));
+            weight = combine(weight, drawnBy(property, sets_[set][at], depth));
         }
-        heaviestWeights_[key] = weight;
+        weights[key] = weight;
         return weight;
     }
 
