@@ -255,7 +255,7 @@ TEST_F(PipelineTest, TheStorageFolderIsKeptOnlyInFoldersOfTheUsersOwn) {
     const auto kept = std::distance(fs::directory_iterator(root.path() / "store/queue"), {});
     EXPECT_EQ(kept, 1);
 
-    accounts->addAccount("other", ::geteuid() + 1, ::getegid());
+    accounts->addGroupMember(::getegid(), "other", ::geteuid() + 1);
     fs::remove(root.path() / "store/identity.json");
     auto pipeline = EventPipeline::Pipeline::create(configuration());
     pipeline->track("Lost");

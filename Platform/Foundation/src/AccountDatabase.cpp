@@ -41,12 +41,35 @@ public:
         return result;
     }
 
-    std::optional<std::vector<uid_t>> accountsWithPrimaryGroup(gid_t gid) const override {
-        // The walk's position is the C library's, one per process: one walk at a time.
-        static std::mutex walking;
-        const std::lock_guard lock(walking);
+    std::optional<Account> account(uid_t uid) const override {
+        std::vector<char> buffer;
+        struct passwd entry{};
+        struct passwd* found = nullptr;
+        const int error = withGrowingBuffer(
+            buffer, [&](char* text, std::size_t size) { return ::getpwuid_r(uid, &entry, text, size, &found); });
+        if (error != 0 || found == nullptr) return std::nullopt;
+        return accountOf(entry);
+    }
+
+    std::optional<Account> accountNamed(std::string_view name) const override {
+        const std::string text(name);
+        std::vector<char> buffer;
+        struct passwd entry{};
+        struct passwd* found = nullptr;
+        const int error = withGrowingBuffer(buffer, [&](char* bytes, std::size_t size) {
+            return ::getpwnam_r(text.c_str(), &entry, bytes, size, &found);
+        });
+        if (error != 0 || found == nullptr) return std::nullopt;
+        return accountOf(entry);
+    }
+
+    std::optional<std::vector<ListedAccount>> listAccounts() const override {
+        // The walk's position is the C library's, one per process: one walk at a time. Never
+        // destroyed: a walk that a directory service keeps waiting may still hold it at exit.
+        static std::mutex* const walking = new std::mutex;
+        const std::lock_guard lock(*walking);
         ::setpwent();
-        std::vector<uid_t> accounts;
+        std::vector<ListedAccount> accounts;
         std::vector<char> buffer;
         bool complete = false;
         for (;;) {
@@ -59,23 +82,16 @@ public:
                 break;
             }
             if (error != 0) break;
-            if (entry.pw_gid == gid) accounts.push_back(entry.pw_uid);
+            accounts.push_back({entry.pw_uid, entry.pw_gid});
         }
         ::endpwent();
         if (!complete) return std::nullopt;
         return accounts;
     }
 
-    std::optional<uid_t> accountNamed(std::string_view name) const override {
-        const std::string text(name);
-        std::vector<char> buffer;
-        struct passwd entry{};
-        struct passwd* found = nullptr;
-        const int error = withGrowingBuffer(buffer, [&](char* bytes, std::size_t size) {
-            return ::getpwnam_r(text.c_str(), &entry, bytes, size, &found);
-        });
-        if (error != 0 || found == nullptr) return std::nullopt;
-        return entry.pw_uid;
+private:
+    static Account accountOf(const struct passwd& entry) {
+        return {entry.pw_name ? entry.pw_name : "", entry.pw_uid, entry.pw_gid};
     }
 };
 

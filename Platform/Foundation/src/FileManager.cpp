@@ -3,6 +3,7 @@
 #include "Foundation/AccountDatabase.h"
 #include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
+#include "files/GroupWriters.h"
 
 #include <algorithm>
 #include <atomic>
@@ -74,75 +75,6 @@ std::string octalMode(mode_t mode) {
     return text;
 }
 
-// What the account database says of a group: its members, as the judgement of a group-writable
-// folder needs them. Looked up once per group in a process (a group's members rarely change while a
-// program runs, and every folder of a user's data usually has the same group).
-struct GroupMembers {
-    bool known = false;     // the group has an entry
-    bool complete = false;  // every account, and every listed member, could be looked up
-    std::string name;
-    std::vector<uid_t> members;  // the accounts whose primary group it is, and the listed members
-};
-
-class GroupMemberships {
-public:
-    static GroupMemberships& shared() {
-        static GroupMemberships memberships;
-        return memberships;
-    }
-
-    GroupMembers of(gid_t gid) {
-        const std::lock_guard lock(mutex_);
-        const auto found = known_.find(gid);
-        if (found != known_.end()) return found->second;
-        return known_.emplace(gid, lookUp(gid)).first->second;
-    }
-
-    void use(std::shared_ptr<const AccountDatabase> database) {
-        const std::lock_guard lock(mutex_);
-        database_ = database ? std::move(database) : AccountDatabase::system();
-        known_.clear();
-    }
-
-private:
-    GroupMembers lookUp(gid_t gid) const {
-        GroupMembers result;
-        const auto group = database_->group(gid);
-        if (!group) return result;
-        result.known = true;
-        result.name = group->name;
-        const auto primary = database_->accountsWithPrimaryGroup(gid);
-        result.complete = primary.has_value();
-        if (primary) result.members = *primary;
-        for (const auto& name : group->memberNames) {
-            if (const auto uid = database_->accountNamed(name)) {
-                result.members.push_back(*uid);
-            } else {
-                result.complete = false;  // a member without an account: anyone could become it
-            }
-        }
-        return result;
-    }
-
-    std::mutex mutex_;
-    std::shared_ptr<const AccountDatabase> database_ = AccountDatabase::system();
-    std::map<gid_t, GroupMembers> known_;
-};
-
-// Returns why a folder of `owner`'s, writable by its group `gid`, may be written by someone else
-// through that group ("writable by group "staff", which has other members"), or none when the
-// group's one member is the owner.
-std::optional<std::string> groupWriters(gid_t gid, uid_t owner) {
-    const GroupMembers group = GroupMemberships::shared().of(gid);
-    if (!group.known) return "writable by group " + std::to_string(gid) + ", which cannot be looked up";
-    const std::string named = "writable by group \"" + group.name + "\"";
-    const bool others = std::any_of(group.members.begin(), group.members.end(), [&](uid_t m) { return m != owner; });
-    if (others) return named + ", which has other members";
-    if (!group.complete) return named + ", whose members cannot all be looked up";
-    if (group.members.empty()) return named + ", which the owner is not a member of";
-    return std::nullopt;
-}
-
 // Whose folders the user's data may be kept in: the effective user's; for root, also those of the
 // user whose system root it is (root running a program on that user's data, as with sudo keeping
 // HOME, leaves and reads the owner's files as the owner's own).
@@ -164,14 +96,15 @@ DataOwners dataOwners() {
 }
 
 // Returns why the folder described by `info` is not the user's own ("(owner 4343, mode 0755)",
-// "(mode 0777, writable by everyone)"), or none when it is.
-std::optional<std::string> whyNotOwn(const struct stat& info, const DataOwners& owners) {
+// "(mode 0777, writable by everyone)"), or none when it is. Waits for a walk of the accounts, where
+// its group needs one, until `deadline`.
+std::optional<std::string> whyNotOwn(const struct stat& info, const DataOwners& owners, Dispatch::Instant deadline) {
     const bool foreign = !owners.has(info.st_uid);
     std::optional<std::string> writers;
     if ((info.st_mode & S_IWOTH) != 0) {
         writers = "writable by everyone";
     } else if ((info.st_mode & S_IWGRP) != 0 && !foreign) {
-        writers = groupWriters(info.st_gid, info.st_uid);
+        writers = detail::groupWriters(info.st_gid, info.st_uid, deadline);
     }
     if (!foreign && !writers) return std::nullopt;
     return "(" + (foreign ? "owner " + std::to_string(info.st_uid) + ", " : std::string()) + "mode " +
@@ -328,7 +261,7 @@ int openStep(int parent, const std::string& name, bool create, std::error_code& 
 // Opens the folder `path`, from the file system's root (or the working folder) down, one folder at
 // a time through the one above it, judging each from the system root down (only `path` itself when
 // it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`.
-Walk walkToDataFolder(const std::string& path, bool create) {
+Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant deadline) {
     Walk walk;
     const auto normal = [](const std::string& text) {
         std::filesystem::path normalised = std::filesystem::path(text).lexically_normal();
@@ -379,7 +312,7 @@ Walk walkToDataFolder(const std::string& path, bool create) {
             walk.error = lastError();
         } else {
             if (insideRoot && folder == judgedFrom && owners.user == 0) owners.rootsOwner = info.st_uid;
-            if (const auto why = whyNotOwn(info, owners)) {
+            if (const auto why = whyNotOwn(info, owners, deadline)) {
                 walk.error = FileManager::notUsersOwnFolderError();
                 walk.refusal = "the folder " + folder.string() + " is not the user's own " + *why;
             }
@@ -403,13 +336,13 @@ Walk walkToDataFolder(const std::string& path, bool create) {
 
 }  // namespace
 
-std::optional<std::string> FileManager::systemRootProblem() const {
+std::optional<std::string> FileManager::systemRootProblem(Dispatch::Instant deadline) const {
     const RootChoice choice = chooseSystemRoot();
     if (!choice.root) return choice.problem;
     // The root and the folders of its layout that every program reads from; the others are judged
     // where they are used.
     for (const char* inside : {"", "/Library", "/Library/Preferences"}) {
-        const Walk walk = walkToDataFolder(*choice.root + inside, false);
+        const Walk walk = walkToDataFolder(*choice.root + inside, false, deadline);
         if (!walk.error) continue;
         if (walk.error == std::errc::no_such_file_or_directory) break;  // made when first needed, the user's own
         if (walk.error == notUsersOwnFolderError()) {
@@ -425,12 +358,14 @@ std::optional<std::string> FileManager::systemRootProblem() const {
 
 bool FileManager::isUsersOwnFolder(int fd) {
     struct stat info{};
-    return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && !whyNotOwn(info, dataOwners());
+    return fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+           !whyNotOwn(info, dataOwners(), Dispatch::Instant::max());
 }
 
 bool FileManager::isUsersOwnFolder(const std::string& path) {
     struct stat info{};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && !whyNotOwn(info, dataOwners());
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           !whyNotOwn(info, dataOwners(), Dispatch::Instant::max());
 }
 
 std::error_code FileManager::notUsersOwnFolderError() {
@@ -439,25 +374,26 @@ std::error_code FileManager::notUsersOwnFolderError() {
 }
 
 void FileManager::setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database) {
-    GroupMemberships::shared().use(std::move(database));
+    detail::useAccountDatabase(std::move(database));
 }
 
-DataFolder FileManager::openDataFolder(const std::string& path, bool create, std::error_code& error) const {
-    Walk walk = walkToDataFolder(path, create);
+DataFolder FileManager::openDataFolder(const std::string& path, bool create, std::error_code& error,
+                                       Dispatch::Instant deadline) const {
+    Walk walk = walkToDataFolder(path, create, deadline);
     error = walk.error;
     if (walk.error == notUsersOwnFolderError()) tellForeignFolder(walk.stoppedAt, walk.refusal);
     return std::move(walk.folder);
 }
 
-std::error_code FileManager::createDataFolder(const std::string& path) const {
+std::error_code FileManager::createDataFolder(const std::string& path, Dispatch::Instant deadline) const {
     std::error_code error;
-    (void)openDataFolder(path, true, error);
+    (void)openDataFolder(path, true, error, deadline);
     return error;
 }
 
-std::error_code FileManager::checkDataFolder(const std::string& path) const {
+std::error_code FileManager::checkDataFolder(const std::string& path, Dispatch::Instant deadline) const {
     std::error_code error;
-    (void)openDataFolder(path, false, error);
+    (void)openDataFolder(path, false, error, deadline);
     return error;
 }
 

@@ -140,8 +140,9 @@ struct UserDefaults::State {
 
     // Opens the store's folder as it is judged now: none (with `error`) when it is missing or not the
     // user's own, and then nothing is stored in it. With `create`, missing folders are made.
-    DataFolder openFolder(bool create, std::error_code& error) const {
-        return FileManager::defaultManager().openDataFolder(folderPath, create, error);
+    DataFolder openFolder(bool create, std::error_code& error,
+                          Dispatch::Instant deadline = Dispatch::Instant::max()) const {
+        return FileManager::defaultManager().openDataFolder(folderPath, create, error, deadline);
     }
 
     // Reads the file again, in the store's folder as it is now, when it changed since the last read;
@@ -321,7 +322,7 @@ struct UserDefaults::State {
         // Another process may write between our read and our write: hold the file lock across both,
         // read the file afresh under it and change only this key there, all in the folder judged.
         std::error_code error;
-        const DataFolder folder = openFolder(true, error);
+        const DataFolder folder = openFolder(true, error, deadline);
         std::optional<detail::StoreFileLock> fileLock;
         if (folder) fileLock = detail::StoreFileLock::acquire(folder, fileName, deadline, error);
         if (fileLock && !removedStaleTemporaries) {

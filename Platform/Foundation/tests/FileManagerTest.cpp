@@ -115,7 +115,7 @@ TEST(FileManager, DataFoldersAreTheUsersOwnFromTheRootDown) {
         {"a folder above it writable by a group with another member",
          [&](const fs::path& root, TestSupport::AccountTable& accounts) {
              chmodded("Library", 0775)(root, accounts);
-             accounts.addAccount("other", ::geteuid() + 1, ::getegid());
+             accounts.addGroupMember(::getegid(), "other", ::geteuid() + 1);
          },
          "Library/Caches/x", false},
         {"the folder itself writable by everyone", chmodded("Library/Caches", 01777), "Library/Caches", false},
@@ -164,7 +164,9 @@ TEST(FileManager, DataFoldersAreTheUsersOwnFromTheRootDown) {
 }
 
 // A refusal names what lets another user in: the group and why it is not the user's alone, or
-// everyone, with the folder and its mode.
+// everyone, with the folder and its mode. A user private group is told without listing every account
+// (a directory service may list none); any other group's members are listed, and a listing that
+// cannot be trusted is refused.
 TEST(FileManager, ARefusalNamesWhoElseCanWriteTheFolder) {
     struct Case {
         const char* what;
@@ -178,9 +180,25 @@ TEST(FileManager, ARefusalNamesWhoElseCanWriteTheFolder) {
         {"the user's private group", [](TestSupport::AccountTable&) {}, 0775, std::nullopt},
         {"a private group that also lists its member",
          [&](auto& accounts) { accounts.addGroup(group, "learner", {"learner"}); }, 0775, std::nullopt},
-        {"a group another account has as its primary group",
-         [&](auto& accounts) { accounts.addAccount("other", other, group); }, 0775,
-         "(mode 0775, writable by group \"learner\", which has other members)"},
+        {"the user's private group, from a directory that lists no account",
+         [&](auto& accounts) { accounts.listNobody(); }, 0775, std::nullopt},
+        {"the user's primary group of another name, which only the user has",
+         [&](auto& accounts) { accounts.addGroup(group, "learners"); }, 0775, std::nullopt},
+        {"a shared primary group",
+         [&](auto& accounts) {
+             accounts.addGroup(group, "users");
+             accounts.addAccount("other", other, group);
+         },
+         0775, "(mode 0775, writable by group \"users\", which has other members)"},
+        {"a shared primary group, from a directory that lists no account",
+         [&](auto& accounts) {
+             accounts.addGroup(group, "users");
+             accounts.addAccount("other", other, group);
+             accounts.listNobody();
+         },
+         0775,
+         "(mode 0775, writable by group \"users\", whose members cannot all be looked up (the account databases "
+         "do not list every account))"},
         {"a group that lists another member",
          [&](auto& accounts) {
              accounts.addAccount("other", other, group + 1);
@@ -240,43 +258,86 @@ TEST(FileManager, AGroupTheOwnerIsNotInIsNotTheOwnersAlone) {
                   std::to_string(::getegid()) + ", which cannot be looked up)" + advice);
 }
 
-// A group's members are looked up once in a process, however many folders have it.
-TEST(FileManager, AGroupIsLookedUpOncePerProcess) {
+// A group is judged once in a process, however many folders have it: a user private group from
+// direct look-ups alone, another group with one walk of every account.
+TEST(FileManager, AGroupIsJudgedOncePerProcess) {
     class CountingDatabase final : public AccountDatabase {
     public:
-        mutable std::atomic<int> groups{0}, walks{0};
+        explicit CountingDatabase(std::string groupName) : groupName_(std::move(groupName)) {}
+        mutable std::atomic<int> groups{0}, accounts{0}, walks{0};
         std::optional<Group> group(gid_t) const override {
             ++groups;
-            return Group{"learner", {}};
+            return Group{groupName_, {}};
         }
-        std::optional<std::vector<uid_t>> accountsWithPrimaryGroup(gid_t) const override {
+        std::optional<Account> account(uid_t uid) const override {
+            ++accounts;
+            return Account{"learner", uid, ::getegid()};
+        }
+        std::optional<Account> accountNamed(std::string_view) const override { return std::nullopt; }
+        std::optional<std::vector<ListedAccount>> listAccounts() const override {
             ++walks;
-            return std::vector<uid_t>{::geteuid()};
+            return std::vector<ListedAccount>{{::geteuid(), ::getegid()}};
         }
-        std::optional<uid_t> accountNamed(std::string_view) const override { return std::nullopt; }
+
+    private:
+        std::string groupName_;
     };
-    const auto database = std::make_shared<CountingDatabase>();
-    FileManager::setAccountDatabaseForTesting(database);
+    const struct {
+        const char* groupName;
+        int walks;
+    } cases[] = {{"learner", 0}, {"learners", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupName);
+        const auto database = std::make_shared<CountingDatabase>(c.groupName);
+        FileManager::setAccountDatabaseForTesting(database);
+        const TestSupport::TemporaryFolder root;
+        const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+        {
+            const TestSupport::ScopedUmask mask(002);
+            std::filesystem::create_directories(root.path() / "AppGroups/group.a/Library/Preferences");
+        }
+        ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&] {
+                for (int j = 0; j < 10; ++j) {
+                    EXPECT_FALSE(FileManager::defaultManager().createDataFolder(
+                        root.pathString() + "/AppGroups/group.a/Library/Preferences"));
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        EXPECT_EQ(database->groups, 1);
+        EXPECT_EQ(database->accounts, 1);
+        EXPECT_EQ(database->walks, c.walks);
+    }
+    FileManager::setAccountDatabaseForTesting(nullptr);
+}
+
+// A walk of every account that does not end (a directory service that does not answer) is waited
+// for until the caller's deadline and no longer, and the folder is refused with a message that says
+// so; the walk goes on, and a later judgement takes its answer once it ends.
+TEST(FileManager, AWalkThatDoesNotEndIsRefusedAtTheDeadline) {
+    TestSupport::AccountTable accounts;
+    accounts.addAccount("learner", ::geteuid(), ::getegid());
+    accounts.addGroup(::getegid(), "learners");  // not named as the user: only a walk tells
+    accounts.holdWalks();
     const TestSupport::TemporaryFolder root;
     const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
-    {
-        const TestSupport::ScopedUmask mask(002);
-        std::filesystem::create_directories(root.path() / "AppGroups/group.a/Library/Preferences");
-    }
     ASSERT_EQ(::chmod(root.pathString().c_str(), 0775), 0);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) {
-        threads.emplace_back([&] {
-            for (int j = 0; j < 10; ++j) {
-                EXPECT_FALSE(FileManager::defaultManager().createDataFolder(root.pathString() +
-                                                                            "/AppGroups/group.a/Library/Preferences"));
-            }
-        });
-    }
-    for (auto& thread : threads) thread.join();
-    EXPECT_EQ(database->groups, 1);
-    EXPECT_EQ(database->walks, 1);
-    FileManager::setAccountDatabaseForTesting(nullptr);
+    const auto& files = FileManager::defaultManager();
+
+    // A deadline already past: refused at once, without waiting for the walk.
+    const auto problem = files.systemRootProblem(Dispatch::MonotonicClock::now());
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->starts_with("the folder " + root.pathString() +
+                                     " is not the user's own (mode 0775, writable by group \"learners\", whose "
+                                     "members could not be told in time (a walk of every account did not end))"))
+        << *problem;
+
+    accounts.letWalksEnd();
+    EXPECT_EQ(files.systemRootProblem(), std::nullopt);
+    EXPECT_EQ(accounts.walks(), 1);  // the same walk
 }
 
 // The system's own databases, where the running user has a private group (as root's group often is

@@ -221,7 +221,7 @@ TEST_F(UserDefaultsTest, FoldersOfTheUsersPrivateGroupAreUsed) {
     EXPECT_TRUE(UserDefaults(path).boolForKey("flag"));
     EXPECT_TRUE(std::filesystem::exists(lockPathOf(path)));
 
-    accounts.addAccount("other", ::geteuid() + 1, ::getegid());
+    accounts.addGroupMember(::getegid(), "other", ::geteuid() + 1);
     EXPECT_EQ(UserDefaults::suite("group.com.example"), nullptr);
     EXPECT_FALSE(UserDefaults(path).set("flag", PlistValue::boolean(false)));
     EXPECT_FALSE(UserDefaults(path).objectForKey("kept"));  // nothing read from a folder others may write

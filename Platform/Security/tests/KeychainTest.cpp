@@ -138,7 +138,7 @@ TEST_F(KeychainTest, ItemsAreKeptOnlyInFoldersOfTheUsersOwn) {
         std::filesystem::remove_all(root_ + "/Keychains");
         const TestSupport::ScopedUmask mask(002);
         const auto accounts = TestSupport::AccountTable::withPrivateGroupOfRunningUser();
-        if (c.groupHasAnotherMember) accounts->addAccount("other", ::geteuid() + 1, ::getegid());
+        if (c.groupHasAnotherMember) accounts->addGroupMember(::getegid(), "other", ::geteuid() + 1);
         ASSERT_EQ(::chmod(root_.c_str(), 0775), 0);
         std::filesystem::create_directories(root_ + "/Keychains/" + "x737663");  // "svc"
         ASSERT_EQ(::chmod((root_ + "/Keychains").c_str(), c.keychainsMode), 0);

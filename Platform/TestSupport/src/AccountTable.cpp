@@ -6,13 +6,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace TestSupport {
 
+// The walks of a table, shared by every copy of it the file manager was given: whether they wait,
+// and how many began.
+struct AccountTable::Walks {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    int started = 0;
+
+    void letEnd() {
+        const std::lock_guard lock(mutex);
+        held = false;
+        changed.notify_all();
+    }
+};
+
 class AccountTable::Database final : public Foundation::AccountDatabase {
 public:
-    Database(std::vector<Account> accounts, std::map<gid_t, AccountTable::Group> groups)
-        : accounts_(std::move(accounts)), groups_(std::move(groups)) {}
+    Database(std::vector<AccountTable::Account> accounts, std::map<gid_t, AccountTable::Group> groups, bool listsNobody,
+             std::shared_ptr<Walks> walks)
+        : accounts_(std::move(accounts)),
+          groups_(std::move(groups)),
+          listsNobody_(listsNobody),
+          walks_(std::move(walks)) {}
 
     std::optional<Group> group(gid_t gid) const override {
         const auto found = groups_.find(gid);
@@ -20,29 +41,46 @@ public:
         return Group{found->second.name, found->second.memberNames};
     }
 
-    std::optional<std::vector<uid_t>> accountsWithPrimaryGroup(gid_t gid) const override {
-        std::vector<uid_t> uids;
-        for (const auto& account : accounts_) {
-            if (account.primaryGroup == gid) uids.push_back(account.uid);
-        }
-        return uids;
+    std::optional<Account> account(uid_t uid) const override {
+        return find([&](const AccountTable::Account& a) { return a.uid == uid; });
     }
 
-    std::optional<uid_t> accountNamed(std::string_view name) const override {
-        const auto found =
-            std::find_if(accounts_.begin(), accounts_.end(), [&](const Account& a) { return a.name == name; });
-        if (found == accounts_.end()) return std::nullopt;
-        return found->uid;
+    std::optional<Account> accountNamed(std::string_view name) const override {
+        return find([&](const AccountTable::Account& a) { return a.name == name; });
+    }
+
+    std::optional<std::vector<ListedAccount>> listAccounts() const override {
+        {
+            std::unique_lock lock(walks_->mutex);
+            ++walks_->started;
+            walks_->changed.wait(lock, [&] { return !walks_->held; });
+        }
+        std::vector<ListedAccount> listed;
+        if (listsNobody_) return listed;
+        for (const auto& account : accounts_) listed.push_back({account.uid, account.primaryGroup});
+        return listed;
     }
 
 private:
-    std::vector<Account> accounts_;
+    template <typename Predicate>
+    std::optional<Account> find(Predicate predicate) const {
+        const auto found = std::find_if(accounts_.begin(), accounts_.end(), predicate);
+        if (found == accounts_.end()) return std::nullopt;
+        return Account{found->name, found->uid, found->primaryGroup};
+    }
+
+    std::vector<AccountTable::Account> accounts_;
     std::map<gid_t, AccountTable::Group> groups_;
+    bool listsNobody_;
+    std::shared_ptr<Walks> walks_;
 };
 
-AccountTable::AccountTable() { install(); }
+AccountTable::AccountTable() : walks_(std::make_shared<Walks>()) { install(); }
 
-AccountTable::~AccountTable() { Foundation::FileManager::setAccountDatabaseForTesting(nullptr); }
+AccountTable::~AccountTable() {
+    walks_->letEnd();
+    Foundation::FileManager::setAccountDatabaseForTesting(nullptr);
+}
 
 std::unique_ptr<AccountTable> AccountTable::withPrivateGroupOfRunningUser() {
     auto table = std::make_unique<AccountTable>();
@@ -67,31 +105,74 @@ void AccountTable::addUserWithPrivateGroup(const std::string& name, uid_t uid, g
     install();
 }
 
-void AccountTable::install() const {
-    Foundation::FileManager::setAccountDatabaseForTesting(std::make_shared<Database>(accounts_, groups_));
+void AccountTable::addGroupMember(gid_t gid, const std::string& name, uid_t uid) {
+    accounts_.push_back({name, uid, static_cast<gid_t>(uid)});
+    groups_[gid].memberNames.push_back(name);
+    install();
 }
+
+void AccountTable::listNobody() {
+    listsNobody_ = true;
+    install();
+}
+
+void AccountTable::holdWalks() {
+    const std::lock_guard lock(walks_->mutex);
+    walks_->held = true;
+}
+
+void AccountTable::letWalksEnd() { walks_->letEnd(); }
+
+int AccountTable::walks() const {
+    const std::lock_guard lock(walks_->mutex);
+    return walks_->started;
+}
+
+void AccountTable::install() const {
+    Foundation::FileManager::setAccountDatabaseForTesting(
+        std::make_shared<Database>(accounts_, groups_, listsNobody_, walks_));
+}
+
+namespace {
+
+// Returns the user ids of the accounts whose primary group is `gid`, by a walk of the system's
+// databases; none when they cannot all be read.
+std::optional<std::vector<uid_t>> accountsWithPrimaryGroup(const Foundation::AccountDatabase& system, gid_t gid) {
+    const auto listed = system.listAccounts();
+    if (!listed) return std::nullopt;
+    std::vector<uid_t> uids;
+    for (const auto& account : *listed) {
+        if (account.primaryGroup == gid) uids.push_back(account.uid);
+    }
+    return uids;
+}
+
+}  // namespace
 
 bool runningUserHasPrivateGroup() {
     const auto system = Foundation::AccountDatabase::system();
     const auto group = system->group(::getegid());
-    const auto primary = system->accountsWithPrimaryGroup(::getegid());
+    const auto primary = accountsWithPrimaryGroup(*system, ::getegid());
     if (!group || !primary) return false;
     const bool onlyTheUser =
         std::all_of(primary->begin(), primary->end(), [](uid_t uid) { return uid == ::geteuid(); }) &&
-        std::all_of(group->memberNames.begin(), group->memberNames.end(),
-                    [&](const std::string& name) { return system->accountNamed(name) == ::geteuid(); });
+        std::all_of(group->memberNames.begin(), group->memberNames.end(), [&](const std::string& name) {
+            const auto account = system->accountNamed(name);
+            return account && account->uid == ::geteuid();
+        });
     return onlyTheUser && (!primary->empty() || !group->memberNames.empty());
 }
 
 std::optional<SharedGroup> sharedSystemGroup() {
     const auto system = Foundation::AccountDatabase::system();
+    const auto listed = system->listAccounts();
+    if (!listed) return std::nullopt;
     for (gid_t gid = 1; gid < 100; ++gid) {
         const auto group = system->group(gid);
-        const auto primary = system->accountsWithPrimaryGroup(gid);
-        if (group && primary &&
-            std::any_of(primary->begin(), primary->end(), [](uid_t uid) { return uid != ::geteuid(); })) {
-            return SharedGroup{gid, group->name};
-        }
+        const bool shared = std::any_of(listed->begin(), listed->end(), [&](const auto& account) {
+            return account.primaryGroup == gid && account.uid != ::geteuid();
+        });
+        if (group && shared) return SharedGroup{gid, group->name};
     }
     return std::nullopt;
 }

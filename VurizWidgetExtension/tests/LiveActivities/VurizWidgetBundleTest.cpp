@@ -93,7 +93,7 @@ TEST(VurizWidgetBundleHost, AnAppGroupMadeUnderUmask002IsTheUsersOwn) {
     ASSERT_EQ(exited.status, WidgetKit::HostExitStatus::success) << exited.err;
     EXPECT_TRUE(system.suite()->boolForKey("exitTrueVoiceModeKey"));
 
-    accounts->addAccount("other", ::geteuid() + 1, ::getegid());
+    accounts->addGroupMember(::getegid(), "other", ::geteuid() + 1);
     const HostRun refused = runBundleHost(timeline);
     EXPECT_EQ(refused.status, WidgetKit::HostExitStatus::failure);
     EXPECT_EQ(refused.out, "");

@@ -81,15 +81,23 @@ public:
     // Returns why the program has no system root to keep the user's data in, or none when it has:
     // VURIZ_SYSTEM_ROOT set to a relative path; no home (HOME unset or relative, and no absolute home
     // in the user database); or a root, or a folder of its own layout the programs read ("Library",
-    // "Library/Preferences"), that exists and is not the user's own.
-    std::optional<std::string> systemRootProblem() const;
+    // "Library/Preferences"), that exists and is not the user's own. Waits for a walk of the
+    // accounts, where a folder's group needs one, until `deadline` on `Dispatch::MonotonicClock`
+    // (see `isUsersOwnFolder`).
+    std::optional<std::string> systemRootProblem(Dispatch::Instant deadline = Dispatch::Instant::max()) const;
 
     // Returns whether the folder open at `fd` is the user's own: owned by the effective user (for
     // root, also by the owner of the system root: root running a program on that user's data), and
     // writable by no one else: not by everyone, and by its group only when the group's one member is
     // the folder's owner (a user private group, as systems that make every user one give folders
-    // 0775 under umask 002). A group's members are the accounts whose primary group it is and the
-    // names its entry lists; they are looked up once per group in a process.
+    // 0775 under umask 002). A user private group is told from direct look-ups of the owner and the
+    // group: the owner's primary group, named as the owner, whose entry lists nobody else. Any other
+    // group's members are the names its entry lists and the accounts whose primary group it is,
+    // which only a walk of every account finds: it is walked once per process, on a thread of its
+    // own, and waited for until the caller's deadline (for two seconds without one). A walk that
+    // does not end in time, or does not list the owner (a directory service that lists no
+    // accounts), leaves the members unknown, and the folder is not the user's own. Verdicts are kept
+    // for the process.
     static bool isUsersOwnFolder(int fd);
     // As above for the folder at `path`; a symbolic link is judged by the folder it names. False when
     // there is no folder there.
@@ -100,18 +108,22 @@ public:
     // above). With `create`, each missing folder is made private to the user (0700) once the folder
     // it goes in was judged; otherwise a missing one is ENOENT. A folder that is not the user's own
     // is `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its
-    // owner, or who else can write it, and its mode); nothing is made below it. Returns the folder,
-    // or no folder with `error` set.
-    [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error) const;
+    // owner, or who else can write it, and its mode); nothing is made below it. A walk of the
+    // accounts is waited for until `deadline`. Returns the folder, or no folder with `error` set.
+    [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error,
+                                            Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // As `openDataFolder` with creation, closing the folder again.
-    [[nodiscard]] std::error_code createDataFolder(const std::string& path) const;
+    [[nodiscard]] std::error_code createDataFolder(const std::string& path,
+                                                   Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // As `openDataFolder` without creation, closing the folder again: for a reader. A missing folder
     // is ENOENT.
-    [[nodiscard]] std::error_code checkDataFolder(const std::string& path) const;
+    [[nodiscard]] std::error_code checkDataFolder(const std::string& path,
+                                                  Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // The error of a folder that is not the user's own; its message says so.
     static std::error_code notUsersOwnFolderError();
     // Makes the judgement ask `database` of groups and accounts (the system's when null), forgetting
-    // what it learnt of groups so far. For tests, which cannot make accounts.
+    // what it learnt of groups so far (a walk still running is left to end unheard). For tests,
+    // which cannot make accounts.
     static void setAccountDatabaseForTesting(std::shared_ptr<const AccountDatabase> database);
 
     // Returns whether `identifier` names a folder directly inside "AppGroups" (non-empty, not "."

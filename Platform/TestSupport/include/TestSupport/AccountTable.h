@@ -1,12 +1,14 @@
 // AccountTable: accounts and groups of a test's own, asked by the file manager in place of the
 // system's databases while the object lives (`FileManager::setAccountDatabaseForTesting`), since a
-// test cannot make accounts. What the table does not list does not exist. Not thread-safe: set it
-// up before the code under test runs.
+// test cannot make accounts. What the table does not list does not exist. It can also play a
+// directory service: one that answers look-ups of one account but lists none in a walk (as a
+// service told not to enumerate its accounts does), and one whose walk does not end until the test
+// lets it. Not thread-safe to set up: set it up before the code under test runs.
 //
 //   TestSupport::AccountTable accounts;
 //   accounts.addAccount("learner", ::geteuid(), ::getegid());
 //   accounts.addGroup(::getegid(), "learner");            // the learner's private group
-//   accounts.addAccount("other", 4343, ::getegid());      // ...which now has a second member
+//   accounts.addGroupMember(::getegid(), "other", 4343);  // ...which now lists a second member
 #pragma once
 
 #include <sys/types.h>
@@ -22,6 +24,7 @@ namespace TestSupport {
 class AccountTable {
 public:
     AccountTable();
+    // Lets a walk that waits go on, and gives the file manager the system's databases back.
     ~AccountTable();
     AccountTable(const AccountTable&) = delete;
     AccountTable& operator=(const AccountTable&) = delete;
@@ -37,6 +40,18 @@ public:
     // Adds the account `name` with user id `uid` and a private group `gid` of the same name, as
     // systems that give each user a group of their own make accounts.
     void addUserWithPrivateGroup(const std::string& name, uid_t uid, gid_t gid);
+    // Adds the account `name` with user id `uid` (and a primary group of its own, numbered as its
+    // user id) and lists it as a member in the entry of the group `gid`, which must have been added.
+    void addGroupMember(gid_t gid, const std::string& name, uid_t uid);
+
+    // Makes a walk of every account list none, while look-ups of one account or group still answer:
+    // a directory service that does not enumerate its accounts.
+    void listNobody();
+    // Makes a walk of every account wait, without end, until `letWalksEnd` (or the table goes).
+    void holdWalks();
+    void letWalksEnd();
+    // Returns how many walks of every account were started.
+    int walks() const;
 
 private:
     struct Account {
@@ -48,12 +63,15 @@ private:
         std::string name;
         std::vector<std::string> memberNames;
     };
+    struct Walks;
     class Database;
     // Gives the file manager the table as it is now (it forgets what it learnt before).
     void install() const;
 
     std::vector<Account> accounts_;
     std::map<gid_t, Group> groups_;
+    bool listsNobody_ = false;
+    std::shared_ptr<Walks> walks_;
 };
 
 // Returns whether the system's own databases give the running user a private group: the group the

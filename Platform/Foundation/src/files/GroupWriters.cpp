@@ -1,0 +1,193 @@
+#include "files/GroupWriters.h"
+
+#include "Foundation/AccountDatabase.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace Foundation::detail {
+namespace {
+
+// One walk of every account, run on a thread of its own that nobody joins: a directory service may
+// keep it waiting for ever, and a caller stops waiting at its deadline. The thread holds the walk
+// and the database it asks, so it touches nothing that goes at exit; a walk still running then ends
+// with the process.
+struct AccountWalk {
+    pid_t process = ::getpid();  // a child made by fork has the walk's state but not its thread
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::optional<std::vector<AccountDatabase::ListedAccount>> accounts;  // none: the walk failed
+
+    static std::shared_ptr<AccountWalk> start(std::shared_ptr<const AccountDatabase> database) {
+        auto walk = std::make_shared<AccountWalk>();
+        try {
+            std::thread([walk, database = std::move(database)] {
+                auto accounts = database->listAccounts();
+                const std::lock_guard lock(walk->mutex);
+                walk->accounts = std::move(accounts);
+                walk->done = true;
+                walk->finished.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            walk->done = true;  // no thread for it: a walk that failed
+        }
+        return walk;
+    }
+
+    // Waits for the walk until `deadline`; returns whether it ended.
+    bool waitUntil(Dispatch::Instant deadline) {
+        std::unique_lock lock(mutex);
+        while (!done) {
+            const auto now = Dispatch::MonotonicClock::now();
+            if (now >= deadline) return false;
+            finished.wait_for(lock, std::min<Dispatch::Duration>(deadline - now, std::chrono::hours(1)));
+        }
+        return true;
+    }
+};
+
+// What the direct look-ups tell of a group, or what is left for the walk to tell.
+struct DirectAnswer {
+    bool final = false;
+    std::optional<std::string> writers;  // with `final`: the verdict
+    std::string named;                   // `writable by group "<name>"`
+    bool ownerIsMember = false;          // the owner's primary group, or listed by the group's entry
+    bool ownerHasAccount = false;
+};
+
+class GroupMemberships {
+public:
+    static GroupMemberships& shared() {
+        // Never destroyed: a program's last judgements may come from threads that outlive main.
+        static GroupMemberships* const memberships = new GroupMemberships;
+        return *memberships;
+    }
+
+    std::optional<std::string> writers(gid_t gid, uid_t owner, Dispatch::Instant deadline) {
+        std::unique_lock lock(mutex_);
+        const auto key = std::pair(gid, owner);
+        if (const auto found = verdicts_.find(key); found != verdicts_.end()) return found->second;
+        auto open = openQuestions_.find(key);
+        if (open == openQuestions_.end()) {
+            const DirectAnswer direct = lookUp(*database_, gid, owner);
+            if (direct.final) return verdicts_.emplace(key, direct.writers).first->second;
+            open = openQuestions_.emplace(key, direct).first;
+        }
+        const DirectAnswer direct = open->second;
+        if (!walk_ || walk_->process != ::getpid()) walk_ = AccountWalk::start(database_);
+        const std::shared_ptr<AccountWalk> walk = walk_;
+        lock.unlock();
+        if (deadline == Dispatch::Instant::max()) {
+            deadline = Dispatch::MonotonicClock::now() + accountWalkWithoutDeadline;
+        }
+        if (!walk->waitUntil(deadline)) {
+            // Not kept: a later caller may wait longer for the same walk.
+            return direct.named + ", whose members could not be told in time (a walk of every account did not end)";
+        }
+        const std::optional<std::string> verdict = judgeByWalk(direct, *walk, gid, owner);
+        lock.lock();
+        if (walk_ != walk) return verdict;  // another database meanwhile
+        return verdicts_.emplace(key, verdict).first->second;
+    }
+
+    void use(std::shared_ptr<const AccountDatabase> database) {
+        const std::lock_guard lock(mutex_);
+        database_ = database ? std::move(database) : AccountDatabase::system();
+        verdicts_.clear();
+        openQuestions_.clear();
+        walk_.reset();
+    }
+
+private:
+    static DirectAnswer lookUp(const AccountDatabase& database, gid_t gid, uid_t owner) {
+        DirectAnswer answer;
+        const auto group = database.group(gid);
+        if (!group) {
+            answer.final = true;
+            answer.writers = "writable by group " + std::to_string(gid) + ", which cannot be looked up";
+            return answer;
+        }
+        answer.named = "writable by group \"" + group->name + "\"";
+        const auto ownerAccount = database.account(owner);
+        answer.ownerHasAccount = ownerAccount.has_value();
+        bool unknownMember = false;
+        for (const auto& name : group->memberNames) {
+            if (ownerAccount && name == ownerAccount->name) {
+                answer.ownerIsMember = true;
+                continue;
+            }
+            const auto member = database.accountNamed(name);
+            if (!member) {
+                unknownMember = true;  // a member without an account: anyone could become it
+            } else if (member->uid != owner) {
+                answer.final = true;
+                answer.writers = answer.named + ", which has other members";
+                return answer;
+            } else {
+                answer.ownerIsMember = true;
+            }
+        }
+        if (unknownMember) {
+            answer.final = true;
+            answer.writers = answer.named + ", whose members cannot all be looked up";
+            return answer;
+        }
+        const bool ownersPrimary = ownerAccount && ownerAccount->primaryGroup == gid;
+        answer.ownerIsMember = answer.ownerIsMember || ownersPrimary;
+        // A user private group: the owner's primary group, named as the owner, listing nobody else.
+        answer.final = ownersPrimary && group->name == ownerAccount->name;
+        return answer;
+    }
+
+    // The verdict on a group the direct look-ups left open, from the accounts the walk listed.
+    static std::optional<std::string> judgeByWalk(const DirectAnswer& direct, AccountWalk& walk, gid_t gid,
+                                                  uid_t owner) {
+        const std::lock_guard lock(walk.mutex);
+        if (!walk.accounts) return direct.named + ", whose members cannot all be looked up";
+        const auto& accounts = *walk.accounts;
+        // A walk without the owner's own account lists not every account (a directory service that
+        // does not enumerate): those whose primary group it is cannot all be known.
+        if (direct.ownerHasAccount &&
+            std::none_of(accounts.begin(), accounts.end(), [&](const auto& account) { return account.uid == owner; })) {
+            return direct.named +
+                   ", whose members cannot all be looked up (the account databases do not list "
+                   "every account)";
+        }
+        bool ownerIsMember = direct.ownerIsMember;
+        for (const auto& account : accounts) {
+            if (account.primaryGroup != gid) continue;
+            if (account.uid != owner) return direct.named + ", which has other members";
+            ownerIsMember = true;
+        }
+        if (!ownerIsMember) return direct.named + ", which the owner is not a member of";
+        return std::nullopt;
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<const AccountDatabase> database_ = AccountDatabase::system();
+    std::map<std::pair<gid_t, uid_t>, std::optional<std::string>> verdicts_;
+    // What the direct look-ups left to the walk, by group and owner.
+    std::map<std::pair<gid_t, uid_t>, DirectAnswer> openQuestions_;
+    std::shared_ptr<AccountWalk> walk_;
+};
+
+}  // namespace
+
+std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline) {
+    return GroupMemberships::shared().writers(gid, owner, deadline);
+}
+
+void useAccountDatabase(std::shared_ptr<const AccountDatabase> database) {
+    GroupMemberships::shared().use(std::move(database));
+}
+
+}  // namespace Foundation::detail

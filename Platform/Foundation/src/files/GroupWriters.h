@@ -1,0 +1,42 @@
+// Who may write a folder through its group (private to Foundation): the part of the judgement of a
+// folder of the user's data (`FileManager::isUsersOwnFolder`) that asks the account databases.
+//
+// A group-writable folder is its owner's alone when the group's one member is the owner. A user
+// private group is told from direct look-ups, which every name service answers: the group is the
+// owner's primary group, is named as the owner, and its entry lists nobody but the owner. Any other
+// group's members are the names its entry lists and the accounts whose primary group it is; only a
+// walk of every account finds the latter, so it is walked only then, once per process, on a thread
+// of its own, and waited for no longer than the caller's deadline. A walk that does not end in
+// time, fails, or does not list the owner (a directory service that does not enumerate its
+// accounts) leaves the members unknown, and the folder is refused.
+#pragma once
+
+#include "Dispatch/Scheduler.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace Foundation {
+class AccountDatabase;
+}
+
+namespace Foundation::detail {
+
+// How long a judgement waits for the walk of the accounts when its caller has no deadline.
+inline constexpr std::chrono::seconds accountWalkWithoutDeadline{2};
+
+// Returns why a folder of `owner`'s that its group `gid` may write can be written by someone else
+// through that group ("writable by group "staff", which has other members"), or none when the group
+// is the owner's alone. Waits for a walk of the accounts until `deadline` on
+// `Dispatch::MonotonicClock` (`Instant::max()`: for `accountWalkWithoutDeadline`). A verdict is kept
+// for the process, but for one the deadline cut short: a later caller waits for the same walk.
+std::optional<std::string> groupWriters(gid_t gid, uid_t owner, Dispatch::Instant deadline);
+
+// Makes the judgement ask `database` (the system's when null), forgetting every verdict and walk.
+void useAccountDatabase(std::shared_ptr<const AccountDatabase> database);
+
+}  // namespace Foundation::detail
