@@ -39,7 +39,9 @@ public:
     Foundation::DataFolder openDirectory(const std::string& directory, std::error_code& error) override {
         return real_->openDirectory(directory, error);
     }
-    int createExclusive(int folder, const std::string& name) override { return real_->createExclusive(folder, name); }
+    int createExclusive(const Foundation::DataFolder& folder, const std::string& name) override {
+        return real_->createExclusive(folder, name);
+    }
     long write(int fd, std::string_view bytes) override { return real_->write(fd, bytes); }
     int truncate(int fd, std::uint64_t size) override { return real_->truncate(fd, size); }
     int syncData(int) override { return 0; }

@@ -374,7 +374,7 @@ EventQueue::AppendResult EventQueue::openLocked() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         BatchName name{sequence, newTag(), RecordFormat::checksummed, BatchState::open};
         const std::string fileName = batchFileName(name);
-        const int fd = folder_ ? files_->createExclusive(folder_.fd(), fileName) : -EBADF;
+        const int fd = folder_ ? files_->createExclusive(folder_, fileName) : -EBADF;
         if (fd == -EEXIST) continue;
         if (fd < 0) {
             lastError = -fd;
@@ -611,7 +611,7 @@ std::optional<std::uint64_t> EventQueue::writeClosedBatch(const BatchName& name,
         log_(true, "cannot " + what + " the queue file " + batchFileName(openName) + ": " + describe(error));
         return std::nullopt;
     };
-    const int fd = folder_ ? files_->createExclusive(folder_.fd(), from) : -EBADF;
+    const int fd = folder_ ? files_->createExclusive(folder_, from) : -EBADF;
     if (fd < 0) return fail(-1, "create", -fd);
     // Locked at once, as a new open batch is: a process starting meanwhile leaves it alone.
     if (!tryLock(fd)) return fail(fd, "lock", errno);

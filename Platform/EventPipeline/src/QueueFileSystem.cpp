@@ -15,9 +15,8 @@ public:
     Foundation::DataFolder openDirectory(const std::string& directory, std::error_code& error) override {
         return Foundation::FileManager::defaultManager().openDataFolder(directory, true, error);
     }
-    int createExclusive(int folder, const std::string& name) override {
-        const int fd =
-            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int createExclusive(const Foundation::DataFolder& folder, const std::string& name) override {
+        const int fd = folder.createFile(name, O_WRONLY | O_APPEND, 0600);
         return fd >= 0 ? fd : -errno;
     }
     long write(int fd, std::string_view bytes) override {

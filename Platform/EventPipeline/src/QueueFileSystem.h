@@ -25,9 +25,10 @@ public:
     // (mode 0700) (`FileManager::openDataFolder`); none, with `error` set, when it cannot be made or
     // is not the user's own.
     virtual Foundation::DataFolder openDirectory(const std::string& directory, std::error_code& error) = 0;
-    // Creates the file `name` in the folder open at `folder`, which must not exist yet, for appending
-    // (mode 0600, close-on-exec); returns its descriptor, or the errno value negated.
-    virtual int createExclusive(int folder, const std::string& name) = 0;
+    // Creates the file `name` in `folder`, which must not exist yet, for appending (mode 0600,
+    // close-on-exec), as the folder's new files are owned (`DataFolder::createFile`); returns its
+    // descriptor, or the errno value negated.
+    virtual int createExclusive(const Foundation::DataFolder& folder, const std::string& name) = 0;
     // Writes at most `bytes.size()` bytes at the end of `fd`; returns how many were written, or the
     // errno value negated.
     virtual long write(int fd, std::string_view bytes) = 0;

@@ -44,7 +44,7 @@ public:
         error = {failDirectories, std::generic_category()};
         return {};
     }
-    int createExclusive(int folder, const std::string& name) override {
+    int createExclusive(const Foundation::DataFolder& folder, const std::string& name) override {
         return failCreation ? -failCreation : real_->createExclusive(folder, name);
     }
     long write(int fd, std::string_view bytes) override {

@@ -4,6 +4,7 @@
 #include "Foundation/FatalError.h"
 #include "Foundation/ProcessInfo.h"
 #include "files/GroupWriters.h"
+#include "files/NewItems.h"
 
 #include <algorithm>
 #include <atomic>
@@ -219,16 +220,21 @@ struct Walk {
 };
 
 // Opens the folder `name` in the folder open at `parent`, as a descriptor of the folder's place
-// (O_PATH), making it private to the user when it is missing and `create` says so, and following a
-// symbolic link in its place only as `mayFollow` allows. Returns the descriptor, or -1 with `error`
-// set (and `refusal` for a link not followed).
-int openStep(int parent, const std::string& name, bool create, std::error_code& error, std::string& refusal) {
+// (O_PATH), making it private to the user when it is missing and `create` says so (given to `owner`
+// when there is one), and following a symbolic link in its place only as `mayFollow` allows. Returns
+// the descriptor, or -1 with `error` set (and `refusal` for a link not followed).
+int openStep(int parent, const std::string& name, bool create, const std::optional<ItemOwner>& owner,
+             std::error_code& error, std::string& refusal) {
     constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     for (int attempt = 0; attempt < 4; ++attempt) {
         int fd = ::openat(parent, name.c_str(), flags | O_NOFOLLOW);
         if (fd >= 0) return fd;
         if (errno == ENOENT) {
-            if (!create || (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)) break;
+            if (!create) break;
+            if (const int made = detail::makeFolderFor(parent, name, 0700, owner); made != 0 && made != EEXIST) {
+                errno = made;
+                break;
+            }
             continue;  // opened as made, or as another program made it meanwhile
         }
         if (errno != ENOTDIR && errno != ELOOP) break;
@@ -260,7 +266,9 @@ int openStep(int parent, const std::string& name, bool create, std::error_code& 
 
 // Opens the folder `path`, from the file system's root (or the working folder) down, one folder at
 // a time through the one above it, judging each from the system root down (only `path` itself when
-// it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`.
+// it lies outside the root) before anything is made in it; see `FileManager::openDataFolder`. What
+// is made inside the root is given to the root's owner and group when they are not the running
+// user's.
 Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant deadline) {
     Walk walk;
     const auto normal = [](const std::string& text) {
@@ -287,6 +295,7 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
     // Root on another user's data: whose it is, the owner of the root reached below (not of whatever
     // a path to it names at another moment).
     DataOwners owners = insideRoot ? DataOwners{} : dataOwners();
+    std::optional<ItemOwner> newItemsOwner;
     std::filesystem::path folder = target.root_path();
     int current = ::open(target.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (current < 0) {
@@ -298,7 +307,7 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
         if (part.empty() || part == ".") continue;
         folder /= part;
         std::string refusal;
-        const int next = openStep(current, part.string(), create, walk.error, refusal);
+        const int next = openStep(current, part.string(), create, newItemsOwner, walk.error, refusal);
         ::close(current);
         current = next;
         if (current < 0) {
@@ -311,7 +320,10 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
         if (::fstat(current, &info) != 0) {
             walk.error = lastError();
         } else {
-            if (insideRoot && folder == judgedFrom && owners.user == 0) owners.rootsOwner = info.st_uid;
+            if (insideRoot && folder == judgedFrom) {
+                if (owners.user == 0) owners.rootsOwner = info.st_uid;
+                if (info.st_uid != owners.user) newItemsOwner = ItemOwner{info.st_uid, info.st_gid};
+            }
             if (const auto why = whyNotOwn(info, owners, deadline)) {
                 walk.error = FileManager::notUsersOwnFolderError();
                 walk.refusal = "the folder " + folder.string() + " is not the user's own " + *why;
@@ -330,7 +342,7 @@ Walk walkToDataFolder(const std::string& path, bool create, Dispatch::Instant de
         walk.stoppedAt = folder.string();
         return walk;
     }
-    walk.folder = DataFolder(fd, target.string());
+    walk.folder = DataFolder(fd, target.string(), newItemsOwner);
     return walk;
 }
 
@@ -398,16 +410,25 @@ std::error_code FileManager::checkDataFolder(const std::string& path, Dispatch::
 }
 
 DataFolder::DataFolder(DataFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), newItemsOwner_(other.newItemsOwner_) {}
 
 DataFolder& DataFolder::operator=(DataFolder&& other) noexcept {
     std::swap(fd_, other.fd_);
     std::swap(path_, other.path_);
+    std::swap(newItemsOwner_, other.newItemsOwner_);
     return *this;
 }
 
 DataFolder::~DataFolder() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+int DataFolder::createFile(std::string_view name, int flags, mode_t mode) const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return detail::createFileFor(fd_, std::string(name), flags, mode, newItemsOwner_);
 }
 
 std::string DataFolder::pathOf(std::string_view name) const {
@@ -462,26 +483,27 @@ namespace {
 
 // Writes `bytes` to a temporary file beside the file `name` in the folder open at `folder`, flushed
 // to disk when `durable`, and renames it over `name`; the temporary file never outlives a failure.
-// The new file gets `newMode` less the umask, or the permission bits, owner and group of `existing`
-// (the file it replaces): a rewrite must not take another user's file over, so one it cannot hand
-// back to its owner fails and leaves the file as it was. Once `deadline` has passed, the write is
-// given up before the rename (`std::errc::timed_out`), the file left as it was.
+// The new file gets `newMode` less the umask and is given to `owner` (when there is one), or gets
+// the permission bits, owner and group of `existing` (the file it replaces): a rewrite must not take
+// another user's file over, so one it cannot hand back to its owner fails and leaves the file as it
+// was. The temporary file has its owner before it has its name. Once `deadline` has passed, the
+// write is given up before the rename (`std::errc::timed_out`), the file left as it was.
 std::error_code replaceFile(std::string_view bytes, int folder, const std::string& name, mode_t newMode, bool durable,
-                            const struct stat* existing = nullptr,
+                            const std::optional<ItemOwner>& owner, const struct stat* existing = nullptr,
                             Dispatch::Instant deadline = Dispatch::Instant::max()) {
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
         "." + name + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
-    const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, newMode);
-    if (fd < 0) return lastError();
-    const auto keepAttributes = [&] {
-        if (existing == nullptr) return true;
+    std::optional<ItemOwner> giveTo = owner;
+    if (existing != nullptr) {
         const bool sameOwner = existing->st_uid == ::geteuid() && existing->st_gid == ::getegid();
-        // The owner first: a change of owner may clear mode bits.
-        return (sameOwner || ::fchown(fd, existing->st_uid, existing->st_gid) == 0) &&
-               ::fchmod(fd, existing->st_mode & 0777) == 0;
-    };
-    if (!keepAttributes() || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
+        giveTo = sameOwner ? std::nullopt : std::optional(ItemOwner{existing->st_uid, existing->st_gid});
+    }
+    const int fd = detail::createFileFor(folder, temporary, O_WRONLY, newMode, giveTo);
+    if (fd < 0) return lastError();
+    // Set after the owner: a change of owner may clear mode bits.
+    const bool keptMode = existing == nullptr || ::fchmod(fd, existing->st_mode & 0777) == 0;
+    if (!keptMode || !writeAll(fd, bytes) || (durable && ::fsync(fd) != 0)) {
         const std::error_code error = lastError();
         ::close(fd);
         ::unlinkat(folder, temporary.c_str(), 0);
@@ -517,13 +539,14 @@ std::error_code replaceFileAt(std::string_view bytes, const std::string& path, m
     struct stat info{};
     const bool keep = keepExisting && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     const std::error_code error =
-        replaceFile(bytes, folder, target.filename().string(), newMode, durable, keep ? &info : nullptr);
+        replaceFile(bytes, folder, target.filename().string(), newMode, durable, std::nullopt, keep ? &info : nullptr);
     ::close(folder);
     return error;
 }
 
 // As `replaceFile` for the file `name` in `folder`, keeping the attributes of a regular file there
-// (a symbolic link in its place is replaced, never followed).
+// (a symbolic link in its place is replaced, never followed); a new file is the folder's new items'
+// owner's.
 std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, std::string_view name, bool durable,
                               Dispatch::Instant deadline = Dispatch::Instant::max()) {
     if (!folder) return std::make_error_code(std::errc::bad_file_descriptor);
@@ -533,7 +556,8 @@ std::error_code replaceFileIn(std::string_view bytes, const DataFolder& folder, 
     }
     struct stat info{};
     const bool keep = ::fstatat(folder.fd(), file.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    return replaceFile(bytes, folder.fd(), file, 0600, durable, keep ? &info : nullptr, deadline);
+    return replaceFile(bytes, folder.fd(), file, 0600, durable, folder.newItemsOwner(), keep ? &info : nullptr,
+                       deadline);
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -393,6 +395,77 @@ TEST(FileManager, RootUsesTheFoldersOfTheRootsOwner) {
             files.createDataFolder(root.pathString() + "/Library/Caches") == FileManager::notUsersOwnFolderError(),
             !c.usable);
     }
+}
+
+// Runs `body` in a child process that is still root but may no longer give files away (without
+// CAP_CHOWN), as on a file system that refuses root's changes of owner; returns whether it returned
+// true.
+bool holdsInAChildThatCannotGiveFilesAway(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(2);
+        data[0].effective &= ~(1u << CAP_CHOWN);
+        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Root running a program on a user's data gives what it makes there, folders and files, to the
+// root's owner and group as it makes them, with the modes the user's own programs give them; where
+// it cannot give them, it makes nothing and says why.
+TEST(FileManager, WhatRootMakesInAUsersRootIsTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user, and giving files to them, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    const TestSupport::TemporaryFolder root;
+    const ScopedEnvironmentVariable variable("VURIZ_SYSTEM_ROOT", root.pathString());
+    ASSERT_EQ(::chown(root.pathString().c_str(), kOwner, kOwnersGroup), 0);
+    const auto& files = FileManager::defaultManager();
+    const std::string preferences = root.pathString() + "/AppGroups/group.a/Library/Preferences";
+    const auto isTheOwners = [&](const std::string& relative, mode_t mode) {
+        SCOPED_TRACE(relative);
+        struct stat info{};
+        ASSERT_EQ(::lstat((root.pathString() + "/" + relative).c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOwner);
+        EXPECT_EQ(info.st_gid, kOwnersGroup);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    };
+
+    // Nothing it cannot give is made: no folder, no file, no temporary.
+    EXPECT_TRUE(holdsInAChildThatCannotGiveFilesAway([&] {
+        std::error_code error;
+        const DataFolder folder = files.openDataFolder(preferences, true, error);
+        return !folder && error == std::errc::operation_not_permitted;
+    }));
+    EXPECT_TRUE(std::filesystem::is_empty(root.path()));
+
+    std::error_code error;
+    const DataFolder folder = files.openDataFolder(preferences, true, error);
+    ASSERT_TRUE(folder) << error.message();
+    for (const char* made :
+         {"AppGroups", "AppGroups/group.a", "AppGroups/group.a/Library", "AppGroups/group.a/Library/Preferences"}) {
+        isTheOwners(made, 0700);
+    }
+    EXPECT_TRUE(holdsInAChildThatCannotGiveFilesAway([&] {
+        const int fd = folder.createFile("lock", O_RDWR, 0600);
+        return fd < 0 && errno == EPERM && files.writeAtomically("x", folder, "new.plist") &&
+               files.writeAtomicallyUnflushed("x", folder, "new.plist");
+    }));
+    EXPECT_TRUE(std::filesystem::is_empty(preferences));
+
+    ASSERT_FALSE(files.writeAtomically("settings", folder, "a.plist"));
+    ASSERT_FALSE(files.writeAtomicallyUnflushed("settings", folder, "b.plist"));
+    const int fd = folder.createFile("c.lock", O_RDWR, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (const char* made : {"a.plist", "b.plist", "c.lock"}) {
+        isTheOwners(std::string("AppGroups/group.a/Library/Preferences/") + made, 0600);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(preferences), {}), 3);
 }
 
 // Root on another user's data follows a link of that user's only into that user's folders: never

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <limits>
@@ -112,29 +111,14 @@ EntryRead readEntry(int folder, const std::string& name, std::size_t limit) {
     return {.bytes = std::move(bytes)};
 }
 
-// Writes `bytes` as `name` in the folder: to a temporary file beside it, renamed over it. Nothing is
-// written over anything but a regular file. Returns whether it was written.
-bool writeEntry(int folder, const std::string& name, std::span<const std::uint8_t> bytes) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary = "." + name + std::string(kTemporaryMarker) + std::to_string(::getpid()) + "." +
-                                  std::to_string(counter.fetch_add(1));
-    const Descriptor file(
-        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.fd < 0) return false;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(file.fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    const auto present = statAt(folder, name);
-    if (written != bytes.size() || (present && !S_ISREG(present->st_mode)) ||
-        ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return false;
-    }
-    return true;
+// Writes `bytes` as `name` in the folder: to a temporary file beside it, renamed over it
+// (`FileManager::writeAtomicallyUnflushed`, which names it as `nameKind` expects). Nothing is written
+// over anything but a regular file. Returns whether it was written.
+bool writeEntry(const Foundation::DataFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes) {
+    const auto present = statAt(folder.fd(), name);
+    if (present && !S_ISREG(present->st_mode)) return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return !Foundation::FileManager::defaultManager().writeAtomicallyUnflushed(text, folder, name);
 }
 
 std::chrono::system_clock::time_point modified(const struct stat& info) {
@@ -185,14 +169,12 @@ std::string ImageCache::combinedKey(const std::string& key, const std::string& p
     return processorIdentifier.empty() ? key : key + "@" + processorIdentifier;
 }
 
-int ImageCache::openDiskFolder(bool create) const {
+Foundation::DataFolder ImageCache::openDiskFolder(bool create) const {
     // The folder and those it is in are the user's own (under the system root, from the root down),
     // judged as they are opened, or the store runs without a disk: another user could swap the folder
     // for one of theirs. The folder judged is the one used.
     std::error_code error;
-    Foundation::DataFolder folder =
-        Foundation::FileManager::defaultManager().openDataFolder(diskDirectory_.string(), create, error);
-    return folder.release();
+    return Foundation::FileManager::defaultManager().openDataFolder(diskDirectory_.string(), create, error);
 }
 
 std::string ImageCache::entryName(const std::string& key, const std::string& processorIdentifier) const {
@@ -227,11 +209,11 @@ std::filesystem::path ImageCache::diskPath(const std::string& key, const std::st
 
 std::optional<std::vector<std::uint8_t>> ImageCache::retrieveDataInDiskCache(
     const std::string& key, const std::string& processorIdentifier) const {
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd < 0) return std::nullopt;
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (!folder) return std::nullopt;
     const std::string name = entryName(key, processorIdentifier);
-    EntryRead read = readEntry(folder.fd, name, maximumDiskEntryBytes_);
-    if (read.tooLarge) removePlainFile(folder.fd, name);
+    EntryRead read = readEntry(folder.fd(), name, maximumDiskEntryBytes_);
+    if (read.tooLarge) removePlainFile(folder.fd(), name);
     return std::move(read.bytes);
 }
 
@@ -241,9 +223,9 @@ CacheType ImageCache::imageCachedType(const std::string& key, const std::string&
         if (index_.count(combinedKey(key, processorIdentifier))) return CacheType::memory;
     }
     // What a read would take: a regular file (not through a link) within the entry bound.
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd < 0) return CacheType::none;
-    const auto info = statAt(folder.fd, entryName(key, processorIdentifier));
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (!folder) return CacheType::none;
+    const auto info = statAt(folder.fd(), entryName(key, processorIdentifier));
     if (info && S_ISREG(info->st_mode) && static_cast<std::uint64_t>(info->st_size) <= maximumDiskEntryBytes_) {
         return CacheType::disk;
     }
@@ -276,12 +258,12 @@ void ImageCache::storeInMemory(const UIKit::UIImage& image, const std::string& k
 bool ImageCache::storeToDisk(std::span<const std::uint8_t> bytes, const std::string& key,
                              const std::string& processorIdentifier) {
     if (bytes.size() > maximumDiskEntryBytes_) return false;
-    const Descriptor folder(openDiskFolder(true));
-    if (folder.fd < 0) return false;
+    const Foundation::DataFolder folder = openDiskFolder(true);
+    if (!folder) return false;
     const std::string name = entryName(key, processorIdentifier);
-    const auto replaced = statAt(folder.fd, name);
-    if (!writeEntry(folder.fd, name, bytes)) return false;
-    removePlainFile(folder.fd, name + std::string(kFailureSuffix));
+    const auto replaced = statAt(folder.fd(), name);
+    if (!writeEntry(folder, name, bytes)) return false;
+    removePlainFile(folder.fd(), name + std::string(kFailureSuffix));
     {
         std::lock_guard lock(failureMutex_);
         failures_.erase(combinedKey(key, processorIdentifier));
@@ -307,25 +289,25 @@ std::uint64_t ImageCache::trimDiskCache() {
         std::chrono::system_clock::time_point used;
     };
     std::lock_guard lock(diskMutex_);
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd < 0) {
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (!folder) {
         diskStoreBytes_ = 0;
         return 0;
     }
     std::vector<Entry> entries;
     std::uint64_t total = 0;
     const auto now = std::chrono::system_clock::now();
-    for (const std::string& name : namesIn(folder.fd)) {
+    for (const std::string& name : namesIn(folder.fd())) {
         const Named kind = nameKind(name);
         if (kind != Named::entry && kind != Named::failure) continue;  // not the store's, or being written
-        const auto info = statAt(folder.fd, name);
+        const auto info = statAt(folder.fd(), name);
         if (!info || !S_ISREG(info->st_mode)) continue;  // no file the store wrote: left alone
         const auto used = modified(*info);
         // An entry dated in the future (a clock set back) would otherwise outlive every bound.
         const auto age =
             kind == Named::failure ? std::chrono::duration_cast<std::chrono::seconds>(failureMemory_) : diskMaximumAge_;
         if (now - used > age || used - now > std::chrono::hours(1)) {
-            removePlainFile(folder.fd, name);
+            removePlainFile(folder.fd(), name);
             continue;
         }
         entries.push_back({name, static_cast<std::uint64_t>(info->st_size), used});
@@ -337,7 +319,7 @@ std::uint64_t ImageCache::trimDiskCache() {
         std::ranges::sort(entries, {}, &Entry::used);
         for (const Entry& entry : entries) {
             if (total <= lowWater) break;
-            if (removePlainFile(folder.fd, entry.name)) total -= entry.bytes;
+            if (removePlainFile(folder.fd(), entry.name)) total -= entry.bytes;
         }
     }
     diskStoreBytes_ = total;
@@ -345,13 +327,13 @@ std::uint64_t ImageCache::trimDiskCache() {
 }
 
 void ImageCache::removeStaleTemporaryFiles() {
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd < 0) return;
-    for (const std::string& name : namesIn(folder.fd)) {
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (!folder) return;
+    for (const std::string& name : namesIn(folder.fd())) {
         pid_t writer = 0;
         if (nameKind(name, &writer) != Named::temporary) continue;
         if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // its writer may still live
-        removePlainFile(folder.fd, name);
+        removePlainFile(folder.fd(), name);
     }
 }
 
@@ -364,8 +346,8 @@ void ImageCache::removeImage(const std::string& key, const std::string& processo
             index_.erase(it);
         }
     }
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd >= 0) removePlainFile(folder.fd, entryName(key, processorIdentifier));
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (folder) removePlainFile(folder.fd(), entryName(key, processorIdentifier));
 }
 
 void ImageCache::clearMemoryCache() {
@@ -382,11 +364,11 @@ void ImageCache::clearDiskCache() {
     }
     std::lock_guard lock(diskMutex_);
     diskStoreBytes_ = 0;
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd < 0) return;
-    for (const std::string& name : namesIn(folder.fd)) {
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (!folder) return;
+    for (const std::string& name : namesIn(folder.fd())) {
         const Named kind = nameKind(name);
-        if (kind == Named::entry || kind == Named::failure) removePlainFile(folder.fd, name);
+        if (kind == Named::entry || kind == Named::failure) removePlainFile(folder.fd(), name);
     }
 }
 
@@ -398,9 +380,9 @@ void ImageCache::storeFailure(const std::string& key, const std::string& process
         std::erase_if(failures_, [&](const auto& failure) { return now - failure.second > failureMemory_; });
         failures_[combinedKey(key, processorIdentifier)] = now;
     }
-    const Descriptor folder(openDiskFolder(true));
-    if (folder.fd < 0) return;
-    (void)writeEntry(folder.fd, entryName(key, processorIdentifier) + std::string(kFailureSuffix), {});
+    const Foundation::DataFolder folder = openDiskFolder(true);
+    if (!folder) return;
+    (void)writeEntry(folder, entryName(key, processorIdentifier) + std::string(kFailureSuffix), {});
 }
 
 std::string ImageCache::bytesDigest(std::span<const std::uint8_t> bytes) {
@@ -439,9 +421,9 @@ bool ImageCache::hasRecentFailure(const std::string& key, const std::string& pro
         }
     }
     // Another process (an earlier request) may have remembered it.
-    const Descriptor folder(openDiskFolder(false));
-    if (folder.fd < 0) return false;
-    const auto info = statAt(folder.fd, entryName(key, processorIdentifier) + std::string(kFailureSuffix));
+    const Foundation::DataFolder folder = openDiskFolder(false);
+    if (!folder) return false;
+    const auto info = statAt(folder.fd(), entryName(key, processorIdentifier) + std::string(kFailureSuffix));
     return info && S_ISREG(info->st_mode) && recent(modified(*info));
 }
 

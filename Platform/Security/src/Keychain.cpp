@@ -191,12 +191,12 @@ SecData dataValue(const SecDictionary& dictionary) {
 class TemporaryItem {
 public:
     // A temporary item in `folder`, which must outlive it.
-    explicit TemporaryItem(const Foundation::DataFolder& folder) : folder_(folder.fd()) {}
+    explicit TemporaryItem(const Foundation::DataFolder& folder) : folder_(folder) {}
     TemporaryItem(const TemporaryItem&) = delete;
     TemporaryItem& operator=(const TemporaryItem&) = delete;
     ~TemporaryItem() {
         if (fd_ < 0) return;
-        if (!renamed_) ::unlinkat(folder_, name_.c_str(), 0);
+        if (!renamed_) ::unlinkat(folder_.fd(), name_.c_str(), 0);
         ::close(fd_);  // the lock goes with the descriptor
     }
 
@@ -205,7 +205,8 @@ public:
         static thread_local std::mt19937_64 generator{std::random_device{}()};
         for (int attempt = 0; attempt < 8; ++attempt) {
             const std::string name = std::string(kTemporaryPrefix) + std::to_string(generator());
-            const int fd = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            // Given to the folder's owner before it has its name (root writing a user's item).
+            const int fd = folder_.createFile(name, O_WRONLY, 0600);
             if (fd < 0) {
                 if (errno == EEXIST) continue;
                 return false;
@@ -217,12 +218,12 @@ public:
                     ::close(fd);
                     continue;
                 }
-                ::unlinkat(folder_, name.c_str(), 0);
+                ::unlinkat(folder_.fd(), name.c_str(), 0);
                 ::close(fd);
                 return false;
             }
             // A sweeper may have taken the new file before its lock: write only to a file still named.
-            if (!isStillNamed(fd, folder_, name.c_str())) {
+            if (!isStillNamed(fd, folder_.fd(), name.c_str())) {
                 ::close(fd);
                 continue;
             }
@@ -247,7 +248,7 @@ public:
     void markRenamed() { renamed_ = true; }
 
 private:
-    int folder_;
+    const Foundation::DataFolder& folder_;
     int fd_ = -1;
     std::string name_;
     bool renamed_ = false;

@@ -118,6 +118,29 @@ TEST_F(KeychainTest, FoldersAndItemsArePrivateToTheUser) {
     }
 }
 
+// Root keeping an item in a user's data (root's run of a program on the user's root) leaves the
+// keychain's folders and the item the user's, added or updated, and no temporary file behind.
+TEST_F(KeychainTest, WhatRootKeepsInAUsersRootIsTheUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's needs root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    ASSERT_EQ(::chown(root_.c_str(), kOwner, kOwnersGroup), 0);
+    ASSERT_EQ(SecItemAdd(with(item("svc", "key"), kSecValueData, bytes("secret")), nullptr), errSecSuccess);
+    ASSERT_EQ(SecItemAdd(with(item("svc", "other"), kSecValueData, bytes("one")), nullptr), errSecSuccess);
+    ASSERT_EQ(SecItemUpdate(item("svc", "other"), {{kSecValueData, bytes("two")}}), errSecSuccess);
+    int items = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ + "/Keychains")) {
+        SCOPED_TRACE(entry.path());
+        struct stat info{};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kOwner);
+        EXPECT_EQ(info.st_gid, kOwnersGroup);
+        EXPECT_EQ(info.st_mode & 0777, S_ISDIR(info.st_mode) ? 0700u : 0600u);
+        if (S_ISREG(info.st_mode)) ++items;
+    }
+    EXPECT_EQ(items, 2);
+}
+
 // Items are kept only in folders of the user's own, from the system root down: a root and folders
 // made under umask 002 with the user's private group are (and the keychain's own are made private);
 // where another user can write a folder, nothing is read or written.

@@ -2,7 +2,8 @@
 // make them fail (and so no caller of the file log touches the disk itself).
 //
 // `makePosixLogFileSystem()` is the real one: folders are created with mode 0700 and files with mode
-// 0600; every write opens the file, appends and closes it again; free space is that of the volume of
+// 0600, as folders and files of the user's data (`FileManager::openDataFolder`: made only in folders
+// that are the user's own, and given to the system root's owner when root makes them); every write opens the file, appends and closes it again; free space is that of the volume of
 // the user's home folder. Implementations must be callable from any thread, one call at a time.
 //
 //   auto fileSystem = VurizLogging::makePosixLogFileSystem();

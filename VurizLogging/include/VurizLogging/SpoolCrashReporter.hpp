@@ -1,7 +1,8 @@
 // SpoolCrashReporter: a started crash-reporting client that keeps every event (breadcrumb, captured
 // error with its scope, structured log line) as one JSON object per line in a spool file, so nothing
-// is lost and the events can be read back. The folder is created 0700 and the file 0600; appends are
-// serialised. The full-display report is an event too. A spool that cannot be written drops the event silently.
+// is lost and the events can be read back. The folder is created 0700 and the file 0600, in folders of
+// the user's data (`FileManager::openDataFolder`: the user's own, and given to the system root's
+// owner when root makes them); appends are serialised. The full-display report is an event too. A spool that cannot be written drops the event silently.
 //
 //   auto client = VurizLogging::SpoolCrashReporter::start(VurizLogging::SpoolCrashReporter::defaultSpoolFile());
 #pragma once

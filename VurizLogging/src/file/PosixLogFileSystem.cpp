@@ -1,5 +1,7 @@
 #include "VurizLogging/LogFileSystem.hpp"
 
+#include "Foundation/FileManager.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -14,12 +16,7 @@ namespace {
 class PosixLogFileSystem final : public LogFileSystem {
 public:
     void createDirectory(const std::filesystem::path& directory) override {
-        std::filesystem::path partial;
-        for (const auto& component : directory) {
-            partial /= component;
-            if (partial == partial.root_path()) continue;
-            if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return;
-        }
+        (void)Foundation::FileManager::defaultManager().createDataFolder(directory.string());
     }
 
     std::optional<std::vector<std::string>> entries(const std::filesystem::path& directory) const override {
@@ -43,8 +40,13 @@ public:
     }
 
     void createEmptyFile(const std::filesystem::path& path) override {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd >= 0) ::close(fd);
+        std::error_code error;
+        const Foundation::DataFolder folder =
+            Foundation::FileManager::defaultManager().openDataFolder(path.parent_path().string(), false, error);
+        // An existing file is left as it is (EEXIST).
+        if (const int fd = folder ? folder.createFile(path.filename().string(), O_WRONLY, 0600) : -1; fd >= 0) {
+            ::close(fd);
+        }
     }
 
     AppendResult append(const std::filesystem::path& path, std::string_view bytes) override {

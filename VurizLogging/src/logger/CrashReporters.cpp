@@ -45,13 +45,20 @@ nlohmann::json toJSON(const ErrorInfo& values) {
     return object;
 }
 
-void createPrivateDirectories(const std::filesystem::path& directory) {
-    std::filesystem::path partial;
-    for (const auto& component : directory) {
-        partial /= component;
-        if (partial == partial.root_path()) continue;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
+// Opens the spool file `path` for appending, making it and its folders when missing: folders of the
+// user's data, the user's own (judged from the system root down) and given to the root's owner as
+// they are made (root running a program on a user's data). Returns -1 when it cannot be used.
+int openSpoolFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const Foundation::DataFolder folder =
+        Foundation::FileManager::defaultManager().openDataFolder(path.parent_path().string(), true, error);
+    if (!folder) return -1;
+    const std::string name = path.filename().string();
+    const int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    const int made = folder.createFile(name, O_WRONLY | O_APPEND, 0600);
+    if (made >= 0 || errno != EEXIST) return made;
+    return ::openat(folder.fd(), name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);  // made meanwhile
 }
 
 }  // namespace
@@ -119,8 +126,7 @@ void SpoolCrashReporter::reportFullyDisplayed() {
 
 void SpoolCrashReporter::append(const std::string& line) {
     std::lock_guard lock(mutex_);
-    createPrivateDirectories(spoolFile_.parent_path());
-    const int fd = ::open(spoolFile_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = openSpoolFile(spoolFile_);
     if (fd < 0) return;
     const std::string text = line + "\n";
     std::size_t written = 0;

@@ -16,12 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Foundation/JSONSerialization.h"
 #include "Foundation/UserDefaults.h"
 #include "HTTP/Testing/TestServer.h"
 #include "TestSupport/AccountTable.h"
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporarySystemRoot.h"
+#include "TestSupport/UsersRoot.h"
 #include "VurizEnvironment/BuildEnvironment.hpp"
 
 namespace {
@@ -45,16 +48,18 @@ std::string readFile(const std::string& path) {
 // Runs the program with `arguments` and the given extra environment; the system root is `root`. Standard
 // output goes to a file read as the answer, or to `standardOutput` when given ("-": closed). A
 // `fileSizeLimit` (bytes) runs it under that limit on the files it writes, as `ulimit -f` does.
+// `runAs` is a command that runs the rest as another user.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
                       const TestSupport::TemporaryFolder& root, const std::string& standardOutput = {},
-                      std::optional<long> fileSizeLimit = std::nullopt) {
+                      std::optional<long> fileSizeLimit = std::nullopt, const std::vector<std::string>& runAs = {}) {
     const std::string outPath = root.pathString() + "/answer.json";
     const std::string errPath = root.pathString() + "/err";
     auto environment = TestSupport::currentEnvironmentWithout({"VURIZ_"});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root.pathString());
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<std::string> words;
-    if (fileSizeLimit) words = {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"};
+    std::vector<std::string> words = runAs;
+    if (fileSizeLimit)
+        words.insert(words.end(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"});
     words.push_back(VURIZ_NOTIFICATION_EXTENSION_PROGRAM);
     words.insert(words.end(), arguments.begin(), arguments.end());
     const std::string output = standardOutput == "-" ? "" : standardOutput.empty() ? outPath : standardOutput;
@@ -295,6 +300,66 @@ TEST(NotificationExtensionProgram, TheDemoRootCopiedUnderUmask002HandlesAPushAsB
         run.err.find("the folder " + root.pathString() + " is not the user's own (mode 0777, writable by everyone)"),
         std::string::npos)
         << run.err;
+}
+
+// Root handling a push on a user's data (an administrator, or sudo keeping HOME) leaves nothing of
+// its own there: the caches' folders, the pipeline's identity, back-off and queued batch are the
+// user's, with the modes the user's own runs give them. The user's own next push sends the batch
+// that root queued.
+TEST(NotificationExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    const TestSupport::TemporaryFolder scratch;
+    Services services;
+    TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+    {
+        const TestSupport::ScopedUmask mask(022);
+        root.copyIn(VURIZ_DEMO_SYSTEM_ROOT);
+    }
+    ASSERT_FALSE(std::filesystem::exists(root.path() / "Library"));
+    const auto before = root.listing();
+    const std::string push = samplePush(scratch, "lesson-reminder.json", services.base());
+
+    // The collector does not answer: the event stays queued.
+    const auto queued =
+        runProgram({push},
+                   {"VURIZ_ANALYTICS_API_HOST=127.0.0.1:9/v1", "VURIZ_ANALYTICS_CDN_HOST=127.0.0.1:9/v1",
+                    "VURIZ_CUSTOMER_MESSAGING_TRACK_URL=" + services.base() + "/track"},
+                   root);
+    ASSERT_EQ(queued.exitStatus, 0) << queued.err;
+
+    std::vector<std::string> notTheOwners = root.notTheOwners();
+    std::erase_if(notTheOwners, [](const std::string& line) {  // the test's own files
+        return line.starts_with("answer.json ") || line.starts_with("err ");
+    });
+    EXPECT_EQ(notTheOwners, std::vector<std::string>{});
+    bool batch = false;
+    for (const auto& [relative, item] : root.madeSince(before)) {
+        if (relative == "answer.json" || relative == "err") continue;
+        SCOPED_TRACE(relative);
+        const bool isBatch = relative.ends_with(".batch");
+        batch = batch || isBatch;
+        // A closed batch is marked synced by its mode.
+        EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : isBatch ? 0400u : 0600u);
+    }
+    EXPECT_TRUE(batch);
+
+    if (!TestSupport::othersCanRun(VURIZ_NOTIFICATION_EXTENSION_PROGRAM)) {
+        GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
+    }
+    ASSERT_GT(endSavedBackOffs(root), 0u);
+    ASSERT_EQ(::chmod(scratch.pathString().c_str(), 0755), 0);  // the push, for the user to read
+    const auto sent = runProgram({push}, services.environment(), root, "/dev/null", std::nullopt,
+                                 {"/usr/bin/setpriv", "--reuid=" + std::to_string(kOwner),
+                                  "--regid=" + std::to_string(kOwnersGroup), "--clear-groups"});
+    EXPECT_EQ(sent.exitStatus, 0) << sent.err;
+    std::size_t events = 0;
+    for (const auto& body : services.batches()) {
+        const AnyValue batch = Foundation::JSONSerialization::jsonObject(body);
+        if (const auto* sentEvents = batch["batch"].asArray()) { events += sentEvents->size(); }
+    }
+    EXPECT_EQ(events, 2u);  // root's and the user's
 }
 
 TEST(NotificationExtensionProgram, StalledAvatarServerStillDeliversBeforeTheTimeLimit) {

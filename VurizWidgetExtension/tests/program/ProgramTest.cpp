@@ -2,8 +2,11 @@
 // cleanly without the test driver's settings, and an answer that cannot be written fails it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "TestSupport/ChildProcess.h"
 #include "TestSupport/TemporaryFolder.h"
 #include "TestSupport/TemporarySystemRoot.h"
+#include "TestSupport/UsersRoot.h"
 
 namespace {
 
@@ -26,10 +30,11 @@ struct ProgramRun {
 // shell would have it; the system root is `root`. A `fileSizeLimit` (bytes) runs it under that limit
 // on the files it writes, as `ulimit -f` does. Each of `extraEnvironment` ("NAME=value") replaces the
 // variable of that name. A program that does not end within a minute is stopped (exit status 124), so
-// that one waiting for ever fails its test.
+// that one waiting for ever fails its test. `runAs` is a command that runs the rest as another user.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& root,
                       std::optional<long> fileSizeLimit = std::nullopt,
-                      const std::vector<std::string>& extraEnvironment = {}) {
+                      const std::vector<std::string>& extraEnvironment = {},
+                      const std::vector<std::string>& runAs = {}) {
     const TestSupport::TemporaryFolder scratch;
     auto environment = TestSupport::currentEnvironmentWithout({"LSAN_OPTIONS=", "VURIZ_SYSTEM_ROOT="});
     environment.push_back("VURIZ_SYSTEM_ROOT=" + root);
@@ -38,7 +43,8 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
         std::erase_if(environment, [&](const std::string& inherited) { return inherited.starts_with(prefix); });
         environment.push_back(entry);
     }
-    std::vector<std::string> words = {"/usr/bin/timeout", "60"};
+    std::vector<std::string> words = runAs;
+    words.insert(words.end(), {"/usr/bin/timeout", "60"});
     if (fileSizeLimit)
         words.insert(words.end(), {"/usr/bin/prlimit", "--fsize=" + std::to_string(*fileSizeLimit), "--"});
     words.push_back(VURIZ_WIDGET_EXTENSION_PROGRAM);
@@ -172,6 +178,72 @@ TEST(WidgetExtensionProgram, TheDemoRootCopiedUnderUmask002ServesTheStreak) {
               std::string::npos)
         << unread.err;
     EXPECT_EQ(scratch.read("unread.json").find("\"27\""), std::string::npos);
+}
+
+// Root running the programs on a user's data (an administrator, or sudo keeping HOME) leaves
+// nothing of its own there: the settings folder and file, their lock file, the caches' folders and
+// the pictures loaded for the up-next lessons are the user's, with the modes the user's own runs
+// give them; and the user's own programs go on using that root.
+TEST(WidgetExtensionProgram, RootLeavesNothingOfItsOwnInAUsersRoot) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a root of another user's, and a program run by root on it, need root";
+    constexpr uid_t kOwner = 4242;
+    constexpr gid_t kOwnersGroup = 4343;
+    const TestSupport::TemporaryFolder scratch;
+    TestSupport::UsersRoot root(kOwner, kOwnersGroup);
+    {
+        const TestSupport::ScopedUmask mask(022);
+        root.copyIn(VURIZ_DEMO_SYSTEM_ROOT);
+    }
+    // The up-next lessons' pictures from the demo's copies; the app group without its settings yet.
+    const std::string upNext = root.pathString() + "/AppGroups/group.com.vuriz/widget-up-next";
+    std::stringstream text;
+    text << std::ifstream(upNext).rdbuf();
+    std::string lessons = text.str();
+    const std::string images = std::filesystem::path(VURIZ_DEMO_SYSTEM_ROOT).parent_path().string() + "/images/";
+    for (auto at = lessons.find("https://images.vuriz.example/"); at != std::string::npos;
+         at = lessons.find("https://images.vuriz.example/")) {
+        lessons.replace(at, std::strlen("https://images.vuriz.example/"), "file://" + images);
+    }
+    std::ofstream(upNext, std::ios::trunc) << lessons;
+    std::filesystem::remove_all(root.path() / "AppGroups/group.com.vuriz/Library/Preferences");
+    ASSERT_FALSE(std::filesystem::exists(root.path() / "Library"));
+    root.giveAllToTheOwner();
+    const auto before = root.listing();
+
+    const std::vector<std::string> home = {"HOME=/root"};
+    const ProgramRun exited = runProgram({"intent", "ExitVoiceModeIntent"}, scratch.pathString() + "/intent.json",
+                                         root.pathString(), std::nullopt, home);
+    ASSERT_EQ(exited.exitStatus, 0) << exited.err;
+    const std::vector<std::string> upNextRequest = {
+        "timeline", "--kind", "courseUpNext", "--family", "systemMedium", "--now", "2026-12-14T18:30:00+09:00"};
+    const ProgramRun served =
+        runProgram(upNextRequest, scratch.pathString() + "/up-next.json", root.pathString(), std::nullopt, home);
+    ASSERT_EQ(served.exitStatus, 0) << served.err;
+
+    EXPECT_EQ(root.notTheOwners(), std::vector<std::string>{});
+    const auto made = root.madeSince(before);
+    for (const char* expected : {"AppGroups/group.com.vuriz/Library/Preferences/group.com.vuriz.plist",
+                                 "AppGroups/group.com.vuriz/Library/Preferences/.group.com.vuriz.plist.lock",
+                                 "Library/Caches/ImageCache/default"}) {
+        EXPECT_TRUE(made.contains(expected)) << expected;
+    }
+    int pictures = 0;
+    for (const auto& [relative, item] : made) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(item.mode & 07777, S_ISDIR(item.mode) ? 0700u : 0600u);
+        if (relative.starts_with("Library/Caches/ImageCache/default/")) ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+
+    if (!TestSupport::othersCanRun(VURIZ_WIDGET_EXTENSION_PROGRAM)) {
+        GTEST_SKIP() << "the test build is not reachable by another user, who would run it on that root";
+    }
+    const std::vector<std::string> asTheOwner = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kOwner),
+                                                 "--regid=" + std::to_string(kOwnersGroup), "--clear-groups"};
+    for (const auto& request : {std::vector<std::string>{"intent", "ExitVoiceModeIntent"}, upNextRequest}) {
+        const ProgramRun run = runProgram(request, "/dev/null", root.pathString(), std::nullopt, home, asTheOwner);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+    }
 }
 
 }  // namespace

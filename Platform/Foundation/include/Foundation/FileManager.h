@@ -10,7 +10,9 @@
 // descriptor judged (`openDataFolder`), so that what is put in a folder's place afterwards is never
 // used instead. A symbolic link on the way is followed only when it is the running user's or root's,
 // or leads to a folder of the link's own owner: a program run by root on another user's data never
-// follows that user's link into a folder of root's. An app group's container is
+// follows that user's link into a folder of root's. What a program makes in the root is the root's
+// owner's (see `DataFolder`): root running a program on a user's data leaves nothing of root's
+// there. An app group's container is
 // "<root>/AppGroups/<identifier>/"; identifiers that could leave that folder (empty, ".", "..",
 // holding "/" or NUL) are refused. Writes through `writeAtomically` go to a temporary file in the
 // same folder, are flushed to disk and renamed over the target, so a reader sees either the old or
@@ -34,18 +36,30 @@
 #include <system_error>
 #include <utility>
 
+#include <sys/types.h>
+
 namespace Foundation {
 
 class AccountDatabase;
 
+// Whom a file or folder a program makes belongs to: a user and a group.
+struct ItemOwner {
+    uid_t user;
+    gid_t group;
+};
+
 // A folder of the user's data, open (`FileManager::openDataFolder`): what is done in it through
 // `fd()` is done in the folder that was judged, whatever is put in its place (or above it) later.
-// Closed when the object goes.
+// What a program makes in it is the data root's owner's: made through `createFile` (or
+// `FileManager::writeAtomically`, or as a folder by `FileManager::openDataFolder`), it is given to
+// `newItemsOwner()` before it has its name. Closed when the object goes.
 class DataFolder {
 public:
     DataFolder() = default;
-    // Takes `fd` (a folder open for reading), found at `path`.
-    DataFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    // Takes `fd` (a folder open for reading), found at `path`, in which what is made is given to
+    // `newItemsOwner` (none: it is the running user's as made).
+    DataFolder(int fd, std::string path, std::optional<ItemOwner> newItemsOwner = std::nullopt)
+        : fd_(fd), path_(std::move(path)), newItemsOwner_(newItemsOwner) {}
     DataFolder(DataFolder&& other) noexcept;
     DataFolder& operator=(DataFolder&& other) noexcept;
     DataFolder(const DataFolder&) = delete;
@@ -59,12 +73,23 @@ public:
     const std::string& path() const { return path_; }
     // Returns the path of `name` in the folder (for messages).
     std::string pathOf(std::string_view name) const;
+    // Whom what is made in the folder is given to: the data root's owner and group when the program
+    // runs as another user (root on a user's data); none when what the process makes is already
+    // the user's.
+    const std::optional<ItemOwner>& newItemsOwner() const { return newItemsOwner_; }
+    // Makes the regular file `name` in the folder and opens it with `flags` (O_WRONLY or O_RDWR,
+    // with O_APPEND, O_NONBLOCK… as wanted; never through a link, closed on exec), with the
+    // permissions `mode` less the umask, given to `newItemsOwner()` before it has its name. Returns
+    // the descriptor, or -1 with errno set: EEXIST when something has that name, or why the file
+    // could not be made or given to its owner (then nothing is made).
+    [[nodiscard]] int createFile(std::string_view name, int flags, mode_t mode) const;
     // Hands the descriptor to the caller, who closes it; -1 when no folder is open.
     [[nodiscard]] int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
     std::string path_;
+    std::optional<ItemOwner> newItemsOwner_;
 };
 
 class FileManager {
@@ -106,10 +131,12 @@ public:
     // system root, the root included (only `path` itself when it is outside the root), each as it is
     // opened, never through a symbolic link in its place other than one `FileManager` follows (see
     // above). With `create`, each missing folder is made private to the user (0700) once the folder
-    // it goes in was judged; otherwise a missing one is ENOENT. A folder that is not the user's own
-    // is `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its
-    // owner, or who else can write it, and its mode); nothing is made below it. A walk of the
-    // accounts is waited for until `deadline`. Returns the folder, or no folder with `error` set.
+    // it goes in was judged, given to the root's owner and group before it has its name when the
+    // program runs as another user (see `DataFolder`; one that cannot be given is not made, and the
+    // error says why); otherwise a missing one is ENOENT. A folder that is not the user's own is
+    // `notUsersOwnFolderError()`, told once per folder on standard error with its cause (its owner,
+    // or who else can write it, and its mode); nothing is made below it. A walk of the accounts is
+    // waited for until `deadline`. Returns the folder, or no folder with `error` set.
     [[nodiscard]] DataFolder openDataFolder(const std::string& path, bool create, std::error_code& error,
                                             Dispatch::Instant deadline = Dispatch::Instant::max()) const;
     // As `openDataFolder` with creation, closing the folder again.
@@ -164,7 +191,8 @@ public:
     // later, off its thread, or leaves that to the next process.
     [[nodiscard]] std::error_code writeAtomicallyUnflushed(std::string_view bytes, const std::string& path) const;
     // As the two above, for the file `name` in `folder`; a symbolic link in its place is replaced,
-    // never followed. `writeAtomically` is abandoned before the rename (`std::errc::timed_out`, the
+    // never followed. A new file is given to the folder's `newItemsOwner()` before it is renamed
+    // into place (when it cannot be, nothing is written). `writeAtomically` is abandoned before the rename (`std::errc::timed_out`, the
     // file left as it was) once `deadline` on `Dispatch::MonotonicClock` has passed: a write its caller
     // no longer waits for never lands after the caller was told it did not.
     [[nodiscard]] std::error_code writeAtomically(std::string_view bytes, const DataFolder& folder,

@@ -1,6 +1,7 @@
 #include "files/StoreFile.h"
 
 #include "Foundation/FileLock.h"
+#include "files/NewItems.h"
 
 #include <cerrno>
 #include <charconv>
@@ -55,50 +56,34 @@ std::string lockFileName(const std::string& name) { return "." + name + ".lock";
 
 // Returns the attributes of the lock file of the store `name` in `folder`: the store's owner, group
 // and permissions, with read and write for the owner (the lock is taken through a descriptor open
-// for writing); the folder's owner and group and 0600 when the store has no file yet.
-std::optional<LockFileAttributes> lockFileAttributesFor(int folder, const std::string& name) {
+// for writing); before the store has a file, those of what is made in the folder and 0600.
+LockFileAttributes lockFileAttributesFor(const DataFolder& folder, const std::string& name) {
     struct stat info{};
-    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
         return LockFileAttributes{info.st_uid, info.st_gid, static_cast<mode_t>((info.st_mode & 0666) | 0600)};
     }
-    if (::fstat(folder, &info) != 0) return std::nullopt;
-    return LockFileAttributes{info.st_uid, info.st_gid, 0600};
+    if (const auto& owner = folder.newItemsOwner()) return LockFileAttributes{owner->user, owner->group, 0600};
+    return LockFileAttributes{::geteuid(), ::getegid(), 0600};
 }
 
-// Gives the open lock file `fd` the attributes `wanted`: the owner first, as a change of owner may
-// clear permission bits. What cannot be changed stays: a user cannot give a file away, but may give
-// it a group of theirs.
-void giveLockFile(int fd, const LockFileAttributes& wanted) {
-    if (wanted.owner != ::geteuid() || wanted.group != ::getegid()) {
-        if (::fchown(fd, wanted.owner, wanted.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), wanted.group);
+// Creates the lock file `lockName` in `folder` with the attributes of the store `name`
+// (`lockFileAttributesFor`). One of another user's (root writing a user's store) is given to them
+// before it has its name, and is not made where it cannot be; the running user's own gets the
+// store's group where the user may give it that group. Returns the descriptor, or -1 with errno set
+// (EEXIST when another program created it first).
+int createLockFile(const DataFolder& folder, const std::string& name, const std::string& lockName) {
+    const LockFileAttributes wanted = lockFileAttributesFor(folder, name);
+    const bool anotherUsers = wanted.owner != ::geteuid();
+    const int fd =
+        detail::createFileFor(folder.fd(), lockName, O_RDWR | O_NOCTTY | O_NONBLOCK, wanted.mode,
+                              anotherUsers ? std::optional(ItemOwner{wanted.owner, wanted.group}) : std::nullopt);
+    if (fd < 0) return -1;
+    if (!anotherUsers && wanted.group != ::getegid()) {
+        // The store's group where it is one of the user's; otherwise the user's, as the user's writes make it.
+        [[maybe_unused]] const bool regrouped = ::fchown(fd, static_cast<uid_t>(-1), wanted.group) == 0;
     }
+    // Exactly the store's permissions, whatever the umask took: the lock works at any.
     (void)::fchmod(fd, wanted.mode);
-}
-
-// Creates the lock file `lockName` in `folder` with the attributes of the store `name`, whole before
-// it has its name (an unnamed file linked into place), so no other program opens it while it is
-// still this process's own; a folder that cannot hold unnamed files gets it made in place. Returns
-// the descriptor, or -1 with errno set (EEXIST when another program created it first).
-int createLockFile(int folder, const std::string& name, const std::string& lockName) {
-    const auto wanted = lockFileAttributesFor(folder, name);
-    const int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::openat(folder, ".", flags | O_TMPFILE, 0600);
-    if (fd >= 0) {
-        if (wanted) giveLockFile(fd, *wanted);
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, self.c_str(), folder, lockName.c_str(), AT_SYMLINK_FOLLOW) == 0) return fd;
-        const int failure = errno;
-        ::close(fd);
-        if (failure != ENOENT && failure != EPERM && failure != EXDEV) {
-            errno = failure;
-            return -1;
-        }
-        // No /proc, or a file system that links no unnamed files: made in place instead.
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return -1;
-    }
-    fd = ::openat(folder, lockName.c_str(), flags | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
-    if (fd >= 0 && wanted) giveLockFile(fd, *wanted);
     return fd;
 }
 
@@ -115,7 +100,7 @@ int openLockFile(const DataFolder& folder, const std::string& name, bool create)
     const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     int fd = ::openat(folder.fd(), lockName.c_str(), flags);
     for (int attempt = 0; fd < 0 && errno == ENOENT && create && attempt < 4; ++attempt) {
-        fd = createLockFile(folder.fd(), name, lockName);
+        fd = createLockFile(folder, name, lockName);
         if (fd < 0 && errno == EEXIST) fd = ::openat(folder.fd(), lockName.c_str(), flags);
     }
     if (fd < 0) return -1;
@@ -130,9 +115,12 @@ int openLockFile(const DataFolder& folder, const std::string& name, bool create)
     // has one name; any other file of root's (a hard link the folder's owner made to it) is no lock
     // file of ours and is never given away.
     if (info.st_uid == 0 && ::geteuid() == 0 && info.st_nlink == 1 && info.st_size == 0) {
-        if (const auto wanted = lockFileAttributesFor(folder.fd(), name); wanted && wanted->owner != 0) {
-            giveLockFile(fd, *wanted);
+        if (const LockFileAttributes wanted = lockFileAttributesFor(folder, name);
+            wanted.owner != 0 && ::fchown(fd, wanted.owner, wanted.group) == 0) {
+            (void)::fchmod(fd, wanted.mode);
         }
+        // Kept as it is when it cannot be given: root still locks with it, and the owner's own
+        // writer says that it cannot open it.
     }
     return fd;
 }

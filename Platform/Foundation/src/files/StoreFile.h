@@ -19,8 +19,9 @@ namespace Foundation::detail {
 // merging and writing the file; readers never take it (the file is only ever replaced by a rename).
 // The lock file is never followed when it is a symbolic link, and must be a regular file. It is
 // created with the store's owner, group and permissions (read and write for the owner at least), or
-// the folder's owner and group and 0600 when the store has no file yet: a writer running as root
-// leaves a lock file the store's owner can open. A lock file that root made its own beside another
+// as the folder's new files are (`DataFolder::newItemsOwner`) and 0600 when the store has no file
+// yet: a writer running as root gives it to its owner before it has its name, or makes none (and
+// writes nothing). A lock file that root made its own beside another
 // user's store (as earlier releases did) is handed to that user when root opens it again.
 class StoreFileLock {
 public:

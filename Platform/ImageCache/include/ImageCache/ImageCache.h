@@ -43,6 +43,10 @@
 #include "ImageCache/ImageProcessor.h"
 #include "UIKit/UIImage.h"
 
+namespace Foundation {
+class DataFolder;
+}
+
 namespace ImageCache {
 
 // Where a cached image was found.
@@ -140,8 +144,8 @@ private:
     };
     static std::string combinedKey(const std::string& key, const std::string& processorIdentifier);
 
-    // Opens the disk folder (creating it when `create`), or gives -1 when there is none to use.
-    int openDiskFolder(bool create) const;
+    // Opens the disk folder (creating it when `create`), or gives no folder when there is none to use.
+    Foundation::DataFolder openDiskFolder(bool create) const;
     std::string entryName(const std::string& key, const std::string& processorIdentifier) const;
     void noteStored(std::uint64_t bytes, std::uint64_t replacedBytes);
     void removeStaleTemporaryFiles();

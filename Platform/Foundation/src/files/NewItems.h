@@ -1,0 +1,34 @@
+// Making files and folders in a folder of the user's data, given to whom they belong (private to
+// Foundation; others make them through `DataFolder::createFile`).
+//
+// What a program makes in a data root is the root's owner's. A program run by another user (root on
+// a user's data) gives each thing to that owner and group as it makes it, before it has its name:
+// a file is made unnamed and linked into place once given, a folder is made under a temporary name
+// and renamed into place once given. So nobody ever sees it as the running user's, and a thing that
+// cannot be given is not made at all (what was made on the way is removed again). With no owner to
+// give to, things are made in place, as the user's own process makes them.
+#pragma once
+
+#include "Foundation/FileManager.h"
+
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+namespace Foundation::detail {
+
+// Makes the regular file `name` in the folder open at `folder` and opens it with `flags` (O_WRONLY
+// or O_RDWR, with O_APPEND, O_NONBLOCK… as wanted; it is never opened through a link and is closed
+// on exec), with the permissions `mode` less the umask, given to `owner` when there is one. Returns
+// the descriptor, or -1 with errno set: EEXIST when something has that name, or why the file could
+// not be made or given (then nothing is made).
+int createFileFor(int folder, const std::string& name, int flags, mode_t mode, const std::optional<ItemOwner>& owner);
+
+// Makes the folder `name` in the folder open at `parent` (which may be an O_PATH descriptor), with the
+// permissions `mode` less the umask, given to `owner` when there is one. Returns 0, or the errno
+// value: EEXIST when something has that name, or why the folder could not be made or given (then
+// nothing is made).
+int makeFolderFor(int parent, const std::string& name, mode_t mode, const std::optional<ItemOwner>& owner);
+
+}  // namespace Foundation::detail
