@@ -26,6 +26,8 @@
 #include <string_view>
 #include <thread>
 
+#include "HTTP/Testing/LoopbackListener.h"
+
 namespace HTTP::Testing {
 
 class RawAnswerServer {
@@ -39,19 +41,7 @@ public:
     explicit RawAnswerServer(std::string answer, Body body = Body::unread,
                              std::optional<std::string> firstAnswer = std::nullopt)
         : answer_(std::move(answer)), firstAnswer_(std::move(firstAnswer)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        const int receiveBuffer = 4096;  // the connections take it from the listener
-        if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer) != 0 ||
-            bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 4) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            if (listener_ >= 0) close(listener_);
-            throw std::runtime_error("the raw server cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
+        listener_ = listenWithSmallReceiveBuffer(port_, "the raw server");
         thread_ = std::thread([this, body] {
             const int connection = accept(listener_, nullptr, nullptr);
             if (connection < 0) return;
@@ -102,7 +92,7 @@ private:
         }
         if (headEnd != std::string::npos) ++requests_;
         if (body == Body::read && headEnd != std::string::npos) {
-            const std::size_t whole = headEnd + 4 + contentLength(std::string_view(request).substr(0, headEnd));
+            const std::size_t whole = headEnd + 4 + requestContentLength(std::string_view(request).substr(0, headEnd));
             while (request.size() < whole) {
                 const auto n = read(connection, buffer, std::min(sizeof buffer, whole - request.size()));
                 if (n <= 0) break;
@@ -123,19 +113,6 @@ private:
             while (read(connection, buffer, sizeof buffer) > 0) {}
         }
         return at == answer.size();
-    }
-
-    // The Content-Length of the request head `head` (0 without one).
-    static std::size_t contentLength(std::string_view head) {
-        for (std::size_t at = 0; at < head.size();) {
-            const std::size_t end = std::min(head.find("\r\n", at), head.size());
-            std::string line(head.substr(at, end - at));
-            std::transform(line.begin(), line.end(), line.begin(),
-                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-            if (line.starts_with("content-length:")) return std::strtoull(line.c_str() + 15, nullptr, 10);
-            at = end + 2;
-        }
-        return 0;
     }
 
     std::string answer_;
