@@ -3,9 +3,10 @@
 // each body built from the batch's stored records as they are (they are JSON texts already), in the
 // buffer the batch was read into. A batch counts as delivered once the head of the collector's own
 // 2xx to it has arrived, whatever its body then does (it may trickle for ever, or stop short): the
-// next batch goes then. The HTTP client announces no proxy's answer to CONNECT, no interim answer
-// and no success sent before the batch was sent whole (that one fails the request, and the batch
-// stays). Any other answer counts only when it arrived whole.
+// next batch goes then. The HTTP client announces no proxy's answer to CONNECT and no interim
+// answer; a success the collector sends before it has read the batch (it may answer first and read
+// after) is announced once the batch was sent whole and acknowledged, and fails the request (the
+// batch stays) when the connection breaks before. Any other answer counts only when it arrived whole.
 // A batch that fails does not hold back those after it: the round goes on, unless the collector
 // as a whole is failing (no answer, 429, a Retry-After, or two failures in a row), and then the
 // next round waits an exponential back-off with jitter, or the wait the collector asked for. The

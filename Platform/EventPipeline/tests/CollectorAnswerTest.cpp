@@ -1,6 +1,7 @@
 // How the collector's answer to a batch decides its fate when the answer misbehaves: redirects, a 2xx
 // whose body is cut off or trickles, an answer far larger than anything the pipeline reads of it, a
-// proxy's answer in its place, a 2xx sent before the collector read the batch.
+// proxy's answer in its place, a 2xx sent before the collector read the batch, which counts once
+// the collector has taken the batch whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <set>
 
 #include "EventPipeline/Pipeline.h"
+#include "HTTP/Testing/AnswerFirstServer.h"
 #include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "PipelineFixture.h"
@@ -342,6 +344,49 @@ TEST_F(UploadTest, ABatchAnswered200BeforeItWasReadStaysQueued) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].body["batch"].asArray()->size(), kEvents);
     EXPECT_GT(Foundation::JSONSerialization::string(received[0].body).size(), 400u * 1024);
+}
+
+// A collector that answers 200 at a batch's head and reads the batch only after (acknowledge, then
+// ingest) gets every batch once: each is delivered once it was sent whole and taken, and the batches
+// after it go then. The first is larger than the buffers on the way, so the client is still sending
+// it as the answer arrives; the others fit in them, written whole before it.
+TEST_F(UploadTest, ACollectorThatAnswersBeforeItReadsGetsEachBatchOnce) {
+    HTTP::Testing::AnswerFirstServer hasty(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+    const std::string padding(64 * 1024, 'p');
+    const std::size_t largeEvents =
+        HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay() / padding.size() + 1;
+    auto c = configuration();
+    c.apiHost = "127.0.0.1:" + std::to_string(hasty.port());
+    c.maximumBatchEvents = static_cast<unsigned>(largeEvents);
+    c.maximumBatchBytes = (largeEvents + 1) * (padding.size() + 1024);
+    auto pipeline = started(c);
+    for (std::size_t i = 0; i < largeEvents; ++i) pipeline->track("Event", AnyValue::Dictionary{{"padding", padding}});
+    for (int i = 0; i < 3; ++i) pipeline->track("Small");  // the second batch, closed by the flush
+    auto round = std::async(std::launch::async, [&] { return flushed(*pipeline); });
+    EXPECT_TRUE(hasty.awaitAnswers(1));
+    hasty.letRead();  // the first batch's body, once it has answered, and each later one at once
+    auto report = round.get();
+    EXPECT_EQ(report.sentBatches, 2u);
+    pipeline->track("Small");
+    report = flushed(*pipeline);
+    EXPECT_EQ(report.sentBatches, 1u);
+    EXPECT_EQ(pipeline->queuedEventCount(), 0u);
+
+    // Taken by the server's system as the pipeline saw them acknowledged, read by the server since.
+    ASSERT_TRUE(hasty.awaitBodies(3));
+    const auto bodies = hasty.bodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    std::vector<std::string> messageIds;
+    std::vector<std::size_t> sizes;
+    for (const auto& text : bodies) {
+        const auto body = Foundation::JSONSerialization::jsonObject(text);
+        sizes.push_back(body["batch"].asArray()->size());
+        for (const auto& event : *body["batch"].asArray()) messageIds.push_back(*event["messageId"].asString());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{largeEvents, 3, 1}));
+    EXPECT_GT(bodies[0].size(), HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay());
+    EXPECT_EQ(std::set<std::string>(messageIds.begin(), messageIds.end()).size(), largeEvents + 4);
 }
 
 }  // namespace

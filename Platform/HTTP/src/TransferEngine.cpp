@@ -23,6 +23,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Dispatch/BackgroundWork.h"
 #include "Dispatch/Queue.h"
@@ -38,6 +39,10 @@ using Clock = std::chrono::steady_clock;
 // Whether the process's background work has ended (`Dispatch::endBackgroundWork`): no transfer runs,
 // and no transfer's `done` runs either, from then on (see `setAside`).
 std::atomic<bool> transfersEnded{false};
+
+// How often, in milliseconds, a transfer whose answer waits for the acknowledgement of its body
+// looks for it.
+constexpr long kAcknowledgementLook = 2;
 
 // Keeps the completion of a transfer that ended with the process's background work as it is, until the
 // process is gone: run, it would start the caller's work as the static objects go; destroyed, it would
@@ -78,6 +83,10 @@ struct BodyEnd {
     curl_socket_t socket = CURL_SOCKET_BAD;  // none when it could not be found
     std::optional<std::uint64_t> written;    // none when the system does not say
 };
+
+// How far the next hop has taken the body of a request: all of it, not yet (the library is still
+// sending it, or its last bytes are on their way), or never (the connection broke first).
+enum class BodyAcknowledgement { whole, pending, lost };
 
 struct Transfer {
     std::uint64_t id = 0;
@@ -127,8 +136,18 @@ struct Transfer {
     const std::unordered_map<curl_socket_t, bool>* engineSockets = nullptr;
     // Where the body ended on the connection (see `noteBodySent`), once the library has sent it whole.
     std::optional<BodyEnd> bodyEnd;
-    // A success came before the body was sent whole: no answer to this request (see `readHeader`).
+    // The final answer is a success that came before the body was sent whole and acknowledged (the
+    // server answered first, as HTTP lets it): it is held, and the library goes on sending, until
+    // the body is acknowledged whole (then it is the answer) or the connection breaks first (then
+    // there is none). See `acceptAnswer`.
     bool answeredEarly = false;
+    bool accepted = false;  // the final answer's head is the answer: announced, its kept bytes due
+    // The library has ended the transfer while its answer is held: the engine waits for the body's
+    // acknowledgement alone (see `State::awaitAcknowledgement`).
+    bool awaitingAcknowledgement = false;
+    std::uint64_t acknowledgedBytes = 0;  // the most the next hop had acknowledged at a look
+    std::string heldStream;               // what arrived of a stream's body while its answer was held
+    bool held() const { return answeredEarly && !accepted; }
     bool plainGet = false;  // a GET without a body: the one kind of transfer a pooled handle keeps options from
     // Bytes moved on the wire so far (both ways), as the library's progress reports them.
     std::uint64_t wireBytes = 0;
@@ -136,7 +155,7 @@ struct Transfer {
     // The most bytes of a body read from the wire: what may be kept of it decoded, and a little more,
     // which no honest encoding needs; past it the decoding only burns the engine's time.
     std::uint64_t wireLimit() const {
-        const std::uint64_t decoded = keptBytes > 0 && !redirectTo ? keptBytes : maximumBytes;
+        const std::uint64_t decoded = keptBytes > 0 && !redirectTo && !held() ? keptBytes : maximumBytes;
         return decoded + decoded / 64 + 64 * 1024;
     }
 
@@ -178,6 +197,10 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
             transfer->outcome.tooLarge = true;
             return 0;
         }
+        if (transfer->held()) {
+            transfer->heldStream.append(data, n);  // handed over once the answer counts
+            return n;
+        }
         transfer->stream.onData(std::string_view(data, n));
         return n;
     }
@@ -185,9 +208,11 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
     if (transfer->keptBytes > 0) {
         // Past what the caller keeps (never past the maximum): keep its first bytes and stop reading;
-        // the answer counts as complete.
+        // the answer counts as complete. While the answer is held, the rest is read and dropped
+        // instead (bounded on the wire): stopping would stop sending the request's body too.
         if (n > transfer->keptBytes - std::min<std::uint64_t>(transfer->keptBytes, body.size())) {
             body.insert(body.end(), bytes, bytes + (transfer->keptBytes - body.size()));
+            if (transfer->held()) return n;
             transfer->cutAtKeptBytes = true;
             return 0;
         }
@@ -342,15 +367,26 @@ curl_socket_t connectionSocket(const Transfer& t) {
     return unconnectedCount == 1 ? unconnected : CURL_SOCKET_BAD;
 }
 
-// The bytes the peer has acknowledged on `socket` since it opened; none when the system does not say.
-std::optional<std::uint64_t> acknowledgedBytes(curl_socket_t socket) {
+// What the system says of the connection of `socket`: the bytes the peer has acknowledged since it
+// opened, and whether it has ended (reset, or closed); none when it does not say.
+struct ConnectionState {
+    std::uint64_t acknowledged = 0;
+    bool ended = false;
+};
+std::optional<ConnectionState> connectionState(curl_socket_t socket) {
+    constexpr std::uint8_t closed = 7;  // TCP_CLOSE, which <linux/tcp.h> does not name
     tcp_info info{};
     socklen_t length = sizeof info;
     if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
         length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked) {
         return std::nullopt;
     }
-    return info.tcpi_bytes_acked;
+    return ConnectionState{info.tcpi_bytes_acked, info.tcpi_state == closed};
+}
+
+std::optional<std::uint64_t> acknowledgedBytes(curl_socket_t socket) {
+    const auto state = connectionState(socket);
+    return state ? std::optional(state->acknowledged) : std::nullopt;
 }
 
 // The bytes written to `socket` since it opened: those acknowledged and those still in its send queue,
@@ -369,9 +405,18 @@ std::optional<std::uint64_t> writtenBytes(curl_socket_t socket) {
     return written;
 }
 
-// Notes where the body of `t` ended on its connection, once the library has sent it whole (`sent`
-// bytes of it so far, as the library's progress reports them right after it wrote them); forgets it
-// when the library starts sending it again (on a fresh connection).
+// Notes where the body of `t` ended on its connection, at the first look after the library counted
+// it sent whole (`sent` bytes of it so far): the bytes written to the connection by then. Forgets it
+// when the library starts sending the body again (on a fresh connection).
+//
+// Whichever look comes first (the progress callback after a write, the header callback as the answer
+// arrives, the transfer's end), the note is never short of the body's end: the library counts a
+// byte sent once it has written it to the connection. A look after the library wrote bytes of its
+// own past the body (over HTTP/2, its acknowledgement of the settings that came with the answer)
+// counts those too, and the answer then waits for their acknowledgement as well, which a working
+// connection gives at once. The library calls the progress callback after each write, before it
+// reads what came meanwhile; `ASuccessAfterTheWholeBodyIsTheAnswerWhateverTheClientSentSince` fails
+// if that changes.
 void noteBodySent(Transfer& t, curl_off_t sent) {
     if (!t.sendsBody || t.bodyBytes == 0) return;
     if (static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0)) < t.bodyBytes) {
@@ -385,25 +430,75 @@ void noteBodySent(Transfer& t, curl_off_t sent) {
     t.bodyEnd = BodyEnd{localPort, socket, socket == CURL_SOCKET_BAD ? std::nullopt : writtenBytes(socket)};
 }
 
-// Whether the body of the request of `t` has reached the server whole: the library has sent every
-// byte of it, and the next hop has acknowledged every byte written to the connection up to its end (a
-// byte still waiting has not reached the server, which then answered without it). Bytes written
-// after it (over HTTP/2, the acknowledgement of the server's settings that came with its answer) do
-// not matter. A body smaller than the buffers on the way may reach a server that never reads it, or
-// stop at a proxy that never forwards it; none can tell that from here. A connection whose socket
-// cannot be found (nothing to ask) is judged on what the library sent alone.
-bool bodySentWhole(Transfer& t) {
-    if (!t.sendsBody || t.bodyBytes == 0) return true;
+// Whether `socket` is still the connection whose local port is `localPort`.
+bool isConnection(curl_socket_t socket, long localPort) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
+    const in_port_t port = address.ss_family == AF_INET    ? reinterpret_cast<const sockaddr_in&>(address).sin_port
+                           : address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(address).sin6_port
+                                                           : 0;
+    return ntohs(port) == localPort;
+}
+
+// How far the body of the request of `t` has reached the server: whole once the library has sent
+// every byte of it and the next hop has acknowledged every byte written to the connection up to its
+// end (a byte still waiting has not reached the server, which then answered without it; bytes
+// written after it do not matter); lost when the connection ended before that. A body smaller than
+// the buffers on the way may reach a server that never reads it, or stop at a proxy that never
+// forwards it; none can tell that from here. A connection whose socket cannot be found (nothing to
+// ask) is judged on what the library sent alone.
+BodyAcknowledgement bodyAcknowledgement(Transfer& t) {
+    if (!t.sendsBody || t.bodyBytes == 0) return BodyAcknowledgement::whole;
     curl_off_t sent = 0;
-    if (curl_easy_getinfo(t.easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK) return false;
+    if (curl_easy_getinfo(t.easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK) return BodyAcknowledgement::pending;
     noteBodySent(t, sent);
-    if (static_cast<std::uint64_t>(std::max<curl_off_t>(sent, 0)) < t.bodyBytes) return false;
-    const curl_socket_t socket = t.bodyEnd->socket != CURL_SOCKET_BAD ? t.bodyEnd->socket : connectionSocket(t);
-    if (socket == CURL_SOCKET_BAD) return true;
+    if (!t.bodyEnd) return BodyAcknowledgement::pending;  // still being sent
+    curl_socket_t socket = t.bodyEnd->socket;
+    if (socket == CURL_SOCKET_BAD) {
+        socket = connectionSocket(t);
+        if (socket == CURL_SOCKET_BAD) return BodyAcknowledgement::whole;
+    } else if (!isConnection(socket, t.bodyEnd->localPort)) {
+        return BodyAcknowledgement::lost;
+    }
+    const auto state = connectionState(socket);
     int queued = 0;
-    if (ioctl(socket, SIOCOUTQ, &queued) == 0 && queued == 0) return true;  // every byte written is acknowledged
-    const auto acknowledged = acknowledgedBytes(socket);
-    return acknowledged && t.bodyEnd->written && *acknowledged >= *t.bodyEnd->written;
+    if (state && t.bodyEnd->written ? state->acknowledged >= *t.bodyEnd->written
+                                    : ioctl(socket, SIOCOUTQ, &queued) == 0 && queued == 0) {
+        return BodyAcknowledgement::whole;
+    }
+    if (state && state->acknowledged > t.acknowledgedBytes) {
+        // Bytes still reaching the server: the transfer is not idle.
+        t.acknowledgedBytes = state->acknowledged;
+        t.lastActivity = Clock::now();
+    }
+    return state && state->ended ? BodyAcknowledgement::lost : BodyAcknowledgement::pending;
+}
+
+// Makes the head of the final answer in `t` the transfer's answer: only what arrives within the
+// transfer's time-out from here is kept of a body whose first bytes are all that matters, and the
+// head is announced (a stream then gets what of its body arrived while the answer was held). Returns
+// false when the stream refuses the answer.
+bool acceptAnswer(Transfer& t) {
+    t.accepted = true;
+    if (t.keptBytes > 0) {
+        t.keptBytesDue = Clock::now() + t.idleLimit;
+        if (t.outcome.body.size() >= t.keptBytes) t.cutAtKeptBytes = true;  // read on while it was held
+    }
+    if (t.onHead && !t.announced) {
+        t.announced = true;
+        t.onHead(*t.response);
+    }
+    if (t.stream.onResponse && !t.announced) {
+        t.announced = true;
+        if (!t.stream.onResponse(*t.response)) return false;
+    }
+    if (t.stream.onData && !t.heldStream.empty()) {
+        const std::string held = std::move(t.heldStream);
+        t.heldStream.clear();
+        t.stream.onData(held);
+    }
+    return true;
 }
 
 std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
@@ -431,28 +526,18 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         transfer->headLines.clear();
         transfer->headLineIndex.clear();
         const int status = transfer->response->statusCode;
-        if (status >= 200 && status < 300 && !bodySentWhole(*transfer)) {
-            // A success the server sent before it had the whole body says nothing of the body: no
-            // answer to this request, and the transfer ends here. (A refusal sent early is the
-            // answer: it holds whatever the body, and the library stops sending it.)
-            transfer->answeredEarly = true;
-            transfer->response.reset();
-            return 0;
-        }
         transfer->redirectTo = redirectTarget(*transfer);
-        if (status >= 200 && !transfer->redirectTo) {
-            // The final answer: only what arrives within the transfer's time-out from here is kept of
-            // a body whose first bytes are all that matters.
-            if (transfer->keptBytes > 0) transfer->keptBytesDue = transfer->lastActivity + transfer->idleLimit;
-            if (transfer->onHead && !transfer->announced) {
-                transfer->announced = true;
-                transfer->onHead(*transfer->response);
-            }
+        if (status < 200 || transfer->redirectTo) return n;
+        if (status < 300 && bodyAcknowledgement(*transfer) != BodyAcknowledgement::whole) {
+            // A success the server sent before it had the whole body says nothing of the body yet:
+            // HTTP lets a server answer first and read after. The library goes on sending, and the
+            // answer counts once the body was acknowledged whole (see `trackProgress` and the
+            // transfer's end). A refusal sent early is the answer at once: it holds whatever the
+            // body, and the library stops sending it.
+            transfer->answeredEarly = true;
+            return n;
         }
-        if (transfer->stream.onResponse && !transfer->announced && status >= 200 && !transfer->redirectTo) {
-            transfer->announced = true;
-            if (!transfer->stream.onResponse(*transfer->response)) return 0;
-        }
+        if (!acceptAnswer(*transfer)) return 0;
     } else if (transfer->response && !line.empty()) {
         const auto colon = line.find(':');
         if (colon != std::string_view::npos) {
@@ -495,8 +580,13 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
         transfer->lastActivity = Clock::now();
     }
     noteBodySent(*transfer, sent);
+    if (transfer->held() && bodyAcknowledgement(*transfer) == BodyAcknowledgement::whole) {
+        // The server has the whole body now: its early answer counts, and ends the transfer once
+        // it has given the bytes kept of its body.
+        if (!acceptAnswer(*transfer) || transfer->cutAtKeptBytes) return 1;
+    }
     if (static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0)) <= transfer->wireLimit()) return 0;
-    if (transfer->keptBytes > 0 && !transfer->redirectTo) {
+    if (transfer->keptBytes > 0 && !transfer->redirectTo && transfer->accepted) {
         transfer->cutAtKeptBytes = true;  // complete with what was kept
     } else {
         transfer->outcome.tooLarge = true;
@@ -504,8 +594,10 @@ int trackProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
     return 1;  // ends the transfer
 }
 
+int closeSocket(void* state, curl_socket_t socket) noexcept;
+
 // The options every transfer of an engine shares, which a pooled handle keeps.
-void setSharedOptions(CURL* e, const TransferSettings& settings) {
+void setSharedOptions(CURL* e, const TransferSettings& settings, TransferEngine::State& state) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");  // redirects are followed by the engine
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // every decoding the library has (gzip, deflate…)
@@ -526,6 +618,10 @@ void setSharedOptions(CURL* e, const TransferSettings& settings) {
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, (&LibraryCallback<readHeader, std::size_t{0}>::call));
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, (&LibraryCallback<trackProgress, 1>::call));
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    // The engine closes the connections: one that carried a body whose answer is held stays open
+    // until the body's acknowledgement is known.
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &state);
 }
 
 void setHeaders(Transfer& t, bool sameOrigin);
@@ -543,7 +639,8 @@ void setDestination(Transfer& t, const std::string& url) {
 }
 
 // Sets the transfer up; returns false (with the outcome's code set) when it cannot start.
-bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHandle>& pool) {
+bool setUp(Transfer& t, TransferEngine::State& state, const TransferSettings& settings,
+           std::vector<PooledHandle>& pool) {
     // Plain http only to this machine, and nothing to an address that names no host.
     if (const auto refusal = transferRefusal(t.request().url)) {
         t.outcome.curlCode = *refusal == TransferRefusal::unparsable ? CURLE_URL_MALFORMAT
@@ -565,7 +662,7 @@ bool setUp(Transfer& t, const TransferSettings& settings, std::vector<PooledHand
         return false;
     }
     CURL* e = t.easy;
-    if (!handle.prepared) setSharedOptions(e, settings);
+    if (!handle.prepared) setSharedOptions(e, settings, state);
     // From here on every option a transfer may set differently is set, so none is left from the
     // handle's previous transfer.
     const URLRequest& r = t.request();
@@ -687,6 +784,9 @@ struct TransferEngine::State {
     std::vector<PooledHandle> handlePool;
     // The sockets in `epollFd`, and whether the library still watches each.
     std::unordered_map<curl_socket_t, bool> sockets;
+    // Sockets the library has closed that the engine keeps open: each carried a body whose answer is
+    // held (see `closeSocket`).
+    std::unordered_set<curl_socket_t> keptOpen;
     std::vector<epoll_event> events = std::vector<epoll_event>(64);
     int running = 0;  // what the library reports running (unused)
 
@@ -741,11 +841,28 @@ struct TransferEngine::State {
             t.deadline = t.lastActivity + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(settings.resourceTimeout));
         }
-        if (!setUp(t, settings, handlePool) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+        if (!setUp(t, *this, settings, handlePool) || curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
             if (t.outcome.curlCode == 0) t.outcome.curlCode = CURLE_FAILED_INIT;
             return false;
         }
         return true;
+    }
+
+    // Whether a transfer whose answer is held waits on the connection of `socket`.
+    bool holdsAnswerOn(curl_socket_t socket) const {
+        return std::any_of(active.begin(), active.end(), [&](const auto& entry) {
+            const Transfer& t = *entry.second;
+            return t.held() && t.bodyEnd && t.bodyEnd->socket == socket;
+        });
+    }
+
+    // Closes the socket the library closed while `t` held its answer on it, unless another transfer
+    // still does.
+    void letGoOfConnection(const Transfer& t) {
+        if (!t.bodyEnd || !keptOpen.contains(t.bodyEnd->socket) || holdsAnswerOn(t.bodyEnd->socket)) return;
+        keptOpen.erase(t.bodyEnd->socket);
+        if (auto it = sockets.find(t.bodyEnd->socket); it != sockets.end() && !it->second) sockets.erase(it);
+        close(t.bodyEnd->socket);
     }
 
     // Takes a finished transfer out of the library, gives its handle back to the pool, and posts its
@@ -766,6 +883,14 @@ struct TransferEngine::State {
         }
         if (t->response && !t->headComplete) t->response->headers = HTTPHeaders::fromEntries(std::move(t->headLines));
         if (t->response && t->response->statusCode < 200) t->response.reset();  // an interim head is no response
+        if (t->held()) {
+            // A success sent before the body, which the body never came to count for (the connection
+            // broke, or the library stopped sending it): no answer to this request.
+            t->response.reset();
+            t->outcome.answeredEarly = true;
+            if (t->outcome.curlCode == 0) t->outcome.curlCode = CURLE_SEND_ERROR;
+        }
+        letGoOfConnection(*t);
         t->outcome.response = std::move(t->response);
         post(std::move(t));
     }
@@ -817,7 +942,17 @@ struct TransferEngine::State {
             if (code == CURLE_OK && raw->tooManyRedirects) code = CURLE_TOO_MANY_REDIRECTS;
             // An answer whose head never ended is no answer, whatever the library made of it.
             if (code == CURLE_OK && raw->response && !raw->headComplete) code = CURLE_PARTIAL_FILE;
-            raw->outcome.answeredEarly = raw->answeredEarly;
+            if (code == CURLE_OK && raw->held()) {
+                // The library has sent what it would of the body, and read the answer: it counts once
+                // the body is acknowledged whole, which may still be on its way.
+                const auto acknowledgement = bodyAcknowledgement(*raw);
+                if (acknowledgement == BodyAcknowledgement::whole) {
+                    acceptAnswer(*raw);
+                } else if (acknowledgement == BodyAcknowledgement::pending && raw->bodyEnd) {
+                    awaitAcknowledgement(*raw);
+                    continue;
+                }
+            }
             if (auto t = take(raw->id)) {
                 t->outcome.curlCode = code;
                 complete(std::move(t));
@@ -830,6 +965,28 @@ struct TransferEngine::State {
             t->outcome.curlCode = CURLE_FAILED_INIT;
             complete(std::move(t));
         }
+    }
+
+    // Keeps `t`, which the library has ended with its answer held, until the body it sent whole is
+    // acknowledged (then the answer counts), the connection ends first, or the transfer's time-out
+    // passes with no more of it acknowledged: see `judgeHeldAnswers`.
+    void awaitAcknowledgement(Transfer& t) {
+        curl_multi_remove_handle(multi, t.easy);
+        t.awaitingAcknowledgement = true;
+        t.lastActivity = Clock::now();
+    }
+
+    // Completes the transfers awaiting their body's acknowledgement once it is known.
+    void judgeHeldAnswers() {
+        std::vector<std::uint64_t> judged;
+        for (const auto& [id, t] : active) {
+            if (!t->awaitingAcknowledgement) continue;
+            const auto acknowledgement = bodyAcknowledgement(*t);
+            if (acknowledgement == BodyAcknowledgement::pending) continue;
+            if (acknowledgement == BodyAcknowledgement::whole) acceptAnswer(*t);
+            judged.push_back(id);
+        }
+        for (const auto id : judged) complete(take(id));
     }
 
     // Starts the next hop of `t` at `t.redirectTo`, with the same method and body; false when the
@@ -900,7 +1057,7 @@ struct TransferEngine::State {
         }
         for (const auto id : expired) {
             auto t = take(id);
-            if (t->keptBytes > 0 && t->response && t->headComplete && !t->redirectTo) {
+            if (t->keptBytes > 0 && t->accepted) {
                 // The answer has come, and as much of its body as it may take: complete with what was kept.
                 t->outcome.curlCode = CURLE_OK;
             } else {
@@ -921,6 +1078,11 @@ struct TransferEngine::State {
         long libraryTimeout = -1;
         curl_multi_timeout(multi, &libraryTimeout);
         if (libraryTimeout >= 0) waitMs = std::min(waitMs, libraryTimeout);
+        // An acknowledgement wakes nothing here: a transfer awaiting one looks again soon.
+        if (std::any_of(active.begin(), active.end(),
+                        [](const auto& entry) { return entry.second->awaitingAcknowledgement; })) {
+            waitMs = std::min(waitMs, kAcknowledgementLook);
+        }
         return static_cast<int>(waitMs);
     }
 
@@ -960,6 +1122,7 @@ struct TransferEngine::State {
                 collectFinished();
             }
             poll(nextWait());
+            judgeHeldAnswers();
             expireLate();
         }
         while (!active.empty()) {
@@ -972,6 +1135,8 @@ struct TransferEngine::State {
         handlePool.clear();
         curl_multi_cleanup(multi);
         multi = nullptr;
+        for (const auto socket : keptOpen) close(socket);
+        keptOpen.clear();
         {
             std::lock_guard lock(mutex);
             stopped = true;
@@ -986,6 +1151,20 @@ struct TransferEngine::State {
 };
 
 namespace {
+
+// The library's close of a socket: done at once, unless a transfer whose answer is held waits on its
+// connection (for the acknowledgement of the body it sent): the engine closes it once that transfer
+// is judged.
+int closeSocket(void* state, curl_socket_t socket) noexcept {
+    auto& engine = *static_cast<TransferEngine::State*>(state);
+    try {
+        if (engine.holdsAnswerOn(socket)) {
+            engine.keptOpen.insert(socket);
+            return 0;
+        }
+    } catch (...) {}  // closed now: the answer is then judged lost
+    return close(socket);
+}
 
 // The threads of every engine of the process, so that they all end before it does (see
 // `endTransfers`). An engine destroyed on its own thread (by a completion's last reference to it)

@@ -26,9 +26,15 @@
 //
 // The answer is the server's own final response to the whole request: never a proxy's answer to
 // CONNECT (a tunnel refused, or one that fails after it was established, ends the transfer without a
-// response), an interim head, or a success sent before the request's body was sent whole (the server
-// answered without it: the transfer ends at once as a failure, `answeredEarly`). A refusal sent
-// early is the answer.
+// response) or an interim head. A server may answer before it has read the body (HTTP lets it): a
+// success that comes before the body was sent whole and acknowledged is held, and the transfer goes
+// on sending the body. The success is the answer once the library has sent every byte of the body and
+// the next hop has acknowledged every byte written to the connection up to the body's end, then
+// announced, whether the transfer is still running or the library has ended it (the engine then waits
+// for that acknowledgement, within the request's time-out, keeping the connection open if the library
+// closes it). If the connection breaks first, the library stops sending (the server said it closes
+// the connection), or the time-out passes, there is no answer: the transfer fails, `answeredEarly`. A
+// refusal sent early is the answer at once: the library stops sending the body.
 //
 // Redirects are followed here, each hop judged before any connection to it: 307 and 308 always, 301,
 // 302 and 303 only for a GET or a HEAD; only where the loopback rule lets a hop go (https, or plain http
@@ -67,7 +73,8 @@ struct TransferOutcome {
     long osErrno = 0;
     bool timedOut = false;
     bool tooLarge = false;
-    // The server answered with a success before the request's body was sent whole: no answer.
+    // The server answered with a success before the request's body was sent whole and acknowledged,
+    // and the body never was: no answer.
     bool answeredEarly = false;
     // The response, when the head of a final one arrived.
     std::optional<HTTPURLResponse> response;

@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "Dispatch/BackgroundWork.h"
 #include "Dispatch/MainQueue.h"
 #include "Dispatch/SerialQueue.h"
+#include "HTTP/Testing/AnswerFirstServer.h"
 #include "HTTP/Testing/RawAnswerServer.h"
 #include "HTTP/Testing/RecordingProxy.h"
 #include "HTTP/Testing/TestServer.h"
@@ -554,16 +556,17 @@ TEST(TransferEngineTest, AHeadKeepsEveryLineInOrderWithRepeatedNamesJoined) {
     EXPECT_EQ(entries.back(), (HTTP::HTTPHeader{"Content-Length", "2"}));
 }
 
-// Runs `request` on `engine`, read where it is, and returns its outcome with the status of every head
-// the engine announced as the answer's; `meanwhile` runs once the transfer has started.
+// Runs `request` on `engine`, read where it is (keeping at most `keptBodyBytes` of the answer's body,
+// when given), and returns its outcome with the status of every head the engine announced as the
+// answer's; `meanwhile` runs once the transfer has started.
 std::pair<HTTP::detail::TransferOutcome, std::vector<int>> transferredWithHeads(
     HTTP::detail::TransferEngine& engine, const HTTP::URLRequest& request,
-    const std::function<void()>& meanwhile = nullptr) {
+    const std::function<void()>& meanwhile = nullptr, std::uint64_t keptBodyBytes = 0) {
     auto heads = std::make_shared<std::vector<int>>();  // written on the engine's thread, before `done`
     std::promise<HTTP::detail::TransferOutcome> promise;
     engine.startBorrowing(
-        request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); }, 0,
-        [heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
+        request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); },
+        keptBodyBytes, [heads](const HTTP::HTTPURLResponse& head) { heads->push_back(head.statusCode); });
     if (meanwhile) meanwhile();
     auto future = promise.get_future();
     if (future.wait_for(20s) != std::future_status::ready) throw std::runtime_error("the transfer never ended");
@@ -640,12 +643,14 @@ TEST(TransferEngineTest, ThroughAProxyOnlyTheServersOwnAnswerIsTheAnswer) {
     for (const auto& target : targets) EXPECT_EQ(target, "remote.test:" + std::to_string(server->port()));
 }
 
-// A success is the answer to a request only when it came after the request's body was sent whole: a
+// A success is the answer to a request only when the request's body was sent whole and taken: a
 // server that answers 2xx having read the head alone, and resets the connection, has not taken the
-// body (the transfer fails, and no head is announced), whether the client could not write all of it
-// or wrote it all into buffers the server never emptied (on a fresh connection, or on one kept alive
-// from a request answered before); nor has an interim 1xx. The same server answering once it read
-// the whole body has; so has a refusal sent before the body (which the library then stops sending).
+// body (the transfer fails, and no head is announced), whether the reset comes while the client is
+// still sending the body, or once it wrote it all into buffers the server never emptied (on a fresh
+// connection, or on one kept alive from a request answered before; the library may then end the
+// transfer as a success or as a failure, as the reset finds it); nor has an interim 1xx. The same
+// server answering once it read the whole body has; so has a refusal sent before the body (which the
+// library then stops sending).
 TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
     using Body = HTTP::Testing::RawAnswerServer::Body;
     struct Case {
@@ -659,6 +664,8 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
     const Case cases[] = {
         {"200 to the head alone", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", Body::unread, 434'637, 0},
+        {"200 to the head alone, reset while the body is sent", ok, Body::unread,
+         HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 0},
         // Written whole at once, past what the server's receive buffer takes.
         {"200 to the head alone, the body written whole", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}",
          Body::unread, 24'000, 0},
@@ -686,12 +693,112 @@ TEST(TransferEngineTest, ASuccessSentBeforeTheBodyWasSentWholeIsNoAnswer) {
     }
 }
 
+// A server may answer before it has read the body (HTTP/1.1 lets it; collectors that acknowledge first
+// and ingest after do): the transfer goes on sending the body, and the success is the answer once the
+// server has taken the body whole, announced then. A body larger than the buffers on the way is still
+// being sent as the answer arrives; a smaller one may be written whole already, and the answer waits
+// for its acknowledgement, on a connection the library keeps, or on one it closes at the end of the
+// transfer (the server said it would close it). A server that says so makes the library stop sending
+// a body it has not written whole: no answer; so is a server that resets the connection instead of
+// reading a body written whole, once the library has ended the transfer as a success or before. An
+// answer whose first bytes alone are kept is read on meanwhile, so the body goes on being sent, and
+// completes with those bytes.
+TEST(TransferEngineTest, ASuccessSentBeforeTheBodyIsTheAnswerOnceTheServerTookTheBody) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::size_t bodyBytes;
+        int status;  // the answer's; 0: no answer
+        std::uint64_t keptBytes = 0;
+        bool resetUnread = false;  // the server ends after its answer instead of reading the body
+    };
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+    const std::string closing = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\n{}";
+    const std::size_t large = HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay();
+    const Case cases[] = {
+        {"a body larger than the buffers on the way", ok, large, 200},
+        {"a body the buffers hold", ok, 434'637, 200},
+        {"a body the buffers hold, the connection closed after the answer", closing, 24'000, 200},
+        {"a body larger than the buffers, the connection closed after the answer", closing, large, 0},
+        {"a body the buffers hold, reset unread", ok, 434'637, 0, 0, true},
+        {"an answer longer than the bytes kept of it",
+         "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(20'000, 'a'), large, 200, 512},
+    };
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<HTTP::Testing::AnswerFirstServer> server(std::in_place, c.answer);
+        HTTP::URLRequest request{.url = server->url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+        request.httpBody = std::vector<std::uint8_t>(c.bodyBytes, 'e');
+        // The server reads the body (or ends) once it has answered.
+        const auto [outcome, heads] = transferredWithHeads(
+            engine, request,
+            [&] {
+                EXPECT_TRUE(server->awaitAnswers(1));
+                if (c.resetUnread) {
+                    server.reset();
+                } else {
+                    server->letRead();
+                }
+            },
+            c.keptBytes);
+        expectAnswer(outcome, heads, c.status);
+        if (c.keptBytes > 0) EXPECT_EQ(outcome.body, std::vector<std::uint8_t>(c.keptBytes, 'a'));
+        if (!server) continue;
+        if (c.status == 0) {
+            EXPECT_TRUE(server->bodies().empty());
+            continue;
+        }
+        ASSERT_TRUE(server->awaitBodies(1));
+        EXPECT_EQ(server->bodies().front().size(), c.bodyBytes);
+    }
+}
+
+// A stream answered before the server took the request's body opens once the server has taken it,
+// with what of its body arrived meanwhile.
+TEST(TransferEngineTest, AStreamAnsweredBeforeTheBodyOpensOnceTheServerTookTheBody) {
+    HTTP::Testing::AnswerFirstServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: 18\r\n\r\ndata: 1\n\ndata: 2\n\n");
+    HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{.maximumResponseBytes = 1024});
+    HTTP::URLRequest request{.url = server.url(), .method = HTTP::HTTPMethod::post(), .timeoutInterval = 10};
+    request.httpBody = std::vector<std::uint8_t>(HTTP::Testing::AnswerFirstServer::largerThanTheBuffersOnTheWay(), 'e');
+    std::mutex mutex;
+    std::vector<std::string> seen;  // "open <status>", then the pieces of the body
+    std::promise<HTTP::detail::TransferOutcome> promise;
+    engine.start(
+        request, completions(), [&](HTTP::detail::TransferOutcome o) { promise.set_value(std::move(o)); },
+        HTTP::detail::TransferStream{.onResponse =
+                                         [&](const HTTP::HTTPURLResponse& response) {
+                                             std::lock_guard lock(mutex);
+                                             seen.push_back("open " + std::to_string(response.statusCode));
+                                             return true;
+                                         },
+                                     .onData =
+                                         [&](std::string_view piece) {
+                                             std::lock_guard lock(mutex);
+                                             seen.emplace_back(piece);
+                                         }});
+    ASSERT_TRUE(server.awaitAnswers(1));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(seen.empty());  // the server cannot have the body: it reads nothing yet
+    }
+    server.letRead();
+    auto future = promise.get_future();
+    ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(future.get().curlCode, 0);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "open 200");
+    std::string body;
+    for (auto it = seen.begin() + 1; it != seen.end(); ++it) body += *it;
+    EXPECT_EQ(body, "data: 1\n\ndata: 2\n\n");
+}
+
 // A TLS server on 127.0.0.1 that speaks just enough HTTP/2 to answer one request with a 204: it
 // reads the whole request (every frame up to the end of its stream), then sends its own settings and
-// the answer together, acknowledging the client's later bytes late (as a server across the internet
-// does, a round trip away). The client acknowledges those settings as it reads them, before it reads
-// the answer: bytes of its own, written after the whole request, that nobody acknowledged yet as the
-// answer arrives.
+// the answer together. The client acknowledges those settings as it reads them, before it reads the
+// answer: bytes of its own, written after the whole request, that the server never acknowledges: it
+// resets the connection once it has read them.
 class HTTP2AnswerServer {
 public:
     HTTP2AnswerServer() {
@@ -739,10 +846,11 @@ private:
         return SSL_TLSEXT_ERR_ALERT_FATAL;
     }
 
-    // Reads the client's preface and its frames up to one that ends the request's stream.
-    static bool readRequest(SSL* ssl) {
+    // Reads the client's frames, after its first `skipped` bytes, up to one whose type and flags
+    // `last` takes; false when the connection ends first.
+    static bool readFramesUntil(SSL* ssl, std::size_t skipped, bool (*last)(unsigned char type, unsigned char flags)) {
         std::string bytes;
-        std::size_t at = 24;  // past the preface
+        std::size_t at = skipped;
         char buffer[16384];
         for (;;) {
             while (bytes.size() >= at + 9) {
@@ -750,13 +858,26 @@ private:
                 const std::size_t length = (std::size_t{frame[0]} << 16) | (std::size_t{frame[1]} << 8) | frame[2];
                 if (bytes.size() < at + 9 + length) break;
                 at += 9 + length;
-                if ((frame[3] == 0 || frame[3] == 1) && (frame[4] & 1) != 0)
-                    return true;  // DATA or HEADERS, END_STREAM
+                if (last(frame[3], frame[4])) return true;
             }
             const int n = SSL_read(ssl, buffer, sizeof buffer);
             if (n <= 0 || bytes.size() > 1 << 20) return false;
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
+    }
+
+    // Reads the client's preface and its frames up to one that ends the request's stream (DATA or
+    // HEADERS with END_STREAM).
+    static bool readRequest(SSL* ssl) {
+        return readFramesUntil(ssl, 24, [](unsigned char type, unsigned char flags) {
+            return (type == 0 || type == 1) && (flags & 1) != 0;
+        });
+    }
+
+    // Reads the client's frames up to its acknowledgement of the server's settings (SETTINGS, ACK).
+    static bool readUntilSettingsAcknowledged(SSL* ssl) {
+        return readFramesUntil(ssl, 0,
+                               [](unsigned char type, unsigned char flags) { return type == 4 && (flags & 1) != 0; });
     }
 
     void serve() {
@@ -767,15 +888,17 @@ private:
         if (SSL_accept(ssl) == 1 && readRequest(ssl)) {
             readWholeRequest_ = true;  // now: the client may have read the answer before this thread goes on
             // From here, what the client sends is acknowledged only after a delay (or with the next
-            // bytes the server sends).
+            // bytes the server sends), which the reset below never lets come.
             const int delayed = 0;
             setsockopt(connection, IPPROTO_TCP, TCP_QUICKACK, &delayed, sizeof delayed);
             // An empty SETTINGS frame, then HEADERS on stream 1 ending it: ":status: 204" (entry 9 of
             // the static table).
             static constexpr unsigned char answer[] = {0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 1, 5, 0, 0, 0, 1, 0x89};
             SSL_write(ssl, answer, sizeof answer);
-            char buffer[1024];
-            while (SSL_read(ssl, buffer, sizeof buffer) > 0) {}  // until the client closes the connection
+            if (readUntilSettingsAcknowledged(ssl)) {
+                const linger reset{.l_onoff = 1, .l_linger = 0};
+                setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
         }
         SSL_free(ssl);
         close(connection);
@@ -789,8 +912,11 @@ private:
 };
 
 // A success after the whole body is the answer, whatever the client wrote since: over HTTP/2 it
-// acknowledges the server's settings that came with the answer, and the server's acknowledgement of
-// that is still on its way as the answer is read.
+// acknowledges the server's settings that came with the answer, and the server never acknowledges
+// that. The engine notes where the body ended on the connection as the library's progress callback
+// looks after its last write of the body, before the library reads what came meanwhile: were the
+// first look later, after the client's own bytes, the answer would wait for their acknowledgement in
+// vain. (The transfer itself may end with the reset or before it.)
 TEST(TransferEngineTest, ASuccessAfterTheWholeBodyIsTheAnswerWhateverTheClientSentSince) {
     HTTP2AnswerServer server;
     HTTP::detail::TransferEngine engine(HTTP::detail::TransferSettings{
@@ -800,7 +926,8 @@ TEST(TransferEngineTest, ASuccessAfterTheWholeBodyIsTheAnswerWhateverTheClientSe
     request.httpBody = std::vector<std::uint8_t>(1000, 'e');
     const auto [outcome, heads] = transferredWithHeads(engine, request);
     EXPECT_TRUE(server.readWholeRequest());
-    expectAnswer(outcome, heads, 204);
+    EXPECT_EQ(heads, std::vector<int>{204});
+    if (outcome.curlCode == 0) expectAnswer(outcome, heads, 204);
 }
 
 // The thread ids of this process's threads.

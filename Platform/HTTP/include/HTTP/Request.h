@@ -64,9 +64,10 @@ struct DataResponseOptions {
     // Called on the completion queue as soon as the head of an attempt's final answer has arrived,
     // before its body, for a caller to whom the status is the verdict (a 2xx accepted what was sent,
     // whatever becomes of the body); the completion follows as usual. The final answer is the
-    // server's own to the whole request: never a proxy's answer to CONNECT, an interim answer, a
-    // redirect that is followed, or a success sent before the body was sent whole (which fails the
-    // attempt with a bad server response instead).
+    // server's own to the whole request: never a proxy's answer to CONNECT, an interim answer or a
+    // redirect that is followed. A success the server sends before it has read the body is announced
+    // only once the body was sent whole and acknowledged (the request goes on sending it meanwhile);
+    // if it never is, the attempt fails with a bad server response instead.
     std::function<void(const HTTPURLResponse&)> onResponseHead;
 };
 
