@@ -624,6 +624,68 @@ double integerFrame(const Json* value, double fallback, bool rounded) {
     return rounded ? std::round(number) : std::trunc(number);
 }
 
+VectorAnimationStretch most(VectorAnimationStretch a, VectorAnimationStretch b) {
+    return {std::max(a.norm, b.norm), std::max(a.aspect, b.aspect)};
+}
+
+// Returns each layer's transform (`own`) followed by its parent's, and so on up. The renderer finds
+// a parent by its index: where several layers hold it, any may be the one, so each step takes the
+// most any of them stretches; a chain that never ends has no bound. What the layers holding an
+// index stretch is found once, so that layers sharing parents cost no more than their number.
+std::vector<VectorAnimationStretch> chainLayers(const std::vector<VectorAnimationStretch>& own,
+                                                const std::vector<double>& index, const std::vector<double>& parent) {
+    std::map<double, std::vector<std::size_t>> holders;
+    for (std::size_t i = 0; i < index.size(); ++i) {
+        if (isFinite(index[i])) holders[index[i]].push_back(i);
+    }
+    const auto parentOf = [&](std::size_t i) {
+        return isFinite(parent[i]) && holders.contains(parent[i]) ? parent[i] : std::nan("");
+    };
+    constexpr VectorAnimationStretch endless{unbounded, unbounded};
+    // Per index: whether it is still being found (on a cycle when met again), and the most the
+    // chains of the layers holding it stretch.
+    std::map<double, std::pair<bool, VectorAnimationStretch>> above;
+    struct Step {
+        double index;
+        std::size_t next = 0;  // the next of its holders to weigh
+        VectorAnimationStretch most{0, 1};
+    };
+    std::vector<Step> pending;
+    for (const auto& [first, held] : holders) {
+        if (above.contains(first)) continue;
+        above[first] = {true, {}};
+        pending.push_back({first});
+        while (!pending.empty()) {
+            Step& step = pending.back();
+            const auto& holding = holders.at(step.index);
+            if (step.next == holding.size()) {
+                above[step.index] = {false, step.most};
+                pending.pop_back();
+                continue;
+            }
+            const std::size_t j = holding[step.next];
+            VectorAnimationStretch chain = own[j];
+            if (const double up = parentOf(j); isFinite(up)) {
+                const auto found = above.find(up);
+                if (found == above.end()) {
+                    above[up] = {true, {}};
+                    pending.push_back({up});  // weighs `j` once its parent's chain is known
+                    continue;
+                }
+                chain = found->second.first ? endless : combine(chain, found->second.second);
+            }
+            step.most = most(step.most, chain);
+            ++step.next;
+        }
+    }
+    std::vector<VectorAnimationStretch> chains(own.size());
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const double up = parentOf(i);
+        chains[i] = isFinite(up) ? combine(own[i], above.at(up).second) : own[i];
+    }
+    return chains;
+}
+
 }  // namespace costing
 }  // namespace
 
@@ -749,36 +811,8 @@ VectorAnimationCostModel VectorAnimationCostModel::fromTree(const nlohmann::orde
                 layer.paintsEnd = model.paints_.size();
             }
         }
-        // A layer's transform is its own followed by its parent's, and so on up. The renderer finds
-        // a parent by its index: where several layers hold it, any may be the one, and a chain that
-        // never ends, or that several parents continue differently, has no bound.
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            VectorAnimationStretch chain = own[i];
-            double up = parent[i];
-            for (std::size_t steps = 0; isFinite(up); ++steps) {
-                VectorAnimationStretch parentStretch{0, 1};
-                double next = std::nan("");
-                bool found = false;
-                bool diverging = false;
-                for (std::size_t j = 0; j < list.size(); ++j) {
-                    if (index[j] != up) continue;
-                    parentStretch = {std::max(parentStretch.norm, own[j].norm),
-                                     std::max(parentStretch.aspect, own[j].aspect)};
-                    const bool same = found && (parent[j] == next || (std::isnan(parent[j]) && std::isnan(next)));
-                    diverging = diverging || (found && !same);
-                    next = parent[j];
-                    found = true;
-                }
-                if (!found) break;
-                if (diverging || steps >= list.size()) {
-                    chain = {unbounded, unbounded};
-                    break;
-                }
-                chain = combine(chain, parentStretch);
-                up = next;
-            }
-            layers[i].transform = chain;
-        }
+        const auto chains = chainLayers(own, index, parent);
+        for (std::size_t i = 0; i < list.size(); ++i) layers[i].transform = chains[i];
     }
     if (builder.overflow_) model.width_ = std::nan("");
 

@@ -299,6 +299,26 @@ TEST(VectorAnimationCost, WeighsWhatTheFrameDraws) {
     }
 }
 
+// A layer's parent is found by its index, which many layers may hold: what the layers holding an
+// index stretch is weighed once, so that an animation of many layers naming one another weighs in
+// time linear in their number (walked anew from each layer, 2,000 layers that are each their own
+// parent took minutes to weigh, and 10,000 hours).
+TEST(VectorAnimationCost, WeighsTheLayersHoldingAnIndexOnce) {
+    const std::string child =
+        vectorAnimationLayer(vectorAnimationRectangle(50) + "," + kVectorAnimationFill, "", 0, 10, R"("parent":1,)");
+    const auto nulls = [](int count, const std::string& fields) {
+        std::string layers;
+        for (int i = 0; i < count; ++i) layers += R"({"ty":3,"ip":0,"op":10,"ks":{},)" + fields + "},";
+        return layers;
+    };
+    // Their chain never ends.
+    EXPECT_FALSE(isVectorAnimationFrameDrawable(
+        vectorAnimationCost(vectorAnimationOf(nulls(9'999, R"("ind":1,"parent":1)") + child), 0, 64)));
+    // Under one parent, whichever holds the index.
+    EXPECT_TRUE(isVectorAnimationFrameDrawable(vectorAnimationCost(
+        vectorAnimationOf(nulls(9'998, R"("ind":1,"parent":2)") + nulls(1, R"("ind":2)") + child), 0, 64)));
+}
+
 // A frame past the bound is left blank; the same frame drawn smaller, within it, is drawn.
 TEST(VectorAnimationCost, LeavesBlankAFrameTooCostlyAtItsSize) {
     // 2,000 squares over the whole frame: a moment for the renderer at 64 × 64, past the bound at
